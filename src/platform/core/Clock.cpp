@@ -1,0 +1,199 @@
+#include "platform/core/Clock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QThread>
+#include <QTimer>
+
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+std::mutex instanceMutex;
+std::shared_ptr<Clock>& instanceSlot()
+{
+    static std::shared_ptr<Clock> clock = std::make_shared<RealClock>();
+    return clock;
+}
+
+} // namespace
+
+Clock& Clock::instance()
+{
+    return *shared();
+}
+
+std::shared_ptr<Clock> Clock::shared()
+{
+    std::lock_guard lock(instanceMutex);
+    return instanceSlot();
+}
+
+void Clock::setInstance(std::shared_ptr<Clock> clock)
+{
+    std::lock_guard lock(instanceMutex);
+    instanceSlot() = clock ? std::move(clock) : std::make_shared<RealClock>();
+}
+
+// ---- RealClock
+
+std::int64_t RealClock::nowMs()
+{
+    static QElapsedTimer origin = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return origin.elapsed();
+}
+
+QDateTime RealClock::currentDateTime()
+{
+    return QDateTime::currentDateTime();
+}
+
+void RealClock::sleepMs(std::int64_t delayMs)
+{
+    if (delayMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    }
+}
+
+Clock::TimerId RealClock::schedule(std::int64_t delayMs, std::function<void()> callback)
+{
+    const TimerId id = nextId_++;
+    auto cancelled = std::make_shared<std::atomic_bool>(false);
+    {
+        std::lock_guard lock(pending_->mutex);
+        pending_->cancelled[id] = cancelled;
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) {
+        return id;
+    }
+    const int delay = static_cast<int>(std::max<std::int64_t>(0, delayMs));
+    auto fire = [pending = pending_, id, cancelled, callback = std::move(callback)]() {
+        {
+            std::lock_guard lock(pending->mutex);
+            pending->cancelled.erase(id);
+        }
+        if (!cancelled->load()) {
+            callback();
+        }
+    };
+    // Timers must be started on the thread that owns them: hop to the main thread first.
+    QMetaObject::invokeMethod(app, [app, delay, fire = std::move(fire)]() { QTimer::singleShot(delay, app, fire); },
+                              Qt::QueuedConnection);
+    return id;
+}
+
+void RealClock::cancel(TimerId id)
+{
+    std::lock_guard lock(pending_->mutex);
+    auto found = pending_->cancelled.find(id);
+    if (found != pending_->cancelled.end()) {
+        found->second->store(true);
+        pending_->cancelled.erase(found);
+    }
+}
+
+// ---- VirtualClock
+
+VirtualClock::VirtualClock(QDateTime start) : start_(std::move(start)) {}
+
+std::int64_t VirtualClock::nowMs()
+{
+    std::lock_guard lock(mutex_);
+    return now_;
+}
+
+QDateTime VirtualClock::currentDateTime()
+{
+    std::lock_guard lock(mutex_);
+    return start_.addMSecs(now_).toLocalTime();
+}
+
+void VirtualClock::sleepMs(std::int64_t delayMs)
+{
+    std::unique_lock lock(mutex_);
+    if (delayMs <= 0) {
+        return;
+    }
+    slept_ += delayMs;
+    if (autoAdvance_) {
+        now_ += delayMs;
+        changed_.notify_all();
+        return;
+    }
+    const std::int64_t wakeAt = now_ + delayMs;
+    ++sleeping_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return now_ >= wakeAt || autoAdvance_; });
+    --sleeping_;
+}
+
+Clock::TimerId VirtualClock::schedule(std::int64_t delayMs, std::function<void()> callback)
+{
+    std::lock_guard lock(mutex_);
+    const TimerId id = nextId_++;
+    timers_.emplace(std::make_pair(now_ + std::max<std::int64_t>(0, delayMs), id), std::move(callback));
+    return id;
+}
+
+void VirtualClock::cancel(TimerId id)
+{
+    std::lock_guard lock(mutex_);
+    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+        if (it->first.second == id) {
+            timers_.erase(it);
+            return;
+        }
+    }
+}
+
+void VirtualClock::advanceMs(std::int64_t deltaMs)
+{
+    std::unique_lock lock(mutex_);
+    const std::int64_t target = now_ + std::max<std::int64_t>(0, deltaMs);
+    // Callbacks may schedule further callbacks; anything due before the target still runs.
+    while (!timers_.empty() && timers_.begin()->first.first <= target) {
+        auto node = timers_.extract(timers_.begin());
+        now_ = std::max(now_, node.key().first);
+        changed_.notify_all();
+        lock.unlock();
+        node.mapped()();
+        lock.lock();
+    }
+    now_ = std::max(now_, target);
+    changed_.notify_all();
+}
+
+void VirtualClock::setAutoAdvance(bool on)
+{
+    std::lock_guard lock(mutex_);
+    autoAdvance_ = on;
+    changed_.notify_all();
+}
+
+std::int64_t VirtualClock::sleptMs() const
+{
+    std::lock_guard lock(mutex_);
+    return slept_;
+}
+
+int VirtualClock::sleepingThreads() const
+{
+    std::lock_guard lock(mutex_);
+    return sleeping_;
+}
+
+std::size_t VirtualClock::pendingCallbacks() const
+{
+    std::lock_guard lock(mutex_);
+    return timers_.size();
+}
+
+} // namespace platform

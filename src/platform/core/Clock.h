@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QDateTime>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+// The one clock through which every fixed wait, delay and timer of the application goes.
+//
+// Production code uses the real clock. Tests install a VirtualClock and advance it, so that a
+// 30-day log clean-up, a 1 s announcement delay or the pauses between firmware packets run in
+// no real time at all.
+//
+// Threads: every member may be called from any thread. Scheduled callbacks run on the main
+// (GUI) thread.
+class Clock {
+public:
+    using TimerId = std::uint64_t;
+
+    virtual ~Clock() = default;
+
+    // Milliseconds since an arbitrary, fixed origin; never goes backwards.
+    virtual std::int64_t nowMs() = 0;
+    // Wall-clock time (used for log file names and time stamps).
+    virtual QDateTime currentDateTime() = 0;
+    // Blocks the calling thread for the given time. Never call it on the main thread.
+    virtual void sleepMs(std::int64_t delayMs) = 0;
+    // Runs `callback` on the main thread after `delayMs`. Returns an id for cancel().
+    virtual TimerId schedule(std::int64_t delayMs, std::function<void()> callback) = 0;
+    // Cancels a scheduled callback that has not run yet; unknown ids are ignored.
+    virtual void cancel(TimerId id) = 0;
+
+    // The clock in force for the process (a RealClock unless a test installed another one).
+    static Clock& instance();
+    static std::shared_ptr<Clock> shared();
+    static void setInstance(std::shared_ptr<Clock> clock);
+};
+
+// The clock of the running application: monotonic time, QTimer on the main thread.
+class RealClock final : public Clock {
+public:
+    std::int64_t nowMs() override;
+    QDateTime currentDateTime() override;
+    void sleepMs(std::int64_t delayMs) override;
+    TimerId schedule(std::int64_t delayMs, std::function<void()> callback) override;
+    void cancel(TimerId id) override;
+
+private:
+    // Shared with pending timers, so that a timer firing after the clock was replaced is safe.
+    struct Pending {
+        std::mutex mutex;
+        std::map<TimerId, std::shared_ptr<std::atomic_bool>> cancelled;
+    };
+    std::shared_ptr<Pending> pending_ = std::make_shared<Pending>();
+    std::atomic<TimerId> nextId_{1};
+};
+
+// A clock that only moves when a test advances it.
+//
+// advanceMs() runs every callback that falls due, in time order, on the calling thread (tests
+// call it on the main thread), and wakes threads blocked in sleepMs() whose time has come.
+// With auto-advance on, sleepMs() moves the clock forward itself and returns at once, which
+// lets a worker thread run a paced firmware transfer instantly while the total pacing is still
+// measurable through nowMs() and sleptMs().
+class VirtualClock final : public Clock {
+public:
+    explicit VirtualClock(QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC));
+
+    std::int64_t nowMs() override;
+    QDateTime currentDateTime() override;
+    void sleepMs(std::int64_t delayMs) override;
+    TimerId schedule(std::int64_t delayMs, std::function<void()> callback) override;
+    void cancel(TimerId id) override;
+
+    // Moves time forward, running due callbacks (on this thread) and waking sleepers.
+    void advanceMs(std::int64_t deltaMs);
+    // Runs the callbacks due now without moving time.
+    void runDue() { advanceMs(0); }
+    void setAutoAdvance(bool on);
+    // Total time spent in sleepMs() by all threads.
+    std::int64_t sleptMs() const;
+    // Number of threads currently blocked in sleepMs().
+    int sleepingThreads() const;
+    // Number of scheduled callbacks not yet run.
+    std::size_t pendingCallbacks() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    QDateTime start_;
+    std::int64_t now_ = 0;
+    std::int64_t slept_ = 0;
+    int sleeping_ = 0;
+    bool autoAdvance_ = false;
+    TimerId nextId_ = 1;
+    // (due time, id) -> callback: callbacks due at the same time run in the order scheduled.
+    std::map<std::pair<std::int64_t, TimerId>, std::function<void()>> timers_;
+};
+
+} // namespace platform

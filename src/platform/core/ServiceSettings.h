@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <mutex>
+#include <optional>
+
+namespace platform {
+
+// Settings of the deployment that must never be compiled in: service base URLs, the payload
+// cipher key, the request-signing key, the development-mode access code.
+//
+// Read from $XDG_CONFIG_HOME/Kestrova/services.json, else /etc/kestrova/services.json: one JSON
+// object of string values. A feature whose key is absent says it is not configured. Values are
+// never logged.
+//
+// Threads: every member may be called from any thread.
+class ServiceSettings {
+public:
+    static ServiceSettings& instance();
+
+    // The value of `key`, or nullopt when absent, empty or not a string.
+    std::optional<QString> value(const QString& key) const;
+    bool has(const QString& key) const { return value(key).has_value(); }
+    // Reads the file again (tests call it after writing their own file).
+    void reload();
+    // The file the values came from; empty when none was readable.
+    QString sourcePath() const;
+    // Replaces the values without any file (tests).
+    void setValuesForTesting(const QJsonObject& values);
+
+    static QString userFilePath();
+    static QString systemFilePath();
+
+private:
+    ServiceSettings();
+
+    mutable std::mutex mutex_;
+    QJsonObject values_;
+    QString sourcePath_;
+};
+
+} // namespace platform

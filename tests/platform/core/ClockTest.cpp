@@ -1,0 +1,120 @@
+#include "platform/core/Clock.h"
+#include "platform/core/ClockTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using platform::Clock;
+using platform::ClockTimer;
+using platform::VirtualClock;
+
+namespace {
+
+struct VirtualClockFixture : ::testing::Test {
+    void SetUp() override { Clock::setInstance(clock); }
+    void TearDown() override { Clock::setInstance(nullptr); }
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
+};
+
+} // namespace
+
+TEST_F(VirtualClockFixture, CallbacksRunInDueOrderOnlyWhenAdvanced)
+{
+    std::vector<int> order;
+    clock->schedule(300, [&] { order.push_back(3); });
+    clock->schedule(100, [&] { order.push_back(1); });
+    clock->schedule(100, [&] { order.push_back(2); }); // same time: order of scheduling
+    const auto cancelled = clock->schedule(200, [&] { order.push_back(99); });
+    clock->cancel(cancelled);
+
+    clock->advanceMs(99);
+    EXPECT_TRUE(order.empty());
+    clock->advanceMs(1);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    clock->advanceMs(1000);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(clock->nowMs(), 1100);
+}
+
+TEST_F(VirtualClockFixture, CallbackScheduledByCallbackStillRunsWithinTheSameAdvance)
+{
+    int fired = 0;
+    clock->schedule(10, [&] { clock->schedule(10, [&] { ++fired; }); });
+    clock->advanceMs(25);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(clock->pendingCallbacks(), 0u);
+}
+
+TEST_F(VirtualClockFixture, SleeperWakesWhenTimeReachesItsDeadline)
+{
+    std::atomic_bool woke = false;
+    std::thread sleeper([&] {
+        clock->sleepMs(500);
+        woke = true;
+    });
+    while (clock->sleepingThreads() == 0) {
+        std::this_thread::yield();
+    }
+    clock->advanceMs(499);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(woke);
+    clock->advanceMs(1);
+    sleeper.join();
+    EXPECT_TRUE(woke);
+    EXPECT_EQ(clock->sleptMs(), 500);
+}
+
+TEST_F(VirtualClockFixture, AutoAdvanceLetsPacedWorkRunAtOnceAndStillCountsTheTime)
+{
+    clock->setAutoAdvance(true);
+    for (int packet = 0; packet < 10; ++packet) {
+        clock->sleepMs(20);
+    }
+    EXPECT_EQ(clock->nowMs(), 200);
+    EXPECT_EQ(clock->sleptMs(), 200);
+}
+
+TEST_F(VirtualClockFixture, DateTimeFollowsTheVirtualTime)
+{
+    const QDateTime before = clock->currentDateTime();
+    clock->advanceMs(24LL * 3600 * 1000);
+    EXPECT_EQ(before.daysTo(clock->currentDateTime()), 1);
+}
+
+TEST_F(VirtualClockFixture, TimerRepeatsUntilStoppedAndDiesWithItsOwner)
+{
+    auto owner = std::make_unique<QObject>();
+    auto* timer = new ClockTimer(owner.get());
+    int ticks = 0;
+    QObject::connect(timer, &ClockTimer::timeout, [&] { ++ticks; });
+    timer->start(100);
+    clock->advanceMs(350);
+    EXPECT_EQ(ticks, 3);
+    timer->stop();
+    clock->advanceMs(500);
+    EXPECT_EQ(ticks, 3);
+
+    timer->start(100, false);
+    clock->advanceMs(1000);
+    EXPECT_EQ(ticks, 4);
+    EXPECT_FALSE(timer->isActive());
+
+    timer->start(100);
+    owner.reset(); // destroys the timer with a callback still pending
+    clock->advanceMs(1000);
+    EXPECT_EQ(ticks, 4);
+}
+
+TEST_F(VirtualClockFixture, SingleShotIsDroppedWhenItsContextIsGone)
+{
+    int fired = 0;
+    auto context = std::make_unique<QObject>();
+    ClockTimer::singleShot(50, context.get(), [&] { ++fired; });
+    ClockTimer::singleShot(50, nullptr, [&] { ++fired; });
+    context.reset();
+    clock->advanceMs(50);
+    EXPECT_EQ(fired, 1);
+}

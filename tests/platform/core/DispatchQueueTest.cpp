@@ -1,0 +1,103 @@
+#include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
+
+#include "support/EventLoop.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+using platform::DispatchQueue;
+
+TEST(DispatchQueue, SerialQueueRunsTasksInOrderOnOneThread)
+{
+    auto queue = DispatchQueue::createSerial(QStringLiteral("test.serial"));
+    std::vector<int> order;
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    for (int i = 0; i < 200; ++i) {
+        queue->async([&, i] {
+            std::lock_guard lock(mutex);
+            order.push_back(i);
+            threads.insert(std::this_thread::get_id());
+        });
+    }
+    queue->sync([] {});
+    ASSERT_EQ(order.size(), 200u);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
+    }
+    EXPECT_EQ(threads.size(), 1u);
+    EXPECT_NE(*threads.begin(), std::this_thread::get_id());
+}
+
+TEST(DispatchQueue, SyncFromInsideTheSameSerialQueueDoesNotDeadlock)
+{
+    auto queue = DispatchQueue::createSerial(QStringLiteral("test.reentrant"));
+    bool inner = false;
+    bool wasCurrent = false;
+    queue->sync([&] {
+        wasCurrent = queue->isCurrent();
+        queue->sync([&] { inner = true; });
+    });
+    EXPECT_TRUE(wasCurrent);
+    EXPECT_TRUE(inner);
+    EXPECT_FALSE(queue->isCurrent());
+}
+
+TEST(DispatchQueue, MainQueueRunsOnTheGuiThreadFromWorkers)
+{
+    std::atomic<QThread*> ranOn = nullptr;
+    auto worker = DispatchQueue::createSerial(QStringLiteral("test.worker"));
+    worker->async([&] { DispatchQueue::main().async([&] { ranOn = QThread::currentThread(); }); });
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return ranOn.load() != nullptr; }));
+    EXPECT_EQ(ranOn.load(), QCoreApplication::instance()->thread());
+    EXPECT_TRUE(DispatchQueue::main().isCurrent());
+}
+
+TEST(DispatchQueue, MainSyncFromAWorkerWaitsForTheGuiThread)
+{
+    std::atomic_bool done = false;
+    int value = 0;
+    std::thread worker([&] {
+        DispatchQueue::main().sync([&] { value = 42; });
+        done = true;
+    });
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return done.load(); }));
+    worker.join();
+    EXPECT_EQ(value, 42);
+}
+
+TEST(DispatchQueue, AfterUsesThePlatformClock)
+{
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::Clock::setInstance(clock);
+    auto queue = DispatchQueue::createSerial(QStringLiteral("test.after"));
+    std::atomic_int fired = 0;
+    DispatchQueue::main().after(1000, [&] { ++fired; });
+    queue->after(1000, [&] { ++fired; });
+    clock->advanceMs(999);
+    queue->sync([] {});
+    EXPECT_EQ(fired.load(), 0);
+    clock->advanceMs(1);
+    queue->sync([] {});
+    EXPECT_EQ(fired.load(), 2);
+    platform::Clock::setInstance(nullptr);
+}
+
+TEST(DispatchQueue, ConcurrentQueueRunsEverything)
+{
+    auto queue = DispatchQueue::createConcurrent(QStringLiteral("test.concurrent"), 4);
+    std::atomic_int count = 0;
+    for (int i = 0; i < 100; ++i) {
+        queue->async([&] { ++count; });
+    }
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return count.load() == 100; }));
+}
