@@ -1,0 +1,232 @@
+#include "devices/core/VXHIDDevice.h"
+
+#include "platform/core/PlatformLog.h"
+
+#include <QLoggingCategory>
+
+#include <cstring>
+
+namespace {
+
+// Report dumps go to the debug console only; enable with QT_LOGGING_RULES="kestrova.hid.reports.debug=true".
+Q_LOGGING_CATEGORY(lcHidReports, "kestrova.hid.reports", QtInfoMsg)
+
+constexpr std::uint64_t kTypeTakingVersionAtSetup = 14;
+
+// Commands whose payload carries Wi-Fi network names and passwords: (group, command).
+constexpr std::pair<std::uint8_t, std::uint8_t> kCredentialCommands[] = {{11, 6}, {12, 1}};
+
+bool carriesCredentials(const QByteArray& data)
+{
+    if (data.size() < 3) {
+        return false;
+    }
+    const auto group = static_cast<std::uint8_t>(data[1]);
+    const auto command = static_cast<std::uint8_t>(data[2]);
+    for (const auto& [credentialGroup, credentialCommand] : kCredentialCommands) {
+        if (group == credentialGroup && command == credentialCommand) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString hexDump(const QByteArray& data)
+{
+    QString text;
+    text.reserve(data.size() * 2 + data.size() / 4);
+    for (qsizetype index = 0; index < data.size(); ++index) {
+        text += QStringLiteral("%1").arg(static_cast<std::uint8_t>(data[index]), 2, 16, QLatin1Char('0'));
+        if (index % 4 == 3 && index + 1 < data.size()) {
+            text += QLatin1Char(' ');
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+VXHIDDevice::VXHIDDevice()
+{
+    setRecordClassName(QStringLiteral("VXHIDDevice"));
+}
+
+VXHIDDevice::~VXHIDDevice()
+{
+    qCDebug(lcHidReports) << recordClassName() << "HID device release";
+}
+
+std::shared_ptr<VXHIDDevice> VXHIDDevice::initWithDeviceRef(const platform::HidDeviceRef& deviceRef, int receiveLength)
+{
+    auto device = std::make_shared<VXHIDDevice>();
+    device->setupDeviceRef(deviceRef, receiveLength, nullptr);
+    return device;
+}
+
+void VXHIDDevice::setupDeviceRef(const platform::HidDeviceRef& deviceRef, int receiveLength,
+                                 const VXUSBProtocolList* searchDeviceProtocol)
+{
+    setDeviceRef(deviceRef);
+    if (!deviceRef) {
+        return;
+    }
+    const bool opened = deviceRef->open(receiveLength);
+
+    const platform::HidDeviceInfo& info = deviceRef->info();
+    setVendor_id(static_cast<std::uint16_t>(getVID(deviceRef)));
+    setProduct_id(static_cast<std::uint16_t>(getPID(deviceRef)));
+    setRelease_number(static_cast<std::uint16_t>(getReleaseNumber(deviceRef)));
+    setMaxInputReportSize(getMaxInputReportSize(deviceRef));
+    setLocationID(info.locationId);
+    // A device without serial number or product name gets an empty text, not a placeholder
+    // that would show up on the device page.
+    setSerial_number(info.serialNumber.isNull() ? QString() : info.serialNumber);
+    setProductName(info.productName.isNull() ? QString() : info.productName);
+
+    if (deviceType() == kTypeTakingVersionAtSetup) {
+        setVersion(QString::number(static_cast<std::uint32_t>(getVersion(deviceRef)), 16));
+    }
+
+    if (searchDeviceProtocol != nullptr) {
+        const QString location = QString::number(locationID());
+        for (const auto& [entryLocation, usb30] : *searchDeviceProtocol) {
+            if (entryLocation == location) {
+                setUsb_3_0_state(usb30);
+                break;
+            }
+        }
+    }
+
+    if (opened) {
+        setIsOpen(true);
+    } else {
+        PLATFORM_LOG(platform::PlatformLogLevel::Error,
+                     QStringLiteral("HID open failed, vid:0x%1, pid:0x%2")
+                         .arg(vendor_id(), 4, 16, QLatin1Char('0'))
+                         .arg(product_id(), 4, 16, QLatin1Char('0')));
+    }
+}
+
+platform::HidDeviceRef VXHIDDevice::deviceRef() const
+{
+    std::lock_guard lock(refMutex_);
+    return deviceRef_;
+}
+
+void VXHIDDevice::setDeviceRef(const platform::HidDeviceRef& deviceRef)
+{
+    std::lock_guard lock(refMutex_);
+    deviceRef_ = deviceRef;
+}
+
+bool VXHIDDevice::isEqualDeviceRef(const platform::HidDeviceRef& deviceRef) const
+{
+    std::lock_guard lock(refMutex_);
+    return deviceRef_ != nullptr && deviceRef_ == deviceRef;
+}
+
+int VXHIDDevice::sendFeatureData(const QByteArray& data)
+{
+    const platform::HidDeviceRef handle = deviceRef();
+    if (!handle || data.isEmpty()) {
+        return -1;
+    }
+    if (handle->sendFeatureReport(data) < 0) {
+        return -1;
+    }
+    qCDebug(lcHidReports).noquote() << "feature" << printData(data);
+    return 0;
+}
+
+int VXHIDDevice::sendOutputData(const QByteArray& data)
+{
+    const platform::HidDeviceRef handle = deviceRef();
+    if (!handle || data.isEmpty() || !isOpen()) {
+        return -1;
+    }
+    if (handle->writeOutputReport(data) < 0) {
+        return -1;
+    }
+    qCDebug(lcHidReports).noquote() << "output" << printData(data);
+    return 0;
+}
+
+QString VXHIDDevice::printData(const QByteArray& data)
+{
+    if (carriesCredentials(data)) {
+        return QStringLiteral("%1 (%2 bytes, payload withheld)").arg(hexDump(data.left(3))).arg(data.size());
+    }
+    return hexDump(data);
+}
+
+void VXHIDDevice::receiveData(const QByteArray& data)
+{
+    if (VXHIDDeviceDelegate* delegate = hidDeviceDelegate()) {
+        delegate->hidReadData(data, this);
+    }
+}
+
+std::int32_t VXHIDDevice::get_int_property(const platform::HidDeviceRef& deviceRef, const char* key)
+{
+    if (!deviceRef || key == nullptr) {
+        return 0;
+    }
+    const platform::HidDeviceInfo& info = deviceRef->info();
+    if (std::strcmp(key, "VendorID") == 0) {
+        return info.vendorId;
+    }
+    if (std::strcmp(key, "ProductID") == 0) {
+        return info.productId;
+    }
+    if (std::strcmp(key, "VersionNumber") == 0) {
+        return info.releaseNumber;
+    }
+    if (std::strcmp(key, "ReportInterval") == 0) {
+        return info.reportInterval;
+    }
+    if (std::strcmp(key, "MaxInputReportSize") == 0) {
+        return info.maxInputReportSize;
+    }
+    if (std::strcmp(key, "LocationID") == 0) {
+        return static_cast<std::int32_t>(info.locationId);
+    }
+    return 0;
+}
+
+std::int32_t VXHIDDevice::getVID(const platform::HidDeviceRef& deviceRef)
+{
+    return get_int_property(deviceRef, "VendorID");
+}
+
+std::int32_t VXHIDDevice::getPID(const platform::HidDeviceRef& deviceRef)
+{
+    return get_int_property(deviceRef, "ProductID");
+}
+
+std::int32_t VXHIDDevice::getReleaseNumber(const platform::HidDeviceRef& deviceRef)
+{
+    return get_int_property(deviceRef, "VersionNumber");
+}
+
+std::int32_t VXHIDDevice::getVersion(const platform::HidDeviceRef& deviceRef)
+{
+    return get_int_property(deviceRef, "VersionNumber");
+}
+
+std::int32_t VXHIDDevice::getReportInterval(const platform::HidDeviceRef& deviceRef)
+{
+    return get_int_property(deviceRef, "ReportInterval");
+}
+
+std::int32_t VXHIDDevice::getMaxInputReportSize(const platform::HidDeviceRef& deviceRef)
+{
+    return get_int_property(deviceRef, "MaxInputReportSize");
+}
+
+QString VXHIDDevice::getSerialNumber(const platform::HidDeviceRef& deviceRef)
+{
+    if (!deviceRef) {
+        return {};
+    }
+    return deviceRef->info().serialNumber;
+}

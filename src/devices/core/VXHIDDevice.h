@@ -1,0 +1,89 @@
+#pragma once
+
+#include "devices/core/VXHIDDeviceDelegate.h"
+#include "devices/core/VXUSBDevice.h"
+#include "platform/hid/HidDevice.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+// The USB speed flags the device manager gathers from USB arrivals, by location id: each entry
+// is (location id as unsigned decimal text, true when the device runs at a speed other than
+// high speed).
+using VXUSBProtocolList = std::vector<std::pair<QString, bool>>;
+
+// A device record with an open HID handle: the two report writers every family command set
+// uses, and the hook through which the device's input reports reach its page.
+//
+// Family command sets derive from this class and build their reports on top of the writers:
+//   int VXSPKDevice::setVolume(int value) { return sendOutputData(report7(...)); }
+// Writes return 0 when the platform took the report and -1 when not (no handle, empty data, a
+// closed handle, a platform error). A write never waits for a reply; replies arrive through
+// receiveData(), which hands them to the page's hidReadData().
+//
+// Threads: setupDeviceRef() runs on the main thread; writers run on any thread (pages send
+// from background queues). Removal clears the handle and `isOpen` on the main thread; a write
+// that has already taken the handle finishes safely, later writes return -1 without a
+// platform call. receiveData() runs on the main thread.
+class VXHIDDevice : public VXUSBDevice {
+public:
+    VXHIDDevice();
+    ~VXHIDDevice() override;
+
+    // Plain construction followed by the setup with no speed list.
+    static std::shared_ptr<VXHIDDevice> initWithDeviceRef(const platform::HidDeviceRef& deviceRef, int receiveLength);
+
+    // Stores the handle, opens it without taking it from other programs, copies the device's
+    // identity into the record and takes the USB speed flag of its location from
+    // `searchDeviceProtocol`. `isOpen` becomes true only when the open succeeded; the identity
+    // is filled either way. `deviceType` must be set first (type 14 takes its version here).
+    void setupDeviceRef(const platform::HidDeviceRef& deviceRef, int receiveLength,
+                        const VXUSBProtocolList* searchDeviceProtocol = nullptr);
+
+    platform::HidDeviceRef deviceRef() const;
+    // Replaces the handle; the device manager passes nullptr when the device leaves.
+    void setDeviceRef(const platform::HidDeviceRef& deviceRef);
+    bool isEqualDeviceRef(const platform::HidDeviceRef& deviceRef) const;
+
+    VXHIDDeviceDelegate* hidDeviceDelegate() const { return delegate_.get(); }
+    void setHidDeviceDelegate(VXHIDDeviceDelegate* delegate) { delegate_.set(delegate); }
+
+    // Feature report: byte 0 is the report id and part of the report. 0 on success, -1 when
+    // there is no handle, the data is empty or the platform failed.
+    int sendFeatureData(const QByteArray& data);
+    // Output report: as sendFeatureData(), and the handle must be open.
+    int sendOutputData(const QByteArray& data);
+
+    // Hex dump for the debug console: "%02x" per byte, a blank after every fourth byte except
+    // the last ("0102a0ff 10"). Reports carrying Wi-Fi credentials (group 11 command 6 and
+    // group 12 command 1) show only their report id, group, command and length.
+    static QString printData(const QByteArray& data);
+
+    // One input report of this device: handed to the delegate when there is one, else dropped.
+    // Families that also serve an upgrade view override it to reach both (page first).
+    virtual void receiveData(const QByteArray& data);
+
+    // Properties of a handle as 32-bit numbers, 0 when unknown.
+    static std::int32_t get_int_property(const platform::HidDeviceRef& deviceRef, const char* key);
+    static std::int32_t getVID(const platform::HidDeviceRef& deviceRef);
+    static std::int32_t getPID(const platform::HidDeviceRef& deviceRef);
+    static std::int32_t getReleaseNumber(const platform::HidDeviceRef& deviceRef);
+    static std::int32_t getVersion(const platform::HidDeviceRef& deviceRef);
+    static std::int32_t getReportInterval(const platform::HidDeviceRef& deviceRef);
+    static std::int32_t getMaxInputReportSize(const platform::HidDeviceRef& deviceRef);
+    // The serial number, or a null text when the device has none.
+    static QString getSerialNumber(const platform::HidDeviceRef& deviceRef);
+
+private:
+    mutable std::mutex refMutex_;
+    platform::HidDeviceRef deviceRef_;
+    VXDelegateSlot delegate_;
+};
+
+using VXHIDDevicePtr = std::shared_ptr<VXHIDDevice>;

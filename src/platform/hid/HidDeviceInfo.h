@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace platform {
+
+// What the platform knows of one HID interface, read once when it appears.
+struct HidDeviceInfo {
+    QString path;               // the node hidapi opens ("/dev/hidraw3"); a unique name for simulated ones
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    std::uint16_t releaseNumber = 0; // bcdDevice of the USB device
+    QString serialNumber;            // null when the device has none
+    QString productName;             // null when unknown
+    int interfaceNumber = -1;        // -1 when not a USB interface
+    int maxInputReportSize = 0;      // from the report descriptor; 0 when unknown or malformed
+    std::uint32_t locationId = 0;    // USB location id of the device; 0 when not on USB
+    int reportInterval = 0;          // polling interval in microseconds; 0 when unknown
+};
+
+} // namespace platform

@@ -1,0 +1,280 @@
+#include "platform/hid/SimHidManager.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/PlatformLog.h"
+
+#include <algorithm>
+
+namespace platform {
+
+SimHidDevice::SimHidDevice(HidDeviceInfo info, std::shared_ptr<InputReportPump> pump,
+                           std::weak_ptr<SimHidManager> manager)
+    : HidDevice(std::move(info)), pump_(std::move(pump)), manager_(std::move(manager))
+{
+}
+
+bool SimHidDevice::open(int receiveLength)
+{
+    std::lock_guard lock(mutex_);
+    if (removed_ || openFails_) {
+        PLATFORM_LOG(PlatformLogLevel::Error, QStringLiteral("HID open refused: %1").arg(info().path));
+        return false;
+    }
+    open_ = true;
+    receiveLength_ = std::max(0, receiveLength);
+    ++openCount_;
+    return true;
+}
+
+bool SimHidDevice::isOpen() const
+{
+    std::lock_guard lock(mutex_);
+    return open_;
+}
+
+bool SimHidDevice::isRemoved() const
+{
+    std::lock_guard lock(mutex_);
+    return removed_;
+}
+
+int SimHidDevice::writeOutputReport(const QByteArray& report)
+{
+    return write(HidReportKind::Output, report);
+}
+
+int SimHidDevice::sendFeatureReport(const QByteArray& report)
+{
+    return write(HidReportKind::Feature, report);
+}
+
+int SimHidDevice::write(HidReportKind kind, const QByteArray& report)
+{
+    if (report.isEmpty()) {
+        return -1;
+    }
+    HidWriteRecord record;
+    WriteHook hook;
+    {
+        std::lock_guard lock(mutex_);
+        if (!open_ || removed_) {
+            return -1; // no platform handle: nothing reaches the wire
+        }
+        record.path = info().path;
+        record.kind = kind;
+        record.bytes = report;
+        record.timeMs = Clock::instance().nowMs();
+        if (allWritesFail_) {
+            record.accepted = false;
+        } else if (failWriteCountdown_ > 0) {
+            --failWriteCountdown_;
+            record.accepted = failWriteCountdown_ != 0;
+        }
+        writes_.push_back(record);
+        hook = hook_;
+    }
+    if (auto manager = manager_.lock()) {
+        manager->recordWrite(record);
+    }
+    if (hook) {
+        hook(record);
+    }
+    return record.accepted ? static_cast<int>(report.size()) : -1;
+}
+
+QByteArray SimHidDevice::getFeatureReport(std::uint8_t reportId, int length)
+{
+    FeatureSource source;
+    {
+        std::lock_guard lock(mutex_);
+        if (!open_ || removed_ || length <= 0) {
+            return {};
+        }
+        source = featureSource_;
+    }
+    if (!source) {
+        return {};
+    }
+    QByteArray reply = source(reportId, length);
+    if (reply.size() > length) {
+        reply.truncate(length);
+    }
+    return reply;
+}
+
+bool SimHidDevice::injectInputReport(const QByteArray& report)
+{
+    QByteArray delivered;
+    {
+        std::lock_guard lock(mutex_);
+        if (!open_ || removed_ || report.isEmpty()) {
+            return false;
+        }
+        delivered = report.left(receiveLength_);
+    }
+    if (delivered.isEmpty()) {
+        return false;
+    }
+    pump_->post(self_.lock(), std::move(delivered));
+    return true;
+}
+
+void SimHidDevice::setOpenFails(bool fails)
+{
+    std::lock_guard lock(mutex_);
+    openFails_ = fails;
+}
+
+void SimHidDevice::failWrite(int n)
+{
+    std::lock_guard lock(mutex_);
+    failWriteCountdown_ = std::max(0, n);
+}
+
+void SimHidDevice::setAllWritesFail(bool fail)
+{
+    std::lock_guard lock(mutex_);
+    allWritesFail_ = fail;
+}
+
+void SimHidDevice::setWriteHook(WriteHook hook)
+{
+    std::lock_guard lock(mutex_);
+    hook_ = std::move(hook);
+}
+
+void SimHidDevice::setFeatureSource(FeatureSource source)
+{
+    std::lock_guard lock(mutex_);
+    featureSource_ = std::move(source);
+}
+
+std::vector<HidWriteRecord> SimHidDevice::writes() const
+{
+    std::lock_guard lock(mutex_);
+    return writes_;
+}
+
+void SimHidDevice::clearWrites()
+{
+    std::lock_guard lock(mutex_);
+    writes_.clear();
+}
+
+int SimHidDevice::receiveLength() const
+{
+    std::lock_guard lock(mutex_);
+    return receiveLength_;
+}
+
+int SimHidDevice::openCount() const
+{
+    std::lock_guard lock(mutex_);
+    return openCount_;
+}
+
+bool SimHidDevice::markRemoved()
+{
+    std::lock_guard lock(mutex_);
+    const bool wasPresent = !removed_;
+    removed_ = true;
+    open_ = false;
+    return wasPresent;
+}
+
+SimHidManager::SimHidManager() : pump_(InputReportPump::create()) {}
+
+std::shared_ptr<SimHidManager> SimHidManager::create()
+{
+    return std::shared_ptr<SimHidManager>(new SimHidManager);
+}
+
+bool SimHidManager::open(const std::vector<Matching>& matching, Handlers handlers)
+{
+    if (openFails_) {
+        PLATFORM_LOG(PlatformLogLevel::Error, QStringLiteral("HID manager could not be opened"));
+        return false;
+    }
+    matching_ = matching;
+    handlers_ = std::move(handlers);
+    pump_->setHandler(handlers_.report);
+    open_ = true;
+    for (const SimHidDeviceRef& device : devices()) {
+        if (matches(matching_, device->info().vendorId, device->info().productId) && handlers_.matched) {
+            handlers_.matched(device);
+        }
+    }
+    return true;
+}
+
+bool SimHidManager::close()
+{
+    open_ = false;
+    pump_->setHandler({});
+    pump_->clear();
+    return true;
+}
+
+SimHidDeviceRef SimHidManager::plug(const HidDeviceInfo& info)
+{
+    SimHidDeviceRef device(new SimHidDevice(info, pump_, weak_from_this()));
+    device->self_ = device;
+    {
+        std::lock_guard lock(mutex_);
+        devices_.push_back(device);
+    }
+    if (open_ && matches(matching_, info.vendorId, info.productId) && handlers_.matched) {
+        handlers_.matched(device);
+    }
+    return device;
+}
+
+void SimHidManager::unplug(const SimHidDeviceRef& device)
+{
+    if (!device || !device->markRemoved()) {
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        devices_.erase(std::remove(devices_.begin(), devices_.end(), device), devices_.end());
+    }
+    if (DispatchQueue::main().isCurrent()) {
+        reportRemoval(device);
+        return;
+    }
+    // Removal events, like every discovery event, are handled on the main thread.
+    std::weak_ptr<SimHidManager> weakSelf = weak_from_this();
+    DispatchQueue::main().async([weakSelf, device] {
+        if (auto self = weakSelf.lock()) {
+            self->reportRemoval(device);
+        }
+    });
+}
+
+void SimHidManager::reportRemoval(const SimHidDeviceRef& device)
+{
+    if (open_ && matches(matching_, device->info().vendorId, device->info().productId) && handlers_.removed) {
+        handlers_.removed(device);
+    }
+}
+
+std::vector<SimHidDeviceRef> SimHidManager::devices() const
+{
+    std::lock_guard lock(mutex_);
+    return devices_;
+}
+
+std::vector<HidWriteRecord> SimHidManager::writes() const
+{
+    std::lock_guard lock(mutex_);
+    return writes_;
+}
+
+void SimHidManager::recordWrite(const HidWriteRecord& record)
+{
+    std::lock_guard lock(mutex_);
+    writes_.push_back(record);
+}
+
+} // namespace platform

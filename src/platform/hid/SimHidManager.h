@@ -1,0 +1,133 @@
+#pragma once
+
+#include "platform/hid/HidManager.h"
+#include "platform/hid/InputReportPump.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+class SimHidManager;
+
+// One write that reached a simulated device: which kind, the exact bytes (report id first) and
+// the platform clock's time when it was made. `accepted` is false for a write the test made
+// fail.
+struct HidWriteRecord {
+    QString path;
+    HidReportKind kind = HidReportKind::Output;
+    QByteArray bytes;
+    std::int64_t timeMs = 0;
+    bool accepted = true;
+};
+
+// A simulated HID interface. Tests plug it through SimHidManager::plug() and then drive it:
+//   device->setWriteHook([&](const HidWriteRecord& write) { ...answer... });
+//   device->injectInputReport(reply);          // any thread; reaches the main thread in order
+//   device->failWrite(3);                      // the third write from now fails
+//   device->setOpenFails(true);                // the next open() is refused
+//   device->writes();                          // every write with kind, bytes and virtual time
+//
+// Threads: every member may be called from any thread.
+class SimHidDevice final : public HidDevice {
+public:
+    using WriteHook = std::function<void(const HidWriteRecord& record)>;
+    using FeatureSource = std::function<QByteArray(std::uint8_t reportId, int length)>;
+
+    bool open(int receiveLength) override;
+    bool isOpen() const override;
+    bool isRemoved() const override;
+    [[nodiscard]] int writeOutputReport(const QByteArray& report) override;
+    [[nodiscard]] int sendFeatureReport(const QByteArray& report) override;
+    [[nodiscard]] QByteArray getFeatureReport(std::uint8_t reportId, int length) override;
+
+    // Delivers an input report as if the device had sent it; cut to the receive length given to
+    // open(). Dropped (false) when the device is not open or the report is empty, as a read of
+    // zero bytes carries nothing.
+    bool injectInputReport(const QByteArray& report);
+
+    void setOpenFails(bool fails);
+    // Makes the n-th write from now fail (1 = the next one).
+    void failWrite(int n);
+    void setAllWritesFail(bool fail);
+    // Runs after each recorded write (accepted or made to fail: see record.accepted), on the
+    // writing thread, outside the device's lock, so it may inject replies or unplug the device.
+    void setWriteHook(WriteHook hook);
+    void setFeatureSource(FeatureSource source);
+
+    std::vector<HidWriteRecord> writes() const;
+    void clearWrites();
+    int receiveLength() const;
+    int openCount() const;
+
+private:
+    friend class SimHidManager;
+    SimHidDevice(HidDeviceInfo info, std::shared_ptr<InputReportPump> pump, std::weak_ptr<SimHidManager> manager);
+    int write(HidReportKind kind, const QByteArray& report);
+    // Marks the device gone; returns whether it was present before.
+    bool markRemoved();
+
+    std::shared_ptr<InputReportPump> pump_;
+    std::weak_ptr<SimHidManager> manager_;
+    std::weak_ptr<SimHidDevice> self_;
+    mutable std::mutex mutex_;
+    bool open_ = false;
+    bool removed_ = false;
+    bool openFails_ = false;
+    bool allWritesFail_ = false;
+    int failWriteCountdown_ = 0;
+    int receiveLength_ = 0;
+    int openCount_ = 0;
+    WriteHook hook_;
+    FeatureSource featureSource_;
+    std::vector<HidWriteRecord> writes_;
+};
+
+using SimHidDeviceRef = std::shared_ptr<SimHidDevice>;
+
+// The simulated HID backend: devices are plugged and unplugged by the test.
+//
+//   auto hid = SimHidManager::create();
+//   HidManager::setShared(hid);          // before the device manager starts
+//   auto device = hid->plug(info);       // `matched` runs now when discovery is open and matches
+//   hid->unplug(device);                 // `removed` runs now (main thread) or on the main
+//                                        // queue (any other thread, e.g. inside a write hook)
+//
+// Threads: plug() on the main thread; unplug() and the device controls from any thread.
+class SimHidManager final : public HidManager, public std::enable_shared_from_this<SimHidManager> {
+public:
+    static std::shared_ptr<SimHidManager> create();
+
+    bool open(const std::vector<Matching>& matching, Handlers handlers) override;
+    bool close() override;
+
+    SimHidDeviceRef plug(const HidDeviceInfo& info);
+    void unplug(const SimHidDeviceRef& device);
+
+    void setOpenFails(bool fails) { openFails_ = fails; }
+    bool isOpen() const { return open_; }
+    // Devices currently plugged in, in plug order.
+    std::vector<SimHidDeviceRef> devices() const;
+    // Every write to every device, in the order made.
+    std::vector<HidWriteRecord> writes() const;
+
+private:
+    SimHidManager();
+    void recordWrite(const HidWriteRecord& record);
+    void reportRemoval(const SimHidDeviceRef& device);
+
+    std::shared_ptr<InputReportPump> pump_;
+    std::vector<Matching> matching_;
+    Handlers handlers_;
+    bool open_ = false;
+    bool openFails_ = false;
+    mutable std::mutex mutex_;
+    std::vector<SimHidDeviceRef> devices_;
+    std::vector<HidWriteRecord> writes_;
+    friend class SimHidDevice;
+};
+
+} // namespace platform

@@ -1,0 +1,83 @@
+#include "platform/usb/SimUsbWatcher.h"
+
+#include "platform/core/DispatchQueue.h"
+
+namespace platform {
+
+std::shared_ptr<SimUsbWatcher> SimUsbWatcher::create()
+{
+    return std::shared_ptr<SimUsbWatcher>(new SimUsbWatcher);
+}
+
+void SimUsbWatcher::start(Handlers handlers)
+{
+    handlers_ = std::move(handlers);
+    started_ = true;
+    for (const UsbDeviceInfo& info : devices()) {
+        if (handlers_.arrived) {
+            handlers_.arrived(info);
+        }
+    }
+}
+
+void SimUsbWatcher::stop()
+{
+    started_ = false;
+    handlers_ = {};
+}
+
+std::uint64_t SimUsbWatcher::plug(UsbDeviceInfo info)
+{
+    {
+        std::lock_guard lock(mutex_);
+        info.arrivalId = nextArrivalId_++;
+        if (info.sysPath.isEmpty()) {
+            info.sysPath = QStringLiteral("sim-usb-%1").arg(info.arrivalId);
+        }
+        devices_.push_back(info);
+    }
+    if (started_ && handlers_.arrived) {
+        handlers_.arrived(info);
+    }
+    return info.arrivalId;
+}
+
+void SimUsbWatcher::unplug(std::uint64_t arrivalId)
+{
+    UsbDeviceInfo removed;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = std::find_if(devices_.begin(), devices_.end(),
+                               [arrivalId](const UsbDeviceInfo& info) { return info.arrivalId == arrivalId; });
+        if (it == devices_.end()) {
+            return;
+        }
+        removed = *it;
+        devices_.erase(it);
+    }
+    if (DispatchQueue::main().isCurrent()) {
+        reportRemoval(removed);
+        return;
+    }
+    std::weak_ptr<SimUsbWatcher> weakSelf = weak_from_this();
+    DispatchQueue::main().async([weakSelf, removed] {
+        if (auto self = weakSelf.lock()) {
+            self->reportRemoval(removed);
+        }
+    });
+}
+
+void SimUsbWatcher::reportRemoval(const UsbDeviceInfo& info)
+{
+    if (started_ && handlers_.removed) {
+        handlers_.removed(info);
+    }
+}
+
+std::vector<UsbDeviceInfo> SimUsbWatcher::devices() const
+{
+    std::lock_guard lock(mutex_);
+    return devices_;
+}
+
+} // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/usb/UsbWatcher.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+// The simulated USB watcher: tests plug and unplug devices with a full identity.
+//
+//   auto usb = SimUsbWatcher::create();
+//   UsbWatcher::setShared(usb);
+//   auto id = usb->plug(info);   // `arrived` runs now when started; returns the arrival id
+//   usb->unplug(id);             // `removed` runs now (main thread) or on the main queue
+//
+// Threads: plug() on the main thread; unplug() from any thread.
+class SimUsbWatcher final : public UsbWatcher, public std::enable_shared_from_this<SimUsbWatcher> {
+public:
+    static std::shared_ptr<SimUsbWatcher> create();
+
+    void start(Handlers handlers) override;
+    void stop() override;
+
+    // Gives the device a fresh arrival id (the one in `info` is ignored) and returns it.
+    std::uint64_t plug(UsbDeviceInfo info);
+    void unplug(std::uint64_t arrivalId);
+    std::vector<UsbDeviceInfo> devices() const;
+    bool isStarted() const { return started_; }
+
+private:
+    SimUsbWatcher() = default;
+    void reportRemoval(const UsbDeviceInfo& info);
+
+    Handlers handlers_;
+    bool started_ = false;
+    mutable std::mutex mutex_;
+    std::vector<UsbDeviceInfo> devices_;
+    std::uint64_t nextArrivalId_ = 1;
+};
+
+} // namespace platform

@@ -1,0 +1,180 @@
+#include "platform/hid/SimHidManager.h"
+#include "platform/usb/SimUsbWatcher.h"
+#include "support/EventLoop.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using platform::HidDeviceInfo;
+using platform::HidDeviceRef;
+using platform::HidManager;
+using platform::SimHidManager;
+
+namespace {
+
+HidDeviceInfo deviceInfo(std::uint16_t productId, const QString& path)
+{
+    HidDeviceInfo info;
+    info.path = path;
+    info.vendorId = 0x328F;
+    info.productId = productId;
+    info.maxInputReportSize = 32;
+    return info;
+}
+
+struct Events {
+    std::vector<QString> log;
+    std::vector<std::pair<QString, QByteArray>> reports;
+
+    HidManager::Handlers handlers()
+    {
+        return {[this](const HidDeviceRef& device) { log.push_back(QStringLiteral("match ") + device->info().path); },
+                [this](const HidDeviceRef& device) { log.push_back(QStringLiteral("remove ") + device->info().path); },
+                [this](const HidDeviceRef& device, const QByteArray& report) {
+                    reports.emplace_back(device->info().path, report);
+                }};
+    }
+};
+
+} // namespace
+
+TEST(SimHidManager, ReportsOnlyMatchingDevicesPresentAndArriving)
+{
+    auto backend = SimHidManager::create();
+    backend->plug(deviceInfo(0x2005, QStringLiteral("a")));
+    backend->plug(deviceInfo(0x9999, QStringLiteral("ignored")));
+    Events events;
+    ASSERT_TRUE(backend->open({{0x328F, 0x2005}, {0x328F, 0x0041}}, events.handlers()));
+    EXPECT_EQ(events.log, (std::vector<QString>{QStringLiteral("match a")}));
+
+    auto second = backend->plug(deviceInfo(0x0041, QStringLiteral("b")));
+    backend->unplug(second);
+    backend->unplug(second); // a second removal of the same device reports nothing
+    EXPECT_EQ(events.log, (std::vector<QString>{QStringLiteral("match a"), QStringLiteral("match b"),
+                                                QStringLiteral("remove b")}));
+}
+
+TEST(SimHidManager, OpenFailureReportsNothing)
+{
+    auto backend = SimHidManager::create();
+    backend->plug(deviceInfo(0x2005, QStringLiteral("a")));
+    backend->setOpenFails(true);
+    Events events;
+    EXPECT_FALSE(backend->open({{0x328F, 0x2005}}, events.handlers()));
+    backend->plug(deviceInfo(0x2005, QStringLiteral("b")));
+    EXPECT_TRUE(events.log.empty());
+}
+
+TEST(SimHidManager, InputReportsArriveOnTheMainThreadInOrderCutToTheReceiveLength)
+{
+    auto backend = SimHidManager::create();
+    Events events;
+    ASSERT_TRUE(backend->open({{0x328F, 0x2005}}, events.handlers()));
+    auto device = backend->plug(deviceInfo(0x2005, QStringLiteral("a")));
+
+    EXPECT_FALSE(device->injectInputReport(QByteArray::fromHex("0701"))); // not open yet: dropped
+    ASSERT_TRUE(device->open(4));
+    EXPECT_TRUE(device->injectInputReport(QByteArray::fromHex("0701")));
+    EXPECT_FALSE(device->injectInputReport(QByteArray()));                 // zero-length read
+    EXPECT_TRUE(device->injectInputReport(QByteArray::fromHex("07020304050607"))); // longer than 4
+    EXPECT_TRUE(events.reports.empty()); // never inside the caller: on a later turn of the loop
+
+    testsupport::processEventsUntil([&] { return events.reports.size() == 2; });
+    ASSERT_EQ(events.reports.size(), 2u);
+    EXPECT_EQ(events.reports[0].second, QByteArray::fromHex("0701"));
+    EXPECT_EQ(events.reports[1].second, QByteArray::fromHex("07020304"));
+}
+
+TEST(SimHidManager, ReportsFromSeveralThreadsKeepEachThreadsOrder)
+{
+    auto backend = SimHidManager::create();
+    Events events;
+    std::vector<QByteArray> seenOnMainThread;
+    auto handlers = events.handlers();
+    bool offMainThread = false;
+    handlers.report = [&](const HidDeviceRef&, const QByteArray& report) {
+        offMainThread = offMainThread || QThread::currentThread() != QCoreApplication::instance()->thread();
+        seenOnMainThread.push_back(report);
+    };
+    ASSERT_TRUE(backend->open({{0x328F, 0x2005}, {0x328F, 0x0041}}, handlers));
+    auto first = backend->plug(deviceInfo(0x2005, QStringLiteral("a")));
+    auto second = backend->plug(deviceInfo(0x0041, QStringLiteral("b")));
+    ASSERT_TRUE(first->open(32));
+    ASSERT_TRUE(second->open(32));
+
+    constexpr int kReportsPerThread = 500;
+    auto send = [](const platform::SimHidDeviceRef& device, char tag) {
+        for (int index = 0; index < kReportsPerThread; ++index) {
+            QByteArray report(3, tag);
+            report[1] = static_cast<char>(index >> 8);
+            report[2] = static_cast<char>(index & 0xFF);
+            device->injectInputReport(report);
+        }
+    };
+    std::thread threadA(send, first, 'a');
+    std::thread threadB(send, second, 'b');
+    threadA.join();
+    threadB.join();
+    testsupport::processEventsUntil([&] { return seenOnMainThread.size() == 2 * kReportsPerThread; });
+
+    ASSERT_EQ(seenOnMainThread.size(), 2u * kReportsPerThread);
+    EXPECT_FALSE(offMainThread);
+    int nextA = 0;
+    int nextB = 0;
+    for (const QByteArray& report : seenOnMainThread) {
+        const int index = (static_cast<std::uint8_t>(report[1]) << 8) | static_cast<std::uint8_t>(report[2]);
+        int& expected = report[0] == 'a' ? nextA : nextB;
+        EXPECT_EQ(index, expected);
+        expected = index + 1;
+    }
+}
+
+TEST(SimHidManager, UnplugFromAnotherThreadFailsWritesAtOnceAndReportsOnTheMainThread)
+{
+    auto backend = SimHidManager::create();
+    Events events;
+    ASSERT_TRUE(backend->open({{0x328F, 0x2005}}, events.handlers()));
+    auto device = backend->plug(deviceInfo(0x2005, QStringLiteral("a")));
+    ASSERT_TRUE(device->open(32));
+    // The device leaves while its second report is being written.
+    device->setWriteHook([&](const platform::HidWriteRecord& write) {
+        if (write.bytes == QByteArray::fromHex("0702")) {
+            std::thread([&] { backend->unplug(device); }).join();
+        }
+    });
+    std::thread transfer([&] {
+        EXPECT_EQ(device->writeOutputReport(QByteArray::fromHex("0701")), 2);
+        EXPECT_EQ(device->writeOutputReport(QByteArray::fromHex("0702")), 2);
+        EXPECT_EQ(device->writeOutputReport(QByteArray::fromHex("0703")), -1);
+        EXPECT_EQ(device->sendFeatureReport(QByteArray::fromHex("0704")), -1);
+    });
+    transfer.join();
+    EXPECT_EQ(device->writes().size(), 2u);
+    EXPECT_TRUE(device->isRemoved());
+    EXPECT_FALSE(device->open(32));
+    testsupport::processEventsUntil([&] { return events.log.size() == 2; });
+    EXPECT_EQ(events.log.back(), QStringLiteral("remove a"));
+}
+
+TEST(SimUsbWatcher, PresentDevicesDuringStartThenHotPlugAndRemoval)
+{
+    auto watcher = platform::SimUsbWatcher::create();
+    platform::UsbDeviceInfo camera;
+    camera.vendorId = 0x328F;
+    camera.productId = 0x0049;
+    camera.locationId = 0x01200000;
+    const auto present = watcher->plug(camera);
+    std::vector<QString> log;
+    watcher->start({[&](const platform::UsbDeviceInfo& info) { log.push_back(QStringLiteral("in %1").arg(info.arrivalId)); },
+                    [&](const platform::UsbDeviceInfo& info) { log.push_back(QStringLiteral("out %1").arg(info.arrivalId)); }});
+    const auto later = watcher->plug(camera);
+    watcher->unplug(present);
+    watcher->unplug(present);
+    EXPECT_NE(present, later);
+    EXPECT_EQ(log, (std::vector<QString>{QStringLiteral("in %1").arg(present), QStringLiteral("in %1").arg(later),
+                                         QStringLiteral("out %1").arg(present)}));
+}

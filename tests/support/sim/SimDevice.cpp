@@ -1,0 +1,188 @@
+#include "support/sim/SimDevice.h"
+
+namespace sim {
+
+SimDevice::SimDevice(std::shared_ptr<platform::SimHidManager> hid, std::shared_ptr<platform::SimUsbWatcher> usb,
+                     SimIdentity identity)
+    : hidBackend_(std::move(hid)), usbBackend_(std::move(usb)), identity_(std::move(identity))
+{
+}
+
+SimDevice::~SimDevice()
+{
+    // Write hooks hold a weak reference; writes after this point are recorded by the backend only.
+    alive_.reset();
+    std::lock_guard lock(mutex_);
+    for (const auto& handle : interfaces_) {
+        handle->setWriteHook({});
+    }
+}
+
+void SimDevice::plug(PlugOrder order)
+{
+    if (plugged_.exchange(true)) {
+        return;
+    }
+    auto plugUsb = [this] {
+        if (!identity_.hasUsbDevice || !usbBackend_) {
+            return;
+        }
+        platform::UsbDeviceInfo info;
+        info.vendorId = identity_.vendorId;
+        info.productId = identity_.productId;
+        info.bcdDevice = identity_.release;
+        info.serialNumber = identity_.serialNumber;
+        info.locationId = identity_.locationId;
+        info.speed = identity_.speed;
+        info.deviceName = identity_.productName;
+        usbArrivalId_ = usbBackend_->plug(info);
+    };
+    auto plugHid = [this] {
+        if (!hidBackend_) {
+            return;
+        }
+        for (std::size_t index = 0; index < identity_.interfaces.size(); ++index) {
+            const SimInterface& interface = identity_.interfaces[index];
+            platform::HidDeviceInfo info;
+            info.path = QStringLiteral("sim-hid-%1-%2-%3")
+                            .arg(identity_.productId, 4, 16, QLatin1Char('0'))
+                            .arg(identity_.locationId.value_or(0), 8, 16, QLatin1Char('0'))
+                            .arg(interface.interfaceNumber);
+            info.vendorId = identity_.vendorId;
+            info.productId = identity_.productId;
+            info.releaseNumber = identity_.release;
+            info.serialNumber = identity_.serialNumber;
+            info.productName = identity_.productName;
+            info.interfaceNumber = interface.interfaceNumber;
+            info.maxInputReportSize = interface.maxInputReportSize;
+            info.locationId = identity_.locationId.value_or(0);
+            // Discovery hands new interfaces to the device layer on a later turn of the main
+            // loop, so the hook is in place before anything can open or write.
+            std::weak_ptr<bool> alive = alive_;
+            const int interfaceIndex = static_cast<int>(index);
+            auto handle = hidBackend_->plug(info);
+            handle->setWriteHook([this, alive, interfaceIndex](const platform::HidWriteRecord& write) {
+                if (alive.lock()) {
+                    handleWrite(interfaceIndex, write);
+                }
+            });
+            std::lock_guard lock(mutex_);
+            interfaces_.push_back(handle);
+        }
+    };
+    if (order == PlugOrder::UsbFirst) {
+        plugUsb();
+        plugHid();
+    } else {
+        plugHid();
+        plugUsb();
+    }
+}
+
+void SimDevice::unplug(PlugOrder order)
+{
+    if (!plugged_.exchange(false)) {
+        return;
+    }
+    auto unplugHid = [this] {
+        std::vector<platform::SimHidDeviceRef> handles;
+        {
+            std::lock_guard lock(mutex_);
+            handles.swap(interfaces_);
+        }
+        for (const auto& handle : handles) {
+            hidBackend_->unplug(handle);
+        }
+    };
+    auto unplugUsb = [this] {
+        const std::uint64_t arrivalId = usbArrivalId_.exchange(0);
+        if (arrivalId != 0 && usbBackend_) {
+            usbBackend_->unplug(arrivalId);
+        }
+    };
+    if (order == PlugOrder::HidFirst) {
+        unplugHid();
+        unplugUsb();
+    } else {
+        unplugUsb();
+        unplugHid();
+    }
+}
+
+platform::SimHidDeviceRef SimDevice::hid(int index) const
+{
+    std::lock_guard lock(mutex_);
+    if (index < 0 || static_cast<std::size_t>(index) >= interfaces_.size()) {
+        return nullptr;
+    }
+    return interfaces_[static_cast<std::size_t>(index)];
+}
+
+void SimDevice::respond(std::uint8_t reportId, std::uint8_t group, std::uint8_t command, Responder responder)
+{
+    std::lock_guard lock(mutex_);
+    responders_[Key{reportId, group, command}] = std::move(responder);
+}
+
+void SimDevice::setFallbackResponder(Responder responder)
+{
+    std::lock_guard lock(mutex_);
+    fallback_ = std::move(responder);
+}
+
+bool SimDevice::sendInputReport(const QByteArray& report, int index)
+{
+    auto handle = hid(index);
+    return handle && handle->injectInputReport(report);
+}
+
+std::vector<platform::HidWriteRecord> SimDevice::writes() const
+{
+    std::lock_guard lock(mutex_);
+    return writes_;
+}
+
+void SimDevice::clearWrites()
+{
+    std::lock_guard lock(mutex_);
+    writes_.clear();
+}
+
+SimDevice::Key SimDevice::keyOf(const SimRequest& request) const
+{
+    auto byteAt = [&](int index) -> std::uint8_t {
+        return index < request.bytes.size() ? static_cast<std::uint8_t>(request.bytes[index]) : 0;
+    };
+    return Key{byteAt(0), byteAt(1), byteAt(2)};
+}
+
+void SimDevice::handleWrite(int index, const platform::HidWriteRecord& write)
+{
+    SimRequest request{write.kind, write.bytes, index};
+    Responder responder;
+    platform::SimHidDeviceRef handle;
+    {
+        std::lock_guard lock(mutex_);
+        writes_.push_back(write);
+        if (!write.accepted) {
+            return; // the write failed on the wire: the device never saw it
+        }
+        if (index >= 0 && static_cast<std::size_t>(index) < interfaces_.size()) {
+            handle = interfaces_[static_cast<std::size_t>(index)];
+        }
+    }
+    observe(request);
+    {
+        std::lock_guard lock(mutex_);
+        auto it = responders_.find(keyOf(request));
+        responder = it != responders_.end() ? it->second : fallback_;
+    }
+    if (!responder || !handle) {
+        return;
+    }
+    for (const QByteArray& reply : responder(request)) {
+        handle->injectInputReport(reply);
+    }
+}
+
+} // namespace sim
