@@ -1,0 +1,51 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace chipsdk {
+
+// A periodic timer that runs its task on a thread of its own, with a fixed delay between the end of one run and
+// the start of the next; the first run comes one period after startTimer.
+//
+// Threads: setTimerTask and startTimer are called by the owner (never from the task); stopTimer, isRunning and
+// the destructor from any thread, the task included. stopTimer wakes the waiting loop through a condition
+// variable, so it takes effect at once instead of after the rest of the period. Called from the task itself,
+// stopTimer only ends the loop (the task returns normally) instead of joining its own thread; the finished
+// thread is joined by the next startTimer or by the destructor. Each start gets fresh loop state shared with its
+// thread, so a timer may even be destroyed from inside its own task.
+class TimerThread {
+public:
+    explicit TimerThread(int handle);
+    ~TimerThread();
+    TimerThread(const TimerThread&) = delete;
+    TimerThread& operator=(const TimerThread&) = delete;
+
+    void setTimerTask(const std::function<void()>& task);
+    void startTimer(long long ms);
+    void stopTimer();
+    bool isRunning() const;
+
+private:
+    struct LoopState {
+        std::function<void()> task;
+        std::atomic<bool> running{false};
+        std::mutex mutex;
+        std::condition_variable wake;
+    };
+
+    static void waitingLoop(std::shared_ptr<LoopState> state, long long ms);
+    void releaseFinishedThread();
+
+    std::function<void()> task_;
+    std::shared_ptr<LoopState> state_;
+    mutable std::mutex ownerLock_;  // guards state_ and thread_ against concurrent stop and start
+    std::thread thread_;
+    int handle_;
+};
+
+}  // namespace chipsdk
