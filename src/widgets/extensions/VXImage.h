@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPixmap>
+#include <QSizeF>
+#include <QString>
+
+// Named images of the application's resources (":/images/<name>.svg" or ".png"), drawn at a
+// requested size. Each call returns its own pixmap; nothing shared is resized.
+//
+// Threads: main thread (pixmaps are GUI objects).
+class VXImage {
+public:
+    // The image at its own size; a null pixmap when no image has the name.
+    static QPixmap imageNamed(const QString& name);
+    // The image's own size; an empty size when no image has the name.
+    static QSizeF imageSize(const QString& name);
+    // Exactly `size`.
+    static QPixmap imageNamed(const QString& name, QSizeF size);
+    // The largest size with the image's aspect ratio that fits `box` (smaller images grow).
+    static QPixmap imageNamedAutoSize(const QString& name, QSizeF box);
+    static QPixmap imageNamedHeight(const QString& name, qreal height);
+    static QPixmap imageNamedWidth(const QString& name, qreal width);
+
+    // The size maths behind the three fitting calls.
+    static QSizeF autoSize(QSizeF imageSize, QSizeF box);
+    static QSizeF sizeForHeight(QSizeF imageSize, qreal height);
+    static QSizeF sizeForWidth(QSizeF imageSize, qreal width);
+
+    // The logical size of a pixmap (its pixel size divided by its device pixel ratio).
+    static QSizeF logicalSize(const QPixmap& pixmap);
+    // The resource path of a named image, or an empty string when none exists.
+    static QString pathForName(const QString& name);
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+
+#include <cstdint>
+
+class VXSheetLabel;
+
+// A short message near the top of the active window: it fades in over 2 s, fades out over the
+// next 1 s and removes itself, on the platform clock. Toasts are not queued: two close together
+// overlap, each on its own schedule. The toast never takes focus or clicks.
+//
+// Threads: call on the main thread.
+class VXToast {
+public:
+    static constexpr std::int64_t kFadeInMs = 2000;
+    static constexpr std::int64_t kFadeOutMs = 1000;
+    static constexpr std::int64_t kLifetimeMs = kFadeInMs + kFadeOutMs;
+
+    // Shows `text` in the content view of the active window; returns the sheet, or nullptr (with
+    // a log line) when there is no active window to show it in.
+    static VXSheetLabel* sheetWithTitle(const QString& text);
+
+    // The sheet's frame in its parent (Qt coordinates): centred across, 20 below the top edge.
+    static QRectF sheetFrame(QSizeF parentSize, QSizeF sheetSize);
+    // The sheet's opacity `elapsedMs` after it was shown.
+    static qreal opacityAt(std::int64_t elapsedMs);
+};

@@ -1,0 +1,98 @@
+// Every key the program looks up must have a real text in each of the ten string tables, so that
+// no page shows a bare key or English text in another language.
+#include "foundation/language/VXLanguageManager.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+const char* const kFolders[] = {"en", "zh-Hans", "zh-Hant", "ja", "de", "fr", "es", "it", "pt-BR", "ru"};
+
+// Texts that are truly the same word as in English in that language.
+const std::map<QString, std::set<QString>> kSameAsEnglish = {
+    {QStringLiteral("OK"), {QStringLiteral("ja"), QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("it"),
+                            QStringLiteral("pt-BR")}},
+    {QStringLiteral("Video"), {QStringLiteral("de"), QStringLiteral("it")}},
+};
+
+// Keys looked up in the sources: the literal argument of localStringbyKey(...) or VXLocalized(...).
+QSet<QString> keysUsedBySources()
+{
+    const QString root = qEnvironmentVariable("KESTROVA_SOURCE_DIR");
+    const QRegularExpression call(QStringLiteral(
+        R"re((?:localStringbyKey|VXLocalized)\s*\(\s*(?:QStringLiteral\s*\(\s*|QString::fromUtf8\s*\(\s*|QLatin1String\s*\(\s*|u)?"((?:[^"\\]|\\.)+)")re"));
+    QSet<QString> keys;
+    QDirIterator it(root + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QString text = QString::fromUtf8(file.readAll());
+        auto matches = call.globalMatch(text);
+        while (matches.hasNext()) {
+            keys.insert(matches.next().captured(1));
+        }
+    }
+    for (unsigned type = 0; type < VXLanguageManager::kLanguageTypeCount; ++type) {
+        keys.insert(QString::fromUtf8(VXLanguageTypeStr[type]));
+    }
+    return keys;
+}
+
+TEST(KeyCoverage, EveryLookedUpKeyHasARealTextInEveryTable)
+{
+    ASSERT_FALSE(qEnvironmentVariable("KESTROVA_SOURCE_DIR").isEmpty());
+    const QSet<QString> keys = keysUsedBySources();
+    // The scan itself works: keys of the widget kit are among them.
+    ASSERT_TRUE(keys.contains(QStringLiteral("FollowSystem")));
+
+    auto& manager = VXLanguageManager::manager();
+    manager.setTableRootForTesting(QStringLiteral(":/strings"));
+    const VXLanguageManager::Table english = manager.loadTable(QStringLiteral("en"));
+    ASSERT_FALSE(english.isEmpty());
+    for (const char* folderName : kFolders) {
+        const QString folder = QString::fromLatin1(folderName);
+        const VXLanguageManager::Table table = manager.loadTable(folder);
+        for (const QString& key : keys) {
+            SCOPED_TRACE((folder + QStringLiteral(": ") + key).toStdString());
+            ASSERT_TRUE(table.contains(key)) << "missing key";
+            const QString text = table.value(key);
+            EXPECT_FALSE(text.trimmed().isEmpty());
+            if (folder == QLatin1String("en")) {
+                continue;
+            }
+            const auto allowed = kSameAsEnglish.find(key);
+            const bool mayMatch = allowed != kSameAsEnglish.end() && allowed->second.count(folder) > 0;
+            if (!mayMatch) {
+                EXPECT_NE(text, english.value(key)) << "English text copied in";
+                EXPECT_NE(text, key) << "key copied in";
+            }
+        }
+    }
+}
+
+TEST(KeyCoverage, AllTablesHoldTheSameKeys)
+{
+    auto& manager = VXLanguageManager::manager();
+    manager.setTableRootForTesting(QStringLiteral(":/strings"));
+    const auto english = manager.loadTable(QStringLiteral("en"));
+    QStringList englishKeys = english.keys();
+    englishKeys.sort();
+    for (const char* folderName : kFolders) {
+        QStringList keys = manager.loadTable(QString::fromLatin1(folderName)).keys();
+        keys.sort();
+        EXPECT_EQ(keys, englishKeys) << folderName;
+    }
+}
+
+} // namespace
