@@ -1,0 +1,66 @@
+#include "shell/startup/AppStartup.h"
+
+#include "foundation/config/KestrovaConfig.h"
+#include "foundation/log/VXLogger.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+
+AppStartup::AppStartup(QString shortVersion, QString buildNumber, UpdaterHooks hooks)
+    : shortVersion_(std::move(shortVersion)), buildNumber_(std::move(buildNumber)), hooks_(std::move(hooks))
+{
+}
+
+void AppStartup::getKestrovaConfig()
+{
+    KestrovaConfig::load();
+    testMode_ = KestrovaConfig::isTestMode();
+    feedUrl_ = KestrovaConfig::updateFeedUrl(testMode_);
+    if (hooks_.setFeedUrl) {
+        hooks_.setFeedUrl(feedUrl_);
+    }
+}
+
+void AppStartup::launch()
+{
+    getKestrovaConfig();
+
+    // Asking for the path creates the logger (folder and today's file) unless a configuration
+    // error already did.
+    VXLogger* logger = VXLogger::sharedLogger();
+    VX_LOG_INFO(kStartLineFormat, qUtf8Printable(shortVersion_), qUtf8Printable(buildNumber_),
+                qUtf8Printable(logger->currentLogFilePath()));
+    // Queued after the start line, so the line is in today's file before old files go.
+    logger->cleanLogsOlderThanDays(kLogRetentionDays);
+
+    // Both lines are always written: in test mode the level is still 0 when the line is logged,
+    // in production mode it is already 1, which INFO passes.
+    if (platform::UserDefaults::standard().boolForKey(QLatin1String(KestrovaConfig::kDebugOrReleaseDefault))) {
+        VX_LOG_INFO(kDebugModeLine);
+        logger->setMinLevel(VXLogger::Debug);
+    } else {
+        logger->setMinLevel(VXLogger::Info);
+        VX_LOG_INFO(kProductModeLine);
+    }
+    if (feedUrl_.isEmpty()) {
+        VX_LOG_INFO("update feed: no host configured for the %s environment, update checks are off",
+                    testMode_ ? "test" : "production");
+    }
+}
+
+void AppStartup::afterWindowShown()
+{
+    if (platform::UserDefaults::standard().boolForKey(QLatin1String(kUpdateAlertDefault)) &&
+        hooks_.checkForUpdatesInBackground) {
+        hooks_.checkForUpdatesInBackground();
+    }
+}
+
+void AppStartup::applicationWillTerminate()
+{
+    platform::NotificationCenter::defaultCenter().post(QLatin1String(kVXAppFinishNotification));
+}
+
+bool AppStartup::shouldPresentNotification()
+{
+    return platform::UserDefaults::standard().boolForKey(QLatin1String(kUserNotificationAlertAllowDefault));
+}

@@ -1,0 +1,188 @@
+#include "shell/startup/AppStartup.h"
+
+#include "foundation/log/VXLogger.h"
+#include "platform/core/Clock.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/ServiceSettings.h"
+#include "platform/core/UserDefaults.h"
+
+#include "support/Sandbox.h"
+#include "support/StderrCapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using platform::UserDefaults;
+
+namespace {
+
+class AppStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clock = std::make_shared<platform::VirtualClock>(QDateTime(QDate(2024, 3, 31), QTime(10, 0)));
+        platform::Clock::setInstance(clock);
+        platform::ServiceSettings::instance().setValuesForTesting(
+            QJsonObject{{"updateFeedTestHost", "updates.test.lan"}, {"updateFeedProductionHost", "www.example.com"}});
+    }
+    void TearDown() override
+    {
+        VXLogger::resetSharedLoggerForTesting();
+        platform::ServiceSettings::instance().setValuesForTesting({});
+        platform::Clock::setInstance(nullptr);
+    }
+
+    AppStartup makeStartup()
+    {
+        return AppStartup(
+            "2.4.1", "77",
+            AppStartup::UpdaterHooks{[this](const QUrl& url) { feeds.append(url); }, [this] { ++backgroundChecks; }});
+    }
+    // Launches, logs a DEBUG line and returns the lines of today's log.
+    QStringList launchAndReadLog(AppStartup& startup, std::string* echo = nullptr)
+    {
+        testsupport::StderrCapture capture;
+        startup.launch();
+        VX_LOG_DEBUG("a debug line");
+        VXLogger::sharedLogger()->flush();
+        if (echo != nullptr) {
+            *echo = capture.text();
+        }
+        QFile log(sandbox.path("Documents/KESTROVA/logs/2024-03-31.log"));
+        if (!log.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+        for (QString& line : lines) {
+            line = line.mid(line.indexOf("] [") + 2);  // drop the time stamp
+        }
+        return lines;
+    }
+
+    testsupport::Sandbox sandbox;
+    std::shared_ptr<platform::VirtualClock> clock;
+    QList<QUrl> feeds;
+    int backgroundChecks = 0;
+};
+
+bool anyEndsWith(const QStringList& lines, const QString& tail)
+{
+    for (const QString& line : lines) {
+        if (line.endsWith(tail)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(AppStartupTest, WithoutConfigurationTheProgramRunsInProductionMode)
+{
+    UserDefaults::standard().setBool("KestrovaDebugOrRelease", true);  // left from an earlier run
+    AppStartup startup = makeStartup();
+    std::string echo;
+    const QStringList lines = launchAndReadLog(startup, &echo);
+
+    EXPECT_EQ(UserDefaults::standard().value("KestrovaDebugOrRelease").toString(), "0");
+    EXPECT_EQ(UserDefaults::standard().value("KestrovaSupportUnlimitedUpgrade").toString(), "0");
+    EXPECT_FALSE(startup.testMode());
+    EXPECT_EQ(feeds, (QList<QUrl>{QUrl("https://www.example.com/software/Kestrova/macOS_Kestrova_Update.xml")}));
+    EXPECT_EQ(VXLogger::sharedLogger()->minLevel(), 1);
+
+    const QString logPath = sandbox.path("Documents/KESTROVA/logs/2024-03-31.log");
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("[INFO ] [AppStartup.cpp:"));
+    EXPECT_TRUE(lines[0].endsWith("] *** KESTROVA *** started, version: 2.4.1 (77)  log path: " + logPath));
+    EXPECT_TRUE(lines[1].endsWith("] environment: product mode"));
+    EXPECT_NE(echo.find("\t*** KESTROVA *** started, version: 2.4.1 (77)  log path: "), std::string::npos);
+    EXPECT_EQ(echo.find("a debug line"), std::string::npos);
+}
+
+TEST_F(AppStartupTest, DebugConfigurationSelectsTheTestEnvironment)
+{
+    sandbox.writeFile("Documents/KESTROVA/KESTROVA_CONFIG.json", R"({"configuration": "debug"})");
+    AppStartup startup = makeStartup();
+    const QStringList lines = launchAndReadLog(startup);
+
+    EXPECT_TRUE(startup.testMode());
+    EXPECT_EQ(feeds, (QList<QUrl>{QUrl("http://updates.test.lan:8081/Kestrova/macOS_Kestrova_Update.xml")}));
+    EXPECT_EQ(VXLogger::sharedLogger()->minLevel(), 0);
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[1].endsWith("] environment: debug mode"));
+    EXPECT_TRUE(lines[2].startsWith("[DEBUG] [AppStartupTest.cpp:"));
+    EXPECT_TRUE(lines[2].endsWith("] a debug line"));
+}
+
+TEST_F(AppStartupTest, BrokenConfigurationIsLoggedAndStartUpGoesOn)
+{
+    sandbox.writeFile("Documents/KESTROVA/KESTROVA_CONFIG.json", "{ broken");
+    AppStartup startup = makeStartup();
+    const QStringList lines = launchAndReadLog(startup);
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("[ERROR] ["));
+    EXPECT_TRUE(lines[0].contains("Read KESTROVA_CONFIG.json failed: "));
+    EXPECT_TRUE(lines[1].contains("*** KESTROVA *** started"));
+    EXPECT_TRUE(lines[2].endsWith("environment: product mode"));
+}
+
+TEST_F(AppStartupTest, OldLogsAreDeletedAfterTheStartLine)
+{
+    for (const char* name : {"2024-03-01.log", "2024-03-02.log", "notes.log"}) {
+        sandbox.writeFile(QString("Documents/KESTROVA/logs/") + name, "old");
+    }
+    AppStartup startup = makeStartup();
+    launchAndReadLog(startup);
+    EXPECT_EQ(QDir(sandbox.path("Documents/KESTROVA/logs")).entryList(QDir::Files, QDir::Name),
+              (QStringList{"2024-03-02.log", "2024-03-31.log", "notes.log"}));
+}
+
+TEST_F(AppStartupTest, MissingFeedHostIsReported)
+{
+    platform::ServiceSettings::instance().setValuesForTesting({});
+    AppStartup startup = makeStartup();
+    const QStringList lines = launchAndReadLog(startup);
+    EXPECT_EQ(feeds, (QList<QUrl>{QUrl()}));
+    EXPECT_TRUE(anyEndsWith(lines, "no host configured for the production environment, update checks are off"));
+}
+
+TEST_F(AppStartupTest, BackgroundUpdateCheckOnlyWhenAsked)
+{
+    const std::pair<std::optional<QString>, int> cases[] = {{std::nullopt, 0}, {"0", 0}, {"1", 1}};
+    for (const auto& [stored, checks] : cases) {
+        if (stored) {
+            UserDefaults::standard().setValue("KestrovaUpdateAlert", *stored);
+        } else {
+            UserDefaults::standard().remove("KestrovaUpdateAlert");
+        }
+        backgroundChecks = 0;
+        AppStartup startup = makeStartup();
+        startup.afterWindowShown();
+        EXPECT_EQ(backgroundChecks, checks) << stored.value_or("absent").toStdString();
+    }
+}
+
+TEST_F(AppStartupTest, TerminationIsAnnouncedOnce)
+{
+    int posted = 0;
+    auto& center = platform::NotificationCenter::defaultCenter();
+    const auto token = center.addObserver("kVXAppFinishNotification", [&](const platform::Notification& note) {
+        ++posted;
+        EXPECT_TRUE(note.userInfo.isEmpty());
+        EXPECT_FALSE(note.object.isValid());
+    });
+    AppStartup startup = makeStartup();
+    startup.applicationWillTerminate();
+    center.removeObserver(token);
+    EXPECT_EQ(posted, 1);
+}
+
+TEST_F(AppStartupTest, NotificationsWhileActiveFollowTheSetting)
+{
+    EXPECT_FALSE(AppStartup::shouldPresentNotification());
+    UserDefaults::standard().setBool("userNotificationAlertAllow", true);
+    EXPECT_TRUE(AppStartup::shouldPresentNotification());
+}
