@@ -1,0 +1,319 @@
+#include "platform/audio/PulseAudioSystem.h"
+
+#include "support/EventLoop.h"
+#include "support/pulse/PulseDaemon.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+using platform::AudioChange;
+using platform::AudioDeviceInfo;
+using platform::AudioDeviceKind;
+using platform::AudioStatus;
+using platform::PulseAudioSystem;
+using testsupport::PulseDaemon;
+
+namespace {
+
+PulseAudioSystem::Options optionsFor(const PulseDaemon& daemon)
+{
+    PulseAudioSystem::Options options;
+    options.server = daemon.serverAddress();
+    options.replyTimeoutMs = 1000;
+    options.reconnectIntervalMs = 50;
+    return options;
+}
+
+const AudioDeviceInfo* findByName(const std::vector<AudioDeviceInfo>& devices, const QString& name)
+{
+    for (const AudioDeviceInfo& device : devices) {
+        if (device.name == name) {
+            return &device;
+        }
+    }
+    return nullptr;
+}
+
+// Collects what listeners are told, from the audio system's thread.
+struct ChangeLog {
+    std::mutex mutex;
+    std::vector<AudioChange> changes;
+
+    void add(const AudioChange& change)
+    {
+        std::lock_guard lock(mutex);
+        changes.push_back(change);
+    }
+    bool has(const std::function<bool(const AudioChange&)>& match)
+    {
+        std::lock_guard lock(mutex);
+        return std::any_of(changes.begin(), changes.end(), match);
+    }
+    int count(const std::function<bool(const AudioChange&)>& match)
+    {
+        std::lock_guard lock(mutex);
+        return static_cast<int>(std::count_if(changes.begin(), changes.end(), match));
+    }
+};
+
+class PulseAudioSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!PulseDaemon::available()) {
+            GTEST_SKIP() << "pulseaudio is not installed (scripts/bootstrap installs it)";
+        }
+        daemon_ = std::make_unique<PulseDaemon>(QList<PulseDaemon::Source>{
+            {QStringLiteral("mic"), 2}, {QStringLiteral("mono"), 1}, {QStringLiteral("array"), 4}});
+        QString error;
+        ASSERT_TRUE(daemon_->start(&error)) << error.toStdString();
+        audio_ = std::make_unique<PulseAudioSystem>(optionsFor(*daemon_));
+    }
+
+    AudioDeviceInfo source(const QString& name)
+    {
+        const auto sources = audio_->devices(AudioDeviceKind::Source);
+        EXPECT_TRUE(sources.has_value());
+        const AudioDeviceInfo* found = sources ? findByName(*sources, name) : nullptr;
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found != nullptr ? *found : AudioDeviceInfo{};
+    }
+
+    std::unique_ptr<PulseDaemon> daemon_;
+    std::unique_ptr<PulseAudioSystem> audio_;
+};
+
+TEST_F(PulseAudioSystemTest, ListsSourcesSinksAndDefaults)
+{
+    const auto server = audio_->serverInfo();
+    ASSERT_TRUE(server.has_value());
+    EXPECT_EQ(server->defaultSourceName, "mic");
+    EXPECT_EQ(server->defaultSinkName, "speakers");
+
+    const auto sources = audio_->devices(AudioDeviceKind::Source);
+    ASSERT_TRUE(sources.has_value());
+    const struct {
+        const char* name;
+        std::size_t channels;
+        bool monitor;
+    } expected[] = {{"mic", 2, false}, {"mono", 1, false}, {"array", 4, false}, {"speakers.monitor", 2, true}};
+    for (const auto& entry : expected) {
+        const AudioDeviceInfo* device = findByName(*sources, QString::fromLatin1(entry.name));
+        ASSERT_NE(device, nullptr) << entry.name;
+        EXPECT_EQ(device->kind, AudioDeviceKind::Source);
+        EXPECT_EQ(device->channelVolumes.size(), entry.channels) << entry.name;
+        EXPECT_EQ(device->isMonitor, entry.monitor) << entry.name;
+    }
+
+    const auto sinks = audio_->devices(AudioDeviceKind::Sink);
+    ASSERT_TRUE(sinks.has_value());
+    ASSERT_EQ(sinks->size(), 1u);
+    EXPECT_EQ(sinks->front().name, "speakers");
+    EXPECT_EQ(sinks->front().description, "Speakers");
+    EXPECT_TRUE(audio_->isConnected());
+}
+
+TEST_F(PulseAudioSystemTest, WritesVolumesPerChannelAndMute)
+{
+    const AudioDeviceInfo array = source(QStringLiteral("array"));
+    ASSERT_EQ(audio_->setVolumes(AudioDeviceKind::Source, array.index, {0.25f, 0.5f, 1.7f, -0.2f}), AudioStatus::Ok);
+    ASSERT_EQ(audio_->setMute(AudioDeviceKind::Source, array.index, true), AudioStatus::Ok);
+
+    const auto read = audio_->device(AudioDeviceKind::Source, array.index);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->channelVolumes.size(), 4u);
+    EXPECT_NEAR(read->channelVolumes[0], 0.25f, 1e-4);
+    EXPECT_NEAR(read->channelVolumes[1], 0.5f, 1e-4);
+    EXPECT_FLOAT_EQ(read->channelVolumes[2], 1.0f);  // clamped
+    EXPECT_FLOAT_EQ(read->channelVolumes[3], 0.0f);
+    EXPECT_TRUE(read->muted);
+
+    // A second client sees the same state: it is the server's, not a cache of ours.
+    PulseAudioSystem other(optionsFor(*daemon_));
+    const auto seen = other.device(AudioDeviceKind::Source, array.index);
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->channelVolumes, read->channelVolumes);
+    EXPECT_TRUE(seen->muted);
+
+    // The output side.
+    const auto sinks = audio_->devices(AudioDeviceKind::Sink);
+    ASSERT_TRUE(sinks && !sinks->empty());
+    ASSERT_EQ(audio_->setMute(AudioDeviceKind::Sink, sinks->front().index, true), AudioStatus::Ok);
+    EXPECT_TRUE(other.device(AudioDeviceKind::Sink, sinks->front().index)->muted);
+}
+
+TEST_F(PulseAudioSystemTest, RefusesBadRequestsWithAClearStatus)
+{
+    const AudioDeviceInfo mic = source(QStringLiteral("mic"));
+    AudioStatus status = AudioStatus::Ok;
+    EXPECT_FALSE(audio_->device(AudioDeviceKind::Source, 4000, &status).has_value());
+    EXPECT_EQ(status, AudioStatus::NoSuchDevice);
+    EXPECT_EQ(audio_->setMute(AudioDeviceKind::Source, 4000, true), AudioStatus::NoSuchDevice);
+    EXPECT_EQ(audio_->setVolumes(AudioDeviceKind::Source, mic.index, {}), AudioStatus::Rejected);
+    EXPECT_EQ(audio_->setVolumes(AudioDeviceKind::Source, mic.index, {std::nanf("")}), AudioStatus::Rejected);
+    // Three channels for a stereo source: the server refuses; the device keeps its volume.
+    EXPECT_NE(audio_->setVolumes(AudioDeviceKind::Source, mic.index, {0.1f, 0.1f, 0.1f}), AudioStatus::Ok);
+    EXPECT_EQ(source(QStringLiteral("mic")).channelVolumes, mic.channelVolumes);
+}
+
+TEST_F(PulseAudioSystemTest, ListenersHearChangesMadeByOtherClients)
+{
+    const AudioDeviceInfo mic = source(QStringLiteral("mic"));
+    ChangeLog log;
+    const auto id = audio_->addListener([&log](const AudioChange& change) { log.add(change); });
+
+    // The listener's connection subscribes in the background; wait until it hears something.
+    PulseAudioSystem other(optionsFor(*daemon_));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        other.setMute(AudioDeviceKind::Source, mic.index, true);
+        other.setMute(AudioDeviceKind::Source, mic.index, false);
+        return log.has([](const AudioChange& c) { return c.muteChanged; });
+    }));
+
+    // A burst of volume changes is told as few events, each saying what changed.
+    for (float volume : {0.1f, 0.2f, 0.3f, 0.4f, 0.5f}) {
+        ASSERT_EQ(other.setVolumes(AudioDeviceKind::Source, mic.index, {volume, volume}), AudioStatus::Ok);
+    }
+    auto isVolumeChangeOfMic = [&](const AudioChange& c) {
+        return c.type == AudioChange::Type::DeviceChanged && c.kind == AudioDeviceKind::Source &&
+               c.index == mic.index && c.volumeChanged;
+    };
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return log.has(isVolumeChangeOfMic); }));
+    EXPECT_LE(log.count(isVolumeChangeOfMic), 5);
+
+    const auto sources = other.devices(AudioDeviceKind::Source);
+    ASSERT_TRUE(sources.has_value());
+    const AudioDeviceInfo* mono = findByName(*sources, QStringLiteral("mono"));
+    ASSERT_NE(mono, nullptr);
+    // A change of another device is not reported as one of "mic".
+    const int micEvents = log.count(isVolumeChangeOfMic);
+    ASSERT_EQ(other.setVolumes(AudioDeviceKind::Source, mono->index, {0.9f}), AudioStatus::Ok);
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return log.has([&](const AudioChange& c) { return c.index == mono->index && c.volumeChanged; }); }));
+    EXPECT_EQ(log.count(isVolumeChangeOfMic), micEvents);
+
+    // After removal nothing more arrives.
+    audio_->removeListener(id);
+    const std::size_t before = log.changes.size();
+    ASSERT_EQ(other.setMute(AudioDeviceKind::Source, mic.index, true), AudioStatus::Ok);
+    ASSERT_EQ(other.setVolumes(AudioDeviceKind::Source, mic.index, {0.7f, 0.7f}), AudioStatus::Ok);
+    testsupport::processEventsUntil([] { return false; }, 200);
+    std::lock_guard lock(log.mutex);
+    EXPECT_EQ(log.changes.size(), before);
+}
+
+TEST_F(PulseAudioSystemTest, ListenersMayCallBackIntoTheAudioSystem)
+{
+    const AudioDeviceInfo mic = source(QStringLiteral("mic"));
+    std::mutex mutex;
+    std::optional<bool> mutedSeenInListener;
+    audio_->addListener([&](const AudioChange& change) {
+        if (change.type == AudioChange::Type::DeviceChanged && change.index == mic.index && change.muteChanged) {
+            const auto device = audio_->device(AudioDeviceKind::Source, mic.index);
+            std::lock_guard lock(mutex);
+            mutedSeenInListener = device && device->muted;
+        }
+    });
+    PulseAudioSystem other(optionsFor(*daemon_));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        other.setMute(AudioDeviceKind::Source, mic.index, false);
+        other.setMute(AudioDeviceKind::Source, mic.index, true);
+        std::lock_guard lock(mutex);
+        return mutedSeenInListener.has_value();
+    }));
+}
+
+TEST_F(PulseAudioSystemTest, ServerGoneAnswersUnreachableAndComesBack)
+{
+    const AudioDeviceInfo mic = source(QStringLiteral("mic"));
+    ChangeLog log;
+    audio_->addListener([&log](const AudioChange& change) { log.add(change); });
+
+    daemon_->stop();
+    AudioStatus status = AudioStatus::Ok;
+    EXPECT_FALSE(audio_->devices(AudioDeviceKind::Source, &status).has_value());
+    EXPECT_EQ(status, AudioStatus::Unreachable);
+    EXPECT_EQ(audio_->setMute(AudioDeviceKind::Source, mic.index, true), AudioStatus::Unreachable);
+    EXPECT_FALSE(audio_->isConnected());
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return log.has([](const AudioChange& c) { return c.type == AudioChange::Type::ConnectionLost; }); }));
+
+    QString error;
+    ASSERT_TRUE(daemon_->start(&error)) << error.toStdString();
+    // The next request connects again.
+    const auto sources = audio_->devices(AudioDeviceKind::Source, &status);
+    ASSERT_TRUE(sources.has_value()) << platform::audioStatusText(status).toStdString();
+    EXPECT_NE(findByName(*sources, QStringLiteral("mic")), nullptr);
+    // Listeners are told, and hear events again.
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return log.has([](const AudioChange& c) { return c.type == AudioChange::Type::ConnectionRestored; }); }));
+}
+
+TEST_F(PulseAudioSystemTest, ListenerAloneReconnectsInTheBackground)
+{
+    ChangeLog log;
+    audio_->addListener([&log](const AudioChange& change) { log.add(change); });
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return audio_->isConnected(); }));
+    daemon_->stop();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !audio_->isConnected(); }));
+    QString error;
+    ASSERT_TRUE(daemon_->start(&error)) << error.toStdString();
+    // No request is made: the listener's connection comes back on its own.
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return audio_->isConnected(); }));
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return log.has([](const AudioChange& c) { return c.type == AudioChange::Type::ConnectionRestored; }); }));
+}
+
+TEST_F(PulseAudioSystemTest, HungServerDoesNotHangTheCaller)
+{
+    PulseAudioSystem::Options options = optionsFor(*daemon_);
+    options.replyTimeoutMs = 200;
+    PulseAudioSystem impatient(options);
+    ASSERT_TRUE(impatient.serverInfo().has_value());
+
+    daemon_->pause();
+    AudioStatus status = AudioStatus::Ok;
+    EXPECT_FALSE(impatient.devices(AudioDeviceKind::Source, &status).has_value());
+    EXPECT_EQ(status, AudioStatus::Unreachable);
+    // Several threads at once, none stuck.
+    std::vector<std::thread> threads;
+    std::atomic<int> unreachable{0};
+    for (int i = 0; i < 3; ++i) {
+        threads.emplace_back([&] {
+            if (!impatient.serverInfo().has_value()) {
+                ++unreachable;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(unreachable.load(), 3);
+    daemon_->resume();
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return impatient.serverInfo().has_value(); }));
+}
+
+TEST(PulseAudioSystemWithoutServer, AnswersUnreachableAtOnce)
+{
+    QTemporaryDir dir;
+    PulseAudioSystem::Options options;
+    options.server = QStringLiteral("unix:") + dir.path() + QStringLiteral("/nobody-here");
+    PulseAudioSystem audio(options);
+    AudioStatus status = AudioStatus::Ok;
+    EXPECT_FALSE(audio.serverInfo(&status).has_value());
+    EXPECT_EQ(status, AudioStatus::Unreachable);
+    EXPECT_EQ(audio.setMute(AudioDeviceKind::Source, 0, true), AudioStatus::Unreachable);
+    // A listener on a missing server is harmless, and removable.
+    const auto id = audio.addListener([](const AudioChange&) {});
+    audio.removeListener(id);
+    EXPECT_FALSE(audio.isConnected());
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+#include "support/pulse/PulseDaemon.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <csignal>
+#include <cstring>
+
+namespace testsupport {
+
+namespace {
+
+constexpr int kStartTimeoutMs = 10000;
+constexpr int kStopTimeoutMs = 5000;
+
+// Whether something accepts connections on the unix socket at `path`.
+bool socketAccepts(const QString& path)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (bytes.size() >= static_cast<int>(sizeof address.sun_path)) {
+        return false;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+}  // namespace
+
+PulseDaemon::PulseDaemon(QList<Source> sources)
+    : dir_(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kpa-XXXXXX"))),
+      sources_(std::move(sources))
+{
+    QDir(dir_->path()).mkpath(QStringLiteral("runtime"));
+    QDir(dir_->path()).mkpath(QStringLiteral("home"));
+    QFile::setPermissions(dir_->path() + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+PulseDaemon::~PulseDaemon()
+{
+    resume();
+    stop();
+}
+
+bool PulseDaemon::available()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty();
+}
+
+QString PulseDaemon::folder() const
+{
+    return dir_->path();
+}
+
+QString PulseDaemon::serverAddress() const
+{
+    return QStringLiteral("unix:") + dir_->path() + QStringLiteral("/native");
+}
+
+QString PulseDaemon::writeScript() const
+{
+    QString script;
+    script +=
+        QStringLiteral("load-module module-native-protocol-unix socket=%1/native auth-anonymous=1\n").arg(dir_->path());
+    script += QStringLiteral(
+        "load-module module-null-sink sink_name=speakers "
+        "sink_properties=device.description=Speakers\n");
+    for (const Source& source : sources_) {
+        script += QStringLiteral(
+                      "load-module module-null-source source_name=%1 channels=%2 "
+                      "description=%1\n")
+                      .arg(source.name)
+                      .arg(source.channels);
+    }
+    script += QStringLiteral("set-default-sink speakers\n");
+    if (!sources_.isEmpty()) {
+        script += QStringLiteral("set-default-source %1\n").arg(sources_.front().name);
+    }
+    const QString path = dir_->path() + QStringLiteral("/daemon.pa");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(script.toUtf8());
+    }
+    return path;
+}
+
+bool PulseDaemon::start(QString* error)
+{
+    auto fail = [&](const QString& reason) {
+        if (error != nullptr) {
+            QString output;
+            QFile log(dir_->path() + QStringLiteral("/daemon.log"));
+            if (log.open(QIODevice::ReadOnly)) {
+                output = QString::fromLocal8Bit(log.readAll().right(4000));
+            }
+            *error = reason + QStringLiteral("\n") + output;
+        }
+        stop();
+        return false;
+    };
+    if (isRunning()) {
+        return true;
+    }
+    QFile::remove(dir_->path() + QStringLiteral("/native"));
+    process_ = std::make_unique<QProcess>();
+    // The daemon writes its log to a file: a pipe nobody reads could fill up and stall it.
+    process_->setStandardOutputFile(QProcess::nullDevice());
+    process_->setStandardErrorFile(QProcess::nullDevice());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString home = dir_->path() + QStringLiteral("/home");
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_->path() + QStringLiteral("/runtime"));
+    environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), dir_->path() + QStringLiteral("/runtime"));
+    environment.insert(QStringLiteral("PULSE_STATE_PATH"), dir_->path() + QStringLiteral("/state"));
+    // Keep the daemon off any session bus of the machine running the tests.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("LD_PRELOAD"));
+    process_->setProcessEnvironment(environment);
+    process_->start(QStringLiteral("pulseaudio"),
+                    {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=false"),
+                     QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=false"),
+                     QStringLiteral("--disable-shm=true"), QStringLiteral("--realtime=false"),
+                     QStringLiteral("--high-priority=false"),
+                     QStringLiteral("--log-target=file:") + dir_->path() + QStringLiteral("/daemon.log"),
+                     QStringLiteral("-F"), writeScript()});
+    if (!process_->waitForStarted(kStartTimeoutMs)) {
+        return fail(QStringLiteral("pulseaudio did not start: ") + process_->errorString());
+    }
+    const QString socket = dir_->path() + QStringLiteral("/native");
+    QElapsedTimer timer;
+    timer.start();
+    while (!socketAccepts(socket)) {
+        if (process_->state() != QProcess::Running) {
+            return fail(QStringLiteral("pulseaudio exited during start-up"));
+        }
+        if (timer.elapsed() > kStartTimeoutMs) {
+            return fail(QStringLiteral("pulseaudio did not open its socket in time"));
+        }
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+void PulseDaemon::stop()
+{
+    if (!process_) {
+        return;
+    }
+    if (process_->state() != QProcess::NotRunning) {
+        resume();  // a frozen daemon would not act on the request to end
+        process_->terminate();
+        if (!process_->waitForFinished(kStopTimeoutMs)) {
+            process_->kill();
+            process_->waitForFinished(kStopTimeoutMs);
+        }
+    }
+    process_.reset();
+}
+
+void PulseDaemon::pause()
+{
+    if (isRunning()) {
+        ::kill(static_cast<pid_t>(process_->processId()), SIGSTOP);
+    }
+}
+
+void PulseDaemon::resume()
+{
+    if (isRunning()) {
+        ::kill(static_cast<pid_t>(process_->processId()), SIGCONT);
+    }
+}
+
+bool PulseDaemon::isRunning() const
+{
+    return process_ && process_->state() == QProcess::Running;
+}
+
+}  // namespace testsupport
