@@ -1,0 +1,37 @@
+#pragma once
+
+#include "chipsdk/records/fota/FotaData.h"
+
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace chipsdk {
+
+// The process-wide table of every handle's firmware-update state. A handle's record is created
+// on its first lookup and stays for the life of the process, so every task, control and packet
+// of a handle sees the same record.
+//
+// Threads: lookups and replacements may come from any thread; the table itself is guarded by a
+// mutex (the records it hands out are not).
+class FotaDataMap {
+public:
+    static FotaDataMap* getInstance();
+
+    // The record of `handle`, created with the defaults when absent; handle -1 gives nothing.
+    std::shared_ptr<FotaData> GetFotaData(short handle);
+    // Replaces the record of a handle that has one; other handles are ignored.
+    void SetFotaData(short handle, std::shared_ptr<FotaData> data);
+
+    // Number of handles in the table.
+    std::size_t size() const;
+
+private:
+    FotaDataMap() = default;
+
+    mutable std::mutex mMutex;
+    std::vector<std::pair<short, std::shared_ptr<FotaData>>> mEntries;
+};
+
+}  // namespace chipsdk

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "chipsdk/base/MarloRelayDst.h"
+#include "chipsdk/records/registry/IRegisteredDevice.h"
+
+#include <memory>
+
+namespace chipsdk {
+
+// The narrow view of the SDK's device registry that packets read: the device object of a handle
+// and the relay destination that relayed frames carry. The SDK facade implements it; tests use
+// InMemoryDeviceRegistry.
+//
+// Threads: may be called from any thread.
+class IDeviceRegistry {
+public:
+    virtual ~IDeviceRegistry() = default;
+
+    // The device of `handle` (high byte: the local device's index; low byte 0 for the local
+    // device, else the id of a remote device behind it), or nothing when there is none.
+    virtual std::shared_ptr<IRegisteredDevice> GetHandlerByHandle(unsigned short handle) const = 0;
+    // The two destination bytes in front of every relayed frame.
+    virtual MarloRelayDst GetRelayDst() const = 0;
+};
+
+}  // namespace chipsdk

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace chipsdk {
+
+// What the packets need to know of a device object when they address it through a dongle.
+// The SDK facade's device objects implement it.
+//
+// Threads: may be called from any thread (packets are built on task threads and parsed on the
+// receive thread); implementations keep the values readable without a data race.
+class IRegisteredDevice {
+public:
+    virtual ~IRegisteredDevice() = default;
+
+    // 1 when the device is an LE Audio device reached through the dongle; 0 after construction.
+    virtual unsigned char GetConnectionMode() const = 0;
+    // The recipient byte the dongle uses for the headset behind it (0x80 unless the role query
+    // stored another value).
+    virtual unsigned char GetRoleByte() const = 0;
+};
+
+}  // namespace chipsdk

@@ -1,0 +1,39 @@
+#include "chipsdk/records/registry/InMemoryDeviceRegistry.h"
+
+namespace chipsdk {
+
+std::shared_ptr<InMemoryDeviceRegistry::Device> InMemoryDeviceRegistry::addDevice(unsigned short handle)
+{
+    auto device = std::make_shared<Device>();
+    std::lock_guard lock(mMutex);
+    mDevices[handle] = device;
+    return device;
+}
+
+void InMemoryDeviceRegistry::removeDevice(unsigned short handle)
+{
+    std::lock_guard lock(mMutex);
+    mDevices.erase(handle);
+}
+
+void InMemoryDeviceRegistry::setRelayDst(MarloRelayDst destination)
+{
+    std::lock_guard lock(mMutex);
+    mRelayDst = destination;
+}
+
+std::shared_ptr<IRegisteredDevice> InMemoryDeviceRegistry::GetHandlerByHandle(unsigned short handle) const
+{
+    std::lock_guard lock(mMutex);
+    const auto found = mDevices.find(handle);
+    if (found == mDevices.end()) return nullptr;
+    return found->second;
+}
+
+MarloRelayDst InMemoryDeviceRegistry::GetRelayDst() const
+{
+    std::lock_guard lock(mMutex);
+    return mRelayDst;
+}
+
+}  // namespace chipsdk

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "chipsdk/records/registry/IDeviceRegistry.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace chipsdk {
+
+// A device registry held in memory: the stand-in that tests install in place of the SDK facade,
+// with devices added and changed by hand.
+//
+// Threads: every member may be called from any thread.
+class InMemoryDeviceRegistry final : public IDeviceRegistry {
+public:
+    class Device final : public IRegisteredDevice {
+    public:
+        unsigned char GetConnectionMode() const override { return mConnectionMode.load(); }
+        unsigned char GetRoleByte() const override { return mRoleByte.load(); }
+        void SetConnectionMode(unsigned char mode) { mConnectionMode.store(mode); }
+        void SetRoleByte(unsigned char roleByte) { mRoleByte.store(roleByte); }
+
+    private:
+        std::atomic<unsigned char> mConnectionMode{0};
+        std::atomic<unsigned char> mRoleByte{0x80};
+    };
+
+    // Adds (or replaces) the device of `handle`, with the values a new device object has.
+    std::shared_ptr<Device> addDevice(unsigned short handle);
+    void removeDevice(unsigned short handle);
+    void setRelayDst(MarloRelayDst destination);
+
+    std::shared_ptr<IRegisteredDevice> GetHandlerByHandle(unsigned short handle) const override;
+    MarloRelayDst GetRelayDst() const override;
+
+private:
+    mutable std::mutex mMutex;
+    std::map<unsigned short, std::shared_ptr<Device>> mDevices;
+    MarloRelayDst mRelayDst;
+};
+
+}  // namespace chipsdk
