@@ -1,20 +1,76 @@
 #include "platform/usb/UsbWatcher.h"
 
+#include "platform/sysfs/UdevMonitor.h"
+#include "platform/sysfs/UsbLocation.h"
+#include "platform/usb/UsbDeviceProperties.h"
+
+#include <map>
+
 namespace platform {
 
 namespace {
 
-class UnavailableUsbWatcher final : public UsbWatcher {
+class RealUsbWatcher final : public UsbWatcher {
 public:
-    void start(Handlers) override {}
-    void stop() override {}
+    void start(Handlers handlers) override
+    {
+        stop();
+        handlers_ = std::move(handlers);
+        monitor_ = std::make_unique<UdevMonitor>(QStringLiteral("usb"), QStringLiteral("usb_device"));
+        monitor_->onAdded = [this](const UdevDevice& device) { added(device); };
+        monitor_->onRemoved = [this](const UdevDevice& device) { removed(device); };
+        for (const UdevDevice& device : monitor_->start()) {
+            added(device);
+        }
+    }
+
+    void stop() override
+    {
+        monitor_.reset();
+        present_.clear();
+        handlers_ = {};
+    }
+
+private:
+    void added(const UdevDevice& device)
+    {
+        // Root hubs are USB devices to the kernel, never to the application.
+        if (sysfs::isRootHubName(device.sysName) || present_.count(device.sysPath) != 0) {
+            return;
+        }
+        UsbDeviceInfo info = readUsbDeviceProperties(device.sysPath);
+        info.sysPath = device.sysPath;
+        info.arrivalId = nextArrivalId_++;
+        present_.emplace(device.sysPath, info);
+        if (handlers_.arrived) {
+            handlers_.arrived(info);
+        }
+    }
+
+    void removed(const UdevDevice& device)
+    {
+        auto it = present_.find(device.sysPath);
+        if (it == present_.end()) {
+            return;
+        }
+        const UsbDeviceInfo info = it->second; // the device's files are gone: report what was read
+        present_.erase(it);
+        if (handlers_.removed) {
+            handlers_.removed(info);
+        }
+    }
+
+    Handlers handlers_;
+    std::unique_ptr<UdevMonitor> monitor_;
+    std::map<QString, UsbDeviceInfo> present_;
+    std::uint64_t nextArrivalId_ = 1;
 };
 
 } // namespace
 
 std::shared_ptr<UsbWatcher> UsbWatcher::createReal()
 {
-    return std::make_shared<UnavailableUsbWatcher>();
+    return std::make_shared<RealUsbWatcher>();
 }
 
 } // namespace platform

@@ -1,0 +1,79 @@
+#include "devices/core/VXHIDTools.h"
+
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/PlatformLog.h"
+
+VXHIDTools& VXHIDTools::share()
+{
+    static VXHIDTools* tools = new VXHIDTools(platform::HidManager::shared());
+    return *tools;
+}
+
+VXHIDTools::VXHIDTools(std::shared_ptr<platform::HidManager> manager) : manager_(std::move(manager)) {}
+
+VXHIDTools::~VXHIDTools()
+{
+    state_->delegate = nullptr;
+    if (manager_) {
+        manager_->close();
+    }
+}
+
+VXHIDToolsDelegate* VXHIDTools::delegate() const
+{
+    return state_->delegate;
+}
+
+void VXHIDTools::setDelegate(VXHIDToolsDelegate* delegate)
+{
+    state_->delegate = delegate;
+}
+
+bool VXHIDTools::open(const QList<QVariantMap>& matching)
+{
+    if (!manager_) {
+        return false;
+    }
+    std::vector<platform::HidManager::Matching> entries;
+    entries.reserve(static_cast<std::size_t>(matching.size()));
+    for (const QVariantMap& map : matching) {
+        entries.push_back({map.value(QStringLiteral("VendorID")).toUInt(), map.value(QStringLiteral("ProductID")).toUInt()});
+    }
+
+    std::weak_ptr<State> weakState = state_;
+    platform::HidManager::Handlers handlers;
+    // Arrival and removal are handed on from a fresh main-queue task, so the device layer never
+    // runs inside the platform's event handling.
+    handlers.matched = [weakState](const platform::HidDeviceRef& device) {
+        platform::DispatchQueue::main().async([weakState, device] {
+            auto state = weakState.lock();
+            if (state && state->delegate != nullptr) {
+                state->delegate->usbHidDidMatch(device);
+            }
+        });
+    };
+    handlers.removed = [weakState](const platform::HidDeviceRef& device) {
+        platform::DispatchQueue::main().async([weakState, device] {
+            auto state = weakState.lock();
+            if (state && state->delegate != nullptr) {
+                state->delegate->usbHidDidRemove(device);
+            }
+        });
+    };
+    handlers.report = [weakState](const platform::HidDeviceRef& device, const QByteArray& data) {
+        auto state = weakState.lock();
+        if (state && state->delegate != nullptr) {
+            state->delegate->usbHidDidReport(device, data);
+        }
+    };
+    if (!manager_->open(entries, std::move(handlers))) {
+        PLATFORM_LOG(platform::PlatformLogLevel::Error, QStringLiteral("HID manager open failed: no HID device will be found"));
+        return false;
+    }
+    return true;
+}
+
+bool VXHIDTools::close()
+{
+    return manager_ && manager_->close();
+}
