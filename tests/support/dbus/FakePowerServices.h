@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDBusContext>
+#include <QDBusUnixFileDescriptor>
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace testsupport {
+
+// What a fake service was asked.
+struct FakeServiceCall {
+    QString method;
+    QStringList arguments;
+};
+
+// The desktop's screen saver: hands out cookies and takes them back.
+class FakeScreenSaver : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+
+public:
+    std::vector<FakeServiceCall> calls() const;
+    // Cookies handed out and not yet taken back.
+    std::vector<uint> activeCookies() const;
+    // Answers every Inhibit with an error from now on.
+    void setRefusing(bool refusing) { refusing_ = refusing; }
+
+public Q_SLOTS:
+    uint Inhibit(const QString& applicationName, const QString& reasonForInhibit);
+    void UnInhibit(uint cookie);
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<FakeServiceCall> calls_;
+    std::vector<uint> active_;
+    uint nextCookie_ = 7001;
+    std::atomic<bool> refusing_{false};
+};
+
+// logind's inhibitor: hands out the write end of a pipe and watches the read end, so it can tell
+// when every copy of the descriptor has been closed.
+class FakeLogind : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+
+public:
+    ~FakeLogind() override;
+    std::vector<FakeServiceCall> calls() const;
+    // Inhibitions whose descriptor is still open somewhere.
+    int activeInhibitions() const;
+
+public Q_SLOTS:
+    QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why, const QString& mode);
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<FakeServiceCall> calls_;
+    std::vector<int> readEnds_;
+};
+
+// Runs the fake services on a thread and bus connection of their own, so that the code under
+// test may make blocking calls to them from the test's thread.
+class FakePowerServices {
+public:
+    FakePowerServices(const QString& busAddress, bool withScreenSaver, bool withLogind);
+    ~FakePowerServices();
+    FakePowerServices(const FakePowerServices&) = delete;
+    FakePowerServices& operator=(const FakePowerServices&) = delete;
+
+    // Whether every requested service is registered on the bus.
+    bool registered() const { return registered_; }
+    FakeScreenSaver& screenSaver() { return *screenSaver_; }
+    FakeLogind& logind() { return *logind_; }
+
+private:
+    QString connectionName_;
+    QThread thread_;
+    std::unique_ptr<FakeScreenSaver> screenSaver_;
+    std::unique_ptr<FakeLogind> logind_;
+    bool registered_ = false;
+};
+
+}  // namespace testsupport
