@@ -17,7 +17,7 @@ RcpFotaStart::~RcpFotaStart() = default;
 std::vector<std::uint8_t> RcpFotaStart::genRcpPacket()
 {
     const auto data = fotaData();
-    const auto mode = data ? data->mFotaMode : FotaMode::Active;
+    const FotaMode mode = data ? data->mFotaMode.load() : FotaMode::Active;
     RcpPayload payload;
     payload.u8(mDual ? 3 : 1).u8(static_cast<std::uint8_t>(mode));
     return BaseRcpPacket::genRcpPacket(mRcpId, mRcpType, payload.bytes());

@@ -32,7 +32,7 @@ bool RcpGetBattery::respParser(std::vector<std::uint8_t>& response)
     if (*side != static_cast<std::uint8_t>(mAgentClient)) return false;
     const auto data = fotaData();
     // The threshold's low byte is what the level is compared with.
-    const auto threshold = static_cast<std::uint8_t>(data ? data->mBatteryThreshold : 50);
+    const auto threshold = static_cast<std::uint8_t>(data ? data->mBatteryThreshold.load() : 50);
     if (*level < threshold) {
         mStatusPass = false;
         mErrorCode = *side == 0 ? ErrorDef::BATTERY_LEVEL_LOW : ErrorDef::PARTNER_BATTERY_LEVEL_LOW;

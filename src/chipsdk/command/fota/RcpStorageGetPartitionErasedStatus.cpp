@@ -40,7 +40,7 @@ bool RcpStorageGetPartitionErasedStatus::respParser(std::vector<std::uint8_t>& r
     if (!bitmap) return rejectShortResponse();
 
     const auto data = fotaData();
-    const std::uint32_t blockSize = data ? data->mBlockSize : 0;
+    const std::uint32_t blockSize = data ? data->mBlockSize.load() : 0;
     const std::uint32_t bits = blockSize == 0 ? 0 : *length / blockSize;
     auto result = std::make_shared<EraseStatusResult>();
     if (*role == 0) {

@@ -4,6 +4,7 @@
 #include "chipsdk/command/MarloCmdRecipient.h"
 #include "chipsdk/records/fota/PartitionData.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -14,52 +15,57 @@ namespace chipsdk {
 // The working state of one handle's firmware update, shared by the tasks, the firmware controls
 // and the packet parsers (which write what the device reports, from the receive thread).
 //
-// Threads: the fields are plain values read and written from the task threads, the controls'
-// timer threads and the receive thread without a lock, as the update's steps run one after the
-// other; the packets touch only the scalar fields.
+// Threads: the scalar fields are read and written from the task threads, the controls' timer
+// threads and the receive thread (the parsers) with no lock around them, so each is atomic. The
+// paths and partition lists are written by the tasks and controls between the update's steps,
+// before the packets that read them are queued.
 struct FotaData {
     using PartitionList = std::vector<std::pair<std::string, PartitionData>>;
 
+    FotaData() = default;
+    FotaData(const FotaData&) = delete;
+    FotaData& operator=(const FotaData&) = delete;
     ~FotaData()
     {
         mAgentPartitionList.clear();
         mPartnerPartitionList.clear();
     }
 
-    std::uint32_t mBlockSize = 4096;
-    std::uint32_t mLargeSize = 0x40000;
-    std::uint32_t mLargeSizeCopy = mLargeSize;
-    std::uint32_t mPagesPerCommand = 2;
-    std::uint32_t mAgentPartitionAddress = 0xFFFF;
-    std::uint32_t mAgentPartitionLength = 0;
-    std::uint32_t mPartnerPartitionAddress = 0xFFFF;
-    std::uint32_t mPartnerPartitionLength = 0;
-    std::int32_t mBatteryThreshold = 50;
-    std::uint32_t mEraseStatusQuerySize = 0x80000;
-    std::uint32_t mAgentBlockCount = 0;
-    std::uint32_t mAgentProgramCmdCount = 0;
-    std::uint32_t mPartnerBlockCount = 0;
-    std::uint32_t mPartnerProgramCmdCount = 0;
-    std::uint32_t mStartPortion = 0;
-    std::uint32_t mPingNoRespCount = 0;
-    std::uint32_t mOtherCount = 0;
-    std::uint32_t mReconnectCount = 0;
-    std::uint8_t mAgentStorageType = 0xFF;
-    std::uint8_t mPartnerStorageType = 0xFF;
-    std::uint32_t mAgentEraseBitCount = 0;
-    std::uint32_t mPartnerEraseBitCount = 0;
-    std::uint32_t mSingleFotaState = 0xFFFF;
-    std::uint32_t mAgentFotaState = 0xFFFF;
-    std::uint32_t mPartnerFotaState = 0xFFFF;
-    SingleActionEnum mActingSingleAction = SingleActionEnum::UNKNOWN;
-    std::uint32_t mIsActive = 1;
-    MarloCmdRecipient mCmdRecipient = RECIPIENT_LOCAL;
-    FotaStatus mFotaStatus = FotaStatus::STATUS_UNKNOWN;
-    FotaMode mFotaMode = FotaMode::Active;
+    std::atomic<std::uint32_t> mBlockSize{4096};
+    std::atomic<std::uint32_t> mLargeSize{0x40000};
+    // A copy of mLargeSize taken at construction.
+    std::atomic<std::uint32_t> mLargeSizeCopy{0x40000};
+    std::atomic<std::uint32_t> mPagesPerCommand{2};
+    std::atomic<std::uint32_t> mAgentPartitionAddress{0xFFFF};
+    std::atomic<std::uint32_t> mAgentPartitionLength{0};
+    std::atomic<std::uint32_t> mPartnerPartitionAddress{0xFFFF};
+    std::atomic<std::uint32_t> mPartnerPartitionLength{0};
+    std::atomic<std::int32_t> mBatteryThreshold{50};
+    std::atomic<std::uint32_t> mEraseStatusQuerySize{0x80000};
+    std::atomic<std::uint32_t> mAgentBlockCount{0};
+    std::atomic<std::uint32_t> mAgentProgramCmdCount{0};
+    std::atomic<std::uint32_t> mPartnerBlockCount{0};
+    std::atomic<std::uint32_t> mPartnerProgramCmdCount{0};
+    std::atomic<std::uint32_t> mStartPortion{0};
+    std::atomic<std::uint32_t> mPingNoRespCount{0};
+    std::atomic<std::uint32_t> mOtherCount{0};
+    std::atomic<std::uint32_t> mReconnectCount{0};
+    std::atomic<std::uint8_t> mAgentStorageType{0xFF};
+    std::atomic<std::uint8_t> mPartnerStorageType{0xFF};
+    std::atomic<std::uint32_t> mAgentEraseBitCount{0};
+    std::atomic<std::uint32_t> mPartnerEraseBitCount{0};
+    std::atomic<std::uint32_t> mSingleFotaState{0xFFFF};
+    std::atomic<std::uint32_t> mAgentFotaState{0xFFFF};
+    std::atomic<std::uint32_t> mPartnerFotaState{0xFFFF};
+    std::atomic<SingleActionEnum> mActingSingleAction{SingleActionEnum::UNKNOWN};
+    std::atomic<std::uint32_t> mIsActive{1};
+    std::atomic<MarloCmdRecipient> mCmdRecipient{RECIPIENT_LOCAL};
+    std::atomic<FotaStatus> mFotaStatus{FotaStatus::STATUS_UNKNOWN};
+    std::atomic<FotaMode> mFotaMode{FotaMode::Active};
     std::string mAgentBinPath;
     std::string mPartnerBinPath;
-    MarloCmdRecipient mTargetDeviceRole = RECIPIENT_LOCAL;
-    SkipType mSkipType = SkipType::SkipNone;
+    std::atomic<MarloCmdRecipient> mTargetDeviceRole{RECIPIENT_LOCAL};
+    std::atomic<SkipType> mSkipType{SkipType::SkipNone};
     PartitionList mAgentPartitionList;
     PartitionList mPartnerPartitionList;
 };

@@ -1,0 +1,122 @@
+#include "PacketTestSupport.h"
+
+#include "chipsdk/command/fota/RcpCheckConnState.h"
+#include "chipsdk/command/fota/RcpCheckIntegrity.h"
+#include "chipsdk/command/fota/RcpDiffFlashPartitionEraseStorage.h"
+#include "chipsdk/command/fota/RcpFotaQueryState.h"
+#include "chipsdk/command/fota/RcpFotaStart.h"
+#include "chipsdk/command/fota/RcpGetAgentClientVersion.h"
+#include "chipsdk/command/fota/RcpGetBattery.h"
+#include "chipsdk/command/fota/RcpGetMmiState.h"
+#include "chipsdk/command/fota/RcpGetStoragePartitionSHA256.h"
+#include "chipsdk/command/fota/RcpStorageGetPartitionErasedStatus.h"
+#include "chipsdk/command/fota/RcpStoragePageProgram.h"
+#include "chipsdk/command/relay_fota/DualRcpDiffFlashPartitionErase.h"
+#include "chipsdk/command/relay_fota/DualRcpFotaInquiry.h"
+#include "chipsdk/command/relay_fota/DualRcpQueryState.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+using namespace chipsdk;
+using namespace packettest;
+
+namespace {
+
+constexpr std::uint16_t kHandle = 0x0900;
+
+struct MinimalAnswer {
+    const char* name;
+    std::function<std::shared_ptr<BaseRcpPacket>()> make;
+    // The shortest answer the packet accepts: every field it reads, nothing more.
+    Bytes answer;
+};
+
+template <typename Packet>
+std::function<std::shared_ptr<BaseRcpPacket>()> made(std::function<void(Packet&)> set = nullptr)
+{
+    return [set] {
+        auto packet = std::make_shared<Packet>(kHandle);
+        if (set) set(*packet);
+        packet->genRcpPacket();
+        return std::shared_ptr<BaseRcpPacket>(packet);
+    };
+}
+
+std::vector<MinimalAnswer> minimalAnswers()
+{
+    return {
+        {"start", made<RcpFotaStart>(), answer(0x5D, 0x1C08, {0x00})},
+        {"query state", made<RcpFotaQueryState>(), answer(0x5B, 0x1C04, {0x00, 0x11, 0x02})},
+        {"integrity", made<RcpCheckIntegrity>(), answer(0x5D, 0x1C01, {0x00, 0x01, 0x00})},
+        {"battery", made<RcpGetBattery>(), answer(0x5D, 0x0CD6, {0x00, 0x00, 90})},
+        {"version", made<RcpGetAgentClientVersion>(), answer(0x5D, 0x1C07, {0x00, 0x00, 0x02, '1', '2'})},
+        {"connection state", made<RcpCheckConnState>(), answer(0x5B, 0x2C80, {0x03})},
+        {"MMI state", made<RcpGetMmiState>(), answer(0x5B, 0x2C80, {0x01})},
+        {"erase status", made<RcpStorageGetPartitionErasedStatus>([](auto& p) { p.mPartitionAddress = 0x4000; }),
+         answer(0x5D, 0x0433, concat({{0x00, 0x01, 0x00}, le32(0x4000), le32(0x1000), le16(1), {0x01}}))},
+        {"digest", made<RcpGetStoragePartitionSHA256>([](auto& p) { p.mPartitionAddress = 0x4000; }),
+         answer(0x5D, 0x0431, concat({{0x00, 0x01, 0x00}, le32(0x4000), le32(0x1000), Bytes(32, 0x3C)}))},
+        {"page program", made<RcpStoragePageProgram>([](auto& p) { p.mPages = {StoragePageData(0, 0x4000, {})}; }),
+         answer(0x5B, 0x0402, concat({{0x00, 0x01, 0x01}, le32(0x4000)}))},
+        {"diff erase", made<RcpDiffFlashPartitionEraseStorage>([](auto& p) { p.mEraseAddress = 0x4000; }),
+         answer(0x5D, 0x0404, concat({{0x00, 0x01}, le32(0x1000), le32(0x4000)}))},
+        {"paired query state", made<DualRcpQueryState>(), answer(0x5D, 0x1C12, {0x00, 0x01, 0x02, 0x03, 0x04})},
+        {"paired erase", made<DualRcpDiffFlashPartitionErase>([](auto& p) {
+             p.mAgentEraseAddress = 0x4000;
+             p.mPartnerEraseAddress = 0x8000;
+         }),
+         answer(0x5D, 0x0432, concat({{0x00, 0x01}, le32(0x1000), le32(0x4000), {0x01}, le32(0x1000), le32(0x8000)}))},
+    };
+}
+
+}  // namespace
+
+// Every field a parser reads lies inside the received bytes: a response cut anywhere before its
+// last field is refused with the length error, whatever the packet.
+TEST(ShortAnswers, EveryCutIsRefusedWithTheLengthError)
+{
+    freshFotaData(kHandle);
+    for (const auto& c : minimalAnswers()) {
+        {
+            Bytes whole = c.answer;
+            ASSERT_TRUE(c.make()->respParser(whole)) << c.name;
+        }
+        for (std::size_t length = 0; length < c.answer.size(); ++length) {
+            const auto packet = c.make();
+            Bytes cut(c.answer.begin(), c.answer.begin() + static_cast<std::ptrdiff_t>(length));
+            EXPECT_FALSE(packet->respParser(cut)) << c.name << " cut to " << length;
+            EXPECT_EQ(packet->mErrorCode, ErrorDef::UNEXPECTED_RESPONSE_RCP_LENGTH) << c.name << " cut to " << length;
+            EXPECT_TRUE(packet->getResult().empty()) << c.name << " cut to " << length;
+        }
+    }
+}
+
+// Random bytes behind a well-formed header: the parsers either refuse them or decode them, and
+// the sanitizers see no read outside the response.
+TEST(ShortAnswers, RandomTailsNeverReadPastTheEnd)
+{
+    freshFotaData(kHandle);
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> length(0, 48);
+    auto cases = minimalAnswers();
+    cases.push_back({"paired inquiry", made<DualRcpFotaInquiry>(), answer(0x5D, 0x1C14, {0x00})});
+    std::size_t accepted = 0;
+    for (const auto& c : cases) {
+        for (int round = 0; round < 300; ++round) {
+            Bytes response(c.answer.begin(), c.answer.begin() + 8);  // recipient, header and status
+            response.resize(8 + static_cast<std::size_t>(length(random)));
+            for (std::size_t i = 8; i < response.size(); ++i) response[i] = static_cast<std::uint8_t>(byte(random));
+            const auto packet = c.make();
+            if (packet->respParser(response))
+                ++accepted;
+            else
+                EXPECT_TRUE(packet->getResult().empty()) << c.name;
+        }
+    }
+    // Answers whose fields carry no echo to match are decoded from random bytes too.
+    EXPECT_GT(accepted, 0u);
+}
