@@ -36,6 +36,16 @@ QImage grabWithPopovers(QWidget* window)
     return base;
 }
 
+QImage render(QWidget* widget)
+{
+    const qreal ratio = widget->devicePixelRatioF();
+    QImage image(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
 QColor pixelAt(const QImage& image, QPointF logicalPoint)
 {
     const qreal ratio = image.devicePixelRatio();

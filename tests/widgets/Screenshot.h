@@ -12,6 +12,8 @@ namespace widgettest {
 QString saveScreenshot(const QImage& image, const QString& name);
 // The widget and every visible top-level popover above it, composed as the screen shows them.
 QImage grabWithPopovers(QWidget* window);
+// The widget drawn on a transparent image (no window background), at the screen's pixel ratio.
+QImage render(QWidget* widget);
 // The colour at a logical point of an image grabbed at any device pixel ratio.
 QColor pixelAt(const QImage& image, QPointF logicalPoint);
 
