@@ -195,6 +195,8 @@ timeval timeFromNow(std::int64_t delayMs)
 
 }  // namespace
 
+constexpr int kMaxReconnectDelayMs = 30000;
+
 struct PulseAudioSystem::Impl {
     Options options;
     pa_threaded_mainloop* loop = nullptr;
@@ -207,6 +209,8 @@ struct PulseAudioSystem::Impl {
     bool shuttingDown = false;
     pa_time_event* reconnectTimer = nullptr;
     pa_time_event* flushTimer = nullptr;
+    int reconnectDelayMs = 0;
+    bool failureLogged = false;  // a failure to connect was logged since the last connection
     // Last known state of every device, to tell listeners what changed.
     std::map<std::pair<AudioDeviceKind, std::uint32_t>, AudioDeviceInfo> knownDevices;
     std::optional<AudioServerInfo> knownServer;
@@ -220,6 +224,7 @@ struct PulseAudioSystem::Impl {
 
     explicit Impl(Options opts) : options(std::move(opts))
     {
+        reconnectDelayMs = std::max(options.reconnectIntervalMs, 1);
         loop = pa_threaded_mainloop_new();
         api = pa_threaded_mainloop_get_api(loop);
         pa_threaded_mainloop_set_name(loop, "kestrova-pulse");
@@ -230,6 +235,13 @@ struct PulseAudioSystem::Impl {
 
     ~Impl()
     {
+        {
+            // First the listeners: this waits for one that is running (it may still be making
+            // requests, which need the loop), and keeps queued batches from reaching anyone.
+            std::lock_guard lock(hub->mutex);
+            hub->listeners.clear();
+            listenerCount = 0;
+        }
         {
             LoopLock lock(loop);
             shuttingDown = true;
@@ -245,8 +257,6 @@ struct PulseAudioSystem::Impl {
         }
         pa_threaded_mainloop_stop(loop);
         pa_threaded_mainloop_free(loop);
-        std::lock_guard lock(hub->mutex);
-        hub->listeners.clear();
     }
 
     // ---- connection -------------------------------------------------------------------------
@@ -289,8 +299,13 @@ struct PulseAudioSystem::Impl {
         const QByteArray server = options.server.toUtf8();
         if (pa_context_connect(context, server.isEmpty() ? nullptr : server.constData(), PA_CONTEXT_NOAUTOSPAWN,
                                nullptr) < 0) {
-            PLATFORM_LOG(PlatformLogLevel::Error, QStringLiteral("Audio: cannot connect to the audio server: %1")
-                                                      .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context)))));
+            // Logged once per outage: the background retries would otherwise fill the log.
+            if (!failureLogged) {
+                failureLogged = true;
+                PLATFORM_LOG(PlatformLogLevel::Error,
+                             QStringLiteral("Audio: cannot connect to the audio server: %1")
+                                 .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context)))));
+            }
             dropContextLocked();
             scheduleReconnectLocked();
         }
@@ -301,8 +316,10 @@ struct PulseAudioSystem::Impl {
         if (shuttingDown || reconnectTimer != nullptr || listenerCount.load() == 0) {
             return;
         }
-        const timeval when = timeFromNow(options.reconnectIntervalMs);
+        const timeval when = timeFromNow(reconnectDelayMs);
         reconnectTimer = api->time_new(api, &when, &Impl::onReconnectTimer, this);
+        // Back off while the server stays away; a request still tries at once.
+        reconnectDelayMs = std::min(reconnectDelayMs * 2, std::max(options.reconnectIntervalMs, kMaxReconnectDelayMs));
     }
 
     static void onReconnectTimer(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* userdata)
@@ -322,9 +339,12 @@ struct PulseAudioSystem::Impl {
         if (state == PA_CONTEXT_READY) {
             self->contextWasReady = true;
             self->connected = true;
+            self->failureLogged = false;
+            self->reconnectDelayMs = self->options.reconnectIntervalMs;
             self->onReadyLocked();
         } else if (!PA_CONTEXT_IS_GOOD(state)) {
             if (self->contextWasReady) {
+                self->failureLogged = true;
                 PLATFORM_LOG(PlatformLogLevel::Error,
                              QStringLiteral("Audio: lost the connection to the audio server: %1")
                                  .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context)))));

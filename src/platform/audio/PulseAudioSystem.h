@@ -24,6 +24,8 @@ public:
         QString server;
         QString clientName = QStringLiteral("Kestrova");
         int replyTimeoutMs = 2000;
+        // First background retry after the connection is lost; doubles (up to 30 s) while the
+        // server stays away. Requests always try at once.
         int reconnectIntervalMs = 1000;
         // Events arriving within this window are delivered as one batch.
         int coalesceWindowMs = 20;

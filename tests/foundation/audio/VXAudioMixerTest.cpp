@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 using platform::AudioDeviceInfo;
 using platform::AudioDeviceKind;
@@ -69,7 +70,7 @@ protected:
         ASSERT_TRUE(daemon_->start(&error)) << error.toStdString();
         PulseAudioSystem::Options options;
         options.server = daemon_->serverAddress();
-        options.replyTimeoutMs = 1000;
+        options.replyTimeoutMs = 5000;  // generous: only a broken server is slow
         options.reconnectIntervalMs = 50;
         AudioSystem::setInstance(std::make_shared<PulseAudioSystem>(options));
         observer_ = std::make_unique<PulseAudioSystem>(options);
@@ -367,6 +368,50 @@ TEST_F(VXAudioMixerTest, HungServerNeverReadsAsAllMuted)
     daemon_->pause();
     EXPECT_FALSE(VXAudioMixer::getAllInputDeviceIsMute());
     daemon_->resume();
+}
+
+TEST_F(VXAudioMixerTest, PluggedInMicrophoneCountsAndUnpluggedOneIsForgotten)
+{
+    VXAudioMixer::setAllInputDeviceVolume(0.0f);
+    ASSERT_TRUE(VXAudioMixer::getAllInputDeviceIsMute());
+
+    const auto module = daemon_->addSource(QStringLiteral("usbmic"), 2);
+    ASSERT_TRUE(module.has_value());
+    EXPECT_FALSE(VXAudioMixer::getAllInputDeviceIsMute());  // it arrives at full volume
+    ASSERT_TRUE(daemon_->setDefaultSource(QStringLiteral("usbmic")));
+    const AudioObjectID usbmic = VXAudioMixer::sourceObjectID(source(QStringLiteral("usbmic")).index);
+    EXPECT_EQ(VXAudioMixer::getDefaultDeviceID(true), usbmic);
+    EXPECT_EQ(VXAudioMixer::setDefaultInputDeviceVolume(0.0f), kAudioHardwareNoError);
+    EXPECT_TRUE(VXAudioMixer::getAllInputDeviceIsMute());
+
+    ASSERT_TRUE(daemon_->removeModule(*module));
+    EXPECT_NE(VXAudioMixer::getDefaultDeviceID(true), usbmic);
+    EXPECT_TRUE(VXAudioMixer::getAllInputDeviceIsMute());
+    VXAudioMixer mixer;
+    EXPECT_FALSE(mixer.getInputDeviceMute(usbmic));
+    EXPECT_FALSE(mixer.setInputDevice(usbmic, true));
+}
+
+TEST_F(VXAudioMixerTest, CallsFromSeveralThreadsAtOnce)
+{
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 3; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int round = 0; round < 5; ++round) {
+                if (thread == 0) {
+                    VXAudioMixer::setAllInputDeviceVolume(round % 2 == 0 ? 0.0f : 0.6f);
+                } else {
+                    VXAudioMixer::getAllInputDeviceIsMute();  // any answer will do while the writer runs
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    // The last write wins: the run ended on 0.0.
+    EXPECT_TRUE(VXAudioMixer::getAllInputDeviceIsMute());
+    expectSource(QStringLiteral("array"), 0.0f, true);
 }
 
 class VXAudioMixerMonoDefaultTest : public VXAudioMixerTest {

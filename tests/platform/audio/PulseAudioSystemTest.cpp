@@ -1,4 +1,5 @@
 #include "platform/audio/PulseAudioSystem.h"
+#include "platform/core/PlatformLog.h"
 
 #include "support/EventLoop.h"
 #include "support/pulse/PulseDaemon.h"
@@ -26,7 +27,7 @@ PulseAudioSystem::Options optionsFor(const PulseDaemon& daemon)
 {
     PulseAudioSystem::Options options;
     options.server = daemon.serverAddress();
-    options.replyTimeoutMs = 1000;
+    options.replyTimeoutMs = 5000;  // generous: only a broken server is slow
     options.reconnectIntervalMs = 50;
     return options;
 }
@@ -300,6 +301,69 @@ TEST_F(PulseAudioSystemTest, HungServerDoesNotHangTheCaller)
     EXPECT_TRUE(testsupport::processEventsUntil([&] { return impatient.serverInfo().has_value(); }));
 }
 
+TEST_F(PulseAudioSystemTest, PluggedDevicesAndNewDefaultsAreTold)
+{
+    ChangeLog log;
+    audio_->addListener([&log](const AudioChange& change) { log.add(change); });
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return audio_->isConnected(); }));
+
+    const auto module = daemon_->addSource(QStringLiteral("usbmic"), 2);
+    ASSERT_TRUE(module.has_value());
+    const AudioDeviceInfo plugged = source(QStringLiteral("usbmic"));
+    auto isEvent = [&](AudioChange::Type type) {
+        return [&, type](const AudioChange& c) {
+            return c.type == type && c.kind == AudioDeviceKind::Source && c.index == plugged.index;
+        };
+    };
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return log.has(isEvent(AudioChange::Type::DeviceAdded)); }));
+
+    ASSERT_TRUE(daemon_->setDefaultSource(QStringLiteral("usbmic")));
+    EXPECT_TRUE(testsupport::processEventsUntil(
+        [&] { return log.has([](const AudioChange& c) { return c.type == AudioChange::Type::DefaultsChanged; }); }));
+    EXPECT_EQ(audio_->serverInfo()->defaultSourceName, "usbmic");
+
+    ASSERT_TRUE(daemon_->removeModule(*module));
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return log.has(isEvent(AudioChange::Type::DeviceRemoved)); }));
+    AudioStatus status = AudioStatus::Ok;
+    EXPECT_FALSE(audio_->device(AudioDeviceKind::Source, plugged.index, &status).has_value());
+    EXPECT_EQ(status, AudioStatus::NoSuchDevice);
+}
+
+TEST_F(PulseAudioSystemTest, ManyThreadsAtOnce)
+{
+    const AudioDeviceInfo mic = source(QStringLiteral("mic"));
+    std::atomic<int> failures{0};
+    std::atomic<int> events{0};
+    audio_->addListener([&](const AudioChange& change) {
+        if (change.type == AudioChange::Type::DeviceChanged) {
+            // Listeners may ask the server while other threads do too.
+            if (!audio_->device(AudioDeviceKind::Source, change.index).has_value()) {
+                ++failures;
+            }
+            ++events;
+        }
+    });
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 4; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int round = 0; round < 20; ++round) {
+                const float volume = static_cast<float>((thread * 20 + round) % 10) / 10.0f;
+                if (audio_->setVolumes(AudioDeviceKind::Source, mic.index, {volume, volume}) != AudioStatus::Ok ||
+                    !audio_->devices(AudioDeviceKind::Source).has_value()) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failures.load(), 0);
+    ASSERT_EQ(audio_->setVolumes(AudioDeviceKind::Source, mic.index, {0.55f, 0.55f}), AudioStatus::Ok);
+    EXPECT_NEAR(source(QStringLiteral("mic")).channelVolumes[0], 0.55f, 1e-4);
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return events.load() > 0; }));
+}
+
 TEST(PulseAudioSystemWithoutServer, AnswersUnreachableAtOnce)
 {
     QTemporaryDir dir;
@@ -314,6 +378,27 @@ TEST(PulseAudioSystemWithoutServer, AnswersUnreachableAtOnce)
     const auto id = audio.addListener([](const AudioChange&) {});
     audio.removeListener(id);
     EXPECT_FALSE(audio.isConnected());
+}
+
+TEST(PulseAudioSystemWithoutServer, BackgroundRetriesLogTheOutageOnce)
+{
+    std::mutex mutex;
+    int connectFailures = 0;
+    platform::setPlatformLogSink([&](platform::PlatformLogLevel, const char*, int, const QString& message) {
+        std::lock_guard lock(mutex);
+        connectFailures += message.contains(QStringLiteral("cannot connect to the audio server")) ? 1 : 0;
+    });
+    {
+        QTemporaryDir dir;
+        PulseAudioSystem::Options options;
+        options.server = QStringLiteral("unix:") + dir.path() + QStringLiteral("/nobody-here");
+        options.reconnectIntervalMs = 5;
+        PulseAudioSystem audio(options);
+        audio.addListener([](const AudioChange&) {});
+        testsupport::processEventsUntil([] { return false; }, 200);  // several retries
+    }
+    platform::setPlatformLogSink(nullptr);
+    EXPECT_EQ(connectFailures, 1);
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <pulse/pulseaudio.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
 #include <csignal>
 #include <cstring>
+#include <functional>
 
 namespace testsupport {
 
@@ -38,7 +41,99 @@ bool socketAccepts(const QString& path)
     return connected;
 }
 
+// Runs one request on a short-lived connection of its own, with a plain main loop.
+// `start` issues the request with a callback that sets `done` (and `ok`).
+struct ControlState {
+    bool done = false;
+    bool ok = false;
+    std::uint32_t index = PA_INVALID_INDEX;
+};
+
+bool runControl(const QString& server, ControlState& state,
+                const std::function<pa_operation*(pa_context*, ControlState*)>& start)
+{
+    pa_mainloop* loop = pa_mainloop_new();
+    pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "kestrova-test-control");
+    const QByteArray address = server.toUtf8();
+    bool ok = false;
+    if (pa_context_connect(context, address.constData(), PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+        QElapsedTimer timer;
+        timer.start();
+        pa_operation* operation = nullptr;
+        while (timer.elapsed() < kStartTimeoutMs) {
+            const pa_context_state_t contextState = pa_context_get_state(context);
+            if (!PA_CONTEXT_IS_GOOD(contextState)) {
+                break;
+            }
+            if (contextState == PA_CONTEXT_READY && operation == nullptr) {
+                operation = start(context, &state);
+                if (operation == nullptr) {
+                    break;
+                }
+            }
+            if (state.done) {
+                ok = state.ok;
+                break;
+            }
+            pa_mainloop_iterate(loop, 0, nullptr);
+            QThread::msleep(1);
+        }
+        if (operation != nullptr) {
+            pa_operation_unref(operation);
+        }
+    }
+    pa_context_disconnect(context);
+    pa_context_unref(context);
+    pa_mainloop_free(loop);
+    return ok;
+}
+
+void controlSuccess(pa_context*, int success, void* userdata)
+{
+    auto* state = static_cast<ControlState*>(userdata);
+    state->ok = success != 0;
+    state->done = true;
+}
+
+void controlIndex(pa_context*, std::uint32_t index, void* userdata)
+{
+    auto* state = static_cast<ControlState*>(userdata);
+    state->index = index;
+    state->ok = index != PA_INVALID_INDEX;
+    state->done = true;
+}
+
 }  // namespace
+
+std::optional<std::uint32_t> PulseDaemon::addSource(const QString& name, int channels)
+{
+    const QByteArray arguments =
+        QStringLiteral("source_name=%1 channels=%2 description=%1").arg(name).arg(channels).toUtf8();
+    ControlState state;
+    if (!runControl(serverAddress(), state, [&](pa_context* context, ControlState* s) {
+            return pa_context_load_module(context, "module-null-source", arguments.constData(), &controlIndex, s);
+        })) {
+        return std::nullopt;
+    }
+    return state.index;
+}
+
+bool PulseDaemon::removeModule(std::uint32_t moduleIndex)
+{
+    ControlState state;
+    return runControl(serverAddress(), state, [&](pa_context* context, ControlState* s) {
+        return pa_context_unload_module(context, moduleIndex, &controlSuccess, s);
+    });
+}
+
+bool PulseDaemon::setDefaultSource(const QString& name)
+{
+    const QByteArray bytes = name.toUtf8();
+    ControlState state;
+    return runControl(serverAddress(), state, [&](pa_context* context, ControlState* s) {
+        return pa_context_set_default_source(context, bytes.constData(), &controlSuccess, s);
+    });
+}
 
 PulseDaemon::PulseDaemon(QList<Source> sources)
     : dir_(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kpa-XXXXXX"))),

@@ -5,7 +5,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace testsupport {
 
@@ -40,6 +42,13 @@ public:
     void pause();
     void resume();
     bool isRunning() const;
+
+    // Changes made by "another client" (a short libpulse connection of the fixture's own), as a
+    // desktop's mixer or a plugged-in device would make them. False when the server refused.
+    // Adds a null source; returns its module index (for removeModule) or nullopt.
+    std::optional<std::uint32_t> addSource(const QString& name, int channels);
+    bool removeModule(std::uint32_t moduleIndex);
+    bool setDefaultSource(const QString& name);
 
     // The address for libpulse ("unix:/tmp/.../native").
     QString serverAddress() const;
