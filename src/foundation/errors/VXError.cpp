@@ -1,5 +1,6 @@
 #include "foundation/errors/VXError.h"
 
+#include "foundation/language/VXLanguageManager.h"
 #include "foundation/strings/VXUtils.h"
 
 #include <QJsonValue>
@@ -107,7 +108,7 @@ QString VXError::getErrorString(int code, const Localizer& localizer)
     if (key.isNull()) {
         return QStringLiteral("");
     }
-    return localizer ? localizer(key) : key;
+    return localizer ? localizer(key) : VXLanguageManager::manager().localStringbyKey(key);
 }
 
 void VXError::setLocalizer(Localizer localizer)

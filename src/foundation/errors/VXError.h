@@ -10,8 +10,8 @@
 // envelope whose object "head" carries the result code "code".
 //
 // Messages come from the localisation tables: each known code maps to a key, and the key is
-// turned into text by the lookup the language manager installs (setLocalizer). Without one, the
-// key itself is returned.
+// turned into text in the user's language by the language manager (or by a lookup installed
+// with setLocalizer, which takes precedence).
 //
 // Threads: every member may be called from any thread; install the lookup at start-up.
 class VXError {

@@ -11,16 +11,16 @@
 const std::array<const char*, 12> VXLanguageTypeStr = {
     "FollowSystem",  "LanguageZH_CN", "LanguageZH_TW", "LanguageEN_US", "LanguageJA_JP", "LanguageDE_DE",
     "LanguageFR_FR", "LanguageES_ES", "LanguageIT_IT", "LanguagePT_BR", "LanguageRU_RU", ""};
-const std::array<const char*, 12> VXLanguageTypeLanguageStr = {
-    "FollowSystem", "简体中文", "繁體中文", "English",   "日本語", "Deutsche",
-    "Français",     "Español",  "Italiano", "Português", "Русский", ""};
-const std::array<const char*, 12> VXLanguageTypeValue = {"system", "zh-Hans", "zh-Hant", "en", "ja",    "de",
+const std::array<const char*, 12> VXLanguageTypeLanguageStr = {"FollowSystem", "简体中文",  "繁體中文", "English",
+                                                               "日本語",       "Deutsche",  "Français", "Español",
+                                                               "Italiano",     "Português", "Русский",  ""};
+const std::array<const char*, 12> VXLanguageTypeValue = {"system", "zh-Hans", "zh-Hant", "en",    "ja", "de",
                                                          "fr",     "es",      "it",      "pt-BR", "ru", ""};
 
 namespace {
 const QString kEnglishFolder = QStringLiteral("en");
 const QString kTableFile = QStringLiteral("Localizable.json");
-} // namespace
+}  // namespace
 
 VXLanguageManager& VXLanguageManager::manager()
 {
@@ -132,8 +132,7 @@ VXLanguageManager::Table VXLanguageManager::loadTable(const QString& folder) con
     return table;
 }
 
-std::shared_ptr<const VXLanguageManager::Table> VXLanguageManager::tableForType(unsigned type,
-                                                                                 QString* folderOut) const
+std::shared_ptr<const VXLanguageManager::Table> VXLanguageManager::tableForType(unsigned type, QString* folderOut) const
 {
     QString folder;
     if (type == 0 || type >= kLanguageTypeCount) {

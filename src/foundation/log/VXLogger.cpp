@@ -40,28 +40,80 @@ void putDigits(char* out, int value, int width)
     }
 }
 
-// "yyyy-MM-dd HH:mm:ss.SSS" in local time; the first ten characters are the day.
-QByteArray timeStamp(const QDateTime& now)
+// Days since 1970-01-01 to a civil date (proleptic Gregorian).
+void civilFromDays(std::int64_t days, int* year, int* month, int* day)
 {
-    const QDate date = now.date();
-    const QTime time = now.time();
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+    *day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+    *month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+    *year = static_cast<int>(yearOfEra + era * 400 + (*month <= 2 ? 1 : 0));
+}
+
+// The local time zone's offset, looked up once per minute of UTC time: converting to local time
+// through QDateTime costs microseconds, and offsets only change on whole minutes. Minute and
+// offset live in one atomic word so a reader never pairs a minute with another minute's offset.
+std::atomic<std::int64_t> offsetCache{std::numeric_limits<std::int64_t>::min()};
+constexpr int kOffsetBits = 20;
+constexpr std::int64_t kOffsetBias = 1 << (kOffsetBits - 1);
+
+std::int64_t floorDivide(std::int64_t value, std::int64_t divisor)
+{
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
+std::int64_t localOffsetMs(std::int64_t utcMs)
+{
+    const std::int64_t minute = floorDivide(utcMs, 60000);
+    const std::int64_t cached = offsetCache.load(std::memory_order_relaxed);
+    if (cached != std::numeric_limits<std::int64_t>::min() && (cached >> kOffsetBits) == minute) {
+        return ((cached & ((1 << kOffsetBits) - 1)) - kOffsetBias) * 1000;
+    }
+    const std::int64_t offsetSeconds = QDateTime::fromMSecsSinceEpoch(minute * 60000, Qt::LocalTime).offsetFromUtc();
+    offsetCache.store((minute << kOffsetBits) | (offsetSeconds + kOffsetBias), std::memory_order_relaxed);
+    return offsetSeconds * 1000;
+}
+
+// "yyyy-MM-dd HH:mm:ss.SSS" in local time; the first ten characters are the day.
+QByteArray timeStamp(std::int64_t utcMs)
+{
+    const std::int64_t localMs = utcMs + localOffsetMs(utcMs);
+    const std::int64_t days = floorDivide(localMs, 86400000);
+    const std::int64_t msOfDay = localMs - days * 86400000;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    civilFromDays(days, &year, &month, &day);
+    const int hour = static_cast<int>(msOfDay / 3600000);
+    const int minute = static_cast<int>(msOfDay / 60000 % 60);
+    const int second = static_cast<int>(msOfDay / 1000 % 60);
+    const int millisecond = static_cast<int>(msOfDay % 1000);
+
     QByteArray text(23, '\0');
     char* out = text.data();
-    const int year = date.year();
     putDigits(out, year >= 0 && year <= 9999 ? year : 0, 4);
     out[4] = '-';
-    putDigits(out + 5, date.month(), 2);
+    putDigits(out + 5, month, 2);
     out[7] = '-';
-    putDigits(out + 8, date.day(), 2);
+    putDigits(out + 8, day, 2);
     out[10] = ' ';
-    putDigits(out + 11, time.hour(), 2);
+    putDigits(out + 11, hour, 2);
     out[13] = ':';
-    putDigits(out + 14, time.minute(), 2);
+    putDigits(out + 14, minute, 2);
     out[16] = ':';
-    putDigits(out + 17, time.second(), 2);
+    putDigits(out + 17, second, 2);
     out[19] = '.';
-    putDigits(out + 20, time.msec(), 3);
+    putDigits(out + 20, millisecond, 3);
     return text;
+}
+
+QByteArray timeStampNow()
+{
+    return timeStamp(platform::Clock::instance().currentMSecsSinceEpoch());
 }
 
 const char* levelText(int level)
@@ -173,7 +225,7 @@ QString VXLogger::logFilePathForDate(const QString& day) const
 
 QString VXLogger::todayString()
 {
-    return QString::fromLatin1(timeStamp(platform::Clock::instance().currentDateTime()).left(10));
+    return QString::fromLatin1(timeStampNow().left(10));
 }
 
 QString VXLogger::stringForLevel(int level)
@@ -199,7 +251,7 @@ void VXLogger::log(int level, const char* file, int line, const QString& message
     if (level < minLevel()) {
         return;
     }
-    const QByteArray stamp = timeStamp(platform::Clock::instance().currentDateTime());
+    const QByteArray stamp = timeStampNow();
     const char* level_text = levelText(level);
     char levelBuffer[16];
     if (level_text == nullptr) {
@@ -222,7 +274,30 @@ void VXLogger::log(int level, const char* file, int line, const QString& message
 
 void VXLogger::enqueue(QByteArray day, QByteArray entry)
 {
-    writeQueue_->async([this, day = std::move(day), entry = std::move(entry)] { writeEntry(day, entry); });
+    // Entries gather in a list; only the first one of a batch queues a task, which then writes
+    // the whole batch. While that task is queued and has not yet taken the list, every new
+    // entry joins it, so order holds and a clean-up queued later still runs after them.
+    bool firstOfBatch = false;
+    {
+        std::lock_guard lock(pendingMutex_);
+        firstOfBatch = pending_.empty();
+        pending_.push_back(PendingEntry{std::move(day), std::move(entry)});
+    }
+    if (firstOfBatch) {
+        writeQueue_->async([this] { writePending(); });
+    }
+}
+
+void VXLogger::writePending()
+{
+    std::vector<PendingEntry> batch;
+    {
+        std::lock_guard lock(pendingMutex_);
+        batch.swap(pending_);
+    }
+    for (const PendingEntry& pending : batch) {
+        writeEntry(pending.day, pending.entry);
+    }
 }
 
 void VXLogger::writeEntry(const QByteArray& day, const QByteArray& entry)

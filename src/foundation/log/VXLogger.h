@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace platform {
 class DispatchQueue;
@@ -81,6 +83,7 @@ private:
     void openLogFileForDate(const QString& day);
     void closeFile();
     void enqueue(QByteArray day, QByteArray entry);
+    void writePending();
     void writeEntry(const QByteArray& day, const QByteArray& entry);
     void cleanNow(int days);
 
@@ -90,6 +93,13 @@ private:
     QString currentDate_;
     QByteArray currentDay_;
     int fileHandle_ = -1;
+    // Entries formatted by callers and not yet taken by the write queue.
+    struct PendingEntry {
+        QByteArray day;
+        QByteArray entry;
+    };
+    std::mutex pendingMutex_;
+    std::vector<PendingEntry> pending_;
     std::shared_ptr<platform::DispatchQueue> writeQueue_;
 };
 

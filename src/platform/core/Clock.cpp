@@ -19,7 +19,7 @@ std::shared_ptr<Clock>& instanceSlot()
     return clock;
 }
 
-} // namespace
+}  // namespace
 
 Clock& Clock::instance()
 {
@@ -55,6 +55,11 @@ QDateTime RealClock::currentDateTime()
     return QDateTime::currentDateTime();
 }
 
+std::int64_t RealClock::currentMSecsSinceEpoch()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
 void RealClock::sleepMs(std::int64_t delayMs)
 {
     if (delayMs > 0) {
@@ -85,8 +90,8 @@ Clock::TimerId RealClock::schedule(std::int64_t delayMs, std::function<void()> c
         }
     };
     // Timers must be started on the thread that owns them: hop to the main thread first.
-    QMetaObject::invokeMethod(app, [app, delay, fire = std::move(fire)]() { QTimer::singleShot(delay, app, fire); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [app, delay, fire = std::move(fire)]() { QTimer::singleShot(delay, app, fire); }, Qt::QueuedConnection);
     return id;
 }
 
@@ -114,6 +119,12 @@ QDateTime VirtualClock::currentDateTime()
 {
     std::lock_guard lock(mutex_);
     return start_.addMSecs(now_).toLocalTime();
+}
+
+std::int64_t VirtualClock::currentMSecsSinceEpoch()
+{
+    std::lock_guard lock(mutex_);
+    return start_.toMSecsSinceEpoch() + now_;
 }
 
 void VirtualClock::sleepMs(std::int64_t delayMs)
@@ -196,4 +207,4 @@ std::size_t VirtualClock::pendingCallbacks() const
     return timers_.size();
 }
 
-} // namespace platform
+}  // namespace platform

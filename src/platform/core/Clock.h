@@ -30,6 +30,9 @@ public:
     virtual std::int64_t nowMs() = 0;
     // Wall-clock time (used for log file names and time stamps).
     virtual QDateTime currentDateTime() = 0;
+    // Wall-clock time as milliseconds since 1970-01-01 UTC. Much cheaper than currentDateTime(),
+    // which converts to local time on every call: hot paths such as the logger use this one.
+    virtual std::int64_t currentMSecsSinceEpoch() { return currentDateTime().toMSecsSinceEpoch(); }
     // Blocks the calling thread for the given time. Never call it on the main thread.
     virtual void sleepMs(std::int64_t delayMs) = 0;
     // Runs `callback` on the main thread after `delayMs`. Returns an id for cancel().
@@ -48,6 +51,7 @@ class RealClock final : public Clock {
 public:
     std::int64_t nowMs() override;
     QDateTime currentDateTime() override;
+    std::int64_t currentMSecsSinceEpoch() override;
     void sleepMs(std::int64_t delayMs) override;
     TimerId schedule(std::int64_t delayMs, std::function<void()> callback) override;
     void cancel(TimerId id) override;
@@ -75,6 +79,7 @@ public:
 
     std::int64_t nowMs() override;
     QDateTime currentDateTime() override;
+    std::int64_t currentMSecsSinceEpoch() override;
     void sleepMs(std::int64_t delayMs) override;
     TimerId schedule(std::int64_t delayMs, std::function<void()> callback) override;
     void cancel(TimerId id) override;
@@ -104,4 +109,4 @@ private:
     std::map<std::pair<std::int64_t, TimerId>, std::function<void()>> timers_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -18,8 +18,8 @@ const char* const kFolders[] = {"en", "zh-Hans", "zh-Hant", "ja", "de", "fr", "e
 
 // Texts that are truly the same word as in English in that language.
 const std::map<QString, std::set<QString>> kSameAsEnglish = {
-    {QStringLiteral("OK"), {QStringLiteral("ja"), QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("it"),
-                            QStringLiteral("pt-BR")}},
+    {QStringLiteral("OK"),
+     {QStringLiteral("ja"), QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("pt-BR")}},
     {QStringLiteral("Video"), {QStringLiteral("de"), QStringLiteral("it")}},
 };
 
@@ -95,4 +95,4 @@ TEST(KeyCoverage, AllTablesHoldTheSameKeys)
     }
 }
 
-} // namespace
+}  // namespace

@@ -129,20 +129,20 @@ TEST_F(LanguageManagerTest, MissingTableFallsBackToEnglishThenToKeys)
     QDir(root.path()).mkpath(QStringLiteral("de"));
     QFile broken(root.path() + QStringLiteral("/de/Localizable.json"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("{\"Cancel\": \"Abbre"); // truncated
+    broken.write("{\"Cancel\": \"Abbre");  // truncated
     broken.close();
 
     manager().setTableRootForTesting(root.path());
     {
         testsupport::StderrCapture capture;
-        manager().setLanguageByType(4); // no ja folder at all
+        manager().setLanguageByType(4);  // no ja folder at all
         EXPECT_EQ(manager().currentFolder(), QStringLiteral("en"));
         EXPECT_EQ(manager().localStringbyKey(QStringLiteral("Cancel")), QStringLiteral("Cancel (en)"));
         EXPECT_NE(capture.text().find("missing"), std::string::npos);
     }
     {
         testsupport::StderrCapture capture;
-        manager().setLanguageByType(5); // truncated table
+        manager().setLanguageByType(5);  // truncated table
         EXPECT_EQ(manager().localStringbyKey(QStringLiteral("Cancel")), QStringLiteral("Cancel (en)"));
         EXPECT_NE(capture.text().find("not a JSON object"), std::string::npos);
     }
@@ -161,11 +161,23 @@ TEST_F(LanguageManagerTest, SystemLocaleChoosesAFolder)
         const char* script;
         const char* folder;
     } cases[] = {
-        {"de_DE", "", "de"},     {"de_AT", "", "de"},       {"en_GB", "", "en"},         {"zh_CN", "", "zh-Hans"},
-        {"zh_TW", "", "zh-Hant"}, {"zh_HK", "", "zh-Hant"}, {"zh_SG", "Traditional", "zh-Hant"},
-        {"pt_PT", "", "pt-BR"},  {"pt_BR", "", "pt-BR"},    {"ja_JP", "", "ja"},         {"ru_RU", "", "ru"},
-        {"fr_CA", "", "fr"},     {"es_MX", "", "es"},       {"it_IT", "", "it"},         {"nl_NL", "", "en"},
-        {"C", "", "en"},         {"", "", "en"},
+        {"de_DE", "", "de"},
+        {"de_AT", "", "de"},
+        {"en_GB", "", "en"},
+        {"zh_CN", "", "zh-Hans"},
+        {"zh_TW", "", "zh-Hant"},
+        {"zh_HK", "", "zh-Hant"},
+        {"zh_SG", "Traditional", "zh-Hant"},
+        {"pt_PT", "", "pt-BR"},
+        {"pt_BR", "", "pt-BR"},
+        {"ja_JP", "", "ja"},
+        {"ru_RU", "", "ru"},
+        {"fr_CA", "", "fr"},
+        {"es_MX", "", "es"},
+        {"it_IT", "", "it"},
+        {"nl_NL", "", "en"},
+        {"C", "", "en"},
+        {"", "", "en"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(VXLanguageManager::folderForLocale(QString::fromLatin1(c.locale), QString::fromLatin1(c.script)),
@@ -228,4 +240,4 @@ TEST_F(LanguageManagerTest, LookupsFromOtherThreadsSeeOneWholeTable)
     EXPECT_EQ(bad.load(), 0);
 }
 
-} // namespace
+}  // namespace

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -226,4 +227,30 @@ TEST_F(VXLoggerTest, PlatformLinesReachTheLog)
     EXPECT_TRUE(lines[0].startsWith("[2024-03-05 14:30:15.123] [ERROR] [VXLoggerTest.cpp:")) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith("] hidraw open failed"));
     EXPECT_NE(capture.text().find("[ERROR] VXLoggerTest.cpp:"), std::string::npos);
+}
+
+TEST_F(VXLoggerTest, TimeStampsFollowDaylightSavingChanges)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    // 01:59:59.999 CET is followed one millisecond later by 03:00:00.000 CEST.
+    useClock(QDateTime::fromMSecsSinceEpoch(
+        QDateTime(QDate(2024, 3, 31), QTime(0, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch()));
+    VXLogger* logger = VXLogger::sharedLogger();
+    logger->log(1, "a.cpp", 1, "winter");
+    clock->advanceMs(1);
+    logger->log(1, "a.cpp", 2, "summer");
+    logger->flush();
+    const QStringList lines = linesOf(logs() + "/2024-03-31.log");
+    if (hadZone) {
+        qputenv("TZ", savedZone);
+    } else {
+        qunsetenv("TZ");
+    }
+    tzset();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("[2024-03-31 01:59:59.999] [INFO ] [a.cpp:1] winter"));
+    EXPECT_TRUE(lines[1].startsWith("[2024-03-31 03:00:00.000] [INFO ] [a.cpp:2] summer"));
 }

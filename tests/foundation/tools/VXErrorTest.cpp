@@ -1,4 +1,5 @@
 #include "foundation/errors/VXError.h"
+#include "foundation/language/VXLanguageManager.h"
 
 #include <QJsonDocument>
 
@@ -53,7 +54,10 @@ TEST(VXError, MessagesThroughTheInstalledLookup)
     }
     EXPECT_EQ(lookups, 1);  // unknown codes are not looked up
 
-    EXPECT_EQ(VXError::getErrorString(2022), "STR_ERR_VERIFICATIONCODE_WRONG");  // no lookup installed
+    // Without an installed lookup the language manager answers.
+    EXPECT_EQ(VXError::getErrorString(2022),
+              VXLanguageManager::manager().localStringbyKey("STR_ERR_VERIFICATIONCODE_WRONG"));
+    EXPECT_FALSE(VXError::getErrorString(2022).isEmpty());
     VXError::setLocalizer(localizer);
     EXPECT_EQ(VXError::getErrorString(200), "text of STR_ERR_OK");
     VXError::setLocalizer(nullptr);
