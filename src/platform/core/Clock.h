@@ -109,4 +109,4 @@ private:
     std::map<std::pair<std::int64_t, TimerId>, std::function<void()>> timers_;
 };
 
-}  // namespace platform
+} // namespace platform
