@@ -1,0 +1,287 @@
+#include "devices/core/VXDeviceManager.h"
+
+#include "devices/core/VXDeviceTypes.h"
+#include "devices/core/VXUSBFactoy.h"
+#include "devices/core/services/Doz760oUsbUpgradeHelper.h"
+#include "devices/core/services/VXAPModeService.h"
+#include "foundation/log/VXLogger.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/NotificationCenter.h"
+
+#include <QLoggingCategory>
+
+#include <mutex>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcDeviceManager, "kestrova.devices.manager", QtInfoMsg)
+
+// Types whose firmware version is the HID release number, taken at arrival.
+constexpr std::uint64_t kVersionFromReleaseTypes[] = {30, 35, 38, 43, 44, 46, 47, 48, 50, 51, 53, 54, 56, 57};
+constexpr std::uint64_t kStreamingCameraType = 34;
+constexpr std::uint64_t kSpeedOnlyUsbType = 33; // its record comes from the HID interface
+constexpr std::uint64_t kSerialPromotionType = 69;
+constexpr std::uint64_t kPexonCameraType = 13;
+
+constexpr std::uint32_t kMaximumCamerasForRemoval = 8;
+constexpr std::uint32_t kMaximumCamerasForLookUp = 5;
+constexpr std::uint16_t kUnknownStoredProductId = 0xFFFF;
+constexpr std::uint32_t kStoredProductIdFlashAddress = 0x20002;
+
+bool takesVersionFromRelease(std::uint64_t type)
+{
+    return std::find(std::begin(kVersionFromReleaseTypes), std::end(kVersionFromReleaseTypes), type) !=
+           std::end(kVersionFromReleaseTypes);
+}
+
+QString locationKey(std::uint32_t locationId)
+{
+    return QString::number(locationId);
+}
+
+} // namespace
+
+VXDeviceManager& VXDeviceManager::manager()
+{
+    static VXDeviceManager* instance = nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Discovery belongs to the main thread: a first call from elsewhere builds it there.
+        platform::DispatchQueue::main().sync(
+            [] { instance = new VXDeviceManager(VXHIDTools::share(), VXUSBTools::share()); });
+    });
+    return *instance;
+}
+
+VXDeviceManager::VXDeviceManager(VXHIDTools& hidTools, VXUSBTools& usbTools) : hidTools_(hidTools), usbTools_(usbTools)
+{
+    isSendMes_ = false;
+    // The chip library comes first so that a camera presenting the chip's product id that is
+    // already plugged in at start can be typed during the start scan.
+    camControl_ = PexonCameralibControl::create();
+    configHID();
+    configUSB();
+    isSendMes_ = true;
+}
+
+VXDeviceManager::~VXDeviceManager()
+{
+    if (hidTools_.delegate() == this) {
+        hidTools_.setDelegate(nullptr);
+    }
+    if (usbTools_.delegate() == this) {
+        usbTools_.setDelegate(nullptr);
+    }
+}
+
+void VXDeviceManager::configHID()
+{
+    devices_.clear();
+    hidTools_.setDelegate(this);
+    // A failed open is logged by the HID tools; the USB side works on regardless.
+    (void)hidTools_.open(hidMatchingList());
+}
+
+void VXDeviceManager::configUSB()
+{
+    usbTools_.scanwithVID(0, 0, this);
+}
+
+void VXDeviceManager::announceLater(const VXUSBDevicePtr& record)
+{
+    if (!isSendMes_) {
+        return;
+    }
+    platform::DispatchQueue::main().after(kAnnouncementDelayMs, [record] {
+        platform::NotificationCenter::defaultCenter().post(
+            QString::fromLatin1(VXDeviceMactchNotification),
+            {{QString::fromLatin1(kDeviceNotificationDeviceKey), QVariant::fromValue(record)}});
+    });
+}
+
+void VXDeviceManager::usbHidDidMatch(const platform::HidDeviceRef& device)
+{
+    const auto productId = static_cast<std::uint32_t>(VXHIDDevice::getPID(device));
+    const auto vendorId = static_cast<std::uint32_t>(VXHIDDevice::getVID(device));
+    const std::int32_t maxInputReportSize = VXHIDDevice::getMaxInputReportSize(device);
+    VX_LOG_INFO("HID did match, vid:0x%04x, pid:0x%04x", vendorId, productId);
+
+    if (!acceptsHidInterface(productId, maxInputReportSize)) {
+        return;
+    }
+    std::uint64_t type = belongHIDTypeVID(vendorId, productId);
+    if (type == 0) {
+        return;
+    }
+    if (type == kSerialPromotionType) {
+        type = promoteBySerialNumber(type, VXHIDDevice::getSerialNumber(device));
+    }
+    auto record = std::dynamic_pointer_cast<VXHIDDevice>(VXUSBFactoy::createDevice(type));
+    if (!record) {
+        return;
+    }
+    record->setupDeviceRef(device, receiveLengthForType(type), &devicesUsbProtocol_);
+    devices_.append(record);
+
+    if (type == kStreamingCameraType) {
+        VXAPModeService::manager()->updateQLXListWithDevice(record);
+    }
+    if (takesVersionFromRelease(type)) {
+        record->setVersion(QStringLiteral("%1").arg(static_cast<std::uint32_t>(VXHIDDevice::getVersion(device)), 3, 16,
+                                                    QLatin1Char('0')));
+    }
+    announceLater(record);
+}
+
+void VXDeviceManager::usbHidDidRemove(const platform::HidDeviceRef& device)
+{
+    for (qsizetype index = 0; index < devices_.size(); ++index) {
+        auto record = std::dynamic_pointer_cast<VXHIDDevice>(devices_[index]);
+        if (record && record->isEqualDeviceRef(device)) {
+            record->setIsOpen(false);
+            record->setDeviceRef(nullptr);
+            VX_LOG_INFO("HID did removed, vid:0x%04x, pid:0x%04x", record->vendor_id(), record->product_id());
+            removeAt(index);
+            return;
+        }
+    }
+}
+
+void VXDeviceManager::removeAt(qsizetype index)
+{
+    const VXUSBDevicePtr record = devices_.takeAt(index);
+    platform::NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(VXDeviceRemoveNotification),
+        {{QString::fromLatin1(kDeviceNotificationDeviceKey), QVariant::fromValue(record)},
+         {QString::fromLatin1(kDeviceNotificationIndexKey), QVariant::fromValue(static_cast<uint>(index))}});
+}
+
+void VXDeviceManager::usbHidDidReport(const platform::HidDeviceRef& device, const QByteArray& data)
+{
+    for (const VXUSBDevicePtr& entry : devices_) {
+        auto* record = dynamic_cast<VXHIDDevice*>(entry.get());
+        if (record != nullptr && record->isEqualDeviceRef(device)) {
+            // Keep the record alive while its page handles the report, even if the page
+            // removes devices meanwhile.
+            const VXUSBDevicePtr keepAlive = entry;
+            record->receiveData(data);
+            return;
+        }
+    }
+}
+
+void VXDeviceManager::usbDidPlunIn(const VXUSBInfoPtr& info)
+{
+    VXUSBTypeServices services;
+    services.bootDeviceType = [](std::uint16_t vendorId, std::uint16_t productId) {
+        return Doz760oUsbUpgradeHelper::getBootDevceTypeByVid(vendorId, productId);
+    };
+    services.pexonStoredProductId = [this] { return getPexonPid(getPexonDeviceIndex(devices_.size())); };
+    const auto vendorId = static_cast<std::uint32_t>(info->vendorID);
+    const auto productId = static_cast<std::uint32_t>(info->productID);
+    const std::uint64_t type = belongUSBTypeVID(vendorId, productId, services);
+
+    if (type != 0 && type != kSpeedOnlyUsbType) {
+        VX_LOG_INFO("usb did plugin, vid:0x%04x, pid:0x%04x", vendorId, productId);
+        if (VXUSBDevicePtr record = VXUSBFactoy::createDevice(type)) {
+            record->setLocationID(info->locationID);
+            record->setVendor_id(static_cast<std::uint16_t>(info->vendorID));
+            record->setProduct_id(static_cast<std::uint16_t>(info->productID));
+            record->setSerial_number(info->serialNumber);
+            record->setUsb_3_0_state(info->USB_3_0_State);
+            record->setVersion(QStringLiteral("%1").arg(static_cast<qlonglong>(info->bcdDevice), 3, 16, QLatin1Char('0')));
+            devices_.append(record);
+            announceLater(record);
+        }
+    } else if (type == kSpeedOnlyUsbType) {
+        VX_LOG_INFO("usb did plugin, Y480");
+        devicesUsbProtocol_.emplace_back(locationKey(info->locationID), info->USB_3_0_State);
+    }
+
+    if (vendorId == kVoctaVendorId && belongHIDTypeVID(vendorId, productId) == 0 && type == 0 && productId <= 0xFFFF &&
+        containsUint16(PALETTO_PIDS.data(), PALETTO_PIDS.size(), static_cast<std::uint16_t>(productId))) {
+        qCDebug(lcDeviceManager) << "Has Paletto device~";
+        platform::DispatchQueue::main().after(kAnnouncementDelayMs, [] {
+            platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotSupportDeviceFoundNotification));
+        });
+    }
+}
+
+void VXDeviceManager::usbDidRemove(const VXUSBInfoPtr& info)
+{
+    const QString location = locationKey(info->locationID);
+    for (auto it = devicesUsbProtocol_.begin(); it != devicesUsbProtocol_.end(); ++it) {
+        if (it->first == location) {
+            devicesUsbProtocol_.erase(it);
+            VX_LOG_INFO("usb did remove devices_usb_protocol: %u", info->locationID);
+            break;
+        }
+    }
+
+    for (qsizetype index = 0; index < devices_.size(); ++index) {
+        const VXUSBDevicePtr& record = devices_[index];
+        if (record->locationID() != info->locationID) {
+            continue;
+        }
+        VX_LOG_INFO("usb did remove, vid:0x%04x, pid:0x%04x", static_cast<std::uint32_t>(info->vendorID),
+                    static_cast<std::uint32_t>(info->productID));
+        if (record->deviceType() == kStreamingCameraType) {
+            VXAPModeService::manager()->removeDeviceWithUSBInfo(info);
+        }
+        record->setIsOpen(false);
+        if (auto* hidRecord = dynamic_cast<VXHIDDevice*>(record.get())) {
+            hidRecord->setDeviceRef(nullptr);
+        }
+        const VXUSBDevicePtr removed = record;
+        devices_.removeAt(index);
+        // The chip library refreshes its camera list; what it finds is not needed here.
+        std::uint32_t count = 0;
+        scDevice_t cameras[kMaximumCamerasForRemoval];
+        (void)camControl_->enumCameras(count, cameras, kMaximumCamerasForRemoval);
+        platform::NotificationCenter::defaultCenter().post(
+            QString::fromLatin1(VXDeviceRemoveNotification),
+            {{QString::fromLatin1(kDeviceNotificationDeviceKey), QVariant::fromValue(removed)},
+             {QString::fromLatin1(kDeviceNotificationIndexKey), QVariant::fromValue(static_cast<uint>(index))}});
+        return;
+    }
+}
+
+std::uint64_t VXDeviceManager::getPexonDeviceIndex(std::uint64_t count) const
+{
+    std::uint64_t found = 0;
+    const auto limit = std::min<std::uint64_t>(count, static_cast<std::uint64_t>(devices_.size()));
+    for (std::uint64_t index = 0; index < limit; ++index) {
+        if (devices_[static_cast<qsizetype>(index)]->deviceType() == kPexonCameraType) {
+            ++found;
+        }
+    }
+    return found;
+}
+
+std::uint16_t VXDeviceManager::getPexonPid(std::uint64_t position)
+{
+    if (!camControl_) {
+        return kUnknownStoredProductId;
+    }
+    std::uint32_t count = 0;
+    scDevice_t cameras[kMaximumCamerasForLookUp];
+    if (!camControl_->enumCameras(count, cameras, kMaximumCamerasForLookUp) || count == 0) {
+        return kUnknownStoredProductId;
+    }
+    count = std::min(count, kMaximumCamerasForLookUp);
+    // The newest camera is the last one enumerated; a position beyond the list names none.
+    const std::int64_t chosen = position == 0 ? static_cast<std::int64_t>(count) - 1
+                                              : static_cast<std::int64_t>(position % count) - 1;
+    if (chosen < 0 || chosen >= static_cast<std::int64_t>(count)) {
+        return kUnknownStoredProductId;
+    }
+    const scDevice_t& camera = cameras[chosen];
+    if (camera.pid != kPexonChipProductId) {
+        return kUnknownStoredProductId;
+    }
+    std::uint8_t stored[2] = {0, 0};
+    if (!camControl_->sfRead(camera, kStoredProductIdFlashAddress, stored, sizeof stored)) {
+        return kUnknownStoredProductId;
+    }
+    return static_cast<std::uint16_t>((stored[0] << 8) | stored[1]);
+}

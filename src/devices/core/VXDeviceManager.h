@@ -1,0 +1,88 @@
+#pragma once
+
+#include "devices/core/VXHIDDevice.h"
+#include "devices/core/VXHIDTools.h"
+#include "devices/core/VXUSBDevice.h"
+#include "devices/core/VXUSBTools.h"
+#include "devices/core/services/PexonCameralibControl.h"
+
+#include <QList>
+
+#include <cstdint>
+#include <memory>
+
+// Notification names of the device layer (the first keeps its historical spelling).
+inline constexpr char VXDeviceMactchNotification[] = "VXDeviceMactchNotification";
+inline constexpr char VXDeviceRemoveNotification[] = "VXDeviceRemoveNotification";
+inline constexpr char kNotSupportDeviceFoundNotification[] = "kNotSupportDeviceFoundNotification";
+// User-info keys of those notifications.
+inline constexpr char kDeviceNotificationDeviceKey[] = "device"; // VXUSBDevicePtr
+inline constexpr char kDeviceNotificationIndexKey[] = "index";   // uint: position before the removal
+
+// The registry of the connected devices.
+//
+// It types every arriving device with the device-type tables, creates and opens its record,
+// keeps the records in `devices` in arrival order, routes each HID input report to its record
+// and announces arrivals and removals:
+//   - "VXDeviceMactchNotification" {"device"} 1.0 s after a device arrived while the application
+//     runs (devices present at start are listed before the constructor returns and are not
+//     announced; the device list announces them itself). The delayed post keeps the record and
+//     is made even when the device has left in the meantime.
+//   - "VXDeviceRemoveNotification" {"device", "index"} at once when a device leaves.
+//   - "kNotSupportDeviceFoundNotification" 1.0 s after a product of the maker's other
+//     application was plugged in (also at start).
+// Delays run on the platform clock (DispatchQueue::main().after), so tests drive them with a
+// VirtualClock.
+//
+// Reading the list: VXDeviceManager::manager().devices() on the main thread. Pages that send
+// commands from background queues keep their record (a shared pointer), never the list.
+//
+// Tests build their own manager on simulated backends:
+//   VXHIDTools hid(simHid); VXUSBTools usb(simUsb);
+//   VXDeviceManager manager(hid, usb);   // runs the start spin: see VXUSBTools
+//
+// Threads: main thread only, including construction.
+class VXDeviceManager : public VXHIDToolsDelegate, public VXUSBToolsDelegate {
+public:
+    static inline constexpr std::int64_t kAnnouncementDelayMs = 1000;
+
+    // The process's manager on the real discovery, created on first use (safe under concurrent
+    // first calls; the construction itself runs on the main thread).
+    static VXDeviceManager& manager();
+
+    VXDeviceManager(VXHIDTools& hidTools, VXUSBTools& usbTools);
+    ~VXDeviceManager() override;
+    VXDeviceManager(const VXDeviceManager&) = delete;
+    VXDeviceManager& operator=(const VXDeviceManager&) = delete;
+
+    const QList<VXUSBDevicePtr>& devices() const { return devices_; }
+    const VXUSBProtocolList& devices_usb_protocol() const { return devicesUsbProtocol_; }
+    PexonCameralibControl& camControl() { return *camControl_; }
+
+    // Discovery events.
+    void usbHidDidMatch(const platform::HidDeviceRef& device) override;
+    void usbHidDidRemove(const platform::HidDeviceRef& device) override;
+    void usbHidDidReport(const platform::HidDeviceRef& device, const QByteArray& data) override;
+    void usbDidPlunIn(const VXUSBInfoPtr& info) override;
+    void usbDidRemove(const VXUSBInfoPtr& info) override;
+
+    // Camera chip look-ups the USB type table needs for cameras presenting the chip's own
+    // product id: the number of type-13 records among the first `count` entries of `devices`,
+    // and the product id stored in the flash of the camera at position `position` of the chip
+    // library's enumeration (0xFFFF when there is none or it cannot be read).
+    std::uint64_t getPexonDeviceIndex(std::uint64_t count) const;
+    std::uint16_t getPexonPid(std::uint64_t position);
+
+private:
+    void configHID();
+    void configUSB();
+    void announceLater(const VXUSBDevicePtr& record);
+    void removeAt(qsizetype index);
+
+    VXHIDTools& hidTools_;
+    VXUSBTools& usbTools_;
+    QList<VXUSBDevicePtr> devices_;
+    VXUSBProtocolList devicesUsbProtocol_;
+    std::unique_ptr<PexonCameralibControl> camControl_;
+    bool isSendMes_ = false;
+};

@@ -1,0 +1,99 @@
+#include "support/sim/SimEnvironment.h"
+
+#include "support/EventLoop.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+namespace sim {
+
+NotificationRecorder::NotificationRecorder(const std::vector<QString>& names)
+{
+    for (const QString& name : names) {
+        tokens_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+            name, [this](const platform::Notification& notification) {
+                entries_.push_back({notification.name, notification.userInfo, platform::Clock::instance().nowMs()});
+            }));
+    }
+}
+
+NotificationRecorder::~NotificationRecorder()
+{
+    for (auto token : tokens_) {
+        platform::NotificationCenter::defaultCenter().removeObserver(token);
+    }
+}
+
+std::vector<QString> NotificationRecorder::names() const
+{
+    std::vector<QString> result;
+    for (const Entry& entry : entries_) {
+        result.push_back(entry.name);
+    }
+    return result;
+}
+
+SimEnvironment::SimEnvironment()
+{
+    platform::Clock::setInstance(clock);
+}
+
+SimEnvironment::~SimEnvironment()
+{
+    manager_.reset();
+    usbTools_.reset();
+    hidTools_.reset();
+    testsupport::processPendingEvents();
+    platform::Clock::setInstance(nullptr);
+}
+
+VXDeviceManager& SimEnvironment::startManager()
+{
+    hidTools_ = std::make_unique<VXHIDTools>(hid);
+    usbTools_ = std::make_unique<VXUSBTools>(usb);
+    // The spin's end is queued from inside the spin, behind the arrivals HID discovery queued
+    // while it opened, so devices present at start arrive during the spin as on a real start.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this] {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [this] { clock->advanceMs(VXUSBTools::kStartSpinMs); },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    manager_ = std::make_unique<VXDeviceManager>(*hidTools_, *usbTools_);
+    return *manager_;
+}
+
+void SimEnvironment::settle()
+{
+    testsupport::processPendingEvents();
+}
+
+void SimEnvironment::advanceMs(std::int64_t deltaMs)
+{
+    clock->advanceMs(deltaMs);
+    settle();
+}
+
+VXUSBDevicePtr SimEnvironment::recordFor(const SimDevice& device) const
+{
+    if (!manager_) {
+        return nullptr;
+    }
+    for (const VXUSBDevicePtr& record : manager_->devices()) {
+        auto* hidRecord = dynamic_cast<VXHIDDevice*>(record.get());
+        for (int index = 0; hidRecord != nullptr && device.hid(index); ++index) {
+            if (hidRecord->isEqualDeviceRef(device.hid(index))) {
+                return record;
+            }
+        }
+        if (device.identity().locationId && record->locationID() == *device.identity().locationId &&
+            record->product_id() == device.identity().productId) {
+            return record;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace sim

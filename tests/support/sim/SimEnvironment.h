@@ -1,0 +1,80 @@
+#pragma once
+
+#include "devices/core/VXDeviceManager.h"
+#include "platform/core/Clock.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/hid/SimHidManager.h"
+#include "platform/usb/SimUsbWatcher.h"
+#include "support/sim/SimDevice.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
+
+namespace sim {
+
+// Records the notifications of the given names, in order, with their user info.
+class NotificationRecorder {
+public:
+    explicit NotificationRecorder(const std::vector<QString>& names);
+    ~NotificationRecorder();
+    NotificationRecorder(const NotificationRecorder&) = delete;
+    NotificationRecorder& operator=(const NotificationRecorder&) = delete;
+
+    struct Entry {
+        QString name;
+        QVariantMap userInfo;
+        std::int64_t timeMs = 0; // platform clock
+    };
+    const std::vector<Entry>& entries() const { return entries_; }
+    std::vector<QString> names() const;
+    void clear() { entries_.clear(); }
+
+private:
+    std::vector<platform::NotificationCenter::Token> tokens_;
+    std::vector<Entry> entries_;
+};
+
+// A whole simulated device world for tests: a VirtualClock as the platform clock, simulated HID
+// and USB backends, and on request the device manager running on them.
+//
+//   sim::SimEnvironment world;
+//   sim::SimDevice speakerphone(world.hid, world.usb, identity);
+//   speakerphone.plug();                       // present at start
+//   VXDeviceManager& manager = world.startManager();
+//   world.settle();                            // let queued arrivals run
+//   world.advanceMs(1000);                     // announcements fall due
+//
+// Threads: main thread.
+class SimEnvironment {
+public:
+    SimEnvironment();
+    ~SimEnvironment();
+    SimEnvironment(const SimEnvironment&) = delete;
+    SimEnvironment& operator=(const SimEnvironment&) = delete;
+
+    // Builds the discovery tools and the manager; the start spin is ended for the test after
+    // what is already queued (devices present at start arrive during it).
+    VXDeviceManager& startManager();
+    VXDeviceManager* manager() const { return manager_.get(); }
+    // Runs the main-queue work that is pending now (arrivals, removals, input reports).
+    void settle();
+    // Moves the virtual clock (running what falls due) and settles.
+    void advanceMs(std::int64_t deltaMs);
+
+    // The record listed for a simulated device's HID interface or USB device; nullptr if none.
+    VXUSBDevicePtr recordFor(const SimDevice& device) const;
+
+    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
+    std::shared_ptr<platform::SimHidManager> hid = platform::SimHidManager::create();
+    std::shared_ptr<platform::SimUsbWatcher> usb = platform::SimUsbWatcher::create();
+
+private:
+    std::unique_ptr<VXHIDTools> hidTools_;
+    std::unique_ptr<VXUSBTools> usbTools_;
+    std::unique_ptr<VXDeviceManager> manager_;
+};
+
+} // namespace sim
