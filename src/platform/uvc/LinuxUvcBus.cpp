@@ -1,0 +1,232 @@
+#include "platform/uvc/LinuxUvcBus.h"
+
+#include "platform/core/PlatformLog.h"
+#include "platform/uvc/LinuxUvcTransport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+std::optional<QString> readAttribute(const QString& folder, const QString& name)
+{
+    QFile file(folder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+std::optional<std::uint32_t> readHexAttribute(const QString& folder, const QString& name)
+{
+    const auto text = readAttribute(folder, name);
+    if (!text) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const auto value = text->toUInt(&ok, 16);
+    return ok ? std::optional<std::uint32_t>(value) : std::nullopt;
+}
+
+// The location id of a USB device from its kernel name ("1-2.3"): bus number in the top byte,
+// then one nibble per hub port, most significant first.
+std::optional<std::uint32_t> locationIdFromName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d+)-(\\d+(?:\\.\\d+)*)$"));
+    const auto match = pattern.match(name);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    const unsigned bus = match.captured(1).toUInt();
+    const QStringList ports = match.captured(2).split(QLatin1Char('.'));
+    if (bus > 255 || ports.size() > 6) {
+        return std::nullopt;
+    }
+    std::uint32_t id = bus << 24;
+    int shift = 20;
+    for (const QString& text : ports) {
+        const unsigned port = text.toUInt();
+        if (port == 0 || port > 15) {
+            return std::nullopt;
+        }
+        id |= port << shift;
+        shift -= 4;
+    }
+    return id;
+}
+
+}  // namespace
+
+LinuxUvcBus::LinuxUvcBus(QString sysfsRoot, QString devRoot, std::shared_ptr<V4l2Io> io,
+                         RawAccessFactory rawAccessFactory)
+    : sysfsRoot_(std::move(sysfsRoot)),
+      devRoot_(std::move(devRoot)),
+      io_(std::move(io)),
+      rawAccessFactory_(std::move(rawAccessFactory))
+{
+    if (!rawAccessFactory_) {
+        rawAccessFactory_ = [] { return std::make_unique<LibusbRawAccess>(); };
+    }
+}
+
+std::vector<UvcDeviceInfo> LinuxUvcBus::devices()
+{
+    std::vector<UvcDeviceInfo> result;
+    QDir folder(sysfsRoot_ + QStringLiteral("/bus/usb/devices"));
+    const QStringList names = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+    for (const QString& name : names) {
+        if (name.contains(QLatin1Char(':'))) {
+            continue;  // an interface, not a device
+        }
+        const QString path = folder.filePath(name);
+        const auto vendor = readHexAttribute(path, QStringLiteral("idVendor"));
+        const auto product = readHexAttribute(path, QStringLiteral("idProduct"));
+        const auto location = locationIdFromName(name);
+        if (!vendor || !product || !location) {
+            continue;  // root hubs and unreadable entries
+        }
+        UvcDeviceInfo info;
+        if (const auto productName = readAttribute(path, QStringLiteral("product"))) {
+            info.name = *productName;
+        }
+        info.vendorId = static_cast<std::uint16_t>(*vendor);
+        info.productId = static_cast<std::uint16_t>(*product);
+        info.locationId = *location;
+        info.sysfsPath = path;
+        info.busNumber = readAttribute(path, QStringLiteral("busnum")).value_or(QString()).toInt();
+        info.deviceAddress = readAttribute(path, QStringLiteral("devnum")).value_or(QString()).toInt();
+        result.push_back(info);
+    }
+    return result;
+}
+
+std::unique_ptr<UvcTransport> LinuxUvcBus::openVideoControl(const UvcDeviceInfo& device)
+{
+    QFile file(device.sysfsPath + QStringLiteral("/descriptors"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return nullptr;
+    }
+    const auto interface = findVideoControlInterface(file.readAll());
+    if (!interface) {
+        return nullptr;
+    }
+    LinuxUvcTransport::Location location;
+    location.interfaceNumber = interface->interfaceNumber;
+    location.descriptors = interface->classSpecificDescriptors;
+    location.busNumber = device.busNumber;
+    location.deviceAddress = device.deviceAddress;
+    // Looked up again whenever the node is opened: it may get a new number after the kernel
+    // driver was given the interface back.
+    location.findVideoNode = [this, path = device.sysfsPath] { return videoNodeFor(path); };
+    return std::make_unique<LinuxUvcTransport>(std::move(location), io_, rawAccessFactory_());
+}
+
+QString LinuxUvcBus::videoNodeFor(const QString& usbDeviceSysfsPath) const
+{
+    const QString devicePath = QFileInfo(usbDeviceSysfsPath).canonicalFilePath();
+    if (devicePath.isEmpty()) {
+        return {};
+    }
+    QDir folder(sysfsRoot_ + QStringLiteral("/class/video4linux"));
+    QString best;
+    int bestIndex = 0;
+    int bestNumber = 0;
+    for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
+        if (!name.startsWith(QStringLiteral("video"))) {
+            continue;
+        }
+        const QString nodeDevice = QFileInfo(folder.filePath(name) + QStringLiteral("/device")).canonicalFilePath();
+        if (!nodeDevice.startsWith(devicePath + QLatin1Char('/'))) {
+            continue;
+        }
+        // A camera has a capture node (index 0) and a metadata node; controls live on the first.
+        const int index =
+            readAttribute(folder.filePath(name), QStringLiteral("index")).value_or(QStringLiteral("0")).toInt();
+        const int number = name.mid(5).toInt();
+        if (best.isEmpty() || index < bestIndex || (index == bestIndex && number < bestNumber)) {
+            best = name;
+            bestIndex = index;
+            bestNumber = number;
+        }
+    }
+    return best.isEmpty() ? QString() : devRoot_ + QLatin1Char('/') + best;
+}
+
+std::optional<LinuxUvcBus::VideoControlInterface> LinuxUvcBus::findVideoControlInterface(
+    const QByteArray& usbDescriptors)
+{
+    constexpr std::uint8_t kConfigurationDescriptor = 0x02;
+    constexpr std::uint8_t kInterfaceDescriptor = 0x04;
+    constexpr std::uint8_t kVideoClass = 0x0E;
+    constexpr std::uint8_t kVideoControlSubclass = 0x01;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(usbDescriptors.constData());
+    const qsizetype size = usbDescriptors.size();
+    qsizetype offset = 0;
+    std::optional<VideoControlInterface> found;
+    qsizetype blockStart = -1;
+    while (offset + 2 <= size) {
+        const std::uint8_t length = bytes[offset];
+        if (length < 2 || offset + length > size) {
+            static std::once_flag logged;
+            std::call_once(logged, [] {
+                PLATFORM_LOG(PlatformLogLevel::Warn, QStringLiteral("USB descriptors with a broken length skipped"));
+            });
+            break;
+        }
+        const std::uint8_t type = bytes[offset + 1];
+        if (type == kConfigurationDescriptor && found) {
+            break;
+        }
+        if (type == kInterfaceDescriptor) {
+            if (found) {
+                break;  // the next interface ends the video-control block
+            }
+            if (length >= 9 && bytes[offset + 5] == kVideoClass && bytes[offset + 6] == kVideoControlSubclass &&
+                bytes[offset + 3] == 0) {
+                found = VideoControlInterface{bytes[offset + 2], {}};
+                blockStart = offset + length;
+            }
+        }
+        offset += length;
+    }
+    if (!found) {
+        return std::nullopt;
+    }
+    found->classSpecificDescriptors = usbDescriptors.mid(blockStart, std::max<qsizetype>(0, offset - blockStart));
+    return found;
+}
+
+namespace {
+
+std::mutex busMutex;
+std::shared_ptr<UvcBus>& busSlot()
+{
+    static std::shared_ptr<UvcBus> bus;
+    return bus;
+}
+
+}  // namespace
+
+std::shared_ptr<UvcBus> UvcBus::instance()
+{
+    std::lock_guard lock(busMutex);
+    if (!busSlot()) {
+        busSlot() = std::make_shared<LinuxUvcBus>();
+    }
+    return busSlot();
+}
+
+void UvcBus::setInstance(std::shared_ptr<UvcBus> bus)
+{
+    std::lock_guard lock(busMutex);
+    busSlot() = std::move(bus);
+}
+
+}  // namespace platform

@@ -1,0 +1,217 @@
+#include "platform/uvc/LinuxUvcTransport.h"
+
+#include "platform/core/PlatformLog.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint8_t kClassSpecificInterface = 0x24;
+constexpr std::uint8_t kInputTerminal = 0x02;
+constexpr std::uint8_t kProcessingUnit = 0x05;
+constexpr std::uint8_t kExtensionUnit = 0x06;
+constexpr std::uint16_t kCameraTerminalType = 0x0201;
+
+}  // namespace
+
+std::map<std::uint8_t, UvcUnitKind> uvcUnitsOfDescriptors(const QByteArray& descriptors)
+{
+    std::map<std::uint8_t, UvcUnitKind> units;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(descriptors.constData());
+    const qsizetype size = descriptors.size();
+    qsizetype offset = 0;
+    while (offset + 3 <= size) {
+        const std::uint8_t length = bytes[offset];
+        if (length < 3 || offset + length > size) {
+            break;
+        }
+        const std::uint8_t* d = bytes + offset;
+        if (d[1] == kClassSpecificInterface && length >= 4) {
+            if (d[2] == kInputTerminal && length >= 6 && (d[4] | (d[5] << 8)) == kCameraTerminalType) {
+                units[d[3]] = UvcUnitKind::CameraTerminal;
+            } else if (d[2] == kProcessingUnit) {
+                units[d[3]] = UvcUnitKind::ProcessingUnit;
+            } else if (d[2] == kExtensionUnit) {
+                units[d[3]] = UvcUnitKind::ExtensionUnit;
+            }
+        }
+        offset += length;
+    }
+    return units;
+}
+
+LinuxUvcTransport::LinuxUvcTransport(Location location, std::shared_ptr<V4l2Io> io, std::unique_ptr<UsbRawAccess> raw)
+    : location_(std::move(location)), io_(std::move(io)), raw_(std::move(raw))
+{
+    units_ = uvcUnitsOfDescriptors(location_.descriptors);
+}
+
+LinuxUvcTransport::~LinuxUvcTransport()
+{
+    closeVideoNode();
+    if (raw_) {
+        raw_->close();
+    }
+}
+
+std::uint8_t LinuxUvcTransport::interfaceNumber() const
+{
+    return location_.interfaceNumber;
+}
+
+QByteArray LinuxUvcTransport::classSpecificDescriptors() const
+{
+    return location_.descriptors;
+}
+
+UvcUnitKind LinuxUvcTransport::unitKind(std::uint8_t unitId) const
+{
+    const auto found = units_.find(unitId);
+    if (found != units_.end()) {
+        return found->second;
+    }
+    // Camera-terminal requests are addressed to unit 1 and processing-unit requests default to
+    // unit 2 when the camera describes no unit of that id.
+    bool hasProcessingUnit = false;
+    for (const auto& [id, kind] : units_) {
+        hasProcessingUnit = hasProcessingUnit || kind == UvcUnitKind::ProcessingUnit;
+    }
+    if (unitId == 1) {
+        return UvcUnitKind::CameraTerminal;
+    }
+    if (unitId == 2 && !hasProcessingUnit) {
+        return UvcUnitKind::ProcessingUnit;
+    }
+    return UvcUnitKind::Unknown;
+}
+
+bool LinuxUvcTransport::open()
+{
+    if (rawPreferred_) {
+        QString error;
+        if (!raw_ || !raw_->open(location_.busNumber, location_.deviceAddress, location_.interfaceNumber, &error)) {
+            logOnce(QStringLiteral("raw-open"), error);
+            return false;
+        }
+        return true;
+    }
+    return ensureVideoNode();
+}
+
+bool LinuxUvcTransport::close()
+{
+    closeVideoNode();
+    if (raw_ && raw_->isOpen()) {
+        raw_->close();  // gives the interface back to the kernel driver
+    }
+    return true;
+}
+
+bool LinuxUvcTransport::controlRequest(UvcRequest& request)
+{
+    request.transferred = 0;
+    if (request.length != 0 && request.data == nullptr) {
+        return false;
+    }
+    if (!rawPreferred_ && !(raw_ && raw_->isOpen()) && ensureVideoNode()) {
+        const UvcUnitKind kind = unitKind(request.unitId());
+        V4l2RouteResult result = V4l2RouteResult::NotExpressible;
+        if (kind == UvcUnitKind::CameraTerminal || kind == UvcUnitKind::ProcessingUnit) {
+            if (const auto* mapping = findV4l2ControlMapping(kind, request.selector())) {
+                result = translateToV4l2(*io_, fd_, *mapping, request);
+            }
+        } else if (kind == UvcUnitKind::ExtensionUnit) {
+            auto& knownLength = extensionLengths_[{request.unitId(), request.selector()}];
+            result = queryExtensionUnit(*io_, fd_, request, knownLength);
+        }
+        if (result != V4l2RouteResult::NotExpressible) {
+            return result == V4l2RouteResult::Succeeded;
+        }
+    }
+    if (!rawAllowed_ && !rawPreferred_) {
+        logOnce(QStringLiteral("route-b-%1-%2").arg(request.unitId()).arg(request.selector()),
+                QStringLiteral("UVC request 0x%1 to unit %2, selector %3 cannot go through the V4L2 driver and "
+                               "raw access is off; the request fails")
+                    .arg(request.request, 2, 16, QLatin1Char('0'))
+                    .arg(request.unitId())
+                    .arg(request.selector()));
+        return false;
+    }
+    return sendRaw(request);
+}
+
+void LinuxUvcTransport::setRawAccessAllowed(bool allowed)
+{
+    rawAllowed_ = allowed;
+}
+
+bool LinuxUvcTransport::rawAccessAllowed() const
+{
+    return rawAllowed_;
+}
+
+void LinuxUvcTransport::setRawAccessPreferred(bool preferred)
+{
+    rawPreferred_ = preferred;
+}
+
+bool LinuxUvcTransport::ensureVideoNode()
+{
+    if (fd_ >= 0) {
+        return true;
+    }
+    const QString path = location_.findVideoNode ? location_.findVideoNode() : QString();
+    if (path.isEmpty()) {
+        logOnce(QStringLiteral("no-node"), QStringLiteral("no V4L2 capture node belongs to this camera"));
+        return false;
+    }
+    const int result = io_->open(path);
+    if (result < 0) {
+        if (result == -EACCES || result == -EPERM) {
+            logOnce(QStringLiteral("node-denied"), uvcPermissionHint(path));
+        } else {
+            logOnce(QStringLiteral("node-open"),
+                    QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(strerror(-result))));
+        }
+        return false;
+    }
+    fd_ = result;
+    return true;
+}
+
+void LinuxUvcTransport::closeVideoNode()
+{
+    if (fd_ >= 0) {
+        io_->close(fd_);
+        fd_ = -1;
+    }
+}
+
+bool LinuxUvcTransport::sendRaw(UvcRequest& request)
+{
+    if (!raw_) {
+        return false;
+    }
+    if (!raw_->isOpen()) {
+        // The kernel driver is about to let go of the interface: our node handle would go stale.
+        closeVideoNode();
+        QString error;
+        if (!raw_->open(location_.busNumber, location_.deviceAddress, location_.interfaceNumber, &error)) {
+            logOnce(QStringLiteral("raw-open"), error);
+            return false;
+        }
+    }
+    return raw_->controlTransfer(request);
+}
+
+void LinuxUvcTransport::logOnce(const QString& key, const QString& message)
+{
+    if (logged_.insert(key).second) {
+        PLATFORM_LOG(PlatformLogLevel::Warn, message);
+    }
+}
+
+}  // namespace platform
