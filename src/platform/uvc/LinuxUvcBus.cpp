@@ -1,12 +1,13 @@
 #include "platform/uvc/LinuxUvcBus.h"
 
 #include "platform/core/PlatformLog.h"
+#include "platform/sysfs/SysfsAttributes.h"
+#include "platform/sysfs/UsbLocation.h"
 #include "platform/uvc/LinuxUvcTransport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <mutex>
@@ -17,49 +18,7 @@ namespace {
 
 std::optional<QString> readAttribute(const QString& folder, const QString& name)
 {
-    QFile file(folder + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    return QString::fromUtf8(file.readAll()).trimmed();
-}
-
-std::optional<std::uint32_t> readHexAttribute(const QString& folder, const QString& name)
-{
-    const auto text = readAttribute(folder, name);
-    if (!text) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const auto value = text->toUInt(&ok, 16);
-    return ok ? std::optional<std::uint32_t>(value) : std::nullopt;
-}
-
-// The location id of a USB device from its kernel name ("1-2.3"): bus number in the top byte,
-// then one nibble per hub port, most significant first.
-std::optional<std::uint32_t> locationIdFromName(const QString& name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^(\\d+)-(\\d+(?:\\.\\d+)*)$"));
-    const auto match = pattern.match(name);
-    if (!match.hasMatch()) {
-        return std::nullopt;
-    }
-    const unsigned bus = match.captured(1).toUInt();
-    const QStringList ports = match.captured(2).split(QLatin1Char('.'));
-    if (bus > 255 || ports.size() > 6) {
-        return std::nullopt;
-    }
-    std::uint32_t id = bus << 24;
-    int shift = 20;
-    for (const QString& text : ports) {
-        const unsigned port = text.toUInt();
-        if (port == 0 || port > 15) {
-            return std::nullopt;
-        }
-        id |= port << shift;
-        shift -= 4;
-    }
-    return id;
+    return sysfs::readText(folder, name);
 }
 
 }  // namespace
@@ -86,9 +45,9 @@ std::vector<UvcDeviceInfo> LinuxUvcBus::devices()
             continue;  // an interface, not a device
         }
         const QString path = folder.filePath(name);
-        const auto vendor = readHexAttribute(path, QStringLiteral("idVendor"));
-        const auto product = readHexAttribute(path, QStringLiteral("idProduct"));
-        const auto location = locationIdFromName(name);
+        const auto vendor = sysfs::readHex(path, QStringLiteral("idVendor"));
+        const auto product = sysfs::readHex(path, QStringLiteral("idProduct"));
+        const auto location = sysfs::locationIdFromUsbName(name);
         if (!vendor || !product || !location) {
             continue;  // root hubs and unreadable entries
         }
