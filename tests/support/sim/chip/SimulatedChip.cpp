@@ -81,6 +81,12 @@ void SimulatedChip::waitForFrames(std::size_t count) const
     mChanged.wait(lock, [&] { return mReceivedFrames.size() >= count; });
 }
 
+void SimulatedChip::waitForOutputReports(std::size_t count) const
+{
+    std::unique_lock<std::mutex> lock(mLock);
+    mChanged.wait(lock, [&] { return mOutputReports.size() >= count; });
+}
+
 void SimulatedChip::waitUntilDrained() const
 {
     std::unique_lock<std::mutex> lock(mLock);

@@ -53,6 +53,8 @@ public:
     int readRequests() const;
     // Blocks until at least `count` frames have been received.
     void waitForFrames(std::size_t count) const;
+    // Blocks until at least `count` output reports have been taken.
+    void waitForOutputReports(std::size_t count) const;
     // Blocks until every queued input report has been read by the host.
     void waitUntilDrained() const;
 
