@@ -163,6 +163,10 @@ bool FileTools::renamefilePathWithOldName(const QString& oldPath, const QString&
     } else if (::renameat2(AT_FDCWD, native(oldPath).constData(), AT_FDCWD, native(NewName).constData(),
                            RENAME_NOREPLACE) != 0) {
         error = errno;
+        if (error == EINVAL && kindAt(NewName) == Kind::Missing) {
+            // A file system without RENAME_NOREPLACE: the name was free a moment ago.
+            error = ::rename(native(oldPath).constData(), native(NewName).constData()) == 0 ? 0 : errno;
+        }
         if (error == EXDEV && kindAt(oldPath) == Kind::RegularFile && kindAt(NewName) == Kind::Missing) {
             // Another file system: copy, then remove the original.
             if (QFile::copy(oldPath, NewName)) {

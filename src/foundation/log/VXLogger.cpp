@@ -295,8 +295,19 @@ void VXLogger::writePending()
         std::lock_guard lock(pendingMutex_);
         batch.swap(pending_);
     }
-    for (const PendingEntry& pending : batch) {
-        writeEntry(pending.day, pending.entry);
+    // Consecutive entries of one day go out in one write(); a new day flushes what came before.
+    QByteArray run;
+    QByteArray runDay;
+    for (PendingEntry& pending : batch) {
+        if (!run.isEmpty() && pending.day != runDay) {
+            writeEntry(runDay, run);
+            run.clear();
+        }
+        runDay = pending.day;
+        run.append(pending.entry);
+    }
+    if (!run.isEmpty()) {
+        writeEntry(runDay, run);
     }
 }
 
@@ -308,7 +319,7 @@ void VXLogger::writeEntry(const QByteArray& day, const QByteArray& entry)
     if (fileHandle_ < 0) {
         return;
     }
-    // One write() per entry on an O_APPEND file: entries never interleave.
+    // Whole entries only, on an O_APPEND file: lines never interleave with another writer's.
     const char* data = entry.constData();
     qsizetype left = entry.size();
     while (left > 0) {
