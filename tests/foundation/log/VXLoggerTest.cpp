@@ -233,7 +233,7 @@ TEST_F(VXLoggerTest, TimeStampsFollowDaylightSavingChanges)
 {
     const QByteArray savedZone = qgetenv("TZ");
     const bool hadZone = qEnvironmentVariableIsSet("TZ");
-    qputenv("TZ", "Europe/Berlin");
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");  // a rule, so no time-zone database is needed
     tzset();
     // 01:59:59.999 CET is followed one millisecond later by 03:00:00.000 CEST.
     useClock(QDateTime::fromMSecsSinceEpoch(
