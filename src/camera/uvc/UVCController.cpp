@@ -539,6 +539,11 @@ void UVCController::setRawAccessAllowed(bool allowed)
     controllerInterface_->setRawAccessAllowed(allowed);
 }
 
+void UVCController::setRawAccessPreferred(bool preferred)
+{
+    controllerInterface_->setRawAccessPreferred(preferred);
+}
+
 std::string UVCController::description() const
 {
     char text[256];

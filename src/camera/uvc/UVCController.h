@@ -66,6 +66,8 @@ public:
     void setIsInterfaceOpen(bool open);
     // Lets requests the kernel driver cannot carry take the interface from it (flashing).
     void setRawAccessAllowed(bool allowed);
+    // Sends every request raw until the interface is closed (firmware transfers).
+    void setRawAccessPreferred(bool preferred);
     std::string description() const;
 
     // The operations a UVCControl calls. True when the transfer succeeded.

@@ -83,17 +83,26 @@ std::unique_ptr<UvcTransport> LinuxUvcBus::openVideoControl(const UvcDeviceInfo&
     location.deviceAddress = device.deviceAddress;
     // Looked up again whenever the node is opened: it may get a new number after the kernel
     // driver was given the interface back.
-    location.findVideoNode = [this, path = device.sysfsPath] { return videoNodeFor(path); };
+    // The transport may outlive this bus (a test or the application may install another one), so
+    // the lookup carries copies of what it needs.
+    location.findVideoNode = [path = device.sysfsPath, sysfsRoot = sysfsRoot_, devRoot = devRoot_] {
+        return videoNodeFor(path, sysfsRoot, devRoot);
+    };
     return std::make_unique<LinuxUvcTransport>(std::move(location), io_, rawAccessFactory_());
 }
 
 QString LinuxUvcBus::videoNodeFor(const QString& usbDeviceSysfsPath) const
 {
+    return videoNodeFor(usbDeviceSysfsPath, sysfsRoot_, devRoot_);
+}
+
+QString LinuxUvcBus::videoNodeFor(const QString& usbDeviceSysfsPath, const QString& sysfsRoot, const QString& devRoot)
+{
     const QString devicePath = QFileInfo(usbDeviceSysfsPath).canonicalFilePath();
     if (devicePath.isEmpty()) {
         return {};
     }
-    QDir folder(sysfsRoot_ + QStringLiteral("/class/video4linux"));
+    QDir folder(sysfsRoot + QStringLiteral("/class/video4linux"));
     QString best;
     int bestIndex = 0;
     int bestNumber = 0;
@@ -115,7 +124,7 @@ QString LinuxUvcBus::videoNodeFor(const QString& usbDeviceSysfsPath) const
             bestNumber = number;
         }
     }
-    return best.isEmpty() ? QString() : devRoot_ + QLatin1Char('/') + best;
+    return best.isEmpty() ? QString() : devRoot + QLatin1Char('/') + best;
 }
 
 std::optional<LinuxUvcBus::VideoControlInterface> LinuxUvcBus::findVideoControlInterface(

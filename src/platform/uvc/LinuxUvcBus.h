@@ -28,6 +28,7 @@ public:
 
     // The path of the device's V4L2 capture node, or empty.
     QString videoNodeFor(const QString& usbDeviceSysfsPath) const;
+    static QString videoNodeFor(const QString& usbDeviceSysfsPath, const QString& sysfsRoot, const QString& devRoot);
 
     struct VideoControlInterface {
         std::uint8_t interfaceNumber = 0;

@@ -52,9 +52,7 @@ LinuxUvcTransport::LinuxUvcTransport(Location location, std::shared_ptr<V4l2Io> 
 LinuxUvcTransport::~LinuxUvcTransport()
 {
     closeVideoNode();
-    if (raw_) {
-        raw_->close();
-    }
+    giveBackInterface();
 }
 
 std::uint8_t LinuxUvcTransport::interfaceNumber() const
@@ -91,6 +89,7 @@ UvcUnitKind LinuxUvcTransport::unitKind(std::uint8_t unitId) const
 bool LinuxUvcTransport::open()
 {
     if (rawPreferred_) {
+        closeVideoNode();  // the node goes away while the kernel driver is off the interface
         QString error;
         if (!raw_ || !raw_->open(location_.busNumber, location_.deviceAddress, location_.interfaceNumber, &error)) {
             logOnce(QStringLiteral("raw-open"), error);
@@ -104,10 +103,20 @@ bool LinuxUvcTransport::open()
 bool LinuxUvcTransport::close()
 {
     closeVideoNode();
-    if (raw_ && raw_->isOpen()) {
-        raw_->close();  // gives the interface back to the kernel driver
+    // While raw access is on (a flasher's series of transfers), the interface stays with us
+    // between requests: giving it back and taking it again for every packet would make the
+    // kernel driver and the video node come and go each time.
+    if (!rawAllowed_ && !rawPreferred_) {
+        giveBackInterface();
     }
     return true;
+}
+
+void LinuxUvcTransport::giveBackInterface()
+{
+    if (raw_ && raw_->isOpen()) {
+        raw_->close();  // reattaches the kernel driver
+    }
 }
 
 bool LinuxUvcTransport::controlRequest(UvcRequest& request)
@@ -146,6 +155,9 @@ bool LinuxUvcTransport::controlRequest(UvcRequest& request)
 void LinuxUvcTransport::setRawAccessAllowed(bool allowed)
 {
     rawAllowed_ = allowed;
+    if (!rawAllowed_ && !rawPreferred_) {
+        giveBackInterface();
+    }
 }
 
 bool LinuxUvcTransport::rawAccessAllowed() const
@@ -156,6 +168,9 @@ bool LinuxUvcTransport::rawAccessAllowed() const
 void LinuxUvcTransport::setRawAccessPreferred(bool preferred)
 {
     rawPreferred_ = preferred;
+    if (!rawAllowed_ && !rawPreferred_) {
+        giveBackInterface();
+    }
 }
 
 bool LinuxUvcTransport::ensureVideoNode()

@@ -18,8 +18,9 @@ namespace platform {
 // node, camera-terminal and processing-unit controls as V4L2 controls, extension units through
 // UVCIOC_CTRL_QUERY. Route B, for flashing and for the requests Route A cannot express: raw
 // class requests with the kernel driver taken off the video-control interface. Route B is only
-// taken when raw access is allowed (or preferred, which sends every request that way); the
-// driver is given back on close() and when the transport goes.
+// taken when raw access is allowed (or preferred, which sends every request that way); once
+// taken, the interface stays with the transport until raw access is switched off or the
+// transport goes, and the kernel driver gets it back then.
 //
 // Threads: one thread at a time.
 class LinuxUvcTransport final : public UvcTransport {
@@ -45,14 +46,14 @@ public:
     void setRawAccessAllowed(bool allowed) override;
     bool rawAccessAllowed() const override;
 
-    // Every request takes Route B (a firmware transfer).
-    void setRawAccessPreferred(bool preferred);
+    void setRawAccessPreferred(bool preferred) override;
 
     UvcUnitKind unitKind(std::uint8_t unitId) const;
 
 private:
     bool ensureVideoNode();
     void closeVideoNode();
+    void giveBackInterface();
     bool sendRaw(UvcRequest& request);
     void logOnce(const QString& key, const QString& message);
 

@@ -71,6 +71,12 @@ QByteArray SimulatedUvcCamera::currentValue(std::uint8_t unitId, std::uint8_t se
     return found ? found->current : QByteArray();
 }
 
+void SimulatedUvcCamera::setRequestHandler(RequestHandler handler)
+{
+    std::lock_guard lock(mutex_);
+    handler_ = std::move(handler);
+}
+
 void SimulatedUvcCamera::failRequestCode(std::uint8_t requestCode, bool fail)
 {
     std::lock_guard lock(mutex_);
@@ -164,9 +170,16 @@ bool SimulatedUvcCamera::controlRequest(UvcRequest& request)
     const bool wrongInterface = request.interfaceNumber() != interfaceNumber_;
     const bool injected = failingCodes_.count(request.request) != 0 ||
                           failingRequests_.count({request.unitId(), request.selector(), request.request}) != 0;
+    if (unplugged_ || wrongInterface || injected || (request.length != 0 && request.data == nullptr)) {
+        return finish(false);
+    }
+    if (handler_) {
+        if (const auto handled = handler_(request)) {
+            return finish(*handled);
+        }
+    }
     const auto found = controls_.find({request.unitId(), request.selector()});
-    if (unplugged_ || wrongInterface || injected || found == controls_.end() ||
-        (request.length != 0 && request.data == nullptr)) {
+    if (found == controls_.end()) {
         return finish(false);
     }
     Control& control = found->second;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,6 +45,11 @@ public:
         bool succeeded = false;
     };
 
+    // Answers requests before the control table does: a chip simulator speaking its own protocol
+    // over an extension unit. Returns the request's outcome, or nullopt to leave it to the table.
+    // It runs with the camera locked and may call the camera's own members.
+    using RequestHandler = std::function<std::optional<bool>(UvcRequest& request)>;
+
     explicit SimulatedUvcCamera(QByteArray descriptors = {}, std::uint8_t interfaceNumber = 0);
 
     QByteArray descriptors() const;
@@ -51,6 +57,7 @@ public:
     std::uint8_t interfaceNumber() const;
 
     void setControl(std::uint8_t unitId, std::uint8_t selector, Control control);
+    void setRequestHandler(RequestHandler handler);
     std::optional<Control> control(std::uint8_t unitId, std::uint8_t selector) const;
     QByteArray currentValue(std::uint8_t unitId, std::uint8_t selector) const;
 
@@ -78,7 +85,8 @@ public:
 private:
     using Key = std::pair<std::uint8_t, std::uint8_t>;
 
-    mutable std::mutex mutex_;
+    mutable std::recursive_mutex mutex_;
+    RequestHandler handler_;
     QByteArray descriptors_;
     std::uint8_t interfaceNumber_;
     std::map<Key, Control> controls_;

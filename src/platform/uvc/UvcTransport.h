@@ -76,9 +76,13 @@ public:
     [[nodiscard]] virtual bool controlRequest(UvcRequest& request) = 0;
 
     // Whether requests that cannot go through the kernel driver may take the driver off the
-    // interface for raw transfers (it is given back on close()). Off unless a flasher asks.
+    // interface for raw transfers. The driver gets the interface back when raw access is switched
+    // off again or the transport goes. Off unless a flasher asks.
     virtual void setRawAccessAllowed(bool allowed) { (void)allowed; }
     virtual bool rawAccessAllowed() const { return false; }
+    // Every request goes raw, with the kernel driver off the interface (a firmware transfer, with
+    // the preview stopped first).
+    virtual void setRawAccessPreferred(bool preferred) { (void)preferred; }
 };
 
 // The USB devices a UVC controller can be made for, and the way to their video-control interface.

@@ -158,6 +158,23 @@ TEST_F(SysfsFixture, FindsTheCaptureNodeAndTheVideoControlInterface)
     EXPECT_EQ(io->openedPaths, std::vector<QString>{QStringLiteral("/dev/video2")});
 }
 
+TEST_F(SysfsFixture, TransportOutlivesItsBus)
+{
+    auto transport = bus->openVideoControl(bus->devices()[0]);
+    ASSERT_NE(transport, nullptr);
+    bus.reset();
+    std::uint8_t value[2] = {0, 0};
+    platform::UvcRequest request;
+    request.requestType = 0xA1;
+    request.request = 0x81;
+    request.value = 0x0200;
+    request.index = 0x0200;
+    request.length = 2;
+    request.data = value;
+    EXPECT_TRUE(transport->controlRequest(request));
+    EXPECT_EQ(value[0], 12);
+}
+
 TEST(LinuxUvcBusDescriptors, MalformedDescriptorsNeverReadPastTheBlock)
 {
     const QByteArray good = cameraDescriptors(2);

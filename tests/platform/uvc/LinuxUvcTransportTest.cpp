@@ -188,7 +188,14 @@ TEST_F(TransportFixture, RequestsTheDriverCannotCarryFailUnlessRawAccessIsAllowe
     EXPECT_EQ(io->openFds, 0) << "the node handle is dropped before the driver lets go";
 
     EXPECT_TRUE(transport->close());
-    EXPECT_EQ(raw.closes, 1) << "closing gives the interface back to the kernel driver";
+    EXPECT_TRUE(send(kExtension, 2, 0x01, longExtensionWrite));
+    EXPECT_EQ(raw.opens, 1) << "a series of raw transfers keeps the interface";
+    EXPECT_EQ(raw.closes, 0);
+    transport->setRawAccessAllowed(false);
+    EXPECT_EQ(raw.closes, 1) << "switching raw access off gives the interface back to the kernel driver";
+    Bytes brightness(2, 0);
+    EXPECT_TRUE(send(kProcessing, 2, 0x81, brightness)) << "and the driver carries requests again";
+    EXPECT_EQ(brightness, (Bytes{0xF6, 0xFF}));
 }
 
 TEST_F(TransportFixture, PreferredRawAccessSendsEverythingRaw)

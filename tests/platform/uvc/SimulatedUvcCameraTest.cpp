@@ -74,3 +74,33 @@ TEST(SimulatedUvcCamera, InjectedFailuresUnknownControlsAndUnplugFail)
     EXPECT_FALSE(send(*transport, 0x81, 2, 3, data));
     EXPECT_FALSE(transport->open());
 }
+
+TEST(SimulatedUvcCamera, RequestHandlerAnswersBeforeTheTable)
+{
+    auto camera = std::make_shared<SimulatedUvcCamera>(QByteArray(), 1);
+    camera->setControl(4, 1, {QByteArray("\x01", 1), {}, {}, {}, {}, std::nullopt});
+    // A register protocol on selector 2: a write stores an address, a read answers address + 1.
+    std::uint8_t address = 0;
+    camera->setRequestHandler([&](UvcRequest& request) -> std::optional<bool> {
+        if (request.selector() != 2) {
+            return std::nullopt;
+        }
+        if (request.isSet()) {
+            address = request.data[0];
+        } else {
+            request.data[0] = static_cast<std::uint8_t>(address + 1);
+            request.transferred = 1;
+        }
+        return true;
+    });
+    auto transport = camera->makeTransport();
+    std::vector<std::uint8_t> data = {0x41};
+    EXPECT_TRUE(send(*transport, 0x01, 4, 2, data));
+    EXPECT_TRUE(send(*transport, 0x81, 4, 2, data));
+    EXPECT_EQ(data[0], 0x42);
+    EXPECT_TRUE(send(*transport, 0x81, 4, 1, data)) << "other selectors still come from the table";
+    EXPECT_EQ(data[0], 0x01);
+    const auto records = camera->requests();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].data, QByteArray("\x42", 1));
+}
