@@ -203,3 +203,43 @@ TEST(VXUtils, NumberAndEmailChecks)
     }
     EXPECT_EQ(VXUtils::charValue("anything"), "");
 }
+
+TEST(VXUtils, ArbitraryInputKeepsTheOrderConsistentAndNeverCrashes)
+{
+    // A fixed pseudo-random stream of short texts drawn from digits, dots, letters, '%', '&',
+    // '=', '?', CJK and a lone surrogate.
+    const QString alphabet = QString::fromUtf8("0123456789.0a-zZ%&=?中 ") + QChar(0xD800);
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245U + 12345U;
+        return (state >> 16) & 0x7FFF;
+    };
+    auto randomText = [&] {
+        QString text = QStringLiteral("x").left(0);  // empty, not absent
+        const int length = static_cast<int>(next() % 12);
+        for (int i = 0; i < length; ++i) {
+            text += alphabet[static_cast<qsizetype>(next() % alphabet.size())];
+        }
+        return text;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const QString a = randomText();
+        const QString b = randomText();
+        ASSERT_FALSE(a.isNull());
+        EXPECT_EQ(VXUtils::compareVersions(a, a), 0);
+        EXPECT_EQ(VXUtils::compareVersions(a, b), -VXUtils::compareVersions(b, a))
+            << a.toStdString() << " / " << b.toStdString();
+        EXPECT_EQ(VXUtils::hexToBytes(a).size(), a.size() / 2);
+        EXPECT_EQ(VXUtils::naiveStringMatcher(b, a).size() <= a.size(), true);
+        EXPECT_EQ(VXUtils::MD5(a).size(), 32);
+        const auto parameters = VXUtils::getURLParameters("https://h/p?" + a);
+        if (parameters && !a.contains('&')) {
+            EXPECT_EQ(parameters->size(), 1);
+        }
+        EXPECT_FALSE(VXUtils::URLEncodedString(a).contains(' '));
+        VXUtils::isValidIP(a);
+        VXUtils::isEmail(a);
+        VXUtils::isNumber(a);
+        VXUtils::jsonToDictionary(a);
+    }
+}
