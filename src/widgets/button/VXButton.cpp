@@ -333,6 +333,12 @@ void VXButton::setTitleContainRight(qreal value)
     titleInsets_.left = 0;
 }
 
+void VXButton::setAlphaValue(qreal alpha)
+{
+    alpha_ = std::clamp<qreal>(alpha, 0, 1);
+    update();
+}
+
 void VXButton::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange && useDisalbeStyle_) {

@@ -130,6 +130,8 @@ public:
 
     // With useDisalbeStyle on, disabling the button (setEnabled) also dims all of it to 0.4.
     qreal alphaValue() const { return alpha_; }
+    // The whole button's opacity (a view's alpha).
+    void setAlphaValue(qreal alpha);
 
     // The backing layer: fill, corner radius and border drawn under and over the button.
     VXLayerStyle& layer() { return layer_; }

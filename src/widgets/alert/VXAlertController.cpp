@@ -1,0 +1,131 @@
+#include "widgets/alert/VXAlertController.h"
+
+#include "widgets/button/VXButton.h"
+#include "widgets/extensions/VXColor.h"
+#include "widgets/extensions/VXFont.h"
+#include "widgets/modal/VXModalParts.h"
+
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+// The card: white, with the 0.5-point divider under the heading.
+class AlertCard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.fillRect(QRectF(0, 38, width(), 0.5), VXColor::colorWithHex(0xF4F4F4));
+    }
+};
+} // namespace
+
+VXAlertController::VXAlertController(qint64 type, const QString& title, const QString& content,
+                                     const QPixmap& image, const QStringList& buttonTitles, QWidget* parent)
+    : VXBaseViewController(parent),
+      type_(type),
+      heading_(title),
+      content_(content),
+      buttonTitles_(buttonTitles),
+      image_(image)
+{
+    // Clear, not white: the backdrop does the dimming.
+    setAutoFillBackground(false);
+    loadView();
+}
+
+qreal VXAlertController::buttonLeft(int index, int count)
+{
+    const qreal first = (kCardWidth - 94.0 * count - 9.0 * (count - 1)) / 2;
+    return first + index * (94 + 9);
+}
+
+void VXAlertController::loadView()
+{
+    resize(1140, 720);
+    backdrop_ = VXButton::switchWithColor(QStringLiteral(""), Qt::white, Qt::white, {}, this);
+    backdrop_->layer().backgroundColor = Qt::black;
+    backdrop_->setAlphaValue(static_cast<qreal>(0.6f));
+
+    card_ = new AlertCard(this);
+    card_->resize(kCardWidth, kCardHeight);
+    headingField_ = VXModalParts::label(heading_, VXFont::boldSystemFont(14), VXColor::colorWithHex(0x282D30), card_);
+    if (type_ == 1) {
+        iconView_ = VXModalParts::imageView(image_, card_);
+    }
+    contentField_ = VXModalParts::label(content_, VXFont::systemFont(16), VXColor::colorWithHex(0xB6B6B6), card_);
+    contentField_->setAlignment(Qt::AlignCenter);
+    if (type_ != 0 && type_ != 1) {
+        contentField_->setWordWrap(true);
+    }
+    const int count = static_cast<int>(buttonTitles_.size());
+    for (int index = 0; index < count; ++index) {
+        const bool secondary = index == 0;
+        VXButton* button = VXButton::buttonWithTitle(
+            buttonTitles_[index], VXFont::systemFont(14),
+            secondary ? VXColor::colorWithHex(0x000000, 0.65f) : QColor(Qt::white),
+            secondary ? VXColor::clearColor() : VXColor::colorWithHex(0x2D9DFF),
+            secondary ? VXColor::clearColor() : VXColor::colorWithHex(0x2D9DFF),
+            [this](VXButton* sender) { buttonPressed(sender); }, card_);
+        button->setProperty("tag", index);
+        button->layer().cornerRadius = 2;
+        button->layer().borderWidth = 0.5;
+        button->layer().borderColor = secondary ? VXColor::colorWithHex(0xF3F3F3) : VXColor::clearColor();
+        buttons_.push_back(button);
+    }
+    layoutCard();
+}
+
+void VXAlertController::layoutCard()
+{
+    backdrop_->setGeometry(rect());
+    card_->move((width() - kCardWidth) / 2, (height() - kCardHeight) / 2);
+    const QSize headingSize = headingField_->sizeHint();
+    headingField_->setGeometry(15, 10, headingSize.width(), headingSize.height());
+    if (iconView_) {
+        iconView_->setGeometry((kCardWidth - 44) / 2, 35, 44, 44);
+    }
+    const QSize contentSize = contentField_->sizeHint();
+    if (type_ == 0) {
+        contentField_->setGeometry((kCardWidth - contentSize.width()) / 2, 38 + 1 + 64 - 1, contentSize.width(),
+                                   contentSize.height());
+    } else if (type_ == 1) {
+        // Under the icon (35 to 79), above the button row (184).
+        contentField_->setGeometry((kCardWidth - contentSize.width()) / 2, 79 + 24, contentSize.width(),
+                                   contentSize.height());
+    } else {
+        const int width = kCardWidth - 60;
+        const int height = contentField_->heightForWidth(width);
+        const int h = height > 0 ? height : contentSize.height();
+        contentField_->setGeometry(30, kCardHeight / 2 - 16 - h / 2, width, h);
+    }
+    const int count = static_cast<int>(buttons_.size());
+    for (int index = 0; index < count; ++index) {
+        buttons_[static_cast<std::size_t>(index)]->setGeometry(static_cast<int>(buttonLeft(index, count)),
+                                                               kCardHeight - 24 - 32, 94, 32);
+    }
+}
+
+void VXAlertController::resizeEvent(QResizeEvent* event)
+{
+    VXBaseViewController::resizeEvent(event);
+    layoutCard();
+}
+
+void VXAlertController::buttonPressed(VXButton* sender)
+{
+    if (auto delegate = delegate_.lock()) {
+        delegate->alertButtonsPressed(sender->property("tag").toLongLong());
+    }
+}
+
+void VXAlertController::closePressed()
+{
+    if (auto delegate = delegate_.lock()) {
+        delegate->alertClosePressed();
+    }
+}

@@ -1,0 +1,293 @@
+#include "widgets/popup/VXPopUpButton.h"
+
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/PlatformLog.h"
+#include "widgets/extensions/VXColor.h"
+#include "widgets/extensions/VXFont.h"
+#include "widgets/extensions/VXImage.h"
+#include "widgets/popup/VXPopUpItemView.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+// The menu window: white, with a light grey 1-point border around the rows.
+class MenuFrame : public QWidget {
+public:
+    MenuFrame() : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setPen(QPen(VXColor::colorWithHex(0xD8D8D8), 1));
+        painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+};
+
+bool onMainThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+} // namespace
+
+VXPopUpButton::VXPopUpButton(QWidget* parent) : QWidget(parent)
+{
+    setFont(VXFont::systemFont(13));
+    titleColor_ = VXColor::colorWithHex(0x282D30);
+    disableTitleColor_ = VXColor::colorWithHex(0x000000, 0.35f);
+    backgroundColor_ = VXColor::colorWithHex(0xFFFFFF);
+    disableBackgroundColor_ = VXColor::colorWithHex(0xF3F3F3);
+    positionImage_ = VXImage::imageNamed(QStringLiteral("pullDown"), {14, 14});
+    auto* menu = new MenuFrame;
+    auto* layout = new QVBoxLayout(menu);
+    layout->setContentsMargins(kMenuBorder, kMenuBorder, kMenuBorder, kMenuBorder);
+    layout->setSpacing(0);
+    menu_.reset(menu);
+}
+
+VXPopUpButton::~VXPopUpButton()
+{
+    *alive_ = false;
+}
+
+void VXPopUpButton::addItemWithTitle(const QString& title)
+{
+    if (items_.empty()) {
+        // The title item: shown on the button, never listed.
+        items_.push_back({title, nullptr});
+        currentItem_ = 0;
+        return;
+    }
+    auto* view = VXPopUpItemView::viewWithTitle(title);
+    items_.push_back({title, view});
+    attachRow(view);
+    rebuildMenu();
+}
+
+void VXPopUpButton::addItemsWithTitles(const QStringList& titles)
+{
+    for (const QString& title : titles) {
+        addItemWithTitle(title);
+    }
+}
+
+void VXPopUpButton::insertItemWithTitle(const QString& title, int index)
+{
+    const int at = std::clamp(index, 0, numberOfItems());
+    auto* view = VXPopUpItemView::viewWithTitle(title);
+    items_.insert(items_.begin() + at, Item{title, view});
+    attachRow(view);
+    if (at <= currentItem_ && numberOfItems() > 1) {
+        ++currentItem_;
+    }
+    if (at <= selectedItem_ && selectedItem_ > 0) {
+        ++selectedItem_;
+    }
+    rebuildMenu();
+    publishIndex();
+}
+
+QString VXPopUpButton::itemTitleAt(int index) const
+{
+    if (index < 0 || index >= numberOfItems()) {
+        return {};
+    }
+    return items_[static_cast<std::size_t>(index)].title;
+}
+
+VXPopUpItemView* VXPopUpButton::itemViewAt(int index) const
+{
+    if (index < 0 || index >= numberOfItems()) {
+        return nullptr;
+    }
+    return items_[static_cast<std::size_t>(index)].view;
+}
+
+void VXPopUpButton::attachRow(VXPopUpItemView* view)
+{
+    view->setChooseHandler([this]() { closeMenu(); },
+                           [this, view]() {
+                               for (int i = 0; i < numberOfItems(); ++i) {
+                                   if (items_[static_cast<std::size_t>(i)].view == view) {
+                                       itemSelected(i);
+                                       return;
+                                   }
+                               }
+                           });
+}
+
+void VXPopUpButton::rebuildMenu()
+{
+    auto* layout = static_cast<QVBoxLayout*>(menu_->layout());
+    // The title item is not listed; every later item is, in order.
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        VXPopUpItemView* view = items_[i].view;
+        if (!view) {
+            continue;
+        }
+        layout->removeWidget(view);
+        if (i == 0) {
+            view->setParent(menu_.get());
+            view->hide();
+        }
+    }
+    for (std::size_t i = 1; i < items_.size(); ++i) {
+        if (VXPopUpItemView* view = items_[i].view) {
+            layout->addWidget(view);
+            view->show();
+        }
+    }
+}
+
+qint64 VXPopUpButton::itemIndex() const
+{
+    if (onMainThread()) {
+        return selectedItem_ - 1;
+    }
+    return publishedIndex_.load();
+}
+
+void VXPopUpButton::publishIndex()
+{
+    publishedIndex_.store(selectedItem_ - 1);
+}
+
+void VXPopUpButton::setItemIndex(qint64 index)
+{
+    if (!onMainThread()) {
+        std::shared_ptr<std::atomic_bool> alive = alive_;
+        platform::DispatchQueue::main().async([this, alive, index]() {
+            // The button is destroyed on the main thread only, so this check cannot race.
+            if (*alive) {
+                applyItemIndex(index);
+            }
+        });
+        return;
+    }
+    applyItemIndex(index);
+}
+
+void VXPopUpButton::applyItemIndex(qint64 index)
+{
+    if (selectedItem_ == index + 1) {
+        return;
+    }
+    if (index < 0 || index + 1 >= numberOfItems()) {
+        PLATFORM_LOG(platform::PlatformLogLevel::Warn,
+                     QStringLiteral("pop-up button: index %1 ignored, %2 entries").arg(index).arg(numberOfItems() - 1));
+        return;
+    }
+    isAction_ = false;
+    itemSelected(static_cast<int>(index + 1));
+    update();
+}
+
+void VXPopUpButton::itemSelected(int menuIndex)
+{
+    if (menuIndex < 0 || menuIndex >= numberOfItems()) {
+        return;
+    }
+    if (isAction_ && action_) {
+        action_(this);
+    }
+    isAction_ = true;
+    if (currentItem_ != menuIndex) {
+        if (VXPopUpItemView* previous = itemViewAt(currentItem_)) {
+            previous->itemDeselected();
+        }
+    }
+    if (VXPopUpItemView* chosen = itemViewAt(menuIndex)) {
+        chosen->itemSelected();
+    }
+    currentItem_ = menuIndex;
+    selectedItem_ = menuIndex;
+    publishIndex();
+    update();
+}
+
+void VXPopUpButton::showMenu()
+{
+    if (numberOfItems() < 2 || !isEnabled()) {
+        return;
+    }
+    const int rows = numberOfItems() - 1;
+    menu_->setFixedSize(std::max(width(), 120), rows * VXPopUpItemView::kRowHeight + 2 * kMenuBorder);
+    menu_->move(mapToGlobal(QPoint(0, height() + 2)));
+    menu_->show();
+}
+
+void VXPopUpButton::closeMenu()
+{
+    menu_->hide();
+}
+
+QWidget* VXPopUpButton::menu() const
+{
+    return menu_.get();
+}
+
+bool VXPopUpButton::isMenuShown() const
+{
+    return menu_->isVisible();
+}
+
+void VXPopUpButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        showMenu();
+    }
+    event->accept();
+}
+
+QRectF VXPopUpButton::arrowRect(QSizeF size, QSizeF imageSize)
+{
+    return {size.width() - 12 - imageSize.width(), (size.height() - imageSize.height()) / 2 - 2, imageSize.width(),
+            imageSize.height()};
+}
+
+QRectF VXPopUpButton::titleRect(QSizeF size, QSizeF titleSize, QSizeF imageSize, quint64 position)
+{
+    qreal x = 8;
+    if (position == 1) {
+        const qreal anchor = imageSize.isEmpty() ? size.width() : size.width() - 12 - imageSize.width();
+        x = anchor - titleSize.width() - 8;
+    }
+    return {x, (size.height() - titleSize.height()) * 0.5, size.width(), titleSize.height()};
+}
+
+void VXPopUpButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(rect());
+    QPainterPath clip;
+    clip.addRoundedRect(bounds, 4, 4);
+    painter.setClipPath(clip);
+    painter.fillRect(bounds, isEnabled() ? backgroundColor_ : disableBackgroundColor_);
+
+    QSizeF imageSize;
+    if (!positionImage_.isNull()) {
+        imageSize = VXImage::logicalSize(positionImage_);
+        painter.drawPixmap(arrowRect(bounds.size(), imageSize), positionImage_, QRectF(positionImage_.rect()));
+    }
+    const QString title = titleOfCurrentItem();
+    if (!title.isEmpty()) {
+        const QFontMetricsF metrics(font());
+        const QSizeF titleSize(metrics.horizontalAdvance(title), metrics.height());
+        painter.setFont(font());
+        painter.setPen(isEnabled() ? titleColor_ : disableTitleColor_);
+        painter.drawText(titleRect(bounds.size(), titleSize, imageSize, position_),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title);
+    }
+    painter.setClipping(false);
+    // The layer's border: 1 wide, 0xD8D8D8, radius 4, over the fill.
+    painter.setPen(QPen(VXColor::colorWithHex(0xD8D8D8), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 3.5, 3.5);
+}

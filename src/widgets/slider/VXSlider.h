@@ -1,0 +1,58 @@
+#pragma once
+
+#include "widgets/slider/VXSliderCell.h"
+
+#include <QPointer>
+#include <QSlider>
+
+// The value slider of the camera and speakerphone pages, painted by its VXSliderCell. It may hold
+// a linked value field whose text colour follows the enabled state.
+//
+// A value set from code (setValue) reports nothing to the page: userValueChanged() is emitted only
+// for changes the user makes with the mouse or the keyboard, so a value applied from a device reply
+// is never sent back.
+class VXSlider : public QSlider {
+    Q_OBJECT
+public:
+    VXSlider(QSizeF knobSize, QSizeF minimumValueSize, const QColor& minimumValueColor, QSizeF maximumValueSize,
+             const QColor& maximumValueColor, QWidget* parent = nullptr);
+    VXSlider(QSizeF knobSize, QSizeF minimumValueSize, QSizeF maximumValueSize, QWidget* parent = nullptr);
+
+    VXSliderCell& cell() { return cell_; }
+    const VXSliderCell& cell() const { return cell_; }
+    void setEnableColor(const QColor& a, const QColor& minColor, const QColor& knodFillColor,
+                        const QColor& kodStrokeColor);
+    void setDisableColor(const QColor& a, const QColor& disableMinColor, const QColor& disableKnodFillColor,
+                         const QColor& disableKnodStrokeColor);
+
+    double defaultValue() const { return defaultValue_; }
+    void setDefaultValue(double value) { defaultValue_ = value; }
+    QWidget* valueTextField() const { return valueTextField_; }
+    void setValueTextField(QWidget* field);
+
+    // (value − minimum) / (maximum − minimum), capped at 1 from above only; 0 for an empty range.
+    double progress() const;
+
+    // The value a click or drag at `x` chooses.
+    int valueForPosition(qreal x) const;
+
+signals:
+    void userValueChanged(int value);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void init();
+    void applyFieldColour();
+    void userMove(int value);
+
+    VXSliderCell cell_;
+    double defaultValue_ = 0;
+    QPointer<QWidget> valueTextField_;
+};
