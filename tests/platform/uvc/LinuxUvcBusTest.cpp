@@ -1,11 +1,8 @@
+#include "FakeSysfs.h"
 #include "FakeV4l2.h"
 
 #include "platform/uvc/LinuxUvcBus.h"
 #include "platform/uvc/UvcDescriptorBuilder.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -27,90 +24,33 @@ QByteArray videoControlBlock()
         .build();
 }
 
-// Device descriptor, configuration, interface association, the video-control interface with its
-// class-specific block and interrupt endpoint, then the video-streaming interface.
 QByteArray cameraDescriptors(std::uint8_t videoControlInterface = 0)
 {
-    QByteArray bytes;
-    bytes += QByteArray::fromHex("12010002ef020140ad0b3412000101020301");
-    bytes += QByteArray::fromHex("0902000002010080fa");
-    bytes += QByteArray::fromHex("080b00020e030002");
-    bytes += QByteArray::fromHex("0904") + QByteArray(1, static_cast<char>(videoControlInterface)) +
-             QByteArray::fromHex(
-                 "0001"
-                 "0e0100"
-                 "02");
-    bytes += videoControlBlock();
-    bytes += QByteArray::fromHex(
-        "0705830310"
-        "0006");
-    bytes += QByteArray::fromHex("0525031000");
-    bytes += QByteArray::fromHex(
-        "090401000"
-        "00e020000");
-    return bytes;
+    return uvctest::FakeSysfs::cameraDescriptors(videoControlBlock(), videoControlInterface);
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
-// A sysfs tree in a temporary folder: one camera at bus 1, ports 2.3 with a capture and a
-// metadata node, a keyboard without video, and a root hub.
+// One camera at bus 1, ports 2.3 with a capture and a metadata node, a keyboard without video
+// (but with someone else's video node), and a root hub.
 struct SysfsFixture : ::testing::Test {
     void SetUp() override
     {
-        ASSERT_TRUE(temporary.isValid());
-        root = temporary.path() + QStringLiteral("/sys");
-        const QString hub = root + QStringLiteral("/devices/pci0000:00/0000:00:14.0/usb1");
-        camera = hub + QStringLiteral("/1-2/1-2.3");
-        const QString keyboard = hub + QStringLiteral("/1-4");
-        QDir().mkpath(camera + QStringLiteral("/1-2.3:1.0"));
-        QDir().mkpath(keyboard);
-        QDir().mkpath(root + QStringLiteral("/bus/usb/devices"));
-        QDir().mkpath(root + QStringLiteral("/class/video4linux/video2"));
-        QDir().mkpath(root + QStringLiteral("/class/video4linux/video3"));
-        QDir().mkpath(root + QStringLiteral("/class/video4linux/video0"));
-
-        writeFile(camera + QStringLiteral("/idVendor"), "0bad\n");
-        writeFile(camera + QStringLiteral("/idProduct"), "1234\n");
-        writeFile(camera + QStringLiteral("/product"), "Conference Cam\n");
-        writeFile(camera + QStringLiteral("/busnum"), "1\n");
-        writeFile(camera + QStringLiteral("/devnum"), "7\n");
-        writeFile(camera + QStringLiteral("/descriptors"), cameraDescriptors());
-        writeFile(keyboard + QStringLiteral("/idVendor"), "046d\n");
-        writeFile(keyboard + QStringLiteral("/idProduct"), "c31c\n");
-        writeFile(keyboard + QStringLiteral("/descriptors"), QByteArray::fromHex("12010002000000084d046cc3"));
-        writeFile(hub + QStringLiteral("/idVendor"), "1d6b\n");
-        writeFile(hub + QStringLiteral("/idProduct"), "0002\n");
-
-        const QString devices = root + QStringLiteral("/bus/usb/devices/");
-        QFile::link(camera, devices + QStringLiteral("1-2.3"));
-        QFile::link(camera + QStringLiteral("/1-2.3:1.0"), devices + QStringLiteral("1-2.3:1.0"));
-        QFile::link(keyboard, devices + QStringLiteral("1-4"));
-        QFile::link(hub, devices + QStringLiteral("usb1"));
-
-        // video3 is the camera's metadata node, video2 its capture node, video0 someone else's.
-        const QString nodes = root + QStringLiteral("/class/video4linux/");
-        QFile::link(camera + QStringLiteral("/1-2.3:1.0"), nodes + QStringLiteral("video2/device"));
-        QFile::link(camera + QStringLiteral("/1-2.3:1.0"), nodes + QStringLiteral("video3/device"));
-        QFile::link(keyboard, nodes + QStringLiteral("video0/device"));
-        writeFile(nodes + QStringLiteral("video2/index"), "0\n");
-        writeFile(nodes + QStringLiteral("video3/index"), "1\n");
-        writeFile(nodes + QStringLiteral("video0/index"), "0\n");
+        ASSERT_TRUE(sysfs.isValid());
+        const QString camera = sysfs.addUsbDevice(QStringLiteral("1-2.3"), 0x0BAD, 0x1234,
+                                                  QStringLiteral("Conference Cam"), 1, 7, cameraDescriptors());
+        const QString keyboard = sysfs.addUsbDevice(QStringLiteral("1-4"), 0x046D, 0xC31C, QString(), 1, 3,
+                                                    QByteArray::fromHex("12010002000000084d046cc3"));
+        sysfs.addRootHub(1);
+        sysfs.addVideoNode(QStringLiteral("video3"), camera, 0, 1);
+        sysfs.addVideoNode(QStringLiteral("video2"), camera, 0, 0);
+        sysfs.addVideoNode(QStringLiteral("video0"), keyboard, 0, 0);
 
         io = std::make_shared<FakeV4l2Io>();
         io->controls[V4L2_CID_BRIGHTNESS] = {-64, 64, 1, 0, 12, {}};
-        bus = std::make_unique<LinuxUvcBus>(root, QStringLiteral("/dev"), io,
+        bus = std::make_unique<LinuxUvcBus>(sysfs.root(), QStringLiteral("/dev"), io,
                                             [this] { return std::make_unique<FakeRawAccess>(&raw); });
     }
 
-    QTemporaryDir temporary;
-    QString root;
-    QString camera;
+    uvctest::FakeSysfs sysfs;
     std::shared_ptr<FakeV4l2Io> io;
     FakeRawAccess::Log raw;
     std::unique_ptr<LinuxUvcBus> bus;
