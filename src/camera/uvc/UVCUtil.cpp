@@ -48,7 +48,11 @@ constexpr int kResultBadArgument = EINVAL;     // 22
 template <typename... Arguments>
 int fail(int code, const char* format, Arguments... arguments)
 {
-    std::fprintf(stderr, format, arguments...);
+    if constexpr (sizeof...(Arguments) == 0) {
+        std::fputs(format, stderr);
+    } else {
+        std::fprintf(stderr, format, arguments...);
+    }
     std::fflush(stderr);
     return code;
 }
@@ -139,11 +143,17 @@ int selectByIndex(const char* argument)
     if (isEmpty(argument)) {
         return fail(kResultBadArgument, "ERROR:  missing argument to -I/--select-by-index\n");
     }
-    if (std::isdigit(static_cast<unsigned char>(argument[0])) == 0) {
+    // A decimal number after optional white space; what follows the digits is ignored. A sign is
+    // refused: "-1" must not wrap round to a huge index.
+    const char* digits = argument;
+    while (std::isspace(static_cast<unsigned char>(*digits)) != 0) {
+        ++digits;
+    }
+    if (std::isdigit(static_cast<unsigned char>(*digits)) == 0) {
         return fail(kResultBadArgument, "ERROR:  invalid device index: %s\n", argument);
     }
     errno = 0;
-    unsigned long index = std::strtoul(argument, nullptr, 10);
+    unsigned long index = std::strtoul(digits, nullptr, 10);
     if (errno == ERANGE) {
         index = ~0UL;
     }

@@ -157,6 +157,8 @@ TEST_F(FrontEndFixture, ErrorsGiveTheirMessagesAndCodes)
         {{"-I", "0", "-s", ""}, 22, "ERROR:  missing argument to -s/--set option\n"},
         {{"-I", "5"}, 22, "ERROR:  invalid device index: 5\n"},
         {{"-I", "x1"}, 22, "ERROR:  invalid device index: x1\n"},
+        {{"-I", "-1"}, 22, "ERROR:  invalid device index: -1\n"},
+        {{"-I", "99999999999999999999999"}, 22, "ERROR:  invalid device index: 18446744073709551615\n"},
         {{"-I", ""}, 22, "ERROR:  missing argument to -I/--select-by-index\n"},
         {{"-L", "zz"}, 22, "ERROR:  invalid location id: zz\n"},
         {{"-L", "0x09000000"}, 19, "ERROR:  no UVC-capable device with location = 0x09000000\n"},
@@ -213,7 +215,7 @@ TEST_F(FrontEndFixture, SelectionsByLocationVendorAndName)
 
 TEST_F(FrontEndFixture, KeepRunningGoesOnAndReturnsTheLastError)
 {
-    const Outcome outcome = run({"-k", "-I", "9", "-I", "1"});
+    const Outcome outcome = run({"-k", "-I", "9", "-I", " 1st"});
     EXPECT_EQ(outcome.code, 22);
     EXPECT_EQ(outcome.err, "ERROR:  invalid device index: 9\n");
     ASSERT_NE(targetDevice, nullptr);
