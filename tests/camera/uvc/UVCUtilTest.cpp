@@ -313,3 +313,25 @@ TEST_F(FrontEndFixture, UnknownOptionsAndMissingArgumentsAreSkipped)
     EXPECT_NE(outcome.err.find("invalid option"), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find("requires an argument"), std::string::npos) << outcome.err;
 }
+
+TEST_F(FrontEndFixture, ACameraWithoutImageControlsWarnsButSucceeds)
+{
+    auto bare = std::make_shared<SimulatedUvcCamera>(
+        platform::UvcDescriptorBuilder()
+            .cameraTerminal(1, {0x00})
+            .processingUnit(2, {0x00})
+            .extensionUnit(kCommandUnit, platform::UvcDescriptorBuilder::extensionCommandGuid(), {2}, {0xFF, 0x01})
+            .build(),
+        0);
+    bus->addDevice(uvctest::deviceInfo("Bare Cam", 0x03100000, 0x0BAD, 0x0762), bare);
+    for (const char* action : {"-c", "-S", "-r"}) {
+        std::vector<std::string> arguments = {"-L", "0x03100000", action};
+        if (std::string(action) == "-S") {
+            arguments.push_back("*");
+        }
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.code, 0) << action;
+        EXPECT_EQ(outcome.err, "WARNING:  no controls implemented by this device\n") << action;
+    }
+    EXPECT_TRUE(bare->requests().empty());
+}
