@@ -1,12 +1,15 @@
 // Kestrova: the companion application for the maker's USB conference devices.
-#include "shell/startup/AppStartup.h"
+#include "shell/app/AppDelegate.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 #ifndef KESTROVA_BUILD
 #define KESTROVA_BUILD "1"
 #endif
+
+// The pages of the five tabs register here (VXHomePages::registerPage) as they become part of the
+// program; a tab without one shows a placeholder page.
+static void registerHomePages() {}
 
 int main(int argc, char* argv[])
 {
@@ -15,17 +18,13 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Kestrova"));
     QApplication::setApplicationVersion(QStringLiteral(KESTROVA_VERSION));
 
-    // Configuration, log, old-log clean-up and minimum level come before any window.
-    AppStartup startup(QStringLiteral(KESTROVA_VERSION), QStringLiteral(KESTROVA_BUILD));
-    startup.launch();
+    registerHomePages();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Kestrova"));
-    window.resize(1200, 800);
-    window.show();
-    startup.afterWindowShown();
+    AppDelegate delegate(QStringLiteral(KESTROVA_VERSION), QStringLiteral(KESTROVA_BUILD));
+    delegate.applicationDidFinishLaunching();
 
     // Closing the window ends the application; observers hear about it once, before it goes.
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, [&startup] { startup.applicationWillTerminate(); });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
+                     [&delegate] { delegate.applicationWillTerminate(); });
     return QApplication::exec();
 }

@@ -1,0 +1,229 @@
+#include "shell/app/AppDelegate.h"
+
+#include "foundation/audio/VXAudioMixer.h"
+#include "foundation/language/VXLanguageManager.h"
+#include "foundation/log/VXLogger.h"
+#include "platform/core/DispatchQueue.h"
+#include "shell/home/VXHomeController.h"
+#include "shell/status/VXMuteWatch.h"
+#include "shell/status/VXStatusBarPopoverController.h"
+#include "shell/status/VXStatusItem.h"
+#include "shell/window/VXMainWindow.h"
+#include "widgets/extensions/VXImage.h"
+#include "widgets/popover/VXPopover.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include <cmath>
+
+namespace {
+
+AppDelegate*& sharedDelegate()
+{
+    static AppDelegate* delegate = nullptr;
+    return delegate;
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate(QString shortVersion, QString buildNumber)
+    : AppDelegate(std::move(shortVersion), std::move(buildNumber), Hooks{})
+{
+}
+
+AppDelegate::AppDelegate(QString shortVersion, QString buildNumber, Hooks hooks)
+    : startup_(std::move(shortVersion), std::move(buildNumber), hooks.updater), hooks_(std::move(hooks))
+{
+    // The window exists before the launch steps run, as if loaded from the interface file.
+    window_ = std::make_unique<VXMainWindow>();
+    sharedDelegate() = this;
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (qApp) {
+        qApp->removeEventFilter(this);
+    }
+    VXLanguageManager::manager().setRebuildHook({});
+    muteWatch_.reset();
+    popover_.reset();
+    statusItem_.reset();
+    window_.reset();
+    if (sharedDelegate() == this) {
+        sharedDelegate() = nullptr;
+    }
+}
+
+AppDelegate* AppDelegate::shared()
+{
+    return sharedDelegate();
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    // Configuration, start line, old logs, minimum level.
+    startup_.launch();
+
+    addStatusItem();
+
+    VXLanguageManager::manager().setRebuildHook([this](int index) { buildMainControllerAndSelectedIndex(index); });
+    buildMainControllerAndSelectedIndex(0);
+
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    window_->setMinimumSize(static_cast<int>(std::ceil(kMinContentWidth)),
+                            static_cast<int>(std::ceil(kMinContentHeight)));
+
+    startup_.afterWindowShown();
+    if (hooks_.createModeManager) {
+        hooks_.createModeManager();
+    }
+    notificationDelegate_ = true;
+
+    if (hooks_.watchMute) {
+        // Talks to the audio server: started once the window is up.
+        QPointer<AppDelegate> self(this);
+        platform::DispatchQueue::main().async([self] {
+            if (!self) {
+                return;
+            }
+            self->muteWatch_ = std::make_unique<VXMuteWatch>([self](bool allMuted) {
+                if (self) {
+                    self->followMuteState(allMuted);
+                }
+            });
+            self->muteWatch_->start();
+        });
+    }
+}
+
+void AppDelegate::buildMainControllerAndSelectedIndex(int index)
+{
+    auto* controller = new VXHomeController;
+    window_->setContentViewController(controller);
+    mainController_ = controller;
+    controller->setSelectedIndex(index);
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool)
+{
+    if (window_->isMinimized()) {
+        window_->showNormal();
+    } else {
+        window_->show();
+    }
+    window_->raise();
+    window_->activateWindow();
+    return true;
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (terminated_) {
+        return;
+    }
+    terminated_ = true;
+    startup_.applicationWillTerminate();
+}
+
+bool AppDelegate::userNotificationCenterShouldPresentNotification() const
+{
+    return AppStartup::shouldPresentNotification();
+}
+
+void AppDelegate::addStatusItem()
+{
+    statusItem_ = std::make_unique<VXStatusItem>([this] { statusButtonOnClick(); });
+    // No popover at start-up, even when everything is muted.
+    statusItem_->setImageName(QLatin1String(VXAudioMixer::getAllInputDeviceIsMute() ? VXStatusItem::kMuteBarIcon
+                                                                                    : VXStatusItem::kStatusBarIcon));
+}
+
+void AppDelegate::statusButtonOnClick()
+{
+    applicationShouldHandleReopen(true);
+}
+
+QPointF AppDelegate::popoverAnchor(int* position) const
+{
+    const QRect icon = statusItem_ ? statusItem_->iconGeometry() : QRect();
+    if (icon.isValid() && !icon.isEmpty()) {
+        const QScreen* screen = QGuiApplication::screenAt(icon.center());
+        const QRect area = screen ? screen->geometry() : QRect();
+        // A panel at the bottom of the screen opens the popover upwards.
+        const bool bottomPanel = area.isValid() && icon.center().y() > area.center().y();
+        *position = bottomPanel ? VXPopover::Above : VXPopover::Below;
+        return bottomPanel ? QPointF(icon.center().x(), icon.top()) : QPointF(icon.center().x(), icon.bottom() + 1);
+    }
+    // The desktop does not say where the icon is: near the top right of the screen.
+    *position = VXPopover::Below;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    return QPointF(area.right() - 40, area.top() + 4);
+}
+
+void AppDelegate::showPopOver(QWidget* controller)
+{
+    popover_ = std::make_unique<VXPopover>(controller);
+    popover_->setBackgroundColor(Qt::white);
+    popover_->setArrowHeight(8);
+    popover_->setArrowWidth(16);
+    int position = VXPopover::Below;
+    const QPointF anchor = popoverAnchor(&position);
+    popover_->setPosition(position);
+    const QPointF origin = window_->mapToGlobal(QPoint(0, 0));
+    popover_->showAtPoint(anchor - origin, window_.get());
+    isPopUp_ = true;
+    qApp->installEventFilter(this);
+}
+
+void AppDelegate::closePopOver()
+{
+    if (popover_) {
+        popover_->closePopover();
+    }
+    if (qApp) {
+        qApp->removeEventFilter(this);
+    }
+    isPopUp_ = false;
+}
+
+void AppDelegate::followMuteState(bool allMuted)
+{
+    if (!statusItem_) {
+        return;
+    }
+    if (allMuted) {
+        if (!isPopUp_) {
+            closePopOver();
+            auto* imageView = new QLabel;
+            imageView->setFixedSize(kMuteLogoSize, kMuteLogoSize);
+            imageView->setPixmap(VXImage::imageNamed(QLatin1String(kMuteLogo), QSizeF(kMuteLogoSize, kMuteLogoSize)));
+            imageView->setObjectName(QLatin1String(kMuteLogo));
+            showPopOver(new VXStatusBarPopoverController(imageView));
+        }
+        statusItem_->setImageName(QLatin1String(VXStatusItem::kMuteBarIcon));
+    } else {
+        closePopOver();
+        statusItem_->setImageName(QLatin1String(VXStatusItem::kStatusBarIcon));
+    }
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    // The popover is transient: a click anywhere else closes it. isPopUp stays set, so it shows at
+    // most once per muted period.
+    if (event->type() == QEvent::MouseButtonPress && popover_ && popover_->isShown()) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() != popover_.get()) {
+            popover_->closePopover();
+            qApp->removeEventFilter(this);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "shell/home/VXHomeController.h"
+#include "shell/startup/AppStartup.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class VXMainWindow;
+class VXMuteWatch;
+class VXPopover;
+class VXStatusItem;
+
+// Runs the start-up of the program on the main thread, owns the main window, its root controller
+// and the status item, and answers the reopen, last-window and termination questions.
+//
+// Start-up (applicationDidFinishLaunching), in this order: configuration file and environment
+// switch, start line in the log, clean-up of old logs, minimum log level (AppStartup); the status
+// item with the icon of the current mute state; the home controller on tab 0; the window brought to
+// the front with its minimum content size; the background update check when the user asked for
+// update notices; the firmware-manifest mode service; the user-notification decision. Work that may
+// wait on the network (automatic log-in, update check, mute watch) runs after the window is shown.
+//
+// Pages reach the home controller through shared()->mainController(); a language change replaces it,
+// so nothing keeps it.
+//
+// Threads: main thread only.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    // 0.7 × 1138 and 0.7 × 720 in double precision: the smallest content the window allows.
+    static inline constexpr double kMinContentWidth = 0.7 * 1138;
+    static inline constexpr double kMinContentHeight = 0.7 * 720;
+    static inline constexpr char kMuteLogo[] = "MuteLogo";
+    static constexpr int kMuteLogoSize = 32;
+
+    struct Hooks {
+        AppStartup::UpdaterHooks updater;
+        // Creates the firmware-manifest mode service.
+        std::function<void()> createModeManager;
+        // Whether to follow the system's microphone mute (off in tests that drive it by hand).
+        bool watchMute = true;
+    };
+
+    AppDelegate(QString shortVersion, QString buildNumber);
+    AppDelegate(QString shortVersion, QString buildNumber, Hooks hooks);
+    ~AppDelegate() override;
+
+    // The application's delegate while one exists.
+    static AppDelegate* shared();
+
+    void applicationDidFinishLaunching();
+    // A new home controller becomes the window's content and selects `index`; the previous one goes
+    // with everything it owns.
+    void buildMainControllerAndSelectedIndex(int index);
+    // Brings the window back and to the front; always true.
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    bool applicationShouldTerminateAfterLastWindowClosed() const { return true; }
+    // Posts "kVXAppFinishNotification", once.
+    void applicationWillTerminate();
+    // Whether user notifications are shown while the application is active ("userNotificationAlertAllow").
+    bool userNotificationCenterShouldPresentNotification() const;
+    bool isUserNotificationDelegate() const { return notificationDelegate_; }
+
+    VXMainWindow* window() const { return window_.get(); }
+    VXHomeController* mainController() const { return mainController_.data(); }
+    AppStartup& startup() { return startup_; }
+
+    // Status item and its popover.
+    void addStatusItem();
+    void statusButtonOnClick();
+    // Shows `controller` (taken over) in a new popover under the status item; a previous popover is
+    // dropped without being closed. Clicking anywhere else closes it (isPopUp stays set).
+    void showPopOver(QWidget* controller);
+    void closePopOver();
+    bool isPopUp() const { return isPopUp_; }
+    VXStatusItem* statusItem() const { return statusItem_.get(); }
+    VXPopover* popover() const { return popover_.get(); }
+    // Follows a change of the all-inputs-muted state: the popover once per muted period, and the icon.
+    void followMuteState(bool allMuted);
+    // Where the popover's arrow points, in screen coordinates, and on which side the box opens.
+    QPointF popoverAnchor(int* position) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    AppStartup startup_;
+    Hooks hooks_;
+    std::unique_ptr<VXMainWindow> window_;
+    QPointer<VXHomeController> mainController_;
+    std::unique_ptr<VXStatusItem> statusItem_;
+    std::unique_ptr<VXPopover> popover_;
+    std::unique_ptr<VXMuteWatch> muteWatch_;
+    bool isPopUp_ = false;
+    bool notificationDelegate_ = false;
+    bool terminated_ = false;
+};

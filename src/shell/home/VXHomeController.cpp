@@ -1,0 +1,281 @@
+#include "shell/home/VXHomeController.h"
+
+#include "foundation/errors/VXError.h"
+#include "foundation/files/FileTools.h"
+#include "foundation/log/VXLogger.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/UserDefaults.h"
+#include "shell/home/VXHomePages.h"
+#include "widgets/extensions/VXColor.h"
+
+#include <QCoreApplication>
+#include <QJsonValue>
+#include <QStackedWidget>
+#include <QThread>
+
+namespace {
+
+bool onMainThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+}  // namespace
+
+VXHomeController::VXHomeController(QWidget* parent) : VXBaseViewController(parent)
+{
+    loadView();
+    viewDidLoad();
+}
+
+VXHomeController::~VXHomeController()
+{
+    for (platform::NotificationCenter::Token token : std::as_const(observers_)) {
+        platform::NotificationCenter::defaultCenter().removeObserver(token);
+    }
+}
+
+void VXHomeController::loadView()
+{
+    setObjectName(QStringLiteral("homeView"));
+    resize(kViewWidth, kViewHeight);
+
+    // The bar's index is set before it has a delegate, so no page is selected by it.
+    tabBar_ = new VXTabBar(this);
+    tabBar_->setIndex(0);
+    tabBar_->setDelegate(this);
+
+    header_ = new QWidget(this);
+    header_->setObjectName(QStringLiteral("headerStrip"));
+    header_->setAutoFillBackground(true);
+    QPalette headerPalette = header_->palette();
+    headerPalette.setColor(QPalette::Window, Qt::white);
+    header_->setPalette(headerPalette);
+
+    tabView_ = new QStackedWidget(this);
+    tabView_->setObjectName(QStringLiteral("tabView"));
+
+    // Created in this order; shown in tab order.
+    QWidget* devices = VXHomePages::createPage(VXHomePages::Devices);
+    QWidget* messages = VXHomePages::createPage(VXHomePages::MessageCenter);
+    QWidget* settings = VXHomePages::createPage(VXHomePages::Settings);
+    QWidget* support = VXHomePages::createPage(VXHomePages::Support);
+    QWidget* account = VXHomePages::createPage(VXHomePages::Account);
+    controllers_ = {devices, settings, messages, support, account};
+    for (QWidget* page : std::as_const(controllers_)) {
+        tabView_->addWidget(page);
+    }
+    tabView_->setCurrentIndex(0);
+    selectedIndex_ = 0;
+    layoutViews();
+}
+
+void VXHomeController::viewDidLoad()
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, VXColor::colorWithHex(kBackgroundColor));
+    setPalette(palette);
+
+    initialization();
+    // Queued: the log-in goes out once the start-up has shown the window.
+    QPointer<VXHomeController> self(this);
+    platform::DispatchQueue::main().async([self] {
+        if (self) {
+            self->autoLogIn();
+        }
+    });
+    observeOnMainThread(VXUpgradeViewDismiss, &VXHomeController::dissUpgradeView);
+    observeOnMainThread(kNotSupportDeviceFoundNotification, &VXHomeController::showCompatibleNotice);
+}
+
+void VXHomeController::observeOnMainThread(const char* name, void (VXHomeController::*handler)())
+{
+    QPointer<VXHomeController> self(this);
+    observers_.append(platform::NotificationCenter::defaultCenter().addObserver(
+        QLatin1String(name),
+        [self, handler](const platform::Notification&) {
+            if (onMainThread()) {
+                if (self) {
+                    (self.data()->*handler)();
+                }
+                return;
+            }
+            platform::DispatchQueue::main().async([self, handler] {
+                if (self) {
+                    (self.data()->*handler)();
+                }
+            });
+        },
+        this));
+}
+
+void VXHomeController::layoutViews()
+{
+    const int w = width();
+    const int h = height();
+    tabBar_->setGeometry(0, 0, VXTabBar::kWidth, h);
+    // Half a point below the top: one device pixel of the grey background shows above the strip.
+    header_->setGeometry(VXTabBar::kWidth, 1, qMax(0, w - VXTabBar::kWidth), kHeaderHeight);
+    const int pageTop = 1 + kHeaderHeight + kPageInset;
+    const int pageLeft = VXTabBar::kWidth + kPageInset;
+    tabView_->setGeometry(pageLeft, pageTop, qMax(0, w - pageLeft - kPageInset), qMax(0, h - pageTop - kPageInset));
+    for (QWidget* overlay : {upgradeVC_.data(), compatibleVC_.data()}) {
+        if (overlay) {
+            overlay->setGeometry(rect());
+        }
+    }
+}
+
+void VXHomeController::resizeEvent(QResizeEvent* event)
+{
+    VXBaseViewController::resizeEvent(event);
+    layoutViews();
+}
+
+void VXHomeController::setSelectedIndex(int index)
+{
+    selectedIndex_ = index;
+    tabBar_->setIndex(index);
+}
+
+void VXHomeController::tabBarSelected(int index)
+{
+    if (index < 0 || index >= controllers_.size()) {
+        return;
+    }
+    selectedIndex_ = index;
+    tabView_->setCurrentIndex(index);
+}
+
+QWidget* VXHomeController::currentVC() const
+{
+    if (selectedIndex_ < 0 || selectedIndex_ >= controllers_.size()) {
+        return nullptr;
+    }
+    return controllers_.at(selectedIndex_);
+}
+
+void VXHomeController::initialization()
+{
+    // A failure is logged by the file tools and not reported here.
+    FileTools::createDir(FileTools::downloadPath());
+}
+
+void VXHomeController::autoLogIn()
+{
+    const std::shared_ptr<VXAutoLogInService> service = VXHomeServices::autoLogInService();
+    if (!service) {
+        VX_LOG_DEBUG("automatic log-in: no account service in this build");
+        return;
+    }
+    const VXAutoLogInService::StoredAccount stored = service->storedAccount();
+    if (stored.token.isEmpty() || stored.account.isEmpty() || stored.password.isEmpty()) {
+        return;
+    }
+    std::weak_ptr<VXAutoLogInService> weakService = service;
+    service->login(
+        stored.account, stored.password, stored.token, stored.cname,
+        [weakService](const QJsonObject& reply) {
+            const std::shared_ptr<VXAutoLogInService> record = weakService.lock();
+            if (!record) {
+                return;
+            }
+            const int code = VXError::getErrorCode(reply);
+            if (code == 200) {
+                const QString token =
+                    reply.value(QLatin1String("body")).toObject().value(QLatin1String("token")).toString();
+                if (token.isEmpty()) {
+                    // Storing nothing would sign the user out on a successful reply: keep the old token.
+                    VX_LOG_ERROR("automatic log-in: the reply carries no token, the stored one is kept");
+                    return;
+                }
+                record->setToken(token);
+                VX_LOG_INFO("automatic log-in: signed in again");
+                return;
+            }
+            VX_LOG_INFO("automatic log-in refused (code %d): the stored account is signed out", code);
+            record->setUserId(QString());
+            record->setUserPassword(QString());
+            record->setToken(QString());
+        },
+        [](const QString& error) { VX_LOG_ERROR("automatic log-in failed: %s", qUtf8Printable(error)); });
+}
+
+void VXHomeController::coverWholeView(QWidget* overlay)
+{
+    overlay->setParent(this);
+    overlay->setGeometry(rect());
+    overlay->raise();
+    overlay->show();
+}
+
+void VXHomeController::showUpgradeView(const std::shared_ptr<VXUSBDevice>& device,
+                                       const std::shared_ptr<VXUpgradeModel>& upgradeModel)
+{
+    const VXHomeServices::UpgradeOverlayFactory factory = VXHomeServices::upgradeOverlayFactory();
+    if (!factory) {
+        VX_LOG_ERROR("upgrade overlay: not available in this build");
+        return;
+    }
+    QWidget* overlay = factory(device, upgradeModel);
+    if (!overlay) {
+        VX_LOG_ERROR("upgrade overlay: could not be built for this device");
+        return;
+    }
+    if (upgradeVC_ && upgradeVC_ != overlay) {
+        // One overlay at a time: a second one replaces the first instead of piling up.
+        upgradeVC_->hide();
+        upgradeVC_->deleteLater();
+    }
+    upgradeVC_ = overlay;
+    coverWholeView(overlay);
+}
+
+void VXHomeController::dissUpgradeView()
+{
+    QPointer<VXHomeController> self(this);
+    platform::DispatchQueue::main().async([self] {
+        if (!self || !self->upgradeVC_) {
+            return;
+        }
+        QWidget* overlay = self->upgradeVC_.data();
+        self->upgradeVC_.clear();
+        overlay->hide();
+        overlay->deleteLater();
+    });
+}
+
+QString VXHomeController::remindKey()
+{
+    return QString::fromLatin1(kRemindKeyFormat).arg(QCoreApplication::applicationVersion());
+}
+
+void VXHomeController::showCompatibleNotice()
+{
+    if (platform::UserDefaults::standard().boolForKey(remindKey())) {
+        return;
+    }
+    if (compatibleShown_) {
+        return;
+    }
+    const VXHomeServices::CompatibleNoticeFactory factory = VXHomeServices::compatibleNoticeFactory();
+    if (!factory) {
+        VX_LOG_INFO("an unsupported device is connected; the notice is not part of this build");
+        return;
+    }
+    QWidget* notice = factory(this);
+    if (!notice) {
+        return;
+    }
+    compatibleShown_ = true;
+    compatibleVC_ = notice;
+    coverWholeView(notice);
+}
+
+void VXHomeController::showCompatibleList()
+{
+    setSelectedIndex(VXHomePages::Support);
+    if (auto* support = dynamic_cast<VXSubPageSelectable*>(controllers_.value(VXHomePages::Support))) {
+        support->setSelectedIndex(0);
+    }
+}

@@ -1,0 +1,75 @@
+#include "shell/status/VXMuteWatch.h"
+
+#include "foundation/audio/VXAudioMixer.h"
+#include "foundation/log/VXLogger.h"
+#include "platform/core/DispatchQueue.h"
+
+#include <atomic>
+
+struct VXMuteWatch::State {
+    Apply apply;
+    SerialStep serialStep;
+    std::shared_ptr<platform::DispatchQueue> queue;
+    std::atomic_bool alive{true};
+    bool watching = false;
+    VXAudioListenerBlock block;
+};
+
+VXMuteWatch::VXMuteWatch(Apply apply, SerialStep serialStep) : state_(std::make_shared<State>())
+{
+    state_->apply = std::move(apply);
+    state_->serialStep = std::move(serialStep);
+    state_->queue = platform::DispatchQueue::createSerial(QStringLiteral("hid_queue"));
+}
+
+VXMuteWatch::~VXMuteWatch()
+{
+    // The listener stays with the audio system (removing it would unmute the microphone) but it
+    // finds the watch gone and does nothing.
+    state_->alive = false;
+}
+
+bool VXMuteWatch::isWatching() const
+{
+    return state_->watching;
+}
+
+bool VXMuteWatch::start()
+{
+    if (state_->watching) {
+        return true;
+    }
+    const AudioObjectID input = VXAudioMixer::getDefaultDeviceID(true);
+    if (input == kAudioObjectUnknown) {
+        VX_LOG_INFO("mute watch: no default input device, the status icon stays as it is");
+        return false;
+    }
+    std::weak_ptr<State> weak = state_;
+    state_->block = std::make_shared<VXAudioObjectPropertyListener>(
+        [weak](std::uint32_t, const std::vector<VXAudioPropertyAddress>&) {
+            const std::shared_ptr<State> state = weak.lock();
+            if (!state || !state->alive) {
+                return;
+            }
+            bool allMuted = false;
+            state->queue->sync([&] {
+                allMuted = VXAudioMixer::getAllInputDeviceIsMute();
+                if (state->serialStep) {
+                    state->serialStep(allMuted);
+                }
+            });
+            platform::DispatchQueue::main().async([weak, allMuted] {
+                const std::shared_ptr<State> current = weak.lock();
+                if (current && current->alive && current->apply) {
+                    current->apply(allMuted);
+                }
+            });
+        });
+    VXAudioMixer mixer;
+    if (mixer.listenInputDevice(input, state_->block) != kAudioHardwareNoError) {
+        state_->block.reset();
+        return false;
+    }
+    state_->watching = true;
+    return true;
+}

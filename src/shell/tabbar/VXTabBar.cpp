@@ -1,0 +1,192 @@
+#include "shell/tabbar/VXTabBar.h"
+
+#include "foundation/language/VXLanguageManager.h"
+#include "foundation/log/VXLogger.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/ServiceSettings.h"
+#include "shell/tabbar/VXTabButton.h"
+#include "widgets/button/VXButton.h"
+#include "widgets/extensions/VXColor.h"
+#include "widgets/extensions/VXImage.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QPainter>
+#include <QPointer>
+#include <QThread>
+
+#include <array>
+
+namespace {
+
+struct TabEntry {
+    const char* normal;
+    const char* selected;
+    const char* tip;
+};
+
+constexpr std::array<TabEntry, VXTabBar::kTabCount> kTabs = {{
+    {"tab_device_normal", "tab_device_highlighted", "Device_"},
+    {"tab_setting_normal", "tab_setting_highlighted", "Settings"},
+    {"tab_notice_normal", "tab_notice_highlighted", "Notify_"},
+    {"tab_support_normal", "tab_support_highlighted", "Service_"},
+    {"tab_personal_normal", "tab_personal_highlighted", "Personal_"},
+}};
+
+std::function<bool(const QUrl&)>& urlOpener()
+{
+    static std::function<bool(const QUrl&)> opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    return opener;
+}
+
+bool onMainThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+}  // namespace
+
+VXTabBar::VXTabBar(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    config();
+    QPointer<VXTabBar> self(this);
+    observer_ = platform::NotificationCenter::defaultCenter().addObserver(
+        QLatin1String(WillChangeTabbarNotification),
+        [self](const platform::Notification& notification) {
+            if (onMainThread()) {
+                if (self) {
+                    self->changeTabbar(notification);
+                }
+                return;
+            }
+            platform::DispatchQueue::main().async([self, notification] {
+                if (self) {
+                    self->changeTabbar(notification);
+                }
+            });
+        },
+        this);
+}
+
+VXTabBar::~VXTabBar()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(observer_);
+}
+
+const char* VXTabBar::normalImageName(int tab)
+{
+    return tab >= 0 && tab < kTabCount ? kTabs[static_cast<std::size_t>(tab)].normal : "";
+}
+
+const char* VXTabBar::selectedImageName(int tab)
+{
+    return tab >= 0 && tab < kTabCount ? kTabs[static_cast<std::size_t>(tab)].selected : "";
+}
+
+const char* VXTabBar::toolTipKey(int tab)
+{
+    return tab >= 0 && tab < kTabCount ? kTabs[static_cast<std::size_t>(tab)].tip : "";
+}
+
+void VXTabBar::config()
+{
+    const QPixmap logo = VXImage::imageNamed(QStringLiteral("logo_n"));
+    logo_ = VXButton::switchWithImage(
+        logo, logo, [this](VXButton*) { goOfficial(); }, this);
+    logo_->setCursor(Qt::PointingHandCursor);
+    logo_->setFocusPolicy(Qt::NoFocus);
+
+    // The tooltip texts are looked up now: a language change builds a new bar.
+    const QStringList tips = {VXLocalized("Device_"), VXLocalized("Settings"), VXLocalized("Notify_"),
+                              VXLocalized("Service_"), VXLocalized("Personal_")};
+    const QColor clear = VXColor::clearColor();
+    const QColor selected = VXColor::colorWithHex(kSelectedColor);
+    for (int tag = 0; tag < kTabCount; ++tag) {
+        const QPixmap normal = VXImage::imageNamed(QLatin1String(normalImageName(tag)));
+        const QPixmap highlighted = VXImage::imageNamed(QLatin1String(selectedImageName(tag)));
+        VXTabButton* button = VXTabButton::buttonWithNormalImage(
+            normal, clear, highlighted, selected, highlighted, clear, tips.at(tag),
+            [this](VXTabButton* sender) { tabButtonPressed(sender); }, this);
+        button->setProperty("tag", tag);
+        button->setAccessibleName(tips.at(tag));
+        btns_.append(button);
+    }
+    layoutButtons();
+}
+
+void VXTabBar::layoutButtons()
+{
+    logo_->setGeometry(0, kLogoTop, width(), kRowHeight);
+    int top = kLogoTop + kRowHeight;
+    for (VXTabButton* button : std::as_const(btns_)) {
+        button->setGeometry(0, top, width(), kRowHeight);
+        top += kRowHeight;
+    }
+}
+
+void VXTabBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutButtons();
+}
+
+void VXTabBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), VXColor::colorWithHex(kBackgroundColor));
+}
+
+void VXTabBar::tabButtonPressed(VXTabButton* button)
+{
+    if (!button || button->selected()) {
+        return;
+    }
+    setIndex(button->property("tag").toInt());
+}
+
+void VXTabBar::setIndex(int index)
+{
+    if (index < 0 || index >= kTabCount) {
+        VX_LOG_ERROR("tab bar: no tab %d, the selection stays on tab %d", index, index_);
+        return;
+    }
+    index_ = index;
+    for (VXTabButton* button : std::as_const(btns_)) {
+        button->setSelected(button->property("tag").toInt() == index);
+    }
+    if (VXTabBarDelegate* delegate = delegate_.get()) {
+        delegate->tabBarSelected(index);
+    }
+}
+
+void VXTabBar::changeTabbar(const platform::Notification& notification)
+{
+    // A missing or non-numeric entry reads as 0, the devices tab.
+    setIndex(notification.userInfo.value(QLatin1String(kIndexKey)).toInt());
+}
+
+void VXTabBar::goOfficial()
+{
+    const std::optional<QString> address =
+        platform::ServiceSettings::instance().value(QLatin1String(kOfficialSiteSetting));
+    if (!address) {
+        VX_LOG_INFO("web site: no address configured");
+        return;
+    }
+    const QUrl url(*address);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")) ||
+        url.host().isEmpty()) {
+        VX_LOG_ERROR("web site: the configured address is not an http or https address, not opened");
+        return;
+    }
+    if (!urlOpener()(url)) {
+        VX_LOG_ERROR("web site: the desktop could not open the browser");
+    }
+}
+
+void VXTabBar::setUrlOpenerForTesting(std::function<bool(const QUrl&)> opener)
+{
+    urlOpener() = opener ? std::move(opener) : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+}

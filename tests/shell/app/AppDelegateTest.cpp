@@ -1,0 +1,198 @@
+#include "shell/app/AppDelegate.h"
+#include "shell/home/VXHomeController.h"
+#include "shell/home/VXHomePages.h"
+#include "shell/status/VXStatusItem.h"
+#include "shell/tabbar/VXTabButton.h"
+#include "shell/window/VXMainWindow.h"
+
+#include "foundation/language/VXLanguageManager.h"
+#include "foundation/log/VXLogger.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/ServiceSettings.h"
+#include "platform/core/UserDefaults.h"
+
+#include "shell/status/FakeAudioSystem.h"
+#include "support/EventLoop.h"
+#include "support/Sandbox.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QJsonObject>
+#include <QPointer>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString yes(bool on)
+{
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+class AppDelegateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VXStatusItem::setTrayAvailableForTesting(false);
+        // No real audio server: the status item reads its state from one in memory.
+        auto audio = std::make_shared<shelltest::FakeAudioSystem>();
+        audio->addMicrophone(1, "mic", 0.5f);
+        platform::AudioSystem::setInstance(audio);
+        VXLanguageManager::manager().reloadForTesting();
+        QCoreApplication::setApplicationVersion(QStringLiteral("2.1.1"));
+        platform::ServiceSettings::instance().setValuesForTesting(
+            QJsonObject{{"updateFeedTestHost", "updates.test.lan"}, {"updateFeedProductionHost", "www.example.com"}});
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        testsupport::processPendingEvents();
+        VXHomePages::resetForTesting();
+        VXStatusItem::setTrayAvailableForTesting(std::nullopt);
+        platform::AudioSystem::setInstance(nullptr);
+        VXLogger::resetSharedLoggerForTesting();
+        platform::ServiceSettings::instance().setValuesForTesting({});
+        VXLanguageManager::manager().reloadForTesting();
+    }
+    void makeDelegate()
+    {
+        AppDelegate::Hooks hooks;
+        hooks.updater.setFeedUrl = [this](const QUrl& url) { steps << "feed " + url.toString(); };
+        hooks.updater.checkForUpdatesInBackground = [this] {
+            steps << QStringLiteral("update check, window shown: %1").arg(yes(delegate->window()->isVisible()));
+        };
+        hooks.createModeManager = [this] { steps << QStringLiteral("mode manager"); };
+        hooks.watchMute = false;
+        delegate = std::make_unique<AppDelegate>("2.1.1", "7", hooks);
+    }
+    QString logText()
+    {
+        VXLogger::sharedLogger()->flush();
+        QFile file(VXLogger::sharedLogger()->currentLogFilePath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    testsupport::Sandbox sandbox;
+    std::unique_ptr<AppDelegate> delegate;
+    QStringList steps;
+};
+
+TEST_F(AppDelegateTest, StartsUpInOrderConfigurationLogLevelStatusItemTabsWindow)
+{
+    sandbox.writeFile("Documents/KESTROVA/KESTROVA_CONFIG.json", R"({"configuration":"debug"})");
+    platform::UserDefaults::standard().setValue("KestrovaUpdateAlert", "1");
+    VXHomePages::registerPage(VXHomePages::Devices, [this] {
+        // What has happened when the devices page is built.
+        const QString log = logText();
+        steps << QStringLiteral("tabs: start line %1, level line %2, status item %3, window shown %4")
+                     .arg(yes(log.contains("*** KESTROVA *** started, version: 2.1.1 (7)  log path: ")))
+                     .arg(yes(log.contains("environment: debug mode")))
+                     .arg(yes(AppDelegate::shared()->statusItem() != nullptr))
+                     .arg(yes(AppDelegate::shared()->window()->isVisible()));
+        return new QWidget;
+    });
+    makeDelegate();
+    EXPECT_FALSE(delegate->isUserNotificationDelegate());
+    delegate->applicationDidFinishLaunching();
+
+    EXPECT_EQ(steps.join(" | "),
+              QStringList({"feed http://updates.test.lan:8081/Kestrova/macOS_Kestrova_Update.xml",
+                           "tabs: start line true, level line true, status item true, window shown false",
+                           "update check, window shown: true", "mode manager"})
+                  .join(" | "));
+    EXPECT_EQ(VXLogger::sharedLogger()->minLevel(), 0);
+    EXPECT_TRUE(delegate->isUserNotificationDelegate());
+    ASSERT_NE(delegate->mainController(), nullptr);
+    EXPECT_EQ(delegate->window()->contentViewController(), delegate->mainController());
+    EXPECT_EQ(delegate->mainController()->selectedIndex(), 0);
+    EXPECT_EQ(delegate->mainController()->tabView()->currentIndex(), 0);
+    EXPECT_TRUE(delegate->window()->isVisible());
+}
+
+TEST_F(AppDelegateTest, ProductModeWithoutUpdateAlertMakesNoCheck)
+{
+    makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    EXPECT_EQ(
+        steps.join(" | "),
+        QStringLiteral("feed https://www.example.com/software/Kestrova/macOS_Kestrova_Update.xml | mode manager"));
+    EXPECT_EQ(VXLogger::sharedLogger()->minLevel(), 1);
+    EXPECT_TRUE(logText().contains("environment: product mode"));
+}
+
+TEST_F(AppDelegateTest, WindowKeepsItsMinimumContentSize)
+{
+    EXPECT_EQ(AppDelegate::kMinContentWidth, 796.5999999999999);
+    EXPECT_EQ(AppDelegate::kMinContentHeight, 503.99999999999994);
+    makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    EXPECT_EQ(delegate->window()->minimumSize(), QSize(797, 504));
+    delegate->window()->resize(400, 300);
+    EXPECT_EQ(delegate->window()->size(), QSize(797, 504));
+    EXPECT_EQ(delegate->mainController()->size(), QSize(797, 504));
+}
+
+TEST_F(AppDelegateTest, LanguageChangeRebuildsTheHomeOnTheSettingsTab)
+{
+    makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    QPointer<VXHomeController> first(delegate->mainController());
+    VXMainWindow* window = delegate->window();
+    VXStatusItem* statusItem = delegate->statusItem();
+    EXPECT_EQ(first->tabBar()->btns().at(0)->toolTips(), QStringLiteral("Devices"));
+
+    VXLanguageManager::manager().setLanguageByType(5);  // German
+    VXHomeController* rebuilt = delegate->mainController();
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, first.data());
+    EXPECT_EQ(rebuilt->selectedIndex(), 1);
+    EXPECT_EQ(rebuilt->tabView()->currentIndex(), 1);
+    EXPECT_TRUE(rebuilt->tabBar()->btns().at(1)->selected());
+    EXPECT_EQ(rebuilt->tabBar()->btns().at(0)->toolTips(), QStringLiteral("Geräte"));
+    EXPECT_EQ(delegate->window(), window);
+    EXPECT_EQ(delegate->statusItem(), statusItem);
+    EXPECT_EQ(window->contentViewController(), rebuilt);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+}
+
+TEST_F(AppDelegateTest, ClosingTheWindowEndsTheProgramAndTheFinishNoticeIsPostedOnce)
+{
+    makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    int finished = 0;
+    auto& center = platform::NotificationCenter::defaultCenter();
+    const auto token = center.addObserver("kVXAppFinishNotification", [&](const platform::Notification& n) {
+        EXPECT_TRUE(n.userInfo.isEmpty());
+        ++finished;
+    });
+    int terminations = 0;
+    delegate->window()->setTerminateHandler([&] {
+        ++terminations;
+        delegate->applicationWillTerminate();
+    });
+    EXPECT_TRUE(delegate->applicationShouldTerminateAfterLastWindowClosed());
+    delegate->window()->close();
+    delegate->applicationWillTerminate();  // the application's own quit path runs it again
+    center.removeObserver(token);
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(AppDelegateTest, ReopenBringsTheWindowBackAndNotificationsFollowTheSetting)
+{
+    makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    delegate->window()->showMinimized();
+    EXPECT_TRUE(delegate->applicationShouldHandleReopen(false));
+    EXPECT_FALSE(delegate->window()->isMinimized());
+    EXPECT_TRUE(delegate->window()->isVisible());
+
+    EXPECT_FALSE(delegate->userNotificationCenterShouldPresentNotification());
+    platform::UserDefaults::standard().setValue("userNotificationAlertAllow", "1");
+    EXPECT_TRUE(delegate->userNotificationCenterShouldPresentNotification());
+}
+
+}  // namespace
