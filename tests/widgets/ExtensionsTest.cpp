@@ -20,8 +20,11 @@ TEST(VXColorTest, HexComponentsAndAlpha)
         std::uint32_t hex;
         float alpha;
         int red, green, blue;
-    } cases[] = {{0x282D30, 1.0f, 40, 45, 48}, {0x2D9DFF, 0.5f, 45, 157, 255}, {0x000000, 0.5f, 0, 0, 0},
-                 {0xFFFFFF, 1.0f, 255, 255, 255}, {0xFF123456, 1.0f, 0x12, 0x34, 0x56}};
+    } cases[] = {{0x282D30, 1.0f, 40, 45, 48},
+                 {0x2D9DFF, 0.5f, 45, 157, 255},
+                 {0x000000, 0.5f, 0, 0, 0},
+                 {0xFFFFFF, 1.0f, 255, 255, 255},
+                 {0xFF123456, 1.0f, 0x12, 0x34, 0x56}};
     for (const auto& c : cases) {
         const QColor color = VXColor::colorWithHex(c.hex, c.alpha);
         EXPECT_EQ(color.red(), c.red);
@@ -64,8 +67,7 @@ TEST(VXImageTest, NamedImagesAtRequestedSizes)
 {
     EXPECT_EQ(VXImage::imageSize(QStringLiteral("pullDown")), QSizeF(14, 14));
     EXPECT_EQ(VXImage::logicalSize(VXImage::imageNamed(QStringLiteral("pullDown"), {30, 20})), QSizeF(30, 20));
-    EXPECT_EQ(VXImage::logicalSize(VXImage::imageNamedAutoSize(QStringLiteral("tip_fail"), {22, 100})),
-              QSizeF(22, 22));
+    EXPECT_EQ(VXImage::logicalSize(VXImage::imageNamedAutoSize(QStringLiteral("tip_fail"), {22, 100})), QSizeF(22, 22));
     EXPECT_EQ(VXImage::logicalSize(VXImage::imageNamedHeight(QStringLiteral("icon_close"), 24)), QSizeF(24, 24));
     const QPixmap close = VXImage::imageNamed(QStringLiteral("icon_close"));
     ASSERT_FALSE(close.isNull());
@@ -95,8 +97,8 @@ TEST(VXDictionaryTest, CompactJsonAndStringLookup)
     EXPECT_TRUE(json.contains(QStringLiteral("\"a\": 5"))) << json.toStdString();
     EXPECT_TRUE(json.startsWith(QLatin1Char('{')) && json.endsWith(QLatin1Char('}')));
 
-    EXPECT_TRUE(VXDictionary::convertToJSONData({{QStringLiteral("nan"), std::numeric_limits<double>::quiet_NaN()}})
-                    .isNull());
+    EXPECT_TRUE(
+        VXDictionary::convertToJSONData({{QStringLiteral("nan"), std::numeric_limits<double>::quiet_NaN()}}).isNull());
     EXPECT_TRUE(VXDictionary::convertToJSONData({{QStringLiteral("p"), QVariant::fromValue(QSizeF(1, 2))}}).isNull());
 
     EXPECT_EQ(VXDictionary::stringForKey(map, QStringLiteral("a")), QStringLiteral("5"));
@@ -129,7 +131,7 @@ TEST(VXProgressTintTest, BarTakesTheColour)
     QProgressBar bar;
     VXProgressTint::setCustomColor(&bar, VXColor::colorWithHex(0x2D9DFF, 0.3f));
     EXPECT_EQ(bar.palette().color(QPalette::Highlight), QColor(0x2D, 0x9D, 0xFF));
-    VXProgressTint::setCustomColor(nullptr, Qt::red); // no crash
+    VXProgressTint::setCustomColor(nullptr, Qt::red);  // no crash
 }
 
-} // namespace
+}  // namespace

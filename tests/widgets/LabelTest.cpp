@@ -123,7 +123,8 @@ protected:
 
     void hover(QWidget* widget)
     {
-        QEnterEvent enter(QPointF(4, 4), widget->mapTo(window_.get(), QPointF(4, 4)), widget->mapToGlobal(QPointF(4, 4)));
+        QEnterEvent enter(QPointF(4, 4), widget->mapTo(window_.get(), QPointF(4, 4)),
+                          widget->mapToGlobal(QPointF(4, 4)));
         QApplication::sendEvent(widget, &enter);
     }
     void leave(QWidget* widget)
@@ -245,4 +246,4 @@ TEST(LabelScreenshot, LabelsInAPage)
     EXPECT_EQ(pixelAt(image, {2, 2}), QColor(Qt::white));
 }
 
-} // namespace
+}  // namespace

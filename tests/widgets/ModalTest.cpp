@@ -45,9 +45,9 @@ protected:
         window_->setGeometry(40, 40, 800, 520);
         auto* heading = new QLabel(QStringLiteral("Devices"), page_);
         heading->setGeometry(24, 20, 200, 24);
-        pageButton_ = VXButton::buttonWithTitle(QStringLiteral("Page button"), std::nullopt, Qt::white,
-                                                VXColor::colorWithHex(0x2D9DFF), VXColor::colorWithHex(0x2D9DFF),
-                                                [this](VXButton*) { ++pageClicks_; }, page_);
+        pageButton_ = VXButton::buttonWithTitle(
+            QStringLiteral("Page button"), std::nullopt, Qt::white, VXColor::colorWithHex(0x2D9DFF),
+            VXColor::colorWithHex(0x2D9DFF), [this](VXButton*) { ++pageClicks_; }, page_);
         pageButton_->setGeometry(20, 470, 120, 32);
         window_->show();
         VXHostWindow::setMainWindow(window_.get());
@@ -73,10 +73,7 @@ protected:
     }
     static void click(QWidget* widget, QPoint at = {5, 5}) { QTest::mouseClick(widget, Qt::LeftButton, {}, at); }
     // The frame of `widget` in the page's coordinates.
-    QRect inPage(QWidget* widget) const
-    {
-        return QRect(widget->mapTo(page_, QPoint(0, 0)), widget->size());
-    }
+    QRect inPage(QWidget* widget) const { return QRect(widget->mapTo(page_, QPoint(0, 0)), widget->size()); }
 
     std::unique_ptr<QMainWindow> window_;
     VXBaseViewController* page_ = nullptr;
@@ -109,11 +106,11 @@ TEST_F(ModalFixture, AlertShowsLaterAnswersOnceAndGoes)
                                             {QStringLiteral("Cancel"), QStringLiteral("Continue")},
                                             [&](qint64 index) { answers.push_back(index); });
         presenter = alert;
-        EXPECT_TRUE(shown<VXAlertController>().isEmpty()); // not yet: shortly after, on the main thread
+        EXPECT_TRUE(shown<VXAlertController>().isEmpty());  // not yet: shortly after, on the main thread
     }
     testsupport::processPendingEvents();
     ASSERT_EQ(shown<VXAlertController>().size(), 1);
-    EXPECT_FALSE(presenter.expired()); // kept alive by the shown alert, not by the caller
+    EXPECT_FALSE(presenter.expired());  // kept alive by the shown alert, not by the caller
     VXAlertController* controller = shown<VXAlertController>().first();
     EXPECT_EQ(controller->geometry(), page_->rect());
     const QRect card = inPage(controller->card());
@@ -131,7 +128,7 @@ TEST_F(ModalFixture, AlertShowsLaterAnswersOnceAndGoes)
 
     QPointer<VXAlertController> guard(controller);
     click(controller->buttons()[1]);
-    click(controller->buttons()[1]); // a second press finds nothing to answer
+    click(controller->buttons()[1]);  // a second press finds nothing to answer
     EXPECT_EQ(answers, std::vector<qint64>{1});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
@@ -151,7 +148,7 @@ TEST_F(ModalFixture, NewAlertReplacesTheShownOne)
     testsupport::processPendingEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(firstView.isNull());
-    EXPECT_TRUE(first.expired()); // released, no thread left waiting for it
+    EXPECT_TRUE(first.expired());  // released, no thread left waiting for it
     ASSERT_EQ(shown<VXAlertController>().size(), 1);
     VXAlertController* second = shown<VXAlertController>().first();
     EXPECT_EQ(second->heading(), QStringLiteral("Two"));
@@ -191,6 +188,28 @@ TEST_F(ModalFixture, AlertWithoutButtonsOrWindow)
         VXAlert::alertWithType(0, QStringLiteral("Nowhere"), QString(), {QStringLiteral("OK")}, {});
     testsupport::processPendingEvents();
     EXPECT_TRUE(orphan.expired());
+}
+
+TEST_F(ModalFixture, ClosingWithoutAnAnswerSkipsTheClosure)
+{
+    int answers = 0;
+    std::weak_ptr<VXAlert> presenter =
+        VXAlert::alertWithType(0, QStringLiteral("Info"), QStringLiteral("Text"), {QStringLiteral("OK")},
+                               [&](qint64) { ++answers; });
+    testsupport::processPendingEvents();
+    ASSERT_EQ(shown<VXAlertController>().size(), 1);
+    shown<VXAlertController>().first()->closePressed();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(answers, 0);
+    EXPECT_TRUE(shown<VXAlertController>().isEmpty());
+    EXPECT_TRUE(presenter.expired());
+
+    // A plain controller built on its own: layout type 0, content 64 below the divider.
+    VXAlertController plain(QStringLiteral("Heading"), QStringLiteral("Content"), {QStringLiteral("OK")});
+    EXPECT_EQ(plain.type(), 0);
+    EXPECT_EQ(plain.iconView(), nullptr);
+    EXPECT_EQ(plain.contentField()->geometry().top(), 102);
+    plain.buttonPressed(plain.buttons()[0]); // no delegate: nothing happens
 }
 
 TEST_F(ModalFixture, ControllerAlertAttachesAtOnce)
@@ -237,13 +256,13 @@ TEST_F(ModalFixture, PopUpCoversTheWindowSwallowsClicksAndScrollsAndShakes)
     EXPECT_EQ(popUp->parentWidget(), page_);
     EXPECT_EQ(popUp->geometry(), page_->rect());
     EXPECT_EQ(card->geometry(), QRect((800 - 300) / 2, (page_->height() - 200) / 2, 300, 200));
-    EXPECT_NEAR(pixelAt(page_->grab().toImage(), {5, 5}).red(), 128, 2); // white page under half black
+    EXPECT_NEAR(pixelAt(page_->grab().toImage(), {5, 5}).red(), 128, 2);  // white page under half black
 
     // The page's own controls no longer get clicks or scrolling.
     click(popUp, pageButton_->geometry().center());
     EXPECT_EQ(pageClicks_, 0);
     EXPECT_TRUE(popUp->isShaking());
-    EXPECT_FALSE(card->isVisible()); // its turning snapshot is shown instead
+    EXPECT_FALSE(card->isVisible());  // its turning snapshot is shown instead
     clock->advanceMs(50);
     EXPECT_NEAR(popUp->currentShakeAngle(), -std::numbers::pi / 300, 0.004);
     clock->advanceMs(260);
@@ -255,8 +274,8 @@ TEST_F(ModalFixture, PopUpCoversTheWindowSwallowsClicksAndScrollsAndShakes)
     click(card, QPoint(150, 100));
     EXPECT_FALSE(popUp->isShaking());
 
-    QWheelEvent wheel(QPointF(450, 200), popUp->mapToGlobal(QPointF(450, 200)), QPoint(), QPoint(0, -120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(450, 200), popUp->mapToGlobal(QPointF(450, 200)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(popUp, &wheel);
     EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
 
@@ -413,8 +432,8 @@ TEST_F(ModalFixture, TipGeometryTitleAndClosure)
     EXPECT_TRUE(guard.isNull());
 
     int acknowledged = 0;
-    VXTipPopUpView* withIcon = VXTipPopUpView::showTip(QStringLiteral("Password changed"),
-                                                       VXImage::imageNamed(QStringLiteral("tip_succeed")));
+    VXTipPopUpView* withIcon =
+        VXTipPopUpView::showTip(QStringLiteral("Password changed"), VXImage::imageNamed(QStringLiteral("tip_succeed")));
     EXPECT_EQ(withIcon->titleTextField()->text(), VXLocalized("Hint"));
     EXPECT_EQ(withIcon->containView()->size(), QSize(418, 253));
     EXPECT_EQ(withIcon->iconView()->geometry(), QRect(187, 70, 44, 44));
@@ -479,4 +498,4 @@ TEST_F(ModalFixture, Screenshots)
     tip->close();
 }
 
-} // namespace
+}  // namespace

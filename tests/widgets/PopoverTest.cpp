@@ -135,8 +135,7 @@ TEST_F(ShownPopoverTest, ShowingNeverTakesFocus)
     EXPECT_FALSE(popover->isActiveWindow());
     EXPECT_EQ(QApplication::activeWindow(), window_.get());
     EXPECT_TRUE(edit_->hasFocus());
-    EXPECT_EQ(popover->geometry().topLeft(),
-              QPoint(400, 300 - popover->contentViewController()->height() / 2));
+    EXPECT_EQ(popover->geometry().topLeft(), QPoint(400, 300 - popover->contentViewController()->height() / 2));
 }
 
 TEST_F(ShownPopoverTest, ArrowAndBoxArePainted)
@@ -145,9 +144,9 @@ TEST_F(ShownPopoverTest, ArrowAndBoxArePainted)
     right->showAtPoint(QPointF(300, 200), window_.get());
     const QImage image = right->grab().toImage();
     const qreal h = right->height();
-    EXPECT_EQ(pixelAt(image, {3, h / 2}).alpha(), 255);     // the arrow, next to its tip
-    EXPECT_EQ(pixelAt(image, {1, 1}).alpha(), 0);           // beside the arrow: transparent
-    EXPECT_EQ(pixelAt(image, {20, h - 3}), QColor(Qt::white)); // the box
+    EXPECT_EQ(pixelAt(image, {3, h / 2}).alpha(), 255);         // the arrow, next to its tip
+    EXPECT_EQ(pixelAt(image, {1, 1}).alpha(), 0);               // beside the arrow: transparent
+    EXPECT_EQ(pixelAt(image, {20, h - 3}), QColor(Qt::white));  // the box
 
     auto left = VXPopoverFactory::popoverWithVXStylePosInLeft(new VXPopoverController(QStringLiteral("Left")));
     left->showAtPoint(QPointF(300, 200), window_.get());
@@ -187,7 +186,8 @@ TEST_F(ShownPopoverTest, ScreenshotOfBothStyles)
     other->setAlignment(1);
     other->setGeometry(400, 250, 140, 24);
     other->show();
-    auto right = VXPopoverFactory::popoverWithVXStyle(new VXPopoverController(QStringLiteral("Version 1.4.2 is installed")));
+    auto right =
+        VXPopoverFactory::popoverWithVXStyle(new VXPopoverController(QStringLiteral("Version 1.4.2 is installed")));
     right->showAtPoint(QPointF(200, 162), window_.get());
     auto left = VXPopoverFactory::popoverWithVXStylePosInLeft(
         new VXPopoverController(QStringLiteral("Lowers steady background noise")));
@@ -198,4 +198,4 @@ TEST_F(ShownPopoverTest, ScreenshotOfBothStyles)
     EXPECT_EQ(pixelAt(image, {200 + 6 + 3, 162}), QColor(Qt::white));
 }
 
-} // namespace
+}  // namespace

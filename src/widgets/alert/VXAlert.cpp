@@ -44,10 +44,10 @@ std::shared_ptr<VXAlert> VXAlert::alertWithType(qint64 kind, qint64 layoutType, 
     const qint64 type = layoutTypeForKind(kind, layoutType);
     const QString iconName = iconNameForKind(kind);
     // The queued step holds the presenter until the alert view takes it over.
-    platform::DispatchQueue::main().async([alert, type, title, content, iconName, buttonTitles,
-                                           block = std::move(block)]() mutable {
-        alert->present(type, title, content, iconName, buttonTitles, std::move(block));
-    });
+    platform::DispatchQueue::main().async(
+        [alert, type, title, content, iconName, buttonTitles, block = std::move(block)]() mutable {
+            alert->present(type, title, content, iconName, buttonTitles, std::move(block));
+        });
     return alert;
 }
 

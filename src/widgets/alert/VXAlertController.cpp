@@ -22,10 +22,10 @@ protected:
         painter.fillRect(QRectF(0, 38, width(), 0.5), VXColor::colorWithHex(0xF4F4F4));
     }
 };
-} // namespace
+}  // namespace
 
-VXAlertController::VXAlertController(qint64 type, const QString& title, const QString& content,
-                                     const QPixmap& image, const QStringList& buttonTitles, QWidget* parent)
+VXAlertController::VXAlertController(qint64 type, const QString& title, const QString& content, const QPixmap& image,
+                                     const QStringList& buttonTitles, QWidget* parent)
     : VXBaseViewController(parent),
       type_(type),
       heading_(title),
@@ -36,6 +36,12 @@ VXAlertController::VXAlertController(qint64 type, const QString& title, const QS
     // Clear, not white: the backdrop does the dimming.
     setAutoFillBackground(false);
     loadView();
+}
+
+VXAlertController::VXAlertController(const QString& heading, const QString& content, const QStringList& buttonTitles,
+                                     QWidget* parent)
+    : VXAlertController(0, heading, content, QPixmap(), buttonTitles, parent)
+{
 }
 
 qreal VXAlertController::buttonLeft(int index, int count)

@@ -33,6 +33,9 @@ public:
 
     VXAlertController(qint64 type, const QString& title, const QString& content, const QPixmap& image,
                       const QStringList& buttonTitles, QWidget* parent = nullptr);
+    // A plain alert (layout type 0) without icon.
+    VXAlertController(const QString& heading, const QString& content, const QStringList& buttonTitles,
+                      QWidget* parent = nullptr);
 
     // The delegate is held weakly; the controller may also own a keeper that lives as long as it.
     void setDelegate(std::weak_ptr<VXAlertControllerDelegate> delegate) { delegate_ = std::move(delegate); }

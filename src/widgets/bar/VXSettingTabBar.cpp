@@ -16,15 +16,15 @@ QRect toPixels(const QRectF& frame)
     const int bottom = static_cast<int>(std::lround(frame.bottom()));
     return {left, top, right - left, bottom - top};
 }
-} // namespace
+}  // namespace
 
 VXSettingTabBar::VXSettingTabBar(QWidget* parent) : QWidget(parent)
 {
     const QString titles[] = {VXLocalized("Camera"), VXLocalized("Video"), VXLocalized("Settings")};
     for (int index = 0; index < 3; ++index) {
-        VXButton* button = VXButton::switchWithColor(titles[index], VXColor::colorWithHex(0x575757),
-                                                     VXColor::colorWithHex(0xFFFFFF),
-                                                     [this](VXButton* sender) { buttonPressed(sender); }, this);
+        VXButton* button = VXButton::switchWithColor(
+            titles[index], VXColor::colorWithHex(0x575757), VXColor::colorWithHex(0xFFFFFF),
+            [this](VXButton* sender) { buttonPressed(sender); }, this);
         button->setFont(VXFont::systemFont(18));
         button->setProperty("tag", index);
         buttons_[static_cast<std::size_t>(index)] = button;

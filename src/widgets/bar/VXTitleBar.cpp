@@ -14,7 +14,7 @@ QRect toPixels(const QRectF& frame)
     return {static_cast<int>(std::lround(frame.x())), static_cast<int>(std::lround(frame.y())),
             static_cast<int>(std::lround(frame.width())), static_cast<int>(std::lround(frame.height()))};
 }
-} // namespace
+}  // namespace
 
 VXTitleBar::VXTitleBar(QWidget* parent) : QWidget(parent)
 {
@@ -36,8 +36,8 @@ VXTitleBar::VXTitleBar(QWidget* parent) : QWidget(parent)
 VXButton* VXTitleBar::makeButton(int tag)
 {
     const QPixmap placeholder = VXImage::imageNamed(QStringLiteral("personal"));
-    VXButton* button = VXButton::buttonWithImage(placeholder, QPixmap(),
-                                                 [this](VXButton* sender) { buttonPressed(sender); }, this);
+    VXButton* button = VXButton::buttonWithImage(
+        placeholder, QPixmap(), [this](VXButton* sender) { buttonPressed(sender); }, this);
     button->setProperty("tag", tag);
     button->hide();
     return button;
@@ -48,8 +48,8 @@ VXTitleBar::Frames VXTitleBar::buttonFrames(QSizeF barSize, QSizeF left, QSizeF 
     const qreal h = barSize.height();
     Frames frames;
     frames.left = QRectF(28, (h - left.height()) / 2, left.width(), left.height());
-    frames.right = QRectF(barSize.width() - 28 - right.width(), (h - right.height()) / 2, right.width(),
-                          right.height());
+    frames.right =
+        QRectF(barSize.width() - 28 - right.width(), (h - right.height()) / 2, right.width(), right.height());
     frames.nearRight = QRectF(frames.right.left() - 28 - nearRight.width(), (h - nearRight.height()) / 2,
                               nearRight.width(), nearRight.height());
     return frames;
@@ -97,17 +97,17 @@ void VXTitleBar::buttonPressed(VXButton* sender)
         return;
     }
     switch (sender->property("tag").toInt()) {
-    case 1:
-        delegate->leftPressed();
-        break;
-    case 2:
-        delegate->rightPressed();
-        break;
-    case 3:
-        delegate->nearRightPressed();
-        break;
-    default:
-        break;
+        case 1:
+            delegate->leftPressed();
+            break;
+        case 2:
+            delegate->rightPressed();
+            break;
+        case 3:
+            delegate->nearRightPressed();
+            break;
+        default:
+            break;
     }
 }
 
@@ -124,6 +124,6 @@ void VXTitleBar::layoutParts()
     rightButton_->setGeometry(toPixels(frames.right));
     nearRightButton_->setGeometry(toPixels(frames.nearRight));
     const QSize titleSize = titleField_->sizeHint();
-    titleField_->setGeometry((width() - titleSize.width()) / 2, (height() - titleSize.height()) / 2,
-                             titleSize.width(), titleSize.height());
+    titleField_->setGeometry((width() - titleSize.width()) / 2, (height() - titleSize.height()) / 2, titleSize.width(),
+                             titleSize.height());
 }

@@ -29,16 +29,16 @@ T pick(VXButtonStyle::State state, const T& normal, const T& selected, const T& 
        const T& hover)
 {
     switch (state) {
-    case VXButtonStyle::State::Selected:
-        return selected;
-    case VXButtonStyle::State::Highlighted:
-        return highlighted;
-    case VXButtonStyle::State::Disabled:
-        return disabled;
-    case VXButtonStyle::State::Hover:
-        return hover;
-    default:
-        return normal;
+        case VXButtonStyle::State::Selected:
+            return selected;
+        case VXButtonStyle::State::Highlighted:
+            return highlighted;
+        case VXButtonStyle::State::Disabled:
+            return disabled;
+        case VXButtonStyle::State::Hover:
+            return hover;
+        default:
+            return normal;
     }
 }
 
@@ -47,7 +47,7 @@ VXButtonStyle::Presence presence(const T& selected, const T& highlighted, const 
 {
     return {isSet(selected), isSet(highlighted), isSet(disabled), isSet(hover)};
 }
-} // namespace
+}  // namespace
 
 VXButton::VXButton(QWidget* parent) : QAbstractButton(parent)
 {
@@ -122,9 +122,8 @@ VXButton* VXButton::buttonWithImage(const QPixmap& image, const QPixmap& highlig
     return button;
 }
 
-VXButton* VXButton::buttonWithImage(const QPixmap& image, const QPixmap& highlightedImage,
-                                    const QColor& bgNormalColor, const QColor& bgHighlightedColor, Action action,
-                                    QWidget* parent)
+VXButton* VXButton::buttonWithImage(const QPixmap& image, const QPixmap& highlightedImage, const QColor& bgNormalColor,
+                                    const QColor& bgHighlightedColor, Action action, QWidget* parent)
 {
     auto* button = new VXButton(parent);
     button->setText(QStringLiteral(""));
@@ -360,9 +359,9 @@ VXButton::Painted VXButton::drawnValues()
     painted.background = pick(VXButtonStyle::drawnState(state, presence(bgSelectedColor_, bgHighlightedColor_,
                                                                         bgDisableColor_, bgHovorColor_)),
                               bgNormalColor_, bgSelectedColor_, bgHighlightedColor_, bgDisableColor_, bgHovorColor_);
-    painted.image = pick(VXButtonStyle::drawnState(
-                             state, presence(selectedImage_, highlightedImage_, disableImage_, hovorImage_)),
-                         normalImage_, selectedImage_, highlightedImage_, disableImage_, hovorImage_);
+    painted.image =
+        pick(VXButtonStyle::drawnState(state, presence(selectedImage_, highlightedImage_, disableImage_, hovorImage_)),
+             normalImage_, selectedImage_, highlightedImage_, disableImage_, hovorImage_);
     const VXButtonStyle::State titleState =
         VXButtonStyle::drawnState(state, presence(selectedColor_, highlightedColor_, disableColor_, hovorColor_));
     if (titleState == VXButtonStyle::State::Normal && state.enabled && !isSet(normalColor_)) {
@@ -378,22 +377,22 @@ void VXButton::updateLayer()
     QPixmap image;
     QColor fill;
     switch (VXButtonStyle::layerState(flags())) {
-    case VXButtonStyle::State::Disabled:
-        image = disableImage_;
-        fill = bgDisableColor_;
-        break;
-    case VXButtonStyle::State::Highlighted:
-        image = highlightedImage_;
-        fill = bgHighlightedColor_;
-        break;
-    case VXButtonStyle::State::Selected:
-        image = selectedImage_;
-        fill = bgSelectedColor_;
-        break;
-    default:
-        image = normalImage_;
-        fill = bgNormalColor_;
-        break;
+        case VXButtonStyle::State::Disabled:
+            image = disableImage_;
+            fill = bgDisableColor_;
+            break;
+        case VXButtonStyle::State::Highlighted:
+            image = highlightedImage_;
+            fill = bgHighlightedColor_;
+            break;
+        case VXButtonStyle::State::Selected:
+            image = selectedImage_;
+            fill = bgSelectedColor_;
+            break;
+        default:
+            image = normalImage_;
+            fill = bgNormalColor_;
+            break;
     }
     if (isSet(image)) {
         image_ = image;

@@ -19,6 +19,9 @@
 // - layer mode (isWantsUpdateLayer): the current image and title centred on the layer fill; the
 //   state only swaps the image and the fill (highlight wins over selection; hover plays no part).
 //
+// The button never dims its title when disabled: it paints the disabled colours it was given (or the
+// normal ones), so no separate cell class is needed to keep them.
+//
 // A click never changes `selected` by itself: the action decides. Actions are callbacks run on
 // clicked(); the clicked() signal is there too.
 // Threads: main thread only.
@@ -39,9 +42,8 @@ public:
                                      QWidget* parent = nullptr);
     static VXButton* buttonWithImage(const QPixmap& image, const QPixmap& highlightedImage, Action action = {},
                                      QWidget* parent = nullptr);
-    static VXButton* buttonWithImage(const QPixmap& image, const QPixmap& highlightedImage,
-                                     const QColor& bgNormalColor, const QColor& bgHighlightedColor, Action action = {},
-                                     QWidget* parent = nullptr);
+    static VXButton* buttonWithImage(const QPixmap& image, const QPixmap& highlightedImage, const QColor& bgNormalColor,
+                                     const QColor& bgHighlightedColor, Action action = {}, QWidget* parent = nullptr);
     static VXButton* buttonWithHovor(const QString& title, const QColor& normalColor, const QColor& hovorColor,
                                      const QColor& bgNormalColor, const QColor& bgHovorColor, Action action = {},
                                      QWidget* parent = nullptr);
@@ -53,16 +55,22 @@ public:
                                      const QColor& selectedColor, const QColor& bgNormalColor,
                                      const QColor& bgSelectedColor, Action action = {}, QWidget* parent = nullptr);
     static VXButton* buttonWithfont(const std::optional<QFont>& font, const QString& normalTitle,
-                                    const QString& selectedTitle, const QColor& normalColor, const QColor& selectedColor,
-                                    const QColor& bgNormalColor, const QColor& bgSelectedColor, Action action = {},
-                                    QWidget* parent = nullptr);
+                                    const QString& selectedTitle, const QColor& normalColor,
+                                    const QColor& selectedColor, const QColor& bgNormalColor,
+                                    const QColor& bgSelectedColor, Action action = {}, QWidget* parent = nullptr);
 
     void setAction(Action action) { action_ = std::move(action); }
 
     // Per-state values; absent = null string, null pixmap, invalid colour. Setters only store.
-#define VX_BUTTON_VALUE(Type, name, Setter)      \
-    Type name() const { return name##_; }        \
-    void Setter(const Type& value) { name##_ = value; }
+#define VX_BUTTON_VALUE(Type, name, Setter) \
+    Type name() const                       \
+    {                                       \
+        return name##_;                     \
+    }                                       \
+    void Setter(const Type& value)          \
+    {                                       \
+        name##_ = value;                    \
+    }
     VX_BUTTON_VALUE(QString, normalTitle, setNormalTitle)
     VX_BUTTON_VALUE(QString, selectedTitle, setSelectedTitle)
     VX_BUTTON_VALUE(QString, highlightedTitle, setHighlightedTitle)
@@ -87,55 +95,124 @@ public:
     VX_BUTTON_VALUE(QSizeF, titlePosOffset, setTitlePosOffset)
 #undef VX_BUTTON_VALUE
 
-    bool selected() const { return selected_; }
+    bool selected() const
+    {
+        return selected_;
+    }
     void setSelected(bool selected);
-    bool isHovor() const { return isHovor_; }
-    void setIsHovor(bool hover) { isHovor_ = hover; }
-    bool useDisalbeStyle() const { return useDisalbeStyle_; }
-    void setUseDisalbeStyle(bool on) { useDisalbeStyle_ = on; }
-    bool isWantsUpdateLayer() const { return isWantsUpdateLayer_; }
-    void setIsWantsUpdateLayer(bool on) { isWantsUpdateLayer_ = on; }
-    bool wantsUpdateLayer() const { return isWantsUpdateLayer_; }
+    bool isHovor() const
+    {
+        return isHovor_;
+    }
+    void setIsHovor(bool hover)
+    {
+        isHovor_ = hover;
+    }
+    bool useDisalbeStyle() const
+    {
+        return useDisalbeStyle_;
+    }
+    void setUseDisalbeStyle(bool on)
+    {
+        useDisalbeStyle_ = on;
+    }
+    bool isWantsUpdateLayer() const
+    {
+        return isWantsUpdateLayer_;
+    }
+    void setIsWantsUpdateLayer(bool on)
+    {
+        isWantsUpdateLayer_ = on;
+    }
+    bool wantsUpdateLayer() const
+    {
+        return isWantsUpdateLayer_;
+    }
 
     // The title colour of layer mode; re-applies the title in it.
-    QColor color() const { return color_; }
+    QColor color() const
+    {
+        return color_;
+    }
     void setColor(const QColor& color);
     // Sets the shown title and applies `color` to it.
     void setButtonTitle(const QString& title);
     // The shown image (the platform image of layer mode).
-    QPixmap image() const { return image_; }
+    QPixmap image() const
+    {
+        return image_;
+    }
     void setImage(const QPixmap& image);
 
-    qreal radius() const { return radius_; }
+    qreal radius() const
+    {
+        return radius_;
+    }
     void setRadius(qreal radius);
-    std::int64_t rectCorners() const { return rectCorners_; }
+    std::int64_t rectCorners() const
+    {
+        return rectCorners_;
+    }
     void setRectCorners(std::int64_t corners);
 
-    qreal imageContainTop() const { return imageInsets_.top; }
-    qreal imageContainBottom() const { return imageInsets_.bottom; }
-    qreal imageContainLeft() const { return imageInsets_.left; }
-    qreal imageContainRight() const { return imageInsets_.right; }
+    qreal imageContainTop() const
+    {
+        return imageInsets_.top;
+    }
+    qreal imageContainBottom() const
+    {
+        return imageInsets_.bottom;
+    }
+    qreal imageContainLeft() const
+    {
+        return imageInsets_.left;
+    }
+    qreal imageContainRight() const
+    {
+        return imageInsets_.right;
+    }
     void setImageContainTop(qreal value);
     void setImageContainBottom(qreal value);
     void setImageContainLeft(qreal value);
     void setImageContainRight(qreal value);
-    qreal titleContainTop() const { return titleInsets_.top; }
-    qreal titleContainBottom() const { return titleInsets_.bottom; }
-    qreal titleContainLeft() const { return titleInsets_.left; }
-    qreal titleContainRight() const { return titleInsets_.right; }
+    qreal titleContainTop() const
+    {
+        return titleInsets_.top;
+    }
+    qreal titleContainBottom() const
+    {
+        return titleInsets_.bottom;
+    }
+    qreal titleContainLeft() const
+    {
+        return titleInsets_.left;
+    }
+    qreal titleContainRight() const
+    {
+        return titleInsets_.right;
+    }
     void setTitleContainTop(qreal value);
     void setTitleContainBottom(qreal value);
     void setTitleContainLeft(qreal value);
     void setTitleContainRight(qreal value);
 
     // With useDisalbeStyle on, disabling the button (setEnabled) also dims all of it to 0.4.
-    qreal alphaValue() const { return alpha_; }
+    qreal alphaValue() const
+    {
+        return alpha_;
+    }
     // The whole button's opacity (a view's alpha).
     void setAlphaValue(qreal alpha);
 
     // The backing layer: fill, corner radius and border drawn under and over the button.
-    VXLayerStyle& layer() { return layer_; }
-    const VXLayerStyle& layerStyle() const { return layer_; }
+    VXLayerStyle& layer()
+    {
+        return layer_;
+    }
+    const VXLayerStyle& layerStyle() const
+    {
+        return layer_;
+    }
 
     // What drawn mode paints now: background colour, image and title colour (after the default
     // title colour rule).

@@ -14,31 +14,31 @@ bool representable(const QVariant& value)
         return true;
     }
     switch (value.typeId()) {
-    case QMetaType::QVariantMap: {
-        const QVariantMap map = value.toMap();
-        return std::all_of(map.cbegin(), map.cend(), representable);
-    }
-    case QMetaType::QVariantList: {
-        const QVariantList list = value.toList();
-        return std::all_of(list.cbegin(), list.cend(), representable);
-    }
-    case QMetaType::QStringList:
-    case QMetaType::QString:
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Nullptr:
-        return true;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return std::isfinite(value.toDouble());
-    default:
-        return false;
+        case QMetaType::QVariantMap: {
+            const QVariantMap map = value.toMap();
+            return std::all_of(map.cbegin(), map.cend(), representable);
+        }
+        case QMetaType::QVariantList: {
+            const QVariantList list = value.toList();
+            return std::all_of(list.cbegin(), list.cend(), representable);
+        }
+        case QMetaType::QStringList:
+        case QMetaType::QString:
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Nullptr:
+            return true;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return std::isfinite(value.toDouble());
+        default:
+            return false;
     }
 }
-} // namespace
+}  // namespace
 
 QString VXDictionary::convertToJSONData(const QVariantMap& dictionary)
 {

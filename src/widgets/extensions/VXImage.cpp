@@ -15,7 +15,7 @@ qreal renderRatio()
 {
     return qApp ? std::max<qreal>(1.0, qApp->devicePixelRatio()) : 1.0;
 }
-} // namespace
+}  // namespace
 
 QString VXImage::pathForName(const QString& name)
 {

@@ -27,9 +27,9 @@ void VXConfirmPopUpView::loadContainViews()
 {
     card_ = new VXPopUpCard(this);
     card_->setLayoutCallback([this]() { layoutCard(); });
-    titleTextField_ = VXModalParts::label(title_.isEmpty() ? VXLocalized("Hint") : title_,
-                                          VXFont::systemFont(14, QFont::Medium),
-                                          VXColor::colorWithHex(0x000000, 0.85f), card_);
+    titleTextField_ =
+        VXModalParts::label(title_.isEmpty() ? VXLocalized("Hint") : title_, VXFont::systemFont(14, QFont::Medium),
+                            VXColor::colorWithHex(0x000000, 0.85f), card_);
     setCloseButtonHidden(false);
     topLine_ = VXModalParts::line(VXColor::colorWithHex(0xEEEEEE), card_);
     confirmButton();
@@ -41,10 +41,9 @@ void VXConfirmPopUpView::loadContainViews()
 VXButton* VXConfirmPopUpView::confirmButton()
 {
     if (!confirmButton_) {
-        confirmButton_ = VXButton::buttonWithTitle(VXLocalized("OK"), VXFont::systemFont(14), Qt::white,
-                                                   VXColor::colorWithHex(0x2D9DFF),
-                                                   VXColor::colorWithHex(0x2D9DFF, 0.8f),
-                                                   [this](VXButton*) { confirmButtonAction(); }, card_);
+        confirmButton_ = VXButton::buttonWithTitle(
+            VXLocalized("OK"), VXFont::systemFont(14), Qt::white, VXColor::colorWithHex(0x2D9DFF),
+            VXColor::colorWithHex(0x2D9DFF, 0.8f), [this](VXButton*) { confirmButtonAction(); }, card_);
         confirmButton_->layer().cornerRadius = 2;
     }
     return confirmButton_;
@@ -53,10 +52,10 @@ VXButton* VXConfirmPopUpView::confirmButton()
 VXButton* VXConfirmPopUpView::cancelButton()
 {
     if (!cancelButton_) {
-        cancelButton_ = VXButton::buttonWithTitle(VXLocalized("Cancel"), VXFont::systemFont(14, QFont::Normal),
-                                                  VXColor::colorWithHex(0x556067), VXColor::colorWithHex(0xFFFFFF),
-                                                  VXColor::colorWithHex(0xF3F3F3),
-                                                  [this](VXButton*) { cancelButtonAction(); }, card_);
+        cancelButton_ = VXButton::buttonWithTitle(
+            VXLocalized("Cancel"), VXFont::systemFont(14, QFont::Normal), VXColor::colorWithHex(0x556067),
+            VXColor::colorWithHex(0xFFFFFF), VXColor::colorWithHex(0xF3F3F3),
+            [this](VXButton*) { cancelButtonAction(); }, card_);
         cancelButton_->layer().cornerRadius = 2;
         cancelButton_->layer().borderWidth = 1;
         cancelButton_->layer().borderColor = VXColor::colorWithHex(0xF3F3F3);
@@ -78,7 +77,8 @@ void VXConfirmPopUpView::setCloseButtonHidden(bool hidden)
         closeButton_ = nullptr;
     } else if (!closeButton_) {
         const QPixmap icon = VXImage::imageNamed(QStringLiteral("icon_close"), {12, 12});
-        closeButton_ = VXButton::switchWithImage(icon, icon, [this](VXButton*) { close(); }, card_);
+        closeButton_ = VXButton::switchWithImage(
+            icon, icon, [this](VXButton*) { close(); }, card_);
         closeButton_->show();
     }
     closeButtonHidden_ = hidden;
@@ -168,8 +168,8 @@ void VXConfirmPopUpView::showWithTip(const QString& tip, const QPixmap& icon)
         iconView_->show();
         bodyOffset_ += 56;
     }
-    tipTextField_ = VXModalParts::label(tip, VXFont::systemFont(14, QFont::Medium),
-                                        VXColor::colorWithHex(0x000000, 0.85f), card_);
+    tipTextField_ =
+        VXModalParts::label(tip, VXFont::systemFont(14, QFont::Medium), VXColor::colorWithHex(0x000000, 0.85f), card_);
     tipTextField_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     tipTextField_->setWordWrap(true);
     tipTextField_->show();

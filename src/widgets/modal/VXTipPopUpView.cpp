@@ -26,22 +26,22 @@ void VXTipPopUpView::showWithTip(const QString& tip, const QPixmap& icon)
         return;
     }
     card_ = new VXPopUpCard(this);
-    titleTextField_ = VXModalParts::label(title_.isEmpty() ? VXLocalized("Hint") : title_,
-                                          VXFont::systemFont(14, QFont::Medium),
-                                          VXColor::colorWithHex(0x000000, 0.85f), card_);
+    titleTextField_ =
+        VXModalParts::label(title_.isEmpty() ? VXLocalized("Hint") : title_, VXFont::systemFont(14, QFont::Medium),
+                            VXColor::colorWithHex(0x000000, 0.85f), card_);
     line_ = VXModalParts::line(VXColor::colorWithHex(0xEEEEEE), card_);
     bodyOffset_ = 70;
     if (!icon.isNull()) {
         iconView_ = VXModalParts::imageView(icon, card_);
         bodyOffset_ += 56;
     }
-    tipTextField_ = VXModalParts::label(tip, VXFont::systemFont(14, QFont::Medium),
-                                        VXColor::colorWithHex(0x000000, 0.85f), card_);
+    tipTextField_ =
+        VXModalParts::label(tip, VXFont::systemFont(14, QFont::Medium), VXColor::colorWithHex(0x000000, 0.85f), card_);
     tipTextField_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     tipTextField_->setWordWrap(true);
-    button_ = VXButton::buttonWithTitle(VXLocalized("I_know"), VXFont::systemFont(14), Qt::white,
-                                        VXColor::colorWithHex(0x2D9DFF), VXColor::colorWithHex(0x2D9DFF, 0.8f),
-                                        [this](VXButton*) { buttonAction(); }, card_);
+    button_ = VXButton::buttonWithTitle(
+        VXLocalized("I_know"), VXFont::systemFont(14), Qt::white, VXColor::colorWithHex(0x2D9DFF),
+        VXColor::colorWithHex(0x2D9DFF, 0.8f), [this](VXButton*) { buttonAction(); }, card_);
     button_->layer().cornerRadius = 2;
     card_->setLayoutCallback([this]() { layoutCard(); });
     // 114 + 190 + 114 wide; body offset + 80 + 32 + 15 high.

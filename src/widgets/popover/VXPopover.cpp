@@ -6,8 +6,8 @@
 #include <cmath>
 
 VXPopover::VXPopover(QWidget* contentViewController)
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                           Qt::NoDropShadowWindowHint)
+    : QWidget(nullptr,
+              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -73,26 +73,26 @@ QRectF VXPopover::frameForAnchor(QPointF anchor, QSizeF contentSize, int positio
     const qreal cw = contentSize.width();
     const qreal ch = contentSize.height();
     switch (normalisedPosition(position)) {
-    case Left:
-        return {anchor.x() - arrowHeight - cw, anchor.y() - ch / 2, cw + arrowHeight, ch};
-    case Below:
-        return {anchor.x() - cw / 2, anchor.y(), cw, ch + arrowHeight};
-    case Above:
-        return {anchor.x() - cw / 2, anchor.y() - ch - arrowHeight, cw, ch + arrowHeight};
-    default:
-        return {anchor.x(), anchor.y() - ch / 2, cw + arrowHeight, ch};
+        case Left:
+            return {anchor.x() - arrowHeight - cw, anchor.y() - ch / 2, cw + arrowHeight, ch};
+        case Below:
+            return {anchor.x() - cw / 2, anchor.y(), cw, ch + arrowHeight};
+        case Above:
+            return {anchor.x() - cw / 2, anchor.y() - ch - arrowHeight, cw, ch + arrowHeight};
+        default:
+            return {anchor.x(), anchor.y() - ch / 2, cw + arrowHeight, ch};
     }
 }
 
 QPointF VXPopover::contentOffset(int position, qreal arrowHeight)
 {
     switch (normalisedPosition(position)) {
-    case Right:
-        return {arrowHeight, 0};
-    case Below:
-        return {0, arrowHeight};
-    default:
-        return {0, 0};
+        case Right:
+            return {arrowHeight, 0};
+        case Below:
+            return {0, arrowHeight};
+        default:
+            return {0, 0};
     }
 }
 
@@ -101,14 +101,14 @@ QPointF VXPopover::arrowTip(QSizeF contentSize, int position, qreal arrowHeight)
     const qreal cw = contentSize.width();
     const qreal ch = contentSize.height();
     switch (normalisedPosition(position)) {
-    case Left:
-        return {cw + arrowHeight, ch / 2};
-    case Below:
-        return {cw / 2, 0};
-    case Above:
-        return {cw / 2, ch + arrowHeight};
-    default:
-        return {0, ch / 2};
+        case Left:
+            return {cw + arrowHeight, ch / 2};
+        case Below:
+            return {cw / 2, 0};
+        case Above:
+            return {cw / 2, ch + arrowHeight};
+        default:
+            return {0, ch / 2};
     }
 }
 
@@ -151,26 +151,26 @@ void VXPopover::paintEvent(QPaintEvent*)
 
     QPainterPath arrow;
     switch (normalisedPosition(position_)) {
-    case Left:
-        arrow.moveTo(box.right(), tip.y() - half);
-        arrow.lineTo(tip);
-        arrow.lineTo(box.right(), tip.y() + half);
-        break;
-    case Below:
-        arrow.moveTo(tip.x() - half, box.top());
-        arrow.lineTo(tip);
-        arrow.lineTo(tip.x() + half, box.top());
-        break;
-    case Above:
-        arrow.moveTo(tip.x() - half, box.bottom());
-        arrow.lineTo(tip);
-        arrow.lineTo(tip.x() + half, box.bottom());
-        break;
-    default:
-        arrow.moveTo(box.left(), tip.y() - half);
-        arrow.lineTo(tip);
-        arrow.lineTo(box.left(), tip.y() + half);
-        break;
+        case Left:
+            arrow.moveTo(box.right(), tip.y() - half);
+            arrow.lineTo(tip);
+            arrow.lineTo(box.right(), tip.y() + half);
+            break;
+        case Below:
+            arrow.moveTo(tip.x() - half, box.top());
+            arrow.lineTo(tip);
+            arrow.lineTo(tip.x() + half, box.top());
+            break;
+        case Above:
+            arrow.moveTo(tip.x() - half, box.bottom());
+            arrow.lineTo(tip);
+            arrow.lineTo(tip.x() + half, box.bottom());
+            break;
+        default:
+            arrow.moveTo(box.left(), tip.y() - half);
+            arrow.lineTo(tip);
+            arrow.lineTo(box.left(), tip.y() + half);
+            break;
     }
     arrow.closeSubpath();
 

@@ -12,9 +12,9 @@ VXPopUpItemView::VXPopUpItemView(const QString& title, QWidget* parent) : QWidge
     setFixedHeight(kRowHeight);
     const QColor text = VXColor::colorWithHex(0x000000, 0.85f);
     const QColor light = VXColor::colorWithHex(0xE9F4FF);
-    button_ = VXButton::buttonWithHovor(title.isNull() ? QStringLiteral("") : title, text, text,
-                                        VXColor::colorWithHex(0xFFFFFF), light,
-                                        [this](VXButton*) { buttonClicked(); }, this);
+    button_ = VXButton::buttonWithHovor(
+        title.isNull() ? QStringLiteral("") : title, text, text, VXColor::colorWithHex(0xFFFFFF), light,
+        [this](VXButton*) { buttonClicked(); }, this);
     button_->setHighlightedColor(text);
     button_->setBgHighlightedColor(light);
     button_->setBgSelectedColor(light);

@@ -9,8 +9,8 @@
 
 #include <cmath>
 
-VXSlider::VXSlider(QSizeF knobSize, QSizeF minimumValueSize, const QColor& minimumValueColor,
-                   QSizeF maximumValueSize, const QColor& maximumValueColor, QWidget* parent)
+VXSlider::VXSlider(QSizeF knobSize, QSizeF minimumValueSize, const QColor& minimumValueColor, QSizeF maximumValueSize,
+                   const QColor& maximumValueColor, QWidget* parent)
     : QSlider(Qt::Horizontal, parent),
       cell_(knobSize, minimumValueSize, minimumValueColor, maximumValueSize, maximumValueColor)
 {

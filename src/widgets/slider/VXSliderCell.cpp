@@ -18,7 +18,7 @@ qreal roundPoint(double value)
 {
     return static_cast<qreal>(std::round(static_cast<float>(value)));
 }
-} // namespace
+}  // namespace
 
 VXSliderCell::VXSliderCell(QSizeF knob, QSizeF min, const QColor& minColour, QSizeF max, const QColor& maxColour)
     : knobSize(knob), minSize(min), maxSize(max), minColor(minColour), maxColor(maxColour)
@@ -86,8 +86,7 @@ QRectF VXSliderCell::knobOval(const QRectF& knob) const
     return knob.adjusted(dx, dy, -dx, -dy);
 }
 
-void VXSliderCell::drawBar(QPainter& painter, const QRectF& bar, double ratio, double controlWidth,
-                           bool enabled) const
+void VXSliderCell::drawBar(QPainter& painter, const QRectF& bar, double ratio, double controlWidth, bool enabled) const
 {
     const Colours colours = coloursFor(enabled);
     const qreal maxH = maxSize.height();

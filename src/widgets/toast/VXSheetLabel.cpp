@@ -18,7 +18,7 @@ QSizeF measure(const QString& text)
         metrics.boundingRect(QRectF(0, 0, 1138, 1.0e6), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
     return {std::ceil(bounds.width()), std::ceil(bounds.height())};
 }
-} // namespace
+}  // namespace
 
 QSizeF VXSheetLabel::sheetSize(const QString& text)
 {
