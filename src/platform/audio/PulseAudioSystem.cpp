@@ -216,6 +216,7 @@ struct PulseAudioSystem::Impl {
     std::optional<AudioServerInfo> knownServer;
     std::vector<AudioChange> pendingChanges;
 
+    std::atomic<int> replyTimeoutMs{0};
     std::atomic<bool> connected{false};
     std::atomic<int> listenerCount{0};
     std::atomic<ListenerId> nextListenerId{1};
@@ -225,6 +226,7 @@ struct PulseAudioSystem::Impl {
     explicit Impl(Options opts) : options(std::move(opts))
     {
         reconnectDelayMs = std::max(options.reconnectIntervalMs, 1);
+        replyTimeoutMs = options.replyTimeoutMs;
         loop = pa_threaded_mainloop_new();
         api = pa_threaded_mainloop_get_api(loop);
         pa_threaded_mainloop_set_name(loop, "kestrova-pulse");
@@ -541,7 +543,7 @@ struct PulseAudioSystem::Impl {
         }
         request.loop = loop;
         LoopLock lock(loop);
-        const timeval deadline = timeFromNow(options.replyTimeoutMs);
+        const timeval deadline = timeFromNow(replyTimeoutMs.load());
         if (!ensureReadyLocked(deadline)) {
             PLATFORM_LOG(PlatformLogLevel::Error,
                          QStringLiteral("Audio: %1 failed: no connection to the audio server").arg(what));
@@ -583,6 +585,11 @@ PulseAudioSystem::PulseAudioSystem() : PulseAudioSystem(Options{}) {}
 PulseAudioSystem::PulseAudioSystem(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 PulseAudioSystem::~PulseAudioSystem() = default;
+
+void PulseAudioSystem::setReplyTimeoutMs(int timeoutMs)
+{
+    impl_->replyTimeoutMs = std::max(timeoutMs, 0);
+}
 
 bool PulseAudioSystem::isConnected() const
 {

@@ -47,6 +47,8 @@ public:
     ListenerId addListener(Listener listener) override;
     void removeListener(ListenerId id) override;
 
+    // Changes how long requests made from now on wait for their answer.
+    void setReplyTimeoutMs(int timeoutMs);
     // Whether the connection to the server is up right now.
     bool isConnected() const;
 

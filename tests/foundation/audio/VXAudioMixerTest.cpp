@@ -359,12 +359,9 @@ TEST_F(VXAudioMixerTest, LostServerNeverReadsAsAllMutedAndIsFoundAgain)
 
 TEST_F(VXAudioMixerTest, HungServerNeverReadsAsAllMuted)
 {
-    PulseAudioSystem::Options options;
-    options.server = daemon_->serverAddress();
-    options.replyTimeoutMs = 200;
-    AudioSystem::setInstance(std::make_shared<PulseAudioSystem>(options));
     VXAudioMixer::setAllInputDeviceVolume(0.0f);
     ASSERT_TRUE(VXAudioMixer::getAllInputDeviceIsMute());
+    std::dynamic_pointer_cast<PulseAudioSystem>(AudioSystem::shared())->setReplyTimeoutMs(200);
     daemon_->pause();
     EXPECT_FALSE(VXAudioMixer::getAllInputDeviceIsMute());
     daemon_->resume();

@@ -186,28 +186,33 @@ TEST_F(PulseAudioSystemTest, ListenersHearChangesMadeByOtherClients)
         return c.type == AudioChange::Type::DeviceChanged && c.kind == AudioDeviceKind::Source &&
                c.index == mic.index && c.volumeChanged;
     };
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return log.has(isVolumeChangeOfMic); }));
-    EXPECT_LE(log.count(isVolumeChangeOfMic), 5);
-
     const auto sources = other.devices(AudioDeviceKind::Source);
     ASSERT_TRUE(sources.has_value());
     const AudioDeviceInfo* mono = findByName(*sources, QStringLiteral("mono"));
     ASSERT_NE(mono, nullptr);
-    // A change of another device is not reported as one of "mic".
-    const int micEvents = log.count(isVolumeChangeOfMic);
+    // Events arrive in order: once a later change of "mono" is heard, every event of the burst
+    // has been delivered.
+    auto heardMonoChanges = [&] {
+        return log.count([&](const AudioChange& c) { return c.index == mono->index && c.volumeChanged; });
+    };
     ASSERT_EQ(other.setVolumes(AudioDeviceKind::Source, mono->index, {0.9f}), AudioStatus::Ok);
-    ASSERT_TRUE(testsupport::processEventsUntil(
-        [&] { return log.has([&](const AudioChange& c) { return c.index == mono->index && c.volumeChanged; }); }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return heardMonoChanges() == 1; }));
+    const int micEvents = log.count(isVolumeChangeOfMic);
+    EXPECT_GE(micEvents, 1);
+    EXPECT_LE(micEvents, 5);
+
+    // A change of another device is not reported as one of "mic".
+    ASSERT_EQ(other.setVolumes(AudioDeviceKind::Source, mono->index, {0.3f}), AudioStatus::Ok);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return heardMonoChanges() == 2; }));
     EXPECT_EQ(log.count(isVolumeChangeOfMic), micEvents);
 
     // After removal nothing more arrives.
     audio_->removeListener(id);
-    const std::size_t before = log.changes.size();
+    const std::size_t before = log.count([](const AudioChange&) { return true; });
     ASSERT_EQ(other.setMute(AudioDeviceKind::Source, mic.index, true), AudioStatus::Ok);
     ASSERT_EQ(other.setVolumes(AudioDeviceKind::Source, mic.index, {0.7f, 0.7f}), AudioStatus::Ok);
     testsupport::processEventsUntil([] { return false; }, 200);
-    std::lock_guard lock(log.mutex);
-    EXPECT_EQ(log.changes.size(), before);
+    EXPECT_EQ(log.count([](const AudioChange&) { return true; }), static_cast<int>(before));
 }
 
 TEST_F(PulseAudioSystemTest, ListenersMayCallBackIntoTheAudioSystem)
@@ -274,11 +279,10 @@ TEST_F(PulseAudioSystemTest, ListenerAloneReconnectsInTheBackground)
 
 TEST_F(PulseAudioSystemTest, HungServerDoesNotHangTheCaller)
 {
-    PulseAudioSystem::Options options = optionsFor(*daemon_);
-    options.replyTimeoutMs = 200;
-    PulseAudioSystem impatient(options);
+    PulseAudioSystem impatient(optionsFor(*daemon_));
     ASSERT_TRUE(impatient.serverInfo().has_value());
 
+    impatient.setReplyTimeoutMs(200);
     daemon_->pause();
     AudioStatus status = AudioStatus::Ok;
     EXPECT_FALSE(impatient.devices(AudioDeviceKind::Source, &status).has_value());
@@ -298,7 +302,8 @@ TEST_F(PulseAudioSystemTest, HungServerDoesNotHangTheCaller)
     }
     EXPECT_EQ(unreachable.load(), 3);
     daemon_->resume();
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return impatient.serverInfo().has_value(); }));
+    impatient.setReplyTimeoutMs(5000);
+    EXPECT_TRUE(impatient.serverInfo().has_value());  // the same connection answers again
 }
 
 TEST_F(PulseAudioSystemTest, PluggedDevicesAndNewDefaultsAreTold)
