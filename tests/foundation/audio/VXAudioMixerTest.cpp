@@ -276,17 +276,21 @@ TEST_F(VXAudioMixerTest, ListenerHearsChangesFromOtherClientsUntilRemoved)
     VXAudioMixer mixer;
     const AudioDeviceInfo micInfo = source(QStringLiteral("mic"));
     const AudioObjectID mic = VXAudioMixer::sourceObjectID(micInfo.index);
-    std::mutex mutex;
-    std::vector<VXAudioPropertyAddress> heard;
+    // Shared with the closure, which may outlive this scope if an assertion ends the test early.
+    struct Heard {
+        std::mutex mutex;
+        std::vector<VXAudioPropertyAddress> addresses;
+    };
+    const auto heard = std::make_shared<Heard>();
     auto block = std::make_shared<VXAudioObjectPropertyListener>(
-        [&](std::uint32_t count, const std::vector<VXAudioPropertyAddress>& addresses) {
+        [heard](std::uint32_t count, const std::vector<VXAudioPropertyAddress>& addresses) {
             EXPECT_EQ(count, addresses.size());
-            std::lock_guard lock(mutex);
-            heard.insert(heard.end(), addresses.begin(), addresses.end());
+            std::lock_guard lock(heard->mutex);
+            heard->addresses.insert(heard->addresses.end(), addresses.begin(), addresses.end());
         });
-    auto heardAddress = [&](const VXAudioPropertyAddress& address) {
-        std::lock_guard lock(mutex);
-        return std::find(heard.begin(), heard.end(), address) != heard.end();
+    auto heardAddress = [heard](const VXAudioPropertyAddress& address) {
+        std::lock_guard lock(heard->mutex);
+        return std::find(heard->addresses.begin(), heard->addresses.end(), address) != heard->addresses.end();
     };
     ASSERT_EQ(mixer.listenInputDevice(mic, block), kAudioHardwareNoError);
     EXPECT_NE(mixer.listenInputDevice(mic, block), kAudioHardwareNoError);  // the same closure twice
@@ -308,13 +312,13 @@ TEST_F(VXAudioMixerTest, ListenerHearsChangesFromOtherClientsUntilRemoved)
     EXPECT_FALSE(source(QStringLiteral("mic")).muted);
     testsupport::processEventsUntil([] { return false; }, 100);  // let the unmute's own event pass
     {
-        std::lock_guard lock(mutex);
-        heard.clear();
+        std::lock_guard lock(heard->mutex);
+        heard->addresses.clear();
     }
     ASSERT_EQ(observer_->setVolumes(AudioDeviceKind::Source, micInfo.index, {0.6f, 0.6f}), AudioStatus::Ok);
     testsupport::processEventsUntil([] { return false; }, 200);
-    std::lock_guard lock(mutex);
-    EXPECT_TRUE(heard.empty());
+    std::lock_guard lock(heard->mutex);
+    EXPECT_TRUE(heard->addresses.empty());
 }
 
 TEST_F(VXAudioMixerTest, ListenErrorsAreReported)

@@ -64,6 +64,19 @@ struct ChangeLog {
     }
 };
 
+// Removes a listener when the test's scope ends, before the locals it points at go away.
+class ScopedListener {
+public:
+    ScopedListener(PulseAudioSystem& audio, PulseAudioSystem::ListenerId id) : audio_(audio), id_(id) {}
+    ~ScopedListener() { audio_.removeListener(id_); }
+    ScopedListener(const ScopedListener&) = delete;
+    ScopedListener& operator=(const ScopedListener&) = delete;
+
+private:
+    PulseAudioSystem& audio_;
+    PulseAudioSystem::ListenerId id_;
+};
+
 class PulseAudioSystemTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -169,6 +182,7 @@ TEST_F(PulseAudioSystemTest, ListenersHearChangesMadeByOtherClients)
     const AudioDeviceInfo mic = source(QStringLiteral("mic"));
     ChangeLog log;
     const auto id = audio_->addListener([&log](const AudioChange& change) { log.add(change); });
+    const ScopedListener listening(*audio_, id);
 
     // The listener's connection subscribes in the background; wait until it hears something.
     PulseAudioSystem other(optionsFor(*daemon_));
@@ -220,13 +234,13 @@ TEST_F(PulseAudioSystemTest, ListenersMayCallBackIntoTheAudioSystem)
     const AudioDeviceInfo mic = source(QStringLiteral("mic"));
     std::mutex mutex;
     std::optional<bool> mutedSeenInListener;
-    audio_->addListener([&](const AudioChange& change) {
+    const ScopedListener listening(*audio_, audio_->addListener([&](const AudioChange& change) {
         if (change.type == AudioChange::Type::DeviceChanged && change.index == mic.index && change.muteChanged) {
             const auto device = audio_->device(AudioDeviceKind::Source, mic.index);
             std::lock_guard lock(mutex);
             mutedSeenInListener = device && device->muted;
         }
-    });
+    }));
     PulseAudioSystem other(optionsFor(*daemon_));
     ASSERT_TRUE(testsupport::processEventsUntil([&] {
         other.setMute(AudioDeviceKind::Source, mic.index, false);
@@ -240,7 +254,8 @@ TEST_F(PulseAudioSystemTest, ServerGoneAnswersUnreachableAndComesBack)
 {
     const AudioDeviceInfo mic = source(QStringLiteral("mic"));
     ChangeLog log;
-    audio_->addListener([&log](const AudioChange& change) { log.add(change); });
+    const ScopedListener listening(*audio_,
+                                   audio_->addListener([&log](const AudioChange& change) { log.add(change); }));
 
     daemon_->stop();
     AudioStatus status = AudioStatus::Ok;
@@ -265,7 +280,8 @@ TEST_F(PulseAudioSystemTest, ServerGoneAnswersUnreachableAndComesBack)
 TEST_F(PulseAudioSystemTest, ListenerAloneReconnectsInTheBackground)
 {
     ChangeLog log;
-    audio_->addListener([&log](const AudioChange& change) { log.add(change); });
+    const ScopedListener listening(*audio_,
+                                   audio_->addListener([&log](const AudioChange& change) { log.add(change); }));
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return audio_->isConnected(); }));
     daemon_->stop();
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return !audio_->isConnected(); }));
@@ -309,7 +325,8 @@ TEST_F(PulseAudioSystemTest, HungServerDoesNotHangTheCaller)
 TEST_F(PulseAudioSystemTest, PluggedDevicesAndNewDefaultsAreTold)
 {
     ChangeLog log;
-    audio_->addListener([&log](const AudioChange& change) { log.add(change); });
+    const ScopedListener listening(*audio_,
+                                   audio_->addListener([&log](const AudioChange& change) { log.add(change); }));
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return audio_->isConnected(); }));
 
     const auto module = daemon_->addSource(QStringLiteral("usbmic"), 2);
@@ -339,7 +356,7 @@ TEST_F(PulseAudioSystemTest, ManyThreadsAtOnce)
     const AudioDeviceInfo mic = source(QStringLiteral("mic"));
     std::atomic<int> failures{0};
     std::atomic<int> events{0};
-    audio_->addListener([&](const AudioChange& change) {
+    const ScopedListener listening(*audio_, audio_->addListener([&](const AudioChange& change) {
         if (change.type == AudioChange::Type::DeviceChanged) {
             // Listeners may ask the server while other threads do too.
             if (!audio_->device(AudioDeviceKind::Source, change.index).has_value()) {
@@ -347,7 +364,7 @@ TEST_F(PulseAudioSystemTest, ManyThreadsAtOnce)
             }
             ++events;
         }
-    });
+    }));
     std::vector<std::thread> threads;
     for (int thread = 0; thread < 4; ++thread) {
         threads.emplace_back([&, thread] {
