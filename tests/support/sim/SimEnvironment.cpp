@@ -1,5 +1,6 @@
 #include "support/sim/SimEnvironment.h"
 
+#include "foundation/log/VXLogger.h"
 #include "support/EventLoop.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,7 @@ std::vector<QString> NotificationRecorder::names() const
 
 SimEnvironment::SimEnvironment()
 {
+    VXLogger::resetSharedLoggerForTesting(); // the next log line opens a logger in the sandbox
     platform::Clock::setInstance(clock);
 }
 
@@ -44,6 +46,7 @@ SimEnvironment::~SimEnvironment()
     usbTools_.reset();
     hidTools_.reset();
     testsupport::processPendingEvents();
+    VXLogger::resetSharedLoggerForTesting();
     platform::Clock::setInstance(nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/hid/SimHidManager.h"
 #include "platform/usb/SimUsbWatcher.h"
+#include "support/Sandbox.h"
 #include "support/sim/SimDevice.h"
 
 #include <QString>
@@ -37,8 +38,9 @@ private:
     std::vector<Entry> entries_;
 };
 
-// A whole simulated device world for tests: a VirtualClock as the platform clock, simulated HID
-// and USB backends, and on request the device manager running on them.
+// A whole simulated device world for tests: a private HOME (so the log file and preferences
+// land in a temporary folder), a VirtualClock as the platform clock, simulated HID and USB
+// backends, and on request the device manager running on them.
 //
 //   sim::SimEnvironment world;
 //   sim::SimDevice speakerphone(world.hid, world.usb, identity);
@@ -67,6 +69,7 @@ public:
     // The record listed for a simulated device's HID interface or USB device; nullptr if none.
     VXUSBDevicePtr recordFor(const SimDevice& device) const;
 
+    testsupport::Sandbox sandbox;
     std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
     std::shared_ptr<platform::SimHidManager> hid = platform::SimHidManager::create();
     std::shared_ptr<platform::SimUsbWatcher> usb = platform::SimUsbWatcher::create();
