@@ -1,0 +1,229 @@
+// The access-point, linked-camera and upgrade commands of VXKJ1Device.
+#include "devices/conference/VXKJ1Device.h"
+
+#include "devices/report/ByteOrder.h"
+#include "devices/report/FirmwareFile.h"
+#include "devices/report/FirmwarePacket.h"
+#include "devices/report/PacketPacer.h"
+#include "devices/report/Report7.h"
+#include "foundation/log/VXLogger.h"
+
+using report::Report7Header;
+
+namespace {
+
+constexpr int kAddressBytes = 6;
+constexpr int kDigestBytes = 16;
+
+// A linked camera's address: exactly 12 hexadecimal digits.
+std::optional<QByteArray> addressBytes(const QString& text)
+{
+    std::optional<QByteArray> bytes = report::bytesFromHexText(text);
+    if (!bytes || bytes->size() != kAddressBytes)
+        return std::nullopt;
+    return bytes;
+}
+
+std::uint8_t low8(std::int64_t value)
+{
+    return static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) & 0xFF);
+}
+
+// The text's low 8 bits per character, padded with zeros to `length`.
+QByteArray paddedField(const QString& text, int length)
+{
+    QByteArray field = report::low8BitsOfText(text);
+    field.append(QByteArray(length - field.size(), '\0'));
+    return field;
+}
+
+} // namespace
+
+int VXKJ1Device::writeToGetWIFIMes() { return query(kLinkedCameraGroup, 1); }
+int VXKJ1Device::writeToGetDeviceList() { return query(kLinkedCameraGroup, 16); }
+int VXKJ1Device::writeToGetAPMode() { return query(kAccessPointGroup, 9); }
+int VXKJ1Device::writeToGetDeviceName() { return query(kAccessPointGroup, 18); }
+int VXKJ1Device::writeToGetUpgradeComplete() { return query(kUpgradeGroup, 3); }
+int VXKJ1Device::writeToGetUpgradeMode() { return query(kUpgradeGroup, 7); }
+int VXKJ1Device::writeToGetUpgradeID() { return query(kUpgradeGroup, 11); }
+
+int VXKJ1Device::writeToSetAPMode(std::int32_t mode)
+{
+    // The camera takes the mode without length bytes.
+    return sendOutputData(
+        report::report7(kAccessPointGroup, 10, Report7Header::raw(0, 0, 0, 0), report::byte(mode)));
+}
+
+int VXKJ1Device::writeToNoticeDevice(std::int64_t value)
+{
+    return sendOutputData(report::report7(kHostNoticeGroup, 0, Report7Header::raw(0, 0, 1, 1), report::byte(value)));
+}
+
+int VXKJ1Device::writeToGetDeviceMacAddr(const QString& address)
+{
+    const int n = static_cast<int>(address.size());
+    if (n > kMacAddressTextCapacity) {
+        VX_LOG_ERROR("linked-camera address of %d characters refused: at most %d fit", n, kMacAddressTextCapacity);
+        return -1;
+    }
+    QByteArray data = report::byte(n);
+    data.append(report::low8BitsOfText(address));
+    return sendOutputData(report::report7(kLinkedCameraGroup, 2, Report7Header::regular(n + 1), data));
+}
+
+int VXKJ1Device::writeToSetDisconnect(const QString& address)
+{
+    // One marker byte and one length byte leave 23 characters; a longer text would be cut and
+    // name another camera, so it is refused.
+    const int capacity = report::report7Capacity(report::kReport7Size) - 2;
+    const int n = static_cast<int>(address.size());
+    if (n > capacity) {
+        VX_LOG_ERROR("disconnect address of %d characters refused: at most %d fit", n, capacity);
+        return -1;
+    }
+    QByteArray data;
+    data.append('\1');
+    data.append(static_cast<char>(low8(n)));
+    data.append(report::low8BitsOfText(address));
+    return sendOutputData(report::report7(kLinkedCameraGroup, 18, Report7Header::regular(n + 2), data));
+}
+
+int VXKJ1Device::writeToSetQLXView(bool on, const QString& address)
+{
+    const std::optional<QByteArray> mac = addressBytes(address);
+    if (!mac) {
+        VX_LOG_ERROR("QLX view: the address is not 12 hexadecimal digits");
+        return -1;
+    }
+    return sendOutputData(
+        report::report7(kLinkedCameraGroup, 3, Report7Header::regular(7), report::flag(on) + *mac));
+}
+
+int VXKJ1Device::writeToGetQLXAllStatus(const QString& address)
+{
+    const std::optional<QByteArray> mac = addressBytes(address);
+    if (!mac) {
+        VX_LOG_ERROR("QLX status: the address is not 12 hexadecimal digits");
+        return -1;
+    }
+    return sendOutputData(report::report7(kLinkedCameraGroup, 34, Report7Header::regular(kAddressBytes), *mac));
+}
+
+int VXKJ1Device::writeToSetControlQLX(const QString& address, const QString& data)
+{
+    const std::optional<QByteArray> mac = addressBytes(address);
+    const std::optional<QByteArray> payload = report::bytesFromHexText(data);
+    if (!mac || !payload || payload->size() > kControlDataCapacity) {
+        VX_LOG_ERROR("QLX control refused: address or data is not valid hexadecimal of the right length");
+        return -1;
+    }
+    // The camera counts the data in hexadecimal digits (twice its bytes) in the length fields.
+    const int digits = static_cast<int>(data.size());
+    const Report7Header header{0, static_cast<std::uint16_t>(digits + 6), low8(digits + 6)};
+    return sendOutputData(report::report7(kLinkedCameraGroup, 33, header, *mac + *payload));
+}
+
+int VXKJ1Device::writeToSetWIFIName(const QString& name, const QString& password)
+{
+    // Never log either text: they are the credentials of the access-point link.
+    if (name.size() > kWifiNameLength || password.size() > kWifiPasswordLength) {
+        VX_LOG_ERROR("network message refused: name or password longer than its field");
+        return -1;
+    }
+    const QByteArray nameField = paddedField(name, kWifiNameLength);
+    const QByteArray passwordField = paddedField(password, kWifiPasswordLength);
+    constexpr int kTotalLength = 26;
+
+    // Report 1: a marker, six 0x45 bytes, the two field lengths, the name and the first seven
+    // password characters.
+    QByteArray first;
+    first.append('\1');
+    first.append(QByteArray(6, '\x45'));
+    first.append(static_cast<char>(kWifiNameLength));
+    first.append(static_cast<char>(kWifiPasswordLength));
+    first.append(nameField);
+    first.append(passwordField.left(kWifiPasswordLength - 1));
+    if (sendOutputData(report::report7(kAccessPointGroup, 6, Report7Header{0, kTotalLength, 25}, first)) != 0)
+        return -1;
+    // Report 2: the password's last character.
+    return sendOutputData(
+        report::report7(kAccessPointGroup, 6, Report7Header{1, kTotalLength, 1}, passwordField.right(1)));
+}
+
+int VXKJ1Device::writeToSendMD5(const QString& digest)
+{
+    const std::optional<QByteArray> bytes = report::bytesFromHexText(digest);
+    if (!bytes || bytes->size() != kDigestBytes) {
+        VX_LOG_ERROR("MD5 refused: not 32 hexadecimal digits");
+        return -1;
+    }
+    return sendOutputData(report::report7(kUpgradeGroup, 9, Report7Header::regular(kDigestBytes), *bytes));
+}
+
+int VXKJ1Device::writeToSetUpgradeID(std::int32_t upgradeId)
+{
+    return sendOutputData(report::report7(kUpgradeGroup, 10, Report7Header::regular(4),
+                                          report::be32(static_cast<std::uint32_t>(upgradeId))));
+}
+
+int VXKJ1Device::writeToSetDownloadStatus(std::int32_t status)
+{
+    // Byte 4 is 1 (a total length of 257): the camera expects exactly this header.
+    return sendOutputData(
+        report::report7(kUpgradeGroup, 6, Report7Header::raw(0, 1, 1, 1), report::byte(status)));
+}
+
+int VXKJ1Device::writeToUpgradeBegin(const QString& path, std::int64_t upgradeMode)
+{
+    const auto length = static_cast<std::uint32_t>(FirmwareFile::lengthOf(path));
+    return sendOutputData(report::report7(kUpgradeGroup, 1, Report7Header::regular(5),
+                                          report::byte(upgradeMode) + report::be32(length)));
+}
+
+int VXKJ1Device::writeToUpgradeEnd(const QString& path, std::int64_t upgradeMode)
+{
+    // The header says 4 data bytes although the mode follows the length in byte 11.
+    const auto length = static_cast<std::uint32_t>(FirmwareFile::lengthOf(path));
+    return sendOutputData(report::report7(kUpgradeGroup, 5, Report7Header::regular(4),
+                                          report::be32(length) + report::byte(upgradeMode)));
+}
+
+int VXKJ1Device::writeToDongleFile(const QString& path)
+{
+    FirmwareFile file;
+    if (!file.open(path)) {
+        VX_LOG_ERROR("dongle file %s cannot be opened", qUtf8Printable(path));
+        return -1;
+    }
+    PacketPacer pacer(kDongleChunkPauseUs);
+    std::uint32_t sequence = 0;
+    int result = 0;
+    for (;;) {
+        const std::optional<QByteArray> piece = file.read(kDonglePieceBytes);
+        if (!piece) {
+            VX_LOG_ERROR("dongle file %s: read failed at chunk %u: %s", qUtf8Printable(path), sequence,
+                         qUtf8Printable(file.errorString()));
+            return -1;
+        }
+        if (piece->isEmpty())
+            break;
+        // Marker 0xFF, kind 2, the piece length, then the piece; the length field counts those
+        // three bytes too.
+        QByteArray data;
+        data.append('\xFF');
+        data.append('\2');
+        data.append(static_cast<char>(piece->size()));
+        data.append(*piece);
+        QByteArray packet =
+            report::firmwarePacket(kDongleChunkSize, 1, sequence, static_cast<std::uint16_t>(piece->size() + 3), data);
+        report::placeCrc16(packet, kDongleCrcOffset, report::Crc16Kind::Maxim);
+        result = sendOutputData(packet);
+        if (result == -1) {
+            VX_LOG_ERROR("dongle file %s: chunk %u was not written", qUtf8Printable(path), sequence);
+            break;
+        }
+        pacer.pause();
+        ++sequence;
+    }
+    return result;
+}
