@@ -1,0 +1,74 @@
+#pragma once
+
+#include "support/sim/SimDevice.h"
+#include "support/sim/report/FirmwareReceiver.h"
+#include "support/sim/report/Report7Settings.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <set>
+
+namespace sim {
+
+// A webcam that speaks the vendor HID camera protocol: it answers the camera settings, the
+// version, serial number and name queries, and the over-the-air upgrade.
+//
+// Settings answer [7, 6, query, 0, 0, 2, 2, value high, value low] (one byte for the flag and
+// byte settings); sets store their value and answer [7, 6, set, 0, 0, 1, 1, 0x20].
+// The version answers [7, 2, 9, 0, 0, 3, 3, a, b, c].
+//
+// Upgrade: begin [7, 3, 1] answers status 0x20; the report-8 chunks are checked (sequence from
+// 0 and the CRC16_USB of bytes 0 to 125) and collected; the end report [7, 3, 5, .., length]
+// answers [7, 3, 5, status] and then [7, 3, 3, status], 0x20 when every chunk was sound and the
+// length matches, 0x21 otherwise. Tests may script any status and drop any answer.
+//
+//   SimWebcam camera(hid, usb);
+//   camera.settings().setValue(6, 1, 128);      // brightness reads 128
+//   camera.setUpgradeStatus(5, 0x21);            // the end report fails
+//   camera.dropReplies(3, 1);                     // the begin is never answered
+//   camera.firmware().bytes();                    // what the camera received
+class SimWebcam : public SimDevice {
+public:
+    static constexpr std::uint8_t kAccepted = 0x20;
+    static constexpr std::uint8_t kRejected = 0x21;
+
+    SimWebcam(std::shared_ptr<platform::SimHidManager> hid, std::shared_ptr<platform::SimUsbWatcher> usb,
+              SimIdentity identity = defaultIdentity());
+
+    static SimIdentity defaultIdentity();
+
+    Report7Settings& settings() { return settings_; }
+    void setVersion(std::uint8_t major, std::uint8_t minor, std::uint8_t patch);
+    void setSerialNumber(const QByteArray& serial);
+    QByteArray name() const;
+    void setName(const QByteArray& name);
+
+    // The status the upgrade reply to `command` (1, 3 or 5) carries; nullopt: the camera decides.
+    void setUpgradeStatus(std::uint8_t command, std::optional<std::uint8_t> status);
+    // Answers to (group, command) are not sent while dropped.
+    void dropReplies(std::uint8_t group, std::uint8_t command, bool drop = true);
+    FirmwareReceiver& firmware() { return firmware_; }
+    // The file length the last end report announced.
+    std::optional<std::uint32_t> announcedLength() const;
+
+    // The n-th write from now fails (1 = the next one).
+    void failWrite(int n);
+
+private:
+    Replies filtered(std::uint8_t group, std::uint8_t command, Replies replies) const;
+    std::uint8_t upgradeStatus(std::uint8_t command, bool sound) const;
+
+    Report7Settings settings_;
+    FirmwareReceiver firmware_;
+    mutable std::mutex mutex_;
+    std::array<std::uint8_t, 3> version_ = {1, 0, 0};
+    QByteArray serial_ = "SIMCAM0001";
+    QByteArray name_ = "Webcam";
+    std::map<std::uint8_t, std::uint8_t> scriptedStatus_;
+    std::set<std::pair<std::uint8_t, std::uint8_t>> dropped_;
+    std::optional<std::uint32_t> announcedLength_;
+};
+
+} // namespace sim
