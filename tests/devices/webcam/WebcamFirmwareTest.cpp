@@ -142,7 +142,8 @@ TEST_F(WebcamFirmware, WholeUpgradeAgainstTheCamera)
     ASSERT_EQ(rig.record->writeToOTABegin(), 0);
     ASSERT_EQ(rig.record->writeToOTAFile(path), 0);
     ASSERT_EQ(rig.record->writeToOTAEnd(path), 0);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return view.reports().size() == 3; }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return view.reports().size() == 3; }))
+        << view.reports().size() << " " << rig.device->firmware().errors().join(";").toStdString();
     const auto reports = view.reports();
     EXPECT_EQ(reports[0].left(8), sim::bytesOf({7, 3, 1, 0, 0, 1, 1, 0x20}));
     EXPECT_EQ(reports[1].left(8), sim::bytesOf({7, 3, 5, 0, 0, 1, 1, 0x20}));
@@ -153,6 +154,8 @@ TEST_F(WebcamFirmware, WholeUpgradeAgainstTheCamera)
     rig.device->setUpgradeStatus(5, 0x21);
     rig.device->dropReplies(3, 3);
     ASSERT_EQ(rig.record->writeToOTAEnd(path), 0);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return view.reports().size() == 4; }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return view.reports().size() >= 4; }));
+    testsupport::processPendingEvents();
+    ASSERT_EQ(view.reports().size(), 4u); // the completion report was held back
     EXPECT_EQ(view.reports()[3].left(8), sim::bytesOf({7, 3, 5, 0, 0, 1, 1, 0x21}));
 }

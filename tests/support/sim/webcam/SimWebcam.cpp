@@ -47,17 +47,18 @@ SimWebcam::SimWebcam(std::shared_ptr<platform::SimHidManager> hid, std::shared_p
     });
 
     respond(7, kDevice, 9, [this](const SimRequest&) {
-        std::lock_guard lock(mutex_);
-        const QByteArray data{reinterpret_cast<const char*>(version_.data()), 3};
+        QByteArray data;
+        {
+            std::lock_guard lock(mutex_);
+            data = QByteArray(reinterpret_cast<const char*>(version_.data()), 3);
+        }
         return filtered(kDevice, 9, {settings_.reply(kDevice, 9, data)});
     });
     respond(7, kDevice, 18, [this](const SimRequest&) {
-        std::lock_guard lock(mutex_);
-        return filtered(kDevice, 18, {settings_.reply(kDevice, 18, serial_)});
+        return filtered(kDevice, 18, {settings_.reply(kDevice, 18, serialNumber())});
     });
     respond(7, kCamera, 33, [this](const SimRequest&) {
-        std::lock_guard lock(mutex_);
-        return filtered(kCamera, 33, {settings_.reply(kCamera, 33, name_)});
+        return filtered(kCamera, 33, {settings_.reply(kCamera, 33, name())});
     });
     respond(7, kCamera, 34, [this](const SimRequest& request) {
         const int length = report::readU8(request.bytes, 6).value_or(0);
@@ -92,6 +93,12 @@ void SimWebcam::setVersion(std::uint8_t major, std::uint8_t minor, std::uint8_t 
 {
     std::lock_guard lock(mutex_);
     version_ = {major, minor, patch};
+}
+
+QByteArray SimWebcam::serialNumber() const
+{
+    std::lock_guard lock(mutex_);
+    return serial_;
 }
 
 void SimWebcam::setSerialNumber(const QByteArray& serial)
@@ -142,12 +149,19 @@ void SimWebcam::failWrite(int n)
         handle->failWrite(n);
 }
 
-Replies SimWebcam::filtered(std::uint8_t group, std::uint8_t command, Replies replies) const
+Replies SimWebcam::filtered(std::uint8_t, std::uint8_t, Replies replies) const
 {
+    // Each reply is dropped on its own (group, command), so a test can let the end report's
+    // answer through and hold back the completion report that follows it.
     std::lock_guard lock(mutex_);
-    if (dropped_.count({group, command}))
-        return {};
-    return replies;
+    Replies kept;
+    for (QByteArray& reply : replies) {
+        const std::pair<std::uint8_t, std::uint8_t> key{static_cast<std::uint8_t>(reply.at(1)),
+                                                        static_cast<std::uint8_t>(reply.at(2))};
+        if (!dropped_.count(key))
+            kept.push_back(std::move(reply));
+    }
+    return kept;
 }
 
 std::uint8_t SimWebcam::upgradeStatus(std::uint8_t command, bool sound) const

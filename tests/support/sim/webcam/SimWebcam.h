@@ -41,13 +41,14 @@ public:
 
     Report7Settings& settings() { return settings_; }
     void setVersion(std::uint8_t major, std::uint8_t minor, std::uint8_t patch);
+    QByteArray serialNumber() const;
     void setSerialNumber(const QByteArray& serial);
     QByteArray name() const;
     void setName(const QByteArray& name);
 
     // The status the upgrade reply to `command` (1, 3 or 5) carries; nullopt: the camera decides.
     void setUpgradeStatus(std::uint8_t command, std::optional<std::uint8_t> status);
-    // Answers to (group, command) are not sent while dropped.
+    // Replies whose bytes 1 and 2 are (group, command) are not sent while dropped.
     void dropReplies(std::uint8_t group, std::uint8_t command, bool drop = true);
     FirmwareReceiver& firmware() { return firmware_; }
     // The file length the last end report announced.
