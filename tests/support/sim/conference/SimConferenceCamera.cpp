@@ -1,0 +1,240 @@
+#include "support/sim/conference/SimConferenceCamera.h"
+
+#include "devices/report/ByteOrder.h"
+#include "devices/report/Report7.h"
+
+namespace sim {
+
+namespace {
+
+struct SettingRow {
+    std::uint8_t group;
+    std::uint8_t query;
+    std::uint8_t set;
+    int width;
+};
+
+// The conference camera's settings, with the pairs that run the other way (75/74, 92/91).
+constexpr SettingRow kSettings[] = {
+    {6, 1, 2, 2},     {6, 3, 4, 2},     {6, 7, 8, 2},     {6, 11, 12, 2},   {6, 15, 16, 1},   {6, 19, 20, 2},
+    {6, 29, 30, 1},   {6, 35, 36, 1},   {6, 39, 40, 1},   {6, 41, 42, 2},   {6, 43, 44, 1},   {6, 47, 48, 2},
+    {6, 51, 52, 1},   {6, 53, 54, 1},   {6, 67, 68, 1},   {6, 69, 70, 1},   {6, 71, 72, 1},   {6, 75, 74, 1},
+    {6, 76, 77, 2},   {6, 79, 80, 1},   {6, 81, 82, 1},   {6, 83, 84, 1},   {6, 85, 86, 1},   {6, 92, 91, 1},
+    {6, 93, 94, 1},   {6, 96, 97, 1},   {6, 108, 109, 1}, {6, 110, 111, 1}, {6, 112, 113, 1}, {6, 114, 115, 1},
+    {11, 15, 16, 1},  {2, 5, 6, 1},     {2, 34, 35, 1},
+};
+
+constexpr std::uint8_t kUpgrade = 3;
+
+} // namespace
+
+SimIdentity SimConferenceCamera::defaultIdentity()
+{
+    SimIdentity identity;
+    identity.productId = 0x0030;
+    identity.productName = QStringLiteral("Simulated conference camera");
+    identity.serialNumber = QStringLiteral("SIMKJ10001");
+    return identity;
+}
+
+SimConferenceCamera::SimConferenceCamera(std::shared_ptr<platform::SimHidManager> hid,
+                                         std::shared_ptr<platform::SimUsbWatcher> usb, SimIdentity identity)
+    : SimDevice(std::move(hid), std::move(usb), std::move(identity)),
+      dongle_(FirmwareLayout{3, 7, 3, 12, 62, report::Crc16Kind::Maxim})
+{
+    for (const SettingRow& row : kSettings)
+        settings_.define(row.group, row.query, row.set, row.width);
+    setFallbackResponder([this](const SimRequest& request) { return kept(answer(request)); });
+}
+
+Replies SimConferenceCamera::answer(const SimRequest& request)
+{
+    const QByteArray& bytes = request.bytes;
+    if (bytes.size() < 3)
+        return {};
+    const auto id = static_cast<std::uint8_t>(bytes[0]);
+    const auto group = static_cast<std::uint8_t>(bytes[1]);
+    const auto command = static_cast<std::uint8_t>(bytes[2]);
+    if (id == 8 && group == kUpgrade && command == 1) {
+        const bool framed = bytes.size() == 64 && static_cast<std::uint8_t>(bytes[9]) == 0xFF && bytes[10] == 2 &&
+                            static_cast<std::uint8_t>(bytes[11]) + 3 == report::readBe16(bytes, 7).value_or(0);
+        if (framed)
+            dongle_.accept(bytes);
+        else
+            dongle_.accept(QByteArray()); // records the malformed chunk as an error
+        return {};
+    }
+    if (id != 7)
+        return {};
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = scripted_.find({group, command}); it != scripted_.end())
+            return it->second;
+    }
+    if (auto replies = settings_.handle(bytes))
+        return *replies;
+    auto reply = [&](const QByteArray& data) { return Replies{settings_.reply(group, command, data)}; };
+    if (group == 2 && command == 9) {
+        std::lock_guard lock(mutex_);
+        return reply(version_);
+    }
+    if (group == 11 && command == 10) {
+        std::lock_guard lock(mutex_);
+        apMode_ = static_cast<std::uint8_t>(bytes[7]);
+        return reply(report::byte(kAccepted));
+    }
+    if (group == 11 && command == 9)
+        return reply(report::byte(apMode()));
+    if (group == 11 && command == 6) {
+        takeWifiReport(bytes);
+        return {};
+    }
+    if (group == kUpgrade)
+        return upgradeAnswer(command, bytes);
+    return {};
+}
+
+Replies SimConferenceCamera::upgradeAnswer(std::uint8_t command, const QByteArray& bytes)
+{
+    auto status = [&](std::uint8_t value) { return Replies{settings_.reply(kUpgrade, command, report::byte(value))}; };
+    std::lock_guard lock(mutex_);
+    switch (command) {
+    case 6:
+        downloadStatus_ = static_cast<std::uint8_t>(bytes[7]);
+        return status(kAccepted);
+    case 1:
+        announcements_.push_back({1, static_cast<std::uint8_t>(bytes[7]), report::readBe32(bytes, 8).value_or(0)});
+        dongle_.reset();
+        return status(kAccepted);
+    case 5: {
+        const UpgradeAnnouncement end{5, static_cast<std::uint8_t>(bytes[11]), report::readBe32(bytes, 7).value_or(0)};
+        announcements_.push_back(end);
+        const bool sound = end.mode != 1 || (dongle_.sound() && static_cast<std::uint32_t>(dongle_.bytes().size()) == end.length);
+        return status(sound ? kAccepted : kRejected);
+    }
+    case 9:
+        md5_ = bytes.mid(7, 16);
+        return status(kAccepted);
+    case 10:
+        upgradeId_ = report::readBe32(bytes, 7).value_or(0);
+        return status(kAccepted);
+    case 11:
+        return Replies{settings_.reply(kUpgrade, command, report::be32(upgradeId_.value_or(0)))};
+    default:
+        return status(kAccepted);
+    }
+}
+
+void SimConferenceCamera::takeWifiReport(const QByteArray& bytes)
+{
+    std::lock_guard lock(mutex_);
+    const int index = static_cast<std::uint8_t>(bytes[3]);
+    if (report::readBe16(bytes, 4).value_or(0) != 26) {
+        wifiErrors_ << QStringLiteral("report %1: total length is not 26").arg(index);
+        return;
+    }
+    if (index == 0) {
+        const bool layout = bytes[6] == 25 && bytes[7] == 1 && bytes.mid(8, 6) == QByteArray(6, '\x45') &&
+                            bytes[14] == 9 && bytes[15] == 8;
+        if (!layout)
+            wifiErrors_ << QStringLiteral("report 0: header bytes are not as expected");
+        wifiFirst_ = bytes;
+        return;
+    }
+    if (index != 1 || wifiFirst_.isEmpty() || bytes[6] != 1) {
+        wifiErrors_ << QStringLiteral("report %1 out of order").arg(index);
+        return;
+    }
+    wifiName_ = wifiFirst_.mid(16, 9);
+    wifiPassword_ = wifiFirst_.mid(25, 7) + bytes.mid(7, 1);
+    wifiFirst_.clear();
+}
+
+void SimConferenceCamera::setVersion(std::uint8_t major, std::uint8_t minor, std::uint8_t patch)
+{
+    std::lock_guard lock(mutex_);
+    version_ = QByteArray(1, char(major)) + char(minor) + char(patch);
+}
+
+std::uint8_t SimConferenceCamera::apMode() const
+{
+    std::lock_guard lock(mutex_);
+    return apMode_;
+}
+
+QByteArray SimConferenceCamera::receivedWifiName() const
+{
+    std::lock_guard lock(mutex_);
+    return wifiName_;
+}
+
+QByteArray SimConferenceCamera::receivedWifiPassword() const
+{
+    std::lock_guard lock(mutex_);
+    return wifiPassword_;
+}
+
+QStringList SimConferenceCamera::wifiErrors() const
+{
+    std::lock_guard lock(mutex_);
+    return wifiErrors_;
+}
+
+std::vector<SimConferenceCamera::UpgradeAnnouncement> SimConferenceCamera::announcements() const
+{
+    std::lock_guard lock(mutex_);
+    return announcements_;
+}
+
+std::optional<std::uint8_t> SimConferenceCamera::downloadStatus() const
+{
+    std::lock_guard lock(mutex_);
+    return downloadStatus_;
+}
+
+QByteArray SimConferenceCamera::receivedMd5() const
+{
+    std::lock_guard lock(mutex_);
+    return md5_;
+}
+
+std::optional<std::uint32_t> SimConferenceCamera::upgradeId() const
+{
+    std::lock_guard lock(mutex_);
+    return upgradeId_;
+}
+
+void SimConferenceCamera::scriptReplies(std::uint8_t group, std::uint8_t command, Replies replies)
+{
+    std::lock_guard lock(mutex_);
+    scripted_[{group, command}] = std::move(replies);
+}
+
+void SimConferenceCamera::dropReplies(std::uint8_t group, std::uint8_t command, bool drop)
+{
+    std::lock_guard lock(mutex_);
+    if (drop)
+        dropped_.insert({group, command});
+    else
+        dropped_.erase({group, command});
+}
+
+void SimConferenceCamera::failWrite(int n)
+{
+    if (auto handle = hid(0))
+        handle->failWrite(n);
+}
+
+Replies SimConferenceCamera::kept(Replies replies) const
+{
+    std::lock_guard lock(mutex_);
+    Replies out;
+    for (QByteArray& reply : replies) {
+        if (reply.size() < 3 ||
+            !dropped_.count({static_cast<std::uint8_t>(reply[1]), static_cast<std::uint8_t>(reply[2])}))
+            out.push_back(std::move(reply));
+    }
+    return out;
+}
+
+} // namespace sim
