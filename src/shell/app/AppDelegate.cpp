@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
@@ -28,7 +29,7 @@ AppDelegate*& sharedDelegate()
     return delegate;
 }
 
-}  // namespace
+} // namespace
 
 AppDelegate::AppDelegate(QString shortVersion, QString buildNumber)
     : AppDelegate(std::move(shortVersion), std::move(buildNumber), Hooks{})
@@ -40,6 +41,10 @@ AppDelegate::AppDelegate(QString shortVersion, QString buildNumber, Hooks hooks)
 {
     // The window exists before the launch steps run, as if loaded from the interface file.
     window_ = std::make_unique<VXMainWindow>();
+    const QString logo = VXImage::pathForName(QStringLiteral("logo_n"));
+    if (!logo.isEmpty()) {
+        window_->setWindowIcon(QIcon(logo));
+    }
     sharedDelegate() = this;
 }
 
