@@ -106,7 +106,7 @@ bool deviceHas(const AudioDeviceInfo& device, const VXAudioPropertyAddress& addr
         case kAudioDevicePropertyPreferredChannelsForStereo:
             return scopeMatches(device, address.mScope);
         case kAudioDevicePropertyVolumeScalar:
-            return scopeMatches(device, address.mScope) &&
+            return scopeMatches(device, address.mScope) && !device.channelVolumes.empty() &&
                    (address.mElement == kAudioObjectPropertyElementMain ||
                     (address.mElement >= 1 && address.mElement <= device.channelVolumes.size()));
         case kAudioDevicePropertyMute:
@@ -157,7 +157,7 @@ OSStatus readDefaultDevice(bool input, AudioObjectID* audioObject)
             return kAudioHardwareNoError;
         }
     }
-    return kAudioHardwareBadObjectError;  // the server names no default, or one that is gone
+    return kAudioHardwareBadObjectError; // the server names no default, or one that is gone
 }
 
 OSStatus hasProperty(AudioObjectID audioObject, const VXAudioPropertyAddress& address, bool* has)
@@ -208,7 +208,7 @@ OSStatus propertyDataSize(AudioObjectID audioObject, const VXAudioPropertyAddres
             *size = 2 * sizeof(std::uint32_t);
             break;
         default:
-            *size = 4;  // volume (float) and mute (32-bit unsigned)
+            *size = 4; // volume (float) and mute (32-bit unsigned)
             break;
     }
     return kAudioHardwareNoError;
@@ -292,7 +292,7 @@ OSStatus propertyData(AudioObjectID audioObject, const VXAudioPropertyAddress& a
             } else {
                 volume = device.channelVolumes[address.mElement - 1];
             }
-            volume = std::min(volume, 1.0f);  // the server allows a boost above full volume
+            volume = std::min(volume, 1.0f); // the server allows a boost above full volume
             return put(&volume, sizeof volume);
         }
         case kAudioDevicePropertyMute: {
@@ -367,7 +367,7 @@ VXAudioPropertyAddress inputAddress(std::uint32_t selector, std::uint32_t elemen
 
 struct InputDevice {
     AudioObjectID id = kAudioObjectUnknown;
-    std::vector<std::uint32_t> volumeElements;  // element 0, then the preferred stereo channels
+    std::vector<std::uint32_t> volumeElements; // element 0, then the preferred stereo channels
 };
 
 // Finds the input devices. nullopt when the device list cannot be read; `serverFailed` is set
@@ -433,7 +433,7 @@ std::optional<std::vector<InputDevice>> walkInputDevices(bool* serverFailed)
             continue;
         }
         if (streams[0] == 0) {
-            continue;  // an output, or the monitor of one
+            continue; // an output, or the monitor of one
         }
         InputDevice input{id, {kAudioObjectPropertyElementMain}};
         std::uint32_t channels[2] = {0, 0};
@@ -466,7 +466,7 @@ float clampVolume(float volume)
 
 // The listeners registered through listenInputDevice, by device and closure.
 struct ListenerEntry {
-    std::weak_ptr<AudioSystem> audioSystem;  // the one the listener was added to
+    std::weak_ptr<AudioSystem> audioSystem; // the one the listener was added to
     AudioSystem::ListenerId id = 0;
 };
 
@@ -481,7 +481,7 @@ ListenerRegistry& listenerRegistry()
     return registry;
 }
 
-}  // namespace
+} // namespace
 
 AudioObjectID VXAudioMixer::sourceObjectID(std::uint32_t serverIndex)
 {
@@ -751,7 +751,7 @@ OSStatus VXAudioMixer::listenInputDevice(AudioObjectID audioObject, const VXAudi
                 addresses.push_back(volumeAddress);
             }
         } else if (change.type == AudioChange::Type::ConnectionRestored) {
-            addresses.push_back(muteAddress);  // anything may have changed while the server was away
+            addresses.push_back(muteAddress); // anything may have changed while the server was away
         }
         if (!addresses.empty()) {
             (*block)(static_cast<std::uint32_t>(addresses.size()), addresses);

@@ -34,12 +34,12 @@ enum VXAudioPropertySelector : std::uint32_t {
     kAudioHardwarePropertyDevices = 1,
     kAudioHardwarePropertyDefaultInputDevice,
     kAudioHardwarePropertyDefaultOutputDevice,
-    kAudioDevicePropertyDeviceUID,                   // data: QString
-    kAudioDevicePropertyDeviceNameCFString,          // data: QString
-    kAudioDevicePropertyStreamConfiguration,         // data: buffer count, then the channels of each buffer
-    kAudioDevicePropertyPreferredChannelsForStereo,  // data: two 32-bit channel numbers
-    kAudioDevicePropertyVolumeScalar,                // data: 32-bit float, 0.0 to 1.0
-    kAudioDevicePropertyMute,                        // data: 32-bit unsigned, 1 = muted
+    kAudioDevicePropertyDeviceUID,                  // data: QString
+    kAudioDevicePropertyDeviceNameCFString,         // data: QString
+    kAudioDevicePropertyStreamConfiguration,        // data: buffer count, then the channels of each buffer
+    kAudioDevicePropertyPreferredChannelsForStereo, // data: two 32-bit channel numbers
+    kAudioDevicePropertyVolumeScalar,               // data: 32-bit float, 0.0 to 1.0
+    kAudioDevicePropertyMute,                       // data: 32-bit unsigned, 1 = muted
 };
 
 enum VXAudioPropertyScope : std::uint32_t {
@@ -55,11 +55,11 @@ inline constexpr AudioObjectID kAudioObjectSystemObject = 1;
 
 // Status values of the operations that return one.
 inline constexpr OSStatus kAudioHardwareNoError = 0;
-inline constexpr OSStatus kAudioHardwareNotRunningError = 1;       // no audio server, or no answer in time
-inline constexpr OSStatus kAudioHardwareUnknownPropertyError = 2;  // the object lacks the property
-inline constexpr OSStatus kAudioHardwareBadObjectError = 3;        // no such device (any more)
+inline constexpr OSStatus kAudioHardwareNotRunningError = 1;      // no audio server, or no answer in time
+inline constexpr OSStatus kAudioHardwareUnknownPropertyError = 2; // the object lacks the property
+inline constexpr OSStatus kAudioHardwareBadObjectError = 3;       // no such device (any more)
 inline constexpr OSStatus kAudioHardwareBadPropertySizeError = 4;
-inline constexpr OSStatus kAudioHardwareIllegalOperationError = 5;  // the server refused the request
+inline constexpr OSStatus kAudioHardwareIllegalOperationError = 5; // the server refused the request
 
 struct VXAudioPropertyAddress {
     std::uint32_t mSelector = 0;

@@ -15,7 +15,7 @@ std::shared_ptr<AudioSystem>& instanceSlot()
     return slot;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<AudioSystem> AudioSystem::shared()
 {
@@ -58,4 +58,4 @@ QString audioStatusText(AudioStatus status)
     return QStringLiteral("unknown");
 }
 
-}  // namespace platform
+} // namespace platform

@@ -17,10 +17,10 @@ enum class AudioDeviceKind { Source, Sink };
 // One device as the audio server describes it.
 struct AudioDeviceInfo {
     AudioDeviceKind kind = AudioDeviceKind::Source;
-    std::uint32_t index = 0;  // the server's index, unique per kind
-    QString name;             // stable identifier ("alsa_input.usb-…")
-    QString description;      // human readable name
-    bool isMonitor = false;   // a source that records what a sink plays; never a microphone
+    std::uint32_t index = 0; // the server's index, unique per kind
+    QString name;            // stable identifier ("alsa_input.usb-…")
+    QString description;     // human readable name
+    bool isMonitor = false;  // a source that records what a sink plays; never a microphone
     bool muted = false;
     // Volume of each channel, 1.0 being the server's nominal full volume (the server allows a
     // boost above it). The number of entries is the device's channel count.
@@ -36,11 +36,11 @@ struct AudioServerInfo {
 // What a listener is told.
 struct AudioChange {
     enum class Type {
-        DeviceChanged,  // volume or mute of an existing device changed
+        DeviceChanged, // volume or mute of an existing device changed
         DeviceAdded,
         DeviceRemoved,
-        DefaultsChanged,  // the default source or sink changed
-        ConnectionLost,   // the server went away
+        DefaultsChanged, // the default source or sink changed
+        ConnectionLost,  // the server went away
         ConnectionRestored,
     };
     Type type = Type::DeviceChanged;
@@ -53,9 +53,9 @@ struct AudioChange {
 // Outcome of a request to the audio server.
 enum class AudioStatus {
     Ok,
-    NoSuchDevice,  // the server answered, but the device does not exist (any more)
-    Rejected,      // the server refused the request (a wrong channel count, no permission, ...)
-    Unreachable,   // no server, the connection broke, or no answer in time
+    NoSuchDevice, // the server answered, but the device does not exist (any more)
+    Rejected,     // the server refused the request (a wrong channel count, no permission, ...)
+    Unreachable,  // no server, the connection broke, or no answer in time
 };
 
 // Access to the desktop's audio server: devices, their volume and mute, and change events.
@@ -96,4 +96,4 @@ public:
 
 QString audioStatusText(AudioStatus status);
 
-}  // namespace platform
+} // namespace platform

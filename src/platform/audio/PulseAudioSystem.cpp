@@ -24,7 +24,7 @@ float toScalar(pa_volume_t volume)
 
 pa_volume_t fromScalar(float scalar)
 {
-    const double clamped = std::clamp(static_cast<double>(scalar), 0.0, 1.0);  // NaN is caught by the caller
+    const double clamped = std::clamp(static_cast<double>(scalar), 0.0, 1.0); // NaN is caught by the caller
     return static_cast<pa_volume_t>(std::lround(clamped * PA_VOLUME_NORM));
 }
 
@@ -88,7 +88,7 @@ QString kindText(AudioDeviceKind kind)
 // The registered listeners. Shared with the tasks queued for delivery, so that a task that runs
 // after the audio system is gone finds the hub empty instead of a dangling object.
 struct ListenerHub {
-    std::recursive_mutex mutex;  // held while a listener runs, so removal waits for it
+    std::recursive_mutex mutex; // held while a listener runs, so removal waits for it
     std::map<AudioSystem::ListenerId, AudioSystem::Listener> listeners;
 
     void deliver(const std::vector<AudioChange>& changes)
@@ -102,7 +102,7 @@ struct ListenerHub {
             for (AudioSystem::ListenerId id : ids) {
                 const auto found = listeners.find(id);
                 if (found == listeners.end()) {
-                    continue;  // removed by an earlier listener of this batch
+                    continue; // removed by an earlier listener of this batch
                 }
                 // A copy, so that a listener that removes itself does not destroy what is running.
                 const AudioSystem::Listener listener = found->second;
@@ -193,7 +193,7 @@ timeval timeFromNow(std::int64_t delayMs)
     return when;
 }
 
-}  // namespace
+} // namespace
 
 constexpr int kMaxReconnectDelayMs = 30000;
 
@@ -204,18 +204,19 @@ struct PulseAudioSystem::Impl {
 
     // Everything below up to `pendingChanges` belongs to the loop lock.
     pa_context* context = nullptr;
-    bool contextWasReady = false;  // the current context reached the ready state
-    bool connectionLost = false;   // an earlier context was ready and then failed
+    bool contextWasReady = false; // the current context reached the ready state
+    bool connectionLost = false;  // an earlier context was ready and then failed
     bool shuttingDown = false;
     pa_time_event* reconnectTimer = nullptr;
     pa_time_event* flushTimer = nullptr;
     int reconnectDelayMs = 0;
-    bool failureLogged = false;  // a failure to connect was logged since the last connection
+    bool failureLogged = false; // a failure to connect was logged since the last connection
     // Last known state of every device, to tell listeners what changed.
     std::map<std::pair<AudioDeviceKind, std::uint32_t>, AudioDeviceInfo> knownDevices;
     std::optional<AudioServerInfo> knownServer;
     std::vector<AudioChange> pendingChanges;
 
+    bool loopRunning = false; // without its thread nothing would ever answer
     std::atomic<int> replyTimeoutMs{0};
     std::atomic<bool> connected{false};
     std::atomic<int> listenerCount{0};
@@ -230,7 +231,8 @@ struct PulseAudioSystem::Impl {
         loop = pa_threaded_mainloop_new();
         api = pa_threaded_mainloop_get_api(loop);
         pa_threaded_mainloop_set_name(loop, "kestrova-pulse");
-        if (pa_threaded_mainloop_start(loop) < 0) {
+        loopRunning = pa_threaded_mainloop_start(loop) >= 0;
+        if (!loopRunning) {
             PLATFORM_LOG(PlatformLogLevel::Error, QStringLiteral("Audio: cannot start the PulseAudio client thread"));
         }
     }
@@ -257,7 +259,9 @@ struct PulseAudioSystem::Impl {
             }
             dropContextLocked();
         }
-        pa_threaded_mainloop_stop(loop);
+        if (loopRunning) {
+            pa_threaded_mainloop_stop(loop);
+        }
         pa_threaded_mainloop_free(loop);
     }
 
@@ -536,6 +540,9 @@ struct PulseAudioSystem::Impl {
     // Sends one request and waits for its answer.
     AudioStatus run(Request& request, const QString& what, const std::function<pa_operation*(pa_context*)>& start)
     {
+        if (!loopRunning) {
+            return AudioStatus::Unreachable;
+        }
         if (pa_threaded_mainloop_in_thread(loop)) {
             PLATFORM_LOG(PlatformLogLevel::Error,
                          QStringLiteral("Audio: %1 requested from the audio client thread; refused").arg(what));
@@ -558,7 +565,7 @@ struct PulseAudioSystem::Impl {
         }
         waitLocked([&request] { return request.finished; }, operation, deadline);
         if (!request.finished && pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
-            pa_operation_cancel(operation);  // its callback can no longer reach `request`
+            pa_operation_cancel(operation); // its callback can no longer reach `request`
         }
         pa_operation_unref(operation);
         if (!request.finished) {
@@ -695,7 +702,7 @@ AudioSystem::ListenerId PulseAudioSystem::addListener(Listener listener)
         impl_->hub->listeners.emplace(id, std::move(listener));
     }
     ++impl_->listenerCount;
-    if (!pa_threaded_mainloop_in_thread(impl_->loop)) {
+    if (impl_->loopRunning && !pa_threaded_mainloop_in_thread(impl_->loop)) {
         // Connect in the background so that events flow even before the first request.
         LoopLock lock(impl_->loop);
         impl_->startConnectLocked();
@@ -711,4 +718,4 @@ void PulseAudioSystem::removeListener(ListenerId id)
     }
 }
 
-}  // namespace platform
+} // namespace platform

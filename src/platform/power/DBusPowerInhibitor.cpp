@@ -22,7 +22,7 @@ void log(PlatformLogLevel level, const QString& message)
     PLATFORM_LOG(level, message);
 }
 
-}  // namespace
+} // namespace
 
 DBusPowerInhibitor::DBusPowerInhibitor() : DBusPowerInhibitor(Options{}) {}
 
@@ -44,30 +44,30 @@ DBusPowerInhibitor::~DBusPowerInhibitor()
     for (Handle handle : handles) {
         release(handle);
     }
-    if (sessionOpened_) {
-        QDBusConnection::disconnectFromBus(connectionPrefix_ + QStringLiteral("-session"));
+    QDBusConnection::disconnectFromBus(connectionPrefix_ + QStringLiteral("-session"));
+    QDBusConnection::disconnectFromBus(connectionPrefix_ + QStringLiteral("-system"));
+}
+
+QDBusConnection DBusPowerInhibitor::openBus(const QString& address, QDBusConnection::BusType type,
+                                            const QString& name)
+{
+    QDBusConnection existing(name);
+    if (existing.isConnected()) {
+        return existing;
     }
-    if (systemOpened_) {
-        QDBusConnection::disconnectFromBus(connectionPrefix_ + QStringLiteral("-system"));
-    }
+    // A connection that broke (the bus restarted) stays broken: drop it and start afresh.
+    QDBusConnection::disconnectFromBus(name);
+    return address.isEmpty() ? QDBusConnection::connectToBus(type, name) : QDBusConnection::connectToBus(address, name);
 }
 
 QDBusConnection DBusPowerInhibitor::sessionBus()
 {
-    if (options_.sessionBusAddress.isEmpty()) {
-        return QDBusConnection::sessionBus();
-    }
-    sessionOpened_ = true;
-    return QDBusConnection::connectToBus(options_.sessionBusAddress, connectionPrefix_ + QStringLiteral("-session"));
+    return openBus(options_.sessionBusAddress, QDBusConnection::SessionBus, connectionPrefix_ + QStringLiteral("-session"));
 }
 
 QDBusConnection DBusPowerInhibitor::systemBus()
 {
-    if (options_.systemBusAddress.isEmpty()) {
-        return QDBusConnection::systemBus();
-    }
-    systemOpened_ = true;
-    return QDBusConnection::connectToBus(options_.systemBusAddress, connectionPrefix_ + QStringLiteral("-system"));
+    return openBus(options_.systemBusAddress, QDBusConnection::SystemBus, connectionPrefix_ + QStringLiteral("-system"));
 }
 
 std::optional<DBusPowerInhibitor::ScreenSaverCookie> DBusPowerInhibitor::inhibitScreenSaver(
@@ -91,7 +91,7 @@ std::optional<DBusPowerInhibitor::ScreenSaverCookie> DBusPowerInhibitor::inhibit
                                         .arg(path, reply.error().message()));
         if (reply.error().type() == QDBusError::ServiceUnknown || reply.error().type() == QDBusError::NoReply ||
             reply.error().type() == QDBusError::Timeout) {
-            break;  // nobody there, or nobody answering: the other path will not do better
+            break; // nobody there, or nobody answering: the other path will not do better
         }
     }
     return std::nullopt;
@@ -164,4 +164,4 @@ bool DBusPowerInhibitor::release(Handle handle)
     return true;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -16,6 +16,9 @@ namespace platform {
 // logind's idle inhibitor on the system bus (held as a file descriptor: closing it gives the
 // inhibition back). Both services also drop the inhibition when this process goes away.
 //
+// The connections are the inhibitor's own (named after it), so one that broke when a bus
+// restarted is replaced on the next call.
+//
 // Threads: see PowerInhibitor. Calls wait for their answer for at most `replyTimeoutMs`.
 class DBusPowerInhibitor final : public PowerInhibitor {
 public:
@@ -35,11 +38,12 @@ public:
 
 private:
     struct ScreenSaverCookie {
-        QString path;  // the object that granted it
+        QString path; // the object that granted it
         std::uint32_t cookie = 0;
     };
     using Inhibition = std::variant<ScreenSaverCookie, QDBusUnixFileDescriptor>;
 
+    static QDBusConnection openBus(const QString& address, QDBusConnection::BusType type, const QString& name);
     QDBusConnection sessionBus();
     QDBusConnection systemBus();
     std::optional<ScreenSaverCookie> inhibitScreenSaver(const QString& applicationName, const QString& reason);
@@ -48,10 +52,8 @@ private:
     Options options_;
     QString connectionPrefix_;
     std::mutex mutex_;
-    bool sessionOpened_ = false;
-    bool systemOpened_ = false;
     Handle nextHandle_ = 1;
     std::map<Handle, Inhibition> held_;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -16,7 +16,7 @@ std::shared_ptr<PowerInhibitor>& instanceSlot()
     return slot;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<PowerInhibitor> PowerInhibitor::shared()
 {
@@ -42,4 +42,4 @@ void PowerInhibitor::setInstance(std::shared_ptr<PowerInhibitor> inhibitor)
     }
 }
 
-}  // namespace platform
+} // namespace platform

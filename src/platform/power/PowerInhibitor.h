@@ -30,4 +30,4 @@ public:
     static void setInstance(std::shared_ptr<PowerInhibitor> inhibitor);
 };
 
-}  // namespace platform
+} // namespace platform

@@ -70,7 +70,7 @@ protected:
         ASSERT_TRUE(daemon_->start(&error)) << error.toStdString();
         PulseAudioSystem::Options options;
         options.server = daemon_->serverAddress();
-        options.replyTimeoutMs = 5000;  // generous: only a broken server is slow
+        options.replyTimeoutMs = 5000; // generous: only a broken server is slow
         options.reconnectIntervalMs = 50;
         AudioSystem::setInstance(std::make_shared<PulseAudioSystem>(options));
         observer_ = std::make_unique<PulseAudioSystem>(options);
@@ -139,13 +139,13 @@ TEST_F(VXAudioMixerTest, EachInputCountsWhateverChannelIsOpen)
         std::vector<float> volumes;
     } cases[] = {
         {"mono", {0.2f}},
-        {"mic", {0.0f, 0.3f}},                // the second channel only
-        {"array", {0.0f, 0.0f, 0.0f, 0.1f}},  // a channel beyond the stereo pair
+        {"mic", {0.0f, 0.3f}},               // the second channel only
+        {"array", {0.0f, 0.0f, 0.0f, 0.1f}}, // a channel beyond the stereo pair
     };
     for (const auto& entry : cases) {
         VXAudioMixer::setAllInputDeviceVolume(0.0f);
         ASSERT_TRUE(VXAudioMixer::getAllInputDeviceIsMute());
-        setSource(QString::fromLatin1(entry.source), entry.volumes, true);  // the mute switch does not count
+        setSource(QString::fromLatin1(entry.source), entry.volumes, true); // the mute switch does not count
         EXPECT_FALSE(VXAudioMixer::getAllInputDeviceIsMute()) << entry.source;
     }
 }
@@ -157,7 +157,7 @@ TEST_F(VXAudioMixerTest, OutputsAndMonitorsAreNeitherExaminedNorChanged)
     setSource(QStringLiteral("speakers.monitor"), {0.6f, 0.6f});
 
     VXAudioMixer::setAllInputDeviceVolume(0.0f);
-    EXPECT_TRUE(VXAudioMixer::getAllInputDeviceIsMute());  // the monitor's 0.6 does not count
+    EXPECT_TRUE(VXAudioMixer::getAllInputDeviceIsMute()); // the monitor's 0.6 does not count
     expectSource(QStringLiteral("speakers.monitor"), 0.6f, false);
     const AudioDeviceInfo after = device(AudioDeviceKind::Sink, QStringLiteral("speakers"));
     EXPECT_NEAR(after.channelVolumes[0], 0.8f, 1e-4);
@@ -205,7 +205,7 @@ TEST_F(VXAudioMixerTest, DefaultDevicesAndTheDeviceList)
 
     const auto all = VXAudioMixer::AllAudioDevices();
     ASSERT_TRUE(all.has_value());
-    EXPECT_EQ(all->size(), 5u);  // four sources (one a monitor) and the sink
+    EXPECT_EQ(all->size(), 5u); // four sources (one a monitor) and the sink
     EXPECT_NE(std::find(all->begin(), all->end(), mic), all->end());
     EXPECT_NE(std::find(all->begin(), all->end(), speakers), all->end());
 
@@ -293,7 +293,7 @@ TEST_F(VXAudioMixerTest, ListenerHearsChangesFromOtherClientsUntilRemoved)
         return std::find(heard->addresses.begin(), heard->addresses.end(), address) != heard->addresses.end();
     };
     ASSERT_EQ(mixer.listenInputDevice(mic, block), kAudioHardwareNoError);
-    EXPECT_NE(mixer.listenInputDevice(mic, block), kAudioHardwareNoError);  // the same closure twice
+    EXPECT_NE(mixer.listenInputDevice(mic, block), kAudioHardwareNoError); // the same closure twice
 
     // The listener's subscription starts in the background: repeat the change until it is heard.
     ASSERT_TRUE(testsupport::processEventsUntil([&] {
@@ -310,7 +310,7 @@ TEST_F(VXAudioMixerTest, ListenerHearsChangesFromOtherClientsUntilRemoved)
     ASSERT_EQ(observer_->setMute(AudioDeviceKind::Source, micInfo.index, true), AudioStatus::Ok);
     EXPECT_EQ(mixer.unlistenInputDevice(mic, block), kAudioHardwareNoError);
     EXPECT_FALSE(source(QStringLiteral("mic")).muted);
-    testsupport::processEventsUntil([] { return false; }, 100);  // let the unmute's own event pass
+    testsupport::processEventsUntil([] { return false; }, 100); // let the unmute's own event pass
     {
         std::lock_guard lock(heard->mutex);
         heard->addresses.clear();
@@ -335,7 +335,7 @@ TEST_F(VXAudioMixerTest, ListenErrorsAreReported)
     setSource(QStringLiteral("mono"), {0.3f}, true);
     EXPECT_NE(mixer.unlistenInputDevice(mono, block), kAudioHardwareNoError);
     EXPECT_TRUE(log.contains(QString::asprintf("Can't unlisten mute change of device: 0x%0x. Error: ", mono)));
-    EXPECT_FALSE(source(QStringLiteral("mono")).muted);  // unmuted all the same
+    EXPECT_FALSE(source(QStringLiteral("mono")).muted); // unmuted all the same
 }
 
 TEST_F(VXAudioMixerTest, LostServerNeverReadsAsAllMutedAndIsFoundAgain)
@@ -351,7 +351,7 @@ TEST_F(VXAudioMixerTest, LostServerNeverReadsAsAllMutedAndIsFoundAgain)
     EXPECT_EQ(VXAudioMixer::getDefaultDeviceID(true), kAudioObjectUnknown);
     EXPECT_TRUE(log.contains(QStringLiteral("get default device id error")));
     EXPECT_FALSE(VXAudioMixer::AllAudioDevices().has_value());
-    VXAudioMixer::setAllInputDeviceVolume(0.0f);  // changes nothing, and returns
+    VXAudioMixer::setAllInputDeviceVolume(0.0f); // changes nothing, and returns
 
     // A new server (fresh volumes at full) on the same socket: found again on the next call.
     QString error;
@@ -378,7 +378,7 @@ TEST_F(VXAudioMixerTest, PluggedInMicrophoneCountsAndUnpluggedOneIsForgotten)
 
     const auto module = daemon_->addSource(QStringLiteral("usbmic"), 2);
     ASSERT_TRUE(module.has_value());
-    EXPECT_FALSE(VXAudioMixer::getAllInputDeviceIsMute());  // it arrives at full volume
+    EXPECT_FALSE(VXAudioMixer::getAllInputDeviceIsMute()); // it arrives at full volume
     ASSERT_TRUE(daemon_->setDefaultSource(QStringLiteral("usbmic")));
     const AudioObjectID usbmic = VXAudioMixer::sourceObjectID(source(QStringLiteral("usbmic")).index);
     EXPECT_EQ(VXAudioMixer::getDefaultDeviceID(true), usbmic);
@@ -402,7 +402,7 @@ TEST_F(VXAudioMixerTest, CallsFromSeveralThreadsAtOnce)
                 if (thread == 0) {
                     VXAudioMixer::setAllInputDeviceVolume(round % 2 == 0 ? 0.0f : 0.6f);
                 } else {
-                    VXAudioMixer::getAllInputDeviceIsMute();  // any answer will do while the writer runs
+                    VXAudioMixer::getAllInputDeviceIsMute(); // any answer will do while the writer runs
                 }
             }
         });
@@ -443,4 +443,4 @@ TEST_F(VXAudioMixerNoInputTest, NoInputDeviceAtAllReadsAsMuted)
     expectSource(QStringLiteral("speakers.monitor"), 1.0f, false);
 }
 
-}  // namespace
+} // namespace

@@ -132,7 +132,7 @@ TEST_F(VXOSSleepControllerTest, RefusedReleaseIsLoggedAndForgotten)
     auto& controller = VXOSSleepController::manager();
     controller.disableSleep();
     ASSERT_TRUE(controller.isSleepDisabled());
-    bus_.stop();  // the bus goes away with the inhibition
+    bus_.stop(); // the bus goes away with the inhibition
     controller.enableSleep();
     EXPECT_EQ(log.count(QStringLiteral("Unable to enable sleep.")), 1);
     EXPECT_FALSE(controller.isSleepDisabled());
@@ -151,9 +151,9 @@ TEST(VXOSSleepControllerWithoutBus, FailuresAreLoggedAndTheUpgradeGoesOn)
     controller.disableSleep();
     EXPECT_FALSE(controller.isSleepDisabled());
     EXPECT_EQ(log.count(QStringLiteral("Unable to disable sleep.")), 1);
-    controller.enableSleep();  // nothing held: nothing to give back, nothing logged
+    controller.enableSleep(); // nothing held: nothing to give back, nothing logged
     EXPECT_EQ(log.count(QStringLiteral("Unable to enable sleep.")), 0);
     PowerInhibitor::setInstance(nullptr);
 }
 
-}  // namespace
+} // namespace

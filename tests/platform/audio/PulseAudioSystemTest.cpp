@@ -27,7 +27,7 @@ PulseAudioSystem::Options optionsFor(const PulseDaemon& daemon)
 {
     PulseAudioSystem::Options options;
     options.server = daemon.serverAddress();
-    options.replyTimeoutMs = 5000;  // generous: only a broken server is slow
+    options.replyTimeoutMs = 5000; // generous: only a broken server is slow
     options.reconnectIntervalMs = 50;
     return options;
 }
@@ -145,7 +145,7 @@ TEST_F(PulseAudioSystemTest, WritesVolumesPerChannelAndMute)
     ASSERT_EQ(read->channelVolumes.size(), 4u);
     EXPECT_NEAR(read->channelVolumes[0], 0.25f, 1e-4);
     EXPECT_NEAR(read->channelVolumes[1], 0.5f, 1e-4);
-    EXPECT_FLOAT_EQ(read->channelVolumes[2], 1.0f);  // clamped
+    EXPECT_FLOAT_EQ(read->channelVolumes[2], 1.0f); // clamped
     EXPECT_FLOAT_EQ(read->channelVolumes[3], 0.0f);
     EXPECT_TRUE(read->muted);
 
@@ -319,7 +319,7 @@ TEST_F(PulseAudioSystemTest, HungServerDoesNotHangTheCaller)
     EXPECT_EQ(unreachable.load(), 3);
     daemon_->resume();
     impatient.setReplyTimeoutMs(5000);
-    EXPECT_TRUE(impatient.serverInfo().has_value());  // the same connection answers again
+    EXPECT_TRUE(impatient.serverInfo().has_value()); // the same connection answers again
 }
 
 TEST_F(PulseAudioSystemTest, PluggedDevicesAndNewDefaultsAreTold)
@@ -417,10 +417,10 @@ TEST(PulseAudioSystemWithoutServer, BackgroundRetriesLogTheOutageOnce)
         options.reconnectIntervalMs = 5;
         PulseAudioSystem audio(options);
         audio.addListener([](const AudioChange&) {});
-        testsupport::processEventsUntil([] { return false; }, 200);  // several retries
+        testsupport::processEventsUntil([] { return false; }, 200); // several retries
     }
     platform::setPlatformLogSink(nullptr);
     EXPECT_EQ(connectFailures, 1);
 }
 
-}  // namespace
+} // namespace

@@ -61,11 +61,11 @@ TEST_F(DBusPowerInhibitorTest, ScreenSaverGivesACookieAndTakesItBack)
     EXPECT_EQ(calls[0].method, "Inhibit");
     EXPECT_EQ(calls[0].arguments, (QStringList{kApplication, kReason}));
     EXPECT_EQ(services.screenSaver().activeCookies().size(), 2u);
-    EXPECT_TRUE(services.logind().calls().empty());  // the screen saver was enough
+    EXPECT_TRUE(services.logind().calls().empty()); // the screen saver was enough
 
     EXPECT_TRUE(inhibitor.release(*first));
     EXPECT_EQ(services.screenSaver().activeCookies().size(), 1u);
-    EXPECT_FALSE(inhibitor.release(*first));  // already given back: nothing is sent
+    EXPECT_FALSE(inhibitor.release(*first)); // already given back: nothing is sent
     EXPECT_EQ(services.screenSaver().calls().size(), 3u);
     EXPECT_TRUE(inhibitor.release(*second));
     EXPECT_TRUE(services.screenSaver().activeCookies().empty());
@@ -106,6 +106,31 @@ TEST_F(DBusPowerInhibitorTest, DestroyingTheInhibitorGivesEverythingBack)
     EXPECT_TRUE(services.screenSaver().activeCookies().empty());
 }
 
+TEST_F(DBusPowerInhibitorTest, ABusThatRestartedIsUsedAgain)
+{
+    DBusPowerInhibitor inhibitor(options());
+    {
+        FakePowerServices services(bus_.address(), true, false);
+        ASSERT_TRUE(services.registered());
+        ASSERT_TRUE(inhibitor.inhibit(kApplication, kReason).has_value());
+    }
+    bus_.stop();
+    QString error;
+    ASSERT_TRUE(bus_.start(&error)) << error.toStdString();
+    FakePowerServices services(bus_.address(), true, false);
+    ASSERT_TRUE(services.registered());
+
+    // The first call may still find the old connection open until it notices the bus is gone.
+    std::optional<DBusPowerInhibitor::Handle> handle;
+    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        handle = inhibitor.inhibit(kApplication, kReason);
+        return handle.has_value();
+    }));
+    EXPECT_EQ(services.screenSaver().activeCookies().size(), 1u);
+    EXPECT_TRUE(inhibitor.release(*handle));
+    EXPECT_TRUE(services.screenSaver().activeCookies().empty());
+}
+
 TEST_F(DBusPowerInhibitorTest, NobodyAnsweringIsLoggedNotFatal)
 {
     std::mutex mutex;
@@ -132,4 +157,4 @@ TEST_F(DBusPowerInhibitorTest, NobodyAnsweringIsLoggedNotFatal)
     EXPECT_EQ(lines.filter(QStringLiteral("no screen saver or logind answered")).size(), 2);
 }
 
-}  // namespace
+} // namespace

@@ -35,7 +35,7 @@ bool socketAccepts(const QString& path)
     return connected;
 }
 
-}  // namespace
+} // namespace
 
 DBusDaemon::DBusDaemon() : dir_(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kbus-XXXXXX"))) {}
 
@@ -85,6 +85,7 @@ bool DBusDaemon::start(QString* error)
                      .toUtf8());
     config.close();
 
+    QFile::remove(dir_->path() + QStringLiteral("/bus")); // left by an earlier run of this bus
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::MergedChannels);
     process_->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--nofork"), QStringLiteral("--nosyslog"),
@@ -121,4 +122,4 @@ void DBusDaemon::stop()
     process_.reset();
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -20,6 +20,7 @@ public:
     static bool available();
 
     // Starts the bus and waits until it accepts connections; false with the reason in `error`.
+    // After stop() it may be started again at the same address (a bus that restarted).
     bool start(QString* error = nullptr);
     void stop();
 
@@ -31,4 +32,4 @@ private:
     std::unique_ptr<QProcess> process_;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -84,7 +84,7 @@ QDBusUnixFileDescriptor FakeLogind::Inhibit(const QString& what, const QString& 
         return {};
     }
     readEnds_.push_back(ends[0]);
-    QDBusUnixFileDescriptor descriptor(ends[1]);  // keeps a copy of its own
+    QDBusUnixFileDescriptor descriptor(ends[1]); // keeps a copy of its own
     ::close(ends[1]);
     return descriptor;
 }
@@ -128,4 +128,4 @@ FakePowerServices::~FakePowerServices()
     thread_.wait();
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -87,4 +87,4 @@ private:
     bool registered_ = false;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -103,7 +103,7 @@ void controlIndex(pa_context*, std::uint32_t index, void* userdata)
     state->done = true;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::uint32_t> PulseDaemon::addSource(const QString& name, int channels)
 {
@@ -258,7 +258,7 @@ void PulseDaemon::stop()
         return;
     }
     if (process_->state() != QProcess::NotRunning) {
-        resume();  // a frozen daemon would not act on the request to end
+        resume(); // a frozen daemon would not act on the request to end
         process_->terminate();
         if (!process_->waitForFinished(kStopTimeoutMs)) {
             process_->kill();
@@ -287,4 +287,4 @@ bool PulseDaemon::isRunning() const
     return process_ && process_->state() == QProcess::Running;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -62,4 +62,4 @@ private:
     std::unique_ptr<QProcess> process_;
 };
 
-}  // namespace testsupport
+} // namespace testsupport
