@@ -24,7 +24,11 @@ namespace {
 
 class CountingPage : public VXHIDDeviceDelegate {
 public:
-    void hidReadData(const QByteArray& data, VXHIDDevice*) override { bytes += static_cast<std::size_t>(data.size()); ++reports; }
+    void hidReadData(const QByteArray& data, VXHIDDevice*) override
+    {
+        bytes += static_cast<std::size_t>(data.size());
+        ++reports;
+    }
     void upgradeProgress(int) override {}
     void gotNewVersion() override {}
     std::size_t reports = 0;
@@ -113,7 +117,8 @@ void DeviceArrival(benchmark::State& state)
     for (auto _ : state) {
         std::vector<platform::SimHidDeviceRef> devices;
         for (int index = 0; index < count; ++index) {
-            devices.push_back(world.hid->plug(speakerphone(0x01000000 + static_cast<std::uint32_t>(index + 1) * 0x10000)));
+            devices.push_back(
+                world.hid->plug(speakerphone(0x01000000 + static_cast<std::uint32_t>(index + 1) * 0x10000)));
         }
         while (world.manager->devices().size() < count) {
             QCoreApplication::processEvents();
@@ -126,9 +131,8 @@ void DeviceArrival(benchmark::State& state)
         world.clock->advanceMs(VXDeviceManager::kAnnouncementDelayMs); // drop the pending announcements
         state.ResumeTiming();
     }
-    state.counters["time_per_device"] = benchmark::Counter(static_cast<double>(count),
-                                                         benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+    state.counters["time_per_device"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(DeviceArrival)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
 

@@ -194,7 +194,8 @@ void VXDeviceManager::usbDidPlunIn(const VXUSBInfoPtr& info)
             record->setProduct_id(static_cast<std::uint16_t>(info->productID));
             record->setSerial_number(info->serialNumber);
             record->setUsb_3_0_state(info->USB_3_0_State);
-            record->setVersion(QStringLiteral("%1").arg(static_cast<qlonglong>(info->bcdDevice), 3, 16, QLatin1Char('0')));
+            record->setVersion(
+                QStringLiteral("%1").arg(static_cast<qlonglong>(info->bcdDevice), 3, 16, QLatin1Char('0')));
             devices_.append(record);
             announceLater(record);
         }
@@ -275,8 +276,8 @@ std::uint16_t VXDeviceManager::getPexonPid(std::uint64_t position)
     }
     count = std::min(count, kMaximumCamerasForLookUp);
     // The newest camera is the last one enumerated; a position beyond the list names none.
-    const std::int64_t chosen = position == 0 ? static_cast<std::int64_t>(count) - 1
-                                              : static_cast<std::int64_t>(position % count) - 1;
+    const std::int64_t chosen =
+        position == 0 ? static_cast<std::int64_t>(count) - 1 : static_cast<std::int64_t>(position % count) - 1;
     if (chosen < 0 || chosen >= static_cast<std::int64_t>(count)) {
         return kUnknownStoredProductId;
     }

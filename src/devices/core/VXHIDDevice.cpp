@@ -100,10 +100,9 @@ void VXHIDDevice::setupDeviceRef(const platform::HidDeviceRef& deviceRef, int re
     if (opened) {
         setIsOpen(true);
     } else {
-        PLATFORM_LOG(platform::PlatformLogLevel::Error,
-                     QStringLiteral("HID open failed, vid:0x%1, pid:0x%2")
-                         .arg(vendor_id(), 4, 16, QLatin1Char('0'))
-                         .arg(product_id(), 4, 16, QLatin1Char('0')));
+        PLATFORM_LOG(platform::PlatformLogLevel::Error, QStringLiteral("HID open failed, vid:0x%1, pid:0x%2")
+                                                            .arg(vendor_id(), 4, 16, QLatin1Char('0'))
+                                                            .arg(product_id(), 4, 16, QLatin1Char('0')));
     }
 }
 

@@ -37,7 +37,8 @@ bool VXHIDTools::open(const QList<QVariantMap>& matching)
     std::vector<platform::HidManager::Matching> entries;
     entries.reserve(static_cast<std::size_t>(matching.size()));
     for (const QVariantMap& map : matching) {
-        entries.push_back({map.value(QStringLiteral("VendorID")).toUInt(), map.value(QStringLiteral("ProductID")).toUInt()});
+        entries.push_back(
+            {map.value(QStringLiteral("VendorID")).toUInt(), map.value(QStringLiteral("ProductID")).toUInt()});
     }
 
     std::weak_ptr<State> weakState = state_;
@@ -67,7 +68,8 @@ bool VXHIDTools::open(const QList<QVariantMap>& matching)
         }
     };
     if (!manager_->open(entries, std::move(handlers))) {
-        PLATFORM_LOG(platform::PlatformLogLevel::Error, QStringLiteral("HID manager open failed: no HID device will be found"));
+        PLATFORM_LOG(platform::PlatformLogLevel::Error,
+                     QStringLiteral("HID manager open failed: no HID device will be found"));
         return false;
     }
     return true;

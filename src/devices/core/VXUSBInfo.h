@@ -9,12 +9,12 @@
 struct VXUSBInfo {
     std::int64_t vendorID = 0;
     std::int64_t productID = 0;
-    std::int64_t bcdDevice = 0;     // release number, binary-coded decimal as the device reports it
-    QString serialNumber;           // null when the device has none
+    std::int64_t bcdDevice = 0; // release number, binary-coded decimal as the device reports it
+    QString serialNumber;       // null when the device has none
     std::uint32_t locationID = 0;
-    QString deviceName;             // empty when unknown
-    bool USB_3_0_State = false;     // true when the device runs at any speed other than high speed
-    std::uint64_t arrivalId = 0;    // which appearance of the device this is (platform bookkeeping)
+    QString deviceName;          // empty when unknown
+    bool USB_3_0_State = false;  // true when the device runs at any speed other than high speed
+    std::uint64_t arrivalId = 0; // which appearance of the device this is (platform bookkeeping)
 };
 
 using VXUSBInfoPtr = std::shared_ptr<VXUSBInfo>;

@@ -8,7 +8,7 @@ namespace platform {
 
 // What the platform knows of one HID interface, read once when it appears.
 struct HidDeviceInfo {
-    QString path;               // the node hidapi opens ("/dev/hidraw3"); a unique name for simulated ones
+    QString path; // the node hidapi opens ("/dev/hidraw3"); a unique name for simulated ones
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
     std::uint16_t releaseNumber = 0; // bcdDevice of the USB device

@@ -57,10 +57,13 @@ HidDeviceInfo readHidrawProperties(const QString& hidrawSysPath, const QString& 
     const QString usbFolder = sysfs::usbDeviceFolderFor(hidFolder);
     if (!usbFolder.isEmpty()) {
         if (info.vendorId == 0 && info.productId == 0) {
-            info.vendorId = static_cast<std::uint16_t>(sysfs::readHex(usbFolder, QStringLiteral("idVendor")).value_or(0));
-            info.productId = static_cast<std::uint16_t>(sysfs::readHex(usbFolder, QStringLiteral("idProduct")).value_or(0));
+            info.vendorId =
+                static_cast<std::uint16_t>(sysfs::readHex(usbFolder, QStringLiteral("idVendor")).value_or(0));
+            info.productId =
+                static_cast<std::uint16_t>(sysfs::readHex(usbFolder, QStringLiteral("idProduct")).value_or(0));
         }
-        info.releaseNumber = static_cast<std::uint16_t>(sysfs::readHex(usbFolder, QStringLiteral("bcdDevice")).value_or(0));
+        info.releaseNumber =
+            static_cast<std::uint16_t>(sysfs::readHex(usbFolder, QStringLiteral("bcdDevice")).value_or(0));
         if (const auto serial = sysfs::readText(usbFolder, QStringLiteral("serial"))) {
             info.serialNumber = *serial;
         }
@@ -94,8 +97,9 @@ HidDeviceInfo readHidrawProperties(const QString& hidrawSysPath, const QString& 
     } else if (const auto size = sysfs::maxInputReportSize(*descriptor)) {
         info.maxInputReportSize = *size;
     } else {
-        PLATFORM_LOG(PlatformLogLevel::Error,
-                     QStringLiteral("Malformed report descriptor (%1 bytes) for %2").arg(descriptor->size()).arg(devnode));
+        PLATFORM_LOG(
+            PlatformLogLevel::Error,
+            QStringLiteral("Malformed report descriptor (%1 bytes) for %2").arg(descriptor->size()).arg(devnode));
     }
     return info;
 }

@@ -38,9 +38,10 @@ void ensureHidapiInitialised()
 
 QString missingRuleHint(const HidDeviceInfo& info)
 {
-    return QStringLiteral("no access to %1 (vendor %2, product %3): the udev rule 70-kestrova.rules with "
-                          "TAG+=\"uaccess\" for this vendor/product is missing; install it with `make install` "
-                          "and plug the device in again")
+    return QStringLiteral(
+               "no access to %1 (vendor %2, product %3): the udev rule 70-kestrova.rules with "
+               "TAG+=\"uaccess\" for this vendor/product is missing; install it with `make install` "
+               "and plug the device in again")
         .arg(info.path)
         .arg(info.vendorId, 4, 16, QLatin1Char('0'))
         .arg(info.productId, 4, 16, QLatin1Char('0'));
@@ -74,16 +75,16 @@ public:
         handle_ = hid_open_path(path.constData());
         if (handle_ == nullptr) {
             const wchar_t* reason = hid_error(nullptr);
-            PLATFORM_LOG(PlatformLogLevel::Error, QStringLiteral("HID open of %1 failed: %2")
-                                                      .arg(info().path,
-                                                           reason != nullptr ? QString::fromWCharArray(reason)
-                                                                             : QStringLiteral("unknown reason")));
+            PLATFORM_LOG(PlatformLogLevel::Error,
+                         QStringLiteral("HID open of %1 failed: %2")
+                             .arg(info().path, reason != nullptr ? QString::fromWCharArray(reason)
+                                                                 : QStringLiteral("unknown reason")));
             return false;
         }
         const int length = std::clamp(receiveLength, 1, kMaximumReportLength);
         readerState_ = std::make_shared<ReaderState>();
-        reader_ = std::thread(&RealHidDevice::readLoop, readerState_, weak_from_this(), pump_, handle_, length,
-                              info().path);
+        reader_ =
+            std::thread(&RealHidDevice::readLoop, readerState_, weak_from_this(), pump_, handle_, length, info().path);
         return true;
     }
 
@@ -190,7 +191,8 @@ private:
             const int got = hid_read_timeout(handle, buffer.data(), buffer.size(), kReadTimeoutMs);
             if (got < 0) {
                 if (!state->stop) {
-                    PLATFORM_LOG(PlatformLogLevel::Warn, QStringLiteral("HID read of %1 stopped: the device is gone").arg(path));
+                    PLATFORM_LOG(PlatformLogLevel::Warn,
+                                 QStringLiteral("HID read of %1 stopped: the device is gone").arg(path));
                 }
                 return;
             }

@@ -64,39 +64,39 @@ std::optional<int> maxInputReportSize(const QByteArray& descriptor)
         position += 1 + itemSize;
 
         switch (prefix & 0xFC) {
-        case kReportSizeItem:
-            state.reportSize = value;
-            break;
-        case kReportCountItem:
-            state.reportCount = value;
-            break;
-        case kReportIdItem:
-            if (value == 0) {
-                return std::nullopt;
+            case kReportSizeItem:
+                state.reportSize = value;
+                break;
+            case kReportCountItem:
+                state.reportCount = value;
+                break;
+            case kReportIdItem:
+                if (value == 0) {
+                    return std::nullopt;
+                }
+                state.reportId = value;
+                usesReportIds = true;
+                break;
+            case kPushItem:
+                stack.push_back(state);
+                break;
+            case kPopItem:
+                if (stack.empty()) {
+                    return std::nullopt;
+                }
+                state = stack.back();
+                stack.pop_back();
+                break;
+            case kInputItem: {
+                std::uint64_t& bits = inputBits[state.reportId];
+                bits += static_cast<std::uint64_t>(state.reportSize) * state.reportCount;
+                if (bits > kMaximumReportBits) {
+                    return std::nullopt;
+                }
+                break;
             }
-            state.reportId = value;
-            usesReportIds = true;
-            break;
-        case kPushItem:
-            stack.push_back(state);
-            break;
-        case kPopItem:
-            if (stack.empty()) {
-                return std::nullopt;
-            }
-            state = stack.back();
-            stack.pop_back();
-            break;
-        case kInputItem: {
-            std::uint64_t& bits = inputBits[state.reportId];
-            bits += static_cast<std::uint64_t>(state.reportSize) * state.reportCount;
-            if (bits > kMaximumReportBits) {
-                return std::nullopt;
-            }
-            break;
-        }
-        default:
-            break;
+            default:
+                break;
         }
     }
 

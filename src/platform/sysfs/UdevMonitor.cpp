@@ -46,7 +46,8 @@ std::vector<UdevDevice> UdevMonitor::start(bool* ok)
     stop();
     udev_ = udev_new();
     if (udev_ == nullptr) {
-        PLATFORM_LOG(PlatformLogLevel::Error, QStringLiteral("udev is not available: no %1 devices can be found").arg(subsystem_));
+        PLATFORM_LOG(PlatformLogLevel::Error,
+                     QStringLiteral("udev is not available: no %1 devices can be found").arg(subsystem_));
         return present;
     }
     if (ok != nullptr) {
@@ -63,13 +64,15 @@ std::vector<UdevDevice> UdevMonitor::start(bool* ok)
             notifier_ = new QSocketNotifier(udev_monitor_get_fd(monitor_), QSocketNotifier::Read, this);
             connect(notifier_, &QSocketNotifier::activated, this, [this] { readEvents(); });
         } else {
-            PLATFORM_LOG(PlatformLogLevel::Error, QStringLiteral("udev monitor for %1 could not start").arg(subsystem_));
+            PLATFORM_LOG(PlatformLogLevel::Error,
+                         QStringLiteral("udev monitor for %1 could not start").arg(subsystem_));
             udev_monitor_unref(monitor_);
             monitor_ = nullptr;
         }
     } else {
-        PLATFORM_LOG(PlatformLogLevel::Error,
-                     QStringLiteral("udev monitor for %1 unavailable: devices plugged in later are not seen").arg(subsystem_));
+        PLATFORM_LOG(
+            PlatformLogLevel::Error,
+            QStringLiteral("udev monitor for %1 unavailable: devices plugged in later are not seen").arg(subsystem_));
     }
 
     struct udev_enumerate* enumerate = udev_enumerate_new(udev_);

@@ -14,12 +14,12 @@ struct UsbDeviceInfo {
     std::uint64_t arrivalId = 0;
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
-    std::uint16_t bcdDevice = 0;           // release number, binary-coded decimal as the device says
-    QString serialNumber;                  // null when the device has none
+    std::uint16_t bcdDevice = 0;             // release number, binary-coded decimal as the device says
+    QString serialNumber;                    // null when the device has none
     std::optional<std::uint32_t> locationId; // absent when it cannot be worked out
-    QString speed;                         // sysfs text in Mbit/s ("12", "480", "5000"); empty when unknown
-    QString deviceName;                    // product text, empty when unknown
-    QString sysPath;                       // sysfs folder; a unique name for simulated devices
+    QString speed;                           // sysfs text in Mbit/s ("12", "480", "5000"); empty when unknown
+    QString deviceName;                      // product text, empty when unknown
+    QString sysPath;                         // sysfs folder; a unique name for simulated devices
 
     // High speed is 480 Mbit/s; an unknown speed counts as high speed.
     bool runsAtOtherThanHighSpeed() const { return !speed.isEmpty() && speed != QLatin1String("480"); }

@@ -16,7 +16,8 @@ const QString kMatch = QString::fromLatin1(VXDeviceMactchNotification);
 const QString kRemove = QString::fromLatin1(VXDeviceRemoveNotification);
 const QString kNotSupported = QString::fromLatin1(kNotSupportDeviceFoundNotification);
 
-SimIdentity identity(std::uint16_t productId, std::uint32_t location, std::vector<sim::SimInterface> interfaces = {{0, 32}})
+SimIdentity identity(std::uint16_t productId, std::uint32_t location,
+                     std::vector<sim::SimInterface> interfaces = {{0, 32}})
 {
     SimIdentity result;
     result.productId = productId;
@@ -40,7 +41,10 @@ VXUSBDevicePtr deviceOf(const sim::NotificationRecorder::Entry& entry)
 }
 
 struct ManagerFixture : ::testing::Test {
-    std::unique_ptr<SimDevice> make(const SimIdentity& id) { return std::make_unique<SimDevice>(world.hid, world.usb, id); }
+    std::unique_ptr<SimDevice> make(const SimIdentity& id)
+    {
+        return std::make_unique<SimDevice>(world.hid, world.usb, id);
+    }
     // Plugs and lets the arrival run, so records are listed in plugging order.
     std::unique_ptr<SimDevice> plugged(const SimIdentity& id)
     {
@@ -287,11 +291,11 @@ TEST_F(ManagerFixture, BadInputChangesNothing)
 {
     VXDeviceManager& manager = world.startManager();
     std::vector<std::unique_ptr<SimDevice>> devices;
-    devices.push_back(make(usbOnly(0x0049, 0x01100000, 0x046D)));   // vendor outside the six
+    devices.push_back(make(usbOnly(0x0049, 0x01100000, 0x046D)));    // vendor outside the six
     devices.push_back(make(identity(0x004C, 0x01200000, {{0, 2}}))); // filtered interface
     devices.push_back(make(identity(0x4321, 0x01300000)));           // unknown product
     SimIdentity nowhere = usbOnly(0x0073, 0);
-    nowhere.locationId = std::nullopt;                                // no location id
+    nowhere.locationId = std::nullopt; // no location id
     devices.push_back(make(nowhere));
     for (auto& device : devices) {
         device->plug();
@@ -409,7 +413,8 @@ TEST_F(ManagerFixture, PlugAndUnplugStormLeavesAConsistentList)
     const std::uint16_t products[] = {0x2005, 0x0041, 0x0073, 0x009B, 0x0049, 0x00C8, 0x4321};
     std::vector<std::unique_ptr<SimDevice>> devices;
     for (std::size_t index = 0; index < std::size(products); ++index) {
-        devices.push_back(make(identity(products[index], 0x01000000 + static_cast<std::uint32_t>(index + 1) * 0x100000)));
+        devices.push_back(
+            make(identity(products[index], 0x01000000 + static_cast<std::uint32_t>(index + 1) * 0x100000)));
     }
     int listedAtMost = 0;
     for (int round = 0; round < 40; ++round) {

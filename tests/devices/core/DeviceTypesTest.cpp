@@ -52,10 +52,10 @@ QString text(const char* value)
 TEST(DeviceTypes, EveryProductTypesToItsRecordClassAndReceiveLength)
 {
     for (const TypingCase& testCase : kTypingCases) {
-        const std::uint64_t type = testCase.bus == Bus::Hid
-                                       ? typeHidArrival(testCase.vendorId, testCase.productId, testCase.maxInputReportSize,
-                                                        QString::fromLatin1(testCase.serialNumber))
-                                       : belongUSBTypeVID(testCase.vendorId, testCase.productId);
+        const std::uint64_t type = testCase.bus == Bus::Hid ? typeHidArrival(testCase.vendorId, testCase.productId,
+                                                                             testCase.maxInputReportSize,
+                                                                             QString::fromLatin1(testCase.serialNumber))
+                                                            : belongUSBTypeVID(testCase.vendorId, testCase.productId);
         const std::string where = QStringLiteral("%1 %2:%3")
                                       .arg(testCase.bus == Bus::Hid ? "HID" : "USB")
                                       .arg(testCase.vendorId, 4, 16, QLatin1Char('0'))
@@ -69,7 +69,8 @@ TEST(DeviceTypes, EveryProductTypesToItsRecordClassAndReceiveLength)
         ASSERT_NE(record, nullptr) << where;
         EXPECT_EQ(record->deviceType(), type);
         EXPECT_EQ(record->recordClassName(), QString::fromLatin1(testCase.recordClass));
-        const bool plainUsb = std::string(testCase.recordClass) == "VXUSBDevice" || std::string(testCase.recordClass) == "VXHHWDevice";
+        const bool plainUsb =
+            std::string(testCase.recordClass) == "VXUSBDevice" || std::string(testCase.recordClass) == "VXHHWDevice";
         EXPECT_EQ(dynamic_cast<VXHIDDevice*>(record.get()) == nullptr, plainUsb) << where;
     }
 }
@@ -79,7 +80,8 @@ TEST(DeviceTypes, NameAndPictureTablesByType)
     for (const NameCase& testCase : kNameCases) {
         EXPECT_EQ(deviceTableText(VXUSBDeviceName, testCase.type), text(testCase.shortName)) << testCase.type;
         EXPECT_EQ(deviceTableText(VXUSBDeviceDetailName, testCase.type), text(testCase.detailName)) << testCase.type;
-        EXPECT_EQ(deviceTableText(VXUSBDevicePreviewImage, testCase.type), text(testCase.previewImage)) << testCase.type;
+        EXPECT_EQ(deviceTableText(VXUSBDevicePreviewImage, testCase.type), text(testCase.previewImage))
+            << testCase.type;
         EXPECT_EQ(deviceTableText(VXUSBDeviceBigImage, testCase.type), text(testCase.bigImage)) << testCase.type;
         EXPECT_EQ(deviceTableText(VXUSBDeviceBigImage, testCase.type).isNull(), testCase.bigImage == nullptr);
     }
@@ -103,27 +105,39 @@ TEST(DeviceTypes, InterfaceFiltersAndSerialPromotion)
         const char* serial;
         std::uint64_t type;
     } cases[] = {
-        {0x004C, 64, "VX20240001", 70}, {0x004C, 32, "UNVX9", 70},   {0x004C, 64, "", 69},
-        {0x004C, 64, "AB12", 69},       {0x004C, 64, "vx1", 69},     {0x004C, 2, "VX1", 0},
-        {0x004C, 63, "", 0},            {0x0106, 64, "", 74},        {0x0106, 32, "", 0},
-        {0x010E, 64, "", 82},           {0x010E, 62, "", 0},         {0x0079, 2, "", 0},
-        {0x0079, 0, "", 77},            {0x0079, 64, "", 77},        {0x0088, 2, "", 77},
+        {0x004C, 64, "VX20240001", 70},
+        {0x004C, 32, "UNVX9", 70},
+        {0x004C, 64, "", 69},
+        {0x004C, 64, "AB12", 69},
+        {0x004C, 64, "vx1", 69},
+        {0x004C, 2, "VX1", 0},
+        {0x004C, 63, "", 0},
+        {0x0106, 64, "", 74},
+        {0x0106, 32, "", 0},
+        {0x010E, 64, "", 82},
+        {0x010E, 62, "", 0},
+        {0x0079, 2, "", 0},
+        {0x0079, 0, "", 77},
+        {0x0079, 64, "", 77},
+        {0x0088, 2, "", 77},
         {0x2005, 2, "VX1", 62}, // no filter and no promotion for other products
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(typeHidArrival(0x328F, testCase.productId, testCase.maxInputReportSize, QString::fromLatin1(testCase.serial)),
+        EXPECT_EQ(typeHidArrival(0x328F, testCase.productId, testCase.maxInputReportSize,
+                                 QString::fromLatin1(testCase.serial)),
                   testCase.type)
-            << std::hex << testCase.productId << " " << std::dec << testCase.maxInputReportSize << " " << testCase.serial;
+            << std::hex << testCase.productId << " " << std::dec << testCase.maxInputReportSize << " "
+            << testCase.serial;
     }
 }
 
 TEST(DeviceTypes, UnknownVendorsAndProductsTypeZero)
 {
     EXPECT_EQ(belongHIDTypeVID(0x046D, 0x2015), 0u);
-    EXPECT_EQ(belongHIDTypeVID(0x0C45, 0x2015), 0u);  // HID table: the maker's vendor only
-    EXPECT_EQ(belongHIDTypeVID(0x328F, 0x0049), 0u);  // matched, served by the USB table
+    EXPECT_EQ(belongHIDTypeVID(0x0C45, 0x2015), 0u); // HID table: the maker's vendor only
+    EXPECT_EQ(belongHIDTypeVID(0x328F, 0x0049), 0u); // matched, served by the USB table
     EXPECT_EQ(belongUSBTypeVID(0x328F, 0x0049), 2u);
-    EXPECT_EQ(belongUSBTypeVID(0x046D, 0x0049), 0u);  // outside the six vendors
+    EXPECT_EQ(belongUSBTypeVID(0x046D, 0x0049), 0u); // outside the six vendors
     EXPECT_EQ(belongUSBTypeVID(0x328F, 0x2015), 0u);
     EXPECT_EQ(belongUSBTypeVID(0x328F, 0x10049), 0u);
     EXPECT_EQ(belongHIDTypeVID(0x328F, 0x12015), 0u);

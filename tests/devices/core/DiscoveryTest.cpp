@@ -13,7 +13,10 @@ namespace {
 
 struct Recorder : VXHIDToolsDelegate, VXUSBToolsDelegate {
     void usbHidDidMatch(const platform::HidDeviceRef& device) override { log.push_back("hid+ " + device->info().path); }
-    void usbHidDidRemove(const platform::HidDeviceRef& device) override { log.push_back("hid- " + device->info().path); }
+    void usbHidDidRemove(const platform::HidDeviceRef& device) override
+    {
+        log.push_back("hid- " + device->info().path);
+    }
     void usbHidDidReport(const platform::HidDeviceRef& device, const QByteArray& data) override
     {
         log.push_back("report " + device->info().path + " " + QString::fromLatin1(data.toHex()));
@@ -23,7 +26,10 @@ struct Recorder : VXHIDToolsDelegate, VXUSBToolsDelegate {
         log.push_back(QStringLiteral("usb+ %1").arg(info->locationID, 0, 16));
         usbInfos.push_back(info);
     }
-    void usbDidRemove(const VXUSBInfoPtr& info) override { log.push_back(QStringLiteral("usb- %1").arg(info->locationID, 0, 16)); }
+    void usbDidRemove(const VXUSBInfoPtr& info) override
+    {
+        log.push_back(QStringLiteral("usb- %1").arg(info->locationID, 0, 16));
+    }
 
     std::vector<QString> log;
     std::vector<VXUSBInfoPtr> usbInfos;
@@ -55,7 +61,11 @@ struct DiscoveryFixture : ::testing::Test {
     void TearDown() override { platform::Clock::setInstance(nullptr); }
 
     // Ends the start spin from inside it, after the tasks queued so far.
-    void endSpinLater() { QMetaObject::invokeMethod(qApp, [this] { clock->advanceMs(VXUSBTools::kStartSpinMs); }, Qt::QueuedConnection); }
+    void endSpinLater()
+    {
+        QMetaObject::invokeMethod(
+            qApp, [this] { clock->advanceMs(VXUSBTools::kStartSpinMs); }, Qt::QueuedConnection);
+    }
 
     std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
     std::shared_ptr<platform::SimHidManager> hidBackend = platform::SimHidManager::create();
@@ -99,7 +109,8 @@ TEST_F(DiscoveryFixture, FailedHidManagerOpenReportsNothing)
     hidBackend->plug(hidInfo(QStringLiteral("present")));
     VXHIDTools tools(hidBackend);
     tools.setDelegate(&recorder);
-    EXPECT_FALSE(tools.open({QVariantMap{{QStringLiteral("VendorID"), 0x328F}, {QStringLiteral("ProductID"), 0x2005}}}));
+    EXPECT_FALSE(
+        tools.open({QVariantMap{{QStringLiteral("VendorID"), 0x328F}, {QStringLiteral("ProductID"), 0x2005}}}));
     testsupport::processPendingEvents();
     EXPECT_TRUE(recorder.log.empty());
 }
@@ -134,7 +145,7 @@ TEST_F(DiscoveryFixture, UsbInfoCarriesSpeedSerialAndReleaseAndDropsDevicesWitho
     auto fullSpeed = usbInfo(0x01100000, QStringLiteral("12"));
     fullSpeed.serialNumber = QStringLiteral("SN1");
     usbBackend->plug(fullSpeed);
-    usbBackend->plug(usbInfo(0x01200000, QString()));           // speed unknown
+    usbBackend->plug(usbInfo(0x01200000, QString())); // speed unknown
     usbBackend->plug(usbInfo(0x01300000, QStringLiteral("5000")));
     const auto nowhere = usbBackend->plug(usbInfo(std::nullopt));
     usbBackend->unplug(nowhere);

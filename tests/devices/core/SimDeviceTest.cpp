@@ -41,10 +41,10 @@ TEST(SimDevice, AnswersByReportIdGroupAndCommandAndRecordsEveryWrite)
     ReplyCollector page;
     record.setHidDeviceDelegate(&page);
     hid->open({{0x328F, 0x2005}}, {{}, {}, [&](const platform::HidDeviceRef& handle, const QByteArray& report) {
-                                        if (record.isEqualDeviceRef(handle)) {
-                                            record.receiveData(report);
-                                        }
-                                    }});
+                                       if (record.isEqualDeviceRef(handle)) {
+                                           record.receiveData(report);
+                                       }
+                                   }});
 
     clock->advanceMs(40);
     EXPECT_EQ(record.sendOutputData(QByteArray::fromHex("0701022a")), 0);

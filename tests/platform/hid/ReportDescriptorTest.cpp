@@ -14,9 +14,15 @@ TEST(ReportDescriptor, LargestInputReportInBytes)
         // Vendor page, report id 7, 31 bytes in and out: 32 with the id.
         {"numbered vendor report", "0600ff0901a1018507150026ff007508951f0901810209019102c0", 32},
         // No report ids: 64 bytes exactly.
-        {"unnumbered 64 bytes", "0600ff0901a101150026ff0075089540090181020901910" "2c0", 64},
+        {"unnumbered 64 bytes",
+         "0600ff0901a101150026ff0075089540090181020901910"
+         "2c0",
+         64},
         // Two reports: 2 bytes (id 1) and 20 bytes (id 9): the larger plus its id.
-        {"two reports", "050c0901a10185017510950109e98102850975089514810" "2c0", 21},
+        {"two reports",
+         "050c0901a10185017510950109e98102850975089514810"
+         "2c0",
+         21},
         // 3 bits round up to one byte, plus the id.
         {"bits round up", "8502750195038102", 2},
         // Push/Pop restore the report size.

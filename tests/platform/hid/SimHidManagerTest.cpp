@@ -54,8 +54,8 @@ TEST(SimHidManager, ReportsOnlyMatchingDevicesPresentAndArriving)
     auto second = backend->plug(deviceInfo(0x0041, QStringLiteral("b")));
     backend->unplug(second);
     backend->unplug(second); // a second removal of the same device reports nothing
-    EXPECT_EQ(events.log, (std::vector<QString>{QStringLiteral("match a"), QStringLiteral("match b"),
-                                                QStringLiteral("remove b")}));
+    EXPECT_EQ(events.log,
+              (std::vector<QString>{QStringLiteral("match a"), QStringLiteral("match b"), QStringLiteral("remove b")}));
 }
 
 TEST(SimHidManager, OpenFailureReportsNothing)
@@ -79,7 +79,7 @@ TEST(SimHidManager, InputReportsArriveOnTheMainThreadInOrderCutToTheReceiveLengt
     EXPECT_FALSE(device->injectInputReport(QByteArray::fromHex("0701"))); // not open yet: dropped
     ASSERT_TRUE(device->open(4));
     EXPECT_TRUE(device->injectInputReport(QByteArray::fromHex("0701")));
-    EXPECT_FALSE(device->injectInputReport(QByteArray()));                 // zero-length read
+    EXPECT_FALSE(device->injectInputReport(QByteArray()));                         // zero-length read
     EXPECT_TRUE(device->injectInputReport(QByteArray::fromHex("07020304050607"))); // longer than 4
     EXPECT_TRUE(events.reports.empty()); // never inside the caller: on a later turn of the loop
 
@@ -169,8 +169,9 @@ TEST(SimUsbWatcher, PresentDevicesDuringStartThenHotPlugAndRemoval)
     camera.locationId = 0x01200000;
     const auto present = watcher->plug(camera);
     std::vector<QString> log;
-    watcher->start({[&](const platform::UsbDeviceInfo& info) { log.push_back(QStringLiteral("in %1").arg(info.arrivalId)); },
-                    [&](const platform::UsbDeviceInfo& info) { log.push_back(QStringLiteral("out %1").arg(info.arrivalId)); }});
+    watcher->start(
+        {[&](const platform::UsbDeviceInfo& info) { log.push_back(QStringLiteral("in %1").arg(info.arrivalId)); },
+         [&](const platform::UsbDeviceInfo& info) { log.push_back(QStringLiteral("out %1").arg(info.arrivalId)); }});
     const auto later = watcher->plug(camera);
     watcher->unplug(present);
     watcher->unplug(present);

@@ -56,7 +56,8 @@ public:
 TEST(SysfsProperties, HidrawNodeReadsItsUsbDeviceInterfaceAndDescriptor)
 {
     FakeSysfs sysfs;
-    const platform::HidDeviceInfo info = platform::readHidrawProperties(sysfs.hidrawFolder, QStringLiteral("/dev/hidraw5"));
+    const platform::HidDeviceInfo info =
+        platform::readHidrawProperties(sysfs.hidrawFolder, QStringLiteral("/dev/hidraw5"));
     EXPECT_EQ(info.path, QStringLiteral("/dev/hidraw5"));
     EXPECT_EQ(info.vendorId, 0x328F);
     EXPECT_EQ(info.productId, 0x004C);
@@ -123,9 +124,8 @@ TEST(RealBackends, StartCleanlyAndReportNothingForeign)
 {
     auto hid = platform::HidManager::createReal();
     std::vector<platform::HidDeviceRef> matched;
-    const bool opened = hid->open({{0x328F, 0x2015}}, {[&](const platform::HidDeviceRef& device) { matched.push_back(device); },
-                                                        {},
-                                                        {}});
+    const bool opened = hid->open({{0x328F, 0x2015}},
+                                  {[&](const platform::HidDeviceRef& device) { matched.push_back(device); }, {}, {}});
     (void)opened; // false only where udev itself is missing; both are clean starts
     for (const auto& device : matched) {
         EXPECT_EQ(device->info().vendorId, 0x328F);
@@ -137,7 +137,8 @@ TEST(RealBackends, StartCleanlyAndReportNothingForeign)
     std::vector<platform::UsbDeviceInfo> arrived;
     usb->start({[&](const platform::UsbDeviceInfo& info) { arrived.push_back(info); }, {}});
     for (const auto& info : arrived) {
-        EXPECT_FALSE(info.sysPath.section(QLatin1Char('/'), -1).startsWith(QStringLiteral("usb"))) << info.sysPath.toStdString();
+        EXPECT_FALSE(info.sysPath.section(QLatin1Char('/'), -1).startsWith(QStringLiteral("usb")))
+            << info.sysPath.toStdString();
         EXPECT_NE(info.arrivalId, 0u);
     }
     usb->stop();

@@ -1,8 +1,8 @@
 #include "platform/sysfs/UsbLocation.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -15,19 +15,13 @@ TEST(UsbLocation, BusByteThenOnePortNibblePerHub)
         const char* name;
         std::optional<std::uint32_t> location;
     } cases[] = {
-        {"1-2", 0x01200000},
-        {"1-2.3", 0x01230000},
-        {"3-1.4.2", 0x03142000},
-        {"2-1.2.3.4.5.6", 0x02123456},
-        {"255-15", 0xFFF00000},
-        {"1-2.3:1.0", 0x01230000}, // an interface belongs to its device
-        {"usb1", std::nullopt},    // root hub
-        {"1-0", std::nullopt},
-        {"1-16", std::nullopt},    // does not fit a nibble
-        {"256-1", std::nullopt},
-        {"1-1.1.1.1.1.1.1", std::nullopt}, // deeper than six hubs
-        {"1-", std::nullopt},
-        {"hidraw0", std::nullopt},
+        {"1-2", 0x01200000},     {"1-2.3", 0x01230000},
+        {"3-1.4.2", 0x03142000}, {"2-1.2.3.4.5.6", 0x02123456},
+        {"255-15", 0xFFF00000},  {"1-2.3:1.0", 0x01230000},         // an interface belongs to its device
+        {"usb1", std::nullopt},                                     // root hub
+        {"1-0", std::nullopt},   {"1-16", std::nullopt},            // does not fit a nibble
+        {"256-1", std::nullopt}, {"1-1.1.1.1.1.1.1", std::nullopt}, // deeper than six hubs
+        {"1-", std::nullopt},    {"hidraw0", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& testCase : cases) {

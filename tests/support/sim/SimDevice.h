@@ -28,12 +28,12 @@ struct SimInterface {
 struct SimIdentity {
     std::uint16_t vendorId = 0x328F;
     std::uint16_t productId = 0;
-    std::uint16_t release = 0x0100;            // bcdDevice / HID "VersionNumber"
-    QString serialNumber;                      // null: the device has none
+    std::uint16_t release = 0x0100; // bcdDevice / HID "VersionNumber"
+    QString serialNumber;           // null: the device has none
     QString productName;
     std::optional<std::uint32_t> locationId = 0x01100000;
-    QString speed = QStringLiteral("480");     // Mbit/s as sysfs says it; empty: unknown
-    bool hasUsbDevice = true;                  // false: only HID interfaces are plugged
+    QString speed = QStringLiteral("480"); // Mbit/s as sysfs says it; empty: unknown
+    bool hasUsbDevice = true;              // false: only HID interfaces are plugged
     std::vector<SimInterface> interfaces = {SimInterface{}};
 };
 

@@ -29,10 +29,12 @@ public:
     // Fills at most `maximum` records with the connected cameras and writes their number to
     // `count`; true on success.
     virtual bool enumCameras(std::uint32_t& count, scDevice_t* devices, std::uint32_t maximum) = 0;
-    virtual bool regRead(const scDevice_t& device, std::uint32_t address, std::uint8_t* buffer, std::uint32_t length) = 0;
+    virtual bool regRead(const scDevice_t& device, std::uint32_t address, std::uint8_t* buffer,
+                         std::uint32_t length) = 0;
     virtual bool regWrite(const scDevice_t& device, std::uint32_t address, const std::uint8_t* buffer,
                           std::uint32_t length) = 0;
-    virtual bool sfRead(const scDevice_t& device, std::uint32_t address, std::uint8_t* buffer, std::uint32_t length) = 0;
+    virtual bool sfRead(const scDevice_t& device, std::uint32_t address, std::uint8_t* buffer,
+                        std::uint32_t length) = 0;
 
     using Factory = std::function<std::unique_ptr<PexonCameralibControl>()>;
     static std::unique_ptr<PexonCameralibControl> create();
