@@ -20,7 +20,7 @@ bool onMainThread()
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-}  // namespace
+} // namespace
 
 VXHomeController::VXHomeController(QWidget* parent) : VXBaseViewController(parent)
 {
@@ -134,7 +134,7 @@ void VXHomeController::resizeEvent(QResizeEvent* event)
 
 void VXHomeController::setSelectedIndex(int index)
 {
-    selectedIndex_ = index;
+    // The bar refuses an index that names no tab (with a log line); the selection then stays.
     tabBar_->setIndex(index);
 }
 

@@ -17,7 +17,7 @@ bool validTab(int tab)
     return tab >= 0 && tab < VXHomePages::kTabCount;
 }
 
-}  // namespace
+} // namespace
 
 void VXHomePages::registerPage(int tab, Factory factory)
 {

@@ -14,7 +14,7 @@ Services& services()
     return instance;
 }
 
-}  // namespace
+} // namespace
 
 void VXHomeServices::setAutoLogInService(std::shared_ptr<VXAutoLogInService> service)
 {

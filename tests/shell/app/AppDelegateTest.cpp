@@ -143,7 +143,7 @@ TEST_F(AppDelegateTest, LanguageChangeRebuildsTheHomeOnTheSettingsTab)
     VXStatusItem* statusItem = delegate->statusItem();
     EXPECT_EQ(first->tabBar()->btns().at(0)->toolTips(), QStringLiteral("Devices"));
 
-    VXLanguageManager::manager().setLanguageByType(5);  // German
+    VXLanguageManager::manager().setLanguageByType(5); // German
     VXHomeController* rebuilt = delegate->mainController();
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_NE(rebuilt, first.data());
@@ -175,7 +175,7 @@ TEST_F(AppDelegateTest, ClosingTheWindowEndsTheProgramAndTheFinishNoticeIsPosted
     });
     EXPECT_TRUE(delegate->applicationShouldTerminateAfterLastWindowClosed());
     delegate->window()->close();
-    delegate->applicationWillTerminate();  // the application's own quit path runs it again
+    delegate->applicationWillTerminate(); // the application's own quit path runs it again
     center.removeObserver(token);
     EXPECT_EQ(terminations, 1);
     EXPECT_EQ(finished, 1);
@@ -195,4 +195,4 @@ TEST_F(AppDelegateTest, ReopenBringsTheWindowBackAndNotificationsFollowTheSettin
     EXPECT_TRUE(delegate->userNotificationCenterShouldPresentNotification());
 }
 
-}  // namespace
+} // namespace

@@ -8,12 +8,17 @@
 #include "platform/core/StandardPaths.h"
 #include "platform/core/UserDefaults.h"
 
+#include "widgets/Screenshot.h"
+#include "widgets/popover/VXPopover.h"
+
 #include "support/EventLoop.h"
 #include "support/Sandbox.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonDocument>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
@@ -90,7 +95,7 @@ TEST_F(HomeControllerTest, BuildsRegisteredPagesAndPlaceholdersInTabOrder)
     });
     VXHomePages::registerPage(VXHomePages::MessageCenter, [&] {
         created.push_back(2);
-        return nullptr;  // a factory that fails leaves a placeholder
+        return nullptr; // a factory that fails leaves a placeholder
     });
     auto home = makeHome();
     EXPECT_EQ(created, (std::vector<int>{0, 2, 4}));
@@ -127,9 +132,9 @@ TEST_F(HomeControllerTest, LayoutFollowsTheHomeViewGeometry)
     auto pixel = [&](int x, int y) {
         return image.pixelColor(QPoint(qRound(x * ratio), qRound(y * ratio))).rgb() & 0xFFFFFF;
     };
-    EXPECT_EQ(pixel(74, 40), 0xEEEEEEu);   // background between the strip and the page
-    EXPECT_EQ(pixel(600, 16), 0xFFFFFFu);  // header strip
-    EXPECT_EQ(pixel(30, 700), 0x282D30u);  // tab bar
+    EXPECT_EQ(pixel(74, 40), 0xEEEEEEu);  // background between the strip and the page
+    EXPECT_EQ(pixel(600, 16), 0xFFFFFFu); // header strip
+    EXPECT_EQ(pixel(30, 700), 0x282D30u); // tab bar
 }
 
 TEST_F(HomeControllerTest, TabsSwitchByClickByCallAndByNotification)
@@ -143,6 +148,9 @@ TEST_F(HomeControllerTest, TabsSwitchByClickByCallAndByNotification)
     home->setSelectedIndex(1);
     EXPECT_EQ(home->tabView()->currentWidget(), home->controllers().at(1));
     EXPECT_TRUE(home->tabBar()->btns().at(1)->selected());
+    home->setSelectedIndex(7); // no such tab: the selection stays
+    EXPECT_EQ(home->selectedIndex(), 1);
+    EXPECT_EQ(home->currentVC(), home->controllers().at(1));
 
     auto& center = platform::NotificationCenter::defaultCenter();
     center.post(VXTabBar::WillChangeTabbarNotification, {{"index", 4}});
@@ -212,7 +220,7 @@ TEST_F(HomeControllerTest, CompatibilityListLinkSwitchesToTheSupportListBehindTh
 TEST_F(HomeControllerTest, UpgradeOverlayCoversTheHomeAndGoesOnDismissFromAnyThread)
 {
     auto home = makeHome();
-    home->showUpgradeView(nullptr, nullptr);  // not available in this build: nothing happens
+    home->showUpgradeView(nullptr, nullptr); // not available in this build: nothing happens
     EXPECT_FALSE(home->isUpgrading());
 
     int built = 0;
@@ -225,7 +233,7 @@ TEST_F(HomeControllerTest, UpgradeOverlayCoversTheHomeAndGoesOnDismissFromAnyThr
     QPointer<QWidget> overlay(home->upgradeVC());
     EXPECT_EQ(overlay->geometry(), home->rect());
     EXPECT_EQ(overlay->parentWidget(), home.get());
-    EXPECT_EQ(home->children().last(), overlay.data());  // above the bar and the pages
+    EXPECT_EQ(home->children().last(), overlay.data()); // above the bar and the pages
 
     std::thread worker(
         [] { platform::NotificationCenter::defaultCenter().post(VXHomeController::VXUpgradeViewDismiss); });
@@ -273,7 +281,7 @@ TEST_F(HomeControllerTest, AutomaticLogInFollowsTheReply)
         account->userId = QStringLiteral("u-1");
         account->requests.clear();
         auto home = std::make_unique<VXHomeController>();
-        EXPECT_TRUE(account->requests.isEmpty());  // queued, not sent while the home is being built
+        EXPECT_TRUE(account->requests.isEmpty()); // queued, not sent while the home is being built
         testsupport::processPendingEvents();
         ASSERT_EQ(account->requests.size(), 1);
         EXPECT_EQ(account->requests.first(), (QStringList{"+8613800000000", "secret", "t0", "86"}));
@@ -284,4 +292,21 @@ TEST_F(HomeControllerTest, AutomaticLogInFollowsTheReply)
     }
 }
 
-}  // namespace
+TEST_F(HomeControllerTest, HoveredTabShowsItsTooltipBesideTheBar)
+{
+    auto home = makeHome();
+    VXTabButton* settings = home->tabBar()->btns().at(1);
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 30), settings->mapToGlobal(QPointF(20, 30)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(settings, &move);
+    ASSERT_TRUE(settings->popover()->isShown());
+    const QImage image = widgettest::grabWithPopovers(home.get());
+    widgettest::saveScreenshot(image, QStringLiteral("shell-home-tab-tooltip"));
+    // The white tooltip lies over the dark bar right of the tab's hover area, at the tab's middle.
+    EXPECT_EQ(widgettest::pixelAt(image, QPointF(64, 190)).rgb() & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(widgettest::pixelAt(image, QPointF(64, 250)).rgb() & 0xFFFFFF, 0x282D30u);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(settings, &leave);
+}
+
+} // namespace

@@ -75,9 +75,9 @@ TEST_F(TabBarTest, LaysOutTheLogoAndFiveTabsWithTheirTooltipsAndColours)
     auto pixel = [&](int x, int y) {
         return image.pixelColor(QPoint(qRound(x * ratio), qRound(y * ratio))).rgb() & 0xFFFFFF;
     };
-    EXPECT_EQ(pixel(34, 20), 0x282D30u);  // bar above the logo
-    EXPECT_EQ(pixel(4, 164), 0x2D9DFFu);  // selected settings tab, away from its icon
-    EXPECT_EQ(pixel(4, 104), 0x282D30u);  // unselected devices tab shows the bar through
+    EXPECT_EQ(pixel(34, 20), 0x282D30u); // bar above the logo
+    EXPECT_EQ(pixel(4, 164), 0x2D9DFFu); // selected settings tab, away from its icon
+    EXPECT_EQ(pixel(4, 104), 0x282D30u); // unselected devices tab shows the bar through
 }
 
 TEST_F(TabBarTest, ClickSelectsAnotherTabAndTheSelectedOneIsNotReported)
@@ -103,9 +103,9 @@ TEST_F(TabBarTest, NotificationSelectsTheTabItNamesOnAnyThread)
         int expected;
     };
     const std::vector<Case> cases = {
-        {{{"index", 4}}, 4},   {{}, 0},              // no "index": the devices tab
-        {{{"index", 2}}, 2},   {{{"index", 9}}, 2},  // no such tab: unchanged
-        {{{"index", "x"}}, 0},                       // not a number reads as 0
+        {{{"index", 4}}, 4},   {{}, 0},             // no "index": the devices tab
+        {{{"index", 2}}, 2},   {{{"index", 9}}, 2}, // no such tab: unchanged
+        {{{"index", "x"}}, 0},                      // not a number reads as 0
     };
     for (const Case& c : cases) {
         center.post(VXTabBar::WillChangeTabbarNotification, c.userInfo);
@@ -177,4 +177,4 @@ TEST_F(TabBarTest, LogoOpensOnlyAConfiguredWebAddress)
     EXPECT_EQ(opened, QList<QUrl>{QUrl("https://www.example.com/")});
 }
 
-}  // namespace
+} // namespace

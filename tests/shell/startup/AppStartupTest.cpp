@@ -57,7 +57,7 @@ protected:
         }
         QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
         for (QString& line : lines) {
-            line = line.mid(line.indexOf("] [") + 2);  // drop the time stamp
+            line = line.mid(line.indexOf("] [") + 2); // drop the time stamp
         }
         return lines;
     }
@@ -78,11 +78,11 @@ bool anyEndsWith(const QStringList& lines, const QString& tail)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(AppStartupTest, WithoutConfigurationTheProgramRunsInProductionMode)
 {
-    UserDefaults::standard().setBool("KestrovaDebugOrRelease", true);  // left from an earlier run
+    UserDefaults::standard().setBool("KestrovaDebugOrRelease", true); // left from an earlier run
     AppStartup startup = makeStartup();
     std::string echo;
     const QStringList lines = launchAndReadLog(startup, &echo);

@@ -9,6 +9,8 @@
 #include "foundation/log/VXLogger.h"
 #include "widgets/popover/VXPopover.h"
 
+#include "widgets/Screenshot.h"
+
 #include "support/EventLoop.h"
 #include "support/Sandbox.h"
 #include "support/StderrCapture.h"
@@ -91,6 +93,11 @@ TEST_F(StatusItemTest, IconAndPopoverFollowTheMuteStateOncePerMutedPeriod)
     EXPECT_EQ(content->customView()->objectName(), QStringLiteral("MuteLogo"));
     EXPECT_EQ(content->customView()->size(), QSize(32, 32));
     EXPECT_FALSE(qobject_cast<QLabel*>(content->customView())->pixmap().isNull());
+    const QImage popover = delegate->popover()->grab().toImage();
+    widgettest::saveScreenshot(popover, QStringLiteral("shell-status-mute-popover"));
+    const QRect box = content->geometry();
+    EXPECT_EQ(widgettest::pixelAt(popover, QPointF(box.center()) + QPointF(-11, 0.5)).rgb() & 0xFFFFFF, 0xF04B4Bu);
+    EXPECT_EQ(widgettest::pixelAt(popover, QPointF(box.left() + 6, box.center().y())).rgb() & 0xFFFFFF, 0xFFFFFFu);
 
     // A click elsewhere closes it; further news of the same muted period does not bring it back.
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(300, 300), QPointF(300, 300), Qt::LeftButton, Qt::LeftButton,
@@ -175,4 +182,4 @@ TEST_F(StatusItemTest, NoDefaultInputLeavesTheWatchOff)
     EXPECT_EQ(audio->listenerCount(), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -77,4 +77,4 @@ TEST(VXBaseViewControllerTest, BackgroundClickEndsEditingAndStopsThere)
     EXPECT_EQ(image.pixelColor(image.width() - 2, image.height() - 2), QColor(Qt::white));
 }
 
-}  // namespace
+} // namespace
