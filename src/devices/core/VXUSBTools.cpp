@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 
 VXUSBTools& VXUSBTools::share()
 {
@@ -46,13 +47,18 @@ void VXUSBTools::spinMainLoop(std::int64_t delayMs)
     }
     QEventLoop loop;
     auto done = std::make_shared<bool>(false);
-    platform::Clock::instance().schedule(delayMs, [done, &loop] {
+    // The loop may also end early (the application quits); the timer then finds no loop.
+    QPointer<QEventLoop> target(&loop);
+    const auto timer = platform::Clock::instance().schedule(delayMs, [done, target] {
         *done = true;
-        loop.quit();
+        if (target) {
+            target->quit();
+        }
     });
     if (!*done) {
         loop.exec();
     }
+    platform::Clock::instance().cancel(timer);
 }
 
 void VXUSBTools::usbDeviceAdded(const platform::UsbDeviceInfo& info)
