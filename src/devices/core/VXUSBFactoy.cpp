@@ -2,6 +2,7 @@
 
 #include "devices/core/VXDeviceTypes.h"
 #include "devices/core/VXHIDDevice.h"
+#include "devices/core/VXRecordClasses.h"
 
 #include <map>
 #include <mutex>
@@ -36,6 +37,14 @@ std::shared_ptr<VXUSBDevice> VXUSBFactoy::createDevice(std::uint64_t type)
         auto it = registry().find(className);
         if (it != registry().end()) {
             creator = it->second;
+        }
+    }
+    if (!creator) {
+        for (const auto& [name, builtIn] : builtInRecordClasses()) {
+            if (name == className) {
+                creator = builtIn;
+                break;
+            }
         }
     }
     std::shared_ptr<VXUSBDevice> device;

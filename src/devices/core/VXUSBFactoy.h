@@ -11,10 +11,11 @@
 // Creates the record of a device type: an object of the class the type table names, with
 // `deviceType` set. Opening it is the device manager's job.
 //
-// Family command sets register their record classes once at start-up (an explicit registry,
-// no static-constructor magic):
+// The family classes the application is built with are listed in VXRecordClasses.cpp (one line
+// per family, an explicit list, no static-constructor magic). registerRecordClass() adds or
+// overrides a class at run time (a harness, a test):
 //   VXUSBFactoy::registerRecordClass("VXSPKDevice", [] { return std::make_shared<VXSPKDevice>(); });
-// A class that has not been registered is stood in for by its base: a VXHIDDevice for the HID
+// A class found in neither place is stood in for by its base: a VXHIDDevice for the HID
 // families, a VXUSBDevice for "VXUSBDevice" and "VXHHWDevice". The record's recordClassName()
 // always names the class of the table.
 //

@@ -211,3 +211,21 @@ TEST(DeviceTypes, ProductsOfTheOtherApplication)
     EXPECT_FALSE(containsUint16(PALETTO_PIDS.data(), PALETTO_PIDS.size() - 1, 0x0128)); // only the first `count`
     EXPECT_FALSE(containsUint16(nullptr, 3, 0x00C8));
 }
+
+#include "devices/conference/VXKJ1Device.h"
+#include "devices/webcam/VXWSeriesDevice.h"
+
+TEST(DeviceTypes, FactoryBuildsTheFamilyClassesAndHonoursRunTimeRegistrations)
+{
+    EXPECT_NE(dynamic_cast<VXKJ1Device*>(VXUSBFactoy::createDevice(28).get()), nullptr);
+    EXPECT_NE(dynamic_cast<VXWSeriesDevice*>(VXUSBFactoy::createDevice(2).get()), nullptr);
+
+    struct MarkedRecord : VXHIDDevice {};
+    VXUSBFactoy::registerRecordClass(QStringLiteral("VXSPKDevice"), [] { return std::make_shared<MarkedRecord>(); });
+    auto record = VXUSBFactoy::createDevice(62);
+    VXUSBFactoy::unregisterRecordClass(QStringLiteral("VXSPKDevice"));
+    EXPECT_NE(dynamic_cast<MarkedRecord*>(record.get()), nullptr);
+    EXPECT_EQ(record->recordClassName(), QStringLiteral("VXSPKDevice"));
+    EXPECT_EQ(record->deviceType(), 62u);
+    EXPECT_EQ(dynamic_cast<MarkedRecord*>(VXUSBFactoy::createDevice(62).get()), nullptr);
+}
