@@ -3,6 +3,7 @@
 #include "foundation/log/VXLogger.h"
 #include "widgets/extensions/VXImage.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QSystemTrayIcon>
 
@@ -32,16 +33,21 @@ QIcon iconNamed(const QString& name)
     return icon;
 }
 
-}  // namespace
+} // namespace
 
 VXStatusItem::VXStatusItem(std::function<void()> clickAction, QObject* parent)
     : QObject(parent), clickAction_(std::move(clickAction))
 {
     const bool available = trayOverride().value_or(QSystemTrayIcon::isSystemTrayAvailable());
-    if (!available) {
-        if (!loggedNoTray().exchange(true)) {
-            VX_LOG_INFO("status item: the desktop offers no system tray, running without one");
-        }
+    if (!available && !loggedNoTray().exchange(true)) {
+        VX_LOG_INFO("status item: the desktop offers no system tray, running without one");
+    }
+    // A panel that starts after the program still gets the icon: Qt adds a visible tray icon as
+    // soon as a tray appears. Only platforms without any desktop (offscreen, minimal) and tests
+    // that say so go without the object.
+    const QString platform = QGuiApplication::platformName();
+    const bool headless = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+    if (trayOverride().has_value() ? !*trayOverride() : headless) {
         return;
     }
     tray_ = std::make_unique<QSystemTrayIcon>();

@@ -16,7 +16,8 @@ class QSystemTrayIcon;
 // silent. Activating it runs the click action.
 //
 // Where the desktop has no tray (offscreen, a bare X server) the item still keeps its state, so the
-// rest of the program works the same; the missing tray is logged once per process.
+// rest of the program works the same; the missing tray is logged once per process. On a real display
+// the icon is kept ready and appears when a tray starts later.
 //
 // Threads: main thread only.
 class VXStatusItem : public QObject {
@@ -32,7 +33,7 @@ public:
     QString imageName() const { return imageName_; }
     void setImageName(const QString& name);
 
-    // Whether a tray icon exists.
+    // Whether the tray icon object exists (it shows once the desktop has a tray).
     bool hasTray() const { return tray_ != nullptr; }
     QSystemTrayIcon* trayIcon() const { return tray_.get(); }
     // The icon's place on the screen, when the desktop tells it; an empty rectangle otherwise.
