@@ -386,6 +386,25 @@ TEST_F(PulseAudioSystemTest, ManyThreadsAtOnce)
     EXPECT_TRUE(testsupport::processEventsUntil([&] { return events.load() > 0; }));
 }
 
+TEST_F(PulseAudioSystemTest, FindsTheServerTheWayDesktopsAnnounceIt)
+{
+    // With no address given, libpulse's own lookup applies, starting with PULSE_SERVER.
+    const QByteArray saved = qgetenv("PULSE_SERVER");
+    const bool wasSet = qEnvironmentVariableIsSet("PULSE_SERVER");
+    qputenv("PULSE_SERVER", daemon_->serverAddress().toUtf8());
+    {
+        PulseAudioSystem found;
+        const auto server = found.serverInfo();
+        ASSERT_TRUE(server.has_value());
+        EXPECT_EQ(server->defaultSourceName, "mic");
+    }
+    if (wasSet) {
+        qputenv("PULSE_SERVER", saved);
+    } else {
+        qunsetenv("PULSE_SERVER");
+    }
+}
+
 TEST(PulseAudioSystemWithoutServer, AnswersUnreachableAtOnce)
 {
     QTemporaryDir dir;
