@@ -105,6 +105,7 @@ TEST_F(ManagerFixture, HotPluggedDeviceIsOpenedAtOnceAndAnnouncedOneSecondLater)
     EXPECT_TRUE(record->isOpen());
     EXPECT_EQ(record->recordClassName(), QStringLiteral("VXSPKDevice"));
     EXPECT_EQ(record->serial_number(), QStringLiteral("SN2005"));
+    EXPECT_EQ(world.recordFor(*speakerphone), manager.devices()[0]);
 
     world.advanceMs(999);
     EXPECT_TRUE(notifications.entries().empty());
@@ -446,4 +447,33 @@ TEST_F(ManagerFixture, PlugAndUnplugStormLeavesAConsistentList)
     }
     EXPECT_EQ(matches, removals); // every listed record left exactly once
     EXPECT_GT(matches, 0);
+}
+
+#include "support/StderrCapture.h"
+
+TEST_F(ManagerFixture, ArrivalsAndRemovalsAreLoggedWithTheirIds)
+{
+    world.startManager();
+    std::string text;
+    {
+        testsupport::StderrCapture capture;
+        SimIdentity hidOnly = identity(0x2005, 0x01100000);
+        hidOnly.hasUsbDevice = false; // removed through the HID path
+        auto speakerphone = plugged(hidOnly);
+        auto camera = plugged(usbOnly(0x0073, 0x01200000));
+        SimIdentity y480 = identity(0x009B, 0x01300000);
+        y480.speed = QStringLiteral("12");
+        auto y480Device = plugged(y480);
+        speakerphone->unplug(SimDevice::PlugOrder::HidFirst);
+        camera->unplug();
+        y480Device->unplug(SimDevice::PlugOrder::UsbFirst);
+        world.settle();
+        text = capture.text();
+    }
+    for (const char* line :
+         {"HID did match, vid:0x328f, pid:0x2005", "HID did removed, vid:0x328f, pid:0x2005",
+          "usb did plugin, vid:0x328f, pid:0x0073", "usb did remove, vid:0x328f, pid:0x0073", "usb did plugin, Y480",
+          "usb did remove devices_usb_protocol: 19922944", "usb did remove, vid:0x328f, pid:0x009b"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
 }
