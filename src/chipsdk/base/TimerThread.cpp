@@ -67,6 +67,12 @@ bool TimerThread::isRunning() const
     return state_ && state_->running;
 }
 
+bool TimerThread::isTimerThread() const
+{
+    std::lock_guard<std::mutex> guard(ownerLock_);
+    return thread_.get_id() == std::this_thread::get_id();
+}
+
 void TimerThread::releaseFinishedThread()
 {
     if (!thread_.joinable()) return;

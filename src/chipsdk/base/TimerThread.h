@@ -29,6 +29,8 @@ public:
     void startTimer(long long ms);
     void stopTimer();
     bool isRunning() const;
+    // True on the timer's own thread (inside its task): the timer cannot be joined from there.
+    bool isTimerThread() const;
 
 private:
     struct LoopState {

@@ -50,6 +50,8 @@ public:
     virtual void releaseResource() = 0;
 
     void changeTransport(AbstractTransport::Type type);
+    // Forgets a schedulable item that is going away (see TxScheduler::removeItem).
+    void removeFromScheduler(ITxScheduledData* item) { mTxScheduler->removeItem(item); }
 
     bool addHostDataListener(const std::string& key, IHostDataListener* listener);
     bool removeHostDataListener(const std::string& key);

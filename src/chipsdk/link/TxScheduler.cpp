@@ -2,6 +2,7 @@
 
 #include "chipsdk/base/ByteUtility.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace chipsdk {
@@ -117,6 +118,15 @@ void TxScheduler::process()
             addHighWeight();
             addMiddleWeight();
             mLowWeight = 1;
+        } else if (highWaiting) {
+            // Every waiting queue lost against the weight of an empty one (weights survive clear()): take the
+            // High item rather than wait for ever.
+            {
+                std::lock_guard<std::mutex> queueGuard(mHighLock);
+                taken = mTxQueueHigh.front();
+                mTxQueueHigh.pop_front();
+            }
+            mHighWeight = 10;
         }
 
         if (taken != nullptr) {
@@ -199,6 +209,25 @@ void TxScheduler::clear()
     releaseRetiredTimers();
 }
 
+void TxScheduler::removeItem(ITxScheduledData* item)
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(mSchedulerLock);
+        auto forget = [item](std::mutex& lock, std::deque<ITxScheduledData*>& queue) {
+            std::lock_guard<std::mutex> queueGuard(lock);
+            queue.erase(std::remove(queue.begin(), queue.end(), item), queue.end());
+        };
+        forget(mHighLock, mTxQueueHigh);
+        forget(mMiddleLock, mTxQueueMiddle);
+        forget(mLowLock, mTxQueueLow);
+        if (mCurrentTxData == item) {
+            stopLockTimer();
+            mCurrentTxData = nullptr;
+        }
+    }
+    releaseRetiredTimers();
+}
+
 void TxScheduler::releaseRetiredTimers()
 {
     std::vector<std::unique_ptr<TimerThread>> retired;
@@ -207,9 +236,13 @@ void TxScheduler::releaseRetiredTimers()
         // Still inside an outer call on this thread (recursive lock held more than once) or contended: the
         // outermost entry point releases them later.
         if (!lock.owns_lock()) return;
-        retired.swap(mRetiredTimers);
+        // A timer retired from its own task stays listed until another thread (at the latest the destructor)
+        // can join it.
+        std::vector<std::unique_ptr<TimerThread>> own;
+        for (auto& timer : mRetiredTimers) (timer->isTimerThread() ? own : retired).push_back(std::move(timer));
+        mRetiredTimers = std::move(own);
     }
-    retired.clear();  // joins stopped timers; a timer destroyed from its own task lets its thread finish alone
+    retired.clear();  // joins the stopped timers
 }
 
 void TxScheduler::TxQueueHighClear()

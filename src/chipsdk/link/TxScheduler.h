@@ -40,6 +40,9 @@ public:
     void stopLockTimer();
     void TimeoutTask(uint64_t lockGeneration);
     void clear();
+    // Forgets every queue entry of `item` and frees the scheduler when it is locked on it. An owner calls it
+    // before it goes away: the scheduler keeps plain pointers. Waits for a scheduling pass in progress.
+    void removeItem(ITxScheduledData* item);
 
     void TxQueueHighClear();
     void TxQueueMiddleClear();
