@@ -23,7 +23,7 @@ std::vector<int> startedApis(FakeApiListener& listener)
     return apis;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ApiScheduler, OneCallAtATimeEndedByItsOwnKey)
 {
@@ -43,7 +43,7 @@ TEST(ApiScheduler, WeightedChoiceTable)
     const struct {
         const char* name;
         int high, middle, low;
-        std::vector<int> order;  // 0 High, 1 Middle, 2 Low
+        std::vector<int> order; // 0 High, 1 Middle, 2 Low
     } cases[] = {
         {"three high, one low", 3, 0, 1, {0, 0, 0, 2}},
         {"twelve high, one low", 12, 0, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0}},
@@ -52,7 +52,7 @@ TEST(ApiScheduler, WeightedChoiceTable)
     for (const auto& c : cases) {
         FakeApiListener listener;
         ApiScheduler scheduler(0, &listener);
-        scheduler.scheduleApi(call(0, "K", 3));  // busy while the others queue
+        scheduler.scheduleApi(call(0, "K", 3)); // busy while the others queue
         for (int i = 0; i < c.high; ++i) scheduler.scheduleApi(call(0, "K", 0));
         for (int i = 0; i < c.middle; ++i) scheduler.scheduleApi(call(1, "K", 1));
         for (int i = 0; i < c.low; ++i) scheduler.scheduleApi(call(2, "K", 2));
@@ -111,7 +111,7 @@ TEST(ApiScheduler, CallEndingWhileItStartsLetsTheNextStartWithoutNesting)
     listener.onStart = [&](const ApiObject&) {
         ++depth;
         deepest = std::max(deepest, depth);
-        scheduler.notifyScheduleComplete("K");  // the control finished synchronously
+        scheduler.notifyScheduleComplete("K"); // the control finished synchronously
         --depth;
     };
     scheduler.scheduleApi(call(2, "K", 1));

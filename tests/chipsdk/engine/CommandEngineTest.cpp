@@ -10,7 +10,7 @@ using namespace enginefakes;
 namespace {
 
 constexpr uint32_t kFastMs = 5;
-constexpr uint32_t kNeverMs = 3600 * 1000;  // for tests that must see no time-out
+constexpr uint32_t kNeverMs = 3600 * 1000; // for tests that must see no time-out
 
 class CommandEngineTest : public ::testing::Test {
 protected:
@@ -68,7 +68,7 @@ protected:
     Recorder<BaseMessage> records;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CommandEngineTest, IdleControlStartsATaskOnTheCallersThread)
 {
@@ -156,7 +156,7 @@ TEST_F(CommandEngineTest, AnswersNoCommandWaitsForAreLeftToOthers)
 TEST_F(CommandEngineTest, PacketsForAnotherControlAreLeftAlone)
 {
     MarloCommonControl otherControl(0, host, &apiListener);
-    otherControl.SetHandle(0, "ZzzOtherControl");  // its key sorts after ours
+    otherControl.SetHandle(0, "ZzzOtherControl"); // its key sorts after ours
     otherControl.init();
     Recorder<BaseMessage> otherRecords;
     otherControl.setResultObserver([&](const BaseMessage& message) { otherRecords.add(message); });
@@ -213,7 +213,7 @@ TEST_F(CommandEngineTest, UnansweredCommandIsResentThenTimesOut)
 
 TEST_F(CommandEngineTest, FailedStatusIsResentAtOnceThenFails)
 {
-    control->setRespTimeout(3600 * 1000);  // no time-outs in this test: only the failed statuses count
+    control->setRespTimeout(3600 * 1000); // no time-outs in this test: only the failed statuses count
     auto refused = packet(0x0B01, "Refused");
     refused->mTimeoutMs = 3600 * 1000;
     refused->refusals = 4;
@@ -256,9 +256,9 @@ TEST_F(CommandEngineTest, FinalFailureDoesNotLoseACallStartedByItsReport)
     auto follow = packet(0x0D02, "Follow");
     follow->mTimeoutMs = 3600 * 1000;
     auto followTask = task("FollowTask", {follow});
-    apiListener.onComplete = [&](const std::string&) {
+    apiListener.setOnComplete([&](const std::string&) {
         if (followTask->generated == 0) control->addTask(followTask);
-    };
+    });
     control->addTask(task("Failing", {refused}));
     host->inject(response(0x0D01));
     host->waitIdle();
@@ -266,8 +266,10 @@ TEST_F(CommandEngineTest, FinalFailureDoesNotLoseACallStartedByItsReport)
     EXPECT_EQ(host->frames.values().back(), follow->getRaw());
     host->inject(response(0x0D02));
     EXPECT_EQ(waitForStatus(STATUS_SUCCESS).textString(), "Follow(0x0000);");
-    apiListener.completed.waitFor(2);  // the listener has run for both ends; it refers to locals
-    apiListener.onComplete = nullptr;
+    apiListener.completed.waitFor(2); // the listener has run for both ends; it refers to locals
+    apiListener.setOnComplete(nullptr);
+    host->waitIdle();
+    EXPECT_EQ(apiListener.completed.values().size(), 2u) << "one completing record per task";
 }
 
 TEST_F(CommandEngineTest, TasksRunInOrderAndEmptyTasksEndTheirCallAtOnce)
@@ -402,7 +404,7 @@ TEST_F(CommandEngineTest, HostErrorsBecomeNotifications)
 
 TEST_F(CommandEngineTest, RetriedEntryIsHandedOutBeforeAnUnsentOne)
 {
-    host->autoSchedule = false;  // the test pulls frames itself
+    host->autoSchedule = false; // the test pulls frames itself
     control->setRespTimeout(3600 * 1000);
     control->SLINDING_WINDOW_COUNT = 2;
     auto a = packet(0x1401, "A"), b = packet(0x1402, "B");
@@ -447,7 +449,7 @@ TEST_F(CommandEngineTest, EngineOperationsWithoutTheirTasksEndTheCall)
     EXPECT_FALSE(control->execApi(ApiObject(static_cast<MarloApi>(4))));
 
     records.clear();
-    EXPECT_TRUE(control->execApi(ApiObject(static_cast<MarloApi>(69))));  // custom NV read without its record
+    EXPECT_TRUE(control->execApi(ApiObject(static_cast<MarloApi>(69)))); // custom NV read without its record
     EXPECT_EQ(waitForStatus(STATUS_FAIL).code, 20005u);
     EXPECT_EQ(apiListener.completed.values().size(), 2u);
 }

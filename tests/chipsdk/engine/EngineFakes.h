@@ -252,12 +252,24 @@ public:
     void onScheduleTimeout(ApiObject) override {}
     void onScheduleComplete(std::string lockerKey) override
     {
+        std::function<void(const std::string&)> hook;
+        {
+            std::lock_guard<std::mutex> guard(hookLock);
+            hook = onComplete;
+        }
+        if (hook) hook(lockerKey);
         completed.add(lockerKey);
-        if (onComplete) onComplete(lockerKey);
     }
     void onScheduleClear(std::string lockerKey) override { cleared.add(lockerKey); }
 
     std::function<void(const ApiObject&)> onStart;
+    void setOnComplete(std::function<void(const std::string&)> hook)
+    {
+        std::lock_guard<std::mutex> guard(hookLock);
+        onComplete = std::move(hook);
+    }
+
+    std::mutex hookLock;
     std::function<void(const std::string&)> onComplete;
     Recorder<ApiObject> started;
     Recorder<std::string> completed;
@@ -290,4 +302,4 @@ public:
     std::map<unsigned short, std::shared_ptr<FakeDevice>> devices;
 };
 
-}  // namespace enginefakes
+} // namespace enginefakes

@@ -50,7 +50,7 @@ TEST(EngineIntegration, TasksRunOverTheHidLink)
     std::vector<std::shared_ptr<BaseRcpPacket>> packets;
     for (uint16_t id : {0x0A0C, 0x0A0D, 0x1C04}) {
         auto made = std::make_shared<TestPacket>(0, id, "Cmd" + std::to_string(id));
-        made->mTimeoutMs = 1000;  // generous: the answer comes within a few cycles
+        made->mTimeoutMs = 1000; // generous: the answer comes within a few cycles
         packets.push_back(made);
     }
     auto work = std::make_shared<TestTask>(0, "LinkTask", packets, 31);
