@@ -1,5 +1,6 @@
 // Kestrova: the companion application for the maker's USB conference devices.
 #include "shell/app/AppDelegate.h"
+#include "shell/app/VXSingleInstance.h"
 
 #include <QApplication>
 
@@ -18,9 +19,16 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Kestrova"));
     QApplication::setApplicationVersion(QStringLiteral(KESTROVA_VERSION));
 
+    // A second start only brings the running program's window forward.
+    VXSingleInstance instance;
+    if (instance.handOverToRunningInstance()) {
+        return 0;
+    }
+
     registerHomePages();
 
     AppDelegate delegate(QStringLiteral(KESTROVA_VERSION), QStringLiteral(KESTROVA_BUILD));
+    instance.setReopenHandler([&delegate] { delegate.applicationShouldHandleReopen(true); });
     delegate.applicationDidFinishLaunching();
 
     // Closing the window ends the application; observers hear about it once, before it goes.

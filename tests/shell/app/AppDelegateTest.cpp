@@ -1,4 +1,5 @@
 #include "shell/app/AppDelegate.h"
+#include "shell/app/VXSingleInstance.h"
 #include "shell/home/VXHomeController.h"
 #include "shell/home/VXHomePages.h"
 #include "shell/status/VXStatusItem.h"
@@ -19,10 +20,13 @@
 #include <QDate>
 #include <QFile>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QPointer>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -193,6 +197,53 @@ TEST_F(AppDelegateTest, ReopenBringsTheWindowBackAndNotificationsFollowTheSettin
     EXPECT_FALSE(delegate->userNotificationCenterShouldPresentNotification());
     platform::UserDefaults::standard().setValue("userNotificationAlertAllow", "1");
     EXPECT_TRUE(delegate->userNotificationCenterShouldPresentNotification());
+}
+
+} // namespace
+
+namespace {
+
+TEST(VXSingleInstanceTest, ASecondStartHandsOverToTheRunningOneAndAStaleSocketIsTakenOver)
+{
+    testsupport::Sandbox sandbox;
+    const QString path = sandbox.path(QStringLiteral("kestrova-test.socket"));
+    int reopened = 0;
+    {
+        VXSingleInstance first(path);
+        first.setReopenHandler([&] { ++reopened; });
+        EXPECT_FALSE(first.handOverToRunningInstance());
+        ASSERT_TRUE(first.isListening());
+
+        // The second start is a separate program in real use; here it runs beside the first, so the
+        // first one's answer is handled while the second waits for its message to be taken.
+        bool handedOver = false;
+        std::thread launcher([&] {
+            VXSingleInstance other(path);
+            handedOver = other.handOverToRunningInstance();
+        });
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return reopened == 1; }));
+        launcher.join();
+        EXPECT_TRUE(handedOver);
+        EXPECT_EQ(reopened, 1);
+
+        // Anything but the one message is ignored.
+        QLocalSocket stranger;
+        stranger.connectToServer(path);
+        ASSERT_TRUE(stranger.waitForConnected(1000));
+        stranger.write("open /etc/passwd\n");
+        stranger.waitForBytesWritten(1000);
+        testsupport::processEventsUntil([] { return false; }, 100);
+        EXPECT_EQ(reopened, 1);
+    }
+    // The first program ended; its socket may be left behind. A new start takes over.
+    QFile stale(path);
+    if (!stale.exists()) {
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.close();
+    }
+    VXSingleInstance next(path);
+    EXPECT_FALSE(next.handOverToRunningInstance());
+    EXPECT_TRUE(next.isListening());
 }
 
 } // namespace
