@@ -1,0 +1,225 @@
+#include "devices/tonewell/VXTonewellDevice.h"
+
+#include "devices/report/ByteOrder.h"
+#include "devices/report/FirmwareFile.h"
+#include "devices/report/PacketPacer.h"
+#include "devices/report/Report9.h"
+#include "foundation/log/VXLogger.h"
+
+using report::Report9Header;
+
+namespace {
+
+// Functions (command families) of the unit-addressed protocol.
+constexpr std::uint8_t kPower = 0;
+constexpr std::uint8_t kIdentity = 1;
+constexpr std::uint8_t kPrompt = 2;
+constexpr std::uint8_t kAudio = 5;
+constexpr std::uint8_t kBluetooth = 6;
+constexpr std::uint8_t kUpgrade = 9;
+
+QByteArray one(int value)
+{
+    return report::byte(value);
+}
+
+} // namespace
+
+VXTonewellDevice::VXTonewellDevice() = default;
+VXTonewellDevice::~VXTonewellDevice() = default;
+
+int VXTonewellDevice::command(std::uint8_t control, std::uint8_t function, std::uint8_t subtype, std::uint8_t cmd,
+                              const QByteArray& data)
+{
+    return sendOutputData(report::report9(control, function, subtype, cmd, Report9Header::regular(int(data.size())), data));
+}
+
+int VXTonewellDevice::hidGetStandByTime(std::uint8_t control) { return command(control, kPower, 0, 3); }
+
+int VXTonewellDevice::hidSetStandByTime(std::int16_t time, std::uint8_t control)
+{
+    // A time of 0 switches the stand-by off: [0, 0, 0]; any other is [1, time low, time high].
+    const QByteArray data = time == 0 ? QByteArray(3, '\0') : one(1) + report::le16(static_cast<std::uint16_t>(time));
+    return command(control, kPower, 0, 2, data);
+}
+
+int VXTonewellDevice::hidGetPCBA(std::uint8_t control) { return command(control, kIdentity, 0, 1); }
+
+int VXTonewellDevice::hidSetPCBA(const QString& pcba, std::uint8_t control)
+{
+    const QByteArray utf8 = pcba.toUtf8();
+    if (utf8.size() > report::kReport9Capacity) {
+        VX_LOG_ERROR("PCBA text of %d bytes refused", static_cast<int>(utf8.size()));
+        return -1;
+    }
+    return command(control, kIdentity, 0, 0, utf8);
+}
+
+int VXTonewellDevice::hidGetSN(std::uint8_t control)
+{
+    // The packet length reads 1 although no data follows.
+    return sendOutputData(report::report9(control, kIdentity, 0, 3, Report9Header::raw(0, 0, 0, 1)));
+}
+
+int VXTonewellDevice::hidSetSN(const QString& serial, std::uint8_t control)
+{
+    const QByteArray utf8 = serial.toUtf8();
+    if (utf8.size() > report::kReport9Capacity) {
+        VX_LOG_ERROR("serial number of %d bytes refused", static_cast<int>(utf8.size()));
+        return -1;
+    }
+    return command(control, kIdentity, 0, 2, utf8);
+}
+
+int VXTonewellDevice::hidGetVersion(std::uint8_t control) { return command(control, kIdentity, 0, 4); }
+int VXTonewellDevice::hidReset(bool flag, std::uint8_t control) { return command(control, kIdentity, 0, 5, report::flag(flag)); }
+
+int VXTonewellDevice::hidSetNotificationSound(std::uint8_t sound, bool on, std::uint8_t language, std::uint8_t control)
+{
+    return command(control, kPrompt, 5, 0, one(sound) + report::flag(on) + one(language));
+}
+
+int VXTonewellDevice::hidGetNotificationSound(std::uint8_t sound, std::uint8_t control)
+{
+    return command(control, kPrompt, 5, 1, one(sound));
+}
+
+int VXTonewellDevice::hidSetDOALight(bool on, std::uint8_t control) { return command(control, kPrompt, 2, 9, report::flag(on)); }
+int VXTonewellDevice::hidGetDOALight(std::uint8_t control) { return command(control, kPrompt, 2, 10); }
+int VXTonewellDevice::hidSetAudioGain(std::int8_t gain, std::uint8_t control) { return command(control, kAudio, 0, 10, one(gain)); }
+int VXTonewellDevice::hidGetAudioGain(std::uint8_t control) { return command(control, kAudio, 0, 11); }
+int VXTonewellDevice::hidGetBluetooth(std::uint8_t control) { return command(control, kBluetooth, 3, 0); }
+int VXTonewellDevice::hidSetBluetooth(bool on, std::uint8_t control) { return command(control, kBluetooth, 3, 1, report::flag(on)); }
+int VXTonewellDevice::hidGetBtMode(std::uint8_t control) { return command(control, kBluetooth, 3, 2); }
+int VXTonewellDevice::hidSetBtMode(std::uint8_t mode, std::uint8_t control) { return command(control, kBluetooth, 3, 3, one(mode)); }
+int VXTonewellDevice::hidGetBtReconnect(std::uint8_t control) { return command(control, kBluetooth, 3, 4); }
+
+int VXTonewellDevice::hidSetBtReconnect(bool on, std::uint16_t time, std::uint8_t control)
+{
+    return command(control, kBluetooth, 3, 5, report::flag(on) + report::le16(time));
+}
+
+int VXTonewellDevice::hidGetBtName(std::uint8_t control) { return command(control, kBluetooth, 3, 6); }
+
+int VXTonewellDevice::hidSetBtName(const QString& name, std::uint8_t control)
+{
+    const QByteArray utf8 = name.toUtf8();
+    if (utf8.size() > kBtNameCapacity) {
+        VX_LOG_ERROR("Bluetooth name of %d bytes refused: at most %d fit", static_cast<int>(utf8.size()),
+                     kBtNameCapacity);
+        return -1;
+    }
+    // The payload is the name's length followed by the name, cut into packets of 24 bytes.
+    const QByteArray payload = one(static_cast<int>(utf8.size())) + utf8;
+    const auto total = static_cast<std::uint16_t>(payload.size());
+    PacketPacer pacer(kNamePacketPauseUs);
+    int result = -1;
+    std::uint8_t index = 0;
+    for (qsizetype start = 0; start < payload.size(); start += report::kReport9Capacity, ++index) {
+        const QByteArray piece = payload.mid(start, report::kReport9Capacity);
+        result = sendOutputData(report::report9(control, kBluetooth, 3, 7,
+                                                Report9Header{index, total, std::uint8_t(piece.size())}, piece));
+        if (result != 0)
+            return result;
+        pacer.pause();
+    }
+    return result;
+}
+
+int VXTonewellDevice::hidGetBtAddress(std::uint8_t type, std::uint8_t control)
+{
+    return command(control, kBluetooth, 3, 8, one(type));
+}
+
+int VXTonewellDevice::hidSetBtAddress(const QString& address, std::uint8_t type, std::uint8_t control)
+{
+    QString digits = address;
+    digits.remove(QLatin1Char(':')).remove(QLatin1Char('-'));
+    const std::optional<QByteArray> bytes = report::bytesFromHexText(digits);
+    if (!bytes || bytes->size() != 6) {
+        VX_LOG_ERROR("Bluetooth address refused: not six hexadecimal bytes");
+        return -1;
+    }
+    return command(control, kBluetooth, 3, 9, one(type) + *bytes);
+}
+
+int VXTonewellDevice::hidGetBtStatus(std::uint8_t control) { return command(control, kBluetooth, 3, 10); }
+int VXTonewellDevice::hidBtSearch(std::uint8_t control) { return command(control, kBluetooth, 3, 11); }
+
+int VXTonewellDevice::hidPairBtAddress(const QByteArray& address, std::uint8_t control)
+{
+    if (address.size() > report::kReport9Capacity) {
+        VX_LOG_ERROR("pairing data of %d bytes refused", static_cast<int>(address.size()));
+        return -1;
+    }
+    return command(control, kBluetooth, 3, 12, address);
+}
+
+int VXTonewellDevice::hidSetBaudRate(std::int32_t rate, std::uint8_t control)
+{
+    return command(control, kBluetooth, 4, 0, report::le32(static_cast<std::uint32_t>(rate)) + one(0));
+}
+
+int VXTonewellDevice::hidStartUpgradeMachine(std::uint8_t control) { return command(control, kUpgrade, 0, 0); }
+int VXTonewellDevice::hidStartUpgradeControl(std::uint8_t control) { return command(control, kUpgrade, 0, 1); }
+int VXTonewellDevice::hidEndUpgradeControl(std::uint8_t control) { return command(control, kUpgrade, 0, 4); }
+int VXTonewellDevice::hidEndUpgradeMachine(std::uint8_t control) { return command(control, kUpgrade, 0, 5); }
+
+int VXTonewellDevice::sendCustomCmd(const QByteArray& bytes)
+{
+    return sendOutputData(bytes);
+}
+
+int VXTonewellDevice::hidSendFile(const QString& path, std::uint8_t control)
+{
+    return sendFile(path, control, Pacing::TailPause);
+}
+
+int VXTonewellDevice::hidDongleSendFile(const QString& path, std::uint8_t control)
+{
+    return sendFile(path, control, Pacing::FlowControl);
+}
+
+int VXTonewellDevice::sendFile(const QString& path, std::uint8_t control, Pacing pacing)
+{
+    FirmwareFile file;
+    if (!file.open(path)) {
+        VX_LOG_ERROR("data stream: %s cannot be opened", qUtf8Printable(path));
+        return -1;
+    }
+    const std::int64_t length = file.size();
+    PacketPacer tailPause(kStreamTailPauseUs);
+    PacketPacer flowPause(kFlowControlPauseUs);
+    std::int64_t sent = 0;
+    std::uint32_t count = 0;
+    int result = -1;
+    for (;;) {
+        const std::optional<QByteArray> piece = file.read(kStreamPieceBytes);
+        if (!piece) {
+            VX_LOG_ERROR("data stream: read of %s failed after %lld bytes", qUtf8Printable(path),
+                         static_cast<long long>(sent));
+            return -1;
+        }
+        if (piece->isEmpty())
+            break;
+        sent += piece->size();
+        const int percent =
+            length > 0 ? static_cast<int>(static_cast<double>(sent) / static_cast<double>(length) * 100.0) : 0;
+        if (VXHIDDeviceDelegate* page = hidDeviceDelegate())
+            page->upgradeProgress(percent);
+        // The counter is eight bits and wraps after 255.
+        result = sendCustomCmd(report::report10(control, static_cast<std::uint8_t>(count & 0xFF), *piece));
+        if (result != 0) {
+            VX_LOG_ERROR("data stream: packet %u was not written", count);
+            return -1;
+        }
+        ++count;
+        if (pacing == Pacing::TailPause) {
+            if (percent >= kStreamTailPercent)
+                tailPause.pause();
+        } else if (sleepingForWait_.exchange(false)) {
+            flowPause.pause();
+        }
+    }
+    return result;
+}

@@ -1,0 +1,208 @@
+#include "devices/speakerphone/VXQSeriesDevice.h"
+#include "devices/speakerphone/VXSPKDevice.h"
+
+#include "support/sim/report/FamilyRig.h"
+#include "support/sim/report/RecordingDelegate.h"
+#include "support/sim/report/TestBytes.h"
+#include "support/sim/speakerphone/SimSpeakerphone.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using platform::HidReportKind;
+using sim::bytesOf;
+
+namespace {
+
+using Rig = sim::FamilyRig<sim::SimSpeakerphone, VXSPKDevice>;
+
+struct CompactSpeakerphone : sim::SimSpeakerphone {
+    CompactSpeakerphone(std::shared_ptr<platform::SimHidManager> hid, std::shared_ptr<platform::SimUsbWatcher> usb)
+        : SimSpeakerphone(std::move(hid), std::move(usb), Model::Compact)
+    {
+    }
+};
+using CompactRig = sim::FamilyRig<CompactSpeakerphone, VXQSeriesDevice>;
+
+QByteArray frame(std::initializer_list<int> head, int size = 32)
+{
+    return bytesOf(head, size);
+}
+
+} // namespace
+
+TEST(SpeakerphoneCommands, EveryCommandGoesOutAsItsReportKindWithExactBytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fw.bin");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(70000, 'x'));
+    }
+    struct Case {
+        const char* name;
+        std::function<int(VXSPKDevice&)> send;
+        HidReportKind kind;
+        QByteArray expected;
+    };
+    const auto out = HidReportKind::Output;
+    const auto feature = HidReportKind::Feature;
+    const Case cases[] = {
+        {"version", [](auto& d) { return d.writeToGetVersion(); }, out, frame({7, 2, 9})},
+        {"get name", [](auto& d) { return d.writeToGetName(); }, out, frame({7, 2, 3})},
+        {"get mac", [](auto& d) { return d.writeToGetMac(); }, out, frame({7, 2, 1})},
+        {"get uuid", [](auto& d) { return d.writeToGetUUID(); }, out, frame({7, 1, 8})},
+        {"get sn", [](auto& d) { return d.writeToGetSN(); }, out, frame({7, 2, 18})},
+        {"set sn", [](auto& d) { return d.writeToSetSN(QStringLiteral("AB12")); }, out, frame({7, 2, 19, 0, 0, 4, 4, 'A', 'B', '1', '2'})},
+        {"get all light", [](auto& d) { return d.writeToGetAllLight(); }, out, frame({7, 2, 12, 0, 0, 1, 1, 0})},
+        {"set all light", [](auto& d) { return d.writeToSetAllLight(true); }, out, frame({7, 2, 13, 0, 0, 2, 2, 0, 1})},
+        {"get light", [](auto& d) { return d.writeToGetLight(); }, out, frame({7, 2, 12, 0, 0, 1, 1, 0})},
+        {"set light", [](auto& d) { return d.writeToSetLight(true); }, out, frame({7, 2, 13, 0, 0, 2, 2, 1, 1})},
+        {"get standby", [](auto& d) { return d.writeToGetStandByTime(); }, out, frame({7, 2, 7})},
+        {"set standby", [](auto& d) { return d.writeToSetStandByTime(30); }, out, frame({7, 2, 8, 0, 0, 1, 1, 30})},
+        {"get sound", [](auto& d) { return d.writeToGetSound(3); }, out, frame({7, 2, 10, 0, 0, 1, 1, 3})},
+        {"set sound", [](auto& d) { return d.writeToSetSound(3, true); }, out, frame({7, 2, 11, 0, 0, 2, 2, 3, 1})},
+        {"get NR", [](auto& d) { return d.writeToGetNoiseReduction(); }, out, frame({7, 2, 5})},
+        {"set NR", [](auto& d) { return d.writeToSetNoiseReduction(true); }, out, frame({7, 2, 6, 0, 0, 1, 1, 1})},
+        {"get HD", [](auto& d) { return d.writeToGetHDCall(); }, out, frame({7, 2, 14})},
+        {"set HD", [](auto& d) { return d.writeToSetHDCall(false); }, out, frame({7, 2, 15, 0, 0, 1, 1, 0})},
+        {"get gain", [](auto& d) { return d.writeToGetGainLevel(); }, out, frame({7, 2, 16})},
+        {"set gain", [](auto& d) { return d.writeToSetGainLevel(258); }, out, frame({7, 2, 17, 0, 0, 1, 1, 2})},
+        {"get pickup", [](auto& d) { return d.writeToGetPickupPattern(); }, out, frame({7, 2, 21})},
+        {"set pickup", [](auto& d) { return d.writeToSetPickupPattern(2); }, out, frame({7, 2, 22, 0, 0, 1, 1, 2})},
+        {"get connect back", [](auto& d) { return d.writeToGetConnectBack(); }, out, frame({7, 2, 23})},
+        {"set connect back", [](auto& d) { return d.writeToSetConnectBack(true); }, out, frame({7, 2, 24, 0, 0, 1, 1, 1})},
+        {"get bt", [](auto& d) { return d.writeToGetBluetoothSwitch(); }, out, frame({7, 2, 25})},
+        {"set bt", [](auto& d) { return d.writeToSetBluetoothSwitch(true); }, out, frame({7, 2, 26, 0, 0, 1, 1, 1})},
+        {"get play NR", [](auto& d) { return d.writeToGetPlayNoiseReduction(); }, out, frame({7, 2, 27})},
+        {"set play NR", [](auto& d) { return d.writeToSetPlayNoiseReduction(true); }, out, frame({7, 2, 28, 0, 0, 1, 1, 1})},
+        {"reset", [](auto& d) { return d.writeToReset(); }, out, frame({7, 2, 20})},
+        {"mic nums", [](auto& d) { return d.writeToGetMicNums(); }, out, frame({7, 4, 11})},
+        {"battery", [](auto& d) { return d.writeToGetBatteryAndMicStatus(); }, out, frame({7, 4, 12})},
+        {"upgrade 0", [](auto& d) { return d.writeUpgrade(0); }, out, frame({7, 4, 7})},
+        {"upgrade 5", [](auto& d) { return d.writeUpgrade(5); }, out, frame({7, 4, 8})},
+        {"start upgrade", [](auto& d) { return d.writeToStartUpgrade(2); }, feature, frame({7, 3, 1, 0, 0, 1, 1, 2})},
+        {"upgrade by type", [&](auto& d) { return d.writeToUpgradeByType(1, path); }, feature,
+         frame({7, 3, 1, 0, 0, 1, 1, 1, 0x00, 0x01, 0x11, 0x70})},
+        {"finish", [&](auto& d) { return d.writeFinish(path); }, out, frame({7, 3, 5, 0, 0, 4, 4, 0x00, 0x01, 0x11, 0x70})},
+        {"firmware info", [](auto& d) { return d.writeToSendFirewareMsg(0x010203, 2, 4096, 1); }, feature,
+         bytesOf({8, 3, 0, 0, 0, 0, 0, 0, 16, 0, 0x01, 0x02, 0x03, 0, 0, 0, 2, 0, 0, 0x10, 0, 0, 0, 0, 1}, 64)},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        EXPECT_EQ(c.send(*rig.record), 0) << c.name;
+        const auto writes = rig.device->writes();
+        ASSERT_EQ(writes.size(), 1u) << c.name;
+        EXPECT_EQ(writes[0].kind, c.kind) << c.name;
+        EXPECT_EQ(writes[0].bytes.toHex(' '), c.expected.toHex(' ')) << c.name;
+        EXPECT_TRUE(rig.device->wrongKindWrites().empty()) << c.name;
+    }
+}
+
+TEST(SpeakerphoneCommands, NamesTakeOneOrTwoReportsAndLongerOnesAreRefused)
+{
+    {
+        Rig rig;
+        ASSERT_EQ(rig.record->writeToSetName(QString(25, QLatin1Char('a'))), 0);
+        const auto written = rig.written();
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_EQ(written[0].left(7), bytesOf({7, 2, 4, 0, 0, 25, 25}));
+        EXPECT_EQ(rig.device->name(), QByteArray(25, 'a'));
+    }
+    {
+        Rig rig;
+        const QString name = QString(25, QLatin1Char('a')) + QLatin1Char('b');
+        ASSERT_EQ(rig.record->writeToSetName(name), 0);
+        const auto written = rig.written();
+        ASSERT_EQ(written.size(), 2u);
+        EXPECT_EQ(written[0].left(7), bytesOf({7, 2, 4, 0, 0, 26, 25}));
+        EXPECT_EQ(written[1], frame({7, 2, 4, 1, 0, 26, 1, 'b'}));
+        EXPECT_EQ(rig.device->name(), name.toUtf8());
+    }
+    {
+        Rig rig;
+        EXPECT_EQ(rig.record->writeToSetName(QString(50, QLatin1Char('c'))), 0);
+        EXPECT_EQ(rig.record->writeToSetName(QString(51, QLatin1Char('c'))), -1);
+        EXPECT_EQ(rig.record->writeToSetSN(QString(26, QLatin1Char('s'))), -1);
+        EXPECT_EQ(rig.device->writes().size(), 2u);
+    }
+    {
+        Rig rig;
+        rig.device->failWrite(1);
+        EXPECT_EQ(rig.record->writeToSetName(QString(30, QLatin1Char('d'))), -1);
+        EXPECT_EQ(rig.device->writes().size(), 1u); // no second packet after a failed first
+    }
+}
+
+TEST(SpeakerphoneCommands, SettingsRoundTripAndRepliesReachBothReceivers)
+{
+    Rig rig;
+    sim::RecordingDelegate page;
+    sim::RecordingDelegate view;
+    rig.record->setHidDeviceDelegate(&page);
+    rig.record->setHidDeviceUpgradeDelegate(&view);
+    ASSERT_EQ(rig.record->writeToSetLight(true), 0);
+    ASSERT_EQ(rig.record->writeToSetGainLevel(5), 0);
+    ASSERT_EQ(rig.record->writeToGetGainLevel(), 0);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return view.reports().size() == 3; }));
+    EXPECT_EQ(page.reports(), view.reports());
+    EXPECT_EQ(page.reports()[2], frame({7, 2, 16, 0, 0, 1, 1, 5}));
+    EXPECT_EQ(rig.device->stored(13), bytesOf({1, 1}));
+}
+
+TEST(SpeakerphoneCommands, WithoutAHandleEveryCommandFails)
+{
+    VXSPKDevice record;
+    EXPECT_EQ(record.writeToGetVersion(), -1);
+    EXPECT_EQ(record.writeToStartUpgrade(1), -1);
+}
+
+TEST(CompactSpeakerphoneCommands, EveryCommandIsA21ByteFeatureReport)
+{
+    struct Case {
+        const char* name;
+        std::function<void(VXQSeriesDevice&)> send;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"version", [](auto& d) { d.writeToGetVersion(); }, frame({7, 2, 9}, 21)},
+        {"get name", [](auto& d) { d.writeToGetName(); }, frame({7, 2, 3}, 21)},
+        {"set name", [](auto& d) { d.writeToSetName(QStringLiteral("Q14")); }, frame({7, 2, 4, 0, 0, 3, 3, 'Q', '1', '4'}, 21)},
+        {"set name 14", [](auto& d) { d.writeToSetName(QString(14, QLatin1Char('n'))); },
+         bytesOf({7, 2, 4, 0, 0, 14, 14}) + QByteArray(14, 'n')},
+        {"get light", [](auto& d) { d.writeToGetLight(); }, frame({7, 2, 12, 0, 0, 1, 1, 0}, 21)},
+        {"set light", [](auto& d) { d.writeToSetLight(true); }, frame({7, 2, 13, 0, 0, 2, 2, 1, 1}, 21)},
+        {"get sound", [](auto& d) { d.writeToGetSound(2); }, frame({7, 2, 10, 0, 0, 1, 1, 2}, 21)},
+        {"set sound", [](auto& d) { d.writeToSetSound(false, 3); }, frame({7, 2, 11, 0, 0, 1, 1, 3, 0}, 21)},
+        {"get NR", [](auto& d) { d.writeToGetNoiseReduction(); }, frame({7, 2, 5}, 21)},
+        {"set NR", [](auto& d) { d.writeToSetNoiseReduction(true); }, frame({7, 2, 6, 0, 0, 1, 1, 1}, 21)},
+        {"get HD", [](auto& d) { d.writeToGetHDCall(); }, frame({7, 2, 14}, 21)},
+        {"set HD", [](auto& d) { d.writeToSetHDCall(true); }, frame({7, 2, 15, 0, 0, 1, 1, 1}, 21)},
+        {"get gain", [](auto& d) { d.writeToGetGainLevel(); }, frame({7, 2, 16}, 21)},
+        {"set gain", [](auto& d) { d.writeToSetGainLevel(4); }, frame({7, 2, 17, 0, 0, 1, 1, 4}, 21)},
+        {"get standby", [](auto& d) { d.writeToGetStandbyTime(); }, frame({7, 2, 7}, 21)},
+        {"set standby", [](auto& d) { d.writeToSetStandbyTime(9); }, frame({7, 2, 8, 0, 0, 1, 1, 9}, 21)},
+    };
+    for (const Case& c : cases) {
+        CompactRig rig(68, 21);
+        c.send(*rig.record);
+        const auto writes = rig.device->writes();
+        ASSERT_EQ(writes.size(), 1u) << c.name;
+        EXPECT_EQ(writes[0].kind, HidReportKind::Feature) << c.name;
+        EXPECT_EQ(writes[0].bytes.toHex(' '), c.expected.toHex(' ')) << c.name;
+    }
+    CompactRig rig(68, 21);
+    rig.record->writeToSetName(QString(15, QLatin1Char('n')));
+    EXPECT_TRUE(rig.device->writes().empty());
+    rig.record->writeToSetSound(true, 2);
+    rig.record->writeToGetSound(2);
+    sim::RecordingDelegate page;
+    rig.record->setHidDeviceDelegate(&page);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return page.reports().size() == 2; }));
+    EXPECT_EQ(page.reports().back(), frame({7, 2, 10, 0, 0, 2, 2, 2, 1}, 21));
+}

@@ -1,0 +1,265 @@
+#include "support/sim/speakerphone/SimSpeakerphone.h"
+
+#include "devices/report/ByteOrder.h"
+#include "devices/report/Report7.h"
+
+namespace sim {
+
+namespace {
+
+using platform::HidReportKind;
+
+// Query command -> set command of the group-2 settings; selector settings are marked.
+struct Pair {
+    std::uint8_t query;
+    std::uint8_t set;
+    bool selector;
+};
+constexpr Pair kPairs[] = {
+    {7, 8, false},   {10, 11, true},  {5, 6, false},   {12, 13, true},  {14, 15, false}, {16, 17, false},
+    {21, 22, false}, {23, 24, false}, {25, 26, false}, {27, 28, false}, {18, 19, false},
+};
+
+QByteArray key(std::uint8_t set, std::optional<std::uint8_t> selector)
+{
+    QByteArray k(1, char(set));
+    if (selector)
+        k.append(char(*selector));
+    return k;
+}
+
+} // namespace
+
+SimIdentity SimSpeakerphone::defaultIdentity()
+{
+    SimIdentity identity;
+    identity.productId = 0x0062;
+    identity.productName = QStringLiteral("Simulated speakerphone");
+    identity.serialNumber = QStringLiteral("SIMSPK0001");
+    return identity;
+}
+
+SimSpeakerphone::SimSpeakerphone(std::shared_ptr<platform::SimHidManager> hid,
+                                 std::shared_ptr<platform::SimUsbWatcher> usb, Model model, SimIdentity identity)
+    : SimDevice(std::move(hid), std::move(usb), std::move(identity)), model_(model),
+      reportSize_(model == Model::Full ? report::kReport7Size : report::kReport7ShortSize),
+      stream_(FirmwareLayout{3, 7, 0, 9, 253, report::Crc16Kind::Usb})
+{
+    setFallbackResponder([this](const SimRequest& request) { return answer(request); });
+}
+
+bool SimSpeakerphone::rightKind(const SimRequest& request) const
+{
+    const QByteArray& b = request.bytes;
+    HidReportKind expected = HidReportKind::Output;
+    if (model_ == Model::Compact) {
+        expected = HidReportKind::Feature;
+    } else if (b[0] == 7) {
+        if (b.size() > 2 && b[1] == 3 && b[2] == 1)
+            expected = HidReportKind::Feature; // the upgrade start
+    } else if (b[0] == 8) {
+        const int type = b.size() > 2 ? b[2] : -1;
+        expected = (b.size() == 64 && (type == 1 || type == 3)) ? HidReportKind::Output : HidReportKind::Feature;
+    }
+    return request.kind == expected;
+}
+
+Replies SimSpeakerphone::answer(const SimRequest& request)
+{
+    const QByteArray& b = request.bytes;
+    if (b.size() < 3)
+        return {};
+    if (!rightKind(request)) {
+        std::lock_guard lock(mutex_);
+        wrongKind_.push_back({QString(), request.kind, b, 0, true});
+        return {};
+    }
+    if (b[0] == 8) {
+        takeFirmware(request);
+        return {};
+    }
+    if (b[0] != 7 || b.size() != reportSize_)
+        return {};
+    const auto group = static_cast<std::uint8_t>(b[1]);
+    const auto command = static_cast<std::uint8_t>(b[2]);
+    auto reply = [&](const QByteArray& data) {
+        return Replies{report::report7Set(group, command, data.left(reportSize_ - 7), reportSize_)};
+    };
+    std::lock_guard lock(mutex_);
+    if (group == 2 && command == 9)
+        return reply(version_);
+    if (group == 2 && command == 3)
+        return reply(name_);
+    if (group == 2 && command == 4) {
+        // The name arrives in one or two packets; the second continues the first.
+        const int length = static_cast<std::uint8_t>(b[6]);
+        const int total = report::readBe16(b, 4).value_or(0);
+        if (b[3] == 0)
+            pendingName_ = b.mid(7, length);
+        else
+            pendingName_ += b.mid(7, length);
+        if (pendingName_.size() >= total)
+            name_ = pendingName_.left(total);
+        return reply(report::byte(0x20));
+    }
+    if (group != 2)
+        return {};
+    const int length = static_cast<std::uint8_t>(b[6]);
+    for (const Pair& pair : kPairs) {
+        if (command == pair.query) {
+            const auto selector =
+                pair.selector ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(b[7])) : std::nullopt;
+            const QByteArray value = stored_[key(pair.set, selector)];
+            return reply(selector ? QByteArray(1, char(*selector)) + value : value);
+        }
+        if (command == pair.set) {
+            // The compact models' sound set carries two bytes behind a length of 1.
+            const int carried = pair.selector ? 2 : std::max(length, 1);
+            const QByteArray data = b.mid(7, carried);
+            const auto selector =
+                pair.selector ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(data[0])) : std::nullopt;
+            stored_[key(pair.set, selector)] = pair.selector ? data.mid(1) : data;
+            return reply(report::byte(0x20));
+        }
+    }
+    return {};
+}
+
+void SimSpeakerphone::takeFirmware(const SimRequest& request)
+{
+    const QByteArray& b = request.bytes;
+    const int type = b[2];
+    if (b.size() == 255) {
+        if (type == 1) {
+            stream_.accept(b);
+        } else {
+            std::lock_guard lock(mutex_);
+            const auto crc = report::readBe16(b, 253);
+            if (!crc || *crc != report::crc16(QByteArrayView(b).first(253), report::Crc16Kind::Usb))
+                errors_ << QStringLiteral("single packet: bad CRC");
+            const int length = report::readBe16(b, 7).value_or(0);
+            single_[report::readBe32(b, 3).value_or(0)] = b.mid(9, length);
+        }
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    const std::uint32_t sequence = report::readBe32(b, 3).value_or(0);
+    const int length = report::readBe16(b, 7).value_or(0);
+    switch (type) {
+    case 0: {
+        std::array<std::uint32_t, 4> values{};
+        for (int i = 0; i < 4; ++i)
+            values[i] = report::readBe32(b, 9 + 4 * i).value_or(0);
+        information_ = values;
+        break;
+    }
+    case 1:
+    case 3: {
+        auto& list = crcLists_[type];
+        if (sequence != list.size() / 24)
+            errors_ << QStringLiteral("CRC list %1: sequence %2").arg(type).arg(sequence);
+        for (int i = 0; i + 1 < length; i += 2)
+            list.push_back(report::readBe16(b, 9 + i).value_or(0));
+        break;
+    }
+    case 2:
+    case 4: {
+        auto it = nextImageSequence_.find(type);
+        if (it != nextImageSequence_.end() && it->second != sequence)
+            errors_ << QStringLiteral("image %1: sequence %2, expected %3").arg(type).arg(sequence).arg(it->second);
+        nextImageSequence_[type] = sequence + 1;
+        if (length > 48)
+            errors_ << QStringLiteral("image %1: piece of %2 bytes").arg(type).arg(length);
+        images_[type] += b.mid(9, std::min(length, 48));
+        break;
+    }
+    default:
+        errors_ << QStringLiteral("unknown packet type %1").arg(type);
+    }
+}
+
+void SimSpeakerphone::setStored(std::uint8_t setCommand, const QByteArray& data)
+{
+    std::lock_guard lock(mutex_);
+    for (const Pair& pair : kPairs) {
+        if (pair.set == setCommand && pair.selector) {
+            stored_[key(setCommand, static_cast<std::uint8_t>(data[0]))] = data.mid(1);
+            return;
+        }
+    }
+    stored_[key(setCommand, std::nullopt)] = data;
+}
+
+QByteArray SimSpeakerphone::stored(std::uint8_t setCommand) const
+{
+    std::lock_guard lock(mutex_);
+    for (const auto& [k, value] : stored_) {
+        if (static_cast<std::uint8_t>(k[0]) == setCommand)
+            return k.size() > 1 ? k.mid(1) + value : value;
+    }
+    return {};
+}
+
+QByteArray SimSpeakerphone::name() const
+{
+    std::lock_guard lock(mutex_);
+    return name_;
+}
+
+void SimSpeakerphone::setVersion(const QByteArray& version)
+{
+    std::lock_guard lock(mutex_);
+    version_ = version;
+}
+
+std::vector<platform::HidWriteRecord> SimSpeakerphone::wrongKindWrites() const
+{
+    std::lock_guard lock(mutex_);
+    return wrongKind_;
+}
+
+std::map<std::uint32_t, QByteArray> SimSpeakerphone::singlePackets() const
+{
+    std::lock_guard lock(mutex_);
+    return single_;
+}
+
+std::optional<std::array<std::uint32_t, 4>> SimSpeakerphone::information() const
+{
+    std::lock_guard lock(mutex_);
+    return information_;
+}
+
+std::vector<std::uint16_t> SimSpeakerphone::crcList(int type) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = crcLists_.find(type);
+    return it == crcLists_.end() ? std::vector<std::uint16_t>{} : it->second;
+}
+
+QByteArray SimSpeakerphone::image(int packetType) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = images_.find(packetType);
+    return it == images_.end() ? QByteArray() : it->second;
+}
+
+QStringList SimSpeakerphone::firmwareErrors() const
+{
+    std::lock_guard lock(mutex_);
+    return errors_ + stream_.errors();
+}
+
+void SimSpeakerphone::failWrite(int n)
+{
+    if (auto handle = hid(0))
+        handle->failWrite(n);
+}
+
+void SimSpeakerphone::setAllWritesFail(bool fail)
+{
+    if (auto handle = hid(0))
+        handle->setAllWritesFail(fail);
+}
+
+} // namespace sim

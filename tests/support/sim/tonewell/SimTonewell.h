@@ -1,0 +1,66 @@
+#pragma once
+
+#include "support/sim/SimDevice.h"
+#include "support/sim/report/Report9Store.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <set>
+
+namespace sim {
+
+// A Tonewell-edition speakerphone or adapter: report-9 commands to its units (1 the USB part,
+// 2 the Bluetooth part, 0 the adapter), report-10 data streams, and the flow-control pause an
+// adapter asks for.
+//
+// Queries answer from the unit addressed with what a set stored there (report9Store() scripts
+// values, e.g. each unit's version under function 1, subtype 0, command 4). The Bluetooth name
+// is taken from its packets and answered as [n, name].
+//
+// Streams: every report-10 packet is checked (counter one more than the last, wrapping after
+// 255; length at most 60) and its data collected per unit. requestPauseAfter() makes the device
+// answer chosen packets with [10, unit|31, 0, 1, 0x40] and call the pause hook on the writing
+// thread, as an adapter that needs a breath does.
+class SimTonewell : public SimDevice {
+public:
+    static constexpr std::uint8_t kUsbUnit = 1;
+    static constexpr std::uint8_t kBluetoothUnit = 2;
+
+    SimTonewell(std::shared_ptr<platform::SimHidManager> hid, std::shared_ptr<platform::SimUsbWatcher> usb,
+                SimIdentity identity = defaultIdentity());
+    static SimIdentity defaultIdentity();
+
+    Report9Store& report9Store() { return store_; }
+    QByteArray btName(std::uint8_t unit) const;
+    QByteArray streamed(std::uint8_t unit) const;
+    int streamPackets() const;
+    QStringList streamErrors() const;
+    // (unit, command) of every upgrade-control command in order.
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> upgradeCommands() const;
+    std::optional<std::uint32_t> baudRate(std::uint8_t unit) const;
+
+    // Packets (counted from 0 over the device's life) after which the device asks for a pause.
+    void requestPauseAfter(std::set<int> packetNumbers, std::function<void()> pauseHook);
+    void failWrite(int n);
+
+private:
+    Replies answer(const SimRequest& request);
+    Replies takeStream(const QByteArray& packet);
+
+    Report9Store store_;
+    mutable std::mutex mutex_;
+    std::map<std::uint8_t, QByteArray> pendingNames_;
+    std::map<std::uint8_t, QByteArray> names_;
+    std::map<std::uint8_t, QByteArray> streamed_;
+    int packets_ = 0;
+    int lastCounter_ = -1;
+    QStringList streamErrors_;
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> upgradeCommands_;
+    std::map<std::uint8_t, std::uint32_t> baud_;
+    std::set<int> pauseAfter_;
+    std::function<void()> pauseHook_;
+};
+
+} // namespace sim
