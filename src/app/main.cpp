@@ -1,6 +1,7 @@
 // Kestrova: the companion application for the maker's USB conference devices.
 #include "shell/app/AppDelegate.h"
 #include "shell/app/VXSingleInstance.h"
+#include "shell/app/VXTerminationSignals.h"
 
 #include <QApplication>
 
@@ -30,6 +31,9 @@ int main(int argc, char* argv[])
     AppDelegate delegate(QStringLiteral(KESTROVA_VERSION), QStringLiteral(KESTROVA_BUILD));
     instance.setReopenHandler([&delegate] { delegate.applicationShouldHandleReopen(true); });
     delegate.applicationDidFinishLaunching();
+
+    // The session's request to end (log-out, shutdown, Ctrl+C) takes the same path as a quit.
+    VXTerminationSignals terminationSignals([] { QCoreApplication::quit(); });
 
     // Closing the window ends the application; observers hear about it once, before it goes.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,

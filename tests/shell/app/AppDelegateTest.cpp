@@ -1,5 +1,6 @@
 #include "shell/app/AppDelegate.h"
 #include "shell/app/VXSingleInstance.h"
+#include "shell/app/VXTerminationSignals.h"
 #include "shell/home/VXHomeController.h"
 #include "shell/home/VXHomePages.h"
 #include "shell/status/VXStatusItem.h"
@@ -23,10 +24,14 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -244,6 +249,28 @@ TEST(VXSingleInstanceTest, ASecondStartHandsOverToTheRunningOneAndAStaleSocketIs
     VXSingleInstance next(path);
     EXPECT_FALSE(next.handOverToRunningInstance());
     EXPECT_TRUE(next.isListening());
+}
+
+} // namespace
+
+namespace {
+
+TEST(VXTerminationSignalsTest, ASignalRunsTheQuitPathOnTheMainThread)
+{
+    int quits = 0;
+    {
+        VXTerminationSignals terminationSignals([&] {
+            EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+            ++quits;
+        });
+        ASSERT_TRUE(terminationSignals.isInstalled());
+        std::thread sender([] { ::kill(::getpid(), SIGTERM); });
+        sender.join();
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return quits == 1; }));
+        ::raise(SIGINT);
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return quits == 2; }));
+    }
+    EXPECT_EQ(quits, 2);
 }
 
 } // namespace
