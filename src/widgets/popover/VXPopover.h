@@ -11,6 +11,9 @@
 // Position names the side of the point on which the box appears: 0 left, 1 below, 2 right,
 // 3 above (any other value is treated as 2). The arrow sits on the box's side that faces the point.
 //
+// The window's geometry() is exactly the box and its arrow (no margin around them): callers place
+// and test against it.
+//
 // The popover owns its content controller. It closes itself when the window it was shown in is
 // destroyed. Threads: main thread only.
 class VXPopover : public QWidget {
