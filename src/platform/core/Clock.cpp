@@ -174,8 +174,12 @@ void VirtualClock::advanceMs(std::int64_t deltaMs)
         auto node = timers_.extract(timers_.begin());
         now_ = std::max(now_, node.key().first);
         changed_.notify_all();
+        std::function<void()> callback = std::move(node.mapped());
         lock.unlock();
-        node.mapped()();
+        callback();
+        // The callback may own the last reference to something whose destructor reads this
+        // clock (a record that logs, a timer that cancels itself): destroy it before locking.
+        callback = nullptr;
         lock.lock();
     }
     now_ = std::max(now_, target);

@@ -118,3 +118,18 @@ TEST_F(VirtualClockFixture, SingleShotIsDroppedWhenItsContextIsGone)
     clock->advanceMs(50);
     EXPECT_EQ(fired, 1);
 }
+
+TEST_F(VirtualClockFixture, CallbackWhoseCapturesReadTheClockOnDestructionDoesNotDeadlock)
+{
+    struct ReadsClockWhenDestroyed {
+        std::shared_ptr<VirtualClock> clock;
+        std::int64_t* seenAt;
+        ~ReadsClockWhenDestroyed() { *seenAt = clock->nowMs(); }
+    };
+    std::int64_t seenAt = -1;
+    auto guard = std::make_shared<ReadsClockWhenDestroyed>(ReadsClockWhenDestroyed{clock, &seenAt});
+    clock->schedule(40, [guard]() {});
+    guard.reset(); // the scheduled callback now holds the last reference
+    clock->advanceMs(100);
+    EXPECT_EQ(seenAt, 40);
+}
