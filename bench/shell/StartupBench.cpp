@@ -1,7 +1,7 @@
 // Cold start to the main window on screen, against a bare Qt Widgets program that shows one empty
 // window. Each iteration starts a fresh process (this binary in a child mode), so both include
 // process start, Qt's platform start and the first paint; the child exits once its window has
-// been painted. The "ratio_to_bare" counter of the application's row is its mean over the bare one.
+// been painted. "ratio_to_bare" is the application's median start time over the bare window's.
 #include "shell/app/AppDelegate.h"
 #include "shell/window/VXMainWindow.h"
 
@@ -15,12 +15,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 const char* gSelf = nullptr;
-double gBareMeanNs = 0;
 
 // Quits the event loop after the first paint in a shown window.
 class FirstPaint : public QObject {
@@ -79,37 +80,37 @@ double startChild(const char* mode, const QString& home)
     return static_cast<double>(timer.nsecsElapsed());
 }
 
-void runStarts(benchmark::State& state, const char* mode, bool compare)
+double median(std::vector<double> values)
 {
-    QTemporaryDir home;
-    double total = 0;
-    for (auto _ : state) {
-        const double ns = startChild(mode, home.path());
-        if (ns < 0) {
-            state.SkipWithError("the child did not start and exit cleanly");
-            return;
-        }
-        total += ns;
-        state.SetIterationTime(ns / 1e9);
-    }
-    const double mean = state.iterations() > 0 ? total / static_cast<double>(state.iterations()) : 0;
-    if (!compare) {
-        gBareMeanNs = mean;
-    } else if (gBareMeanNs > 0) {
-        state.counters["ratio_to_bare"] = mean / gBareMeanNs;
-    }
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
-void BM_BareQtWindow(benchmark::State& state)
+// Bare window and application start in turns, so that both meet the same load on the machine; the
+// medians and their ratio are reported.
+void BM_ColdStartToMainWindow(benchmark::State& state)
 {
-    runStarts(state, "--bare", false);
+    QTemporaryDir home;
+    std::vector<double> bare;
+    std::vector<double> app;
+    for (auto _ : state) {
+        const double bareNs = startChild("--bare", home.path());
+        const double appNs = startChild("--app", home.path());
+        if (bareNs < 0 || appNs < 0) {
+            state.SkipWithError("a child did not start and exit cleanly");
+            return;
+        }
+        bare.push_back(bareNs);
+        app.push_back(appNs);
+        state.SetIterationTime(appNs / 1e9);
+    }
+    const double bareMedian = median(bare);
+    const double appMedian = median(app);
+    state.counters["bare_qt_ms"] = bareMedian / 1e6;
+    state.counters["kestrova_ms"] = appMedian / 1e6;
+    state.counters["ratio_to_bare"] = bareMedian > 0 ? appMedian / bareMedian : 0;
 }
-void BM_KestrovaMainWindow(benchmark::State& state)
-{
-    runStarts(state, "--app", true);
-}
-BENCHMARK(BM_BareQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_KestrovaMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ColdStartToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 
