@@ -1,0 +1,58 @@
+#include "pages/VXDeviceContainerController.h"
+
+#include "devices/core/VXDeviceManager.h"
+#include "pages/VXDeviceContentController.h"
+#include "pages/VXDeviceTabServices.h"
+#include "pages/VXNoDeviceController.h"
+
+#include <QResizeEvent>
+
+VXDeviceContainerController::VXDeviceContainerController(QWidget* parent) : VXBaseViewController(parent)
+{
+    resize(1138, 720);
+    noDeviceController_ = new VXNoDeviceController(this);
+    contentController_ = new VXDeviceContentController(this);
+    // The no-device page lies above the content page.
+    noDeviceController_->raise();
+    noDeviceController_->setGeometry(rect());
+    contentController_->setGeometry(rect());
+
+    auto& center = platform::NotificationCenter::defaultCenter();
+    matchToken_ = center.addObserver(
+        QString::fromLatin1(VXDeviceMactchNotification),
+        [this](const platform::Notification& notification) { hidMatch(notification); }, this);
+    removeToken_ = center.addObserver(
+        QString::fromLatin1(VXDeviceRemoveNotification),
+        [this](const platform::Notification& notification) { hidRemove(notification); }, this);
+}
+
+VXDeviceContainerController::~VXDeviceContainerController()
+{
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.removeObserver(matchToken_);
+    center.removeObserver(removeToken_);
+}
+
+void VXDeviceContainerController::choosePage()
+{
+    const bool hasDevices = !VXDeviceTabServices::manager().devices().isEmpty();
+    contentController_->setVisible(hasDevices);
+    noDeviceController_->setVisible(!hasDevices);
+}
+
+void VXDeviceContainerController::hidMatch(const platform::Notification&)
+{
+    choosePage();
+}
+
+void VXDeviceContainerController::hidRemove(const platform::Notification&)
+{
+    choosePage();
+}
+
+void VXDeviceContainerController::resizeEvent(QResizeEvent* event)
+{
+    VXBaseViewController::resizeEvent(event);
+    noDeviceController_->setGeometry(rect());
+    contentController_->setGeometry(rect());
+}

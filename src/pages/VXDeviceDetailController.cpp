@@ -1,0 +1,124 @@
+#include "pages/VXDeviceDetailController.h"
+
+#include "devices/core/VXDeviceManager.h"
+#include "foundation/log/VXLogger.h"
+#include "pages/VXDeviceDetailView.h"
+#include "pages/VXDevicePageRegistry.h"
+
+#include <QResizeEvent>
+
+VXDeviceDetailController::VXDeviceDetailController(QWidget* parent) : VXBaseViewController(parent)
+{
+    resize(1138, 720);
+    removeToken_ = platform::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(VXDeviceRemoveNotification),
+        [this](const platform::Notification& notification) { hidRemove(notification); }, this);
+}
+
+VXDeviceDetailController::~VXDeviceDetailController()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(removeToken_);
+    // Cached control pages that are not shown have no parent: they are ours to delete.
+    for (VXDeviceDetailView* page : std::as_const(controlViews_)) {
+        if (page->parent() == nullptr) {
+            delete page;
+        }
+    }
+    // A page taken off by a nil device is parentless too.
+    if (detailView_ && detailView_->parent() == nullptr && !controlViews_.contains(detailView_.data())) {
+        delete detailView_.data();
+    }
+}
+
+void VXDeviceDetailController::releasePage(VXDeviceDetailView* page)
+{
+    if (page == nullptr) {
+        return;
+    }
+    page->hide();
+    page->setParent(nullptr);
+    if (!controlViews_.contains(page)) {
+        page->deleteLater();
+    }
+}
+
+void VXDeviceDetailController::setDevice(const VXUSBDevicePtr& device)
+{
+    device_ = device;
+    VXDeviceDetailView* previous = detailView_.data();
+    if (previous != nullptr) {
+        previous->hide();
+        previous->setParent(nullptr);
+    }
+    if (!device) {
+        // The old page stays referenced until a new one replaces it, as its view is already off.
+        return;
+    }
+    VX_LOG_INFO("Device loaded, vid: 0x%04x, pid: 0x%04x", device->vendor_id(), device->product_id());
+
+    VXDevicePageRegistry::Context context;
+    context.controller = this;
+    context.device = device;
+    context.deviceType = device->deviceType();
+    context.deviceIndex = deviceIndex_;
+    VXDeviceDetailView* page = VXDevicePageRegistry::createPage(context);
+    detailView_ = page;
+    if (page != nullptr && context.deviceType == VXDevicePageRegistry::kControlButtonType) {
+        bool cached = false;
+        for (VXDeviceDetailView* candidate : std::as_const(controlViews_)) {
+            cached = cached || candidate->device().get() == device.get();
+        }
+        if (!cached) {
+            controlViews_.append(page);
+        }
+    }
+    releasePage(previous != page ? previous : nullptr);
+
+    if (page == nullptr) {
+        VX_LOG_INFO("detail view not load");
+        return;
+    }
+    VX_LOG_INFO("detail view loaded: %s", page->metaObject()->className());
+    page->setParent(this);
+    page->setGeometry(rect());
+    page->show();
+    page->setDevice(device);
+}
+
+void VXDeviceDetailController::hidRemove(const platform::Notification& notification)
+{
+    const VXUSBDevicePtr removed =
+        notification.userInfo.value(QString::fromLatin1(kDeviceNotificationDeviceKey)).value<VXUSBDevicePtr>();
+    if (!removed || !device_ || removed.get() != device_.get()) {
+        return;
+    }
+    VXDeviceDetailView* page = detailView_.data();
+    detailView_ = nullptr;
+    // Cached pages of buttons that have been closed go now; the shown page goes in any case.
+    QList<VXDeviceDetailView*> kept;
+    QList<VXDeviceDetailView*> dropped;
+    for (VXDeviceDetailView* cachedPage : std::as_const(controlViews_)) {
+        const VXUSBDevicePtr cachedDevice = cachedPage->device();
+        if (cachedDevice && cachedDevice->isOpen()) {
+            kept.append(cachedPage);
+        } else {
+            dropped.append(cachedPage);
+        }
+    }
+    controlViews_ = kept;
+    releasePage(page);
+    for (VXDeviceDetailView* cachedPage : std::as_const(dropped)) {
+        if (cachedPage != page) {
+            cachedPage->deleteLater();
+        }
+    }
+    device_.reset();
+}
+
+void VXDeviceDetailController::resizeEvent(QResizeEvent* event)
+{
+    VXBaseViewController::resizeEvent(event);
+    if (detailView_) {
+        detailView_->setGeometry(rect());
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "devices/core/VXUSBDevice.h"
+#include "platform/core/NotificationCenter.h"
+#include "widgets/base/VXBaseViewController.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <cstdint>
+
+class VXDeviceDetailView;
+
+// The page host of the devices tab: builds the page of the selected device's type (through
+// VXDevicePageRegistry), shows it over its whole view and hands it the device; drops it when that
+// device (the same record, not merely an equal one) is removed.
+//
+// setDevice() always builds a fresh page, also for the device already shown: the old page's view
+// is taken off first, then released, unless it is a cached control-button page. Pages of control
+// buttons (type 98) are kept in `controlViews`, one per button record, until the button is closed
+// and the shown device is removed.
+//
+// Threads: main thread only.
+class VXDeviceDetailController : public VXBaseViewController {
+    Q_OBJECT
+public:
+    explicit VXDeviceDetailController(QWidget* parent = nullptr);
+    ~VXDeviceDetailController() override;
+
+    VXUSBDevicePtr device() const { return device_; }
+    void setDevice(const VXUSBDevicePtr& device);
+    std::int64_t deviceIndex() const { return deviceIndex_; }
+    void setDeviceIndex(std::int64_t index) { deviceIndex_ = index; }
+
+    VXDeviceDetailView* detailView() const { return detailView_.data(); }
+    const QList<VXDeviceDetailView*>& controlViews() const { return controlViews_; }
+
+    void hidRemove(const platform::Notification& notification);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void releasePage(VXDeviceDetailView* page);
+
+    VXUSBDevicePtr device_;
+    std::int64_t deviceIndex_ = 0;
+    QPointer<VXDeviceDetailView> detailView_;
+    QList<VXDeviceDetailView*> controlViews_;
+    platform::NotificationCenter::Token removeToken_ = 0;
+};

@@ -1,0 +1,152 @@
+#include "pages/VXDeviceDetailView.h"
+
+#include "devices/core/VXDeviceTypes.h"
+#include "platform/core/NotificationCenter.h"
+#include "widgets/button/VXButton.h"
+#include "widgets/extensions/VXColor.h"
+#include "widgets/extensions/VXImage.h"
+
+#include <QDebug>
+#include <QResizeEvent>
+
+namespace {
+
+VXDeviceDetailView::UpgradeHandler& upgradeHandler()
+{
+    static VXDeviceDetailView::UpgradeHandler handler;
+    return handler;
+}
+
+void paintWhite(QWidget* widget, const QColor& color = Qt::white)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+VXDeviceDetailView::VXDeviceDetailView(QWidget* parent) : QWidget(parent) {}
+
+VXDeviceDetailView::~VXDeviceDetailView()
+{
+    qDebug().noquote() << QStringLiteral("%1 release").arg(QString::fromLatin1(metaObject()->className()));
+}
+
+void VXDeviceDetailView::initWithController(QWidget* controller, std::uint64_t deviceType)
+{
+    superVC_ = controller;
+    setDeviceType(deviceType);
+    config();
+    loadViews();
+}
+
+void VXDeviceDetailView::initWithController(QWidget* controller, std::uint64_t deviceType, bool deviceSpeed)
+{
+    superVC_ = controller;
+    setDeviceType(deviceType);
+    setDeviceProtocol(deviceSpeed);
+    config();
+    loadViews();
+}
+
+void VXDeviceDetailView::config()
+{
+    resize(1138, 720);
+    paintWhite(this);
+    isHiddenSetting_ = false;
+
+    scrollView_ = new QScrollArea(this);
+    scrollView_->setFrameShape(QFrame::NoFrame);
+    scrollView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollView_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrollView_->setWidgetResizable(false);
+    paintWhite(scrollView_->viewport());
+
+    settingView_ = new QWidget();
+    settingView_->setObjectName(QStringLiteral("settingView"));
+    paintWhite(settingView_);
+    settingView_->resize(kSettingWidth, 720);
+    scrollView_->setWidget(settingView_);
+
+    separator_ = new QWidget(settingView_);
+    paintWhite(separator_, VXColor::colorWithHex(0xF4F4F4));
+
+    representView_ = new QWidget(this);
+    representView_->setObjectName(QStringLiteral("representView"));
+    paintWhite(representView_);
+
+    stretchButton_ = VXButton::switchWithImage(VXImage::imageNamed(QStringLiteral("stretch"), QSizeF(16, 46)),
+                                               VXImage::imageNamed(QStringLiteral("Stretchback"), QSizeF(16, 46)),
+                                               [this](VXButton* sender) { stretch(sender); }, this);
+
+    iconImgView_ = new QLabel(representView_);
+    iconImgView_->setAlignment(Qt::AlignCenter);
+    const QString bigImage = deviceTableText(VXUSBDeviceBigImage, deviceType_);
+    if (!bigImage.isEmpty()) {
+        const QPixmap picture = VXImage::imageNamedAutoSize(bigImage, QSizeF(kPictureSize, kPictureSize));
+        iconImgView_->setPixmap(picture);
+    }
+    layoutFrame();
+}
+
+void VXDeviceDetailView::layoutFrame()
+{
+    if (scrollView_ == nullptr) {
+        return;
+    }
+    const int pageWidth = width();
+    const int pageHeight = height();
+    const int columnLeft = pageWidth - kSettingWidth + (isHiddenSetting_ ? kSettingWidth : 0);
+    scrollView_->setGeometry(columnLeft, 0, kSettingWidth, pageHeight);
+    // The page's content decides the column's height; it is at least the page's height.
+    settingView_->resize(kSettingWidth, std::max(settingView_->height(), pageHeight));
+    separator_->setGeometry(0, 0, 1, settingView_->height());
+    representView_->setGeometry(0, 0, columnLeft, std::max(0, pageHeight - kBottomBand));
+    iconImgView_->setGeometry((representView_->width() - kPictureSize) / 2,
+                              (representView_->height() - kPictureSize) / 2, kPictureSize, kPictureSize);
+    stretchButton_->setGeometry(columnLeft - 16, (pageHeight - 46) / 2, 16, 46);
+    stretchButton_->raise();
+}
+
+void VXDeviceDetailView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutFrame();
+}
+
+void VXDeviceDetailView::setDevice(const VXUSBDevicePtr& device)
+{
+    device_ = device;
+}
+
+void VXDeviceDetailView::setIconViewIsVisible(bool visible)
+{
+    iconImgView_->setVisible(visible);
+}
+
+void VXDeviceDetailView::upgradeWithModel(const std::shared_ptr<VXUpgradeModel>& model)
+{
+    if (!device_ || !upgradeHandler()) {
+        return;
+    }
+    upgradeHandler()(device_, model);
+}
+
+void VXDeviceDetailView::setUpgradeHandler(UpgradeHandler handler)
+{
+    upgradeHandler() = std::move(handler);
+}
+
+void VXDeviceDetailView::stretch(VXButton* sender)
+{
+    isHiddenSetting_ = !isHiddenSetting_;
+    layoutFrame();
+    if (sender != nullptr) {
+        sender->setSelected(isHiddenSetting_);
+    }
+    platform::NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(kVXDeviceDetailViewStretchNotification),
+        {{QString::fromLatin1(kVXDeviceDetailViewStretchKey), isHiddenSetting_}});
+}

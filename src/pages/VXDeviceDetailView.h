@@ -1,0 +1,122 @@
+#pragma once
+
+#include "devices/core/VXUSBDevice.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class VXButton;
+class VXUpgradeModel;
+
+// Notification posted when a page's settings column slides out ("Stretch" true) or back (false).
+inline constexpr char kVXDeviceDetailViewStretchNotification[] = "kVXDeviceDetailViewStretchNotification";
+inline constexpr char kVXDeviceDetailViewStretchKey[] = "Stretch";
+
+// The base of every device page: the picture panel with the device's large picture on the left,
+// the settings column (288 wide, in a vertical scroll view) on the right, the stretch button that
+// slides the column out of the page and back, and the entry to the firmware-upgrade overlay.
+//
+// Pages are built in two steps, so that the page's own loadViews() override runs once the whole
+// frame exists (a virtual call from a constructor would not reach it):
+//   auto* page = VXDeviceDetailView::create<VXQ10DetailView>(host, deviceType);
+// create() constructs the object, then runs initWithController(): store the controller, the type
+// (and the speed flag), build the frame (config) and call loadViews(). Then the page host gives
+// it the device with setDevice().
+//
+// Geometry (points): scroll view at the right edge, full height, 288 wide (moved 288 to the right
+// while the column is out); picture panel from the top-left corner to the column's left edge and
+// 60 above the bottom; large picture 480 × 480 centred on the panel; stretch button 16 × 46 with
+// its right edge on the column's left edge, centred on the column vertically. The 60-point band
+// under the panel belongs to the page's own content.
+//
+// Threads: main thread only.
+class VXDeviceDetailView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSettingWidth = 288;
+    static constexpr int kPictureSize = 480;
+    static constexpr int kBottomBand = 60;
+
+    explicit VXDeviceDetailView(QWidget* parent = nullptr);
+    ~VXDeviceDetailView() override;
+
+    template <class Page, class... Extra>
+    static Page* create(QWidget* controller, std::uint64_t deviceType, Extra&&... extra)
+    {
+        auto* page = new Page(std::forward<Extra>(extra)...);
+        page->initWithController(controller, deviceType);
+        return page;
+    }
+    template <class Page, class... Extra>
+    static Page* createWithSpeed(QWidget* controller, std::uint64_t deviceType, bool speed, Extra&&... extra)
+    {
+        auto* page = new Page(std::forward<Extra>(extra)...);
+        page->initWithController(controller, deviceType, speed);
+        return page;
+    }
+
+    // The two initializers: the second also stores the USB 3 flag as `deviceProtocol`.
+    void initWithController(QWidget* controller, std::uint64_t deviceType);
+    void initWithController(QWidget* controller, std::uint64_t deviceType, bool deviceSpeed);
+
+    VXUSBDevicePtr device() const { return device_; }
+    // Stores the device. Pages override it to start talking to the device and pass it on here.
+    virtual void setDevice(const VXUSBDevicePtr& device);
+
+    std::uint64_t deviceType() const { return deviceType_; }
+    void setDeviceType(std::uint64_t type) { deviceType_ = type; }
+    bool deviceProtocol() const { return deviceProtocol_; }
+    void setDeviceProtocol(bool flag) { deviceProtocol_ = flag; }
+    std::int64_t deviceIndex() const { return deviceIndex_; }
+    void setDeviceIndex(std::int64_t index) { deviceIndex_ = index; }
+
+    QScrollArea* scrollView() const { return scrollView_; }
+    QWidget* settingView() const { return settingView_; }
+    QWidget* representView() const { return representView_; }
+    QLabel* iconImgView() const { return iconImgView_; }
+    QWidget* cameraView() const { return cameraView_; }
+    void setCameraView(QWidget* view) { cameraView_ = view; }
+    bool isHiddenSetting() const { return isHiddenSetting_; }
+    QWidget* superVC() const { return superVC_.data(); }
+    VXButton* stretchButton() const { return stretchButton_; }
+
+    void setIconViewIsVisible(bool visible);
+    // Asks the home controller for the upgrade overlay of `device`; nothing while there is none.
+    void upgradeWithModel(const std::shared_ptr<VXUpgradeModel>& model);
+    // Slides the settings column out or back and posts the stretch notification.
+    void stretch(VXButton* sender);
+
+    // Who shows the upgrade overlay (the home controller registers itself); tests record calls.
+    using UpgradeHandler = std::function<void(const VXUSBDevicePtr& device, const std::shared_ptr<VXUpgradeModel>&)>;
+    static void setUpgradeHandler(UpgradeHandler handler);
+
+protected:
+    // The page's own controls, built inside settingView() and representView(). Runs once, at
+    // the end of initWithController(), before the device is set.
+    virtual void loadViews() {}
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void config();
+    void layoutFrame();
+
+    VXUSBDevicePtr device_;
+    std::uint64_t deviceType_ = 0;
+    bool deviceProtocol_ = false;
+    std::int64_t deviceIndex_ = 0;
+    QScrollArea* scrollView_ = nullptr;
+    QWidget* settingView_ = nullptr;
+    QWidget* separator_ = nullptr;
+    QWidget* representView_ = nullptr;
+    QLabel* iconImgView_ = nullptr;
+    QWidget* cameraView_ = nullptr;
+    VXButton* stretchButton_ = nullptr;
+    bool isHiddenSetting_ = false;
+    QPointer<QWidget> superVC_;
+};

@@ -1,0 +1,252 @@
+#include "pages/VXDeviceListController.h"
+
+#include "devices/core/VXDeviceManager.h"
+#include "devices/core/VXDeviceTypes.h"
+#include "pages/VXDeviceTabServices.h"
+#include "pages/VXDeviceViewItem.h"
+#include "pages/VXInputMuteWatch.h"
+#include "platform/core/DispatchQueue.h"
+#include "widgets/button/VXButton.h"
+#include "widgets/extensions/VXColor.h"
+#include "widgets/extensions/VXImage.h"
+#include "widgets/label/VXScrollView.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+namespace {
+
+const QList<VXUSBDevicePtr>& deviceList()
+{
+    return VXDeviceTabServices::manager().devices();
+}
+
+} // namespace
+
+VXDeviceListController::VXDeviceListController(VXDeviceListControllerDelegate* delegate, QWidget* parent)
+    : VXBaseViewController(parent), delegate_(delegate)
+{
+    resize(1138, 720);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    leftButton_ = VXButton::buttonWithImage(VXImage::imageNamed(QStringLiteral("scrollLeftArrowNormal")),
+                                            VXImage::imageNamed(QStringLiteral("scrollLeftArrowClicked")),
+                                            VXColor::colorWithHex(0xF3F3F3), VXColor::colorWithHex(0x2D9DFF),
+                                            [this](VXButton*) { scrollLeftPressed(); }, this);
+    leftButton_->setRadius(18);
+    leftButton_->setRectCorners(10);
+    leftButton_->setImagePosOffset(QSizeF(-3, 0));
+    rightButton_ = VXButton::buttonWithImage(VXImage::imageNamed(QStringLiteral("scrollRightArrowNormal")),
+                                             VXImage::imageNamed(QStringLiteral("scrollRightArrowClicked")),
+                                             VXColor::colorWithHex(0xF3F3F3), VXColor::colorWithHex(0x2D9DFF),
+                                             [this](VXButton*) { scrollRightPressed(); }, this);
+    rightButton_->setRadius(18);
+    rightButton_->setRectCorners(5);
+    rightButton_->setImagePosOffset(QSizeF(3, 0));
+
+    tableContainerView_ = new VXScrollView(this);
+    tableContainerView_->setWidgetResizable(false);
+    QPalette palette = tableContainerView_->viewport()->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    tableContainerView_->viewport()->setPalette(palette);
+    tableContainerView_->viewport()->setAutoFillBackground(true);
+    collectionView_ = new QWidget();
+    collectionView_->setAutoFillBackground(true);
+    collectionView_->setPalette(palette);
+    collectionLayout_ = new QHBoxLayout(collectionView_);
+    collectionLayout_->setContentsMargins(0, 0, 0, 0);
+    collectionLayout_->setSpacing(10);
+    collectionLayout_->setSizeConstraint(QLayout::SetFixedSize);
+    tableContainerView_->setWidget(collectionView_);
+
+    hidQueue_ = platform::DispatchQueue::createSerial(QStringLiteral("hid_queue"));
+
+    auto& center = platform::NotificationCenter::defaultCenter();
+    matchToken_ = center.addObserver(
+        QString::fromLatin1(VXDeviceMactchNotification),
+        [this](const platform::Notification& notification) { hidMatch(notification); }, this);
+    removeToken_ = center.addObserver(
+        QString::fromLatin1(VXDeviceRemoveNotification),
+        [this](const platform::Notification& notification) { hidRemove(notification); }, this);
+
+    // Creating the manager lists the devices that are already connected, without announcing them.
+    (void)VXDeviceTabServices::manager();
+    reloadData();
+    sendDeviceMactchNotification();
+    checkOnlyDevice();
+
+    muteWatch_ = std::make_unique<VXInputMuteWatch>(hidQueue_);
+    muteWatch_->publishDevices(deviceList());
+    if (VXDeviceTabServices::muteWatchEnabled()) {
+        (void)muteWatch_->start(); // without an input device the audio layer has logged why
+    }
+    layoutStrip();
+}
+
+VXDeviceListController::~VXDeviceListController()
+{
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.removeObserver(matchToken_);
+    center.removeObserver(removeToken_);
+}
+
+VXDeviceListController::Names VXDeviceListController::namesForDevice(const VXUSBDevice& device)
+{
+    const std::uint64_t type = device.deviceType();
+    const std::uint16_t productId = device.product_id();
+    Names names;
+    if (type == 34) {
+        const QStringList parts = device.productName().split(QLatin1Char('-'));
+        names.name = parts.size() < 2 ? device.productName() : QStringLiteral("Uno-%1").arg(parts.at(1));
+        names.popName = QStringLiteral("VOCTA %1").arg(names.name);
+    } else if (productId == 0x00B7 || productId == 0x00DF) {
+        names.name = QStringLiteral("W340Pro");
+        names.popName = QStringLiteral("VOCTA Vizor W340Pro");
+    } else if (productId == 0x00EA) {
+        names.name = deviceTableText(VXUSBDeviceName, type);
+        names.popName = QStringLiteral("VOCTA Vizor W310");
+    } else {
+        names.name = deviceTableText(VXUSBDeviceName, type);
+        names.popName = deviceTableText(VXUSBDeviceDetailName, type);
+    }
+    names.iconName = deviceTableText(VXUSBDevicePreviewImage, type);
+    return names;
+}
+
+VXDeviceViewItem* VXDeviceListController::itemAt(int index) const
+{
+    return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
+}
+
+void VXDeviceListController::reloadData()
+{
+    for (VXDeviceViewItem* item : std::as_const(items_)) {
+        collectionLayout_->removeWidget(item);
+        item->hide();
+        item->deleteLater();
+    }
+    items_.clear();
+    selectedIndex_ = -1;
+    const QList<VXUSBDevicePtr>& devices = deviceList();
+    for (qsizetype index = 0; index < devices.size(); ++index) {
+        auto* item = new VXDeviceViewItem(collectionView_);
+        const VXUSBDevicePtr& device = devices.at(index);
+        const Names names = device ? namesForDevice(*device) : Names{};
+        item->setName(names.name);
+        item->setPopName(names.popName);
+        item->setIcon(names.iconName.isEmpty() ? QPixmap() : VXImage::imageNamed(names.iconName));
+        item->setClickHandler([this](VXDeviceViewItem* clicked) { didSelectItem(items_.indexOf(clicked)); });
+        collectionLayout_->addWidget(item);
+        items_.append(item);
+    }
+    collectionView_->resize(collectionLayout_->sizeHint());
+    if (muteWatch_) {
+        muteWatch_->publishDevices(devices);
+    }
+}
+
+void VXDeviceListController::selectItem(int index)
+{
+    selectedIndex_ = index;
+    for (int position = 0; position < items_.size(); ++position) {
+        items_.at(position)->setSelected(position == index);
+    }
+    if (VXDeviceViewItem* item = itemAt(index)) {
+        // Scrolled to the horizontal centre.
+        collectionView_->adjustSize();
+        tableContainerView_->ensureWidgetVisible(item, tableContainerView_->viewport()->width() / 2, 0);
+    }
+}
+
+void VXDeviceListController::sendDeviceMactchNotification()
+{
+    for (const VXUSBDevicePtr& device : deviceList()) {
+        if (!device) {
+            continue;
+        }
+        platform::DispatchQueue::main().after(kAnnouncementDelayMs, [device] {
+            platform::NotificationCenter::defaultCenter().post(
+                QString::fromLatin1(VXDeviceMactchNotification),
+                {{QString::fromLatin1(kDeviceNotificationDeviceKey), QVariant::fromValue(device)}});
+        });
+    }
+}
+
+void VXDeviceListController::checkOnlyDevice()
+{
+    if (deviceList().isEmpty()) {
+        return;
+    }
+    selectItem(0);
+    if (delegate_ == nullptr) {
+        return;
+    }
+    QPointer<VXDeviceListController> self(this);
+    platform::DispatchQueue::main().after(kSelectionDelayMs, [self] {
+        if (self && self->delegate_ != nullptr && !deviceList().isEmpty()) {
+            self->delegate_->deviceListDidSelected(0);
+        }
+    });
+}
+
+void VXDeviceListController::hidMatch(const platform::Notification&)
+{
+    const int selected = selectedIndex_;
+    reloadData();
+    if (selected >= 0 && selected < items_.size()) {
+        selectItem(selected);
+    } else {
+        checkOnlyDevice();
+    }
+}
+
+void VXDeviceListController::hidRemove(const platform::Notification&)
+{
+    reloadData();
+    checkOnlyDevice();
+}
+
+void VXDeviceListController::didSelectItem(int index)
+{
+    if (index < 0 || index >= items_.size()) {
+        return;
+    }
+    selectItem(index);
+    if (delegate_ != nullptr) {
+        delegate_->deviceListDidSelected(index);
+    }
+}
+
+void VXDeviceListController::scrollLeftPressed()
+{
+    QScrollBar* bar = tableContainerView_->horizontalScrollBar();
+    bar->setValue(bar->value() - 20);
+}
+
+void VXDeviceListController::scrollRightPressed()
+{
+    QScrollBar* bar = tableContainerView_->horizontalScrollBar();
+    bar->setValue(bar->value() + 20);
+}
+
+void VXDeviceListController::layoutStrip()
+{
+    const int stripWidth = width();
+    const int stripHeight = height();
+    const int rowTop = stripHeight - 12 - 36;
+    leftButton_->setGeometry(0, rowTop, 32, 36);
+    rightButton_->setGeometry(stripWidth - 32, rowTop, 32, 36);
+    const int scrollLeft = 32 + 17;
+    tableContainerView_->setGeometry(scrollLeft, rowTop, std::max(0, stripWidth - 32 - 17 - scrollLeft), 36);
+    // Only the row of buttons takes the mouse; the rest of the strip lets the page below it work.
+    setMask(QRegion(0, rowTop, stripWidth, 36));
+}
+
+void VXDeviceListController::resizeEvent(QResizeEvent* event)
+{
+    VXBaseViewController::resizeEvent(event);
+    layoutStrip();
+}

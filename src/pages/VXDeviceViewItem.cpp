@@ -1,0 +1,72 @@
+#include "pages/VXDeviceViewItem.h"
+
+#include "pages/VXPopoverDeviceController.h"
+#include "widgets/extensions/VXColor.h"
+#include "widgets/extensions/VXFont.h"
+#include "widgets/label/VXPopoverLabel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+VXDeviceViewItem::VXDeviceViewItem(QWidget* parent) : QWidget(parent)
+{
+    setFixedSize(kWidth, kHeight);
+    popView_ = new VXPopoverLabel(this);
+    popView_->setPreferredEdge(3);
+    popView_->setGeometry(rect());
+    popView_->setAlignment(Qt::AlignCenter);
+    popView_->setFont(VXFont::systemFont(16));
+    popView_->setAttribute(Qt::WA_TranslucentBackground);
+    setSelected(false);
+}
+
+void VXDeviceViewItem::setName(const QString& name)
+{
+    name_ = name;
+    popView_->setText(name);
+}
+
+void VXDeviceViewItem::setIcon(const QPixmap& icon)
+{
+    icon_ = icon;
+    popoverController_ = new VXPopoverDeviceController(popName_.isNull() ? name_ : popName_, icon_);
+    popView_->setPopVC(popoverController_);
+}
+
+QColor VXDeviceViewItem::labelColor() const
+{
+    return selected_ ? QColor(Qt::white) : VXColor::colorWithHex(0x282D30);
+}
+
+QColor VXDeviceViewItem::backgroundColor() const
+{
+    return selected_ ? VXColor::colorWithHex(0x2D9DFF) : VXColor::colorWithHex(0xF3F3F3);
+}
+
+void VXDeviceViewItem::setSelected(bool selected)
+{
+    selected_ = selected;
+    QPalette palette = popView_->palette();
+    palette.setColor(QPalette::WindowText, labelColor());
+    popView_->setPalette(palette);
+    update();
+}
+
+void VXDeviceViewItem::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), Qt::white);
+    QPainterPath pill;
+    pill.addRoundedRect(QRectF(rect()), 18, 18);
+    painter.fillPath(pill, backgroundColor());
+}
+
+void VXDeviceViewItem::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && clicked_) {
+        clicked_(this);
+    }
+    event->accept();
+}

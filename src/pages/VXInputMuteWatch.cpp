@@ -1,0 +1,167 @@
+#include "pages/VXInputMuteWatch.h"
+
+#include "devices/core/VXHIDDevice.h"
+#include "foundation/audio/VXAudioMixer.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
+
+#include <QDebug>
+
+#include <mutex>
+
+namespace {
+
+std::mutex hooksMutex;
+
+VXInputMuteWatch::StatusStep& statusStep()
+{
+    static VXInputMuteWatch::StatusStep step;
+    return step;
+}
+
+VXInputMuteWatch::ModeReader& modeReader()
+{
+    static VXInputMuteWatch::ModeReader reader;
+    return reader;
+}
+
+} // namespace
+
+struct VXInputMuteWatch::State {
+    std::shared_ptr<platform::DispatchQueue> queue;
+    StateReader reader;
+    std::mutex mutex;
+    QList<VXUSBDevicePtr> devices; // the published copy
+    bool pending = false;
+    VXAudioListenerBlock listener;
+
+    // Queues one round unless one is already waiting to run.
+    static void schedule(const std::weak_ptr<State>& weak)
+    {
+        auto state = weak.lock();
+        if (!state) {
+            return;
+        }
+        {
+            std::lock_guard lock(state->mutex);
+            if (state->pending) {
+                return;
+            }
+            state->pending = true;
+        }
+        state->queue->async([weak] {
+            if (auto alive = weak.lock()) {
+                alive->run();
+            }
+        });
+    }
+
+    void run()
+    {
+        {
+            std::lock_guard lock(mutex);
+            pending = false;
+        }
+        const bool muted = reader ? reader() : VXAudioMixer::getAllInputDeviceIsMute();
+        const std::uint8_t code = muted ? kButtonCodeMuted : kButtonCodeUnmuted;
+        platform::Clock::instance().sleepMs(kSyncPauseMs);
+        QList<VXUSBDevicePtr> snapshot;
+        {
+            std::lock_guard lock(mutex);
+            snapshot = devices;
+        }
+        ModeReader readMode;
+        {
+            std::lock_guard lock(hooksMutex);
+            readMode = modeReader();
+        }
+        for (const VXUSBDevicePtr& device : std::as_const(snapshot)) {
+            if (device && device->deviceType() == kControlButtonType) {
+                // A failed write is not retried: the next change sends the state again.
+                (void)writeToSync(device, readMode ? readMode(*device) : 0, code);
+                qDebug().noquote() << QStringLiteral("sync == %1").arg(muted ? 1 : 0);
+            }
+        }
+        platform::DispatchQueue::main().async([muted] {
+            StatusStep step;
+            {
+                std::lock_guard lock(hooksMutex);
+                step = statusStep();
+            }
+            if (step) {
+                step(muted);
+            }
+        });
+    }
+};
+
+VXInputMuteWatch::VXInputMuteWatch(std::shared_ptr<platform::DispatchQueue> hidQueue, StateReader reader)
+    : state_(std::make_shared<State>())
+{
+    state_->queue = std::move(hidQueue);
+    state_->reader = std::move(reader);
+}
+
+VXInputMuteWatch::~VXInputMuteWatch()
+{
+    // The audio layer keeps the listener for the life of the process; it only holds the state
+    // weakly, so changes after this point do nothing.
+}
+
+bool VXInputMuteWatch::start()
+{
+    const AudioObjectID input = VXAudioMixer::getDefaultDeviceID(true);
+    if (input == kAudioObjectUnknown) {
+        return false;
+    }
+    std::weak_ptr<State> weak = state_;
+    state_->listener = std::make_shared<VXAudioObjectPropertyListener>(
+        [weak](std::uint32_t, const std::vector<VXAudioPropertyAddress>&) { State::schedule(weak); });
+    VXAudioMixer mixer;
+    return mixer.listenInputDevice(input, state_->listener) == kAudioHardwareNoError;
+}
+
+void VXInputMuteWatch::publishDevices(const QList<VXUSBDevicePtr>& devices)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->devices = devices;
+}
+
+void VXInputMuteWatch::handleChange()
+{
+    State::schedule(state_);
+}
+
+QByteArray VXInputMuteWatch::syncReport(std::int64_t mode, std::uint8_t code)
+{
+    QByteArray report(32, '\0');
+    report[0] = 7;
+    report[1] = 9;
+    report[2] = 8;
+    report[5] = 2;
+    report[6] = 2;
+    report[7] = static_cast<char>(mode & 0xFF);
+    report[8] = static_cast<char>(code);
+    return report;
+}
+
+int VXInputMuteWatch::writeToSync(const VXUSBDevicePtr& button, std::int64_t mode, std::uint8_t code)
+{
+    auto hid = std::dynamic_pointer_cast<VXHIDDevice>(button);
+    if (!hid || !hid->isOpen()) {
+        return -1;
+    }
+    return hid->sendOutputData(syncReport(mode, code));
+}
+
+void VXInputMuteWatch::setStatusStep(StatusStep step)
+{
+    std::lock_guard lock(hooksMutex);
+    statusStep() = std::move(step);
+}
+
+void VXInputMuteWatch::setModeReader(ModeReader reader)
+{
+    std::lock_guard lock(hooksMutex);
+    modeReader() = std::move(reader);
+}

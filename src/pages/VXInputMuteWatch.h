@@ -1,0 +1,68 @@
+#pragma once
+
+#include "devices/core/VXUSBDevice.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace platform {
+class DispatchQueue;
+}
+
+// Keeps the USB control buttons (device type 98) in step with the microphones' mute state.
+//
+// It listens to the mute and volume of the default input device (through VXAudioMixer). Each
+// change is handed to the serial queue "hid_queue" without waiting, so the audio system's thread
+// is never held; changes that arrive while one is waiting to run are folded into it, because the
+// state is read afresh when it runs. On the queue it reads whether all inputs are muted, pauses
+// 10 ms (platform clock), writes the sync report to every control button of the device list
+// (code 47 muted, 48 not muted, with the button's current mode) and then hands the state to the
+// status step on the main queue.
+//
+// The device list belongs to the main thread: the strip publishes a copy of it (publishDevices)
+// whenever it changes, and the queue only ever reads that copy.
+//
+// Threads: construct, start and publish on the main thread; handleChange() from any thread.
+class VXInputMuteWatch {
+public:
+    static constexpr std::uint8_t kButtonCodeMuted = 47;
+    static constexpr std::uint8_t kButtonCodeUnmuted = 48;
+    static constexpr std::int64_t kSyncPauseMs = 10;
+    static constexpr std::uint64_t kControlButtonType = 98;
+
+    using StateReader = std::function<bool()>;
+    using StatusStep = std::function<void(bool allMuted)>;
+    using ModeReader = std::function<std::int64_t(const VXUSBDevice& button)>;
+
+    // `reader` defaults to VXAudioMixer::getAllInputDeviceIsMute.
+    explicit VXInputMuteWatch(std::shared_ptr<platform::DispatchQueue> hidQueue, StateReader reader = {});
+    ~VXInputMuteWatch();
+    VXInputMuteWatch(const VXInputMuteWatch&) = delete;
+    VXInputMuteWatch& operator=(const VXInputMuteWatch&) = delete;
+
+    // Registers the listener on the default input device; false (logged by the audio layer)
+    // when there is none or it cannot be watched.
+    bool start();
+    void publishDevices(const QList<VXUSBDevicePtr>& devices);
+    // One change of the watched property (what the listener calls).
+    void handleChange();
+
+    // The 32-byte output report that tells a button the state: [7, 9, 8, 0, 0, 2, 2, mode, code, 0…].
+    static QByteArray syncReport(std::int64_t mode, std::uint8_t code);
+    // Writes the sync report through the device record; 0 on success, -1 when the record is not
+    // a HID device, is closed or the write failed.
+    static int writeToSync(const VXUSBDevicePtr& button, std::int64_t mode, std::uint8_t code);
+
+    // The status item's step (the application shell sets it); runs on the main thread.
+    static void setStatusStep(StatusStep step);
+    // Where a button's current mode comes from (its page stores it); 0 until one is set.
+    static void setModeReader(ModeReader reader);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};

@@ -1,0 +1,188 @@
+#include "pages/VXNoDeviceController.h"
+
+#include "cloud/http/VXHttpGet.h"
+#include "foundation/language/VXLanguageManager.h"
+#include "foundation/log/VXLogger.h"
+#include "pages/banner/VXBannerFile.h"
+#include "pages/banner/VXScrollImageView.h"
+#include "platform/browser/UrlOpener.h"
+#include "platform/core/ServiceSettings.h"
+#include "widgets/extensions/VXColor.h"
+#include "widgets/extensions/VXFont.h"
+#include "widgets/extensions/VXImage.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QResizeEvent>
+
+namespace {
+
+QLabel* makeHintLabel(QWidget* parent, const QColor& color)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(VXLocalized("InsertDevice2"));
+    label->setFont(VXFont::systemFont(16));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+VXNoDeviceController::VXNoDeviceController(QWidget* parent) : VXBaseViewController(parent)
+{
+    resize(1138, 720);
+    QPointer<VXNoDeviceController> self(this);
+    scrollImagesView_ = VXScrollImageView::viewWithBlock(
+        [self](int pageIndex) {
+            if (self) {
+                self->bannerClicked(pageIndex);
+            }
+        },
+        this);
+    const QPixmap bundlePicture = VXImage::imageNamed(QStringLiteral("homePreviewRotatePicture"));
+    if (!bundlePicture.isNull()) {
+        scrollImagesView_->setImageArray({bundlePicture.toImage()});
+    }
+    contentArea_ = new QWidget(this);
+    insertPicture_ = new QLabel(contentArea_);
+    insertPicture_->setAlignment(Qt::AlignCenter);
+    insertPicture_->setPixmap(VXImage::imageNamedAutoSize(QStringLiteral("NoDeviceImage"), QSizeF(800, 140)));
+    hint_ = makeHintLabel(contentArea_, QColor(0, 0, 0, static_cast<int>(0.65 * 255)));
+    layoutPage();
+    findVXBanner();
+}
+
+VXNoDeviceController::~VXNoDeviceController() = default;
+
+void VXNoDeviceController::findVXBanner()
+{
+    const std::optional<QString> base = platform::ServiceSettings::instance().value(kBannerBaseUrlSetting);
+    if (!base) {
+        VX_LOG_INFO("banner not configured: no %s setting", kBannerBaseUrlSetting);
+        return;
+    }
+    QUrl url(*base);
+    url.setPath(url.path().remove(QRegularExpression(QStringLiteral("/+$"))) + QLatin1String(VXBannerFile::kPath));
+    QPointer<VXNoDeviceController> self(this);
+    VXHttpGet::get(
+        url,
+        [self](const QByteArray& body) {
+            if (self) {
+                self->applyBanner(body);
+            }
+        },
+        [self](const QString& error, int) {
+            VX_LOG_INFO("banner request failed: %s", qPrintable(error));
+            if (self) {
+                emit self->bannerRequestFinished(false);
+            }
+        });
+}
+
+void VXNoDeviceController::applyBanner(const QByteArray& body)
+{
+    const QString homePage = platform::ServiceSettings::instance().value(kHomePageUrlSetting).value_or(QString());
+    const std::optional<VXBannerFile> banner = VXBannerFile::parse(body, homePage);
+    if (!banner) {
+        VX_LOG_INFO("banner file ignored: not a usable banner file (%lld bytes)", static_cast<long long>(body.size()));
+        emit bannerRequestFinished(false);
+        return;
+    }
+    scrollImagesView_->setImgUrlArray(banner->pictures);
+    scrollImagesView_->setAutoScroll(true);
+    imgClickedUrl_ = banner->clickTargets;
+    emit bannerRequestFinished(true);
+}
+
+void VXNoDeviceController::bannerClicked(int pageIndex)
+{
+    if (!imgClickedUrl_) {
+        return;
+    }
+    const QList<int> sources = scrollImagesView_->imageSourceIndexes();
+    if (pageIndex < 0 || pageIndex >= sources.size()) {
+        return;
+    }
+    const int entry = sources.at(pageIndex);
+    if (entry < 0 || entry >= imgClickedUrl_->size() || imgClickedUrl_->at(entry).isEmpty()) {
+        return;
+    }
+    (void)platform::UrlOpener::openURL(imgClickedUrl_->at(entry)); // refusals are logged there
+}
+
+void VXNoDeviceController::showEvent(QShowEvent* event)
+{
+    VXBaseViewController::showEvent(event);
+    scrollImagesView_->setSuspendState(false);
+}
+
+void VXNoDeviceController::hideEvent(QHideEvent* event)
+{
+    VXBaseViewController::hideEvent(event);
+    scrollImagesView_->setSuspendState(true);
+}
+
+void VXNoDeviceController::layoutPage()
+{
+    const int bannerHeight = static_cast<int>(0.36 * width());
+    scrollImagesView_->setGeometry(0, 0, width(), bannerHeight);
+    contentArea_->setGeometry(0, bannerHeight, width(), std::max(0, height() - bannerHeight));
+    const int pictureLeft = (contentArea_->width() - 800) / 2;
+    const int pictureTop = (contentArea_->height() - 140) / 2;
+    insertPicture_->setGeometry(pictureLeft, pictureTop, 800, 140);
+    const QSize hintSize = hint_->sizeHint();
+    hint_->setGeometry((contentArea_->width() - hintSize.width()) / 2, pictureTop + 140 + 20, hintSize.width(),
+                       hintSize.height());
+}
+
+void VXNoDeviceController::resizeEvent(QResizeEvent* event)
+{
+    VXBaseViewController::resizeEvent(event);
+    layoutPage();
+}
+
+VXNoDeviceView::VXNoDeviceView(QWidget* parent) : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    setup();
+}
+
+void VXNoDeviceView::setup()
+{
+    holder_ = new QWidget(this);
+    auto picture = [this](const char* name, QSize size) {
+        auto* label = new QLabel(holder_);
+        label->setPixmap(VXImage::imageNamed(QString::fromLatin1(name), QSizeF(size)));
+        label->resize(size);
+        return label;
+    };
+    cable_ = picture("data_line", QSize(164, 12));
+    device_ = picture("general_device", QSize(122, 122));
+    computer_ = picture("pc", QSize(260, 150));
+    hint_ = makeHintLabel(this, VXColor::colorWithHex(0x848A8E));
+}
+
+void VXNoDeviceView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The holder is 800 × 360, 50 below the top and centred; its pictures are placed against the
+    // view's centre, which the holder's own coordinates express here.
+    holder_->setGeometry((width() - 800) / 2, 50, 800, 360);
+    const QPoint centre = holder_->mapFromParent(QPoint(width() / 2, height() / 2));
+    cable_->move(centre.x() - 60 - 82, centre.y() - 6);
+    device_->move(cable_->x() - 28 - 122, centre.y() - 61);
+    computer_->move(cable_->x() + 164 + 8, centre.y() - 75);
+    const QSize hintSize = hint_->sizeHint();
+    const QPoint cableTop = holder_->mapToParent(cable_->pos());
+    hint_->setGeometry(width() / 2 - 20 - hintSize.width() / 2, cableTop.y() + 116, hintSize.width(),
+                       hintSize.height());
+}

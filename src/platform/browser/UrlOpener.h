@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace platform {
+
+// The one way the application opens a web address in the user's browser.
+//
+// Only absolute http and https addresses with a host are handed on; anything else (file:,
+// javascript:, custom schemes, relative or empty addresses) is refused with a log line, because
+// the addresses come from server replies and translations.
+//
+// Threads: main thread.
+class UrlOpener {
+public:
+    using Handler = std::function<bool(const QUrl& url)>;
+
+    // Whether `url` may be opened.
+    static bool isOpenable(const QUrl& url);
+    // Opens `url` with the system's default handler; false when refused or the system failed.
+    static bool openURL(const QUrl& url);
+    static bool openURL(const QString& text) { return openURL(QUrl(text)); }
+
+    // Tests replace what "opening" does (nothing reaches a browser); an empty handler restores
+    // the system's default handler.
+    static void setHandlerForTesting(Handler handler);
+};
+
+} // namespace platform

@@ -1,0 +1,250 @@
+// The page base and the page host: dispatch by device type, bad input, the control-button cache.
+#include "DeviceTabFixture.h"
+
+#include "pages/VXDeviceDetailController.h"
+#include "platform/core/NotificationCenter.h"
+#include "support/EventLoop.h"
+#include "widgets/button/VXButton.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QScrollArea>
+
+#include <stdexcept>
+
+namespace devicetab {
+namespace {
+
+const QString kStretch = QString::fromLatin1(kVXDeviceDetailViewStretchNotification);
+
+VXUSBDevicePtr recordOfType(std::uint64_t type, std::uint16_t productId = 0x1234)
+{
+    auto device = std::make_shared<VXUSBDevice>();
+    device->setDeviceType(type);
+    device->setVendor_id(0x328F);
+    device->setProduct_id(productId);
+    device->setIsOpen(true);
+    return device;
+}
+
+// A family page as the page issues will write them: controls built in loadViews().
+class ProbePage : public VXDeviceDetailView {
+public:
+    void loadViews() override
+    {
+        sawSettingView = settingView() != nullptr;
+        sawType = deviceType();
+        sawController = superVC() != nullptr;
+        auto* control = new QWidget(settingView());
+        control->setObjectName(QStringLiteral("probeControl"));
+        control->setGeometry(20, 20, 200, 900);
+        settingView()->resize(kSettingWidth, 1000);
+    }
+    void setDevice(const VXUSBDevicePtr& device) override
+    {
+        devicesSeen.push_back(device);
+        VXDeviceDetailView::setDevice(device);
+    }
+    bool sawSettingView = false;
+    bool sawController = false;
+    std::uint64_t sawType = 0;
+    std::vector<VXUSBDevicePtr> devicesSeen;
+};
+
+TEST(DevicePageBase, FrameGeometryAndPicture)
+{
+    QWidget host;
+    auto* page = VXDeviceDetailView::create<VXDeviceDetailView>(&host, 63);
+    page->resize(1138, 720);
+    EXPECT_EQ(page->scrollView()->geometry(), QRect(1138 - 288, 0, 288, 720));
+    EXPECT_EQ(page->representView()->geometry(), QRect(0, 0, 1138 - 288, 720 - 60));
+    EXPECT_EQ(page->iconImgView()->size(), QSize(480, 480));
+    EXPECT_EQ(page->iconImgView()->geometry().center().x(), page->representView()->rect().center().x());
+    EXPECT_FALSE(page->iconImgView()->pixmap().isNull()) << "type 63 has a large picture";
+    EXPECT_EQ(page->stretchButton()->geometry(), QRect(1138 - 288 - 16, (720 - 46) / 2, 16, 46));
+    EXPECT_FALSE(page->deviceProtocol());
+    EXPECT_EQ(page->superVC(), &host);
+    delete page;
+}
+
+TEST(DevicePageBase, TwoStretchPressesRestoreTheLayoutAndPostTrueThenFalse)
+{
+    sim::NotificationRecorder recorder({kStretch});
+    std::unique_ptr<VXDeviceDetailView> page(VXDeviceDetailView::create<VXDeviceDetailView>(nullptr, 1));
+    page->resize(1138, 720);
+    page->stretch(page->stretchButton());
+    EXPECT_TRUE(page->isHiddenSetting());
+    EXPECT_TRUE(page->stretchButton()->selected());
+    EXPECT_EQ(page->scrollView()->x(), 1138);
+    EXPECT_EQ(page->representView()->width(), 1138);
+    EXPECT_EQ(page->stretchButton()->x(), 1138 - 16);
+    page->stretch(page->stretchButton());
+    EXPECT_FALSE(page->isHiddenSetting());
+    EXPECT_EQ(page->scrollView()->x(), 1138 - 288);
+    EXPECT_EQ(page->representView()->width(), 1138 - 288);
+    ASSERT_EQ(recorder.entries().size(), 2u);
+    EXPECT_TRUE(recorder.entries()[0].userInfo.value(QStringLiteral("Stretch")).toBool());
+    EXPECT_FALSE(recorder.entries()[1].userInfo.value(QStringLiteral("Stretch")).toBool());
+}
+
+TEST(DevicePageBase, SubclassBuildsItsControlsInsideTheFinishedFrame)
+{
+    QWidget host;
+    std::unique_ptr<ProbePage> page(VXDeviceDetailView::createWithSpeed<ProbePage>(&host, 33, true));
+    EXPECT_TRUE(page->sawSettingView);
+    EXPECT_TRUE(page->sawController);
+    EXPECT_EQ(page->sawType, 33u);
+    EXPECT_TRUE(page->deviceProtocol());
+    EXPECT_NE(page->settingView()->findChild<QWidget*>(QStringLiteral("probeControl")), nullptr);
+    // The content decides the column's height, so it scrolls.
+    page->resize(1138, 720);
+    EXPECT_EQ(page->settingView()->height(), 1000);
+}
+
+TEST(DevicePageBase, UpgradeEntryNeedsADevice)
+{
+    std::vector<VXUSBDevicePtr> calls;
+    VXDeviceDetailView::setUpgradeHandler(
+        [&calls](const VXUSBDevicePtr& device, const std::shared_ptr<VXUpgradeModel>&) { calls.push_back(device); });
+    std::unique_ptr<VXDeviceDetailView> page(VXDeviceDetailView::create<VXDeviceDetailView>(nullptr, 5));
+    page->upgradeWithModel(nullptr);
+    EXPECT_TRUE(calls.empty());
+    const VXUSBDevicePtr device = recordOfType(5);
+    page->setDevice(device);
+    page->upgradeWithModel(nullptr);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].get(), device.get());
+    VXDeviceDetailView::setUpgradeHandler({});
+}
+
+TEST(DevicePageBase, TypesWithoutAPictureShowNone)
+{
+    for (std::uint64_t type : {0ull, 15ull, 100ull, 0xFFFFFFFFFFull}) {
+        std::unique_ptr<VXDeviceDetailView> page(VXDeviceDetailView::create<VXDeviceDetailView>(nullptr, type));
+        EXPECT_TRUE(page->iconImgView()->pixmap().isNull()) << type;
+    }
+}
+
+struct PageHost : DeviceTabFixture {
+    VXDeviceDetailController host;
+};
+
+TEST_F(PageHost, RegisteredClassServesItsTypesAndOthersGetTheBasePage)
+{
+    std::vector<ProbePage*> built;
+    VXDevicePageRegistry::registerPage({63, 77}, QStringLiteral("ProbePage"),
+                                       [&built](const VXDevicePageRegistry::Context& context) {
+                                           auto* page = VXDeviceDetailView::create<ProbePage>(context.controller,
+                                                                                              context.deviceType);
+                                           built.push_back(page);
+                                           return page;
+                                       });
+    const VXUSBDevicePtr speakerphone = recordOfType(63);
+    host.setDevice(speakerphone);
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_EQ(host.detailView(), built[0]);
+    // The page existed (loadViews ran) before it got its device, and got it once.
+    EXPECT_TRUE(built[0]->sawSettingView);
+    ASSERT_EQ(built[0]->devicesSeen.size(), 1u);
+    EXPECT_EQ(built[0]->devicesSeen[0].get(), speakerphone.get());
+    EXPECT_EQ(host.detailView()->parentWidget(), &host);
+    EXPECT_EQ(host.detailView()->geometry(), host.rect());
+
+    for (std::uint64_t type : {0ull, 55ull, 99ull, 100ull, 1000ull}) {
+        host.setDevice(recordOfType(type));
+        ASSERT_NE(host.detailView(), nullptr) << type;
+        EXPECT_STREQ(host.detailView()->metaObject()->className(), "VXDeviceDetailView") << type;
+        EXPECT_EQ(host.detailView()->deviceType(), type);
+    }
+    EXPECT_FALSE(VXDevicePageRegistry::hasPage(0));
+    VXDevicePageRegistry::registerPage({0, 100}, QStringLiteral("ProbePage"),
+                                       [](const VXDevicePageRegistry::Context&) { return nullptr; });
+    EXPECT_FALSE(VXDevicePageRegistry::hasPage(0));
+    EXPECT_FALSE(VXDevicePageRegistry::hasPage(100));
+}
+
+TEST_F(PageHost, SelectingTheShownDeviceAgainBuildsAFreshPage)
+{
+    const VXUSBDevicePtr device = recordOfType(1);
+    host.setDevice(device);
+    QPointer<VXDeviceDetailView> first = host.detailView();
+    host.setDevice(device);
+    ASSERT_NE(host.detailView(), nullptr);
+    EXPECT_NE(host.detailView(), first.data());
+    ASSERT_FALSE(first.isNull()) << "released later, from the event loop";
+    EXPECT_EQ(first->parentWidget(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+}
+
+TEST_F(PageHost, NullDeviceTakesThePageOff)
+{
+    host.setDevice(recordOfType(1));
+    QPointer<VXDeviceDetailView> page = host.detailView();
+    host.setDevice(nullptr);
+    EXPECT_EQ(host.device(), nullptr);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page->parentWidget(), nullptr);
+    EXPECT_TRUE(host.findChildren<VXDeviceDetailView*>().isEmpty());
+}
+
+TEST_F(PageHost, FailedPageConstructionShowsNoPage)
+{
+    VXDevicePageRegistry::registerPage({62}, QStringLiteral("NullPage"),
+                                       [](const VXDevicePageRegistry::Context&) { return nullptr; });
+    VXDevicePageRegistry::registerPage({66}, QStringLiteral("ThrowingPage"),
+                                       [](const VXDevicePageRegistry::Context&) -> VXDeviceDetailView* {
+                                           throw std::runtime_error("no layout");
+                                       });
+    host.setDevice(recordOfType(1));
+    for (std::uint64_t type : {62ull, 66ull}) {
+        host.setDevice(recordOfType(type));
+        EXPECT_EQ(host.detailView(), nullptr) << type;
+        EXPECT_TRUE(host.findChildren<VXDeviceDetailView*>().isEmpty()) << type;
+    }
+}
+
+TEST_F(PageHost, ControlButtonPagesAreCachedOncePerButtonUntilItCloses)
+{
+    VXDevicePageRegistry::registerPage({98}, QStringLiteral("ProbePage"),
+                                       [](const VXDevicePageRegistry::Context& context) {
+                                           return VXDeviceDetailView::create<ProbePage>(context.controller,
+                                                                                        context.deviceType);
+                                       });
+    const VXUSBDevicePtr first = recordOfType(98, 0x0021);
+    const VXUSBDevicePtr second = recordOfType(98, 0x0021);
+    host.setDevice(first);
+    host.setDevice(first);
+    ASSERT_EQ(host.controlViews().size(), 1);
+    EXPECT_EQ(host.controlViews()[0]->device().get(), first.get());
+    host.setDevice(second);
+    ASSERT_EQ(host.controlViews().size(), 2);
+    QPointer<VXDeviceDetailView> cachedFirst = host.controlViews()[0];
+
+    // Both buttons close; the removal of the shown one drops both cached pages.
+    first->setIsOpen(false);
+    second->setIsOpen(false);
+    host.hidRemove({QString::fromLatin1(VXDeviceRemoveNotification),
+                    {{QStringLiteral("device"), QVariant::fromValue(second)}},
+                    {}});
+    EXPECT_TRUE(host.controlViews().isEmpty());
+    EXPECT_EQ(host.detailView(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(cachedFirst.isNull());
+}
+
+TEST_F(PageHost, OpenButtonsKeepTheirCachedPageAcrossARemoval)
+{
+    const VXUSBDevicePtr button = recordOfType(98, 0x0021);
+    const VXUSBDevicePtr webcam = recordOfType(1);
+    host.setDevice(button);
+    host.setDevice(webcam);
+    host.hidRemove({QString::fromLatin1(VXDeviceRemoveNotification),
+                    {{QStringLiteral("device"), QVariant::fromValue(webcam)}},
+                    {}});
+    ASSERT_EQ(host.controlViews().size(), 1);
+    EXPECT_EQ(host.controlViews()[0]->device().get(), button.get());
+}
+
+} // namespace
+} // namespace devicetab

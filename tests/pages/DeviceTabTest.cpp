@@ -1,0 +1,311 @@
+// The devices tab end to end against simulated devices: which page shows, what the strip lists
+// and selects, when the page host builds and drops pages.
+#include "DeviceTabFixture.h"
+
+#include "pages/VXDeviceContainerController.h"
+#include "pages/VXDeviceContentController.h"
+#include "pages/VXDeviceDetailController.h"
+#include "pages/VXDeviceListController.h"
+#include "pages/VXDeviceViewItem.h"
+#include "pages/VXNoDeviceController.h"
+#include "pages/VXPopoverDeviceController.h"
+
+#include <QPointer>
+#include <QScrollBar>
+#include "widgets/label/VXScrollView.h"
+
+namespace devicetab {
+namespace {
+
+const QString kMatch = QString::fromLatin1(VXDeviceMactchNotification);
+
+struct DeviceTab : DeviceTabFixture {
+    void build()
+    {
+        tab = std::make_unique<VXDeviceContainerController>();
+        tab->resize(1138, 720);
+        world.settle();
+    }
+    VXDeviceListController* strip() const { return tab->contentController()->listController(); }
+    VXDeviceDetailController* host() const { return tab->contentController()->detailController(); }
+    bool showsContent() const
+    {
+        return !tab->contentController()->isHidden() && tab->noDeviceController()->isHidden();
+    }
+    bool showsNoDevicePage() const
+    {
+        return tab->contentController()->isHidden() && !tab->noDeviceController()->isHidden();
+    }
+    VXUSBDevicePtr shownDevice() const { return host()->detailView() ? host()->detailView()->device() : nullptr; }
+
+    std::unique_ptr<VXDeviceContainerController> tab;
+};
+
+TEST_F(DeviceTab, WithNoDeviceTheNoDevicePageStaysOnTop)
+{
+    build();
+    world.advanceMs(3000);
+    EXPECT_FALSE(tab->noDeviceController()->isHidden());
+    // Added last, it lies above the content page.
+    EXPECT_EQ(tab->children().indexOf(tab->noDeviceController()),
+              tab->children().lastIndexOf(tab->noDeviceController()));
+    EXPECT_GT(tab->children().indexOf(tab->noDeviceController()), tab->children().indexOf(tab->contentController()));
+    EXPECT_EQ(strip()->numberOfItems(), 0);
+    EXPECT_EQ(strip()->selectedIndex(), -1);
+    EXPECT_EQ(host()->detailView(), nullptr);
+}
+
+TEST_F(DeviceTab, DevicesPresentAtStartAreAnnouncedSelectedAndShownOnTime)
+{
+    sim::SimDevice& webcam = make(kWebcam, 0x01100000);
+    sim::SimDevice& speakerphone = make(kSpeakerphone, 0x01200000);
+    webcam.plug();
+    speakerphone.plug();
+    sim::NotificationRecorder recorder({kMatch});
+    build();
+    // Creating the manager runs its start scan on the clock; the strip's delays count from then.
+    const std::int64_t start = world.clock->nowMs();
+
+    ASSERT_EQ(strip()->numberOfItems(), 2);
+    EXPECT_EQ(strip()->selectedIndex(), 0);
+    EXPECT_TRUE(strip()->itemAt(0)->isSelected());
+    EXPECT_EQ(host()->detailView(), nullptr);
+
+    world.advanceMs(VXDeviceListController::kAnnouncementDelayMs);
+    ASSERT_EQ(recorder.entries().size(), 2u);
+    for (const auto& entry : recorder.entries()) {
+        EXPECT_EQ(entry.timeMs - start, VXDeviceListController::kAnnouncementDelayMs);
+    }
+    EXPECT_TRUE(showsContent());
+    // The announcements do not move the selection or build a page.
+    EXPECT_EQ(host()->detailView(), nullptr);
+
+    world.advanceMs(VXDeviceListController::kSelectionDelayMs - VXDeviceListController::kAnnouncementDelayMs - 1);
+    EXPECT_EQ(host()->detailView(), nullptr);
+    world.advanceMs(1);
+    ASSERT_NE(host()->detailView(), nullptr);
+    EXPECT_EQ(shownDevice().get(), record(webcam).get());
+    EXPECT_EQ(host()->deviceIndex(), 0);
+}
+
+TEST_F(DeviceTab, PlugOneTwoThreeAndTheStripKeepsTheUsersChoice)
+{
+    build();
+    sim::SimDevice& first = plugLater(kWebcam, 0x01100000);
+    EXPECT_TRUE(showsContent());
+    ASSERT_EQ(strip()->numberOfItems(), 1);
+    world.advanceMs(VXDeviceListController::kSelectionDelayMs);
+    EXPECT_EQ(shownDevice().get(), record(first).get());
+
+    sim::SimDevice& second = plugLater(kSpeakerphone, 0x01200000);
+    world.advanceMs(VXDeviceListController::kSelectionDelayMs);
+    ASSERT_EQ(strip()->numberOfItems(), 2);
+    EXPECT_EQ(strip()->selectedIndex(), 0);
+    EXPECT_EQ(shownDevice().get(), record(first).get());
+
+    strip()->didSelectItem(1);
+    EXPECT_EQ(shownDevice().get(), record(second).get());
+    QPointer<VXDeviceDetailView> page = host()->detailView();
+
+    plugLater(kHeadset, 0x01300000);
+    world.advanceMs(2000);
+    ASSERT_EQ(strip()->numberOfItems(), 3);
+    EXPECT_EQ(strip()->selectedIndex(), 1);
+    EXPECT_TRUE(strip()->itemAt(1)->isSelected());
+    EXPECT_FALSE(strip()->itemAt(0)->isSelected());
+    EXPECT_EQ(host()->detailView(), page.data()) << "an arrival must not rebuild the shown page";
+}
+
+TEST_F(DeviceTab, RemovingAnotherDeviceKeepsThePageThenShowsTheFirstDeviceAgain)
+{
+    build();
+    sim::SimDevice& first = plugLater(kWebcam, 0x01100000);
+    sim::SimDevice& second = plugLater(kSpeakerphone, 0x01200000);
+    world.advanceMs(VXDeviceListController::kSelectionDelayMs);
+    strip()->didSelectItem(1);
+    QPointer<VXDeviceDetailView> page = host()->detailView();
+    ASSERT_EQ(shownDevice().get(), record(second).get());
+
+    first.unplug();
+    world.settle();
+    EXPECT_EQ(host()->detailView(), page.data()) << "the removed device was not shown";
+    EXPECT_EQ(strip()->numberOfItems(), 1);
+    EXPECT_EQ(strip()->selectedIndex(), 0);
+
+    world.advanceMs(VXDeviceListController::kSelectionDelayMs);
+    ASSERT_NE(host()->detailView(), nullptr);
+    EXPECT_NE(host()->detailView(), page.data()) << "the first device's page is built afresh";
+    EXPECT_EQ(shownDevice().get(), record(second).get());
+    EXPECT_TRUE(showsContent());
+}
+
+TEST_F(DeviceTab, RemovingTheShownDeviceEmptiesTheHostUntilTheNextSelection)
+{
+    build();
+    sim::SimDevice& first = plugLater(kWebcam, 0x01100000);
+    sim::SimDevice& second = plugLater(kHeadset, 0x01200000);
+    world.advanceMs(VXDeviceListController::kSelectionDelayMs);
+    ASSERT_EQ(shownDevice().get(), record(first).get());
+    const VXUSBDevicePtr remaining = record(second);
+
+    first.unplug();
+    world.settle();
+    EXPECT_EQ(host()->detailView(), nullptr);
+    EXPECT_EQ(host()->device(), nullptr);
+    world.advanceMs(VXDeviceListController::kSelectionDelayMs - 1);
+    EXPECT_EQ(host()->detailView(), nullptr);
+    world.advanceMs(1);
+    EXPECT_EQ(shownDevice().get(), remaining.get());
+}
+
+TEST_F(DeviceTab, RemovingTheLastDeviceShowsTheNoDevicePage)
+{
+    build();
+    sim::SimDevice& only = plugLater(kSpeakerphone, 0x01100000);
+    world.advanceMs(VXDeviceListController::kSelectionDelayMs);
+    ASSERT_TRUE(showsContent());
+    ASSERT_NE(host()->detailView(), nullptr);
+
+    only.unplug();
+    world.settle();
+    EXPECT_TRUE(showsNoDevicePage());
+    EXPECT_EQ(host()->detailView(), nullptr);
+    world.advanceMs(2000);
+    EXPECT_EQ(strip()->numberOfItems(), 0);
+    EXPECT_EQ(host()->detailView(), nullptr);
+}
+
+TEST_F(DeviceTab, RemovalMatchesTheRecordItselfNotAnEqualOne)
+{
+    build();
+    sim::SimDevice& device = plugLater(kWebcam, 0x01100000);
+    world.advanceMs(VXDeviceListController::kSelectionDelayMs);
+    ASSERT_NE(host()->detailView(), nullptr);
+
+    // A record equal in every field but not the shown one.
+    auto lookalike = std::make_shared<VXUSBDevice>();
+    const VXUSBDevicePtr shown = record(device);
+    lookalike->setDeviceType(shown->deviceType());
+    lookalike->setVendor_id(shown->vendor_id());
+    lookalike->setProduct_id(shown->product_id());
+    lookalike->setLocationID(shown->locationID());
+    lookalike->setSerial_number(shown->serial_number());
+    host()->hidRemove({kMatch, {{QStringLiteral("device"), QVariant::fromValue<VXUSBDevicePtr>(lookalike)}}, {}});
+    EXPECT_NE(host()->detailView(), nullptr);
+    host()->hidRemove({kMatch, {{QStringLiteral("device"), QVariant::fromValue<VXUSBDevicePtr>(nullptr)}}, {}});
+    host()->hidRemove({kMatch, {}, {}});
+    EXPECT_NE(host()->detailView(), nullptr);
+}
+
+TEST_F(DeviceTab, StripNamesAndPictures)
+{
+    sim::SimDevice& webcam = make(kWebcam, 0x01100000);
+    sim::SimDevice& speakerphone = make(kSpeakerphone, 0x01200000);
+    webcam.plug();
+    speakerphone.plug();
+    build();
+    ASSERT_EQ(strip()->numberOfItems(), 2);
+    EXPECT_EQ(strip()->itemAt(0)->name(), QStringLiteral("Quasra"));
+    EXPECT_EQ(strip()->itemAt(0)->popName(), QStringLiteral("Vocta Quasra"));
+    EXPECT_FALSE(strip()->itemAt(0)->icon().isNull());
+    EXPECT_EQ(strip()->itemAt(1)->name(), QStringLiteral("Q10 Plus"));
+    ASSERT_NE(strip()->itemAt(1)->popoverController(), nullptr);
+    EXPECT_EQ(strip()->itemAt(1)->popoverController()->text(), QStringLiteral("VOCTA Talkdeck Q10 Plus"));
+    // Selected: white on blue; the other: dark on grey.
+    EXPECT_EQ(strip()->itemAt(0)->backgroundColor(), QColor(0x2D, 0x9D, 0xFF));
+    EXPECT_EQ(strip()->itemAt(0)->labelColor(), QColor(Qt::white));
+    EXPECT_EQ(strip()->itemAt(1)->backgroundColor(), QColor(0xF3, 0xF3, 0xF3));
+}
+
+struct NameCase {
+    std::uint64_t type;
+    std::uint16_t productId;
+    const char* productName;
+    const char* name;
+    const char* popName;
+};
+
+TEST(DeviceStripNames, SpecialNamesWinOverTheTables)
+{
+    const NameCase cases[] = {
+        {34, 0x0082, "Tidecast-QLX-2", "Uno-QLX", "VOCTA Uno-QLX"},
+        {34, 0x0082, "Tidecast", "Tidecast", "VOCTA Tidecast"},
+        {34, 0x00DF, "Tidecast-B", "Uno-B", "VOCTA Uno-B"},
+        {63, 0x00DF, "", "W340Pro", "VOCTA Vizor W340Pro"},
+        {24, 0x00B7, "", "W340Pro", "VOCTA Vizor W340Pro"},
+        {6, 0x00EA, "", "W310", "VOCTA Vizor W310"},
+        {87, 0x0025, "", "ES25", "VOCTA Earline ES25"},
+        {98, 0x0021, "", "Hushkey", "Hushkey HK1"},
+    };
+    for (const NameCase& entry : cases) {
+        SCOPED_TRACE(entry.productName);
+        VXUSBDevice device;
+        device.setDeviceType(entry.type);
+        device.setProduct_id(entry.productId);
+        device.setProductName(QString::fromUtf8(entry.productName));
+        const auto names = VXDeviceListController::namesForDevice(device);
+        EXPECT_EQ(names.name, QString::fromUtf8(entry.name));
+        EXPECT_EQ(names.popName, QString::fromUtf8(entry.popName));
+    }
+    VXUSBDevice outOfRange;
+    outOfRange.setDeviceType(150);
+    const auto names = VXDeviceListController::namesForDevice(outOfRange);
+    EXPECT_TRUE(names.name.isEmpty());
+    EXPECT_TRUE(names.iconName.isEmpty());
+}
+
+TEST(DeviceStripItem, PopoverFallsBackToTheNameAndGrowsWithItsText)
+{
+    VXDeviceViewItem item;
+    item.setName(QStringLiteral("Q10"));
+    item.setIcon(QPixmap());
+    ASSERT_NE(item.popoverController(), nullptr);
+    EXPECT_EQ(item.popoverController()->text(), QStringLiteral("Q10"));
+    EXPECT_EQ(item.popoverController()->width(), 180);
+
+    const QString wide = QStringLiteral("VOCTA Talkdeck Selka Plus with a much longer name");
+    EXPECT_GT(VXPopoverDeviceController::widthForText(wide), 180);
+    VXPopoverDeviceController popover(wide, QPixmap());
+    EXPECT_EQ(popover.width(), VXPopoverDeviceController::widthForText(wide));
+    EXPECT_EQ(popover.height(), 186);
+}
+
+TEST_F(DeviceTab, StretchWidensTheStripAndANewSelectionNarrowsItAgain)
+{
+    build();
+    plugLater(kWebcam, 0x01100000);
+    plugLater(kSpeakerphone, 0x01200000);
+    world.advanceMs(VXDeviceListController::kSelectionDelayMs);
+    VXDeviceDetailView* page = host()->detailView();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(strip()->geometry(), QRect(0, 720 - 240, 1138 - 288, 240));
+
+    page->stretch(page->stretchButton());
+    EXPECT_EQ(strip()->geometry(), QRect(0, 720 - 240, 1138, 240));
+    strip()->didSelectItem(1);
+    EXPECT_EQ(strip()->geometry(), QRect(0, 720 - 240, 1138 - 288, 240));
+
+    host()->detailView()->stretch(host()->detailView()->stretchButton());
+    host()->detailView()->stretch(host()->detailView()->stretchButton());
+    EXPECT_EQ(strip()->geometry().width(), 1138 - 288);
+}
+
+TEST_F(DeviceTab, ScrollButtonsMoveTheItemRow)
+{
+    for (std::uint32_t index = 0; index < 9; ++index) {
+        make(kHeadset, 0x01100000 + (index << 16)).plug();
+    }
+    build();
+    tab->show();
+    world.settle();
+    ASSERT_EQ(strip()->numberOfItems(), 9);
+    auto* bar = strip()->tableContainerView()->horizontalScrollBar();
+    bar->setValue(0);
+    strip()->scrollRightPressed();
+    EXPECT_EQ(bar->value(), 20);
+    strip()->scrollLeftPressed();
+    EXPECT_EQ(bar->value(), 0);
+}
+
+} // namespace
+} // namespace devicetab

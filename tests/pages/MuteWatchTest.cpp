@@ -1,0 +1,157 @@
+// The input-mute watch: the sync report reaches every control button, once per handled change,
+// from changes that arrive on foreign threads.
+#include "DeviceTabFixture.h"
+
+#include "pages/VXInputMuteWatch.h"
+#include "platform/core/DispatchQueue.h"
+#include "support/EventLoop.h"
+
+#include <atomic>
+#include <thread>
+
+namespace devicetab {
+namespace {
+
+struct MuteWatch : DeviceTabFixture {
+    MuteWatch()
+    {
+        world.clock->setAutoAdvance(true);
+        VXInputMuteWatch::setStatusStep([this](bool muted) { statusSteps.push_back(muted); });
+    }
+    ~MuteWatch() override
+    {
+        VXInputMuteWatch::setStatusStep({});
+        VXInputMuteWatch::setModeReader({});
+    }
+    // Lets every queued round run and hand its state to the main thread.
+    void drain()
+    {
+        queue->sync([] {});
+        testsupport::processPendingEvents();
+    }
+    std::vector<QByteArray> syncReports(const sim::SimDevice& device) const
+    {
+        std::vector<QByteArray> reports;
+        for (const auto& write : device.writes()) {
+            reports.push_back(write.bytes);
+        }
+        return reports;
+    }
+
+    std::shared_ptr<platform::DispatchQueue> queue = platform::DispatchQueue::createSerial(QStringLiteral("hid_queue"));
+    std::atomic_bool muted{false};
+    std::vector<bool> statusSteps;
+};
+
+TEST(MuteSyncReport, LayoutOfTheReport)
+{
+    EXPECT_EQ(VXInputMuteWatch::syncReport(3, 47).toHex(),
+              QByteArray("070908000002020" "32f" "0000000000000000000000000000000000000000000000"));
+    EXPECT_EQ(VXInputMuteWatch::syncReport(0x1FF, 48).mid(7, 2).toHex(), QByteArray("ff30"));
+    EXPECT_EQ(VXInputMuteWatch::syncReport(0, 48).size(), 32);
+    EXPECT_EQ(VXInputMuteWatch::writeToSync(nullptr, 0, 47), -1);
+    EXPECT_EQ(VXInputMuteWatch::writeToSync(std::make_shared<VXUSBDevice>(), 0, 47), -1);
+}
+
+TEST_F(MuteWatch, MutedAndUnmutedReachEveryButtonAndTheStatusItem)
+{
+    sim::SimDevice& buttonA = make(kControlButton, 0x01100000);
+    sim::SimDevice& buttonB = make(kControlButton, 0x01200000);
+    sim::SimDevice& speakerphone = make(kSpeakerphone, 0x01300000);
+    buttonA.plug();
+    buttonB.plug();
+    speakerphone.plug();
+    VXDeviceManager& manager = world.startManager();
+    world.settle();
+    ASSERT_EQ(manager.devices().size(), 3);
+    VXInputMuteWatch::setModeReader([&](const VXUSBDevice& button) {
+        return &button == record(buttonB).get() ? 2 : 1;
+    });
+
+    VXInputMuteWatch watch(queue, [this] { return muted.load(); });
+    watch.publishDevices(manager.devices());
+    muted = true;
+    watch.handleChange();
+    drain();
+    ASSERT_EQ(syncReports(buttonA).size(), 1u);
+    ASSERT_EQ(syncReports(buttonB).size(), 1u);
+    EXPECT_EQ(syncReports(buttonA)[0], VXInputMuteWatch::syncReport(1, 47));
+    EXPECT_EQ(syncReports(buttonB)[0], VXInputMuteWatch::syncReport(2, 47));
+    EXPECT_TRUE(speakerphone.writes().empty());
+    EXPECT_EQ(statusSteps, std::vector<bool>{true});
+
+    muted = false;
+    watch.handleChange();
+    drain();
+    ASSERT_EQ(syncReports(buttonA).size(), 2u);
+    EXPECT_EQ(syncReports(buttonA)[1], VXInputMuteWatch::syncReport(1, 48));
+    EXPECT_EQ(statusSteps, (std::vector<bool>{true, false}));
+    // The pause before the writes runs on the platform clock.
+    EXPECT_GE(world.clock->sleptMs(), 2 * VXInputMuteWatch::kSyncPauseMs);
+}
+
+TEST_F(MuteWatch, BurstsFromForeignThreadsWriteOneReportPerButtonPerRound)
+{
+    sim::SimDevice& buttonA = make(kControlButton, 0x01100000);
+    sim::SimDevice& buttonB = make(kControlButton, 0x01200000);
+    buttonA.plug();
+    buttonB.plug();
+    VXDeviceManager& manager = world.startManager();
+    world.settle();
+    VXInputMuteWatch watch(queue, [this] { return muted.load(); });
+    watch.publishDevices(manager.devices());
+
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 4; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int change = 0; change < 50; ++change) {
+                muted = (change + thread) % 2 == 0;
+                watch.handleChange();
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    muted = true;
+    watch.handleChange();
+    drain();
+
+    const auto reportsA = syncReports(buttonA);
+    const auto reportsB = syncReports(buttonB);
+    ASSERT_FALSE(reportsA.empty());
+    EXPECT_EQ(reportsA.size(), reportsB.size());
+    EXPECT_EQ(reportsA.size(), statusSteps.size());
+    EXPECT_LE(reportsA.size(), 201u);
+    for (const QByteArray& report : reportsA) {
+        EXPECT_TRUE(report == VXInputMuteWatch::syncReport(0, 47) || report == VXInputMuteWatch::syncReport(0, 48));
+    }
+    EXPECT_EQ(reportsA.back(), VXInputMuteWatch::syncReport(0, 47)) << "the last round reads the final state";
+    EXPECT_EQ(reportsB.back(), VXInputMuteWatch::syncReport(0, 47));
+    EXPECT_TRUE(statusSteps.back());
+}
+
+TEST_F(MuteWatch, AButtonUnpluggedBeforeTheRoundIsSkippedWithoutHarm)
+{
+    sim::SimDevice& button = make(kControlButton, 0x01100000);
+    button.plug();
+    VXDeviceManager& manager = world.startManager();
+    world.settle();
+    VXInputMuteWatch watch(queue, [this] { return muted.load(); });
+    watch.publishDevices(manager.devices());
+    button.unplug();
+    world.settle();
+    muted = true;
+    watch.handleChange();
+    drain();
+    EXPECT_TRUE(button.writes().empty());
+    EXPECT_EQ(statusSteps, std::vector<bool>{true});
+    // With no control button only the status item follows.
+    watch.publishDevices(manager.devices());
+    watch.handleChange();
+    drain();
+    EXPECT_EQ(statusSteps.size(), 2u);
+}
+
+} // namespace
+} // namespace devicetab
