@@ -1,1 +1,279 @@
+// The no-device page's banner: the banner file rules, the carousel, and the page end to end
+// against the loopback web server.
+#include "pages/VXNoDeviceController.h"
+#include "pages/banner/VXBannerFile.h"
+#include "pages/banner/VXScrollImageView.h"
+#include "platform/browser/UrlOpener.h"
+#include "platform/core/Clock.h"
+#include "platform/core/ServiceSettings.h"
+#include "support/EventLoop.h"
+#include "widgets/button/VXButton.h"
+#include "support/Sandbox.h"
+#include "support/server/TestHttpServer.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonObject>
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::TestHttpServer;
+
+const QString kHome = QStringLiteral("https://home.example/");
+
+QByteArray png(const QColor& color)
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST(BannerFile, ParsingRules)
+{
+    struct Case {
+        const char* json;
+        bool applied;
+        QStringList pictures;
+        QStringList clicks;
+    };
+    const QString a = QStringLiteral("http://x/a.png");
+    const Case cases[] = {
+        {"{not json", false, {}, {}},
+        {"[1,2,3,4]", false, {}, {}},
+        {R"({"images":[{"path":"http://x/a.png","click":"http://c/a"}]})", false, {}, {}},
+        {R"({"a":1,"b":2,"images":[{"path":"http://x/a.png"}]})", false, {}, {}},
+        {R"({"a":1,"b":2,"c":3,"images":"nope"})", false, {}, {}},
+        {R"({"a":1,"b":2,"c":3,"d":4})", false, {}, {}},
+        {R"({"a":1,"b":2,"c":3,"images":[]})", true, {}, {}},
+        {R"({"a":1,"b":2,"c":3,"images":[{"path":"http://x/a.png","click":"http://c/a"}]})", true, {a},
+         {QStringLiteral("http://c/a")}},
+        {R"({"a":1,"b":2,"c":3,"images":[{"path":"http://x/a.png"}]})", true, {a}, {kHome}},
+        {R"({"a":1,"b":2,"c":3,"images":[{"click":"http://c/only"},7,"s",{"path":5},{"path":""},
+            {"path":"http://x/a.png","click":9}]})",
+         true, {a}, {kHome}},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.json);
+        const auto banner = VXBannerFile::parse(QByteArray(entry.json), kHome);
+        ASSERT_EQ(banner.has_value(), entry.applied);
+        if (banner) {
+            EXPECT_EQ(banner->pictures, entry.pictures);
+            EXPECT_EQ(banner->clickTargets, entry.clicks);
+        }
+    }
+}
+
+struct Carousel : ::testing::Test {
+    Carousel() { platform::Clock::setInstance(clock); }
+    ~Carousel() override { platform::Clock::setInstance(nullptr); }
+    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
+};
+
+TEST_F(Carousel, SingleImageHasNoControlsAndReportsPageZero)
+{
+    std::vector<int> clicks;
+    std::unique_ptr<VXScrollImageView> view(VXScrollImageView::viewWithBlock([&](int page) { clicks.push_back(page); }));
+    view->resize(400, 144);
+    QImage red(10, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    view->setImageArray({red});
+    view->setAutoScroll(true);
+    EXPECT_TRUE(view->leftButton()->isHidden());
+    EXPECT_FALSE(view->isAdvancing());
+    view->buttonClicked(3);
+    EXPECT_EQ(clicks, std::vector<int>{0});
+    // An empty list keeps what is shown.
+    view->setImageArray({});
+    EXPECT_EQ(view->count(), 1);
+    // The picture is drawn proportionally in the middle.
+    const QImage shot = view->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(Qt::red));
+}
+
+TEST_F(Carousel, AdvancesWrapsAndPausesWhileSuspended)
+{
+    std::unique_ptr<VXScrollImageView> view(VXScrollImageView::viewWithBlock({}));
+    QImage image(10, 10, QImage::Format_RGB32);
+    view->setImageArray({image, image, image});
+    EXPECT_FALSE(view->leftButton()->isHidden());
+    view->setAutoScroll(true);
+    clock->advanceMs(VXScrollImageView::kAutoScrollDelayMs);
+    EXPECT_EQ(view->pageIndex(), 1);
+    clock->advanceMs(2 * VXScrollImageView::kAutoScrollDelayMs);
+    EXPECT_EQ(view->pageIndex(), 0) << "wraps from the last picture to the first";
+    view->buttonClicked(1);
+    EXPECT_EQ(view->pageIndex(), 2) << "back from the first picture is the last";
+
+    view->setSuspendState(true);
+    view->setSuspendState(true);
+    clock->advanceMs(10 * VXScrollImageView::kAutoScrollDelayMs);
+    EXPECT_EQ(view->pageIndex(), 2);
+    view->setSuspendState(false);
+    clock->advanceMs(VXScrollImageView::kAutoScrollDelayMs - 1);
+    EXPECT_EQ(view->pageIndex(), 2) << "resuming restarts the full countdown";
+    clock->advanceMs(1);
+    EXPECT_EQ(view->pageIndex(), 0);
+}
+
+// The no-device page against a real web server on 127.0.0.1.
+struct BannerPage : ::testing::Test {
+    BannerPage()
+    {
+        server.route("GET", QStringLiteral("/img/1.png"), TestHttpServer::Response::with(200, png(Qt::red), "image/png"));
+        server.route("GET", QStringLiteral("/img/2.png"), TestHttpServer::Response::with(404, "gone", "text/plain"));
+        server.route("GET", QStringLiteral("/img/3.png"), TestHttpServer::Response::with(200, png(Qt::blue), "image/png"));
+        auto broken = TestHttpServer::Response::with(200, png(Qt::green), "image/png");
+        broken.dropConnection = true;
+        server.route("GET", QStringLiteral("/img/dropped.png"), broken);
+        server.route("GET", QStringLiteral("/img/notimage.png"), TestHttpServer::Response::with(200, "<html>", "text/html"));
+        EXPECT_TRUE(server.start());
+        platform::ServiceSettings::instance().setValuesForTesting(
+            QJsonObject{{QString::fromLatin1(kBannerBaseUrlSetting), server.baseUrl() + QStringLiteral("/")},
+                        {QString::fromLatin1(kHomePageUrlSetting), kHome}});
+        platform::UrlOpener::setHandlerForTesting([this](const QUrl& url) {
+            opened.push_back(url.toString());
+            return true;
+        });
+    }
+    ~BannerPage() override
+    {
+        platform::UrlOpener::setHandlerForTesting({});
+        platform::ServiceSettings::instance().setValuesForTesting(QJsonObject{});
+    }
+    QByteArray bannerJson(const QString& images) const
+    {
+        return QStringLiteral(R"({"code":0,"msg":"ok","version":3,"images":[%1]})")
+            .arg(QString(images).replace(QStringLiteral("BASE"), server.baseUrl()))
+            .toUtf8();
+    }
+    void serveBanner(const QByteArray& body, int delayMs = 0)
+    {
+        auto response = TestHttpServer::Response::with(200, body, "application/json");
+        response.delayMs = delayMs;
+        server.route("GET", QString::fromLatin1(VXBannerFile::kPath), response);
+    }
+    // Builds the page and waits until its banner request and picture downloads have finished.
+    std::unique_ptr<VXNoDeviceController> load(bool expectApplied)
+    {
+        auto page = std::make_unique<VXNoDeviceController>();
+        QSignalSpy finished(page.get(), &VXNoDeviceController::bannerRequestFinished);
+        QSignalSpy pictures(page->scrollImagesView(), &VXScrollImageView::urlImagesApplied);
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return finished.count() > 0; }, 10000));
+        if (expectApplied) {
+            EXPECT_TRUE(testsupport::processEventsUntil([&] { return pictures.count() > 0; }, 10000));
+        }
+        return page;
+    }
+
+    testsupport::Sandbox sandbox;
+    TestHttpServer server;
+    std::vector<QString> opened;
+};
+
+TEST_F(BannerPage, FailedPictureLeavesPagesPairedWithTheirOwnTargets)
+{
+    serveBanner(bannerJson(QStringLiteral(R"({"path":"BASE/img/1.png"},
+        {"path":"BASE/img/2.png","click":"https://two.example/"},
+        {"path":"BASE/img/3.png","click":"https://three.example/"},
+        {"click":"https://never.example/"})")));
+    auto page = load(true);
+    VXScrollImageView* carousel = page->scrollImagesView();
+    ASSERT_EQ(carousel->count(), 2);
+    EXPECT_EQ(carousel->imageArray()[0].pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(carousel->imageArray()[1].pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_TRUE(carousel->autoScroll());
+
+    page->bannerClicked(0);
+    page->bannerClicked(1);
+    EXPECT_EQ(opened, (std::vector<QString>{kHome, QStringLiteral("https://three.example/")}));
+    EXPECT_EQ(server.requestCount(QString::fromLatin1(VXBannerFile::kPath)), 1);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/img/2.png")), 1);
+}
+
+TEST_F(BannerPage, UnusableFilesLeaveTheBundlePictureAndClicksDoNothing)
+{
+    const QByteArray bodies[] = {
+        QByteArray("{\"images\": [ broken"),
+        QByteArray(R"({"images":[{"path":"BASE/img/1.png","click":"https://one.example/"}]})"),
+        bannerJson(QStringLiteral(R"({"path":"BASE/img/dropped.png"},{"path":"BASE/img/notimage.png"},
+            {"path":"file:///etc/passwd"})")),
+    };
+    for (const QByteArray& body : bodies) {
+        SCOPED_TRACE(body.toStdString());
+        serveBanner(QByteArray(body).replace("BASE", server.baseUrl().toUtf8()));
+        const bool parsable = body.contains("\"code\"");
+        auto page = load(parsable);
+        ASSERT_EQ(page->scrollImagesView()->count(), 1) << "the bundle picture stays";
+        EXPECT_EQ(page->scrollImagesView()->imageSourceIndexes(), QList<int>{-1});
+        EXPECT_EQ(page->imgClickedUrl().has_value(), parsable);
+        page->bannerClicked(0);
+        EXPECT_TRUE(opened.empty());
+    }
+}
+
+TEST_F(BannerPage, ServerErrorsAndASlowServerNeverBlockThePage)
+{
+    server.route("GET", QString::fromLatin1(VXBannerFile::kPath), TestHttpServer::Response::with(500, "oops", "text/plain"));
+    {
+        auto page = load(false);
+        EXPECT_FALSE(page->imgClickedUrl().has_value());
+    }
+    serveBanner(bannerJson(QStringLiteral(R"({"path":"BASE/img/3.png","click":"https://three.example/"})")), 300);
+    auto page = std::make_unique<VXNoDeviceController>();
+    // The page is built before the server has answered.
+    EXPECT_FALSE(page->imgClickedUrl().has_value());
+    QSignalSpy pictures(page->scrollImagesView(), &VXScrollImageView::urlImagesApplied);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return pictures.count() > 0; }, 10000));
+    ASSERT_EQ(page->scrollImagesView()->count(), 1);
+    page->bannerClicked(0);
+    EXPECT_EQ(opened, std::vector<QString>{QStringLiteral("https://three.example/")});
+}
+
+TEST_F(BannerPage, UnsafeClickTargetsAreNotOpened)
+{
+    platform::UrlOpener::setHandlerForTesting([this](const QUrl& url) {
+        opened.push_back(url.toString());
+        return true;
+    });
+    serveBanner(bannerJson(QStringLiteral(R"({"path":"BASE/img/1.png","click":"file:///etc/shadow"},
+        {"path":"BASE/img/3.png","click":""})")));
+    auto page = load(true);
+    ASSERT_EQ(page->scrollImagesView()->count(), 2);
+    page->bannerClicked(0);
+    page->bannerClicked(1);
+    page->bannerClicked(7);
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(BannerPage, HidingAndShowingPausesAndResumesTheAdvance)
+{
+    serveBanner(bannerJson(QStringLiteral(R"({"path":"BASE/img/1.png"},{"path":"BASE/img/3.png"})")));
+    auto page = load(true);
+    page->show();
+    EXPECT_TRUE(page->scrollImagesView()->isAdvancing());
+    page->hide();
+    EXPECT_TRUE(page->scrollImagesView()->suspendState());
+    EXPECT_FALSE(page->scrollImagesView()->isAdvancing());
+    page->show();
+    page->show();
+    EXPECT_FALSE(page->scrollImagesView()->suspendState());
+    EXPECT_TRUE(page->scrollImagesView()->isAdvancing());
+}
+
+TEST(BannerNotConfigured, NoSettingMeansNoRequest)
+{
+    platform::ServiceSettings::instance().setValuesForTesting(QJsonObject{});
+    VXNoDeviceController page;
+    testsupport::processPendingEvents();
+    EXPECT_FALSE(page.imgClickedUrl().has_value());
+    EXPECT_EQ(page.scrollImagesView()->count(), 1);
+}
+
+} // namespace

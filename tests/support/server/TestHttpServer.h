@@ -21,7 +21,7 @@ namespace testsupport {
 // order, so a test asserts what the application really sent.
 //
 //   testsupport::TestHttpServer server;
-//   server.route("GET", "/banner/home_banner.json", {200, json, "application/json"});
+//   server.route("GET", "/banner/home_banner.json", Response::with(200, json, "application/json"));
 //   ASSERT_TRUE(server.start());
 //   QUrl url = server.url("/banner/home_banner.json");
 //
@@ -36,6 +36,15 @@ public:
         QMap<QByteArray, QByteArray> headers;
         int delayMs = 0;             // real time waited before answering (keep it short)
         bool dropConnection = false; // send the headers and part of the body, then close
+
+        static Response with(int status, QByteArray body, QByteArray contentType = "application/octet-stream")
+        {
+            Response response;
+            response.status = status;
+            response.body = std::move(body);
+            response.contentType = std::move(contentType);
+            return response;
+        }
     };
     // Computes the answer from the request (for replies that depend on it).
     struct Request {
