@@ -1,7 +1,12 @@
 // Kestrova: the companion application for the maker's USB conference devices.
+#include "pages/VXCompatibleController.h"
+#include "pages/VXDeviceContainerController.h"
+#include "pages/VXDeviceDetailView.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/VXSingleInstance.h"
 #include "shell/app/VXTerminationSignals.h"
+#include "shell/home/VXHomePages.h"
+#include "shell/home/VXHomeServices.h"
 
 #include <QApplication>
 
@@ -11,7 +16,23 @@
 
 // The pages of the five tabs register here (VXHomePages::registerPage) as they become part of the
 // program; a tab without one shows a placeholder page.
-static void registerHomePages() {}
+static void registerHomePages()
+{
+    VXHomePages::registerPage(VXHomePages::Devices, [] { return new VXDeviceContainerController; });
+    VXHomeServices::setCompatibleNoticeFactory([](VXCompatibleControllerDelegate* delegate) {
+        auto* notice = new VXCompatibleController;
+        notice->setDelegate(delegate);
+        return notice;
+    });
+    // A device page asks the home controller of the moment for the upgrade overlay.
+    VXDeviceDetailView::setUpgradeHandler(
+        [](const VXUSBDevicePtr& device, const std::shared_ptr<VXUpgradeModel>& upgradeModel) {
+            AppDelegate* delegate = AppDelegate::shared();
+            if (delegate != nullptr && delegate->mainController() != nullptr) {
+                delegate->mainController()->showUpgradeView(device, upgradeModel);
+            }
+        });
+}
 
 int main(int argc, char* argv[])
 {

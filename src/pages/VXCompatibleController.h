@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/home/VXHomeServices.h" // VXCompatibleControllerDelegate: the home controller receives the link
 #include "widgets/base/VXBaseViewController.h"
 
 #include <QPointer>
@@ -14,13 +15,6 @@ inline constexpr char kChineseSiteBaseUrlSetting[] = "chineseSiteBaseURL";      
 inline constexpr char kChineseBrandNameSetting[] = "chineseBrandName";
 // The user-defaults key of the do-not-remind flag; %1 is the application's short version.
 inline constexpr char kRemindFlagKeyFormat[] = "REMIND_%1";
-
-// Receives the click on the bracketed link of the explanation.
-class VXCompatibleControllerDelegate {
-public:
-    virtual ~VXCompatibleControllerDelegate() = default;
-    virtual void showCompatibleList() = 0;
-};
 
 // The notice for a device that the maker's other application, Paletto, serves: a dimmed backdrop
 // and a 420 × 434 white card with a title bar and close button, a headline with a warning icon,
