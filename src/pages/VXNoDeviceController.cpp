@@ -32,6 +32,14 @@ QLabel* makeHintLabel(QWidget* parent, const QColor& color)
     return label;
 }
 
+// The hint's natural size: one line when it fits `maxWidth`, else wrapped to that width.
+QSize hintSize(const QLabel* label, int maxWidth)
+{
+    const int textWidth = label->fontMetrics().horizontalAdvance(label->text()) + 4;
+    const int width = std::max(1, std::min(textWidth, maxWidth));
+    return {width, label->heightForWidth(width)};
+}
+
 } // namespace
 
 VXNoDeviceController::VXNoDeviceController(QWidget* parent) : VXBaseViewController(parent)
@@ -136,9 +144,8 @@ void VXNoDeviceController::layoutPage()
     const int pictureLeft = (contentArea_->width() - 800) / 2;
     const int pictureTop = (contentArea_->height() - 140) / 2;
     insertPicture_->setGeometry(pictureLeft, pictureTop, 800, 140);
-    const QSize hintSize = hint_->sizeHint();
-    hint_->setGeometry((contentArea_->width() - hintSize.width()) / 2, pictureTop + 140 + 20, hintSize.width(),
-                       hintSize.height());
+    const QSize size = hintSize(hint_, std::max(1, contentArea_->width() - 40));
+    hint_->setGeometry((contentArea_->width() - size.width()) / 2, pictureTop + 140 + 20, size.width(), size.height());
 }
 
 void VXNoDeviceController::resizeEvent(QResizeEvent* event)
@@ -181,8 +188,7 @@ void VXNoDeviceView::resizeEvent(QResizeEvent* event)
     cable_->move(centre.x() - 60 - 82, centre.y() - 6);
     device_->move(cable_->x() - 28 - 122, centre.y() - 61);
     computer_->move(cable_->x() + 164 + 8, centre.y() - 75);
-    const QSize hintSize = hint_->sizeHint();
+    const QSize size = hintSize(hint_, std::max(1, width() - 40));
     const QPoint cableTop = holder_->mapToParent(cable_->pos());
-    hint_->setGeometry(width() / 2 - 20 - hintSize.width() / 2, cableTop.y() + 116, hintSize.width(),
-                       hintSize.height());
+    hint_->setGeometry(width() / 2 - 20 - size.width() / 2, cableTop.y() + 116, size.width(), size.height());
 }
