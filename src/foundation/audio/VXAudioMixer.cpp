@@ -226,7 +226,9 @@ OSStatus propertyData(AudioObjectID audioObject, const VXAudioPropertyAddress& a
                 return status;
             }
             const std::size_t count = std::min<std::size_t>(ids.size(), *ioSize / sizeof(AudioObjectID));
-            std::memcpy(data, ids.data(), count * sizeof(AudioObjectID));
+            if (count > 0) { // an empty list may come with a null buffer
+                std::memcpy(data, ids.data(), count * sizeof(AudioObjectID));
+            }
             *ioSize = static_cast<std::uint32_t>(count * sizeof(AudioObjectID));
             return kAudioHardwareNoError;
         }

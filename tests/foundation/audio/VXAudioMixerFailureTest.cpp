@@ -108,3 +108,15 @@ TEST_F(VXAudioMixerFailureTest, NaNVolumeIsRefused)
 }
 
 } // namespace
+
+TEST(VXAudioMixerEmptyServer, NoDevicesAtAllReadsAsMutedAndChangesNothing)
+{
+    // A server with neither sources nor sinks: the device list is empty, and reading it must not
+    // touch the (absent) buffer.
+    auto server = std::make_shared<ScriptedAudioSystem>();
+    AudioSystem::setInstance(server);
+    EXPECT_TRUE(VXAudioMixer::getAllInputDeviceIsMute());
+    VXAudioMixer::setAllInputDeviceVolume(0.5f);
+    EXPECT_TRUE(server->devicesOfKind[0].empty());
+    AudioSystem::setInstance(nullptr);
+}
