@@ -55,7 +55,8 @@ VXCompatibleController::VXCompatibleController(QWidget* parent) : VXBaseViewCont
     card_ = new QWidget(this);
     fill(card_, Qt::white);
     const QPixmap close = VXImage::imageNamed(QStringLiteral("alert_close"));
-    closeButton_ = VXButton::buttonWithImage(close, close, [this](VXButton*) { closePressed(); }, card_);
+    closeButton_ = VXButton::buttonWithImage(
+        close, close, [this](VXButton*) { closePressed(); }, card_);
     title_ = plainLabel(card_, VXLocalized("Hint"), 14, 0x282D30);
     separator_ = new QWidget(card_);
     fill(separator_, VXColor::colorWithHex(0xDEE1E3));
@@ -79,14 +80,15 @@ VXCompatibleController::VXCompatibleController(QWidget* parent) : VXBaseViewCont
     applicationName_ = plainLabel(applicationBox_, VXLocalized("paletto_icon"), 12, 0x5C5C5C, Qt::AlignCenter);
     iconTitle_ = applicationName_->text();
 
-    downloadButton_ = VXButton::buttonWithTitle(VXLocalized("go_to_download"), VXFont::systemFont(14), Qt::white,
-                                                VXColor::colorWithHex(0x2D9DFF), VXColor::colorWithHex(0x2D9DFF),
-                                                [this](VXButton*) { downloadPressed(); }, card_);
+    downloadButton_ = VXButton::buttonWithTitle(
+        VXLocalized("go_to_download"), VXFont::systemFont(14), Qt::white, VXColor::colorWithHex(0x2D9DFF),
+        VXColor::colorWithHex(0x2D9DFF), [this](VXButton*) { downloadPressed(); }, card_);
     downloadButton_->setRadius(4);
     downloadButton_->setRectCorners(-1);
-    checkBox_ = VXButton::switchWithImage(VXImage::imageNamed(QStringLiteral("paletto_alert_nor"), QSizeF(16, 16)),
-                                          VXImage::imageNamed(QStringLiteral("paletto_alert_sel"), QSizeF(16, 16)),
-                                          [this](VXButton*) { checkDoNotRemind(); }, card_);
+    checkBox_ = VXButton::switchWithImage(
+        VXImage::imageNamed(QStringLiteral("paletto_alert_nor"), QSizeF(16, 16)),
+        VXImage::imageNamed(QStringLiteral("paletto_alert_sel"), QSizeF(16, 16)),
+        [this](VXButton*) { checkDoNotRemind(); }, card_);
     checkLabel_ = plainLabel(card_, VXLocalized("remind_message"), 12, 0x8F97A3, Qt::AlignCenter);
     layoutSheet();
 }
@@ -96,9 +98,9 @@ VXCompatibleController::~VXCompatibleController() = default;
 QString VXCompatibleController::explanationHtml(const QString& text)
 {
     // Shortest "(…)" pieces; the brackets stay visible, the inside becomes the link.
-    static const QRegularExpression bracketed(QStringLiteral("\\((.*?)\\)"),
-                                              QRegularExpression::CaseInsensitiveOption |
-                                                  QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression bracketed(
+        QStringLiteral("\\((.*?)\\)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     QString html = QStringLiteral("<div style=\"color:#5C5C5C; line-height:140%;\">");
     qsizetype position = 0;
     auto matches = bracketed.globalMatch(text);

@@ -77,9 +77,10 @@ void VXDeviceDetailView::config()
     representView_->setObjectName(QStringLiteral("representView"));
     paintWhite(representView_);
 
-    stretchButton_ = VXButton::switchWithImage(VXImage::imageNamed(QStringLiteral("stretch"), QSizeF(16, 46)),
-                                               VXImage::imageNamed(QStringLiteral("Stretchback"), QSizeF(16, 46)),
-                                               [this](VXButton* sender) { stretch(sender); }, this);
+    stretchButton_ = VXButton::switchWithImage(
+        VXImage::imageNamed(QStringLiteral("stretch"), QSizeF(16, 46)),
+        VXImage::imageNamed(QStringLiteral("Stretchback"), QSizeF(16, 46)),
+        [this](VXButton* sender) { stretch(sender); }, this);
 
     iconImgView_ = new QLabel(representView_);
     iconImgView_->setAlignment(Qt::AlignCenter);

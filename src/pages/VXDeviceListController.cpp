@@ -32,17 +32,17 @@ VXDeviceListController::VXDeviceListController(VXDeviceListControllerDelegate* d
     setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
 
-    leftButton_ = VXButton::buttonWithImage(VXImage::imageNamed(QStringLiteral("scrollLeftArrowNormal")),
-                                            VXImage::imageNamed(QStringLiteral("scrollLeftArrowClicked")),
-                                            VXColor::colorWithHex(0xF3F3F3), VXColor::colorWithHex(0x2D9DFF),
-                                            [this](VXButton*) { scrollLeftPressed(); }, this);
+    leftButton_ = VXButton::buttonWithImage(
+        VXImage::imageNamed(QStringLiteral("scrollLeftArrowNormal")),
+        VXImage::imageNamed(QStringLiteral("scrollLeftArrowClicked")), VXColor::colorWithHex(0xF3F3F3),
+        VXColor::colorWithHex(0x2D9DFF), [this](VXButton*) { scrollLeftPressed(); }, this);
     leftButton_->setRadius(18);
     leftButton_->setRectCorners(10);
     leftButton_->setImagePosOffset(QSizeF(-3, 0));
-    rightButton_ = VXButton::buttonWithImage(VXImage::imageNamed(QStringLiteral("scrollRightArrowNormal")),
-                                             VXImage::imageNamed(QStringLiteral("scrollRightArrowClicked")),
-                                             VXColor::colorWithHex(0xF3F3F3), VXColor::colorWithHex(0x2D9DFF),
-                                             [this](VXButton*) { scrollRightPressed(); }, this);
+    rightButton_ = VXButton::buttonWithImage(
+        VXImage::imageNamed(QStringLiteral("scrollRightArrowNormal")),
+        VXImage::imageNamed(QStringLiteral("scrollRightArrowClicked")), VXColor::colorWithHex(0xF3F3F3),
+        VXColor::colorWithHex(0x2D9DFF), [this](VXButton*) { scrollRightPressed(); }, this);
     rightButton_->setRadius(18);
     rightButton_->setRectCorners(5);
     rightButton_->setImagePosOffset(QSizeF(3, 0));

@@ -32,8 +32,8 @@ void VXPopoverDeviceController::paintEvent(QPaintEvent*)
     painter.fillPath(background, Qt::white);
     if (!icon_.isNull()) {
         const QRect pictureBox((width() - 124) / 2, 10, 124, 124);
-        const QPixmap scaled = icon_.scaled(pictureBox.size() * devicePixelRatioF(), Qt::KeepAspectRatio,
-                                            Qt::SmoothTransformation);
+        const QPixmap scaled =
+            icon_.scaled(pictureBox.size() * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         const QSizeF logical = QSizeF(scaled.size()) / devicePixelRatioF();
         painter.drawPixmap(QRectF(pictureBox.x() + (124 - logical.width()) / 2,
                                   pictureBox.y() + (124 - logical.height()) / 2, logical.width(), logical.height()),

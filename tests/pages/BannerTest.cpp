@@ -7,9 +7,9 @@
 #include "platform/core/Clock.h"
 #include "platform/core/ServiceSettings.h"
 #include "support/EventLoop.h"
-#include "widgets/button/VXButton.h"
 #include "support/Sandbox.h"
 #include "support/server/TestHttpServer.h"
+#include "widgets/button/VXButton.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -52,12 +52,16 @@ TEST(BannerFile, ParsingRules)
         {R"({"a":1,"b":2,"c":3,"images":"nope"})", false, {}, {}},
         {R"({"a":1,"b":2,"c":3,"d":4})", false, {}, {}},
         {R"({"a":1,"b":2,"c":3,"images":[]})", true, {}, {}},
-        {R"({"a":1,"b":2,"c":3,"images":[{"path":"http://x/a.png","click":"http://c/a"}]})", true, {a},
+        {R"({"a":1,"b":2,"c":3,"images":[{"path":"http://x/a.png","click":"http://c/a"}]})",
+         true,
+         {a},
          {QStringLiteral("http://c/a")}},
         {R"({"a":1,"b":2,"c":3,"images":[{"path":"http://x/a.png"}]})", true, {a}, {kHome}},
         {R"({"a":1,"b":2,"c":3,"images":[{"click":"http://c/only"},7,"s",{"path":5},{"path":""},
             {"path":"http://x/a.png","click":9}]})",
-         true, {a}, {kHome}},
+         true,
+         {a},
+         {kHome}},
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.json);
@@ -79,7 +83,8 @@ struct Carousel : ::testing::Test {
 TEST_F(Carousel, SingleImageHasNoControlsAndReportsPageZero)
 {
     std::vector<int> clicks;
-    std::unique_ptr<VXScrollImageView> view(VXScrollImageView::viewWithBlock([&](int page) { clicks.push_back(page); }));
+    std::unique_ptr<VXScrollImageView> view(
+        VXScrollImageView::viewWithBlock([&](int page) { clicks.push_back(page); }));
     view->resize(400, 144);
     QImage red(10, 10, QImage::Format_RGB32);
     red.fill(Qt::red);
@@ -126,13 +131,16 @@ TEST_F(Carousel, AdvancesWrapsAndPausesWhileSuspended)
 struct BannerPage : ::testing::Test {
     BannerPage()
     {
-        server.route("GET", QStringLiteral("/img/1.png"), TestHttpServer::Response::with(200, png(Qt::red), "image/png"));
+        server.route("GET", QStringLiteral("/img/1.png"),
+                     TestHttpServer::Response::with(200, png(Qt::red), "image/png"));
         server.route("GET", QStringLiteral("/img/2.png"), TestHttpServer::Response::with(404, "gone", "text/plain"));
-        server.route("GET", QStringLiteral("/img/3.png"), TestHttpServer::Response::with(200, png(Qt::blue), "image/png"));
+        server.route("GET", QStringLiteral("/img/3.png"),
+                     TestHttpServer::Response::with(200, png(Qt::blue), "image/png"));
         auto broken = TestHttpServer::Response::with(200, png(Qt::green), "image/png");
         broken.dropConnection = true;
         server.route("GET", QStringLiteral("/img/dropped.png"), broken);
-        server.route("GET", QStringLiteral("/img/notimage.png"), TestHttpServer::Response::with(200, "<html>", "text/html"));
+        server.route("GET", QStringLiteral("/img/notimage.png"),
+                     TestHttpServer::Response::with(200, "<html>", "text/html"));
         EXPECT_TRUE(server.start());
         platform::ServiceSettings::instance().setValuesForTesting(
             QJsonObject{{QString::fromLatin1(kBannerBaseUrlSetting), server.baseUrl() + QStringLiteral("/")},
@@ -220,7 +228,8 @@ TEST_F(BannerPage, UnusableFilesLeaveTheBundlePictureAndClicksDoNothing)
 
 TEST_F(BannerPage, ServerErrorsAndASlowServerNeverBlockThePage)
 {
-    server.route("GET", QString::fromLatin1(VXBannerFile::kPath), TestHttpServer::Response::with(500, "oops", "text/plain"));
+    server.route("GET", QString::fromLatin1(VXBannerFile::kPath),
+                 TestHttpServer::Response::with(500, "oops", "text/plain"));
     {
         auto page = load(false);
         EXPECT_FALSE(page->imgClickedUrl().has_value());

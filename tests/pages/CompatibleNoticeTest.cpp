@@ -68,14 +68,14 @@ TEST_F(Notice, ClosingStoresTheBoxStateForThisVersionOnly)
 
 TEST_F(Notice, BracketedTextLinksToTheCompatibleListAndTheSheetStays)
 {
-    const QString html = VXCompatibleController::explanationHtml(
-        QStringLiteral("See the (device list) or (Other <b>List</b>) & more"));
+    const QString html =
+        VXCompatibleController::explanationHtml(QStringLiteral("See the (device list) or (Other <b>List</b>) & more"));
     EXPECT_EQ(html.count(QStringLiteral("<a href=")), 2);
     EXPECT_TRUE(html.contains(QStringLiteral("(<a href=\"#\"")));
     EXPECT_TRUE(html.contains(QStringLiteral("Other &lt;b&gt;List&lt;/b&gt;")));
     EXPECT_TRUE(html.contains(QStringLiteral("&amp; more")));
-    EXPECT_FALSE(VXCompatibleController::explanationHtml(QStringLiteral("No brackets here")).contains(
-        QStringLiteral("<a ")));
+    EXPECT_FALSE(
+        VXCompatibleController::explanationHtml(QStringLiteral("No brackets here")).contains(QStringLiteral("<a ")));
 
     ListOpener delegate;
     VXCompatibleController notice;

@@ -132,13 +132,12 @@ struct PageHost : DeviceTabFixture {
 TEST_F(PageHost, RegisteredClassServesItsTypesAndOthersGetTheBasePage)
 {
     std::vector<ProbePage*> built;
-    VXDevicePageRegistry::registerPage({63, 77}, QStringLiteral("ProbePage"),
-                                       [&built](const VXDevicePageRegistry::Context& context) {
-                                           auto* page = VXDeviceDetailView::create<ProbePage>(context.controller,
-                                                                                              context.deviceType);
-                                           built.push_back(page);
-                                           return page;
-                                       });
+    VXDevicePageRegistry::registerPage(
+        {63, 77}, QStringLiteral("ProbePage"), [&built](const VXDevicePageRegistry::Context& context) {
+            auto* page = VXDeviceDetailView::create<ProbePage>(context.controller, context.deviceType);
+            built.push_back(page);
+            return page;
+        });
     const VXUSBDevicePtr speakerphone = recordOfType(63);
     host.setDevice(speakerphone);
     ASSERT_EQ(built.size(), 1u);
@@ -192,10 +191,9 @@ TEST_F(PageHost, FailedPageConstructionShowsNoPage)
 {
     VXDevicePageRegistry::registerPage({62}, QStringLiteral("NullPage"),
                                        [](const VXDevicePageRegistry::Context&) { return nullptr; });
-    VXDevicePageRegistry::registerPage({66}, QStringLiteral("ThrowingPage"),
-                                       [](const VXDevicePageRegistry::Context&) -> VXDeviceDetailView* {
-                                           throw std::runtime_error("no layout");
-                                       });
+    VXDevicePageRegistry::registerPage(
+        {66}, QStringLiteral("ThrowingPage"),
+        [](const VXDevicePageRegistry::Context&) -> VXDeviceDetailView* { throw std::runtime_error("no layout"); });
     host.setDevice(recordOfType(1));
     for (std::uint64_t type : {62ull, 66ull}) {
         host.setDevice(recordOfType(type));
@@ -206,11 +204,10 @@ TEST_F(PageHost, FailedPageConstructionShowsNoPage)
 
 TEST_F(PageHost, ControlButtonPagesAreCachedOncePerButtonUntilItCloses)
 {
-    VXDevicePageRegistry::registerPage({98}, QStringLiteral("ProbePage"),
-                                       [](const VXDevicePageRegistry::Context& context) {
-                                           return VXDeviceDetailView::create<ProbePage>(context.controller,
-                                                                                        context.deviceType);
-                                       });
+    VXDevicePageRegistry::registerPage(
+        {98}, QStringLiteral("ProbePage"), [](const VXDevicePageRegistry::Context& context) {
+            return VXDeviceDetailView::create<ProbePage>(context.controller, context.deviceType);
+        });
     const VXUSBDevicePtr first = recordOfType(98, 0x0021);
     const VXUSBDevicePtr second = recordOfType(98, 0x0021);
     host.setDevice(first);

@@ -28,10 +28,7 @@ struct DeviceTab : DeviceTabFixture {
     }
     VXDeviceListController* strip() const { return tab->contentController()->listController(); }
     VXDeviceDetailController* host() const { return tab->contentController()->detailController(); }
-    bool showsContent() const
-    {
-        return !tab->contentController()->isHidden() && tab->noDeviceController()->isHidden();
-    }
+    bool showsContent() const { return !tab->contentController()->isHidden() && tab->noDeviceController()->isHidden(); }
     bool showsNoDevicePage() const
     {
         return tab->contentController()->isHidden() && !tab->noDeviceController()->isHidden();

@@ -46,7 +46,9 @@ struct MuteWatch : DeviceTabFixture {
 TEST(MuteSyncReport, LayoutOfTheReport)
 {
     EXPECT_EQ(VXInputMuteWatch::syncReport(3, 47).toHex(),
-              QByteArray("070908000002020" "32f" "0000000000000000000000000000000000000000000000"));
+              QByteArray("070908000002020"
+                         "32f"
+                         "0000000000000000000000000000000000000000000000"));
     EXPECT_EQ(VXInputMuteWatch::syncReport(0x1FF, 48).mid(7, 2).toHex(), QByteArray("ff30"));
     EXPECT_EQ(VXInputMuteWatch::syncReport(0, 48).size(), 32);
     EXPECT_EQ(VXInputMuteWatch::writeToSync(nullptr, 0, 47), -1);
@@ -64,9 +66,8 @@ TEST_F(MuteWatch, MutedAndUnmutedReachEveryButtonAndTheStatusItem)
     VXDeviceManager& manager = world.startManager();
     world.settle();
     ASSERT_EQ(manager.devices().size(), 3);
-    VXInputMuteWatch::setModeReader([&](const VXUSBDevice& button) {
-        return &button == record(buttonB).get() ? 2 : 1;
-    });
+    VXInputMuteWatch::setModeReader(
+        [&](const VXUSBDevice& button) { return &button == record(buttonB).get() ? 2 : 1; });
 
     VXInputMuteWatch watch(queue, [this] { return muted.load(); });
     watch.publishDevices(manager.devices());
@@ -151,6 +152,61 @@ TEST_F(MuteWatch, AButtonUnpluggedBeforeTheRoundIsSkippedWithoutHarm)
     watch.handleChange();
     drain();
     EXPECT_EQ(statusSteps.size(), 2u);
+}
+
+} // namespace
+} // namespace devicetab
+
+// The whole path against a private audio server: muting every microphone through the mixer is
+// heard by the watch and reaches the control button as its sync report.
+#include "foundation/audio/VXAudioMixer.h"
+#include "platform/audio/PulseAudioSystem.h"
+#include "support/pulse/PulseDaemon.h"
+
+namespace devicetab {
+namespace {
+
+TEST_F(MuteWatch, MicrophonesMutedThroughTheAudioServerReachTheButton)
+{
+    if (!testsupport::PulseDaemon::available()) {
+        GTEST_SKIP() << "pulseaudio is not installed (scripts/bootstrap installs it)";
+    }
+    testsupport::PulseDaemon daemon({{QStringLiteral("mic"), 2}});
+    QString error;
+    ASSERT_TRUE(daemon.start(&error)) << error.toStdString();
+    platform::PulseAudioSystem::Options options;
+    options.server = daemon.serverAddress();
+    options.replyTimeoutMs = 5000;
+    options.reconnectIntervalMs = 50;
+    platform::AudioSystem::setInstance(std::make_shared<platform::PulseAudioSystem>(options));
+    VXAudioMixer::setAllInputDeviceVolume(0.5f);
+
+    sim::SimDevice& button = make(kControlButton, 0x01100000);
+    button.plug();
+    VXDeviceManager& manager = world.startManager();
+    world.settle();
+    {
+        VXInputMuteWatch watch(queue);
+        watch.publishDevices(manager.devices());
+        ASSERT_TRUE(watch.start());
+
+        const auto heard = [&](std::uint8_t code) {
+            const auto reports = syncReports(button);
+            return !reports.empty() && reports.back() == VXInputMuteWatch::syncReport(0, code);
+        };
+        // The listener's subscription starts in the background: repeat the change until it is heard.
+        ASSERT_TRUE(testsupport::processEventsUntil([&] {
+            VXAudioMixer::setAllInputDeviceVolume(0.0f);
+            return heard(VXInputMuteWatch::kButtonCodeMuted);
+        }));
+        ASSERT_TRUE(testsupport::processEventsUntil([&] {
+            VXAudioMixer::setAllInputDeviceVolume(0.4f);
+            return heard(VXInputMuteWatch::kButtonCodeUnmuted);
+        }));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return !statusSteps.empty() && !statusSteps.back(); }));
+    }
+    queue->sync([] {});
+    platform::AudioSystem::setInstance(nullptr);
 }
 
 } // namespace

@@ -89,14 +89,16 @@ TEST_F(TabScreenshot, NoDevicePageWithItsBanner)
 {
     testsupport::TestHttpServer server;
     ASSERT_TRUE(server.start());
-    server.route("GET", QStringLiteral("/img/a.png"),
-                 testsupport::TestHttpServer::Response::with(
-                     200, bannerPicture(QColor(0x2D, 0x9D, 0xFF), QColor(0x6C, 0x5C, 0xE7), QStringLiteral("Vizor W320 4K")),
-                     "image/png"));
-    server.route("GET", QStringLiteral("/img/b.png"),
-                 testsupport::TestHttpServer::Response::with(
-                     200, bannerPicture(QColor(0xEF, 0x47, 0x6F), QColor(0xFF, 0xD1, 0x66), QStringLiteral("Talkdeck Q14")),
-                     "image/png"));
+    server.route(
+        "GET", QStringLiteral("/img/a.png"),
+        testsupport::TestHttpServer::Response::with(
+            200, bannerPicture(QColor(0x2D, 0x9D, 0xFF), QColor(0x6C, 0x5C, 0xE7), QStringLiteral("Vizor W320 4K")),
+            "image/png"));
+    server.route(
+        "GET", QStringLiteral("/img/b.png"),
+        testsupport::TestHttpServer::Response::with(
+            200, bannerPicture(QColor(0xEF, 0x47, 0x6F), QColor(0xFF, 0xD1, 0x66), QStringLiteral("Talkdeck Q14")),
+            "image/png"));
     const QByteArray json = QStringLiteral(R"({"code":0,"msg":"ok","version":1,"images":[
         {"path":"%1/img/a.png","click":"https://example.com/w320"},{"path":"%1/img/b.png"}]})")
                                 .arg(server.baseUrl())

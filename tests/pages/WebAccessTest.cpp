@@ -33,8 +33,10 @@ Outcome fetch(const QUrl& url)
 struct HttpGet : ::testing::Test {
     HttpGet()
     {
-        server.route("GET", QStringLiteral("/ok"), TestHttpServer::Response::with(200, QByteArray("hello\0world", 11), "text/plain"));
-        server.route("GET", QStringLiteral("/teapot"), TestHttpServer::Response::with(418, "short and stout", "text/plain"));
+        server.route("GET", QStringLiteral("/ok"),
+                     TestHttpServer::Response::with(200, QByteArray("hello\0world", 11), "text/plain"));
+        server.route("GET", QStringLiteral("/teapot"),
+                     TestHttpServer::Response::with(418, "short and stout", "text/plain"));
         auto dropped = TestHttpServer::Response::with(200, QByteArray(4096, 'x'), "application/octet-stream");
         dropped.dropConnection = true;
         server.route("GET", QStringLiteral("/dropped"), dropped);

@@ -31,27 +31,26 @@ void startOnMainThread(const QUrl& url, VXHttpGet::Success success, VXHttpGet::F
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(VXHttpGet::kTimeoutMs);
     QNetworkReply* reply = sharedAccessManager().get(request);
-    QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [reply, success = std::move(success), failure = std::move(failure)] {
-                         reply->deleteLater();
-                         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                         if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
-                             if (success) {
-                                 success(reply->readAll());
-                             }
-                             return;
-                         }
-                         const QString error = reply->error() != QNetworkReply::NoError
-                                                   ? reply->errorString()
-                                                   : QStringLiteral("HTTP status %1").arg(status);
-                         PLATFORM_LOG(platform::PlatformLogLevel::Warn,
-                                      QStringLiteral("GET %1 failed: %2")
-                                          .arg(reply->url().toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery),
-                                               error));
-                         if (failure) {
-                             failure(error, status);
-                         }
-                     });
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply, [reply, success = std::move(success), failure = std::move(failure)] {
+            reply->deleteLater();
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
+                if (success) {
+                    success(reply->readAll());
+                }
+                return;
+            }
+            const QString error = reply->error() != QNetworkReply::NoError
+                                      ? reply->errorString()
+                                      : QStringLiteral("HTTP status %1").arg(status);
+            PLATFORM_LOG(platform::PlatformLogLevel::Warn,
+                         QStringLiteral("GET %1 failed: %2")
+                             .arg(reply->url().toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery), error));
+            if (failure) {
+                failure(error, status);
+            }
+        });
 }
 
 } // namespace

@@ -16,10 +16,12 @@ VXScrollImageView::VXScrollImageView(bool controlButtons, QWidget* parent) : QWi
     connect(timer_, &platform::ClockTimer::timeout, this, [this] { setPageIndex(pageIndex_ + 1); });
     if (controlButtons) {
         const QPixmap left = VXImage::imageNamed(QStringLiteral("scrollImageLeftNormal"));
-        leftButton_ = VXButton::buttonWithImage(left, left, [this](VXButton*) { buttonClicked(1); }, this);
+        leftButton_ = VXButton::buttonWithImage(
+            left, left, [this](VXButton*) { buttonClicked(1); }, this);
         leftButton_->hide();
         const QPixmap right = VXImage::imageNamed(QStringLiteral("scrollImageRightNormal"));
-        rightButton_ = VXButton::buttonWithImage(right, right, [this](VXButton*) { buttonClicked(2); }, this);
+        rightButton_ = VXButton::buttonWithImage(
+            right, right, [this](VXButton*) { buttonClicked(2); }, this);
         rightButton_->hide();
     }
 }
@@ -165,19 +167,19 @@ void VXScrollImageView::updateTimer()
 void VXScrollImageView::buttonClicked(int tag)
 {
     switch (tag) {
-    case 1:
-        setPageIndex(pageIndex_ - 1);
-        break;
-    case 2:
-        setPageIndex(pageIndex_ + 1);
-        break;
-    case 3:
-        if (clickedBlock_) {
-            clickedBlock_(pageIndex_);
-        }
-        break;
-    default:
-        break;
+        case 1:
+            setPageIndex(pageIndex_ - 1);
+            break;
+        case 2:
+            setPageIndex(pageIndex_ + 1);
+            break;
+        case 3:
+            if (clickedBlock_) {
+                clickedBlock_(pageIndex_);
+            }
+            break;
+        default:
+            break;
     }
 }
 
