@@ -25,6 +25,14 @@ function(kestrova_library)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
 
+# Where the tests' home folders live, and the user folders a test must not inherit from the caller.
+set(KESTROVA_TEST_HOMES ${CMAKE_BINARY_DIR}/test-homes)
+set(KESTROVA_TEST_UNSET_VARIABLES)
+foreach(variable XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME XDG_DOCUMENTS_DIR
+                 XDG_DOWNLOAD_DIR XDG_DESKTOP_DIR XDG_RUNTIME_DIR)
+  list(APPEND KESTROVA_TEST_UNSET_VARIABLES "${variable}=unset:")
+endforeach()
+
 # kestrova_add_test(NAME name SOURCES ... LIBS ... [TIMEOUT seconds] [LABELS ...]):
 # one GoogleTest binary registered with CTest.
 function(kestrova_add_test)
@@ -38,8 +46,15 @@ function(kestrova_add_test)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  # Each test binary gets its own empty home folder in the build tree, made fresh at the start of
+  # every ctest run (tests/CMakeLists.txt adds the step that does it), so no test reads or writes
+  # the home folder of whoever runs the suite, whatever it holds.
+  set(home ${KESTROVA_TEST_HOMES}/${ARG_NAME})
   set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTROVA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTROVA_SOURCE_DIR=${CMAKE_SOURCE_DIR};HOME=${home}"
+                       ENVIRONMENT_MODIFICATION "${KESTROVA_TEST_UNSET_VARIABLES}"
+                       FIXTURES_REQUIRED test_homes)
+  set_property(GLOBAL APPEND PROPERTY KESTROVA_TEST_NAMES ${ARG_NAME})
   if(ARG_LABELS)
     set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}")
   endif()

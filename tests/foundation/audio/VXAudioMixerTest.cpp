@@ -4,6 +4,7 @@
 #include "platform/core/PlatformLog.h"
 
 #include "support/EventLoop.h"
+#include "support/Sandbox.h"
 #include "support/pulse/PulseDaemon.h"
 
 #include <QStringList>
@@ -114,6 +115,9 @@ protected:
         EXPECT_EQ(found.muted, muted) << name.toStdString();
     }
 
+    // libpulse clients create ~/.config/pulse/cookie: keep that off the real home folder.
+    // Declared first, so it outlives the clients and the server.
+    testsupport::Sandbox sandbox_;
     std::unique_ptr<PulseDaemon> daemon_;
     std::unique_ptr<PulseAudioSystem> observer_;
 };

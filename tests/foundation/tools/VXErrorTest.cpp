@@ -1,5 +1,6 @@
 #include "foundation/errors/VXError.h"
 #include "foundation/language/VXLanguageManager.h"
+#include "support/Sandbox.h"
 
 #include <QJsonDocument>
 
@@ -36,6 +37,8 @@ TEST(VXError, CodeFromReply)
 
 TEST(VXError, MessagesThroughTheInstalledLookup)
 {
+    // The language manager reads the user's settings: keep it off the real home folder.
+    testsupport::Sandbox sandbox;
     EXPECT_EQ(VXError::keyForCode(2017), "STR_ERR_ACCOUNTORPASSWORD_WRONG");
     EXPECT_EQ(VXError::keyForCode(2018), "STR_ERR_ACCOUNT_EXISTED");
     EXPECT_EQ(VXError::keyForCode(2028), "Logoff_Tip_2");

@@ -2,6 +2,7 @@
 #include "platform/core/PlatformLog.h"
 
 #include "support/EventLoop.h"
+#include "support/Sandbox.h"
 #include "support/pulse/PulseDaemon.h"
 
 #include <QTemporaryDir>
@@ -100,6 +101,9 @@ protected:
         return found != nullptr ? *found : AudioDeviceInfo{};
     }
 
+    // libpulse clients create ~/.config/pulse/cookie: keep that off the real home folder.
+    // Declared first, so it outlives the clients and the server.
+    testsupport::Sandbox sandbox_;
     std::unique_ptr<PulseDaemon> daemon_;
     std::unique_ptr<PulseAudioSystem> audio_;
 };
@@ -407,6 +411,7 @@ TEST_F(PulseAudioSystemTest, FindsTheServerTheWayDesktopsAnnounceIt)
 
 TEST(PulseAudioSystemWithoutServer, AnswersUnreachableAtOnce)
 {
+    testsupport::Sandbox sandbox; // libpulse may write its cookie below the home folder
     QTemporaryDir dir;
     PulseAudioSystem::Options options;
     options.server = QStringLiteral("unix:") + dir.path() + QStringLiteral("/nobody-here");
@@ -423,6 +428,7 @@ TEST(PulseAudioSystemWithoutServer, AnswersUnreachableAtOnce)
 
 TEST(PulseAudioSystemWithoutServer, BackgroundRetriesLogTheOutageOnce)
 {
+    testsupport::Sandbox sandbox; // libpulse may write its cookie below the home folder
     std::mutex mutex;
     int connectFailures = 0;
     platform::setPlatformLogSink([&](platform::PlatformLogLevel, const char*, int, const QString& message) {
