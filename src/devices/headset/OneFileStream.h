@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+
+class VXHIDDevice;
+
+// The one-file firmware stream of the headsets and the X30/X35 adapters: 64-byte output reports
+// 8 of packet type 0, 32 file bytes each from byte 9, closed by the CRC16_USB of bytes 0 to 40 at
+// bytes 41 and 42. Progress goes to the device's page delegate before each write.
+//
+// `keepGoing`, when given, is checked before each packet: clearing it from another thread ends
+// the stream after the packet in flight, with that packet's result.
+//
+// Returns the last write's result; -1 for a missing or empty file, a failed write or a read
+// error.
+int streamOneFile(VXHIDDevice& device, const QString& path, const std::atomic_bool* keepGoing);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "support/sim/SimDevice.h"
+
+#include <QStringList>
+
+#include <optional>
+
+namespace sim {
+
+// The USB mute/control button: knob and button settings (group 9), the mute sync, knob and
+// button events it sends on its own, and the Intel HEX upgrade, one record per report 8.
+//
+// The button-setting query [9, 1] answers [7, 9, 1, 0, 0, 4, 4, mode, spin, press, sap]; its set
+// [9, 2] stores the four bytes it carries (behind a length of 3). The other sets store their data
+// and answer [group, set, 0x20]. writeToSync frames are kept in syncs().
+// Upgrade: begin [3, 1] answers status 0x20; each record report is checked (sequence, the
+// record's own checksum) and kept; the end [3, 5] answers 0x20, or 0x21 when a record was bad.
+class SimControlButton : public SimDevice {
+public:
+    struct Record {
+        std::uint32_t sequence = 0;
+        std::uint8_t length = 0;
+        std::uint16_t address = 0;
+        std::uint8_t type = 0;
+        QByteArray data;
+    };
+
+    SimControlButton(std::shared_ptr<platform::SimHidManager> hid, std::shared_ptr<platform::SimUsbWatcher> usb,
+                     SimIdentity identity = defaultIdentity());
+    static SimIdentity defaultIdentity();
+
+    void setButtonSetting(std::uint8_t mode, std::uint8_t spin, std::uint8_t press, std::uint8_t sap);
+    QByteArray buttonSetting() const;
+    QByteArray stored(std::uint8_t command) const;
+    std::vector<QByteArray> syncs() const; // [mode, code] of every sync
+    // The button reports a knob or button action on its own: [7, 9, command, 0, 0, n, n, data].
+    bool sendEvent(std::uint8_t command, const QByteArray& data);
+
+    std::vector<Record> records() const;
+    QStringList errors() const;
+    void failWrite(int n);
+
+private:
+    Replies answer(const SimRequest& request);
+
+    mutable std::mutex mutex_;
+    QByteArray buttonSetting_ = QByteArray(4, '\0');
+    std::map<std::uint8_t, QByteArray> stored_;
+    std::vector<QByteArray> syncs_;
+    std::vector<Record> records_;
+    QStringList errors_;
+};
+
+} // namespace sim

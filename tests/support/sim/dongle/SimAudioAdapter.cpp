@@ -1,0 +1,124 @@
+#include "support/sim/dongle/SimAudioAdapter.h"
+
+#include "devices/report/ByteOrder.h"
+#include "devices/report/Report7.h"
+
+namespace sim {
+
+SimIdentity SimAudioAdapter::defaultIdentity()
+{
+    SimIdentity identity;
+    identity.productId = 0x0092;
+    identity.productName = QStringLiteral("Simulated audio adapter");
+    identity.serialNumber = QStringLiteral("SIMAD00001");
+    return identity;
+}
+
+SimAudioAdapter::SimAudioAdapter(std::shared_ptr<platform::SimHidManager> hid,
+                                 std::shared_ptr<platform::SimUsbWatcher> usb, Model model, SimIdentity identity)
+    : SimDevice(std::move(hid), std::move(usb), std::move(identity)), model_(model),
+      reportSize_(model == Model::X20 ? report::kReport7ShortSize : report::kReport7Size),
+      firmware_(FirmwareLayout{3, 7, 0, 9, 41, report::Crc16Kind::Usb})
+{
+    setFallbackResponder([this](const SimRequest& request) { return answer(request); });
+}
+
+QByteArray SimAudioAdapter::reply(std::uint8_t group, std::uint8_t command, const QByteArray& data) const
+{
+    return report::report7Set(group, command, data.left(reportSize_ - 7), reportSize_);
+}
+
+Replies SimAudioAdapter::answer(const SimRequest& request)
+{
+    const QByteArray& b = request.bytes;
+    if (b.size() < 3)
+        return {};
+    std::lock_guard lock(mutex_);
+    if (b[0] == 8 && model_ == Model::X30 && request.kind == platform::HidReportKind::Output) {
+        if (b[2] == 1) {
+            begun_ = true;
+            firmware_.reset();
+        } else if (b[2] == 0) {
+            firmware_.accept(b);
+        } else if (b[2] == 5) {
+            announcedLength_ = report::readBe32(b, 7);
+        }
+        return {};
+    }
+    if (b[0] != 7)
+        return {};
+    if (request.kind == platform::HidReportKind::Output) {
+        relayed_.push_back(b); // the chip-specific upgrade view's own frames
+        return {};
+    }
+    if (b.size() != reportSize_)
+        return {};
+    const auto group = static_cast<std::uint8_t>(b[1]);
+    const auto command = static_cast<std::uint8_t>(b[2]);
+    if (group == 5 && command == 17) {
+        Replies replies;
+        for (const QByteArray& entry : searchResults_)
+            replies.push_back(reply(5, 17, entry));
+        return replies;
+    }
+    if (group == 5 && command == 18) {
+        const int length = model_ == Model::X20 ? 6 : static_cast<std::uint8_t>(b[6]);
+        paired_ = b.mid(7, length);
+        return {reply(5, 18, QByteArray(1, '\x20'))};
+    }
+    if (group == 5 && command == 19)
+        return {reply(5, 19, linkState_)};
+    if (group == 2 && command == 9 && model_ == Model::X30)
+        return {reply(2, 9, version_)};
+    return {};
+}
+
+void SimAudioAdapter::setSearchResults(std::vector<QByteArray> entries)
+{
+    std::lock_guard lock(mutex_);
+    searchResults_ = std::move(entries);
+}
+
+void SimAudioAdapter::setLinkState(const QByteArray& state)
+{
+    std::lock_guard lock(mutex_);
+    linkState_ = state;
+}
+
+void SimAudioAdapter::setVersion(const QByteArray& version)
+{
+    std::lock_guard lock(mutex_);
+    version_ = version;
+}
+
+QByteArray SimAudioAdapter::pairedAddress() const
+{
+    std::lock_guard lock(mutex_);
+    return paired_;
+}
+
+std::vector<QByteArray> SimAudioAdapter::relayed() const
+{
+    std::lock_guard lock(mutex_);
+    return relayed_;
+}
+
+bool SimAudioAdapter::upgradeBegun() const
+{
+    std::lock_guard lock(mutex_);
+    return begun_;
+}
+
+std::optional<std::uint32_t> SimAudioAdapter::announcedLength() const
+{
+    std::lock_guard lock(mutex_);
+    return announcedLength_;
+}
+
+void SimAudioAdapter::failWrite(int n)
+{
+    if (auto handle = hid(0))
+        handle->failWrite(n);
+}
+
+} // namespace sim

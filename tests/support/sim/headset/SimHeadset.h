@@ -1,0 +1,74 @@
+#pragma once
+
+#include "support/sim/SimDevice.h"
+#include "support/sim/report/FirmwareReceiver.h"
+#include "support/sim/report/Report7Settings.h"
+
+#include <QStringList>
+
+#include <array>
+#include <map>
+#include <optional>
+
+namespace sim {
+
+// A headset: 32-byte feature-report settings and both firmware upgrades.
+//
+// One-file upgrade: the begin packet [8, 3, 1], data packets of type 0 checked against the
+// CRC16_USB of bytes 0-40 at 41-42, the end packet with the file length.
+// Two-file upgrade (entered by the report-7 upgrade begin of type 1 or 2): the information
+// packet (CRC of bytes 0-32 at 33-34), the file-2 tables (CRC of 0-61 at 62-63) and the data
+// streams of types 0, 4 and 5 (CRC of 0-61 at 62-63), each collected on its own.
+//
+// scriptReplies() answers any (report id, group, command) with given frames, e.g. the
+// acknowledgements an upgrade view waits for.
+class SimHeadset : public SimDevice {
+public:
+    struct Information {
+        std::uint32_t length1 = 0, crc1 = 0, length2 = 0, pieces2 = 0;
+        QByteArray tail1, tail2;
+    };
+    struct TableEntry {
+        std::uint16_t index = 0;
+        std::uint32_t length = 0;
+        std::uint32_t crc = 0;
+    };
+
+    SimHeadset(std::shared_ptr<platform::SimHidManager> hid, std::shared_ptr<platform::SimUsbWatcher> usb,
+               SimIdentity identity = defaultIdentity());
+    static SimIdentity defaultIdentity();
+
+    Report7Settings& settings() { return settings_; }
+    QByteArray name() const;
+    FirmwareReceiver& oneFile() { return oneFile_; }
+    // The two-file data stream of packet type 0, 4 or 5.
+    FirmwareReceiver& dataStream(int type);
+    std::optional<Information> information() const;
+    // Table packets by their sequence number, each with its entries.
+    std::vector<std::vector<TableEntry>> tables() const;
+    std::optional<std::uint32_t> announcedLength() const;
+    QByteArray lastUpgradeBegin() const; // data of the last report-7 upgrade begin
+    QStringList errors() const;
+
+    void scriptReplies(std::uint8_t reportId, std::uint8_t group, std::uint8_t command, Replies replies);
+    void failWrite(int n);
+
+private:
+    Replies answer(const SimRequest& request);
+    void takeFirmware(const QByteArray& packet);
+
+    Report7Settings settings_;
+    FirmwareReceiver oneFile_;
+    std::map<int, FirmwareReceiver> streams_;
+    mutable std::mutex mutex_;
+    bool twoFileMode_ = false;
+    QByteArray name_;
+    std::optional<Information> information_;
+    std::vector<std::vector<TableEntry>> tables_;
+    std::optional<std::uint32_t> announcedLength_;
+    QByteArray lastBegin_;
+    QStringList errors_;
+    std::map<std::tuple<std::uint8_t, std::uint8_t, std::uint8_t>, Replies> scripted_;
+};
+
+} // namespace sim
