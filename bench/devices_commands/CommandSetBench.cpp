@@ -48,8 +48,7 @@ void ImageBlock4K(benchmark::State& state)
     std::int64_t pieces = 0;
     for (auto _ : state) {
         const int next = speakerphone.record->writeToSend4KFirmware(speakerphone.path, 0, 0, 0);
-        if (next != 86)
-            state.SkipWithError("the block did not go out whole");
+        if (next != 86) state.SkipWithError("the block did not go out whole");
         pieces += next;
         state.PauseTiming();
         speakerphone.device->clearWrites(); // the simulated device keeps every write otherwise
@@ -57,8 +56,8 @@ void ImageBlock4K(benchmark::State& state)
     }
     state.SetItemsProcessed(pieces);
     // Seconds per piece (printed with its SI prefix, e.g. 2u = 2 microseconds).
-    state.counters["time_per_piece"] = benchmark::Counter(
-        static_cast<double>(pieces), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_piece"] =
+        benchmark::Counter(static_cast<double>(pieces), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ImageBlock4K)->Unit(benchmark::kMicrosecond);
 

@@ -20,12 +20,10 @@ PexonRegisterAccess::PexonRegisterAccess(std::shared_ptr<PexonCameralibControl> 
 
 std::vector<scDevice_t> PexonRegisterAccess::enumerate(std::uint32_t maxCount) const
 {
-    if (!library_)
-        return {};
+    if (!library_) return {};
     std::vector<scDevice_t> cameras(maxCount);
     std::uint32_t count = 0;
-    if (!library_->enumCameras(&count, cameras.data(), maxCount))
-        return {};
+    if (!library_->enumCameras(&count, cameras.data(), maxCount)) return {};
     // Never trust a count beyond the room that was offered.
     cameras.resize(std::min(count, maxCount));
     return cameras;
@@ -52,19 +50,15 @@ std::uint16_t PexonRegisterAccess::getPexonPid(int position) const
 {
     const std::vector<scDevice_t> cameras = enumerate(kMaxCamerasForPosition);
     const int found = static_cast<int>(cameras.size());
-    if (found == 0 || position < 0)
-        return kNotFoundProductId;
+    if (found == 0 || position < 0) return kNotFoundProductId;
     // Position 0 takes the last camera, any other the (position mod found)-th counted from 1; a
     // position that is a multiple of the number found names no camera.
     const int index = position == 0 ? found - 1 : (position % found) - 1;
-    if (index < 0 || index >= found)
-        return kNotFoundProductId;
+    if (index < 0 || index >= found) return kNotFoundProductId;
     const scDevice_t& camera = cameras[static_cast<std::size_t>(index)];
-    if (camera.pid != kChipProductId)
-        return kNotFoundProductId;
+    if (camera.pid != kChipProductId) return kNotFoundProductId;
     std::uint8_t stored[2] = {0, 0};
-    if (!library_->sfRead(camera, kStoredProductIdFlashAddress, stored, 2))
-        return kNotFoundProductId;
+    if (!library_->sfRead(camera, kStoredProductIdFlashAddress, stored, 2)) return kNotFoundProductId;
     return static_cast<std::uint16_t>(stored[0] * 256 + stored[1]);
 }
 
@@ -73,8 +67,7 @@ std::uint8_t PexonRegisterAccess::getPexonDefaultPLF(int /*unused*/) const
     const std::vector<std::uint64_t> types = deviceTypes_ ? deviceTypes_() : std::vector<std::uint64_t>{};
     const int position = getPexonDeviceIndex(static_cast<int>(types.size()));
     const std::vector<scDevice_t> cameras = enumerate(kMaxCamerasForPosition);
-    if (position < 0 || position >= static_cast<int>(cameras.size()))
-        return kFallbackPowerLine;
+    if (position < 0 || position >= static_cast<int>(cameras.size())) return kFallbackPowerLine;
     std::uint8_t value = 0;
     if (!library_->regRead(cameras[static_cast<std::size_t>(position)], kDefaultPowerLineRegister, &value, 1))
         return kFallbackPowerLine;
@@ -104,8 +97,7 @@ bool PexonRegisterAccess::openW1102KReg(const VXUSBDevice& device) const
         return false;
     }
     std::uint8_t value = kNoRegisterValue;
-    if (!library_->regRead(*camera, kW1102KSwitchRegister, &value, 1))
-        value = kNoRegisterValue;
+    if (!library_->regRead(*camera, kW1102KSwitchRegister, &value, 1)) value = kNoRegisterValue;
     VX_LOG_INFO("Read W110 2K Reg: %d", value);
     if (value != 1) {
         const std::uint8_t one = 1;
@@ -118,8 +110,7 @@ bool PexonRegisterAccess::openW1102KReg(const VXUSBDevice& device) const
 std::uint8_t PexonRegisterAccess::readW1102KAE(const VXUSBDevice& device) const
 {
     const std::optional<scDevice_t> camera = matchingCamera(device);
-    if (!camera)
-        return kNoRegisterValue;
+    if (!camera) return kNoRegisterValue;
     std::uint8_t value = kNoRegisterValue;
     const bool read = library_->regRead(*camera, kAutoExposureRegister, &value, 1);
     VX_LOG_INFO("regRead rs: %d", read ? 1 : 0);
@@ -130,8 +121,7 @@ bool PexonRegisterAccess::writeW1102KAE(const VXUSBDevice& device, bool on) cons
 {
     const std::uint8_t value = on ? kAutoExposureOn : kAutoExposureOff;
     const std::optional<scDevice_t> camera = matchingCamera(device);
-    if (!camera)
-        return false;
+    if (!camera) return false;
     bool written = library_->regWrite(*camera, kAutoExposureRegister, &value, 1);
     for (int retry = 0; !written && retry < kAutoExposureRetries; ++retry) {
         VX_LOG_INFO("error regWrite rs: %d, try times:%d", written ? 1 : 0, retry);

@@ -19,8 +19,7 @@ constexpr int kDigestBytes = 16;
 std::optional<QByteArray> addressBytes(const QString& text)
 {
     std::optional<QByteArray> bytes = report::bytesFromHexText(text);
-    if (!bytes || bytes->size() != kAddressBytes)
-        return std::nullopt;
+    if (!bytes || bytes->size() != kAddressBytes) return std::nullopt;
     return bytes;
 }
 
@@ -39,19 +38,39 @@ QByteArray paddedField(const QString& text, int length)
 
 } // namespace
 
-int VXKJ1Device::writeToGetWIFIMes() { return query(kLinkedCameraGroup, 1); }
-int VXKJ1Device::writeToGetDeviceList() { return query(kLinkedCameraGroup, 16); }
-int VXKJ1Device::writeToGetAPMode() { return query(kAccessPointGroup, 9); }
-int VXKJ1Device::writeToGetDeviceName() { return query(kAccessPointGroup, 18); }
-int VXKJ1Device::writeToGetUpgradeComplete() { return query(kUpgradeGroup, 3); }
-int VXKJ1Device::writeToGetUpgradeMode() { return query(kUpgradeGroup, 7); }
-int VXKJ1Device::writeToGetUpgradeID() { return query(kUpgradeGroup, 11); }
+int VXKJ1Device::writeToGetWIFIMes()
+{
+    return query(kLinkedCameraGroup, 1);
+}
+int VXKJ1Device::writeToGetDeviceList()
+{
+    return query(kLinkedCameraGroup, 16);
+}
+int VXKJ1Device::writeToGetAPMode()
+{
+    return query(kAccessPointGroup, 9);
+}
+int VXKJ1Device::writeToGetDeviceName()
+{
+    return query(kAccessPointGroup, 18);
+}
+int VXKJ1Device::writeToGetUpgradeComplete()
+{
+    return query(kUpgradeGroup, 3);
+}
+int VXKJ1Device::writeToGetUpgradeMode()
+{
+    return query(kUpgradeGroup, 7);
+}
+int VXKJ1Device::writeToGetUpgradeID()
+{
+    return query(kUpgradeGroup, 11);
+}
 
 int VXKJ1Device::writeToSetAPMode(std::int32_t mode)
 {
     // The camera takes the mode without length bytes.
-    return sendOutputData(
-        report::report7(kAccessPointGroup, 10, Report7Header::raw(0, 0, 0, 0), report::byte(mode)));
+    return sendOutputData(report::report7(kAccessPointGroup, 10, Report7Header::raw(0, 0, 0, 0), report::byte(mode)));
 }
 
 int VXKJ1Device::writeToNoticeDevice(std::int64_t value)
@@ -95,8 +114,7 @@ int VXKJ1Device::writeToSetQLXView(bool on, const QString& address)
         VX_LOG_ERROR("QLX view: the address is not 12 hexadecimal digits");
         return -1;
     }
-    return sendOutputData(
-        report::report7(kLinkedCameraGroup, 3, Report7Header::regular(7), report::flag(on) + *mac));
+    return sendOutputData(report::report7(kLinkedCameraGroup, 3, Report7Header::regular(7), report::flag(on) + *mac));
 }
 
 int VXKJ1Device::writeToGetQLXAllStatus(const QString& address)
@@ -169,23 +187,22 @@ int VXKJ1Device::writeToSetUpgradeID(std::int32_t upgradeId)
 int VXKJ1Device::writeToSetDownloadStatus(std::int32_t status)
 {
     // Byte 4 is 1 (a total length of 257): the camera expects exactly this header.
-    return sendOutputData(
-        report::report7(kUpgradeGroup, 6, Report7Header::raw(0, 1, 1, 1), report::byte(status)));
+    return sendOutputData(report::report7(kUpgradeGroup, 6, Report7Header::raw(0, 1, 1, 1), report::byte(status)));
 }
 
 int VXKJ1Device::writeToUpgradeBegin(const QString& path, std::int64_t upgradeMode)
 {
     const auto length = static_cast<std::uint32_t>(FirmwareFile::lengthOf(path));
-    return sendOutputData(report::report7(kUpgradeGroup, 1, Report7Header::regular(5),
-                                          report::byte(upgradeMode) + report::be32(length)));
+    return sendOutputData(
+        report::report7(kUpgradeGroup, 1, Report7Header::regular(5), report::byte(upgradeMode) + report::be32(length)));
 }
 
 int VXKJ1Device::writeToUpgradeEnd(const QString& path, std::int64_t upgradeMode)
 {
     // The header says 4 data bytes although the mode follows the length in byte 11.
     const auto length = static_cast<std::uint32_t>(FirmwareFile::lengthOf(path));
-    return sendOutputData(report::report7(kUpgradeGroup, 5, Report7Header::regular(4),
-                                          report::be32(length) + report::byte(upgradeMode)));
+    return sendOutputData(
+        report::report7(kUpgradeGroup, 5, Report7Header::regular(4), report::be32(length) + report::byte(upgradeMode)));
 }
 
 int VXKJ1Device::writeToDongleFile(const QString& path)
@@ -205,8 +222,7 @@ int VXKJ1Device::writeToDongleFile(const QString& path)
                          qUtf8Printable(file.errorString()));
             return -1;
         }
-        if (piece->isEmpty())
-            break;
+        if (piece->isEmpty()) break;
         // Marker 0xFF, kind 2, the piece length, then the piece; the length field counts those
         // three bytes too.
         QByteArray data;

@@ -11,8 +11,7 @@ constexpr std::uint8_t kEndOfFile = 1;
 
 bool fail(QString* errorString, const QString& message)
 {
-    if (errorString)
-        *errorString = message;
+    if (errorString) *errorString = message;
     return false;
 }
 
@@ -26,7 +25,8 @@ std::optional<IntelHexFile> IntelHexFile::read(const QString& path, QString* err
         return std::nullopt;
     }
     if (info.size() > kMaxFileBytes) {
-        fail(errorString, QStringLiteral("firmware file of %1 bytes is larger than %2").arg(info.size()).arg(kMaxFileBytes));
+        fail(errorString,
+             QStringLiteral("firmware file of %1 bytes is larger than %2").arg(info.size()).arg(kMaxFileBytes));
         return std::nullopt;
     }
     QFile file(path);
@@ -50,8 +50,7 @@ std::optional<IntelHexFile> IntelHexFile::parse(const QByteArray& contents, QStr
     bool ended = false;
     for (int index = 0; index < lines.size(); ++index) {
         QByteArray line = lines[index];
-        if (line.endsWith('\r'))
-            line.chop(1);
+        if (line.endsWith('\r')) line.chop(1);
         const QString where = QStringLiteral("line %1").arg(index + 1);
         if (line.isEmpty()) {
             // Blank lines may only follow the end-of-file record.
@@ -84,8 +83,7 @@ std::optional<IntelHexFile> IntelHexFile::parse(const QByteArray& contents, QStr
             return std::nullopt;
         }
         std::uint8_t sum = 0;
-        for (char c : *bytes)
-            sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(c));
+        for (char c : *bytes) sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(c));
         if (sum != 0) {
             fail(errorString, where + QStringLiteral(": checksum does not match"));
             return std::nullopt;

@@ -38,19 +38,35 @@ VXUSBControllerDevice::~VXUSBControllerDevice() = default;
 
 void VXUSBControllerDevice::receiveData(const QByteArray& report)
 {
-    if (VXHIDDeviceDelegate* page = hidDeviceDelegate())
-        page->hidReadData(report, this);
-    if (VXHIDDeviceDelegate* upgradeView = hidDeviceUpgradeDelegate())
-        upgradeView->hidReadData(report, this);
+    if (VXHIDDeviceDelegate* page = hidDeviceDelegate()) page->hidReadData(report, this);
+    if (VXHIDDeviceDelegate* upgradeView = hidDeviceUpgradeDelegate()) upgradeView->hidReadData(report, this);
 }
 
-int VXUSBControllerDevice::writeToGetVersion() { return output(report::report7Query(kSettingsGroup, 9)); }
+int VXUSBControllerDevice::writeToGetVersion()
+{
+    return output(report::report7Query(kSettingsGroup, 9));
+}
 // The light queries carry a selector although they are queries: 1 for light 1, 0 for all.
-int VXUSBControllerDevice::writeToGetLight() { return output(report::report7Set(kSettingsGroup, 12, byte(1))); }
-int VXUSBControllerDevice::writeToGetAllLight() { return output(report::report7Set(kSettingsGroup, 12, byte(0))); }
-int VXUSBControllerDevice::writeToSetLight(bool on) { return output(report::report7Set(kSettingsGroup, 13, byte(1) + flag(on))); }
-int VXUSBControllerDevice::writeToSetAllLight(bool on) { return output(report::report7Set(kSettingsGroup, 13, byte(0) + flag(on))); }
-int VXUSBControllerDevice::writeToRestore() { return output(report::report7Query(kSettingsGroup, 20)); }
+int VXUSBControllerDevice::writeToGetLight()
+{
+    return output(report::report7Set(kSettingsGroup, 12, byte(1)));
+}
+int VXUSBControllerDevice::writeToGetAllLight()
+{
+    return output(report::report7Set(kSettingsGroup, 12, byte(0)));
+}
+int VXUSBControllerDevice::writeToSetLight(bool on)
+{
+    return output(report::report7Set(kSettingsGroup, 13, byte(1) + flag(on)));
+}
+int VXUSBControllerDevice::writeToSetAllLight(bool on)
+{
+    return output(report::report7Set(kSettingsGroup, 13, byte(0) + flag(on)));
+}
+int VXUSBControllerDevice::writeToRestore()
+{
+    return output(report::report7Query(kSettingsGroup, 20));
+}
 
 int VXUSBControllerDevice::writeToGetGainLevel()
 {
@@ -64,7 +80,10 @@ int VXUSBControllerDevice::writeToSetGainLevel(std::int64_t /*gain*/)
     return output(report::report7(kSettingsGroup, 22, Report7Header::raw(0, 1, 1, 0), byte(1)));
 }
 
-int VXUSBControllerDevice::writeToUpgradeBegin() { return output(report::report7Query(kUpgradeGroup, 1)); }
+int VXUSBControllerDevice::writeToUpgradeBegin()
+{
+    return output(report::report7Query(kUpgradeGroup, 1));
+}
 
 int VXUSBControllerDevice::writeToUpgradeEnd(const QString& path)
 {
@@ -72,21 +91,39 @@ int VXUSBControllerDevice::writeToUpgradeEnd(const QString& path)
         VX_LOG_ERROR("upgrade end: firmware %s is missing", qUtf8Printable(path));
         return -1;
     }
-    return output(report::report7Set(kUpgradeGroup, 5, report::be32(static_cast<std::uint32_t>(FirmwareFile::lengthOf(path)))));
+    return output(
+        report::report7Set(kUpgradeGroup, 5, report::be32(static_cast<std::uint32_t>(FirmwareFile::lengthOf(path)))));
 }
 
-int VXUSBControllerDevice::writeToGetBtnSetting() { return output(report::report7Query(kButtonGroup, 1)); }
+int VXUSBControllerDevice::writeToGetBtnSetting()
+{
+    return output(report::report7Query(kButtonGroup, 1));
+}
 
-int VXUSBControllerDevice::writeToSetBtnSetting(std::int64_t mode, std::int64_t spin, std::int64_t press, std::int64_t sap)
+int VXUSBControllerDevice::writeToSetBtnSetting(std::int64_t mode, std::int64_t spin, std::int64_t press,
+                                                std::int64_t sap)
 {
     // The length fields say 3 although four bytes follow: the button reads all four.
-    return output(report::report7(kButtonGroup, 2, Report7Header::regular(3), byte(mode) + byte(spin) + byte(press) + byte(sap)));
+    return output(
+        report::report7(kButtonGroup, 2, Report7Header::regular(3), byte(mode) + byte(spin) + byte(press) + byte(sap)));
 }
 
-int VXUSBControllerDevice::writeToGetCurSoftPhone() { return output(report::report7Query(kButtonGroup, 4)); }
-int VXUSBControllerDevice::writeToSetSoftPhone(std::int64_t softPhone) { return output(report::report7Set(kButtonGroup, 5, byte(softPhone))); }
-int VXUSBControllerDevice::writeToGetBtnFuncEnable() { return output(report::report7Query(kButtonGroup, 6)); }
-int VXUSBControllerDevice::writeToSetBtnFuncEnable(bool on) { return output(report::report7Set(kButtonGroup, 7, flag(on))); }
+int VXUSBControllerDevice::writeToGetCurSoftPhone()
+{
+    return output(report::report7Query(kButtonGroup, 4));
+}
+int VXUSBControllerDevice::writeToSetSoftPhone(std::int64_t softPhone)
+{
+    return output(report::report7Set(kButtonGroup, 5, byte(softPhone)));
+}
+int VXUSBControllerDevice::writeToGetBtnFuncEnable()
+{
+    return output(report::report7Query(kButtonGroup, 6));
+}
+int VXUSBControllerDevice::writeToSetBtnFuncEnable(bool on)
+{
+    return output(report::report7Set(kButtonGroup, 7, flag(on)));
+}
 
 int VXUSBControllerDevice::writeToSync(std::int64_t mode, std::uint8_t buttonCode)
 {
@@ -98,19 +135,27 @@ int VXUSBControllerDevice::writeToNoticeCurSoftPhone(std::int64_t softPhone)
     return output(report::report7Set(kButtonGroup, 9, byte(softPhone)));
 }
 
-int VXUSBControllerDevice::writeToGetVoctaRoomBtn() { return output(report::report7Query(kButtonGroup, 10)); }
+int VXUSBControllerDevice::writeToGetVoctaRoomBtn()
+{
+    return output(report::report7Query(kButtonGroup, 10));
+}
 
-int VXUSBControllerDevice::writeToSetVoctaRoomBtn(std::int64_t mode, std::int64_t spin, std::int64_t press, std::int64_t sap)
+int VXUSBControllerDevice::writeToSetVoctaRoomBtn(std::int64_t mode, std::int64_t spin, std::int64_t press,
+                                                  std::int64_t sap)
 {
     return output(report::report7Set(kButtonGroup, 11, byte(mode) + byte(spin) + byte(press) + byte(sap)));
 }
 
-int VXUSBControllerDevice::writeToGetUSBFeedback() { return output(report::report7Query(kButtonGroup, 12)); }
+int VXUSBControllerDevice::writeToGetUSBFeedback()
+{
+    return output(report::report7Query(kButtonGroup, 12));
+}
 
 int VXUSBControllerDevice::writeToSetUSBFeedback(std::int64_t feedback, std::uint8_t spinCode, std::uint8_t pressCode,
                                                  std::uint8_t sapCode)
 {
-    return output(report::report7Set(kButtonGroup, 13, byte(feedback) + byte(spinCode) + byte(pressCode) + byte(sapCode)));
+    return output(
+        report::report7Set(kButtonGroup, 13, byte(feedback) + byte(spinCode) + byte(pressCode) + byte(sapCode)));
 }
 
 int VXUSBControllerDevice::writeToUpgradeFile(const QString& path)
@@ -125,12 +170,10 @@ int VXUSBControllerDevice::writeToUpgradeFile(const QString& path)
     std::uint32_t sequence = 0;
     int result = -1;
     for (const IntelHexFile::Record& record : hex->records()) {
-        if (record.type == kDataRecord && record.address < kFirstSentDataAddress)
-            continue;
+        if (record.type == kDataRecord && record.address < kFirstSentDataAddress) continue;
         const int percent =
             static_cast<int>(static_cast<double>(record.lineIndex) / static_cast<double>(hex->lineCount()) * 100.0);
-        if (VXHIDDeviceDelegate* upgradeView = hidDeviceUpgradeDelegate())
-            upgradeView->upgradeProgress(percent);
+        if (VXHIDDeviceDelegate* upgradeView = hidDeviceUpgradeDelegate()) upgradeView->upgradeProgress(percent);
         result = output(recordReport(record, sequence));
         if (result != 0) {
             VX_LOG_ERROR("control-button firmware: record on line %d was not written", record.lineIndex + 1);

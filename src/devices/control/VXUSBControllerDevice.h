@@ -59,7 +59,8 @@ public:
     int writeToGetVoctaRoomBtn();
     int writeToSetVoctaRoomBtn(std::int64_t mode, std::int64_t spin, std::int64_t press, std::int64_t sap);
     int writeToGetUSBFeedback();
-    int writeToSetUSBFeedback(std::int64_t feedback, std::uint8_t spinCode, std::uint8_t pressCode, std::uint8_t sapCode);
+    int writeToSetUSBFeedback(std::int64_t feedback, std::uint8_t spinCode, std::uint8_t pressCode,
+                              std::uint8_t sapCode);
 
     // Reads and checks the whole file first; a missing, too large or malformed file is refused
     // with -1 before anything is sent. Then one record per report, progress to the upgrade view

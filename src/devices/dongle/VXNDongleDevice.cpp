@@ -10,9 +10,18 @@
 VXNDongleDevice::VXNDongleDevice() = default;
 VXNDongleDevice::~VXNDongleDevice() = default;
 
-int VXNDongleDevice::writeToGetVersion() { return sendFeatureData(report::report7Query(2, 9)); }
-int VXNDongleDevice::writeToGetBTDeviceList() { return sendFeatureData(report::report7Query(kLinkGroup, 17)); }
-int VXNDongleDevice::writeToGetStates() { return sendFeatureData(report::report7Query(kLinkGroup, 19)); }
+int VXNDongleDevice::writeToGetVersion()
+{
+    return sendFeatureData(report::report7Query(2, 9));
+}
+int VXNDongleDevice::writeToGetBTDeviceList()
+{
+    return sendFeatureData(report::report7Query(kLinkGroup, 17));
+}
+int VXNDongleDevice::writeToGetStates()
+{
+    return sendFeatureData(report::report7Query(kLinkGroup, 19));
+}
 
 int VXNDongleDevice::writeToPairing(const QByteArray& address)
 {

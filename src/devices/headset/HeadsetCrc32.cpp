@@ -9,8 +9,7 @@ constexpr std::array<std::uint32_t, 16> makeNibbleTable()
     std::array<std::uint32_t, 16> table{};
     for (std::uint32_t i = 0; i < 16; ++i) {
         std::uint32_t value = i;
-        for (int bit = 0; bit < 4; ++bit)
-            value = (value & 1) ? (value >> 1) ^ 0xEDB88320u : value >> 1;
+        for (int bit = 0; bit < 4; ++bit) value = (value & 1) ? (value >> 1) ^ 0xEDB88320u : value >> 1;
         table[i] = value;
     }
     return table;

@@ -27,12 +27,13 @@ int streamOneFile(VXHIDDevice& device, const QString& path, const std::atomic_bo
     while (!keepGoing || keepGoing->load()) {
         const std::optional<QByteArray> piece = file.read(kPieceBytes);
         if (!piece) {
-            VX_LOG_ERROR("firmware %s: read failed after %lld bytes", qUtf8Printable(path), static_cast<long long>(sent));
+            VX_LOG_ERROR("firmware %s: read failed after %lld bytes", qUtf8Printable(path),
+                         static_cast<long long>(sent));
             return -1;
         }
-        if (piece->isEmpty())
-            break;
-        QByteArray packet = report::firmwarePacket(kPacketSize, 0, sequence, static_cast<std::uint16_t>(piece->size()), *piece);
+        if (piece->isEmpty()) break;
+        QByteArray packet =
+            report::firmwarePacket(kPacketSize, 0, sequence, static_cast<std::uint16_t>(piece->size()), *piece);
         report::placeCrc16(packet, kCrcOffset, report::Crc16Kind::Usb);
         sent += piece->size();
         if (VXHIDDeviceDelegate* page = device.hidDeviceDelegate())

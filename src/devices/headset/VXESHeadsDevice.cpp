@@ -26,11 +26,9 @@ constexpr int kReadPieceBytes = 16384;
 std::optional<QByteArray> tailOf(const QString& path, int count)
 {
     FirmwareFile file;
-    if (!file.open(path) || file.size() < count || !file.seek(file.size() - count))
-        return std::nullopt;
+    if (!file.open(path) || file.size() < count || !file.seek(file.size() - count)) return std::nullopt;
     std::optional<QByteArray> tail = file.read(count);
-    if (!tail || tail->size() != count)
-        return std::nullopt;
+    if (!tail || tail->size() != count) return std::nullopt;
     return tail;
 }
 
@@ -39,16 +37,46 @@ std::optional<QByteArray> tailOf(const QString& path, int count)
 VXESHeadsDevice::VXESHeadsDevice() = default;
 VXESHeadsDevice::~VXESHeadsDevice() = default;
 
-int VXESHeadsDevice::writeToGetVersion() { return feature(report::report7Query(kSettingsGroup, 9)); }
-int VXESHeadsDevice::writeToGetSN() { return feature(report::report7Query(kSettingsGroup, 18)); }
-int VXESHeadsDevice::writeToGetName() { return feature(report::report7Query(kSettingsGroup, 3)); }
-int VXESHeadsDevice::writeToGetStandByTime() { return feature(report::report7Query(kSettingsGroup, 7)); }
-int VXESHeadsDevice::writeToGetShutDownTime() { return feature(report::report7Query(kSettingsGroup, 30)); }
-int VXESHeadsDevice::writeToGetBeep() { return feature(report::report7Query(kSettingsGroup, 10)); }
-int VXESHeadsDevice::writeToReset() { return feature(report::report7Query(kSettingsGroup, 20)); }
-int VXESHeadsDevice::writeToGetMonitor() { return feature(report::report7Query(kWearGroup, 1)); }
-int VXESHeadsDevice::writeToGetRemainingTime() { return feature(report::report7Query(kWearGroup, 3)); }
-int VXESHeadsDevice::writeToGetTouchStatus() { return feature(report::report7Query(kWearGroup, 7)); }
+int VXESHeadsDevice::writeToGetVersion()
+{
+    return feature(report::report7Query(kSettingsGroup, 9));
+}
+int VXESHeadsDevice::writeToGetSN()
+{
+    return feature(report::report7Query(kSettingsGroup, 18));
+}
+int VXESHeadsDevice::writeToGetName()
+{
+    return feature(report::report7Query(kSettingsGroup, 3));
+}
+int VXESHeadsDevice::writeToGetStandByTime()
+{
+    return feature(report::report7Query(kSettingsGroup, 7));
+}
+int VXESHeadsDevice::writeToGetShutDownTime()
+{
+    return feature(report::report7Query(kSettingsGroup, 30));
+}
+int VXESHeadsDevice::writeToGetBeep()
+{
+    return feature(report::report7Query(kSettingsGroup, 10));
+}
+int VXESHeadsDevice::writeToReset()
+{
+    return feature(report::report7Query(kSettingsGroup, 20));
+}
+int VXESHeadsDevice::writeToGetMonitor()
+{
+    return feature(report::report7Query(kWearGroup, 1));
+}
+int VXESHeadsDevice::writeToGetRemainingTime()
+{
+    return feature(report::report7Query(kWearGroup, 3));
+}
+int VXESHeadsDevice::writeToGetTouchStatus()
+{
+    return feature(report::report7Query(kWearGroup, 7));
+}
 
 int VXESHeadsDevice::writeToSetName(const QString& name)
 {
@@ -68,7 +96,8 @@ int VXESHeadsDevice::writeToSetStandByTime(std::int64_t time)
 int VXESHeadsDevice::writeToSetShutDownTime(std::int64_t time)
 {
     // Two data bytes behind length fields of 1: the headset reads the time that way.
-    return feature(report::report7(kSettingsGroup, 31, Report7Header::regular(1), be16(static_cast<std::uint32_t>(time))));
+    return feature(
+        report::report7(kSettingsGroup, 31, Report7Header::regular(1), be16(static_cast<std::uint32_t>(time))));
 }
 
 int VXESHeadsDevice::writeToSetBeep(bool on, std::int64_t languageIndex)
@@ -76,7 +105,10 @@ int VXESHeadsDevice::writeToSetBeep(bool on, std::int64_t languageIndex)
     return feature(report::report7Set(kSettingsGroup, 11, byte(3) + flag(on) + byte(languageIndex)));
 }
 
-int VXESHeadsDevice::writeToSetMonitor(bool on) { return feature(report::report7Set(kWearGroup, 2, flag(on))); }
+int VXESHeadsDevice::writeToSetMonitor(bool on)
+{
+    return feature(report::report7Set(kWearGroup, 2, flag(on)));
+}
 
 int VXESHeadsDevice::writeToSetTouchStatusWithWear(bool wear, bool mute)
 {
@@ -85,8 +117,7 @@ int VXESHeadsDevice::writeToSetTouchStatusWithWear(bool wear, bool mute)
 
 int VXESHeadsDevice::writeToUpgradeBegin(std::int64_t type, const QString& path)
 {
-    if (type != 2)
-        return feature(report::report7Set(kUpgradeGroup, 1, byte(type)));
+    if (type != 2) return feature(report::report7Set(kUpgradeGroup, 1, byte(type)));
     std::uint32_t crc = 0;
     if (CRCTools::calc_img_crc(path, &crc) != 0) {
         VX_LOG_ERROR("upgrade begin: image %s cannot be read", qUtf8Printable(path));
@@ -132,8 +163,7 @@ std::optional<std::uint32_t> VXESHeadsDevice::file1Crc(const QString& path)
     std::uint32_t crc = 0;
     while (remaining > 0) {
         const std::optional<QByteArray> piece = file.read(std::min<std::int64_t>(remaining, kReadPieceBytes));
-        if (!piece || piece->isEmpty())
-            return std::nullopt;
+        if (!piece || piece->isEmpty()) return std::nullopt;
         crc = utils_crc32(crc, *piece);
         remaining -= piece->size();
     }
@@ -158,7 +188,8 @@ int VXESHeadsDevice::writeToUpgradeFile1InfoWithPath1(const QString& path1, cons
     const std::int64_t length2 = FirmwareFile::lengthOf(path2);
     const std::int64_t pieces2 = (length2 - kFileTailBytes + kTablePieceBytes - 1) / kTablePieceBytes;
     const QByteArray data = be32(static_cast<std::uint32_t>(length1)) + be32(*crc1) + *tail1 +
-                            be32(static_cast<std::uint32_t>(length2)) + be32(static_cast<std::uint32_t>(pieces2)) + *tail2;
+                            be32(static_cast<std::uint32_t>(length2)) + be32(static_cast<std::uint32_t>(pieces2)) +
+                            *tail2;
     QByteArray packet = report::firmwarePacket(kPacketSize, 2, 0, 24, data);
     report::placeCrc16(packet, kInfoCrcOffset, report::Crc16Kind::Usb);
     return sendOutputData(packet);
@@ -183,7 +214,8 @@ int VXESHeadsDevice::writeToUpgradeBeginFile2WithPath(const QString& path2)
                 VX_LOG_ERROR("file-2 tables: read of %s failed", qUtf8Printable(path2));
                 return -1;
             }
-            entries += be16(pieceIndex++) + be32(static_cast<std::uint32_t>(piece->size())) + be32(utils_crc32(0, *piece));
+            entries +=
+                be16(pieceIndex++) + be32(static_cast<std::uint32_t>(piece->size())) + be32(utils_crc32(0, *piece));
             remaining -= piece->size();
         }
         QByteArray packet = report::firmwarePacket(kPacketSize, 3, block, 40, entries);
@@ -216,8 +248,7 @@ int VXESHeadsDevice::writeToUpgradeES25File(const QString& path, std::int32_t co
             VX_LOG_ERROR("data stream: read of %s failed", qUtf8Printable(path));
             return -1;
         }
-        if (piece->isEmpty())
-            break;
+        if (piece->isEmpty()) break;
         QByteArray packet = report::firmwarePacket(kPacketSize, static_cast<std::uint8_t>(command), sequence,
                                                    static_cast<std::uint16_t>(piece->size()), *piece);
         report::placeCrc16(packet, kLongCrcOffset, report::Crc16Kind::Usb);

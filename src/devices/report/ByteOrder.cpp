@@ -26,8 +26,7 @@ QByteArray le16(std::uint32_t value)
 QByteArray le32(std::uint32_t value)
 {
     QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
     return bytes;
 }
 
@@ -43,66 +42,55 @@ QByteArray flag(bool on)
 
 void putBe16(QByteArray& report, int offset, std::uint32_t value)
 {
-    if (offset < 0 || offset + 2 > report.size())
-        return;
+    if (offset < 0 || offset + 2 > report.size()) return;
     report[offset] = static_cast<char>((value >> 8) & 0xFF);
     report[offset + 1] = static_cast<char>(value & 0xFF);
 }
 
 void putBe32(QByteArray& report, int offset, std::uint32_t value)
 {
-    if (offset < 0 || offset + 4 > report.size())
-        return;
-    for (int i = 0; i < 4; ++i)
-        report[offset + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+    if (offset < 0 || offset + 4 > report.size()) return;
+    for (int i = 0; i < 4; ++i) report[offset + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
 }
 
 void putLe16(QByteArray& report, int offset, std::uint32_t value)
 {
-    if (offset < 0 || offset + 2 > report.size())
-        return;
+    if (offset < 0 || offset + 2 > report.size()) return;
     report[offset] = static_cast<char>(value & 0xFF);
     report[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
 }
 
 bool putBytes(QByteArray& report, int offset, QByteArrayView data)
 {
-    if (offset < 0 || offset + data.size() > report.size())
-        return false;
-    for (qsizetype i = 0; i < data.size(); ++i)
-        report[offset + i] = data[i];
+    if (offset < 0 || offset + data.size() > report.size()) return false;
+    for (qsizetype i = 0; i < data.size(); ++i) report[offset + i] = data[i];
     return true;
 }
 
 std::optional<std::uint8_t> readU8(QByteArrayView report, int offset)
 {
-    if (offset < 0 || offset >= report.size())
-        return std::nullopt;
+    if (offset < 0 || offset >= report.size()) return std::nullopt;
     return static_cast<std::uint8_t>(report[offset]);
 }
 
 std::optional<std::uint16_t> readBe16(QByteArrayView report, int offset)
 {
-    if (offset < 0 || offset + 2 > report.size())
-        return std::nullopt;
+    if (offset < 0 || offset + 2 > report.size()) return std::nullopt;
     return static_cast<std::uint16_t>((static_cast<std::uint8_t>(report[offset]) << 8) |
                                       static_cast<std::uint8_t>(report[offset + 1]));
 }
 
 std::optional<std::uint32_t> readBe32(QByteArrayView report, int offset)
 {
-    if (offset < 0 || offset + 4 > report.size())
-        return std::nullopt;
+    if (offset < 0 || offset + 4 > report.size()) return std::nullopt;
     std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value = (value << 8) | static_cast<std::uint8_t>(report[offset + i]);
+    for (int i = 0; i < 4; ++i) value = (value << 8) | static_cast<std::uint8_t>(report[offset + i]);
     return value;
 }
 
 std::optional<std::uint16_t> readLe16(QByteArrayView report, int offset)
 {
-    if (offset < 0 || offset + 2 > report.size())
-        return std::nullopt;
+    if (offset < 0 || offset + 2 > report.size()) return std::nullopt;
     return static_cast<std::uint16_t>(static_cast<std::uint8_t>(report[offset]) |
                                       (static_cast<std::uint8_t>(report[offset + 1]) << 8));
 }
@@ -112,12 +100,9 @@ namespace {
 int hexDigit(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
     return -1;
 }
 
@@ -125,15 +110,13 @@ int hexDigit(QChar c)
 
 std::optional<QByteArray> bytesFromHexText(QStringView text)
 {
-    if (text.size() % 2 != 0)
-        return std::nullopt;
+    if (text.size() % 2 != 0) return std::nullopt;
     QByteArray bytes;
     bytes.reserve(text.size() / 2);
     for (qsizetype i = 0; i < text.size(); i += 2) {
         const int high = hexDigit(text[i]);
         const int low = hexDigit(text[i + 1]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
+        if (high < 0 || low < 0) return std::nullopt;
         bytes.append(static_cast<char>(high * 16 + low));
     }
     return bytes;
@@ -143,8 +126,7 @@ QByteArray low8BitsOfText(QStringView text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
-    for (QChar c : text)
-        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+    for (QChar c : text) bytes.append(static_cast<char>(c.unicode() & 0xFF));
     return bytes;
 }
 

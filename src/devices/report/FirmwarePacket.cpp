@@ -14,8 +14,7 @@ std::uint16_t crc16(QByteArrayView bytes, Crc16Kind kind)
 QByteArray firmwarePacket(int size, std::uint8_t type, std::uint32_t sequence, std::uint16_t dataLength,
                           QByteArrayView data)
 {
-    if (size < kFirmwareDataOffset || data.size() > size - kFirmwareDataOffset)
-        return {};
+    if (size < kFirmwareDataOffset || data.size() > size - kFirmwareDataOffset) return {};
     QByteArray packet(size, '\0');
     packet[0] = static_cast<char>(kFirmwareReportId);
     packet[1] = static_cast<char>(kUpgradeGroup);
@@ -28,8 +27,7 @@ QByteArray firmwarePacket(int size, std::uint8_t type, std::uint32_t sequence, s
 
 void placeCrc16(QByteArray& packet, int coveredBytes, Crc16Kind kind)
 {
-    if (coveredBytes < 0 || coveredBytes + 2 > packet.size())
-        return;
+    if (coveredBytes < 0 || coveredBytes + 2 > packet.size()) return;
     putBe16(packet, coveredBytes, crc16(QByteArrayView(packet).first(coveredBytes), kind));
 }
 

@@ -16,8 +16,7 @@ QByteArray report7Set(std::uint8_t group, std::uint8_t command, QByteArrayView d
 
 QByteArray report7(std::uint8_t group, std::uint8_t command, Report7Header header, QByteArrayView data, int size)
 {
-    if (size < kReport7DataOffset || data.size() > report7Capacity(size))
-        return {};
+    if (size < kReport7DataOffset || data.size() > report7Capacity(size)) return {};
     QByteArray frame(size, '\0');
     frame[0] = static_cast<char>(kReport7Id);
     frame[1] = static_cast<char>(group);

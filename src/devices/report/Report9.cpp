@@ -7,8 +7,7 @@ namespace report {
 QByteArray report9(std::uint8_t address, std::uint8_t function, std::uint8_t subtype, std::uint8_t command,
                    Report9Header header, QByteArrayView data)
 {
-    if (data.size() > kReport9Capacity)
-        return {};
+    if (data.size() > kReport9Capacity) return {};
     QByteArray frame(kReport9Size, '\0');
     frame[0] = static_cast<char>(kReport9Id);
     frame[1] = static_cast<char>(unitAddressByte(address, function));
@@ -23,8 +22,7 @@ QByteArray report9(std::uint8_t address, std::uint8_t function, std::uint8_t sub
 
 QByteArray report10(std::uint8_t address, std::uint8_t counter, QByteArrayView data)
 {
-    if (data.size() > kReport10Capacity)
-        return {};
+    if (data.size() > kReport10Capacity) return {};
     QByteArray packet(kReport10Size, '\0');
     packet[0] = static_cast<char>(kReport10Id);
     packet[1] = static_cast<char>(unitAddressByte(address, kDataStreamFunction));

@@ -50,19 +50,58 @@ void VXQSeriesDevice::set(std::uint8_t command, const QByteArray& data)
     feature(report::report7Set(kSettingsGroup, command, data, report::kReport7ShortSize));
 }
 
-void VXQSeriesDevice::writeToGetVersion() { query(9); }
-void VXQSeriesDevice::writeToGetName() { query(3); }
-void VXQSeriesDevice::writeToGetLight() { set(12, byte(0)); }
-void VXQSeriesDevice::writeToSetLight(bool on) { set(13, byte(1) + flag(on)); }
-void VXQSeriesDevice::writeToGetSound(std::uint64_t sound) { set(10, byte(std::int64_t(sound))); }
-void VXQSeriesDevice::writeToGetNoiseReduction() { query(5); }
-void VXQSeriesDevice::writeToSetNoiseReduction(bool on) { set(6, flag(on)); }
-void VXQSeriesDevice::writeToGetHDCall() { query(14); }
-void VXQSeriesDevice::writeToSetHDCall(bool on) { set(15, flag(on)); }
-void VXQSeriesDevice::writeToGetGainLevel() { query(16); }
-void VXQSeriesDevice::writeToSetGainLevel(std::int64_t level) { set(17, byte(level)); }
-void VXQSeriesDevice::writeToGetStandbyTime() { query(7); }
-void VXQSeriesDevice::writeToSetStandbyTime(std::int64_t time) { set(8, byte(time)); }
+void VXQSeriesDevice::writeToGetVersion()
+{
+    query(9);
+}
+void VXQSeriesDevice::writeToGetName()
+{
+    query(3);
+}
+void VXQSeriesDevice::writeToGetLight()
+{
+    set(12, byte(0));
+}
+void VXQSeriesDevice::writeToSetLight(bool on)
+{
+    set(13, byte(1) + flag(on));
+}
+void VXQSeriesDevice::writeToGetSound(std::uint64_t sound)
+{
+    set(10, byte(std::int64_t(sound)));
+}
+void VXQSeriesDevice::writeToGetNoiseReduction()
+{
+    query(5);
+}
+void VXQSeriesDevice::writeToSetNoiseReduction(bool on)
+{
+    set(6, flag(on));
+}
+void VXQSeriesDevice::writeToGetHDCall()
+{
+    query(14);
+}
+void VXQSeriesDevice::writeToSetHDCall(bool on)
+{
+    set(15, flag(on));
+}
+void VXQSeriesDevice::writeToGetGainLevel()
+{
+    query(16);
+}
+void VXQSeriesDevice::writeToSetGainLevel(std::int64_t level)
+{
+    set(17, byte(level));
+}
+void VXQSeriesDevice::writeToGetStandbyTime()
+{
+    query(7);
+}
+void VXQSeriesDevice::writeToSetStandbyTime(std::int64_t time)
+{
+    set(8, byte(time));
+}
 
 void VXQSeriesDevice::writeToSetSound(bool on, std::uint64_t sound)
 {

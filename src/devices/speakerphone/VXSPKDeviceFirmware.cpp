@@ -27,10 +27,8 @@ std::uint8_t crcListPacketType(std::int64_t type)
 // Image blocks: type 0 (AP) goes as packet type 2, type 2 (CP) as 4; anything else as 0.
 std::uint8_t imagePacketType(std::int64_t type)
 {
-    if (type == 0)
-        return 2;
-    if (type == 2)
-        return 4;
+    if (type == 0) return 2;
+    if (type == 2) return 4;
     return 0;
 }
 
@@ -78,8 +76,7 @@ int VXSPKDevice::writeToSendFirmwareCRC(const QString& path, std::int64_t type, 
             VX_LOG_ERROR("CRC list: read of %s failed: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
             return -1;
         }
-        if (block->isEmpty())
-            break;
+        if (block->isEmpty()) break;
         pending += report::be16(report::crc16(*block, report::Crc16Kind::Usb));
         if (pending.size() == kCrcsPerReport * 2) {
             if (!writePacket()) {
@@ -126,8 +123,7 @@ int VXSPKDevice::writeToSend4KFirmware(const QString& path, std::int64_t type, s
         const QByteArray packet = report::firmwarePacket(kSmallPacketSize, packetType, static_cast<std::uint32_t>(next),
                                                          static_cast<std::uint16_t>(piece.size()), piece);
         bool written = false;
-        for (int attempt = 0; attempt < kPieceWriteTries && !written; ++attempt)
-            written = sendFeatureData(packet) == 0;
+        for (int attempt = 0; attempt < kPieceWriteTries && !written; ++attempt) written = sendFeatureData(packet) == 0;
         if (!written) {
             VX_LOG_ERROR("image block at %d: piece %d failed %d times", offset, next, kPieceWriteTries);
             failed = true;
@@ -164,8 +160,7 @@ int VXSPKDevice::writeFile(const QString& path)
                          qUtf8Printable(file.errorString()));
             return -1;
         }
-        if (piece->isEmpty())
-            break;
+        if (piece->isEmpty()) break;
         QByteArray packet = report::firmwarePacket(kStreamPacketSize, kStreamedPacket, sequence,
                                                    static_cast<std::uint16_t>(piece->size()), *piece);
         report::placeCrc16(packet, kStreamCrcOffset, report::Crc16Kind::Usb);
@@ -203,11 +198,9 @@ int VXSPKDevice::sendOTAFile(const QString& path, std::int64_t seek, std::int64_
     report::placeCrc16(packet, kStreamCrcOffset, report::Crc16Kind::Usb);
     const std::int64_t fileLength = file.size();
     // The slice asked for may run past the end of the file; the progress stops at 100.
-    const int percent =
-        fileLength > 0
-            ? std::min(100, static_cast<int>(static_cast<double>(seek + length) / static_cast<double>(fileLength) * 100.0))
-            : 100;
-    if (VXHIDDeviceDelegate* upgradeView = hidDeviceUpgradeDelegate())
-        upgradeView->upgradeProgress(percent);
+    const int percent = fileLength > 0 ? std::min(100, static_cast<int>(static_cast<double>(seek + length) /
+                                                                        static_cast<double>(fileLength) * 100.0))
+                                       : 100;
+    if (VXHIDDeviceDelegate* upgradeView = hidDeviceUpgradeDelegate()) upgradeView->upgradeProgress(percent);
     return sendFeatureData(packet);
 }

@@ -31,10 +31,14 @@ VXTonewellDevice::~VXTonewellDevice() = default;
 int VXTonewellDevice::command(std::uint8_t control, std::uint8_t function, std::uint8_t subtype, std::uint8_t cmd,
                               const QByteArray& data)
 {
-    return sendOutputData(report::report9(control, function, subtype, cmd, Report9Header::regular(int(data.size())), data));
+    return sendOutputData(
+        report::report9(control, function, subtype, cmd, Report9Header::regular(int(data.size())), data));
 }
 
-int VXTonewellDevice::hidGetStandByTime(std::uint8_t control) { return command(control, kPower, 0, 3); }
+int VXTonewellDevice::hidGetStandByTime(std::uint8_t control)
+{
+    return command(control, kPower, 0, 3);
+}
 
 int VXTonewellDevice::hidSetStandByTime(std::int16_t time, std::uint8_t control)
 {
@@ -43,7 +47,10 @@ int VXTonewellDevice::hidSetStandByTime(std::int16_t time, std::uint8_t control)
     return command(control, kPower, 0, 2, data);
 }
 
-int VXTonewellDevice::hidGetPCBA(std::uint8_t control) { return command(control, kIdentity, 0, 1); }
+int VXTonewellDevice::hidGetPCBA(std::uint8_t control)
+{
+    return command(control, kIdentity, 0, 1);
+}
 
 int VXTonewellDevice::hidSetPCBA(const QString& pcba, std::uint8_t control)
 {
@@ -71,8 +78,14 @@ int VXTonewellDevice::hidSetSN(const QString& serial, std::uint8_t control)
     return command(control, kIdentity, 0, 2, utf8);
 }
 
-int VXTonewellDevice::hidGetVersion(std::uint8_t control) { return command(control, kIdentity, 0, 4); }
-int VXTonewellDevice::hidReset(bool flag, std::uint8_t control) { return command(control, kIdentity, 0, 5, report::flag(flag)); }
+int VXTonewellDevice::hidGetVersion(std::uint8_t control)
+{
+    return command(control, kIdentity, 0, 4);
+}
+int VXTonewellDevice::hidReset(bool flag, std::uint8_t control)
+{
+    return command(control, kIdentity, 0, 5, report::flag(flag));
+}
 
 int VXTonewellDevice::hidSetNotificationSound(std::uint8_t sound, bool on, std::uint8_t language, std::uint8_t control)
 {
@@ -84,22 +97,52 @@ int VXTonewellDevice::hidGetNotificationSound(std::uint8_t sound, std::uint8_t c
     return command(control, kPrompt, 5, 1, one(sound));
 }
 
-int VXTonewellDevice::hidSetDOALight(bool on, std::uint8_t control) { return command(control, kPrompt, 2, 9, report::flag(on)); }
-int VXTonewellDevice::hidGetDOALight(std::uint8_t control) { return command(control, kPrompt, 2, 10); }
-int VXTonewellDevice::hidSetAudioGain(std::int8_t gain, std::uint8_t control) { return command(control, kAudio, 0, 10, one(gain)); }
-int VXTonewellDevice::hidGetAudioGain(std::uint8_t control) { return command(control, kAudio, 0, 11); }
-int VXTonewellDevice::hidGetBluetooth(std::uint8_t control) { return command(control, kBluetooth, 3, 0); }
-int VXTonewellDevice::hidSetBluetooth(bool on, std::uint8_t control) { return command(control, kBluetooth, 3, 1, report::flag(on)); }
-int VXTonewellDevice::hidGetBtMode(std::uint8_t control) { return command(control, kBluetooth, 3, 2); }
-int VXTonewellDevice::hidSetBtMode(std::uint8_t mode, std::uint8_t control) { return command(control, kBluetooth, 3, 3, one(mode)); }
-int VXTonewellDevice::hidGetBtReconnect(std::uint8_t control) { return command(control, kBluetooth, 3, 4); }
+int VXTonewellDevice::hidSetDOALight(bool on, std::uint8_t control)
+{
+    return command(control, kPrompt, 2, 9, report::flag(on));
+}
+int VXTonewellDevice::hidGetDOALight(std::uint8_t control)
+{
+    return command(control, kPrompt, 2, 10);
+}
+int VXTonewellDevice::hidSetAudioGain(std::int8_t gain, std::uint8_t control)
+{
+    return command(control, kAudio, 0, 10, one(gain));
+}
+int VXTonewellDevice::hidGetAudioGain(std::uint8_t control)
+{
+    return command(control, kAudio, 0, 11);
+}
+int VXTonewellDevice::hidGetBluetooth(std::uint8_t control)
+{
+    return command(control, kBluetooth, 3, 0);
+}
+int VXTonewellDevice::hidSetBluetooth(bool on, std::uint8_t control)
+{
+    return command(control, kBluetooth, 3, 1, report::flag(on));
+}
+int VXTonewellDevice::hidGetBtMode(std::uint8_t control)
+{
+    return command(control, kBluetooth, 3, 2);
+}
+int VXTonewellDevice::hidSetBtMode(std::uint8_t mode, std::uint8_t control)
+{
+    return command(control, kBluetooth, 3, 3, one(mode));
+}
+int VXTonewellDevice::hidGetBtReconnect(std::uint8_t control)
+{
+    return command(control, kBluetooth, 3, 4);
+}
 
 int VXTonewellDevice::hidSetBtReconnect(bool on, std::uint16_t time, std::uint8_t control)
 {
     return command(control, kBluetooth, 3, 5, report::flag(on) + report::le16(time));
 }
 
-int VXTonewellDevice::hidGetBtName(std::uint8_t control) { return command(control, kBluetooth, 3, 6); }
+int VXTonewellDevice::hidGetBtName(std::uint8_t control)
+{
+    return command(control, kBluetooth, 3, 6);
+}
 
 int VXTonewellDevice::hidSetBtName(const QString& name, std::uint8_t control)
 {
@@ -117,10 +160,9 @@ int VXTonewellDevice::hidSetBtName(const QString& name, std::uint8_t control)
     std::uint8_t index = 0;
     for (qsizetype start = 0; start < payload.size(); start += report::kReport9Capacity, ++index) {
         const QByteArray piece = payload.mid(start, report::kReport9Capacity);
-        result = sendOutputData(report::report9(control, kBluetooth, 3, 7,
-                                                Report9Header{index, total, std::uint8_t(piece.size())}, piece));
-        if (result != 0)
-            return result;
+        result = sendOutputData(
+            report::report9(control, kBluetooth, 3, 7, Report9Header{index, total, std::uint8_t(piece.size())}, piece));
+        if (result != 0) return result;
         pacer.pause();
     }
     return result;
@@ -143,8 +185,14 @@ int VXTonewellDevice::hidSetBtAddress(const QString& address, std::uint8_t type,
     return command(control, kBluetooth, 3, 9, one(type) + *bytes);
 }
 
-int VXTonewellDevice::hidGetBtStatus(std::uint8_t control) { return command(control, kBluetooth, 3, 10); }
-int VXTonewellDevice::hidBtSearch(std::uint8_t control) { return command(control, kBluetooth, 3, 11); }
+int VXTonewellDevice::hidGetBtStatus(std::uint8_t control)
+{
+    return command(control, kBluetooth, 3, 10);
+}
+int VXTonewellDevice::hidBtSearch(std::uint8_t control)
+{
+    return command(control, kBluetooth, 3, 11);
+}
 
 int VXTonewellDevice::hidPairBtAddress(const QByteArray& address, std::uint8_t control)
 {
@@ -160,10 +208,22 @@ int VXTonewellDevice::hidSetBaudRate(std::int32_t rate, std::uint8_t control)
     return command(control, kBluetooth, 4, 0, report::le32(static_cast<std::uint32_t>(rate)) + one(0));
 }
 
-int VXTonewellDevice::hidStartUpgradeMachine(std::uint8_t control) { return command(control, kUpgrade, 0, 0); }
-int VXTonewellDevice::hidStartUpgradeControl(std::uint8_t control) { return command(control, kUpgrade, 0, 1); }
-int VXTonewellDevice::hidEndUpgradeControl(std::uint8_t control) { return command(control, kUpgrade, 0, 4); }
-int VXTonewellDevice::hidEndUpgradeMachine(std::uint8_t control) { return command(control, kUpgrade, 0, 5); }
+int VXTonewellDevice::hidStartUpgradeMachine(std::uint8_t control)
+{
+    return command(control, kUpgrade, 0, 0);
+}
+int VXTonewellDevice::hidStartUpgradeControl(std::uint8_t control)
+{
+    return command(control, kUpgrade, 0, 1);
+}
+int VXTonewellDevice::hidEndUpgradeControl(std::uint8_t control)
+{
+    return command(control, kUpgrade, 0, 4);
+}
+int VXTonewellDevice::hidEndUpgradeMachine(std::uint8_t control)
+{
+    return command(control, kUpgrade, 0, 5);
+}
 
 int VXTonewellDevice::sendCustomCmd(const QByteArray& bytes)
 {
@@ -200,13 +260,11 @@ int VXTonewellDevice::sendFile(const QString& path, std::uint8_t control, Pacing
                          static_cast<long long>(sent));
             return -1;
         }
-        if (piece->isEmpty())
-            break;
+        if (piece->isEmpty()) break;
         sent += piece->size();
         const int percent =
             length > 0 ? static_cast<int>(static_cast<double>(sent) / static_cast<double>(length) * 100.0) : 0;
-        if (VXHIDDeviceDelegate* page = hidDeviceDelegate())
-            page->upgradeProgress(percent);
+        if (VXHIDDeviceDelegate* page = hidDeviceDelegate()) page->upgradeProgress(percent);
         // The counter is eight bits and wraps after 255.
         result = sendCustomCmd(report::report10(control, static_cast<std::uint8_t>(count & 0xFF), *piece));
         if (result != 0) {
@@ -215,8 +273,7 @@ int VXTonewellDevice::sendFile(const QString& path, std::uint8_t control, Pacing
         }
         ++count;
         if (pacing == Pacing::TailPause) {
-            if (percent >= kStreamTailPercent)
-                tailPause.pause();
+            if (percent >= kStreamTailPercent) tailPause.pause();
         } else if (sleepingForWait_.exchange(false)) {
             flowPause.pause();
         }

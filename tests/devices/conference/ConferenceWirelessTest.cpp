@@ -92,18 +92,21 @@ TEST_F(ConferenceWireless, CommandsGoOutExactlyAndOverlongTextIsRefused)
         {"QLX view short address", [](auto& d) { return d.writeToSetQLXView(false, QStringLiteral("0A1B")); }, {}},
         {"QLX status", [](auto& d) { return d.writeToGetQLXAllStatus(QStringLiteral("0a1b2c3d4e5f")); },
          frame({7, 12, 34, 0, 0, 6, 6, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F})},
-        {"QLX control", [](auto& d) { return d.writeToSetControlQLX(QStringLiteral("0A1B2C3D4E5F"), QStringLiteral("010203")); },
+        {"QLX control",
+         [](auto& d) { return d.writeToSetControlQLX(QStringLiteral("0A1B2C3D4E5F"), QStringLiteral("010203")); },
          frame({7, 12, 33, 0, 0, 12, 12, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 1, 2, 3})},
         {"QLX control 19 bytes",
          [](auto& d) { return d.writeToSetControlQLX(QStringLiteral("0A1B2C3D4E5F"), QString(38, QLatin1Char('1'))); },
          bytesOf({7, 12, 33, 0, 0, 44, 44, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F}) + QByteArray(19, '\x11')},
         {"QLX control 20 bytes",
-         [](auto& d) { return d.writeToSetControlQLX(QStringLiteral("0A1B2C3D4E5F"), QString(40, QLatin1Char('1'))); }, {}},
+         [](auto& d) { return d.writeToSetControlQLX(QStringLiteral("0A1B2C3D4E5F"), QString(40, QLatin1Char('1'))); },
+         {}},
         {"QLX control odd digits",
-         [](auto& d) { return d.writeToSetControlQLX(QStringLiteral("0A1B2C3D4E5F"), QStringLiteral("012")); }, {}},
+         [](auto& d) { return d.writeToSetControlQLX(QStringLiteral("0A1B2C3D4E5F"), QStringLiteral("012")); },
+         {}},
         {"MD5", [](auto& d) { return d.writeToSendMD5(QStringLiteral("00112233445566778899aabbccddeeff")); },
-         frame({7, 3, 9, 0, 0, 16, 16, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC,
-                0xDD, 0xEE, 0xFF})},
+         frame({7,    3,    9,    0,    0,    16,   16,   0x00, 0x11, 0x22, 0x33, 0x44,
+                0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF})},
         {"MD5 short", [](auto& d) { return d.writeToSendMD5(QStringLiteral("0011")); }, {}},
         {"set upgrade id", [](auto& d) { return d.writeToSetUpgradeID(0x01020304); },
          frame({7, 3, 10, 0, 0, 4, 4, 1, 2, 3, 4})},
@@ -134,8 +137,8 @@ TEST_F(ConferenceWireless, WifiMessageTravelsInTwoReports)
     ASSERT_EQ(rig.record->writeToSetWIFIName(QStringLiteral("QLX-12345"), QStringLiteral("pa55word")), 0);
     const auto written = rig.written();
     ASSERT_EQ(written.size(), 2u);
-    EXPECT_EQ(written[0], withText({7, 11, 6, 0, 0, 26, 25, 1, 0x45, 0x45, 0x45, 0x45, 0x45, 0x45, 9, 8},
-                                   "QLX-12345pa55wor"));
+    EXPECT_EQ(written[0],
+              withText({7, 11, 6, 0, 0, 26, 25, 1, 0x45, 0x45, 0x45, 0x45, 0x45, 0x45, 9, 8}, "QLX-12345pa55wor"));
     EXPECT_EQ(written[1], frame({7, 11, 6, 1, 0, 26, 1, 'd'}));
     EXPECT_EQ(rig.device->wifiErrors(), QStringList());
     EXPECT_EQ(rig.device->receivedWifiName(), QByteArray("QLX-12345"));
@@ -192,8 +195,7 @@ TEST_F(ConferenceWireless, DongleFileGoesInPacedChecksummedChunks)
     EXPECT_EQ(written[0].left(12), bytesOf({8, 3, 1, 0, 0, 0, 0, 0, 19, 0xFF, 2, 16}));
     EXPECT_EQ(written[1].left(12), bytesOf({8, 3, 1, 0, 0, 0, 1, 0, 19, 0xFF, 2, 16}));
     EXPECT_EQ(written[2].left(13), bytesOf({8, 3, 1, 0, 0, 0, 2, 0, 4, 0xFF, 2, 1, contents[32]}));
-    for (const QByteArray& chunk : written)
-        EXPECT_EQ(chunk.size(), 64);
+    for (const QByteArray& chunk : written) EXPECT_EQ(chunk.size(), 64);
     EXPECT_EQ(rig.device->dongleFile().errors(), QStringList());
     EXPECT_EQ(rig.device->dongleFile().bytes(), contents);
     EXPECT_EQ(clock->sleptMs(), 15);

@@ -23,8 +23,7 @@ QByteArray record(int address, int type, const QByteArray& data)
 {
     QByteArray bytes = bytesOf({static_cast<int>(data.size()), (address >> 8) & 0xFF, address & 0xFF, type}) + data;
     std::uint8_t sum = 0;
-    for (char c : bytes)
-        sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(c));
+    for (char c : bytes) sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(c));
     bytes.append(static_cast<char>(static_cast<std::uint8_t>(0x100 - sum)));
     return ":" + bytes.toHex().toUpper();
 }
@@ -36,8 +35,7 @@ QByteArray hexFile(const QByteArray& lineEnd, bool finalLineEnd = true)
 {
     QByteArray file = record(0, 4, bytesOf({0, 0})) + lineEnd + record(0x13F0, 0, sim::patternBytes(16, 1)) + lineEnd +
                       record(0x1400, 0, kData16) + lineEnd + record(0, 1, {});
-    if (finalLineEnd)
-        file += lineEnd;
+    if (finalLineEnd) file += lineEnd;
     return file;
 }
 
@@ -101,13 +99,14 @@ TEST_F(ControlButtonUpgrade, MalformedFilesAreRefusedBeforeAnythingIsSent)
     QByteArray badChecksum = hexFile("\r\n");
     badChecksum.replace(record(0x1400, 0, kData16), record(0x1400, 0, kData16).chopped(2) + "00");
     const QByteArray longer = record(0x1400, 0, kData16).left(20) + "\r\n" + record(0, 1, {}) + "\r\n";
-    const QByteArray blankInside = record(0x1400, 0, kData16) + "\r\n\r\n" + record(0x1410, 0, kData16) + "\r\n" +
-                                   record(0, 1, {}) + "\r\n";
+    const QByteArray blankInside =
+        record(0x1400, 0, kData16) + "\r\n\r\n" + record(0x1410, 0, kData16) + "\r\n" + record(0, 1, {}) + "\r\n";
     const QByteArray noEnd = record(0x1400, 0, kData16) + "\r\n";
     const QByteArray noColon = record(0x1400, 0, kData16).mid(1) + "\r\n" + record(0, 1, {}) + "\r\n";
     const QByteArray tooLong = record(0x1400, 0, QByteArray(53, 'z')) + "\r\n" + record(0, 1, {}) + "\r\n";
     const QByteArray afterEnd = hexFile("\r\n") + record(0x1400, 0, kData16) + "\r\n";
-    for (const QByteArray& contents : {badChecksum, longer, blankInside, noEnd, noColon, tooLong, afterEnd, QByteArray()})
+    for (const QByteArray& contents :
+         {badChecksum, longer, blankInside, noEnd, noColon, tooLong, afterEnd, QByteArray()})
         EXPECT_EQ(rig.record->writeToUpgradeFile(write(contents)), -1) << contents.constData();
     EXPECT_EQ(rig.record->writeToUpgradeFile(dir.filePath("missing.hex")), -1);
     EXPECT_TRUE(rig.device->writes().empty());
@@ -130,8 +129,7 @@ TEST_F(ControlButtonUpgrade, OversizedFileIsRefused)
 {
     QByteArray big;
     const QByteArray line = record(0x1400, 0, kData16) + "\r\n";
-    while (big.size() <= IntelHexFile::kMaxFileBytes)
-        big += line;
+    while (big.size() <= IntelHexFile::kMaxFileBytes) big += line;
     big += record(0, 1, {}) + "\r\n";
     EXPECT_EQ(rig.record->writeToUpgradeFile(write(big)), -1);
     EXPECT_TRUE(rig.device->writes().empty());

@@ -36,13 +36,12 @@ TEST(X20Adapter, SearchPairAndStateIn21ByteFeatureReports)
     EXPECT_EQ(rig.record->writeToGetBTDeviceList(), 0);
     rig.record->writeToPairing(bytesOf({1, 2, 3, 4, 5, 6}));
     rig.record->writeToGetStates();
-    rig.record->writeToPairing(bytesOf({9, 9, 9}));   // short: the length bytes still say 6
+    rig.record->writeToPairing(bytesOf({9, 9, 9}));  // short: the length bytes still say 6
     rig.record->writeToPairing(QByteArray(15, 'x')); // does not fit: not sent
 
     const auto writes = rig.device->writes();
     ASSERT_EQ(writes.size(), 4u);
-    for (const auto& write : writes)
-        EXPECT_EQ(write.kind, HidReportKind::Feature);
+    for (const auto& write : writes) EXPECT_EQ(write.kind, HidReportKind::Feature);
     EXPECT_EQ(writes[0].bytes, bytesOf({7, 5, 17}, 21));
     EXPECT_EQ(writes[1].bytes, bytesOf({7, 5, 18, 0, 0, 6, 6, 1, 2, 3, 4, 5, 6}, 21));
     EXPECT_EQ(writes[2].bytes, bytesOf({7, 5, 19}, 21));
@@ -78,8 +77,7 @@ TEST(X30Adapter, CommandsAndRelayGoOutExactly)
     EXPECT_EQ(writes[1].bytes, bytesOf({7, 5, 17}, 32));
     EXPECT_EQ(writes[2].bytes, bytesOf({7, 5, 18, 0, 0, 6, 6, 1, 2, 3, 4, 5, 6}, 32));
     EXPECT_EQ(writes[3].bytes, bytesOf({7, 5, 19}, 32));
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(writes[i].kind, HidReportKind::Feature);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(writes[i].kind, HidReportKind::Feature);
     EXPECT_EQ(writes[4].kind, HidReportKind::Output);
     EXPECT_EQ(writes[4].bytes, bytesOf({7, 0x21, 0x01, 0, 0, 2, 2, 0xAA, 0xBB}, 32));
     EXPECT_EQ(rig.device->relayed().size(), 1u);

@@ -24,8 +24,7 @@ public:
     void upgradeProgress(int percent) override
     {
         RecordingDelegate::upgradeProgress(percent);
-        if (static_cast<int>(progress().size()) == stopAt_)
-            device_.setUpgrading(false);
+        if (static_cast<int>(progress().size()) == stopAt_) device_.setUpgrading(false);
     }
 
 private:
@@ -155,8 +154,7 @@ TEST(HeadsetTwoFile, File2TablesListEveryFourKilobytePiece)
             }
         }
         EXPECT_EQ(rig.device->errors(), QStringList()) << c.bodyBytes;
-        for (const auto& write : rig.device->writes())
-            EXPECT_EQ(write.bytes.mid(7, 2), bytesOf({0, 40}));
+        for (const auto& write : rig.device->writes()) EXPECT_EQ(write.bytes.mid(7, 2), bytesOf({0, 40}));
     }
     FirmwareFiles files;
     Rig rig(88, 64);

@@ -19,10 +19,8 @@ namespace {
 QByteArray bytes(std::initializer_list<int> values, int size = 0)
 {
     QByteArray out;
-    for (int v : values)
-        out.append(static_cast<char>(v));
-    if (size > out.size())
-        out.append(QByteArray(size - out.size(), '\0'));
+    for (int v : values) out.append(static_cast<char>(v));
+    if (size > out.size()) out.append(QByteArray(size - out.size(), '\0'));
     return out;
 }
 
@@ -66,12 +64,11 @@ TEST(ByteOrder, HexTextGivesBytesOrNothing)
         {"0A1B2C3D4E5F", bytes({0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F})},
         {"ff00", bytes({0xFF, 0x00})},
         {"", QByteArray()},
-        {"ABC", std::nullopt},   // odd last digit
-        {"0G", std::nullopt},    // not a digit
+        {"ABC", std::nullopt}, // odd last digit
+        {"0G", std::nullopt},  // not a digit
         {"1 2 ", std::nullopt},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(bytesFromHexText(QString::fromLatin1(c.text)), c.expected) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(bytesFromHexText(QString::fromLatin1(c.text)), c.expected) << c.text;
 
     EXPECT_EQ(low8BitsOfText(QStringLiteral("A\u00e9\u0141")), bytes({0x41, 0xE9, 0x41}));
 }
@@ -81,8 +78,7 @@ TEST(Report7Frame, BuildsQueriesSetsAndExactHeaders)
     EXPECT_EQ(report7Query(6, 1), bytes({7, 6, 1}, 32));
     EXPECT_EQ(report7Query(2, 9, kReport7ShortSize), bytes({7, 2, 9}, 21));
     EXPECT_EQ(report7Set(6, 2, be16(-29)), bytes({7, 6, 2, 0, 0, 2, 2, 0xFF, 0xE3}, 32));
-    EXPECT_EQ(report7(6, 42, Report7Header::raw(0, 2, 2, 0), be16(300)),
-              bytes({7, 6, 42, 0, 2, 2, 0, 0x01, 0x2C}, 32));
+    EXPECT_EQ(report7(6, 42, Report7Header::raw(0, 2, 2, 0), be16(300)), bytes({7, 6, 42, 0, 2, 2, 0, 0x01, 0x2C}, 32));
     EXPECT_EQ(report7(11, 6, Report7Header{1, 26, 1}, bytes({'x'})), bytes({7, 11, 6, 1, 0, 26, 1, 'x'}, 32));
 
     // Full data area of both forms; one byte more does not fit and gives nothing.
@@ -146,8 +142,7 @@ TEST(FirmwareFileReader, ReportsAReadErrorAsAnError)
 {
     // The first page of a process's memory is never mapped: reading it fails instead of ending.
     FirmwareFile file;
-    if (!file.open(QStringLiteral("/proc/self/mem")))
-        GTEST_SKIP() << "no unreadable file to open here";
+    if (!file.open(QStringLiteral("/proc/self/mem"))) GTEST_SKIP() << "no unreadable file to open here";
     EXPECT_FALSE(file.read(16).has_value());
 }
 
@@ -157,8 +152,7 @@ TEST(PacketPacerClock, CarriesFractionsOfAMillisecond)
     clock->setAutoAdvance(true);
     platform::Clock::setInstance(clock);
     PacketPacer pacer(5409); // 5.409 ms per packet
-    for (int i = 0; i < 1000; ++i)
-        pacer.pause();
+    for (int i = 0; i < 1000; ++i) pacer.pause();
     EXPECT_EQ(clock->sleptMs(), 5409);
     PacketPacer whole(8000);
     whole.pause();

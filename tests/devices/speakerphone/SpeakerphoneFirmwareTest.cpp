@@ -150,9 +150,9 @@ TEST_F(SpeakerphoneFirmware, ImageBlocksGoIn48BytePiecesAndPostTheirProgress)
 
     EXPECT_EQ(rig.record->writeToSend4KFirmware(path, 0, 0, 10), 96);
     EXPECT_EQ(rig.record->writeToSend4KFirmware(path, 0, 4096, 96), 182);
-    EXPECT_EQ(rig.record->writeToSend4KFirmware(path, 0, 8192, 182), 185); // 100 bytes: 48, 48, 4
+    EXPECT_EQ(rig.record->writeToSend4KFirmware(path, 0, 8192, 182), 185);  // 100 bytes: 48, 48, 4
     EXPECT_EQ(rig.record->writeToSend4KFirmware(path, 0, 12288, 185), 185); // past the end: nothing
-    EXPECT_EQ(progress, (std::vector<int>{33, 66, 100, 100})); // an offset past the end counts as done
+    EXPECT_EQ(progress, (std::vector<int>{33, 66, 100, 100}));              // an offset past the end counts as done
     EXPECT_EQ(rig.device->image(2), contents);
     EXPECT_EQ(rig.device->firmwareErrors(), QStringList());
 

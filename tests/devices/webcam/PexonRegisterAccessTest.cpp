@@ -22,18 +22,15 @@ public:
 
     bool enumCameras(std::uint32_t* count, scDevice_t* devices, std::uint32_t maxCount) override
     {
-        if (enumFails)
-            return false;
+        if (enumFails) return false;
         *count = static_cast<std::uint32_t>(cameras.size()) + extraCount;
-        for (std::uint32_t i = 0; i < maxCount && i < cameras.size(); ++i)
-            devices[i] = cameras[i].record;
+        for (std::uint32_t i = 0; i < maxCount && i < cameras.size(); ++i) devices[i] = cameras[i].record;
         return true;
     }
     bool regRead(const scDevice_t& device, std::uint32_t address, std::uint8_t* buffer, std::uint32_t length) override
     {
         Camera* camera = find(device);
-        if (!camera || readFails || length != 1 || !camera->registers.count(address))
-            return false;
+        if (!camera || readFails || length != 1 || !camera->registers.count(address)) return false;
         buffer[0] = camera->registers[address];
         return true;
     }
@@ -43,8 +40,7 @@ public:
         Camera* camera = find(device);
         writes.push_back({address, buffer[0]});
         if (!camera || length != 1 || failingWrites > 0) {
-            if (failingWrites > 0)
-                --failingWrites;
+            if (failingWrites > 0) --failingWrites;
             return false;
         }
         camera->registers[address] = buffer[0];
@@ -53,11 +49,9 @@ public:
     bool sfRead(const scDevice_t& device, std::uint32_t address, std::uint8_t* buffer, std::uint32_t length) override
     {
         Camera* camera = find(device);
-        if (!camera || readFails)
-            return false;
+        if (!camera || readFails) return false;
         for (std::uint32_t i = 0; i < length; ++i) {
-            if (!camera->flash.count(address + i))
-                return false;
+            if (!camera->flash.count(address + i)) return false;
             buffer[i] = camera->flash[address + i];
         }
         return true;
@@ -84,8 +78,7 @@ private:
     Camera* find(const scDevice_t& device)
     {
         for (Camera& camera : cameras) {
-            if (camera.record.locationID == device.locationID && camera.record.pid == device.pid)
-                return &camera;
+            if (camera.record.locationID == device.locationID && camera.record.pid == device.pid) return &camera;
         }
         return nullptr;
     }
@@ -103,7 +96,10 @@ protected:
     }
     void TearDown() override { platform::Clock::setInstance(nullptr); }
 
-    PexonRegisterAccess access() { return PexonRegisterAccess(library, [this] { return deviceTypes; }); }
+    PexonRegisterAccess access()
+    {
+        return PexonRegisterAccess(library, [this] { return deviceTypes; });
+    }
 
     std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
     std::shared_ptr<FakePexonLibrary> library = std::make_shared<FakePexonLibrary>();

@@ -16,12 +16,12 @@ struct SettingRow {
 
 // The conference camera's settings, with the pairs that run the other way (75/74, 92/91).
 constexpr SettingRow kSettings[] = {
-    {6, 1, 2, 2},     {6, 3, 4, 2},     {6, 7, 8, 2},     {6, 11, 12, 2},   {6, 15, 16, 1},   {6, 19, 20, 2},
-    {6, 29, 30, 1},   {6, 35, 36, 1},   {6, 39, 40, 1},   {6, 41, 42, 2},   {6, 43, 44, 1},   {6, 47, 48, 2},
-    {6, 51, 52, 1},   {6, 53, 54, 1},   {6, 67, 68, 1},   {6, 69, 70, 1},   {6, 71, 72, 1},   {6, 75, 74, 1},
-    {6, 76, 77, 2},   {6, 79, 80, 1},   {6, 81, 82, 1},   {6, 83, 84, 1},   {6, 85, 86, 1},   {6, 92, 91, 1},
-    {6, 93, 94, 1},   {6, 96, 97, 1},   {6, 108, 109, 1}, {6, 110, 111, 1}, {6, 112, 113, 1}, {6, 114, 115, 1},
-    {11, 15, 16, 1},  {2, 5, 6, 1},     {2, 34, 35, 1},
+    {6, 1, 2, 2},    {6, 3, 4, 2},   {6, 7, 8, 2},     {6, 11, 12, 2},   {6, 15, 16, 1},   {6, 19, 20, 2},
+    {6, 29, 30, 1},  {6, 35, 36, 1}, {6, 39, 40, 1},   {6, 41, 42, 2},   {6, 43, 44, 1},   {6, 47, 48, 2},
+    {6, 51, 52, 1},  {6, 53, 54, 1}, {6, 67, 68, 1},   {6, 69, 70, 1},   {6, 71, 72, 1},   {6, 75, 74, 1},
+    {6, 76, 77, 2},  {6, 79, 80, 1}, {6, 81, 82, 1},   {6, 83, 84, 1},   {6, 85, 86, 1},   {6, 92, 91, 1},
+    {6, 93, 94, 1},  {6, 96, 97, 1}, {6, 108, 109, 1}, {6, 110, 111, 1}, {6, 112, 113, 1}, {6, 114, 115, 1},
+    {11, 15, 16, 1}, {2, 5, 6, 1},   {2, 34, 35, 1},
 };
 
 constexpr std::uint8_t kUpgrade = 3;
@@ -42,16 +42,14 @@ SimConferenceCamera::SimConferenceCamera(std::shared_ptr<platform::SimHidManager
     : SimDevice(std::move(hid), std::move(usb), std::move(identity)),
       dongle_(FirmwareLayout{3, 7, 3, 12, 62, report::Crc16Kind::Maxim})
 {
-    for (const SettingRow& row : kSettings)
-        settings_.define(row.group, row.query, row.set, row.width);
+    for (const SettingRow& row : kSettings) settings_.define(row.group, row.query, row.set, row.width);
     setFallbackResponder([this](const SimRequest& request) { return kept(answer(request)); });
 }
 
 Replies SimConferenceCamera::answer(const SimRequest& request)
 {
     const QByteArray& bytes = request.bytes;
-    if (bytes.size() < 3)
-        return {};
+    if (bytes.size() < 3) return {};
     const auto id = static_cast<std::uint8_t>(bytes[0]);
     const auto group = static_cast<std::uint8_t>(bytes[1]);
     const auto command = static_cast<std::uint8_t>(bytes[2]);
@@ -64,15 +62,12 @@ Replies SimConferenceCamera::answer(const SimRequest& request)
             dongle_.accept(QByteArray()); // records the malformed chunk as an error
         return {};
     }
-    if (id != 7)
-        return {};
+    if (id != 7) return {};
     {
         std::lock_guard lock(mutex_);
-        if (auto it = scripted_.find({group, command}); it != scripted_.end())
-            return it->second;
+        if (auto it = scripted_.find({group, command}); it != scripted_.end()) return it->second;
     }
-    if (auto replies = settings_.handle(bytes))
-        return *replies;
+    if (auto replies = settings_.handle(bytes)) return *replies;
     auto reply = [&](const QByteArray& data) { return Replies{settings_.reply(group, command, data)}; };
     if (group == 2 && command == 9) {
         std::lock_guard lock(mutex_);
@@ -83,14 +78,12 @@ Replies SimConferenceCamera::answer(const SimRequest& request)
         apMode_ = static_cast<std::uint8_t>(bytes[7]);
         return reply(report::byte(kAccepted));
     }
-    if (group == 11 && command == 9)
-        return reply(report::byte(apMode()));
+    if (group == 11 && command == 9) return reply(report::byte(apMode()));
     if (group == 11 && command == 6) {
         takeWifiReport(bytes);
         return {};
     }
-    if (group == kUpgrade)
-        return upgradeAnswer(command, bytes);
+    if (group == kUpgrade) return upgradeAnswer(command, bytes);
     return {};
 }
 
@@ -99,29 +92,31 @@ Replies SimConferenceCamera::upgradeAnswer(std::uint8_t command, const QByteArra
     auto status = [&](std::uint8_t value) { return Replies{settings_.reply(kUpgrade, command, report::byte(value))}; };
     std::lock_guard lock(mutex_);
     switch (command) {
-    case 6:
-        downloadStatus_ = static_cast<std::uint8_t>(bytes[7]);
-        return status(kAccepted);
-    case 1:
-        announcements_.push_back({1, static_cast<std::uint8_t>(bytes[7]), report::readBe32(bytes, 8).value_or(0)});
-        dongle_.reset();
-        return status(kAccepted);
-    case 5: {
-        const UpgradeAnnouncement end{5, static_cast<std::uint8_t>(bytes[11]), report::readBe32(bytes, 7).value_or(0)};
-        announcements_.push_back(end);
-        const bool sound = end.mode != 1 || (dongle_.sound() && static_cast<std::uint32_t>(dongle_.bytes().size()) == end.length);
-        return status(sound ? kAccepted : kRejected);
-    }
-    case 9:
-        md5_ = bytes.mid(7, 16);
-        return status(kAccepted);
-    case 10:
-        upgradeId_ = report::readBe32(bytes, 7).value_or(0);
-        return status(kAccepted);
-    case 11:
-        return Replies{settings_.reply(kUpgrade, command, report::be32(upgradeId_.value_or(0)))};
-    default:
-        return status(kAccepted);
+        case 6:
+            downloadStatus_ = static_cast<std::uint8_t>(bytes[7]);
+            return status(kAccepted);
+        case 1:
+            announcements_.push_back({1, static_cast<std::uint8_t>(bytes[7]), report::readBe32(bytes, 8).value_or(0)});
+            dongle_.reset();
+            return status(kAccepted);
+        case 5: {
+            const UpgradeAnnouncement end{5, static_cast<std::uint8_t>(bytes[11]),
+                                          report::readBe32(bytes, 7).value_or(0)};
+            announcements_.push_back(end);
+            const bool sound =
+                end.mode != 1 || (dongle_.sound() && static_cast<std::uint32_t>(dongle_.bytes().size()) == end.length);
+            return status(sound ? kAccepted : kRejected);
+        }
+        case 9:
+            md5_ = bytes.mid(7, 16);
+            return status(kAccepted);
+        case 10:
+            upgradeId_ = report::readBe32(bytes, 7).value_or(0);
+            return status(kAccepted);
+        case 11:
+            return Replies{settings_.reply(kUpgrade, command, report::be32(upgradeId_.value_or(0)))};
+        default:
+            return status(kAccepted);
     }
 }
 
@@ -136,8 +131,7 @@ void SimConferenceCamera::takeWifiReport(const QByteArray& bytes)
     if (index == 0) {
         const bool layout = bytes[6] == 25 && bytes[7] == 1 && bytes.mid(8, 6) == QByteArray(6, '\x45') &&
                             bytes[14] == 9 && bytes[15] == 8;
-        if (!layout)
-            wifiErrors_ << QStringLiteral("report 0: header bytes are not as expected");
+        if (!layout) wifiErrors_ << QStringLiteral("report 0: header bytes are not as expected");
         wifiFirst_ = bytes;
         return;
     }
@@ -221,8 +215,7 @@ void SimConferenceCamera::dropReplies(std::uint8_t group, std::uint8_t command, 
 
 void SimConferenceCamera::failWrite(int n)
 {
-    if (auto handle = hid(0))
-        handle->failWrite(n);
+    if (auto handle = hid(0)) handle->failWrite(n);
 }
 
 Replies SimConferenceCamera::kept(Replies replies) const

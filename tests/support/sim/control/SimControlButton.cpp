@@ -24,8 +24,7 @@ SimControlButton::SimControlButton(std::shared_ptr<platform::SimHidManager> hid,
 Replies SimControlButton::answer(const SimRequest& request)
 {
     const QByteArray& b = request.bytes;
-    if (b.size() < 8 || request.kind != platform::HidReportKind::Output)
-        return {};
+    if (b.size() < 8 || request.kind != platform::HidReportKind::Output) return {};
     auto reply = [](std::uint8_t group, std::uint8_t command, const QByteArray& data) {
         return Replies{report::report7Set(group, command, data)};
     };
@@ -40,16 +39,13 @@ Replies SimControlButton::answer(const SimRequest& request)
         if (record.sequence != records_.size())
             errors_ << QStringLiteral("record %1: sequence %2").arg(records_.size()).arg(record.sequence);
         std::uint8_t sum = record.length + (record.address >> 8) + (record.address & 0xFF) + record.type;
-        for (char c : record.data)
-            sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(c));
+        for (char c : record.data) sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(c));
         sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(b[11 + record.length]));
-        if (sum != 0)
-            errors_ << QStringLiteral("record %1: checksum").arg(records_.size());
+        if (sum != 0) errors_ << QStringLiteral("record %1: checksum").arg(records_.size());
         records_.push_back(record);
         return {};
     }
-    if (b[0] != 7)
-        return {};
+    if (b[0] != 7) return {};
     const auto group = static_cast<std::uint8_t>(b[1]);
     const auto command = static_cast<std::uint8_t>(b[2]);
     if (group == 3 && command == 1) {
@@ -57,10 +53,8 @@ Replies SimControlButton::answer(const SimRequest& request)
         errors_.clear();
         return reply(3, 1, QByteArray(1, '\x20'));
     }
-    if (group == 3 && command == 5)
-        return reply(3, 5, QByteArray(1, errors_.isEmpty() ? '\x20' : '\x21'));
-    if (group == 9 && command == 1)
-        return reply(9, 1, buttonSetting_);
+    if (group == 3 && command == 5) return reply(3, 5, QByteArray(1, errors_.isEmpty() ? '\x20' : '\x21'));
+    if (group == 9 && command == 1) return reply(9, 1, buttonSetting_);
     if (group == 9 && command == 2) {
         buttonSetting_ = b.mid(7, 4); // four bytes behind a length of 3
         return reply(9, 2, QByteArray(1, '\x20'));
@@ -122,8 +116,7 @@ QStringList SimControlButton::errors() const
 
 void SimControlButton::failWrite(int n)
 {
-    if (auto handle = hid(0))
-        handle->failWrite(n);
+    if (auto handle = hid(0)) handle->failWrite(n);
 }
 
 } // namespace sim

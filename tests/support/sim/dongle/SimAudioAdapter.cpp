@@ -16,7 +16,8 @@ SimIdentity SimAudioAdapter::defaultIdentity()
 
 SimAudioAdapter::SimAudioAdapter(std::shared_ptr<platform::SimHidManager> hid,
                                  std::shared_ptr<platform::SimUsbWatcher> usb, Model model, SimIdentity identity)
-    : SimDevice(std::move(hid), std::move(usb), std::move(identity)), model_(model),
+    : SimDevice(std::move(hid), std::move(usb), std::move(identity)),
+      model_(model),
       reportSize_(model == Model::X20 ? report::kReport7ShortSize : report::kReport7Size),
       firmware_(FirmwareLayout{3, 7, 0, 9, 41, report::Crc16Kind::Usb})
 {
@@ -31,8 +32,7 @@ QByteArray SimAudioAdapter::reply(std::uint8_t group, std::uint8_t command, cons
 Replies SimAudioAdapter::answer(const SimRequest& request)
 {
     const QByteArray& b = request.bytes;
-    if (b.size() < 3)
-        return {};
+    if (b.size() < 3) return {};
     std::lock_guard lock(mutex_);
     if (b[0] == 8 && model_ == Model::X30 && request.kind == platform::HidReportKind::Output) {
         if (b[2] == 1) {
@@ -45,20 +45,17 @@ Replies SimAudioAdapter::answer(const SimRequest& request)
         }
         return {};
     }
-    if (b[0] != 7)
-        return {};
+    if (b[0] != 7) return {};
     if (request.kind == platform::HidReportKind::Output) {
         relayed_.push_back(b); // the chip-specific upgrade view's own frames
         return {};
     }
-    if (b.size() != reportSize_)
-        return {};
+    if (b.size() != reportSize_) return {};
     const auto group = static_cast<std::uint8_t>(b[1]);
     const auto command = static_cast<std::uint8_t>(b[2]);
     if (group == 5 && command == 17) {
         Replies replies;
-        for (const QByteArray& entry : searchResults_)
-            replies.push_back(reply(5, 17, entry));
+        for (const QByteArray& entry : searchResults_) replies.push_back(reply(5, 17, entry));
         return replies;
     }
     if (group == 5 && command == 18) {
@@ -66,10 +63,8 @@ Replies SimAudioAdapter::answer(const SimRequest& request)
         paired_ = b.mid(7, length);
         return {reply(5, 18, QByteArray(1, '\x20'))};
     }
-    if (group == 5 && command == 19)
-        return {reply(5, 19, linkState_)};
-    if (group == 2 && command == 9 && model_ == Model::X30)
-        return {reply(2, 9, version_)};
+    if (group == 5 && command == 19) return {reply(5, 19, linkState_)};
+    if (group == 2 && command == 9 && model_ == Model::X30) return {reply(2, 9, version_)};
     return {};
 }
 
@@ -117,8 +112,7 @@ std::optional<std::uint32_t> SimAudioAdapter::announcedLength() const
 
 void SimAudioAdapter::failWrite(int n)
 {
-    if (auto handle = hid(0))
-        handle->failWrite(n);
+    if (auto handle = hid(0)) handle->failWrite(n);
 }
 
 } // namespace sim

@@ -9,7 +9,8 @@ namespace {
 
 bool crcMatches(const QByteArray& packet, int covered)
 {
-    return report::readBe16(packet, covered) == report::crc16(QByteArrayView(packet).first(covered), report::Crc16Kind::Usb);
+    return report::readBe16(packet, covered) ==
+           report::crc16(QByteArrayView(packet).first(covered), report::Crc16Kind::Usb);
 }
 
 } // namespace
@@ -40,21 +41,18 @@ SimHeadset::SimHeadset(std::shared_ptr<platform::SimHidManager> hid, std::shared
 Replies SimHeadset::answer(const SimRequest& request)
 {
     const QByteArray& b = request.bytes;
-    if (b.size() < 3)
-        return {};
+    if (b.size() < 3) return {};
     {
         std::lock_guard lock(mutex_);
-        auto it = scripted_.find({static_cast<std::uint8_t>(b[0]), static_cast<std::uint8_t>(b[1]),
-                                  static_cast<std::uint8_t>(b[2])});
+        auto it = scripted_.find(
+            {static_cast<std::uint8_t>(b[0]), static_cast<std::uint8_t>(b[1]), static_cast<std::uint8_t>(b[2])});
         if (b[0] == 7 && b[1] == 3 && b[2] == 1) {
             lastBegin_ = b.mid(7, static_cast<std::uint8_t>(b[6]));
             twoFileMode_ = !lastBegin_.isEmpty() && (lastBegin_[0] == 1 || lastBegin_[0] == 2);
         }
-        if (b[0] == 7 && b[1] == 2 && b[2] == 4)
-            name_ = b.mid(7, static_cast<std::uint8_t>(b[6]));
+        if (b[0] == 7 && b[1] == 2 && b[2] == 4) name_ = b.mid(7, static_cast<std::uint8_t>(b[6]));
         if (it != scripted_.end()) {
-            if (b[0] == 8)
-                takeFirmware(b);
+            if (b[0] == 8) takeFirmware(b);
             return it->second;
         }
     }
@@ -63,10 +61,8 @@ Replies SimHeadset::answer(const SimRequest& request)
         takeFirmware(b);
         return {};
     }
-    if (request.kind != platform::HidReportKind::Feature)
-        return {};
-    if (auto replies = settings_.handle(b))
-        return *replies;
+    if (request.kind != platform::HidReportKind::Feature) return {};
+    if (auto replies = settings_.handle(b)) return *replies;
     return {};
 }
 
@@ -78,58 +74,55 @@ void SimHeadset::takeFirmware(const QByteArray& b)
         return;
     }
     switch (type) {
-    case 1: // one-file begin
-        twoFileMode_ = false;
-        oneFile_.reset();
-        return;
-    case 5:
-        // Outside the two-file upgrade, type 5 is the end packet with the file length.
-        if (!twoFileMode_)
-            announcedLength_ = report::readBe32(b, 7);
-        else
-            streams_.at(5).accept(b);
-        return;
-    case 2: {
-        if (!crcMatches(b, 33))
-            errors_ << QStringLiteral("information packet: bad CRC");
-        Information info;
-        info.length1 = report::readBe32(b, 9).value_or(0);
-        info.crc1 = report::readBe32(b, 13).value_or(0);
-        info.tail1 = b.mid(17, 4);
-        info.length2 = report::readBe32(b, 21).value_or(0);
-        info.pieces2 = report::readBe32(b, 25).value_or(0);
-        info.tail2 = b.mid(29, 4);
-        information_ = info;
-        return;
-    }
-    case 3: {
-        if (!crcMatches(b, 62))
-            errors_ << QStringLiteral("table %1: bad CRC").arg(tables_.size());
-        if (report::readBe32(b, 3) != tables_.size())
-            errors_ << QStringLiteral("table %1: wrong sequence").arg(tables_.size());
-        std::vector<TableEntry> entries;
-        for (int slot = 0; slot < 4; ++slot) {
-            const int at = 9 + slot * 10;
-            TableEntry entry{report::readBe16(b, at).value_or(0), report::readBe32(b, at + 2).value_or(0),
-                             report::readBe32(b, at + 6).value_or(0)};
-            if (entry.length == 0)
-                break;
-            entries.push_back(entry);
+        case 1: // one-file begin
+            twoFileMode_ = false;
+            oneFile_.reset();
+            return;
+        case 5:
+            // Outside the two-file upgrade, type 5 is the end packet with the file length.
+            if (!twoFileMode_)
+                announcedLength_ = report::readBe32(b, 7);
+            else
+                streams_.at(5).accept(b);
+            return;
+        case 2: {
+            if (!crcMatches(b, 33)) errors_ << QStringLiteral("information packet: bad CRC");
+            Information info;
+            info.length1 = report::readBe32(b, 9).value_or(0);
+            info.crc1 = report::readBe32(b, 13).value_or(0);
+            info.tail1 = b.mid(17, 4);
+            info.length2 = report::readBe32(b, 21).value_or(0);
+            info.pieces2 = report::readBe32(b, 25).value_or(0);
+            info.tail2 = b.mid(29, 4);
+            information_ = info;
+            return;
         }
-        tables_.push_back(entries);
-        return;
-    }
-    case 0:
-        if (twoFileMode_)
-            streams_.at(0).accept(b);
-        else
-            oneFile_.accept(b);
-        return;
-    case 4:
-        streams_.at(4).accept(b);
-        return;
-    default:
-        errors_ << QStringLiteral("unknown packet type %1").arg(type);
+        case 3: {
+            if (!crcMatches(b, 62)) errors_ << QStringLiteral("table %1: bad CRC").arg(tables_.size());
+            if (report::readBe32(b, 3) != tables_.size())
+                errors_ << QStringLiteral("table %1: wrong sequence").arg(tables_.size());
+            std::vector<TableEntry> entries;
+            for (int slot = 0; slot < 4; ++slot) {
+                const int at = 9 + slot * 10;
+                TableEntry entry{report::readBe16(b, at).value_or(0), report::readBe32(b, at + 2).value_or(0),
+                                 report::readBe32(b, at + 6).value_or(0)};
+                if (entry.length == 0) break;
+                entries.push_back(entry);
+            }
+            tables_.push_back(entries);
+            return;
+        }
+        case 0:
+            if (twoFileMode_)
+                streams_.at(0).accept(b);
+            else
+                oneFile_.accept(b);
+            return;
+        case 4:
+            streams_.at(4).accept(b);
+            return;
+        default:
+            errors_ << QStringLiteral("unknown packet type %1").arg(type);
     }
 }
 
@@ -182,8 +175,7 @@ void SimHeadset::scriptReplies(std::uint8_t reportId, std::uint8_t group, std::u
 
 void SimHeadset::failWrite(int n)
 {
-    if (auto handle = hid(0))
-        handle->failWrite(n);
+    if (auto handle = hid(0)) handle->failWrite(n);
 }
 
 } // namespace sim

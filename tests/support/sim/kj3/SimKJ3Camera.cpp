@@ -17,16 +17,16 @@ SimKJ3Camera::SimKJ3Camera(std::shared_ptr<platform::SimHidManager> hid, std::sh
                            SimIdentity identity)
     : SimDevice(std::move(hid), std::move(usb), std::move(identity))
 {
-    store_.define(1, 0, 3, 0xFF);    // serial number (scripted)
-    store_.define(1, 0, 4, 0xFF);    // version per unit (scripted)
-    store_.define(0, 0, 10, 0xFF);   // supply voltage (scripted)
-    store_.define(4, 0, 32, 31, 1);  // video mode
-    store_.define(4, 0, 36, 35, 2);  // angle: two bytes behind a length of 1
-    store_.define(4, 0, 7, 8, 2);    // flip: [flip, 1] behind a length of 0
-    store_.define(4, 0, 46, 45, 1);  // video display
-    store_.define(4, 0, 48, 47, 1);  // panoramic frame
-    store_.define(4, 1, 7, 6, 1);    // sensitivity
-    store_.define(5, 0, 7, 6, 1);    // mute
+    store_.define(1, 0, 3, 0xFF);   // serial number (scripted)
+    store_.define(1, 0, 4, 0xFF);   // version per unit (scripted)
+    store_.define(0, 0, 10, 0xFF);  // supply voltage (scripted)
+    store_.define(4, 0, 32, 31, 1); // video mode
+    store_.define(4, 0, 36, 35, 2); // angle: two bytes behind a length of 1
+    store_.define(4, 0, 7, 8, 2);   // flip: [flip, 1] behind a length of 0
+    store_.define(4, 0, 46, 45, 1); // video display
+    store_.define(4, 0, 48, 47, 1); // panoramic frame
+    store_.define(4, 1, 7, 6, 1);   // sensitivity
+    store_.define(5, 0, 7, 6, 1);   // mute
     setFallbackResponder([this](const SimRequest& request) -> Replies {
         const QByteArray& b = request.bytes;
         if (b.size() == report::kReport9Size && b[0] == report::kReport9Id &&
@@ -35,8 +35,7 @@ SimKJ3Camera::SimKJ3Camera(std::shared_ptr<platform::SimHidManager> hid, std::sh
             ++resets_;
             return {};
         }
-        if (auto replies = store_.handle(b))
-            return *replies;
+        if (auto replies = store_.handle(b)) return *replies;
         return {};
     });
 }
@@ -49,8 +48,7 @@ int SimKJ3Camera::resets() const
 
 void SimKJ3Camera::failWrite(int n)
 {
-    if (auto handle = hid(0))
-        handle->failWrite(n);
+    if (auto handle = hid(0)) handle->failWrite(n);
 }
 
 } // namespace sim

@@ -33,8 +33,7 @@ public:
         handlers.matched = [](const platform::HidDeviceRef&) {};
         handlers.removed = [](const platform::HidDeviceRef&) {};
         handlers.report = [this](const platform::HidDeviceRef& handle, const QByteArray& report) {
-            if (record && record->isEqualDeviceRef(handle))
-                record->receiveData(report);
+            if (record && record->isEqualDeviceRef(handle)) record->receiveData(report);
         };
         hid->open({{identity.vendorId, identity.productId}}, handlers);
         device->plug();
@@ -54,8 +53,7 @@ public:
     std::vector<QByteArray> written() const
     {
         std::vector<QByteArray> out;
-        for (const auto& write : device->writes())
-            out.push_back(write.bytes);
+        for (const auto& write : device->writes()) out.push_back(write.bytes);
         return out;
     }
 

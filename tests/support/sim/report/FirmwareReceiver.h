@@ -13,9 +13,9 @@ namespace sim {
 
 // Where a family's report-8 firmware packet keeps its fields.
 struct FirmwareLayout {
-    int sequenceOffset = 3;   // 32 bits, high byte first
-    int lengthOffset = 7;     // 16 bits, high byte first
-    int lengthAdjust = 0;     // subtracted from the length field to get the file bytes carried
+    int sequenceOffset = 3; // 32 bits, high byte first
+    int lengthOffset = 7;   // 16 bits, high byte first
+    int lengthAdjust = 0;   // subtracted from the length field to get the file bytes carried
     int dataOffset = 9;
     int crcCoveredBytes = -1; // the CRC follows the covered bytes; -1: the packet has none
     report::Crc16Kind crcKind = report::Crc16Kind::Usb;

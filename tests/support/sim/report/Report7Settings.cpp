@@ -17,16 +17,14 @@ void Report7Settings::setValue(std::uint8_t group, std::uint8_t queryCommand, st
 {
     std::lock_guard lock(mutex_);
     auto it = byQuery_.find({group, queryCommand});
-    if (it != byQuery_.end())
-        it->second.value = value;
+    if (it != byQuery_.end()) it->second.value = value;
 }
 
 std::optional<std::uint32_t> Report7Settings::value(std::uint8_t group, std::uint8_t queryCommand) const
 {
     std::lock_guard lock(mutex_);
     auto it = byQuery_.find({group, queryCommand});
-    if (it == byQuery_.end())
-        return std::nullopt;
+    if (it == byQuery_.end()) return std::nullopt;
     return it->second.value;
 }
 
@@ -43,8 +41,7 @@ QByteArray Report7Settings::reply(std::uint8_t group, std::uint8_t command, cons
 
 std::optional<std::vector<QByteArray>> Report7Settings::handle(const QByteArray& report)
 {
-    if (report.size() < 8 || static_cast<std::uint8_t>(report[0]) != report::kReport7Id)
-        return std::nullopt;
+    if (report.size() < 8 || static_cast<std::uint8_t>(report[0]) != report::kReport7Id) return std::nullopt;
     const Key key{static_cast<std::uint8_t>(report[1]), static_cast<std::uint8_t>(report[2])};
     std::lock_guard lock(mutex_);
     if (auto it = byQuery_.find(key); it != byQuery_.end()) {
@@ -54,8 +51,8 @@ std::optional<std::vector<QByteArray>> Report7Settings::handle(const QByteArray&
     }
     if (auto it = setToQuery_.find(key); it != setToQuery_.end()) {
         Setting& setting = byQuery_[it->second];
-        setting.value = setting.width == 2 ? report::readBe16(report, 7).value_or(0)
-                                           : report::readU8(report, 7).value_or(0);
+        setting.value =
+            setting.width == 2 ? report::readBe16(report, 7).value_or(0) : report::readU8(report, 7).value_or(0);
         return std::vector<QByteArray>{reply(key.first, key.second, report::byte(setStatus_))};
     }
     return std::nullopt;

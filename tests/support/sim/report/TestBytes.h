@@ -10,10 +10,8 @@ namespace sim {
 inline QByteArray bytesOf(std::initializer_list<int> values, int size = 0)
 {
     QByteArray out;
-    for (int value : values)
-        out.append(static_cast<char>(value));
-    if (size > out.size())
-        out.append(QByteArray(size - out.size(), '\0'));
+    for (int value : values) out.append(static_cast<char>(value));
+    if (size > out.size()) out.append(QByteArray(size - out.size(), '\0'));
     return out;
 }
 
@@ -21,8 +19,7 @@ inline QByteArray bytesOf(std::initializer_list<int> values, int size = 0)
 inline QByteArray patternBytes(int count, int seed = 0)
 {
     QByteArray out(count, '\0');
-    for (int i = 0; i < count; ++i)
-        out[i] = static_cast<char>((i * 7 + seed) & 0xFF);
+    for (int i = 0; i < count; ++i) out[i] = static_cast<char>((i * 7 + seed) & 0xFF);
     return out;
 }
 

@@ -23,8 +23,7 @@ constexpr Pair kPairs[] = {
 QByteArray key(std::uint8_t set, std::optional<std::uint8_t> selector)
 {
     QByteArray k(1, char(set));
-    if (selector)
-        k.append(char(*selector));
+    if (selector) k.append(char(*selector));
     return k;
 }
 
@@ -41,7 +40,8 @@ SimIdentity SimSpeakerphone::defaultIdentity()
 
 SimSpeakerphone::SimSpeakerphone(std::shared_ptr<platform::SimHidManager> hid,
                                  std::shared_ptr<platform::SimUsbWatcher> usb, Model model, SimIdentity identity)
-    : SimDevice(std::move(hid), std::move(usb), std::move(identity)), model_(model),
+    : SimDevice(std::move(hid), std::move(usb), std::move(identity)),
+      model_(model),
       reportSize_(model == Model::Full ? report::kReport7Size : report::kReport7ShortSize),
       stream_(FirmwareLayout{3, 7, 0, 9, 253, report::Crc16Kind::Usb})
 {
@@ -55,8 +55,7 @@ bool SimSpeakerphone::rightKind(const SimRequest& request) const
     if (model_ == Model::Compact) {
         expected = HidReportKind::Feature;
     } else if (b[0] == 7) {
-        if (b.size() > 2 && b[1] == 3 && b[2] == 1)
-            expected = HidReportKind::Feature; // the upgrade start
+        if (b.size() > 2 && b[1] == 3 && b[2] == 1) expected = HidReportKind::Feature; // the upgrade start
     } else if (b[0] == 8) {
         const int type = b.size() > 2 ? b[2] : -1;
         expected = (b.size() == 64 && (type == 1 || type == 3)) ? HidReportKind::Output : HidReportKind::Feature;
@@ -67,8 +66,7 @@ bool SimSpeakerphone::rightKind(const SimRequest& request) const
 Replies SimSpeakerphone::answer(const SimRequest& request)
 {
     const QByteArray& b = request.bytes;
-    if (b.size() < 3)
-        return {};
+    if (b.size() < 3) return {};
     if (!rightKind(request)) {
         std::lock_guard lock(mutex_);
         wrongKind_.push_back({QString(), request.kind, b, 0, true});
@@ -78,18 +76,15 @@ Replies SimSpeakerphone::answer(const SimRequest& request)
         takeFirmware(request);
         return {};
     }
-    if (b[0] != 7 || b.size() != reportSize_)
-        return {};
+    if (b[0] != 7 || b.size() != reportSize_) return {};
     const auto group = static_cast<std::uint8_t>(b[1]);
     const auto command = static_cast<std::uint8_t>(b[2]);
     auto reply = [&](const QByteArray& data) {
         return Replies{report::report7Set(group, command, data.left(reportSize_ - 7), reportSize_)};
     };
     std::lock_guard lock(mutex_);
-    if (group == 2 && command == 9)
-        return reply(version_);
-    if (group == 2 && command == 3)
-        return reply(name_);
+    if (group == 2 && command == 9) return reply(version_);
+    if (group == 2 && command == 3) return reply(name_);
     if (group == 2 && command == 4) {
         // The name arrives in one or two packets; the second continues the first.
         const int length = static_cast<std::uint8_t>(b[6]);
@@ -98,12 +93,10 @@ Replies SimSpeakerphone::answer(const SimRequest& request)
             pendingName_ = b.mid(7, length);
         else
             pendingName_ += b.mid(7, length);
-        if (pendingName_.size() >= total)
-            name_ = pendingName_.left(total);
+        if (pendingName_.size() >= total) name_ = pendingName_.left(total);
         return reply(report::byte(0x20));
     }
-    if (group != 2)
-        return {};
+    if (group != 2) return {};
     const int length = static_cast<std::uint8_t>(b[6]);
     for (const Pair& pair : kPairs) {
         if (command == pair.query) {
@@ -146,35 +139,32 @@ void SimSpeakerphone::takeFirmware(const SimRequest& request)
     const std::uint32_t sequence = report::readBe32(b, 3).value_or(0);
     const int length = report::readBe16(b, 7).value_or(0);
     switch (type) {
-    case 0: {
-        std::array<std::uint32_t, 4> values{};
-        for (int i = 0; i < 4; ++i)
-            values[i] = report::readBe32(b, 9 + 4 * i).value_or(0);
-        information_ = values;
-        break;
-    }
-    case 1:
-    case 3: {
-        auto& list = crcLists_[type];
-        if (sequence != list.size() / 24)
-            errors_ << QStringLiteral("CRC list %1: sequence %2").arg(type).arg(sequence);
-        for (int i = 0; i + 1 < length; i += 2)
-            list.push_back(report::readBe16(b, 9 + i).value_or(0));
-        break;
-    }
-    case 2:
-    case 4: {
-        auto it = nextImageSequence_.find(type);
-        if (it != nextImageSequence_.end() && it->second != sequence)
-            errors_ << QStringLiteral("image %1: sequence %2, expected %3").arg(type).arg(sequence).arg(it->second);
-        nextImageSequence_[type] = sequence + 1;
-        if (length > 48)
-            errors_ << QStringLiteral("image %1: piece of %2 bytes").arg(type).arg(length);
-        images_[type] += b.mid(9, std::min(length, 48));
-        break;
-    }
-    default:
-        errors_ << QStringLiteral("unknown packet type %1").arg(type);
+        case 0: {
+            std::array<std::uint32_t, 4> values{};
+            for (int i = 0; i < 4; ++i) values[i] = report::readBe32(b, 9 + 4 * i).value_or(0);
+            information_ = values;
+            break;
+        }
+        case 1:
+        case 3: {
+            auto& list = crcLists_[type];
+            if (sequence != list.size() / 24)
+                errors_ << QStringLiteral("CRC list %1: sequence %2").arg(type).arg(sequence);
+            for (int i = 0; i + 1 < length; i += 2) list.push_back(report::readBe16(b, 9 + i).value_or(0));
+            break;
+        }
+        case 2:
+        case 4: {
+            auto it = nextImageSequence_.find(type);
+            if (it != nextImageSequence_.end() && it->second != sequence)
+                errors_ << QStringLiteral("image %1: sequence %2, expected %3").arg(type).arg(sequence).arg(it->second);
+            nextImageSequence_[type] = sequence + 1;
+            if (length > 48) errors_ << QStringLiteral("image %1: piece of %2 bytes").arg(type).arg(length);
+            images_[type] += b.mid(9, std::min(length, 48));
+            break;
+        }
+        default:
+            errors_ << QStringLiteral("unknown packet type %1").arg(type);
     }
 }
 
@@ -194,8 +184,7 @@ QByteArray SimSpeakerphone::stored(std::uint8_t setCommand) const
 {
     std::lock_guard lock(mutex_);
     for (const auto& [k, value] : stored_) {
-        if (static_cast<std::uint8_t>(k[0]) == setCommand)
-            return k.size() > 1 ? k.mid(1) + value : value;
+        if (static_cast<std::uint8_t>(k[0]) == setCommand) return k.size() > 1 ? k.mid(1) + value : value;
     }
     return {};
 }
@@ -252,14 +241,12 @@ QStringList SimSpeakerphone::firmwareErrors() const
 
 void SimSpeakerphone::failWrite(int n)
 {
-    if (auto handle = hid(0))
-        handle->failWrite(n);
+    if (auto handle = hid(0)) handle->failWrite(n);
 }
 
 void SimSpeakerphone::setAllWritesFail(bool fail)
 {
-    if (auto handle = hid(0))
-        handle->setAllWritesFail(fail);
+    if (auto handle = hid(0)) handle->setAllWritesFail(fail);
 }
 
 } // namespace sim

@@ -36,12 +36,9 @@ SimTonewell::SimTonewell(std::shared_ptr<platform::SimHidManager> hid, std::shar
 Replies SimTonewell::answer(const SimRequest& request)
 {
     const QByteArray& b = request.bytes;
-    if (b.isEmpty() || request.kind != platform::HidReportKind::Output)
-        return {};
-    if (static_cast<std::uint8_t>(b[0]) == report::kReport10Id)
-        return takeStream(b);
-    if (static_cast<std::uint8_t>(b[0]) != report::kReport9Id || b.size() != report::kReport9Size)
-        return {};
+    if (b.isEmpty() || request.kind != platform::HidReportKind::Output) return {};
+    if (static_cast<std::uint8_t>(b[0]) == report::kReport10Id) return takeStream(b);
+    if (static_cast<std::uint8_t>(b[0]) != report::kReport9Id || b.size() != report::kReport9Size) return {};
     const auto unit = report::unitAddressOf(static_cast<std::uint8_t>(b[1]));
     const auto function = report::functionOf(static_cast<std::uint8_t>(b[1]));
     const auto subtype = static_cast<std::uint8_t>(b[2]);
@@ -49,8 +46,7 @@ Replies SimTonewell::answer(const SimRequest& request)
     if (function == 6 && subtype == 3 && command == 7) {
         std::lock_guard lock(mutex_);
         QByteArray& pending = pendingNames_[unit];
-        if (b[4] == 0)
-            pending.clear();
+        if (b[4] == 0) pending.clear();
         pending += b.mid(report::kReport9DataOffset, static_cast<std::uint8_t>(b[7]));
         const int total = report::readLe16(b, 5).value_or(0);
         if (pending.size() >= total && !pending.isEmpty()) {
@@ -77,8 +73,7 @@ Replies SimTonewell::answer(const SimRequest& request)
         upgradeCommands_.push_back({unit, command});
         return {Report9Store::reply(unit, function, subtype, command, QByteArray(1, '\0'))};
     }
-    if (auto replies = store_.handle(b))
-        return *replies;
+    if (auto replies = store_.handle(b)) return *replies;
     return {};
 }
 
@@ -95,7 +90,8 @@ Replies SimTonewell::takeStream(const QByteArray& packet)
         if (packet.size() != report::kReport10Size || report::functionOf(static_cast<std::uint8_t>(packet[1])) != 31)
             streamErrors_ << QStringLiteral("packet %1: not a data-stream report").arg(packets_);
         if (counter != expected)
-            streamErrors_ << QStringLiteral("packet %1: counter %2, expected %3").arg(packets_).arg(counter).arg(expected);
+            streamErrors_
+                << QStringLiteral("packet %1: counter %2, expected %3").arg(packets_).arg(counter).arg(expected);
         if (length > report::kReport10Capacity)
             streamErrors_ << QStringLiteral("packet %1: %2 data bytes").arg(packets_).arg(length);
         lastCounter_ = counter;
@@ -111,8 +107,7 @@ Replies SimTonewell::takeStream(const QByteArray& packet)
         }
         ++packets_;
     }
-    if (hook)
-        hook();
+    if (hook) hook();
     return replies;
 }
 
@@ -152,8 +147,7 @@ std::optional<std::uint32_t> SimTonewell::baudRate(std::uint8_t unit) const
 {
     std::lock_guard lock(mutex_);
     auto it = baud_.find(unit);
-    if (it == baud_.end())
-        return std::nullopt;
+    if (it == baud_.end()) return std::nullopt;
     return it->second;
 }
 
@@ -166,8 +160,7 @@ void SimTonewell::requestPauseAfter(std::set<int> packetNumbers, std::function<v
 
 void SimTonewell::failWrite(int n)
 {
-    if (auto handle = hid(0))
-        handle->failWrite(n);
+    if (auto handle = hid(0)) handle->failWrite(n);
 }
 
 } // namespace sim

@@ -13,9 +13,8 @@ constexpr std::uint8_t kCamera = 6;
 
 // (query id, width) of the camera settings; each is set with query id + 1.
 constexpr std::pair<std::uint8_t, int> kCameraSettings[] = {
-    {1, 2},  {3, 2},  {7, 2},  {11, 2}, {15, 1}, {17, 2}, {19, 2}, {21, 2}, {23, 2}, {25, 2},
-    {27, 1}, {29, 1}, {31, 1}, {35, 1}, {37, 1}, {39, 1}, {41, 2}, {43, 1}, {45, 1}, {47, 2},
-    {49, 1}, {51, 1}, {53, 1}, {55, 1}, {85, 1}, {91, 1},
+    {1, 2},  {3, 2},  {7, 2},  {11, 2}, {15, 1}, {17, 2}, {19, 2}, {21, 2}, {23, 2}, {25, 2}, {27, 1}, {29, 1}, {31, 1},
+    {35, 1}, {37, 1}, {39, 1}, {41, 2}, {43, 1}, {45, 1}, {47, 2}, {49, 1}, {51, 1}, {53, 1}, {55, 1}, {85, 1}, {91, 1},
 };
 
 } // namespace
@@ -57,9 +56,8 @@ SimWebcam::SimWebcam(std::shared_ptr<platform::SimHidManager> hid, std::shared_p
     respond(7, kDevice, 18, [this](const SimRequest&) {
         return filtered(kDevice, 18, {settings_.reply(kDevice, 18, serialNumber())});
     });
-    respond(7, kCamera, 33, [this](const SimRequest&) {
-        return filtered(kCamera, 33, {settings_.reply(kCamera, 33, name())});
-    });
+    respond(7, kCamera, 33,
+            [this](const SimRequest&) { return filtered(kCamera, 33, {settings_.reply(kCamera, 33, name())}); });
     respond(7, kCamera, 34, [this](const SimRequest& request) {
         const int length = report::readU8(request.bytes, 6).value_or(0);
         {
@@ -145,8 +143,7 @@ std::optional<std::uint32_t> SimWebcam::announcedLength() const
 
 void SimWebcam::failWrite(int n)
 {
-    if (auto handle = hid(0))
-        handle->failWrite(n);
+    if (auto handle = hid(0)) handle->failWrite(n);
 }
 
 Replies SimWebcam::filtered(std::uint8_t, std::uint8_t, Replies replies) const
@@ -158,8 +155,7 @@ Replies SimWebcam::filtered(std::uint8_t, std::uint8_t, Replies replies) const
     for (QByteArray& reply : replies) {
         const std::pair<std::uint8_t, std::uint8_t> key{static_cast<std::uint8_t>(reply.at(1)),
                                                         static_cast<std::uint8_t>(reply.at(2))};
-        if (!dropped_.count(key))
-            kept.push_back(std::move(reply));
+        if (!dropped_.count(key)) kept.push_back(std::move(reply));
     }
     return kept;
 }
@@ -167,8 +163,7 @@ Replies SimWebcam::filtered(std::uint8_t, std::uint8_t, Replies replies) const
 std::uint8_t SimWebcam::upgradeStatus(std::uint8_t command, bool sound) const
 {
     std::lock_guard lock(mutex_);
-    if (auto it = scriptedStatus_.find(command); it != scriptedStatus_.end())
-        return it->second;
+    if (auto it = scriptedStatus_.find(command); it != scriptedStatus_.end()) return it->second;
     return sound ? kAccepted : kRejected;
 }
 
