@@ -110,7 +110,7 @@ bool GeneralHost::reopen()
         current->startCheckConnectable();
     }
     const bool opened = current->isOpened();
-    if (opened) onTxIncomeAdded();  // frames that waited while the device was closed may go now
+    if (opened) onTxIncomeAdded(); // frames that waited while the device was closed may go now
     return opened;
 }
 
@@ -132,10 +132,13 @@ void GeneralHost::unlockScheduler(const std::string& lockerKey)
 void GeneralHost::onTxIncomeAdded()
 {
     {
+        // Under the wake lock, so that an idle receive loop about to wait cannot miss the change.
         std::lock_guard<std::mutex> guard(mWakeLock);
+        mLastTrafficNs = std::chrono::steady_clock::now().time_since_epoch().count();
         mTxFramePending = true;
     }
     mTxWake.notify_all();
+    mRxWake.notify_all(); // an idle receive loop goes back to its short cycle for the answer
 }
 
 void GeneralHost::Stop()
@@ -163,7 +166,7 @@ void GeneralHost::stopWorker(Worker& worker, std::mutex& workerLock)
         mTxWake.notify_all();
         if (worker.thread.joinable()) {
             if (worker.thread.get_id() == std::this_thread::get_id())
-                worker.thread.detach();  // called from inside the loop: it ends after this cycle by itself
+                worker.thread.detach(); // called from inside the loop: it ends after this cycle by itself
             else
                 finished = std::move(worker.thread);
         }
@@ -235,6 +238,7 @@ void GeneralHost::thread_for_rx(std::shared_ptr<std::atomic<bool>> running)
                 std::vector<uint8_t> report;
                 const int result = currentPhysical->Read(report);
                 if (result > 0) {
+                    mLastTrafficNs = std::chrono::steady_clock::now().time_since_epoch().count();
                     if (!currentTransport->parseRxDataToPacket(report)) break;
                     dispatchReceived(*currentTransport);
                 } else if (result == AbstractPhysical::kResultNewError) {
@@ -246,9 +250,19 @@ void GeneralHost::thread_for_rx(std::shared_ptr<std::atomic<bool>> running)
                     break;
                 }
             }
-            const auto spent =
-                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - cycleStart);
-            pause(mRxWake, running, timings().rxCycle - spent, false);
+            const auto now = std::chrono::steady_clock::now();
+            const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(now - cycleStart);
+            const HostTimings current = timings();
+            const auto quiet = now.time_since_epoch() - std::chrono::steady_clock::duration(mLastTrafficNs.load());
+            if (current.idleCycle.count() > 0 && quiet >= current.idleAfter) {
+                // Woken early when a frame is sent: its answer is read on the short cycle again.
+                std::unique_lock<std::mutex> lock(mWakeLock);
+                const int64_t before = mLastTrafficNs.load();
+                mRxWake.wait_for(lock, current.idleCycle - spent,
+                                 [&] { return !*running || mLastTrafficNs.load() != before; });
+            } else {
+                pause(mRxWake, running, current.rxCycle - spent, false);
+            }
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
@@ -317,4 +331,4 @@ void GeneralHost::thread_for_tx(std::shared_ptr<std::atomic<bool>> running)
     }
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -18,14 +18,20 @@ extern std::atomic<int> cycle_time_of_rx_thread;
 // The waits of the host's threads. The defaults are the device's; tests and benchmarks shorten them.
 struct HostTimings {
     std::chrono::microseconds rxCycle{std::chrono::milliseconds(4)};
-    std::chrono::microseconds reportPause{std::chrono::milliseconds(1)};    // after each output report
-    std::chrono::microseconds closedRetry{std::chrono::milliseconds(500)};  // while the device is closed
+    std::chrono::microseconds reportPause{std::chrono::milliseconds(1)};   // after each output report
+    std::chrono::microseconds closedRetry{std::chrono::milliseconds(500)}; // while the device is closed
+    // After `idleAfter` without any frame sent or packet received, the receive thread polls every `idleCycle`
+    // instead (a device that has nothing to say costs a wake-up per cycle); sending a frame or receiving a
+    // report returns it to rxCycle at once. An idleCycle of 0 keeps rxCycle throughout.
+    std::chrono::microseconds idleCycle{std::chrono::milliseconds(32)};
+    std::chrono::microseconds idleAfter{std::chrono::seconds(1)};
     static HostTimings deviceDefaults();
 };
 
 // The host of one HID link, with its two threads.
 //
-// Receive thread: every cycle, up to four input reports are requested; each completed packet is handed to the
+// Receive thread: every cycle (4 ms; longer after a quiet second, see HostTimings), up to four input reports
+// are requested; each completed packet is handed to the
 // data listeners on this thread; a new read failure is told as onHostError, a vanished device as
 // onHostDisconnected.
 // Transmit thread: takes the frames handed to send, cuts them into reports and writes them, holding the
@@ -87,12 +93,13 @@ private:
     std::mutex mTxThreadLock;
     Worker mRx;
     Worker mTx;
-    std::mutex mWakeLock;  // pairs with the two condition variables below
+    std::mutex mWakeLock; // pairs with the two condition variables below
     std::condition_variable mRxWake;
     std::condition_variable mTxWake;
-    bool mTxFramePending = false;  // guarded by mWakeLock
+    bool mTxFramePending = false;           // guarded by mWakeLock
+    std::atomic<int64_t> mLastTrafficNs{0}; // steady-clock time of the last frame sent or report received
     std::mutex mTimingsLock;
     HostTimings mTimings;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -137,7 +137,7 @@ protected:
     GeneralHost host{0, param, backend};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(GeneralHostTest, OpeningRules)
 {
@@ -201,7 +201,7 @@ TEST_F(GeneralHostTest, WriteFailureIsToldOnceAndTheFrameGoesOn)
     EXPECT_EQ(state.events.values()[2], "error -1");
 
     chip->failWrites(-1, 1);
-    host.send(frameOf(10, 0x11));  // its only report fails like the one before: silently dropped
+    host.send(frameOf(10, 0x11)); // its only report fails like the one before: silently dropped
     const Bytes next = frameOf(10, 0x12);
     host.send(next);
     chip->waitForFrames(1);
@@ -246,7 +246,7 @@ TEST_F(GeneralHostTest, FrameQueuedWhileClosedGoesOutAfterReopen)
 {
     openAndStart();
     backend->unplug("/dev/hidraw2");
-    EXPECT_EQ(state.events.waitFor(3)[2], "disconnected");  // the receive thread met the vanished device
+    EXPECT_EQ(state.events.waitFor(3)[2], "disconnected"); // the receive thread met the vanished device
 
     const Bytes frame = frameOf(10, 0x30);
     host.send(frame);
@@ -299,4 +299,17 @@ TEST_F(GeneralHostTest, SchedulerSendsThroughTheHost)
     EXPECT_TRUE(host.scheduler().isLocked());
     host.unlockScheduler("control");
     EXPECT_FALSE(host.scheduler().isLocked());
+}
+
+TEST_F(GeneralHostTest, SendingWakesAnIdleReceiveLoop)
+{
+    // Idle from the start with a cycle of an hour: only the wake-up on sending gets the echo read in time.
+    HostTimings timings = fastTimings();
+    timings.idleAfter = std::chrono::seconds(10); // the loop starts idle: nothing was ever sent
+    timings.idleCycle = std::chrono::hours(1);
+    host.setTimings(timings);
+    openAndStart();
+    const Bytes frame = frameOf(10, 0x71);
+    host.send(frame);
+    EXPECT_EQ(data.packets.waitFor(1)[0], echoOf(frame));
 }

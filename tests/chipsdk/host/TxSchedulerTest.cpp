@@ -44,7 +44,7 @@ protected:
     std::vector<std::unique_ptr<FakeItem>> items;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TxSchedulerTest, HighItemLocksUntilItsOwnerUnlocks)
 {
