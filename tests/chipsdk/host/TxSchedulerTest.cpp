@@ -190,3 +190,24 @@ TEST_F(TxSchedulerTest, RealPauseBetweenItems)
     real.notifyScheduleComplete("hold");
     EXPECT_EQ(order(), "ab");
 }
+
+TEST_F(TxSchedulerTest, WaitingItemGoesOutEvenWhenAnEmptyQueueOutweighsIt)
+{
+    // Ten High items taken while Low items wait raise the Low weight above High's; clear() empties the queues
+    // but keeps the weights. A High item queued afterwards must still go out (a stall would hang this test).
+    lockWithBlocker();
+    std::vector<std::unique_ptr<FakeItem>> locking;
+    for (int i = 0; i < 12; ++i) {
+        locking.push_back(std::make_unique<FakeItem>("high" + std::to_string(i), ITxScheduledData::High, Bytes{'H'}));
+        scheduler.scheduleData(locking.back().get());
+    }
+    for (int i = 0; i < 3; ++i) scheduler.scheduleData(item(ITxScheduledData::Low, 'L'));
+    scheduler.notifyScheduleComplete("blocker");
+    for (int i = 0; i < 9; ++i) scheduler.notifyScheduleComplete("high" + std::to_string(i));
+    EXPECT_EQ(order(), "HHHHHHHHHH");
+    scheduler.clear();
+
+    FakeItem late("late", ITxScheduledData::High, {'Z'});
+    scheduler.scheduleData(&late);
+    EXPECT_EQ(order(), "HHHHHHHHHHZ");
+}
