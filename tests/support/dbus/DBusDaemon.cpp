@@ -6,9 +6,11 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <csignal>
 #include <cstring>
 
 namespace testsupport {
@@ -88,6 +90,15 @@ bool DBusDaemon::start(QString* error)
     QFile::remove(dir_->path() + QStringLiteral("/bus")); // left by an earlier run of this bus
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::MergedChannels);
+    // Should the test process end without stopping the daemon (a crash, a kill at the test's
+    // time limit), the daemon ends with it instead of outliving the test run.
+    const pid_t parent = ::getpid();
+    process_->setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            ::_exit(1); // the test process ended before the line above took effect
+        }
+    });
     process_->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--nofork"), QStringLiteral("--nosyslog"),
                                                     QStringLiteral("--config-file=") + configPath});
     if (!process_->waitForStarted(kStartTimeoutMs)) {

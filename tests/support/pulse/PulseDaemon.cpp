@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <pulse/pulseaudio.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -227,6 +228,15 @@ bool PulseDaemon::start(QString* error)
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("LD_PRELOAD"));
     process_->setProcessEnvironment(environment);
+    // Should the test process end without stopping the daemon (a crash, a kill at the test's
+    // time limit), the daemon ends with it instead of outliving the test run.
+    const pid_t parent = ::getpid();
+    process_->setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            ::_exit(1); // the test process ended before the line above took effect
+        }
+    });
     process_->start(QStringLiteral("pulseaudio"),
                     {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=false"),
                      QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=false"),
