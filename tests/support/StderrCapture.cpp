@@ -6,24 +6,24 @@
 
 namespace testsupport {
 
-StderrCapture::StderrCapture()
+FileDescriptorCapture::FileDescriptorCapture(int fd) : fd_(fd)
 {
-    std::fflush(stderr);
-    char name[] = "/tmp/kestrova-stderr-XXXXXX";
+    flush();
+    char name[] = "/tmp/kestrova-capture-XXXXXX";
     captureFd_ = mkstemp(name);
     if (captureFd_ < 0) {
         return;
     }
     unlink(name);
-    savedFd_ = dup(2);
-    dup2(captureFd_, 2);
+    savedFd_ = dup(fd_);
+    dup2(captureFd_, fd_);
 }
 
-StderrCapture::~StderrCapture()
+FileDescriptorCapture::~FileDescriptorCapture()
 {
-    std::fflush(stderr);
+    flush();
     if (savedFd_ >= 0) {
-        dup2(savedFd_, 2);
+        dup2(savedFd_, fd_);
         close(savedFd_);
     }
     if (captureFd_ >= 0) {
@@ -31,9 +31,14 @@ StderrCapture::~StderrCapture()
     }
 }
 
-std::string StderrCapture::text() const
+void FileDescriptorCapture::flush() const
 {
-    std::fflush(stderr);
+    std::fflush(fd_ == 1 ? stdout : stderr);
+}
+
+std::string FileDescriptorCapture::text() const
+{
+    flush();
     std::string result;
     if (captureFd_ < 0) {
         return result;

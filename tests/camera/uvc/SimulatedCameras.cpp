@@ -97,46 +97,4 @@ void SimulatedBusFixture::TearDown()
     platform::UvcBus::setInstance(nullptr);
 }
 
-StdoutCapture::StdoutCapture()
-{
-    std::fflush(stdout);
-    char name[] = "/tmp/kestrova-stdout-XXXXXX";
-    captureFd_ = mkstemp(name);
-    if (captureFd_ < 0) {
-        return;
-    }
-    unlink(name);
-    savedFd_ = dup(1);
-    dup2(captureFd_, 1);
-}
-
-StdoutCapture::~StdoutCapture()
-{
-    std::fflush(stdout);
-    if (savedFd_ >= 0) {
-        dup2(savedFd_, 1);
-        close(savedFd_);
-    }
-    if (captureFd_ >= 0) {
-        close(captureFd_);
-    }
-}
-
-std::string StdoutCapture::text() const
-{
-    std::fflush(stdout);
-    std::string result;
-    char buffer[4096];
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t count = pread(captureFd_, buffer, sizeof buffer, offset);
-        if (count <= 0) {
-            break;
-        }
-        result.append(buffer, static_cast<std::size_t>(count));
-        offset += count;
-    }
-    return result;
-}
-
 }  // namespace uvctest

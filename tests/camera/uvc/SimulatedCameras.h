@@ -30,18 +30,5 @@ struct SimulatedBusFixture : ::testing::Test {
     std::shared_ptr<platform::SimulatedUvcBus> bus;
 };
 
-// Redirects file descriptor 1 while alive (like the project's standard-error capture).
-class StdoutCapture {
-public:
-    StdoutCapture();
-    ~StdoutCapture();
-    StdoutCapture(const StdoutCapture&) = delete;
-    StdoutCapture& operator=(const StdoutCapture&) = delete;
-    std::string text() const;
-
-private:
-    int savedFd_ = -1;
-    int captureFd_ = -1;
-};
 
 }  // namespace uvctest

@@ -51,7 +51,7 @@ struct FrontEndFixture : uvctest::SimulatedBusFixture {
         vector.push_back(nullptr);
         Outcome outcome;
         testsupport::StderrCapture err;
-        uvctest::StdoutCapture out;
+        testsupport::StdoutCapture out;
         outcome.code = main_objective(static_cast<int>(arguments.size()), vector.data());
         outcome.out = out.text();
         outcome.err = err.text();
