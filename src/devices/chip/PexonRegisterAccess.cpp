@@ -13,17 +13,16 @@ constexpr std::uint32_t kMaxCamerasForMatch = 8;
 
 } // namespace
 
-PexonRegisterAccess::PexonRegisterAccess(std::shared_ptr<PexonCameralibControl> library, DeviceTypeList deviceTypes)
-    : library_(std::move(library)), deviceTypes_(std::move(deviceTypes))
+PexonRegisterAccess::PexonRegisterAccess(PexonCameralibControl& library, DeviceTypeList deviceTypes)
+    : library_(library), deviceTypes_(std::move(deviceTypes))
 {
 }
 
 std::vector<scDevice_t> PexonRegisterAccess::enumerate(std::uint32_t maxCount) const
 {
-    if (!library_) return {};
     std::vector<scDevice_t> cameras(maxCount);
     std::uint32_t count = 0;
-    if (!library_->enumCameras(&count, cameras.data(), maxCount)) return {};
+    if (!library_.enumCameras(count, cameras.data(), maxCount)) return {};
     // Never trust a count beyond the room that was offered.
     cameras.resize(std::min(count, maxCount));
     return cameras;
@@ -58,7 +57,7 @@ std::uint16_t PexonRegisterAccess::getPexonPid(int position) const
     const scDevice_t& camera = cameras[static_cast<std::size_t>(index)];
     if (camera.pid != kChipProductId) return kNotFoundProductId;
     std::uint8_t stored[2] = {0, 0};
-    if (!library_->sfRead(camera, kStoredProductIdFlashAddress, stored, 2)) return kNotFoundProductId;
+    if (!library_.sfRead(camera, kStoredProductIdFlashAddress, stored, 2)) return kNotFoundProductId;
     return static_cast<std::uint16_t>(stored[0] * 256 + stored[1]);
 }
 
@@ -69,7 +68,7 @@ std::uint8_t PexonRegisterAccess::getPexonDefaultPLF(int /*unused*/) const
     const std::vector<scDevice_t> cameras = enumerate(kMaxCamerasForPosition);
     if (position < 0 || position >= static_cast<int>(cameras.size())) return kFallbackPowerLine;
     std::uint8_t value = 0;
-    if (!library_->regRead(cameras[static_cast<std::size_t>(position)], kDefaultPowerLineRegister, &value, 1))
+    if (!library_.regRead(cameras[static_cast<std::size_t>(position)], kDefaultPowerLineRegister, &value, 1))
         return kFallbackPowerLine;
     return value;
 }
@@ -82,9 +81,9 @@ bool PexonRegisterAccess::openW110Reg(const VXUSBDevice& device) const
         return false;
     }
     const std::uint8_t one = 1;
-    if (!library_->regWrite(*camera, kW110SwitchRegisterA, &one, 1))
+    if (!library_.regWrite(*camera, kW110SwitchRegisterA, &one, 1))
         VX_LOG_INFO("W110 register 0x%x was not written", kW110SwitchRegisterA);
-    if (!library_->regWrite(*camera, kW110SwitchRegisterB, &one, 1))
+    if (!library_.regWrite(*camera, kW110SwitchRegisterB, &one, 1))
         VX_LOG_INFO("W110 register 0x%x was not written", kW110SwitchRegisterB);
     return true;
 }
@@ -97,11 +96,11 @@ bool PexonRegisterAccess::openW1102KReg(const VXUSBDevice& device) const
         return false;
     }
     std::uint8_t value = kNoRegisterValue;
-    if (!library_->regRead(*camera, kW1102KSwitchRegister, &value, 1)) value = kNoRegisterValue;
+    if (!library_.regRead(*camera, kW1102KSwitchRegister, &value, 1)) value = kNoRegisterValue;
     VX_LOG_INFO("Read W110 2K Reg: %d", value);
     if (value != 1) {
         const std::uint8_t one = 1;
-        const bool written = library_->regWrite(*camera, kW1102KSwitchRegister, &one, 1);
+        const bool written = library_.regWrite(*camera, kW1102KSwitchRegister, &one, 1);
         VX_LOG_INFO("Write W110 2K Reg: %d", written ? 1 : 0);
     }
     return true;
@@ -112,7 +111,7 @@ std::uint8_t PexonRegisterAccess::readW1102KAE(const VXUSBDevice& device) const
     const std::optional<scDevice_t> camera = matchingCamera(device);
     if (!camera) return kNoRegisterValue;
     std::uint8_t value = kNoRegisterValue;
-    const bool read = library_->regRead(*camera, kAutoExposureRegister, &value, 1);
+    const bool read = library_.regRead(*camera, kAutoExposureRegister, &value, 1);
     VX_LOG_INFO("regRead rs: %d", read ? 1 : 0);
     return read ? value : kNoRegisterValue;
 }
@@ -122,11 +121,11 @@ bool PexonRegisterAccess::writeW1102KAE(const VXUSBDevice& device, bool on) cons
     const std::uint8_t value = on ? kAutoExposureOn : kAutoExposureOff;
     const std::optional<scDevice_t> camera = matchingCamera(device);
     if (!camera) return false;
-    bool written = library_->regWrite(*camera, kAutoExposureRegister, &value, 1);
+    bool written = library_.regWrite(*camera, kAutoExposureRegister, &value, 1);
     for (int retry = 0; !written && retry < kAutoExposureRetries; ++retry) {
         VX_LOG_INFO("error regWrite rs: %d, try times:%d", written ? 1 : 0, retry);
         platform::Clock::instance().sleepMs(kAutoExposureRetryPauseMs);
-        written = library_->regWrite(*camera, kAutoExposureRegister, &value, 1);
+        written = library_.regWrite(*camera, kAutoExposureRegister, &value, 1);
     }
     VX_LOG_INFO("regWrite result: %d", written ? 1 : 0);
     return written;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/chip/PexonCameralibControl.h"
+#include "devices/core/services/PexonCameralibControl.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +17,9 @@ class VXUSBDevice;
 //
 // A position that names no enumerated camera (no camera listed, or fewer than the position
 // needs) gives the "not found" value of the operation instead of reading outside the list.
+//
+// It works on the camera-chip library object the device manager keeps (`camControl`), which lives
+// for the whole process and must outlive this object.
 //
 // Threads: writeW1102KAE() waits up to 1.0 s between retries through the platform clock, so call
 // it off the main thread. Calls into the library are serialised by the library itself.
@@ -41,7 +44,7 @@ public:
     static constexpr std::int64_t kAutoExposureRetryPauseMs = 200;
     static constexpr std::uint64_t kPexonCameraType = 13;
 
-    PexonRegisterAccess(std::shared_ptr<PexonCameralibControl> library, DeviceTypeList deviceTypes);
+    PexonRegisterAccess(PexonCameralibControl& library, DeviceTypeList deviceTypes);
 
     // The number of type-13 records among the first `count` entries of the device list.
     int getPexonDeviceIndex(int count) const;
@@ -66,6 +69,6 @@ private:
     std::vector<scDevice_t> enumerate(std::uint32_t maxCount) const;
     std::optional<scDevice_t> matchingCamera(const VXUSBDevice& device) const;
 
-    std::shared_ptr<PexonCameralibControl> library_;
+    PexonCameralibControl& library_;
     DeviceTypeList deviceTypes_;
 };

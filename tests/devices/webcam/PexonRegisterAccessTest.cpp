@@ -20,10 +20,10 @@ public:
         std::map<std::uint32_t, std::uint8_t> flash;
     };
 
-    bool enumCameras(std::uint32_t* count, scDevice_t* devices, std::uint32_t maxCount) override
+    bool enumCameras(std::uint32_t& count, scDevice_t* devices, std::uint32_t maxCount) override
     {
         if (enumFails) return false;
-        *count = static_cast<std::uint32_t>(cameras.size()) + extraCount;
+        count = static_cast<std::uint32_t>(cameras.size()) + extraCount;
         for (std::uint32_t i = 0; i < maxCount && i < cameras.size(); ++i) devices[i] = cameras[i].record;
         return true;
     }
@@ -98,7 +98,7 @@ protected:
 
     PexonRegisterAccess access()
     {
-        return PexonRegisterAccess(library, [this] { return deviceTypes; });
+        return PexonRegisterAccess(*library, [this] { return deviceTypes; });
     }
 
     std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
