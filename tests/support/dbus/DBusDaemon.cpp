@@ -1,41 +1,17 @@
 #include "support/dbus/DBusDaemon.h"
 
+#include "support/daemon/TestDaemon.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
-#include <QThread>
 
-#include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-#include <csignal>
-#include <cstring>
 
 namespace testsupport {
 
 namespace {
 
 constexpr int kStartTimeoutMs = 10000;
-
-bool socketAccepts(const QString& path)
-{
-    const QByteArray bytes = QFile::encodeName(path);
-    sockaddr_un address{};
-    if (bytes.size() >= static_cast<int>(sizeof address.sun_path)) {
-        return false;
-    }
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return false;
-    }
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
-}
 
 } // namespace
 
@@ -90,30 +66,16 @@ bool DBusDaemon::start(QString* error)
     QFile::remove(dir_->path() + QStringLiteral("/bus")); // left by an earlier run of this bus
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::MergedChannels);
-    // Should the test process end without stopping the daemon (a crash, a kill at the test's
-    // time limit), the daemon ends with it instead of outliving the test run.
-    const pid_t parent = ::getpid();
-    process_->setChildProcessModifier([parent] {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) {
-            ::_exit(1); // the test process ended before the line above took effect
-        }
-    });
+    endWithTestProcess(*process_);
     process_->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--nofork"), QStringLiteral("--nosyslog"),
                                                     QStringLiteral("--config-file=") + configPath});
     if (!process_->waitForStarted(kStartTimeoutMs)) {
         return fail(QStringLiteral("dbus-daemon did not start: ") + process_->errorString());
     }
-    QElapsedTimer timer;
-    timer.start();
-    while (!socketAccepts(dir_->path() + QStringLiteral("/bus"))) {
-        if (process_->state() != QProcess::Running) {
-            return fail(QStringLiteral("dbus-daemon exited during start-up"));
-        }
-        if (timer.elapsed() > kStartTimeoutMs) {
-            return fail(QStringLiteral("dbus-daemon did not open its socket in time"));
-        }
-        QThread::msleep(10);
+    QString reason;
+    if (!waitForDaemonSocket(*process_, QStringLiteral("dbus-daemon"), dir_->path() + QStringLiteral("/bus"),
+                             kStartTimeoutMs, &reason)) {
+        return fail(reason);
     }
     return true;
 }
@@ -123,13 +85,7 @@ void DBusDaemon::stop()
     if (!process_) {
         return;
     }
-    if (process_->state() != QProcess::NotRunning) {
-        process_->terminate();
-        if (!process_->waitForFinished(5000)) {
-            process_->kill();
-            process_->waitForFinished(5000);
-        }
-    }
+    stopDaemon(*process_, 5000);
     process_.reset();
 }
 

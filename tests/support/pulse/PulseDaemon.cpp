@@ -1,5 +1,7 @@
 #include "support/pulse/PulseDaemon.h"
 
+#include "support/daemon/TestDaemon.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -7,9 +9,6 @@
 #include <QThread>
 
 #include <pulse/pulseaudio.h>
-#include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -23,24 +22,6 @@ namespace {
 constexpr int kStartTimeoutMs = 10000;
 constexpr int kStopTimeoutMs = 5000;
 
-// Whether something accepts connections on the unix socket at `path`.
-bool socketAccepts(const QString& path)
-{
-    const QByteArray bytes = QFile::encodeName(path);
-    sockaddr_un address{};
-    if (bytes.size() >= static_cast<int>(sizeof address.sun_path)) {
-        return false;
-    }
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return false;
-    }
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
-}
 
 // Runs one request on a short-lived connection of its own, with a plain main loop.
 // `start` issues the request with a callback that sets `done` (and `ok`).
@@ -228,15 +209,7 @@ bool PulseDaemon::start(QString* error)
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("LD_PRELOAD"));
     process_->setProcessEnvironment(environment);
-    // Should the test process end without stopping the daemon (a crash, a kill at the test's
-    // time limit), the daemon ends with it instead of outliving the test run.
-    const pid_t parent = ::getpid();
-    process_->setChildProcessModifier([parent] {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) {
-            ::_exit(1); // the test process ended before the line above took effect
-        }
-    });
+    endWithTestProcess(*process_);
     process_->start(QStringLiteral("pulseaudio"),
                     {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=false"),
                      QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=false"),
@@ -247,17 +220,10 @@ bool PulseDaemon::start(QString* error)
     if (!process_->waitForStarted(kStartTimeoutMs)) {
         return fail(QStringLiteral("pulseaudio did not start: ") + process_->errorString());
     }
-    const QString socket = dir_->path() + QStringLiteral("/native");
-    QElapsedTimer timer;
-    timer.start();
-    while (!socketAccepts(socket)) {
-        if (process_->state() != QProcess::Running) {
-            return fail(QStringLiteral("pulseaudio exited during start-up"));
-        }
-        if (timer.elapsed() > kStartTimeoutMs) {
-            return fail(QStringLiteral("pulseaudio did not open its socket in time"));
-        }
-        QThread::msleep(10);
+    QString reason;
+    if (!waitForDaemonSocket(*process_, QStringLiteral("pulseaudio"), dir_->path() + QStringLiteral("/native"),
+                             kStartTimeoutMs, &reason)) {
+        return fail(reason);
     }
     return true;
 }
@@ -269,11 +235,7 @@ void PulseDaemon::stop()
     }
     if (process_->state() != QProcess::NotRunning) {
         resume(); // a frozen daemon would not act on the request to end
-        process_->terminate();
-        if (!process_->waitForFinished(kStopTimeoutMs)) {
-            process_->kill();
-            process_->waitForFinished(kStopTimeoutMs);
-        }
+        stopDaemon(*process_, kStopTimeoutMs);
     }
     process_.reset();
 }
