@@ -23,29 +23,39 @@ std::array<std::uint8_t, 4096> patternBlock()
     return block;
 }
 
+// A handle that no earlier test in this process has looked up: the map is process-wide, so a
+// test that counts its records must not meet handles of an earlier run (--gtest_repeat).
+short unusedHandle()
+{
+    static short next = 0x0501;
+    return next++;
+}
+
 }  // namespace
 
 TEST(FotaDataMap, HandsOutOneRecordPerHandle)
 {
     auto* map = FotaDataMap::getInstance();
     EXPECT_EQ(map, FotaDataMap::getInstance());
+    const short handle = unusedHandle();
+    const short missing = unusedHandle();
 
     const std::size_t before = map->size();
     EXPECT_EQ(map->GetFotaData(-1), nullptr);
     EXPECT_EQ(map->size(), before);
 
-    const auto first = map->GetFotaData(0x0501);
+    const auto first = map->GetFotaData(handle);
     ASSERT_NE(first, nullptr);
     first->mReconnectCount = 9;
-    EXPECT_EQ(map->GetFotaData(0x0501), first);
-    EXPECT_EQ(map->GetFotaData(0x0501)->mReconnectCount, 9u);
+    EXPECT_EQ(map->GetFotaData(handle), first);
+    EXPECT_EQ(map->GetFotaData(handle)->mReconnectCount, 9u);
 
     // Replacing works only for a handle that has a record.
-    map->SetFotaData(0x0777, std::make_shared<FotaData>());
+    map->SetFotaData(missing, std::make_shared<FotaData>());
     EXPECT_EQ(map->size(), before + 1);
     const auto replacement = std::make_shared<FotaData>();
-    map->SetFotaData(0x0501, replacement);
-    EXPECT_EQ(map->GetFotaData(0x0501), replacement);
+    map->SetFotaData(handle, replacement);
+    EXPECT_EQ(map->GetFotaData(handle), replacement);
 }
 
 TEST(FotaDataMap, FirstLookupsFromManyThreadsAgreeOnOneRecord)
