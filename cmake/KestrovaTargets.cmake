@@ -25,11 +25,14 @@ function(kestrova_library)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# Where the tests' home folders live, and the user folders a test must not inherit from the caller.
+# Where the tests' home folders live, and what a test must not inherit from the caller: the user
+# folders, and the language settings (every test starts in the plain C.UTF-8 locale, whatever the
+# language of the machine running the suite; a test about languages sets its own).
 set(KESTROVA_TEST_HOMES ${CMAKE_BINARY_DIR}/test-homes)
 set(KESTROVA_TEST_UNSET_VARIABLES)
 foreach(variable XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME XDG_DOCUMENTS_DIR
-                 XDG_DOWNLOAD_DIR XDG_DESKTOP_DIR XDG_RUNTIME_DIR)
+                 XDG_DOWNLOAD_DIR XDG_DESKTOP_DIR XDG_RUNTIME_DIR LANGUAGE LC_ALL LC_MESSAGES LC_CTYPE
+                 LC_NUMERIC LC_TIME LC_COLLATE LC_MONETARY)
   list(APPEND KESTROVA_TEST_UNSET_VARIABLES "${variable}=unset:")
 endforeach()
 
@@ -51,7 +54,7 @@ function(kestrova_add_test)
   # the home folder of whoever runs the suite, whatever it holds.
   set(home ${KESTROVA_TEST_HOMES}/${ARG_NAME})
   set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTROVA_SOURCE_DIR=${CMAKE_SOURCE_DIR};HOME=${home}"
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTROVA_SOURCE_DIR=${CMAKE_SOURCE_DIR};HOME=${home};LANG=C.UTF-8"
                        ENVIRONMENT_MODIFICATION "${KESTROVA_TEST_UNSET_VARIABLES}"
                        FIXTURES_REQUIRED test_homes)
   set_property(GLOBAL APPEND PROPERTY KESTROVA_TEST_NAMES ${ARG_NAME})
