@@ -54,9 +54,8 @@ public:
     // Hands the report to the page first, then to the upgrade view; each gets it once.
     void receiveData(const QByteArray& report) override;
     // Stores the version, then tells the upgrade view (an upgrade view that waits for the camera
-    // to come back learns of the new firmware this way). Call it on the KJ1 record itself: the
-    // record base's setter stores without telling anyone.
-    void setVersion(const QString& version);
+    // to come back learns of the new firmware this way).
+    void setVersion(const QString& version) override;
 
     // Camera and audio settings.
     int writeToGetBrightness();

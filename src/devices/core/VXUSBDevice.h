@@ -51,7 +51,8 @@ public:
     QString deviceTypeName() const;
     void setDeviceTypeName(const QString& value);
     QString version() const;
-    void setVersion(const QString& value);
+    // Virtual: the conference-camera record also tells its upgrade view of a new version.
+    virtual void setVersion(const QString& value);
     QString serial_number() const;
     void setSerial_number(const QString& value);
     QString productName() const;

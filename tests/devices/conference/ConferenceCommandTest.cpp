@@ -211,4 +211,9 @@ TEST(ConferenceReceivePath, NewVersionTellsTheUpgradeViewOnly)
     EXPECT_EQ(rig.record->version(), QStringLiteral("1.0.1"));
     EXPECT_EQ(view.versionNotices(), 1);
     EXPECT_EQ(page.versionNotices(), 0);
+    // Pages that hold the record by its base type reach the same notice.
+    VXUSBDevice& base = *rig.record;
+    base.setVersion(QStringLiteral("1.0.2"));
+    EXPECT_EQ(view.versionNotices(), 2);
+    EXPECT_EQ(rig.record->version(), QStringLiteral("1.0.2"));
 }
