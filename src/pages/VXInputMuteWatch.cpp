@@ -1,6 +1,6 @@
 #include "pages/VXInputMuteWatch.h"
 
-#include "devices/core/VXHIDDevice.h"
+#include "devices/control/VXUSBControllerDevice.h"
 #include "foundation/audio/VXAudioMixer.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
@@ -17,12 +17,6 @@ VXInputMuteWatch::StatusStep& statusStep()
 {
     static VXInputMuteWatch::StatusStep step;
     return step;
-}
-
-VXInputMuteWatch::ModeReader& modeReader()
-{
-    static VXInputMuteWatch::ModeReader reader;
-    return reader;
 }
 
 } // namespace
@@ -70,15 +64,10 @@ struct VXInputMuteWatch::State {
             std::lock_guard lock(mutex);
             snapshot = devices;
         }
-        ModeReader readMode;
-        {
-            std::lock_guard lock(hooksMutex);
-            readMode = modeReader();
-        }
         for (const VXUSBDevicePtr& device : std::as_const(snapshot)) {
             if (device && device->deviceType() == kControlButtonType) {
                 // A failed write is not retried: the next change sends the state again.
-                (void)writeToSync(device, readMode ? readMode(*device) : 0, code);
+                (void)writeToSync(device, code);
                 qDebug().noquote() << QStringLiteral("sync == %1").arg(muted ? 1 : 0);
             }
         }
@@ -132,26 +121,13 @@ void VXInputMuteWatch::handleChange()
     State::schedule(state_);
 }
 
-QByteArray VXInputMuteWatch::syncReport(std::int64_t mode, std::uint8_t code)
+int VXInputMuteWatch::writeToSync(const VXUSBDevicePtr& button, std::uint8_t code)
 {
-    QByteArray report(32, '\0');
-    report[0] = 7;
-    report[1] = 9;
-    report[2] = 8;
-    report[5] = 2;
-    report[6] = 2;
-    report[7] = static_cast<char>(mode & 0xFF);
-    report[8] = static_cast<char>(code);
-    return report;
-}
-
-int VXInputMuteWatch::writeToSync(const VXUSBDevicePtr& button, std::int64_t mode, std::uint8_t code)
-{
-    auto hid = std::dynamic_pointer_cast<VXHIDDevice>(button);
-    if (!hid || !hid->isOpen()) {
+    auto controlButton = std::dynamic_pointer_cast<VXUSBControllerDevice>(button);
+    if (!controlButton || !controlButton->isOpen()) {
         return -1;
     }
-    return hid->sendOutputData(syncReport(mode, code));
+    return controlButton->writeToSync(controlButton->mode(), code);
 }
 
 void VXInputMuteWatch::setStatusStep(StatusStep step)
@@ -160,8 +136,3 @@ void VXInputMuteWatch::setStatusStep(StatusStep step)
     statusStep() = std::move(step);
 }
 
-void VXInputMuteWatch::setModeReader(ModeReader reader)
-{
-    std::lock_guard lock(hooksMutex);
-    modeReader() = std::move(reader);
-}

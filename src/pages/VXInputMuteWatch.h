@@ -36,7 +36,6 @@ public:
 
     using StateReader = std::function<bool()>;
     using StatusStep = std::function<void(bool allMuted)>;
-    using ModeReader = std::function<std::int64_t(const VXUSBDevice& button)>;
 
     // `reader` defaults to VXAudioMixer::getAllInputDeviceIsMute.
     explicit VXInputMuteWatch(std::shared_ptr<platform::DispatchQueue> hidQueue, StateReader reader = {});
@@ -51,16 +50,12 @@ public:
     // One change of the watched property (what the listener calls).
     void handleChange();
 
-    // The 32-byte output report that tells a button the state: [7, 9, 8, 0, 0, 2, 2, mode, code, 0…].
-    static QByteArray syncReport(std::int64_t mode, std::uint8_t code);
-    // Writes the sync report through the device record; 0 on success, -1 when the record is not
-    // a HID device, is closed or the write failed.
-    static int writeToSync(const VXUSBDevicePtr& button, std::int64_t mode, std::uint8_t code);
+    // Tells one control button the state through its record, with the button's current mode;
+    // 0 on success, -1 when the record is not an open control button or the write failed.
+    static int writeToSync(const VXUSBDevicePtr& button, std::uint8_t code);
 
     // The status item's step (the application shell sets it); runs on the main thread.
     static void setStatusStep(StatusStep step);
-    // Where a button's current mode comes from (its page stores it); 0 until one is set.
-    static void setModeReader(ModeReader reader);
 
 private:
     struct State;

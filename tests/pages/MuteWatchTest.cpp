@@ -2,6 +2,7 @@
 // from changes that arrive on foreign threads.
 #include "DeviceTabFixture.h"
 
+#include "devices/control/VXUSBControllerDevice.h"
 #include "pages/VXInputMuteWatch.h"
 #include "platform/core/DispatchQueue.h"
 #include "support/EventLoop.h"
@@ -21,7 +22,6 @@ struct MuteWatch : DeviceTabFixture {
     ~MuteWatch() override
     {
         VXInputMuteWatch::setStatusStep({});
-        VXInputMuteWatch::setModeReader({});
     }
     // Lets every queued round run and hand its state to the main thread.
     void drain()
@@ -43,16 +43,27 @@ struct MuteWatch : DeviceTabFixture {
     std::vector<bool> statusSteps;
 };
 
-TEST(MuteSyncReport, LayoutOfTheReport)
+// A button that has not reported its mode yet holds -1, sent as its low byte.
+constexpr std::uint8_t kUnknownMode = 0xFF;
+
+// The 32-byte output report that tells a button the state: [7, 9, 8, 0, 0, 2, 2, mode, code, 0…].
+QByteArray syncReport(std::uint8_t mode, std::uint8_t code)
 {
-    EXPECT_EQ(VXInputMuteWatch::syncReport(3, 47).toHex(),
-              QByteArray("070908000002020"
-                         "32f"
-                         "0000000000000000000000000000000000000000000000"));
-    EXPECT_EQ(VXInputMuteWatch::syncReport(0x1FF, 48).mid(7, 2).toHex(), QByteArray("ff30"));
-    EXPECT_EQ(VXInputMuteWatch::syncReport(0, 48).size(), 32);
-    EXPECT_EQ(VXInputMuteWatch::writeToSync(nullptr, 0, 47), -1);
-    EXPECT_EQ(VXInputMuteWatch::writeToSync(std::make_shared<VXUSBDevice>(), 0, 47), -1);
+    QByteArray report(32, '\0');
+    const char header[] = {7, 9, 8, 0, 0, 2, 2};
+    for (int i = 0; i < 7; ++i) {
+        report[i] = header[i];
+    }
+    report[7] = static_cast<char>(mode);
+    report[8] = static_cast<char>(code);
+    return report;
+}
+
+TEST(MuteSync, OnlyOpenControlButtonsAreWritten)
+{
+    EXPECT_EQ(VXInputMuteWatch::writeToSync(nullptr, 47), -1);
+    EXPECT_EQ(VXInputMuteWatch::writeToSync(std::make_shared<VXUSBDevice>(), 47), -1);
+    EXPECT_EQ(VXInputMuteWatch::writeToSync(std::make_shared<VXUSBControllerDevice>(), 47), -1); // never opened
 }
 
 TEST_F(MuteWatch, MutedAndUnmutedReachEveryButtonAndTheStatusItem)
@@ -66,8 +77,9 @@ TEST_F(MuteWatch, MutedAndUnmutedReachEveryButtonAndTheStatusItem)
     VXDeviceManager& manager = world.startManager();
     world.settle();
     ASSERT_EQ(manager.devices().size(), 3);
-    VXInputMuteWatch::setModeReader(
-        [&](const VXUSBDevice& button) { return &button == record(buttonB).get() ? 2 : 1; });
+    // Each button's page keeps its mode on the record; the sync carries it.
+    std::dynamic_pointer_cast<VXUSBControllerDevice>(record(buttonA))->setMode(1);
+    std::dynamic_pointer_cast<VXUSBControllerDevice>(record(buttonB))->setMode(2);
 
     VXInputMuteWatch watch(queue, [this] { return muted.load(); });
     watch.publishDevices(manager.devices());
@@ -76,8 +88,8 @@ TEST_F(MuteWatch, MutedAndUnmutedReachEveryButtonAndTheStatusItem)
     drain();
     ASSERT_EQ(syncReports(buttonA).size(), 1u);
     ASSERT_EQ(syncReports(buttonB).size(), 1u);
-    EXPECT_EQ(syncReports(buttonA)[0], VXInputMuteWatch::syncReport(1, 47));
-    EXPECT_EQ(syncReports(buttonB)[0], VXInputMuteWatch::syncReport(2, 47));
+    EXPECT_EQ(syncReports(buttonA)[0], syncReport(1, 47));
+    EXPECT_EQ(syncReports(buttonB)[0], syncReport(2, 47));
     EXPECT_TRUE(speakerphone.writes().empty());
     EXPECT_EQ(statusSteps, std::vector<bool>{true});
 
@@ -85,7 +97,7 @@ TEST_F(MuteWatch, MutedAndUnmutedReachEveryButtonAndTheStatusItem)
     watch.handleChange();
     drain();
     ASSERT_EQ(syncReports(buttonA).size(), 2u);
-    EXPECT_EQ(syncReports(buttonA)[1], VXInputMuteWatch::syncReport(1, 48));
+    EXPECT_EQ(syncReports(buttonA)[1], syncReport(1, 48));
     EXPECT_EQ(statusSteps, (std::vector<bool>{true, false}));
     // The pause before the writes runs on the platform clock.
     EXPECT_GE(world.clock->sleptMs(), 2 * VXInputMuteWatch::kSyncPauseMs);
@@ -125,10 +137,10 @@ TEST_F(MuteWatch, BurstsFromForeignThreadsWriteOneReportPerButtonPerRound)
     EXPECT_EQ(reportsA.size(), statusSteps.size());
     EXPECT_LE(reportsA.size(), 201u);
     for (const QByteArray& report : reportsA) {
-        EXPECT_TRUE(report == VXInputMuteWatch::syncReport(0, 47) || report == VXInputMuteWatch::syncReport(0, 48));
+        EXPECT_TRUE(report == syncReport(kUnknownMode, 47) || report == syncReport(kUnknownMode, 48));
     }
-    EXPECT_EQ(reportsA.back(), VXInputMuteWatch::syncReport(0, 47)) << "the last round reads the final state";
-    EXPECT_EQ(reportsB.back(), VXInputMuteWatch::syncReport(0, 47));
+    EXPECT_EQ(reportsA.back(), syncReport(kUnknownMode, 47)) << "the last round reads the final state";
+    EXPECT_EQ(reportsB.back(), syncReport(kUnknownMode, 47));
     EXPECT_TRUE(statusSteps.back());
 }
 
@@ -192,7 +204,7 @@ TEST_F(MuteWatch, MicrophonesMutedThroughTheAudioServerReachTheButton)
 
         const auto heard = [&](std::uint8_t code) {
             const auto reports = syncReports(button);
-            return !reports.empty() && reports.back() == VXInputMuteWatch::syncReport(0, code);
+            return !reports.empty() && reports.back() == syncReport(kUnknownMode, code);
         };
         // The listener's subscription starts in the background: repeat the change until it is heard.
         ASSERT_TRUE(testsupport::processEventsUntil([&] {
