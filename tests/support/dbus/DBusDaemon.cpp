@@ -6,16 +6,23 @@
 #include <QFile>
 #include <QStandardPaths>
 
-
 namespace testsupport {
 
 namespace {
 
 constexpr int kStartTimeoutMs = 10000;
 
+// The folder for the daemon's socket: a unix socket path holds at most 107 bytes, so with a long
+// TMPDIR the folder goes to /tmp instead.
+QString socketFolderBase()
+{
+    const QString base = QDir::tempPath();
+    return base.size() <= 64 ? base : QStringLiteral("/tmp");
+}
+
 } // namespace
 
-DBusDaemon::DBusDaemon() : dir_(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kbus-XXXXXX"))) {}
+DBusDaemon::DBusDaemon() : dir_(std::make_unique<QTemporaryDir>(socketFolderBase() + QStringLiteral("/kbus-XXXXXX"))) {}
 
 DBusDaemon::~DBusDaemon()
 {

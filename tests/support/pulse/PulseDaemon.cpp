@@ -22,6 +22,13 @@ namespace {
 constexpr int kStartTimeoutMs = 10000;
 constexpr int kStopTimeoutMs = 5000;
 
+// The folder for the daemon's socket: a unix socket path holds at most 107 bytes, so with a long
+// TMPDIR the folder goes to /tmp instead.
+QString socketFolderBase()
+{
+    const QString base = QDir::tempPath();
+    return base.size() <= 64 ? base : QStringLiteral("/tmp");
+}
 
 // Runs one request on a short-lived connection of its own, with a plain main loop.
 // `start` issues the request with a callback that sets `done` (and `ok`).
@@ -118,7 +125,7 @@ bool PulseDaemon::setDefaultSource(const QString& name)
 }
 
 PulseDaemon::PulseDaemon(QList<Source> sources)
-    : dir_(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kpa-XXXXXX"))),
+    : dir_(std::make_unique<QTemporaryDir>(socketFolderBase() + QStringLiteral("/kpa-XXXXXX"))),
       sources_(std::move(sources))
 {
     QDir(dir_->path()).mkpath(QStringLiteral("runtime"));
