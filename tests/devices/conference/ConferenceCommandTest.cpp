@@ -1,6 +1,7 @@
 #include "devices/conference/VXKJ1Device.h"
 
 #include "support/sim/conference/SimConferenceCamera.h"
+#include "support/sim/report/CommandTable.h"
 #include "support/sim/report/FamilyRig.h"
 #include "support/sim/report/RecordingDelegate.h"
 #include "support/sim/report/TestBytes.h"
@@ -15,11 +16,7 @@ namespace {
 
 using Rig = sim::FamilyRig<sim::SimConferenceCamera, VXKJ1Device>;
 
-struct CommandCase {
-    const char* name;
-    std::function<int(VXKJ1Device&)> send;
-    QByteArray expected;
-};
+using CommandCase = sim::CommandCase<VXKJ1Device>;
 
 QByteArray frame(std::initializer_list<int> head)
 {
@@ -28,14 +25,7 @@ QByteArray frame(std::initializer_list<int> head)
 
 void expectCommands(const std::vector<CommandCase>& cases)
 {
-    for (const CommandCase& c : cases) {
-        Rig rig;
-        EXPECT_EQ(c.send(*rig.record), 0) << c.name;
-        const auto writes = rig.device->writes();
-        ASSERT_EQ(writes.size(), 1u) << c.name;
-        EXPECT_EQ(writes[0].kind, platform::HidReportKind::Output) << c.name;
-        EXPECT_EQ(writes[0].bytes.toHex(' '), c.expected.toHex(' ')) << c.name;
-    }
+    sim::expectCommandTable<Rig>(cases, platform::HidReportKind::Output);
 }
 
 } // namespace

@@ -4,10 +4,8 @@
 #include "support/StderrCapture.h"
 #include "support/sim/conference/SimConferenceCamera.h"
 #include "support/sim/report/FamilyRig.h"
+#include "support/sim/report/FirmwareFileTest.h"
 #include "support/sim/report/TestBytes.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -32,28 +30,7 @@ QByteArray withText(std::initializer_list<int> head, const char* text)
     return bytes;
 }
 
-class ConferenceWireless : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        clock->setAutoAdvance(true);
-        platform::Clock::setInstance(clock);
-    }
-    void TearDown() override { platform::Clock::setInstance(nullptr); }
-
-    QString writeFile(const QByteArray& contents)
-    {
-        const QString path = dir.filePath(QStringLiteral("file%1.bin").arg(++files));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        return path;
-    }
-
-    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
-    QTemporaryDir dir;
-    int files = 0;
-};
+class ConferenceWireless : public sim::FirmwareFileTest {};
 
 struct Case {
     const char* name;
@@ -204,7 +181,7 @@ TEST_F(ConferenceWireless, DongleFileGoesInPacedChecksummedChunks)
 TEST_F(ConferenceWireless, DongleFileEdgeCases)
 {
     Rig rig;
-    EXPECT_EQ(rig.record->writeToDongleFile(dir.filePath("missing.bin")), -1);
+    EXPECT_EQ(rig.record->writeToDongleFile(files.missing()), -1);
     EXPECT_EQ(rig.record->writeToDongleFile(writeFile({})), 0); // nothing to send
     EXPECT_TRUE(rig.device->writes().empty());
 

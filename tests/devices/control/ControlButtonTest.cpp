@@ -1,12 +1,11 @@
 #include "devices/control/VXUSBControllerDevice.h"
 
 #include "support/sim/control/SimControlButton.h"
+#include "support/sim/report/CommandTable.h"
 #include "support/sim/report/FamilyRig.h"
+#include "support/sim/report/FirmwareFiles.h"
 #include "support/sim/report/RecordingDelegate.h"
 #include "support/sim/report/TestBytes.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -27,18 +26,9 @@ QByteArray frame(std::initializer_list<int> head)
 
 TEST(ControlButtonCommands, EveryCommandGoesOutExactly)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("fw.hex");
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(70000, ':'));
-    }
-    struct Case {
-        const char* name;
-        std::function<int(VXUSBControllerDevice&)> send;
-        QByteArray expected; // empty: refused
-    };
+    sim::FirmwareFiles files(QStringLiteral("hex"));
+    const QString path = files.write(QByteArray(70000, ':'));
+    using Case = sim::CommandCase<VXUSBControllerDevice>;
     const Case cases[] = {
         {"version", [](auto& d) { return d.writeToGetVersion(); }, frame({7, 2, 9})},
         {"get light", [](auto& d) { return d.writeToGetLight(); }, frame({7, 2, 12, 0, 0, 1, 1, 1})},
@@ -51,7 +41,7 @@ TEST(ControlButtonCommands, EveryCommandGoesOutExactly)
         {"upgrade begin", [](auto& d) { return d.writeToUpgradeBegin(); }, frame({7, 3, 1})},
         {"upgrade end", [&](auto& d) { return d.writeToUpgradeEnd(path); },
          frame({7, 3, 5, 0, 0, 4, 4, 0x00, 0x01, 0x11, 0x70})},
-        {"upgrade end missing", [&](auto& d) { return d.writeToUpgradeEnd(dir.filePath("none.hex")); }, {}},
+        {"upgrade end missing", [&](auto& d) { return d.writeToUpgradeEnd(files.missing()); }, {}},
         {"get button", [](auto& d) { return d.writeToGetBtnSetting(); }, frame({7, 9, 1})},
         {"set button", [](auto& d) { return d.writeToSetBtnSetting(1, 2, 3, 4); },
          frame({7, 9, 2, 0, 0, 3, 3, 1, 2, 3, 4})},
@@ -68,20 +58,7 @@ TEST(ControlButtonCommands, EveryCommandGoesOutExactly)
         {"set feedback", [](auto& d) { return d.writeToSetUSBFeedback(1, 0x10, 0x20, 0x30); },
          frame({7, 9, 13, 0, 0, 4, 4, 1, 0x10, 0x20, 0x30})},
     };
-    for (const Case& c : cases) {
-        Rig rig(98);
-        const int result = c.send(*rig.record);
-        const auto writes = rig.device->writes();
-        if (c.expected.isEmpty()) {
-            EXPECT_EQ(result, -1) << c.name;
-            EXPECT_TRUE(writes.empty()) << c.name;
-            continue;
-        }
-        EXPECT_EQ(result, 0) << c.name;
-        ASSERT_EQ(writes.size(), 1u) << c.name;
-        EXPECT_EQ(writes[0].kind, platform::HidReportKind::Output) << c.name;
-        EXPECT_EQ(writes[0].bytes.toHex(' '), c.expected.toHex(' ')) << c.name;
-    }
+    sim::expectCommandTable<Rig>(cases, platform::HidReportKind::Output, 98);
 }
 
 TEST(ControlButtonCommands, ModeSyncAndEventsReachBothReceivers)

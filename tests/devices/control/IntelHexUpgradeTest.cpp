@@ -4,11 +4,9 @@
 #include "platform/core/Clock.h"
 #include "support/sim/control/SimControlButton.h"
 #include "support/sim/report/FamilyRig.h"
+#include "support/sim/report/FirmwareFileTest.h"
 #include "support/sim/report/RecordingDelegate.h"
 #include "support/sim/report/TestBytes.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -39,28 +37,16 @@ QByteArray hexFile(const QByteArray& lineEnd, bool finalLineEnd = true)
     return file;
 }
 
-class ControlButtonUpgrade : public ::testing::Test {
+class ControlButtonUpgrade : public sim::FirmwareFileTest {
 protected:
+    ControlButtonUpgrade() : sim::FirmwareFileTest(QStringLiteral("hex")) {}
+
     void SetUp() override
     {
-        clock->setAutoAdvance(true);
-        platform::Clock::setInstance(clock);
+        sim::FirmwareFileTest::SetUp();
         rig.record->setHidDeviceUpgradeDelegate(&view);
     }
-    void TearDown() override { platform::Clock::setInstance(nullptr); }
 
-    QString write(const QByteArray& contents)
-    {
-        const QString path = dir.filePath(QStringLiteral("fw%1.hex").arg(++files));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        return path;
-    }
-
-    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
-    QTemporaryDir dir;
-    int files = 0;
     Rig rig{98};
     sim::RecordingDelegate view;
 };
@@ -69,7 +55,7 @@ protected:
 
 TEST_F(ControlButtonUpgrade, RecordsGoOnePerReportSkippingTheLowDataRecords)
 {
-    ASSERT_EQ(rig.record->writeToUpgradeFile(write(hexFile("\r\n"))), 0);
+    ASSERT_EQ(rig.record->writeToUpgradeFile(writeFile(hexFile("\r\n"))), 0);
     const auto written = rig.written();
     ASSERT_EQ(written.size(), 3u);
     EXPECT_EQ(written[0].left(14), bytesOf({8, 3, 0, 0, 0, 0, 0, 2, 0x00, 0x00, 4, 0, 0, 0xFA}));
@@ -85,8 +71,8 @@ TEST_F(ControlButtonUpgrade, RecordsGoOnePerReportSkippingTheLowDataRecords)
 
 TEST_F(ControlButtonUpgrade, LineFeedOnlyAndMissingFinalLineEndAreAccepted)
 {
-    ASSERT_EQ(rig.record->writeToUpgradeFile(write(hexFile("\n"))), 0);
-    ASSERT_EQ(rig.record->writeToUpgradeFile(write(hexFile("\r\n", false))), 0);
+    ASSERT_EQ(rig.record->writeToUpgradeFile(writeFile(hexFile("\n"))), 0);
+    ASSERT_EQ(rig.record->writeToUpgradeFile(writeFile(hexFile("\r\n", false))), 0);
     const auto records = rig.device->records();
     ASSERT_EQ(records.size(), 6u);
     EXPECT_EQ(records[4].address, 0x1400);
@@ -107,8 +93,8 @@ TEST_F(ControlButtonUpgrade, MalformedFilesAreRefusedBeforeAnythingIsSent)
     const QByteArray afterEnd = hexFile("\r\n") + record(0x1400, 0, kData16) + "\r\n";
     for (const QByteArray& contents :
          {badChecksum, longer, blankInside, noEnd, noColon, tooLong, afterEnd, QByteArray()})
-        EXPECT_EQ(rig.record->writeToUpgradeFile(write(contents)), -1) << contents.constData();
-    EXPECT_EQ(rig.record->writeToUpgradeFile(dir.filePath("missing.hex")), -1);
+        EXPECT_EQ(rig.record->writeToUpgradeFile(writeFile(contents)), -1) << contents.constData();
+    EXPECT_EQ(rig.record->writeToUpgradeFile(files.missing()), -1);
     EXPECT_TRUE(rig.device->writes().empty());
     EXPECT_TRUE(view.progress().empty());
 
@@ -121,7 +107,7 @@ TEST_F(ControlButtonUpgrade, MalformedFilesAreRefusedBeforeAnythingIsSent)
 TEST_F(ControlButtonUpgrade, StopsAtTheFirstFailedWrite)
 {
     rig.device->failWrite(2);
-    EXPECT_EQ(rig.record->writeToUpgradeFile(write(hexFile("\r\n"))), -1);
+    EXPECT_EQ(rig.record->writeToUpgradeFile(writeFile(hexFile("\r\n"))), -1);
     EXPECT_EQ(rig.device->writes().size(), 2u);
 }
 
@@ -131,6 +117,6 @@ TEST_F(ControlButtonUpgrade, OversizedFileIsRefused)
     const QByteArray line = record(0x1400, 0, kData16) + "\r\n";
     while (big.size() <= IntelHexFile::kMaxFileBytes) big += line;
     big += record(0, 1, {}) + "\r\n";
-    EXPECT_EQ(rig.record->writeToUpgradeFile(write(big)), -1);
+    EXPECT_EQ(rig.record->writeToUpgradeFile(writeFile(big)), -1);
     EXPECT_TRUE(rig.device->writes().empty());
 }

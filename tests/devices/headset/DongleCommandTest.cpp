@@ -2,9 +2,9 @@
 #include "devices/dongle/VXDongleDevice.h"
 #include "devices/dongle/VXNDongleDevice.h"
 
-#include "HeadsetTestSupport.h"
 #include "support/sim/dongle/SimAudioAdapter.h"
 #include "support/sim/report/FamilyRig.h"
+#include "support/sim/report/FirmwareFiles.h"
 #include "support/sim/report/RecordingDelegate.h"
 #include "support/sim/report/TestBytes.h"
 
@@ -86,7 +86,7 @@ TEST(X30Adapter, CommandsAndRelayGoOutExactly)
 
 TEST(X30Adapter, FirmwareStreamRunsToTheEndOfTheFile)
 {
-    FirmwareFiles files;
+    sim::FirmwareFiles files;
     X30Rig rig(92);
     sim::RecordingDelegate page;
     rig.record->setHidDeviceDelegate(&page);

@@ -1,10 +1,11 @@
 #include "devices/headset/HeadsetCrc32.h"
 #include "devices/headset/VXESHeadsDevice.h"
 
-#include "HeadsetTestSupport.h"
 #include "foundation/crc/CRCTools.h"
 #include "support/sim/headset/SimHeadset.h"
+#include "support/sim/report/CommandTable.h"
 #include "support/sim/report/FamilyRig.h"
+#include "support/sim/report/FirmwareFiles.h"
 #include "support/sim/report/RecordingDelegate.h"
 #include "support/sim/report/TestBytes.h"
 
@@ -27,13 +28,9 @@ QByteArray frame(std::initializer_list<int> head)
 
 TEST(HeadsetCommands, SettingsGoOutAsFeatureReportsWithExactBytes)
 {
-    FirmwareFiles files;
+    sim::FirmwareFiles files;
     const QString digits = files.write("123456789");
-    struct Case {
-        const char* name;
-        std::function<int(VXESHeadsDevice&)> send;
-        QByteArray expected; // empty: refused
-    };
+    using Case = sim::CommandCase<VXESHeadsDevice>;
     const Case cases[] = {
         {"version", [](auto& d) { return d.writeToGetVersion(); }, frame({7, 2, 9})},
         {"sn", [](auto& d) { return d.writeToGetSN(); }, frame({7, 2, 18})},
@@ -60,20 +57,7 @@ TEST(HeadsetCommands, SettingsGoOutAsFeatureReportsWithExactBytes)
          frame({7, 3, 1, 0, 0, 9, 9, 2, 0, 0, 0, 9, 0xCB, 0xF4, 0x39, 0x26})},
         {"begin type 2 missing", [&](auto& d) { return d.writeToUpgradeBegin(2, files.missing()); }, {}},
     };
-    for (const Case& c : cases) {
-        Rig rig(87);
-        const int result = c.send(*rig.record);
-        const auto writes = rig.device->writes();
-        if (c.expected.isEmpty()) {
-            EXPECT_EQ(result, -1) << c.name;
-            EXPECT_TRUE(writes.empty()) << c.name;
-            continue;
-        }
-        EXPECT_EQ(result, 0) << c.name;
-        ASSERT_EQ(writes.size(), 1u) << c.name;
-        EXPECT_EQ(writes[0].kind, platform::HidReportKind::Feature) << c.name;
-        EXPECT_EQ(writes[0].bytes.toHex(' '), c.expected.toHex(' ')) << c.name;
-    }
+    sim::expectCommandTable<Rig>(cases, platform::HidReportKind::Feature, 87);
 }
 
 TEST(HeadsetCommands, SettingsReachTheHeadset)

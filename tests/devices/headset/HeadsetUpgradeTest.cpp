@@ -1,10 +1,10 @@
 #include "devices/headset/HeadsetCrc32.h"
 #include "devices/headset/VXESHeadsDevice.h"
 
-#include "HeadsetTestSupport.h"
 #include "devices/report/ByteOrder.h"
 #include "support/sim/headset/SimHeadset.h"
 #include "support/sim/report/FamilyRig.h"
+#include "support/sim/report/FirmwareFiles.h"
 #include "support/sim/report/RecordingDelegate.h"
 #include "support/sim/report/TestBytes.h"
 
@@ -36,7 +36,7 @@ private:
 
 TEST(HeadsetOneFile, StreamsThirtyTwoBytePiecesWithTheirChecksums)
 {
-    FirmwareFiles files;
+    sim::FirmwareFiles files;
     Rig rig(87);
     sim::RecordingDelegate page;
     rig.record->setHidDeviceDelegate(&page);
@@ -61,7 +61,7 @@ TEST(HeadsetOneFile, StreamsThirtyTwoBytePiecesWithTheirChecksums)
 
 TEST(HeadsetOneFile, ClearingUpgradingStopsAfterThePacketInFlight)
 {
-    FirmwareFiles files;
+    sim::FirmwareFiles files;
     Rig rig(87);
     StoppingView view(*rig.record, 2);
     rig.record->setHidDeviceDelegate(&view);
@@ -77,7 +77,7 @@ TEST(HeadsetOneFile, ClearingUpgradingStopsAfterThePacketInFlight)
 
 TEST(HeadsetOneFile, MissingFilesAndFailures)
 {
-    FirmwareFiles files;
+    sim::FirmwareFiles files;
     Rig rig(87);
     rig.record->setUpgrading(true);
     EXPECT_EQ(rig.record->writeToUpgradeFile(files.missing()), -1);
@@ -90,7 +90,7 @@ TEST(HeadsetOneFile, MissingFilesAndFailures)
 
 TEST(HeadsetTwoFile, InformationPacketDescribesBothFiles)
 {
-    FirmwareFiles files;
+    sim::FirmwareFiles files;
     Rig rig(88, 64);
     const QByteArray body = sim::patternBytes(3000, 1);
     const QByteArray file1 = QByteArray(1052, 'H') + body + bytesOf({0xA1, 0xA2, 0xA3, 0xA4});
@@ -114,7 +114,7 @@ TEST(HeadsetTwoFile, InformationPacketDescribesBothFiles)
 
 TEST(HeadsetTwoFile, HeadOnlyFileHasCrcZeroAndShorterFilesAreRefused)
 {
-    FirmwareFiles files;
+    sim::FirmwareFiles files;
     Rig rig(88, 64);
     EXPECT_EQ(rig.record->getES21File1CRC32(files.write(QByteArray(1056, 'x'))), 0u);
     EXPECT_EQ(rig.record->getES21File1CRC32(files.write(QByteArray(1055, 'x'))), 0xFFFFFFFFu);
@@ -138,7 +138,7 @@ TEST(HeadsetTwoFile, File2TablesListEveryFourKilobytePiece)
         {5000, {{{0, 4096}, {1, 904}}}},
     };
     for (const Case& c : cases) {
-        FirmwareFiles files;
+        sim::FirmwareFiles files;
         Rig rig(88, 64);
         const QByteArray body = sim::patternBytes(c.bodyBytes, 3);
         ASSERT_EQ(rig.record->writeToUpgradeBeginFile2WithPath(files.write(body + "TAIL")), 0) << c.bodyBytes;
@@ -156,14 +156,14 @@ TEST(HeadsetTwoFile, File2TablesListEveryFourKilobytePiece)
         EXPECT_EQ(rig.device->errors(), QStringList()) << c.bodyBytes;
         for (const auto& write : rig.device->writes()) EXPECT_EQ(write.bytes.mid(7, 2), bytesOf({0, 40}));
     }
-    FirmwareFiles files;
+    sim::FirmwareFiles files;
     Rig rig(88, 64);
     EXPECT_EQ(rig.record->writeToUpgradeBeginFile2WithPath(files.missing()), -1);
 }
 
 TEST(HeadsetTwoFile, DataStreamGoesIn53BytePiecesUnderTheCallersCommand)
 {
-    FirmwareFiles files;
+    sim::FirmwareFiles files;
     Rig rig(88, 64);
     sim::RecordingDelegate page;
     rig.record->setHidDeviceDelegate(&page);

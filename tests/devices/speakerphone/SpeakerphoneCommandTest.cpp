@@ -1,13 +1,12 @@
 #include "devices/speakerphone/VXQSeriesDevice.h"
 #include "devices/speakerphone/VXSPKDevice.h"
 
+#include "support/sim/report/CommandTable.h"
 #include "support/sim/report/FamilyRig.h"
+#include "support/sim/report/FirmwareFiles.h"
 #include "support/sim/report/RecordingDelegate.h"
 #include "support/sim/report/TestBytes.h"
 #include "support/sim/speakerphone/SimSpeakerphone.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -37,13 +36,8 @@ QByteArray frame(std::initializer_list<int> head, int size = 32)
 
 TEST(SpeakerphoneCommands, EveryCommandGoesOutAsItsReportKindWithExactBytes)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("fw.bin");
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(70000, 'x'));
-    }
+    sim::FirmwareFiles files;
+    const QString path = files.write(QByteArray(70000, 'x'));
     struct Case {
         const char* name;
         std::function<int(VXSPKDevice&)> send;
@@ -99,11 +93,8 @@ TEST(SpeakerphoneCommands, EveryCommandGoesOutAsItsReportKindWithExactBytes)
     };
     for (const Case& c : cases) {
         Rig rig;
-        EXPECT_EQ(c.send(*rig.record), 0) << c.name;
-        const auto writes = rig.device->writes();
-        ASSERT_EQ(writes.size(), 1u) << c.name;
-        EXPECT_EQ(writes[0].kind, c.kind) << c.name;
-        EXPECT_EQ(writes[0].bytes.toHex(' '), c.expected.toHex(' ')) << c.name;
+        const int result = c.send(*rig.record);
+        sim::expectSingleReport(*rig.device, result, c.kind, c.expected, c.name);
         EXPECT_TRUE(rig.device->wrongKindWrites().empty()) << c.name;
     }
 }
@@ -195,11 +186,8 @@ TEST(CompactSpeakerphoneCommands, EveryCommandIsA21ByteFeatureReport)
     };
     for (const Case& c : cases) {
         CompactRig rig(68, 21);
-        c.send(*rig.record);
-        const auto writes = rig.device->writes();
-        ASSERT_EQ(writes.size(), 1u) << c.name;
-        EXPECT_EQ(writes[0].kind, HidReportKind::Feature) << c.name;
-        EXPECT_EQ(writes[0].bytes.toHex(' '), c.expected.toHex(' ')) << c.name;
+        c.send(*rig.record); // these calls answer nothing: the wire is all there is to check
+        sim::expectSingleReport(*rig.device, std::nullopt, HidReportKind::Feature, c.expected, c.name);
     }
     CompactRig rig(68, 21);
     rig.record->writeToSetName(QString(15, QLatin1Char('n')));

@@ -5,12 +5,10 @@
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "support/sim/report/FamilyRig.h"
+#include "support/sim/report/FirmwareFileTest.h"
 #include "support/sim/report/RecordingDelegate.h"
 #include "support/sim/report/TestBytes.h"
 #include "support/sim/speakerphone/SimSpeakerphone.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,12 +19,11 @@ namespace {
 
 using Rig = sim::FamilyRig<sim::SimSpeakerphone, VXSPKDevice>;
 
-class SpeakerphoneFirmware : public ::testing::Test {
+class SpeakerphoneFirmware : public sim::FirmwareFileTest {
 protected:
     void SetUp() override
     {
-        clock->setAutoAdvance(true);
-        platform::Clock::setInstance(clock);
+        sim::FirmwareFileTest::SetUp();
         token = platform::NotificationCenter::defaultCenter().addObserver(
             QStringLiteral("updateProgress"),
             [this](const platform::Notification& n) { progress.push_back(n.userInfo.value("progress").toInt()); });
@@ -34,21 +31,9 @@ protected:
     void TearDown() override
     {
         platform::NotificationCenter::defaultCenter().removeObserver(token);
-        platform::Clock::setInstance(nullptr);
+        sim::FirmwareFileTest::TearDown();
     }
 
-    QString writeFile(const QByteArray& contents)
-    {
-        const QString path = dir.filePath(QStringLiteral("fw%1.bin").arg(++files));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        return path;
-    }
-
-    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
-    QTemporaryDir dir;
-    int files = 0;
     platform::NotificationCenter::Token token = 0;
     std::vector<int> progress;
 };
@@ -78,7 +63,7 @@ TEST_F(SpeakerphoneFirmware, StreamGoesIn244BytePiecesWithTheirChecksums)
 TEST_F(SpeakerphoneFirmware, StreamRefusesMissingAndEmptyFilesAndStopsOnFailure)
 {
     Rig rig;
-    EXPECT_EQ(rig.record->writeFile(dir.filePath("missing.bin")), -1);
+    EXPECT_EQ(rig.record->writeFile(files.missing()), -1);
     EXPECT_EQ(rig.record->writeFile(writeFile({})), -1);
     EXPECT_TRUE(rig.device->writes().empty());
     rig.device->failWrite(2);
@@ -96,7 +81,7 @@ TEST_F(SpeakerphoneFirmware, SinglePacketReportsProgressToTheUpgradeView)
     EXPECT_EQ(rig.record->sendOTAFile(path, 0, 200, 0), 0);
     EXPECT_EQ(rig.record->sendOTAFile(path, 200, 200, 1), 0);
     EXPECT_EQ(rig.record->sendOTAFile(path, 0, 245, 7), -1); // more than one packet holds
-    EXPECT_EQ(rig.record->sendOTAFile(dir.filePath("missing.bin"), 0, 10, 2), -1);
+    EXPECT_EQ(rig.record->sendOTAFile(files.missing(), 0, 10, 2), -1);
     EXPECT_EQ(rig.record->sendOTAFile(path, 390, 100, 8), 0); // only 10 bytes left; progress stops at 100
     EXPECT_EQ(view.progress(), (std::vector<int>{50, 100, 100}));
     const auto packets = rig.device->singlePackets();
@@ -133,7 +118,7 @@ TEST_F(SpeakerphoneFirmware, CrcListsCarry24ChecksumsPerReportWithASecondAfterEa
         EXPECT_EQ(rig.device->crcList(1), expected) << c.blocks;
     }
     Rig rig;
-    EXPECT_EQ(rig.record->writeToSendFirmwareCRC(dir.filePath("missing.bin"), 3, 2), -1);
+    EXPECT_EQ(rig.record->writeToSendFirmwareCRC(files.missing(), 3, 2), -1);
     EXPECT_EQ(rig.record->writeToSendFirmwareCRC(writeFile({}), 3, 0), 0); // nothing to list, no division
     rig.device->failWrite(1);
     EXPECT_EQ(rig.record->writeToSendFirmwareCRC(writeFile(sim::patternBytes(4096 * 30)), 3, 30), -1);
@@ -181,13 +166,13 @@ TEST_F(SpeakerphoneFirmware, ImageBlocksRetryEachPieceFiveTimes)
     EXPECT_EQ(rig.device->writes().size(), 5u);
     EXPECT_EQ(progress, (std::vector<int>{0})); // no information packet: no block count to divide by
 
-    EXPECT_EQ(rig.record->writeToSend4KFirmware(dir.filePath("missing.bin"), 2, 0, 3), -1);
+    EXPECT_EQ(rig.record->writeToSend4KFirmware(files.missing(), 2, 0, 3), -1);
     EXPECT_EQ(progress.size(), 1u);
 }
 
 TEST_F(SpeakerphoneFirmware, FinishRefusesAMissingFile)
 {
     Rig rig;
-    EXPECT_EQ(rig.record->writeFinish(dir.filePath("missing.bin")), -1);
+    EXPECT_EQ(rig.record->writeFinish(files.missing()), -1);
     EXPECT_TRUE(rig.device->writes().empty());
 }

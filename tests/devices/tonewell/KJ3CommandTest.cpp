@@ -1,6 +1,7 @@
 #include "devices/kj3/VXKJ3Device.h"
 
 #include "support/sim/kj3/SimKJ3Camera.h"
+#include "support/sim/report/CommandTable.h"
 #include "support/sim/report/FamilyRig.h"
 #include "support/sim/report/RecordingDelegate.h"
 #include "support/sim/report/TestBytes.h"
@@ -24,11 +25,7 @@ QByteArray frame(std::initializer_list<int> head)
 
 TEST(KJ3Commands, EveryCommandGoesOutExactlyIncludingItsOddLengths)
 {
-    struct Case {
-        const char* name;
-        std::function<int(VXKJ3Device&)> send;
-        QByteArray expected;
-    };
+    using Case = sim::CommandCase<VXKJ3Device>;
     const Case cases[] = {
         {"sn", [](auto& d) { return d.hidGetSN(); }, frame({9, 0x01, 0, 3, 0, 0, 0, 1})},
         {"version 1", [](auto& d) { return d.hidGetVersion(1); }, frame({9, 0x21, 0, 4})},
@@ -52,14 +49,7 @@ TEST(KJ3Commands, EveryCommandGoesOutExactlyIncludingItsOddLengths)
         {"get mute", [](auto& d) { return d.hidGetMuteStatus(); }, frame({9, 0x05, 0, 7, 0, 0, 0, 1})},
         {"set mute", [](auto& d) { return d.hidSetMute(true); }, frame({9, 0x05, 0, 6, 0, 1, 0, 1, 1})},
     };
-    for (const Case& c : cases) {
-        Rig rig(30);
-        EXPECT_EQ(c.send(*rig.record), 0) << c.name;
-        const auto writes = rig.device->writes();
-        ASSERT_EQ(writes.size(), 1u) << c.name;
-        EXPECT_EQ(writes[0].kind, platform::HidReportKind::Output) << c.name;
-        EXPECT_EQ(writes[0].bytes.toHex(' '), c.expected.toHex(' ')) << c.name;
-    }
+    sim::expectCommandTable<Rig>(cases, platform::HidReportKind::Output, 30);
 }
 
 TEST(KJ3Commands, CameraStoresWhatItReadsAndAnswersFromTheUnitAsked)

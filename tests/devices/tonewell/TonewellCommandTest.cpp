@@ -1,6 +1,7 @@
 #include "devices/tonewell/VXTonewellDevice.h"
 
 #include "platform/core/Clock.h"
+#include "support/sim/report/CommandTable.h"
 #include "support/sim/report/FamilyRig.h"
 #include "support/sim/report/RecordingDelegate.h"
 #include "support/sim/report/TestBytes.h"
@@ -25,11 +26,7 @@ QByteArray frame(std::initializer_list<int> head)
 
 TEST(TonewellCommands, EveryCommandGoesToItsUnitWithExactBytes)
 {
-    struct Case {
-        const char* name;
-        std::function<int(VXTonewellDevice&)> send;
-        QByteArray expected; // empty: refused
-    };
+    using Case = sim::CommandCase<VXTonewellDevice>;
     const Case cases[] = {
         {"get standby", [](auto& d) { return d.hidGetStandByTime(2); }, frame({9, 0x40, 0, 3})},
         {"set standby 0", [](auto& d) { return d.hidSetStandByTime(0, 2); },
@@ -80,20 +77,7 @@ TEST(TonewellCommands, EveryCommandGoesToItsUnitWithExactBytes)
         {"end machine", [](auto& d) { return d.hidEndUpgradeMachine(1); }, frame({9, 0x29, 0, 5})},
         {"custom", [](auto& d) { return d.sendCustomCmd(bytesOf({9, 1, 2, 3})); }, bytesOf({9, 1, 2, 3})},
     };
-    for (const Case& c : cases) {
-        Rig rig;
-        const int result = c.send(*rig.record);
-        const auto writes = rig.device->writes();
-        if (c.expected.isEmpty()) {
-            EXPECT_EQ(result, -1) << c.name;
-            EXPECT_TRUE(writes.empty()) << c.name;
-            continue;
-        }
-        EXPECT_EQ(result, 0) << c.name;
-        ASSERT_EQ(writes.size(), 1u) << c.name;
-        EXPECT_EQ(writes[0].kind, platform::HidReportKind::Output) << c.name;
-        EXPECT_EQ(writes[0].bytes.toHex(' '), c.expected.toHex(' ')) << c.name;
-    }
+    sim::expectCommandTable<Rig>(cases, platform::HidReportKind::Output);
 }
 
 TEST(TonewellCommands, BluetoothNamesGoIn24BytePacketsATenthOfASecondApart)

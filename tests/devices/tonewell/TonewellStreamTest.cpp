@@ -2,12 +2,10 @@
 
 #include "platform/core/Clock.h"
 #include "support/sim/report/FamilyRig.h"
+#include "support/sim/report/FirmwareFileTest.h"
 #include "support/sim/report/RecordingDelegate.h"
 #include "support/sim/report/TestBytes.h"
 #include "support/sim/tonewell/SimTonewell.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,28 +15,7 @@ namespace {
 
 using Rig = sim::FamilyRig<sim::SimTonewell, VXTonewellDevice>;
 
-class TonewellStream : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        clock->setAutoAdvance(true);
-        platform::Clock::setInstance(clock);
-    }
-    void TearDown() override { platform::Clock::setInstance(nullptr); }
-
-    QString writeFile(const QByteArray& contents)
-    {
-        const QString path = dir.filePath(QStringLiteral("f%1.bin").arg(++files));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        return path;
-    }
-
-    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
-    QTemporaryDir dir;
-    int files = 0;
-};
+class TonewellStream : public sim::FirmwareFileTest {};
 
 } // namespace
 
@@ -95,8 +72,8 @@ TEST_F(TonewellStream, AdapterStreamPausesOncePerFlowControlRequest)
 TEST_F(TonewellStream, MissingEmptyAndFailingStreams)
 {
     Rig rig;
-    EXPECT_EQ(rig.record->hidSendFile(dir.filePath("missing.bin"), 1), -1);
-    EXPECT_EQ(rig.record->hidDongleSendFile(dir.filePath("missing.bin"), 0), -1);
+    EXPECT_EQ(rig.record->hidSendFile(files.missing(), 1), -1);
+    EXPECT_EQ(rig.record->hidDongleSendFile(files.missing(), 0), -1);
     EXPECT_EQ(rig.record->hidSendFile(writeFile({}), 1), -1);
     EXPECT_TRUE(rig.device->writes().empty());
     rig.device->failWrite(3);

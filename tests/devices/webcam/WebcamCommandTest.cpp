@@ -1,12 +1,11 @@
 #include "devices/webcam/VXWSeriesDevice.h"
 
+#include "support/sim/report/CommandTable.h"
 #include "support/sim/report/FamilyRig.h"
+#include "support/sim/report/FirmwareFiles.h"
 #include "support/sim/report/RecordingDelegate.h"
 #include "support/sim/report/TestBytes.h"
 #include "support/sim/webcam/SimWebcam.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,11 +17,7 @@ namespace {
 
 using Rig = sim::FamilyRig<sim::SimWebcam, VXWSeriesDevice>;
 
-struct CommandCase {
-    const char* name;
-    std::function<int(VXWSeriesDevice&)> send;
-    QByteArray expected;
-};
+using CommandCase = sim::CommandCase<VXWSeriesDevice>;
 
 QByteArray frame(std::initializer_list<int> head)
 {
@@ -110,14 +105,7 @@ TEST(WebcamCommands, EveryCommandPutsItsExactReportOnTheWire)
         {"upgrade begin", [](auto& d) { return d.writeToOTABegin(); }, frame({7, 3, 1})},
         {"verify", [](auto& d) { return d.writeVerify(); }, frame({7, 3, 4})},
     };
-    for (const CommandCase& c : cases) {
-        Rig rig;
-        EXPECT_EQ(c.send(*rig.record), 0) << c.name;
-        const auto writes = rig.device->writes();
-        ASSERT_EQ(writes.size(), 1u) << c.name;
-        EXPECT_EQ(writes[0].kind, platform::HidReportKind::Output) << c.name;
-        EXPECT_EQ(writes[0].bytes.toHex(' '), c.expected.toHex(' ')) << c.name;
-    }
+    sim::expectCommandTable<Rig>(cases, platform::HidReportKind::Output);
 }
 
 TEST(WebcamCommands, NameLongerThanOneReportIsRefused)
@@ -134,14 +122,10 @@ TEST(WebcamCommands, NameLongerThanOneReportIsRefused)
 TEST(WebcamCommands, EndReportCarriesTheFileLength)
 {
     Rig rig;
-    QTemporaryDir dir;
-    const QString path = dir.filePath("fw.bin");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(70000, 'x'));
-    file.close();
+    sim::FirmwareFiles files;
+    const QString path = files.write(QByteArray(70000, 'x'));
     EXPECT_EQ(rig.record->writeToOTAEnd(path), 0);
-    EXPECT_EQ(rig.record->writeToOTAEnd(dir.filePath("missing.bin")), 0);
+    EXPECT_EQ(rig.record->writeToOTAEnd(files.missing()), 0);
     const auto written = rig.written();
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written[0], frame({7, 3, 5, 0, 0, 4, 4, 0x00, 0x01, 0x11, 0x70}));

@@ -3,12 +3,10 @@
 #include "devices/report/ByteOrder.h"
 #include "platform/core/Clock.h"
 #include "support/sim/report/FamilyRig.h"
+#include "support/sim/report/FirmwareFileTest.h"
 #include "support/sim/report/RecordingDelegate.h"
 #include "support/sim/report/TestBytes.h"
 #include "support/sim/webcam/SimWebcam.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -16,28 +14,7 @@ namespace {
 
 using Rig = sim::FamilyRig<sim::SimWebcam, VXWSeriesDevice>;
 
-class WebcamFirmware : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        clock->setAutoAdvance(true);
-        platform::Clock::setInstance(clock);
-    }
-    void TearDown() override { platform::Clock::setInstance(nullptr); }
-
-    QString writeFile(const QByteArray& contents)
-    {
-        const QString path = dir.filePath(QStringLiteral("fw%1.bin").arg(++files));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        return path;
-    }
-
-    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
-    QTemporaryDir dir;
-    int files = 0;
-};
+class WebcamFirmware : public sim::FirmwareFileTest {};
 
 } // namespace
 
@@ -92,9 +69,9 @@ TEST_F(WebcamFirmware, MissingOrEmptyFileSendsNothingAndPostsNoProgress)
     Rig rig(1);
     sim::RecordingDelegate page;
     rig.record->setHidDeviceDelegate(&page);
-    EXPECT_EQ(rig.record->writeToOTAFile(dir.filePath("missing.bin")), -1);
+    EXPECT_EQ(rig.record->writeToOTAFile(files.missing()), -1);
     EXPECT_EQ(rig.record->writeToOTAFile(writeFile({})), -1);
-    EXPECT_EQ(rig.record->writeToOTAFile(dir.path()), -1); // a folder is no firmware
+    EXPECT_EQ(rig.record->writeToOTAFile(files.folder()), -1); // a folder is no firmware
     EXPECT_TRUE(rig.device->writes().empty());
     EXPECT_TRUE(page.progress().empty());
 }
