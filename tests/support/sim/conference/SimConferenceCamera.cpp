@@ -2,6 +2,7 @@
 
 #include "devices/report/ByteOrder.h"
 #include "devices/report/Report7.h"
+#include "support/sim/report/FamilyIdentity.h"
 
 namespace sim {
 
@@ -30,11 +31,7 @@ constexpr std::uint8_t kUpgrade = 3;
 
 SimIdentity SimConferenceCamera::defaultIdentity()
 {
-    SimIdentity identity;
-    identity.productId = 0x0030;
-    identity.productName = QStringLiteral("Simulated conference camera");
-    identity.serialNumber = QStringLiteral("SIMKJ10001");
-    return identity;
+    return familyIdentity(0x0030, QStringLiteral("Simulated conference camera"), QStringLiteral("SIMKJ10001"));
 }
 
 SimConferenceCamera::SimConferenceCamera(std::shared_ptr<platform::SimHidManager> hid,

@@ -2,16 +2,13 @@
 
 #include "devices/report/ByteOrder.h"
 #include "devices/report/Report7.h"
+#include "support/sim/report/FamilyIdentity.h"
 
 namespace sim {
 
 SimIdentity SimControlButton::defaultIdentity()
 {
-    SimIdentity identity;
-    identity.productId = 0x0098;
-    identity.productName = QStringLiteral("Simulated control button");
-    identity.serialNumber = QStringLiteral("SIMBTN0001");
-    return identity;
+    return familyIdentity(0x0098, QStringLiteral("Simulated control button"), QStringLiteral("SIMBTN0001"));
 }
 
 SimControlButton::SimControlButton(std::shared_ptr<platform::SimHidManager> hid,

@@ -2,16 +2,13 @@
 
 #include "devices/report/ByteOrder.h"
 #include "devices/report/Report7.h"
+#include "support/sim/report/FamilyIdentity.h"
 
 namespace sim {
 
 SimIdentity SimAudioAdapter::defaultIdentity()
 {
-    SimIdentity identity;
-    identity.productId = 0x0092;
-    identity.productName = QStringLiteral("Simulated audio adapter");
-    identity.serialNumber = QStringLiteral("SIMAD00001");
-    return identity;
+    return familyIdentity(0x0092, QStringLiteral("Simulated audio adapter"), QStringLiteral("SIMAD00001"));
 }
 
 SimAudioAdapter::SimAudioAdapter(std::shared_ptr<platform::SimHidManager> hid,

@@ -2,6 +2,7 @@
 
 #include "devices/report/ByteOrder.h"
 #include "devices/report/Report7.h"
+#include "support/sim/report/FamilyIdentity.h"
 
 namespace sim {
 
@@ -17,11 +18,7 @@ bool crcMatches(const QByteArray& packet, int covered)
 
 SimIdentity SimHeadset::defaultIdentity()
 {
-    SimIdentity identity;
-    identity.productId = 0x0087;
-    identity.productName = QStringLiteral("Simulated headset");
-    identity.serialNumber = QStringLiteral("SIMHS00001");
-    return identity;
+    return familyIdentity(0x0087, QStringLiteral("Simulated headset"), QStringLiteral("SIMHS00001"));
 }
 
 SimHeadset::SimHeadset(std::shared_ptr<platform::SimHidManager> hid, std::shared_ptr<platform::SimUsbWatcher> usb,

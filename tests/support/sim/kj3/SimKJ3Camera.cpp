@@ -1,16 +1,13 @@
 #include "support/sim/kj3/SimKJ3Camera.h"
 
 #include "devices/report/Report9.h"
+#include "support/sim/report/FamilyIdentity.h"
 
 namespace sim {
 
 SimIdentity SimKJ3Camera::defaultIdentity()
 {
-    SimIdentity identity;
-    identity.productId = 0x0030;
-    identity.productName = QStringLiteral("Simulated KJ3 camera");
-    identity.serialNumber = QStringLiteral("SIMKJ30001");
-    return identity;
+    return familyIdentity(0x0030, QStringLiteral("Simulated KJ3 camera"), QStringLiteral("SIMKJ30001"));
 }
 
 SimKJ3Camera::SimKJ3Camera(std::shared_ptr<platform::SimHidManager> hid, std::shared_ptr<platform::SimUsbWatcher> usb,

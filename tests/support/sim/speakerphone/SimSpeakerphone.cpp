@@ -2,6 +2,7 @@
 
 #include "devices/report/ByteOrder.h"
 #include "devices/report/Report7.h"
+#include "support/sim/report/FamilyIdentity.h"
 
 namespace sim {
 
@@ -31,11 +32,7 @@ QByteArray key(std::uint8_t set, std::optional<std::uint8_t> selector)
 
 SimIdentity SimSpeakerphone::defaultIdentity()
 {
-    SimIdentity identity;
-    identity.productId = 0x0062;
-    identity.productName = QStringLiteral("Simulated speakerphone");
-    identity.serialNumber = QStringLiteral("SIMSPK0001");
-    return identity;
+    return familyIdentity(0x0062, QStringLiteral("Simulated speakerphone"), QStringLiteral("SIMSPK0001"));
 }
 
 SimSpeakerphone::SimSpeakerphone(std::shared_ptr<platform::SimHidManager> hid,

@@ -2,16 +2,13 @@
 
 #include "devices/report/ByteOrder.h"
 #include "devices/report/Report9.h"
+#include "support/sim/report/FamilyIdentity.h"
 
 namespace sim {
 
 SimIdentity SimTonewell::defaultIdentity()
 {
-    SimIdentity identity;
-    identity.productId = 0x0064;
-    identity.productName = QStringLiteral("Simulated Tonewell speakerphone");
-    identity.serialNumber = QStringLiteral("SIMTW00001");
-    return identity;
+    return familyIdentity(0x0064, QStringLiteral("Simulated Tonewell speakerphone"), QStringLiteral("SIMTW00001"));
 }
 
 SimTonewell::SimTonewell(std::shared_ptr<platform::SimHidManager> hid, std::shared_ptr<platform::SimUsbWatcher> usb,

@@ -2,6 +2,7 @@
 
 #include "devices/report/ByteOrder.h"
 #include "devices/report/Report7.h"
+#include "support/sim/report/FamilyIdentity.h"
 
 namespace sim {
 
@@ -21,11 +22,7 @@ constexpr std::pair<std::uint8_t, int> kCameraSettings[] = {
 
 SimIdentity SimWebcam::defaultIdentity()
 {
-    SimIdentity identity;
-    identity.productId = 0x0021;
-    identity.productName = QStringLiteral("Simulated webcam");
-    identity.serialNumber = QStringLiteral("SIMCAM0001");
-    return identity;
+    return familyIdentity(0x0021, QStringLiteral("Simulated webcam"), QStringLiteral("SIMCAM0001"));
 }
 
 SimWebcam::SimWebcam(std::shared_ptr<platform::SimHidManager> hid, std::shared_ptr<platform::SimUsbWatcher> usb,
