@@ -10,30 +10,6 @@ using report::flag;
 VXQSeriesDevice::VXQSeriesDevice() = default;
 VXQSeriesDevice::~VXQSeriesDevice() = default;
 
-QString VXQSeriesDevice::dVersion() const
-{
-    std::lock_guard lock(textMutex_);
-    return dVersion_;
-}
-
-void VXQSeriesDevice::setDVersion(const QString& version)
-{
-    std::lock_guard lock(textMutex_);
-    dVersion_ = version;
-}
-
-QString VXQSeriesDevice::btName() const
-{
-    std::lock_guard lock(textMutex_);
-    return btName_;
-}
-
-void VXQSeriesDevice::setBtName(const QString& name)
-{
-    std::lock_guard lock(textMutex_);
-    btName_ = name;
-}
-
 void VXQSeriesDevice::feature(const QByteArray& report)
 {
     // These devices report no outcome; a failed write shows only in the missing reply.

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "devices/core/VXHIDDevice.h"
+#include "devices/speakerphone/GuardedValue.h"
 
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 // The device object of the older compact speakerphones: the group-2 settings of the full
 // speakerphones, each in one 21-byte feature report 7 (14 data bytes at most). No operation
@@ -24,10 +24,10 @@ public:
     VXQSeriesDevice();
     ~VXQSeriesDevice() override;
 
-    QString dVersion() const;
-    void setDVersion(const QString& version);
-    QString btName() const;
-    void setBtName(const QString& name);
+    QString dVersion() const { return dVersion_.get(); }
+    void setDVersion(const QString& version) { dVersion_.set(version); }
+    QString btName() const { return btName_.get(); }
+    void setBtName(const QString& name) { btName_.set(name); }
     bool onLight() const { return onLight_.load(); }
     void setOnLight(bool on) { onLight_.store(on); }
     bool onButtonSound() const { return onButtonSound_.load(); }
@@ -63,9 +63,8 @@ private:
     void query(std::uint8_t command);
     void set(std::uint8_t command, const QByteArray& data);
 
-    mutable std::mutex textMutex_;
-    QString dVersion_;
-    QString btName_;
+    GuardedValue<QString> dVersion_;
+    GuardedValue<QString> btName_;
     std::atomic_bool onLight_{false};
     std::atomic_bool onButtonSound_{false};
     std::atomic_bool onNoiseReduction_{false};

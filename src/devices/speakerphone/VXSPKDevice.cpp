@@ -12,30 +12,6 @@ using report::Report7Header;
 VXSPKDevice::VXSPKDevice() = default;
 VXSPKDevice::~VXSPKDevice() = default;
 
-QString VXSPKDevice::mac() const
-{
-    std::lock_guard lock(textMutex_);
-    return mac_;
-}
-
-void VXSPKDevice::setMac(const QString& mac)
-{
-    std::lock_guard lock(textMutex_);
-    mac_ = mac;
-}
-
-QByteArray VXSPKDevice::uuid() const
-{
-    std::lock_guard lock(textMutex_);
-    return uuid_;
-}
-
-void VXSPKDevice::setUuid(const QByteArray& uuid)
-{
-    std::lock_guard lock(textMutex_);
-    uuid_ = uuid;
-}
-
 void VXSPKDevice::receiveData(const QByteArray& report)
 {
     if (VXHIDDeviceDelegate* page = hidDeviceDelegate()) page->hidReadData(report, this);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "devices/core/VXHIDDevice.h"
+#include "devices/speakerphone/GuardedValue.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 // The device object of the full speakerphones. Every setting is one 32-byte report 7 (output
 // or feature report, as each command says); the firmware goes one of three ways:
@@ -55,10 +55,10 @@ public:
     void setApCRCSize(std::int32_t blocks) { apCRCSize_.store(blocks); }
     std::int32_t cpCRCSize() const { return cpCRCSize_.load(); }
     void setCpCRCSize(std::int32_t blocks) { cpCRCSize_.store(blocks); }
-    QString mac() const;
-    void setMac(const QString& mac);
-    QByteArray uuid() const;
-    void setUuid(const QByteArray& uuid);
+    QString mac() const { return mac_.get(); }
+    void setMac(const QString& mac) { mac_.set(mac); }
+    QByteArray uuid() const { return uuid_.get(); }
+    void setUuid(const QByteArray& uuid) { uuid_.set(uuid); }
 
     void receiveData(const QByteArray& report) override;
 
@@ -125,7 +125,6 @@ private:
     std::atomic<std::int32_t> displayUpgradeTime_{0};
     std::atomic<std::int32_t> apCRCSize_{0};
     std::atomic<std::int32_t> cpCRCSize_{0};
-    mutable std::mutex textMutex_;
-    QString mac_;
-    QByteArray uuid_;
+    GuardedValue<QString> mac_;
+    GuardedValue<QByteArray> uuid_;
 };
