@@ -11,17 +11,13 @@
 #include <functional>
 
 using sim::bytesOf;
+using sim::frame;
 
 namespace {
 
 using Rig = sim::FamilyRig<sim::SimConferenceCamera, VXKJ1Device>;
 
 using CommandCase = sim::CommandCase<VXKJ1Device>;
-
-QByteArray frame(std::initializer_list<int> head)
-{
-    return bytesOf(head, 32);
-}
 
 void expectCommands(const std::vector<CommandCase>& cases)
 {

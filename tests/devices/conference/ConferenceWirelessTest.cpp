@@ -12,15 +12,11 @@
 #include <functional>
 
 using sim::bytesOf;
+using sim::frame;
 
 namespace {
 
 using Rig = sim::FamilyRig<sim::SimConferenceCamera, VXKJ1Device>;
-
-QByteArray frame(std::initializer_list<int> head)
-{
-    return bytesOf(head, 32);
-}
 
 QByteArray withText(std::initializer_list<int> head, const char* text)
 {

@@ -14,15 +14,11 @@
 #include <functional>
 
 using sim::bytesOf;
+using sim::frame;
 
 namespace {
 
 using Rig = sim::FamilyRig<sim::SimHeadset, VXESHeadsDevice>;
-
-QByteArray frame(std::initializer_list<int> head)
-{
-    return bytesOf(head, 32);
-}
 
 } // namespace
 

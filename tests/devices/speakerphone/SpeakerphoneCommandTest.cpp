@@ -14,6 +14,7 @@
 
 using platform::HidReportKind;
 using sim::bytesOf;
+using sim::frame;
 
 namespace {
 
@@ -26,11 +27,6 @@ struct CompactSpeakerphone : sim::SimSpeakerphone {
     }
 };
 using CompactRig = sim::FamilyRig<CompactSpeakerphone, VXQSeriesDevice>;
-
-QByteArray frame(std::initializer_list<int> head, int size = 32)
-{
-    return bytesOf(head, size);
-}
 
 } // namespace
 

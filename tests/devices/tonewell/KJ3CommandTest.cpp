@@ -11,15 +11,11 @@
 #include <functional>
 
 using sim::bytesOf;
+using sim::frame;
 
 namespace {
 
 using Rig = sim::FamilyRig<sim::SimKJ3Camera, VXKJ3Device>;
-
-QByteArray frame(std::initializer_list<int> head)
-{
-    return bytesOf(head, 32);
-}
 
 } // namespace
 

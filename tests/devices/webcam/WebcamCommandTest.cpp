@@ -12,17 +12,13 @@
 #include <functional>
 
 using sim::bytesOf;
+using sim::frame;
 
 namespace {
 
 using Rig = sim::FamilyRig<sim::SimWebcam, VXWSeriesDevice>;
 
 using CommandCase = sim::CommandCase<VXWSeriesDevice>;
-
-QByteArray frame(std::initializer_list<int> head)
-{
-    return bytesOf(head, 32);
-}
 
 } // namespace
 

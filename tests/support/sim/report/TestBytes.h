@@ -15,6 +15,13 @@ inline QByteArray bytesOf(std::initializer_list<int> values, int size = 0)
     return out;
 }
 
+// A whole report of `size` bytes (32, the full report size, unless said otherwise) that starts
+// with the bytes given; the family tests write every expected report this way.
+inline QByteArray frame(std::initializer_list<int> head, int size = 32)
+{
+    return bytesOf(head, size);
+}
+
 // `count` bytes of a recognisable pattern (firmware files in tests).
 inline QByteArray patternBytes(int count, int seed = 0)
 {
