@@ -63,6 +63,8 @@ protected:
         platform::AudioSystem::setInstance(nullptr);
         VXLogger::resetSharedLoggerForTesting();
         platform::ServiceSettings::instance().setValuesForTesting({});
+        // A test that changed the language must not leave it stored for the next one.
+        platform::UserDefaults::standard().remove(VXLanguageTypeDefaultKey);
         VXLanguageManager::manager().reloadForTesting();
     }
     void makeDelegate()
