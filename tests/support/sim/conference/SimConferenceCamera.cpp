@@ -147,54 +147,6 @@ void SimConferenceCamera::setVersion(std::uint8_t major, std::uint8_t minor, std
     version_ = QByteArray(1, char(major)) + char(minor) + char(patch);
 }
 
-std::uint8_t SimConferenceCamera::apMode() const
-{
-    std::lock_guard lock(mutex_);
-    return apMode_;
-}
-
-QByteArray SimConferenceCamera::receivedWifiName() const
-{
-    std::lock_guard lock(mutex_);
-    return wifiName_;
-}
-
-QByteArray SimConferenceCamera::receivedWifiPassword() const
-{
-    std::lock_guard lock(mutex_);
-    return wifiPassword_;
-}
-
-QStringList SimConferenceCamera::wifiErrors() const
-{
-    std::lock_guard lock(mutex_);
-    return wifiErrors_;
-}
-
-std::vector<SimConferenceCamera::UpgradeAnnouncement> SimConferenceCamera::announcements() const
-{
-    std::lock_guard lock(mutex_);
-    return announcements_;
-}
-
-std::optional<std::uint8_t> SimConferenceCamera::downloadStatus() const
-{
-    std::lock_guard lock(mutex_);
-    return downloadStatus_;
-}
-
-QByteArray SimConferenceCamera::receivedMd5() const
-{
-    std::lock_guard lock(mutex_);
-    return md5_;
-}
-
-std::optional<std::uint32_t> SimConferenceCamera::upgradeId() const
-{
-    std::lock_guard lock(mutex_);
-    return upgradeId_;
-}
-
 void SimConferenceCamera::scriptReplies(std::uint8_t group, std::uint8_t command, Replies replies)
 {
     std::lock_guard lock(mutex_);

@@ -2,6 +2,7 @@
 
 #include "support/sim/SimDevice.h"
 #include "support/sim/report/FirmwareReceiver.h"
+#include "support/sim/report/LockedCopy.h"
 #include "support/sim/report/Report7Settings.h"
 
 #include <QString>
@@ -44,17 +45,17 @@ public:
 
     Report7Settings& settings() { return settings_; }
     void setVersion(std::uint8_t major, std::uint8_t minor, std::uint8_t patch);
-    std::uint8_t apMode() const;
+    std::uint8_t apMode() const { return lockedCopy(mutex_, apMode_); }
     // What a QLX camera took from the two-report Wi-Fi message (empty until both arrived).
-    QByteArray receivedWifiName() const;
-    QByteArray receivedWifiPassword() const;
-    QStringList wifiErrors() const;
+    QByteArray receivedWifiName() const { return lockedCopy(mutex_, wifiName_); }
+    QByteArray receivedWifiPassword() const { return lockedCopy(mutex_, wifiPassword_); }
+    QStringList wifiErrors() const { return lockedCopy(mutex_, wifiErrors_); }
 
     FirmwareReceiver& dongleFile() { return dongle_; }
-    std::vector<UpgradeAnnouncement> announcements() const;
-    std::optional<std::uint8_t> downloadStatus() const;
-    QByteArray receivedMd5() const;
-    std::optional<std::uint32_t> upgradeId() const;
+    std::vector<UpgradeAnnouncement> announcements() const { return lockedCopy(mutex_, announcements_); }
+    std::optional<std::uint8_t> downloadStatus() const { return lockedCopy(mutex_, downloadStatus_); }
+    QByteArray receivedMd5() const { return lockedCopy(mutex_, md5_); }
+    std::optional<std::uint32_t> upgradeId() const { return lockedCopy(mutex_, upgradeId_); }
 
     void scriptReplies(std::uint8_t group, std::uint8_t command, Replies replies);
     void dropReplies(std::uint8_t group, std::uint8_t command, bool drop = true);

@@ -75,12 +75,6 @@ void SimControlButton::setButtonSetting(std::uint8_t mode, std::uint8_t spin, st
     buttonSetting_ = QByteArray(1, char(mode)) + char(spin) + char(press) + char(sap);
 }
 
-QByteArray SimControlButton::buttonSetting() const
-{
-    std::lock_guard lock(mutex_);
-    return buttonSetting_;
-}
-
 QByteArray SimControlButton::stored(std::uint8_t command) const
 {
     std::lock_guard lock(mutex_);
@@ -88,27 +82,9 @@ QByteArray SimControlButton::stored(std::uint8_t command) const
     return it == stored_.end() ? QByteArray() : it->second;
 }
 
-std::vector<QByteArray> SimControlButton::syncs() const
-{
-    std::lock_guard lock(mutex_);
-    return syncs_;
-}
-
 bool SimControlButton::sendEvent(std::uint8_t command, const QByteArray& data)
 {
     return sendInputReport(report::report7Set(9, command, data));
-}
-
-std::vector<SimControlButton::Record> SimControlButton::records() const
-{
-    std::lock_guard lock(mutex_);
-    return records_;
-}
-
-QStringList SimControlButton::errors() const
-{
-    std::lock_guard lock(mutex_);
-    return errors_;
 }
 
 void SimControlButton::failWrite(int n)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/sim/SimDevice.h"
+#include "support/sim/report/LockedCopy.h"
 
 #include <QStringList>
 
@@ -31,14 +32,14 @@ public:
     static SimIdentity defaultIdentity();
 
     void setButtonSetting(std::uint8_t mode, std::uint8_t spin, std::uint8_t press, std::uint8_t sap);
-    QByteArray buttonSetting() const;
+    QByteArray buttonSetting() const { return lockedCopy(mutex_, buttonSetting_); }
     QByteArray stored(std::uint8_t command) const;
-    std::vector<QByteArray> syncs() const; // [mode, code] of every sync
+    std::vector<QByteArray> syncs() const { return lockedCopy(mutex_, syncs_); } // [mode, code] of every sync
     // The button reports a knob or button action on its own: [7, 9, command, 0, 0, n, n, data].
     bool sendEvent(std::uint8_t command, const QByteArray& data);
 
-    std::vector<Record> records() const;
-    QStringList errors() const;
+    std::vector<Record> records() const { return lockedCopy(mutex_, records_); }
+    QStringList errors() const { return lockedCopy(mutex_, errors_); }
     void failWrite(int n);
 
 private:

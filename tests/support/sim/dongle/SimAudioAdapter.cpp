@@ -83,30 +83,6 @@ void SimAudioAdapter::setVersion(const QByteArray& version)
     version_ = version;
 }
 
-QByteArray SimAudioAdapter::pairedAddress() const
-{
-    std::lock_guard lock(mutex_);
-    return paired_;
-}
-
-std::vector<QByteArray> SimAudioAdapter::relayed() const
-{
-    std::lock_guard lock(mutex_);
-    return relayed_;
-}
-
-bool SimAudioAdapter::upgradeBegun() const
-{
-    std::lock_guard lock(mutex_);
-    return begun_;
-}
-
-std::optional<std::uint32_t> SimAudioAdapter::announcedLength() const
-{
-    std::lock_guard lock(mutex_);
-    return announcedLength_;
-}
-
 void SimAudioAdapter::failWrite(int n)
 {
     if (auto handle = hid(0)) handle->failWrite(n);

@@ -2,6 +2,7 @@
 
 #include "support/sim/SimDevice.h"
 #include "support/sim/report/FirmwareReceiver.h"
+#include "support/sim/report/LockedCopy.h"
 
 #include <QStringList>
 
@@ -28,11 +29,11 @@ public:
     void setSearchResults(std::vector<QByteArray> entries);
     void setLinkState(const QByteArray& state);
     void setVersion(const QByteArray& version);
-    QByteArray pairedAddress() const;
-    std::vector<QByteArray> relayed() const;
+    QByteArray pairedAddress() const { return lockedCopy(mutex_, paired_); }
+    std::vector<QByteArray> relayed() const { return lockedCopy(mutex_, relayed_); }
     FirmwareReceiver& firmware() { return firmware_; }
-    bool upgradeBegun() const;
-    std::optional<std::uint32_t> announcedLength() const;
+    bool upgradeBegun() const { return lockedCopy(mutex_, begun_); }
+    std::optional<std::uint32_t> announcedLength() const { return lockedCopy(mutex_, announcedLength_); }
     void failWrite(int n);
 
 private:

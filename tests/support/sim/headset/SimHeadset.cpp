@@ -128,42 +128,6 @@ FirmwareReceiver& SimHeadset::dataStream(int type)
     return streams_.at(type);
 }
 
-QByteArray SimHeadset::name() const
-{
-    std::lock_guard lock(mutex_);
-    return name_;
-}
-
-std::optional<SimHeadset::Information> SimHeadset::information() const
-{
-    std::lock_guard lock(mutex_);
-    return information_;
-}
-
-std::vector<std::vector<SimHeadset::TableEntry>> SimHeadset::tables() const
-{
-    std::lock_guard lock(mutex_);
-    return tables_;
-}
-
-std::optional<std::uint32_t> SimHeadset::announcedLength() const
-{
-    std::lock_guard lock(mutex_);
-    return announcedLength_;
-}
-
-QByteArray SimHeadset::lastUpgradeBegin() const
-{
-    std::lock_guard lock(mutex_);
-    return lastBegin_;
-}
-
-QStringList SimHeadset::errors() const
-{
-    std::lock_guard lock(mutex_);
-    return errors_;
-}
-
 void SimHeadset::scriptReplies(std::uint8_t reportId, std::uint8_t group, std::uint8_t command, Replies replies)
 {
     std::lock_guard lock(mutex_);

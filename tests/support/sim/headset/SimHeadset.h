@@ -2,6 +2,7 @@
 
 #include "support/sim/SimDevice.h"
 #include "support/sim/report/FirmwareReceiver.h"
+#include "support/sim/report/LockedCopy.h"
 #include "support/sim/report/Report7Settings.h"
 
 #include <QStringList>
@@ -39,16 +40,17 @@ public:
     static SimIdentity defaultIdentity();
 
     Report7Settings& settings() { return settings_; }
-    QByteArray name() const;
+    QByteArray name() const { return lockedCopy(mutex_, name_); }
     FirmwareReceiver& oneFile() { return oneFile_; }
     // The two-file data stream of packet type 0, 4 or 5.
     FirmwareReceiver& dataStream(int type);
-    std::optional<Information> information() const;
+    std::optional<Information> information() const { return lockedCopy(mutex_, information_); }
     // Table packets by their sequence number, each with its entries.
-    std::vector<std::vector<TableEntry>> tables() const;
-    std::optional<std::uint32_t> announcedLength() const;
-    QByteArray lastUpgradeBegin() const; // data of the last report-7 upgrade begin
-    QStringList errors() const;
+    std::vector<std::vector<TableEntry>> tables() const { return lockedCopy(mutex_, tables_); }
+    std::optional<std::uint32_t> announcedLength() const { return lockedCopy(mutex_, announcedLength_); }
+    // Data of the last report-7 upgrade begin.
+    QByteArray lastUpgradeBegin() const { return lockedCopy(mutex_, lastBegin_); }
+    QStringList errors() const { return lockedCopy(mutex_, errors_); }
 
     void scriptReplies(std::uint8_t reportId, std::uint8_t group, std::uint8_t command, Replies replies);
     void failWrite(int n);

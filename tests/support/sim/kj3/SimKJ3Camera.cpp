@@ -37,12 +37,6 @@ SimKJ3Camera::SimKJ3Camera(std::shared_ptr<platform::SimHidManager> hid, std::sh
     });
 }
 
-int SimKJ3Camera::resets() const
-{
-    std::lock_guard lock(mutex_);
-    return resets_;
-}
-
 void SimKJ3Camera::failWrite(int n)
 {
     if (auto handle = hid(0)) handle->failWrite(n);

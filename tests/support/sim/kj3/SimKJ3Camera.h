@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/sim/SimDevice.h"
+#include "support/sim/report/LockedCopy.h"
 #include "support/sim/report/Report9Store.h"
 
 namespace sim {
@@ -16,7 +17,7 @@ public:
     static SimIdentity defaultIdentity();
 
     Report9Store& report9Store() { return store_; }
-    int resets() const;
+    int resets() const { return lockedCopy(mutex_, resets_); }
     void failWrite(int n);
 
 private:

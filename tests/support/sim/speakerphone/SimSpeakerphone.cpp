@@ -186,34 +186,10 @@ QByteArray SimSpeakerphone::stored(std::uint8_t setCommand) const
     return {};
 }
 
-QByteArray SimSpeakerphone::name() const
-{
-    std::lock_guard lock(mutex_);
-    return name_;
-}
-
 void SimSpeakerphone::setVersion(const QByteArray& version)
 {
     std::lock_guard lock(mutex_);
     version_ = version;
-}
-
-std::vector<platform::HidWriteRecord> SimSpeakerphone::wrongKindWrites() const
-{
-    std::lock_guard lock(mutex_);
-    return wrongKind_;
-}
-
-std::map<std::uint32_t, QByteArray> SimSpeakerphone::singlePackets() const
-{
-    std::lock_guard lock(mutex_);
-    return single_;
-}
-
-std::optional<std::array<std::uint32_t, 4>> SimSpeakerphone::information() const
-{
-    std::lock_guard lock(mutex_);
-    return information_;
 }
 
 std::vector<std::uint16_t> SimSpeakerphone::crcList(int type) const

@@ -2,6 +2,7 @@
 
 #include "support/sim/SimDevice.h"
 #include "support/sim/report/FirmwareReceiver.h"
+#include "support/sim/report/LockedCopy.h"
 
 #include <QStringList>
 
@@ -34,14 +35,14 @@ public:
     // The data a query of `setCommand`'s setting answers with (selector first where it has one).
     void setStored(std::uint8_t setCommand, const QByteArray& data);
     QByteArray stored(std::uint8_t setCommand) const;
-    QByteArray name() const;
+    QByteArray name() const { return lockedCopy(mutex_, name_); }
     void setVersion(const QByteArray& version);
 
-    std::vector<platform::HidWriteRecord> wrongKindWrites() const;
+    std::vector<platform::HidWriteRecord> wrongKindWrites() const { return lockedCopy(mutex_, wrongKind_); }
     FirmwareReceiver& stream() { return stream_; }
     // Single packets by sequence number.
-    std::map<std::uint32_t, QByteArray> singlePackets() const;
-    std::optional<std::array<std::uint32_t, 4>> information() const;
+    std::map<std::uint32_t, QByteArray> singlePackets() const { return lockedCopy(mutex_, single_); }
+    std::optional<std::array<std::uint32_t, 4>> information() const { return lockedCopy(mutex_, information_); }
     std::vector<std::uint16_t> crcList(int type) const;
     QByteArray image(int packetType) const;
     QStringList firmwareErrors() const;

@@ -122,24 +122,6 @@ QByteArray SimTonewell::streamed(std::uint8_t unit) const
     return it == streamed_.end() ? QByteArray() : it->second;
 }
 
-int SimTonewell::streamPackets() const
-{
-    std::lock_guard lock(mutex_);
-    return packets_;
-}
-
-QStringList SimTonewell::streamErrors() const
-{
-    std::lock_guard lock(mutex_);
-    return streamErrors_;
-}
-
-std::vector<std::pair<std::uint8_t, std::uint8_t>> SimTonewell::upgradeCommands() const
-{
-    std::lock_guard lock(mutex_);
-    return upgradeCommands_;
-}
-
 std::optional<std::uint32_t> SimTonewell::baudRate(std::uint8_t unit) const
 {
     std::lock_guard lock(mutex_);

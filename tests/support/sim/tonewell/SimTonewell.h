@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/sim/SimDevice.h"
+#include "support/sim/report/LockedCopy.h"
 #include "support/sim/report/Report9Store.h"
 
 #include <QStringList>
@@ -35,10 +36,13 @@ public:
     Report9Store& report9Store() { return store_; }
     QByteArray btName(std::uint8_t unit) const;
     QByteArray streamed(std::uint8_t unit) const;
-    int streamPackets() const;
-    QStringList streamErrors() const;
+    int streamPackets() const { return lockedCopy(mutex_, packets_); }
+    QStringList streamErrors() const { return lockedCopy(mutex_, streamErrors_); }
     // (unit, command) of every upgrade-control command in order.
-    std::vector<std::pair<std::uint8_t, std::uint8_t>> upgradeCommands() const;
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> upgradeCommands() const
+    {
+        return lockedCopy(mutex_, upgradeCommands_);
+    }
     std::optional<std::uint32_t> baudRate(std::uint8_t unit) const;
 
     // Packets (counted from 0 over the device's life) after which the device asks for a pause.

@@ -90,22 +90,10 @@ void SimWebcam::setVersion(std::uint8_t major, std::uint8_t minor, std::uint8_t 
     version_ = {major, minor, patch};
 }
 
-QByteArray SimWebcam::serialNumber() const
-{
-    std::lock_guard lock(mutex_);
-    return serial_;
-}
-
 void SimWebcam::setSerialNumber(const QByteArray& serial)
 {
     std::lock_guard lock(mutex_);
     serial_ = serial;
-}
-
-QByteArray SimWebcam::name() const
-{
-    std::lock_guard lock(mutex_);
-    return name_;
 }
 
 void SimWebcam::setName(const QByteArray& name)
@@ -130,12 +118,6 @@ void SimWebcam::dropReplies(std::uint8_t group, std::uint8_t command, bool drop)
         dropped_.insert({group, command});
     else
         dropped_.erase({group, command});
-}
-
-std::optional<std::uint32_t> SimWebcam::announcedLength() const
-{
-    std::lock_guard lock(mutex_);
-    return announcedLength_;
 }
 
 void SimWebcam::failWrite(int n)

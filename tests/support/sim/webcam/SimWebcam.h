@@ -2,6 +2,7 @@
 
 #include "support/sim/SimDevice.h"
 #include "support/sim/report/FirmwareReceiver.h"
+#include "support/sim/report/LockedCopy.h"
 #include "support/sim/report/Report7Settings.h"
 
 #include <QString>
@@ -41,9 +42,9 @@ public:
 
     Report7Settings& settings() { return settings_; }
     void setVersion(std::uint8_t major, std::uint8_t minor, std::uint8_t patch);
-    QByteArray serialNumber() const;
+    QByteArray serialNumber() const { return lockedCopy(mutex_, serial_); }
     void setSerialNumber(const QByteArray& serial);
-    QByteArray name() const;
+    QByteArray name() const { return lockedCopy(mutex_, name_); }
     void setName(const QByteArray& name);
 
     // The status the upgrade reply to `command` (1, 3 or 5) carries; nullopt: the camera decides.
@@ -52,7 +53,7 @@ public:
     void dropReplies(std::uint8_t group, std::uint8_t command, bool drop = true);
     FirmwareReceiver& firmware() { return firmware_; }
     // The file length the last end report announced.
-    std::optional<std::uint32_t> announcedLength() const;
+    std::optional<std::uint32_t> announcedLength() const { return lockedCopy(mutex_, announcedLength_); }
 
     // The n-th write from now fails (1 = the next one).
     void failWrite(int n);
