@@ -16,7 +16,7 @@ SimAudioAdapter::SimAudioAdapter(std::shared_ptr<platform::SimHidManager> hid,
     : SimDevice(std::move(hid), std::move(usb), std::move(identity)),
       model_(model),
       reportSize_(model == Model::X20 ? report::kReport7ShortSize : report::kReport7Size),
-      firmware_(FirmwareLayout{3, 7, 0, 9, 41, report::Crc16Kind::Usb})
+      firmware_(FirmwareLayout{.crcCoveredBytes = 41})
 {
     setFallbackResponder([this](const SimRequest& request) { return answer(request); });
 }

@@ -23,15 +23,14 @@ SimIdentity SimHeadset::defaultIdentity()
 
 SimHeadset::SimHeadset(std::shared_ptr<platform::SimHidManager> hid, std::shared_ptr<platform::SimUsbWatcher> usb,
                        SimIdentity identity)
-    : SimDevice(std::move(hid), std::move(usb), std::move(identity)),
-      oneFile_(FirmwareLayout{3, 7, 0, 9, 41, report::Crc16Kind::Usb})
+    : SimDevice(std::move(hid), std::move(usb), std::move(identity)), oneFile_(FirmwareLayout{.crcCoveredBytes = 41})
 {
     settings_.define(2, 7, 8, 2);   // stand-by time
     settings_.define(2, 30, 31, 2); // shut-down time
     settings_.define(7, 1, 2, 1);   // monitor
     for (int type : {0, 4, 5})
         streams_.emplace(std::piecewise_construct, std::forward_as_tuple(type),
-                         std::forward_as_tuple(FirmwareLayout{3, 7, 0, 9, 62, report::Crc16Kind::Usb}));
+                         std::forward_as_tuple(FirmwareLayout{.crcCoveredBytes = 62}));
     setFallbackResponder([this](const SimRequest& request) { return answer(request); });
 }
 

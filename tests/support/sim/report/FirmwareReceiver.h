@@ -11,7 +11,8 @@
 
 namespace sim {
 
-// Where a family's report-8 firmware packet keeps its fields.
+// Where a family's report-8 firmware packet keeps its fields. The defaults are the usual layout,
+// so a family names only what differs: FirmwareLayout{.crcCoveredBytes = 126}.
 struct FirmwareLayout {
     int sequenceOffset = 3; // 32 bits, high byte first
     int lengthOffset = 7;   // 16 bits, high byte first

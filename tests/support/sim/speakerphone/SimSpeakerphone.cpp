@@ -40,7 +40,7 @@ SimSpeakerphone::SimSpeakerphone(std::shared_ptr<platform::SimHidManager> hid,
     : SimDevice(std::move(hid), std::move(usb), std::move(identity)),
       model_(model),
       reportSize_(model == Model::Full ? report::kReport7Size : report::kReport7ShortSize),
-      stream_(FirmwareLayout{3, 7, 0, 9, 253, report::Crc16Kind::Usb})
+      stream_(FirmwareLayout{.crcCoveredBytes = 253})
 {
     setFallbackResponder([this](const SimRequest& request) { return answer(request); });
 }

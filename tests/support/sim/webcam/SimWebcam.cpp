@@ -27,8 +27,7 @@ SimIdentity SimWebcam::defaultIdentity()
 
 SimWebcam::SimWebcam(std::shared_ptr<platform::SimHidManager> hid, std::shared_ptr<platform::SimUsbWatcher> usb,
                      SimIdentity identity)
-    : SimDevice(std::move(hid), std::move(usb), std::move(identity)),
-      firmware_(FirmwareLayout{3, 7, 0, 9, 126, report::Crc16Kind::Usb})
+    : SimDevice(std::move(hid), std::move(usb), std::move(identity)), firmware_(FirmwareLayout{.crcCoveredBytes = 126})
 {
     for (const auto& [query, width] : kCameraSettings)
         settings_.define(kCamera, query, static_cast<std::uint8_t>(query + 1), width);
