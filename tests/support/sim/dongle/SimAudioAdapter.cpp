@@ -65,24 +65,6 @@ Replies SimAudioAdapter::answer(const SimRequest& request)
     return {};
 }
 
-void SimAudioAdapter::setSearchResults(std::vector<QByteArray> entries)
-{
-    std::lock_guard lock(mutex_);
-    searchResults_ = std::move(entries);
-}
-
-void SimAudioAdapter::setLinkState(const QByteArray& state)
-{
-    std::lock_guard lock(mutex_);
-    linkState_ = state;
-}
-
-void SimAudioAdapter::setVersion(const QByteArray& version)
-{
-    std::lock_guard lock(mutex_);
-    version_ = version;
-}
-
 void SimAudioAdapter::failWrite(int n)
 {
     if (auto handle = hid(0)) handle->failWrite(n);

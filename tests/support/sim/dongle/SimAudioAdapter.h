@@ -26,9 +26,9 @@ public:
     static SimIdentity defaultIdentity();
 
     // Data of each search-list reply (one reply per entry).
-    void setSearchResults(std::vector<QByteArray> entries);
-    void setLinkState(const QByteArray& state);
-    void setVersion(const QByteArray& version);
+    void setSearchResults(std::vector<QByteArray> entries) { lockedStore(mutex_, searchResults_, std::move(entries)); }
+    void setLinkState(const QByteArray& state) { lockedStore(mutex_, linkState_, state); }
+    void setVersion(const QByteArray& version) { lockedStore(mutex_, version_, version); }
     QByteArray pairedAddress() const { return lockedCopy(mutex_, paired_); }
     std::vector<QByteArray> relayed() const { return lockedCopy(mutex_, relayed_); }
     FirmwareReceiver& firmware() { return firmware_; }

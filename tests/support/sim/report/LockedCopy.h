@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <utility>
 
 namespace sim {
 
@@ -11,6 +12,15 @@ Value lockedCopy(std::mutex& mutex, const Value& value)
 {
     std::lock_guard lock(mutex);
     return value;
+}
+
+// Replaces `field` with `value` under `mutex`: how tests change what a simulator answers while
+// its answers may be running.
+template <class Value>
+void lockedStore(std::mutex& mutex, Value& field, Value value)
+{
+    std::lock_guard lock(mutex);
+    field = std::move(value);
 }
 
 } // namespace sim

@@ -186,12 +186,6 @@ QByteArray SimSpeakerphone::stored(std::uint8_t setCommand) const
     return {};
 }
 
-void SimSpeakerphone::setVersion(const QByteArray& version)
-{
-    std::lock_guard lock(mutex_);
-    version_ = version;
-}
-
 std::vector<std::uint16_t> SimSpeakerphone::crcList(int type) const
 {
     std::lock_guard lock(mutex_);

@@ -36,7 +36,7 @@ public:
     void setStored(std::uint8_t setCommand, const QByteArray& data);
     QByteArray stored(std::uint8_t setCommand) const;
     QByteArray name() const { return lockedCopy(mutex_, name_); }
-    void setVersion(const QByteArray& version);
+    void setVersion(const QByteArray& version) { lockedStore(mutex_, version_, version); }
 
     std::vector<platform::HidWriteRecord> wrongKindWrites() const { return lockedCopy(mutex_, wrongKind_); }
     FirmwareReceiver& stream() { return stream_; }

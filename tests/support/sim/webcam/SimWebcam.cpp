@@ -89,18 +89,6 @@ void SimWebcam::setVersion(std::uint8_t major, std::uint8_t minor, std::uint8_t 
     version_ = {major, minor, patch};
 }
 
-void SimWebcam::setSerialNumber(const QByteArray& serial)
-{
-    std::lock_guard lock(mutex_);
-    serial_ = serial;
-}
-
-void SimWebcam::setName(const QByteArray& name)
-{
-    std::lock_guard lock(mutex_);
-    name_ = name;
-}
-
 void SimWebcam::setUpgradeStatus(std::uint8_t command, std::optional<std::uint8_t> status)
 {
     std::lock_guard lock(mutex_);

@@ -43,9 +43,9 @@ public:
     Report7Settings& settings() { return settings_; }
     void setVersion(std::uint8_t major, std::uint8_t minor, std::uint8_t patch);
     QByteArray serialNumber() const { return lockedCopy(mutex_, serial_); }
-    void setSerialNumber(const QByteArray& serial);
+    void setSerialNumber(const QByteArray& serial) { lockedStore(mutex_, serial_, serial); }
     QByteArray name() const { return lockedCopy(mutex_, name_); }
-    void setName(const QByteArray& name);
+    void setName(const QByteArray& name) { lockedStore(mutex_, name_, name); }
 
     // The status the upgrade reply to `command` (1, 3 or 5) carries; nullopt: the camera decides.
     void setUpgradeStatus(std::uint8_t command, std::optional<std::uint8_t> status);
