@@ -2,71 +2,64 @@
 
 #include "platform/core/PlatformLog.h"
 
-VXUSBDevice::VXUSBDevice() : recordClassName_(QStringLiteral("VXUSBDevice")) {}
+VXUSBDevice::VXUSBDevice()
+{
+    recordClassName_.set(QStringLiteral("VXUSBDevice"));
+}
 
 VXUSBDevice::~VXUSBDevice()
 {
-    PLATFORM_LOG(platform::PlatformLogLevel::Debug, QStringLiteral("%1 USB device release").arg(recordClassName_));
+    PLATFORM_LOG(platform::PlatformLogLevel::Debug, QStringLiteral("%1 USB device release").arg(recordClassName_.get()));
 }
 
 QString VXUSBDevice::recordClassName() const
 {
-    std::lock_guard lock(textMutex_);
-    return recordClassName_;
+    return recordClassName_.get();
 }
 
 void VXUSBDevice::setRecordClassName(const QString& name)
 {
-    std::lock_guard lock(textMutex_);
-    recordClassName_ = name;
+    recordClassName_.set(name);
 }
 
 QString VXUSBDevice::deviceTypeName() const
 {
-    std::lock_guard lock(textMutex_);
-    return deviceTypeName_;
+    return deviceTypeName_.get();
 }
 
 void VXUSBDevice::setDeviceTypeName(const QString& value)
 {
-    std::lock_guard lock(textMutex_);
-    deviceTypeName_ = value;
+    deviceTypeName_.set(value);
 }
 
 QString VXUSBDevice::version() const
 {
-    std::lock_guard lock(textMutex_);
-    return version_;
+    return version_.get();
 }
 
 void VXUSBDevice::setVersion(const QString& value)
 {
-    std::lock_guard lock(textMutex_);
-    version_ = value;
+    version_.set(value);
 }
 
 QString VXUSBDevice::serial_number() const
 {
-    std::lock_guard lock(textMutex_);
-    return serialNumber_;
+    return serialNumber_.get();
 }
 
 void VXUSBDevice::setSerial_number(const QString& value)
 {
-    std::lock_guard lock(textMutex_);
-    serialNumber_ = value;
+    serialNumber_.set(value);
 }
 
 QString VXUSBDevice::productName() const
 {
-    std::lock_guard lock(textMutex_);
-    return productName_;
+    return productName_.get();
 }
 
 void VXUSBDevice::setProductName(const QString& value)
 {
-    std::lock_guard lock(textMutex_);
-    productName_ = value;
+    productName_.set(value);
 }
 
 QString VXUSBDevice::uniqueID() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devices/core/GuardedValue.h"
+
 #include <QMetaType>
 #include <QString>
 
@@ -73,12 +75,11 @@ private:
     std::atomic<std::int32_t> maxInputReportSize_{0};
     std::atomic<std::uint64_t> deviceType_{0};
 
-    mutable std::mutex textMutex_;
-    QString recordClassName_;
-    QString deviceTypeName_;
-    QString version_;
-    QString serialNumber_;
-    QString productName_;
+    GuardedValue<QString> recordClassName_;
+    GuardedValue<QString> deviceTypeName_;
+    GuardedValue<QString> version_;
+    GuardedValue<QString> serialNumber_;
+    GuardedValue<QString> productName_;
 };
 
 using VXUSBDevicePtr = std::shared_ptr<VXUSBDevice>;
