@@ -65,78 +65,59 @@ Int clampToKind(Int value, std::uint32_t kind)
     return std::clamp(value, kindLowest(kind), kindHighest(kind));
 }
 
+// One number of the given width from the bytes, in host order.
+template <typename Value>
+Int loadAs(const std::uint8_t* bytes)
+{
+    Value value;
+    std::memcpy(&value, bytes, sizeof value);
+    return static_cast<Int>(value);
+}
+
 // A component's number in host order, widened.
 Int loadComponent(const void* source, std::uint32_t kind)
 {
     const auto* bytes = static_cast<const std::uint8_t*>(source);
+    const bool isSigned = isSignedKind(kind);
     switch (UVCTypeComponentByteSize(kind)) {
-        case 1: {
-            if (isSignedKind(kind)) {
-                std::int8_t v;
-                std::memcpy(&v, bytes, 1);
-                return v;
-            }
-            return bytes[0];
-        }
-        case 2: {
-            if (isSignedKind(kind)) {
-                std::int16_t v;
-                std::memcpy(&v, bytes, 2);
-                return v;
-            }
-            std::uint16_t v;
-            std::memcpy(&v, bytes, 2);
-            return v;
-        }
-        case 4: {
-            if (isSignedKind(kind)) {
-                std::int32_t v;
-                std::memcpy(&v, bytes, 4);
-                return v;
-            }
-            std::uint32_t v;
-            std::memcpy(&v, bytes, 4);
-            return v;
-        }
-        case 8: {
-            if (isSignedKind(kind)) {
-                std::int64_t v;
-                std::memcpy(&v, bytes, 8);
-                return v;
-            }
-            std::uint64_t v;
-            std::memcpy(&v, bytes, 8);
-            return v;
-        }
+        case 1:
+            return isSigned ? loadAs<std::int8_t>(bytes) : loadAs<std::uint8_t>(bytes);
+        case 2:
+            return isSigned ? loadAs<std::int16_t>(bytes) : loadAs<std::uint16_t>(bytes);
+        case 4:
+            return isSigned ? loadAs<std::int32_t>(bytes) : loadAs<std::uint32_t>(bytes);
+        case 8:
+            return isSigned ? loadAs<std::int64_t>(bytes) : loadAs<std::uint64_t>(bytes);
         default:
             return 0;
     }
 }
 
+// The low bytes of `raw` in the given width, in host order.
+template <typename Value>
+void storeAs(void* destination, std::uint64_t raw)
+{
+    const auto value = static_cast<Value>(raw);
+    std::memcpy(destination, &value, sizeof value);
+}
+
 void storeComponent(void* destination, std::uint32_t kind, Int value)
 {
     value = clampToKind(value, kind);
-    const std::size_t size = UVCTypeComponentByteSize(kind);
     // Two's complement in the component's width, host order.
     const auto raw = static_cast<std::uint64_t>(static_cast<UnsignedInt>(value));
-    switch (size) {
-        case 1: {
-            const auto v = static_cast<std::uint8_t>(raw);
-            std::memcpy(destination, &v, 1);
+    switch (UVCTypeComponentByteSize(kind)) {
+        case 1:
+            storeAs<std::uint8_t>(destination, raw);
             break;
-        }
-        case 2: {
-            const auto v = static_cast<std::uint16_t>(raw);
-            std::memcpy(destination, &v, 2);
+        case 2:
+            storeAs<std::uint16_t>(destination, raw);
             break;
-        }
-        case 4: {
-            const auto v = static_cast<std::uint32_t>(raw);
-            std::memcpy(destination, &v, 4);
+        case 4:
+            storeAs<std::uint32_t>(destination, raw);
             break;
-        }
         case 8:
-            std::memcpy(destination, &raw, 8);
+            storeAs<std::uint64_t>(destination, raw);
             break;
         default:
             break;
