@@ -92,15 +92,10 @@ void VXDeviceManager::announceLater(const VXUSBDevicePtr& record)
     if (!isSendMes_) {
         return;
     }
-    // The task lets go of the record itself once it has posted: a record released along with the
-    // finished task would be destroyed wherever the clock drops its tasks, possibly under the
-    // clock's own lock, and its destructor logs (which reads the clock).
-    auto holder = std::make_shared<VXUSBDevicePtr>(record);
-    platform::DispatchQueue::main().after(kAnnouncementDelayMs, [holder] {
-        const VXUSBDevicePtr announced = std::move(*holder);
+    platform::DispatchQueue::main().after(kAnnouncementDelayMs, [record] {
         platform::NotificationCenter::defaultCenter().post(
             QString::fromLatin1(VXDeviceMactchNotification),
-            {{QString::fromLatin1(kDeviceNotificationDeviceKey), QVariant::fromValue(announced)}});
+            {{QString::fromLatin1(kDeviceNotificationDeviceKey), QVariant::fromValue(record)}});
     });
 }
 
