@@ -14,15 +14,6 @@
 
 namespace platform {
 
-namespace {
-
-std::optional<QString> readAttribute(const QString& folder, const QString& name)
-{
-    return sysfs::readText(folder, name);
-}
-
-}  // namespace
-
 LinuxUvcBus::LinuxUvcBus(QString sysfsRoot, QString devRoot, std::shared_ptr<V4l2Io> io,
                          RawAccessFactory rawAccessFactory)
     : sysfsRoot_(std::move(sysfsRoot)),
@@ -52,15 +43,15 @@ std::vector<UvcDeviceInfo> LinuxUvcBus::devices()
             continue;  // root hubs and unreadable entries
         }
         UvcDeviceInfo info;
-        if (const auto productName = readAttribute(path, QStringLiteral("product"))) {
+        if (const auto productName = sysfs::readText(path, QStringLiteral("product"))) {
             info.name = *productName;
         }
         info.vendorId = static_cast<std::uint16_t>(*vendor);
         info.productId = static_cast<std::uint16_t>(*product);
         info.locationId = *location;
         info.sysfsPath = path;
-        info.busNumber = readAttribute(path, QStringLiteral("busnum")).value_or(QString()).toInt();
-        info.deviceAddress = readAttribute(path, QStringLiteral("devnum")).value_or(QString()).toInt();
+        info.busNumber = static_cast<int>(sysfs::readDecimal(path, QStringLiteral("busnum")).value_or(0));
+        info.deviceAddress = static_cast<int>(sysfs::readDecimal(path, QStringLiteral("devnum")).value_or(0));
         result.push_back(info);
     }
     return result;
@@ -116,7 +107,7 @@ QString LinuxUvcBus::videoNodeFor(const QString& usbDeviceSysfsPath, const QStri
         }
         // A camera has a capture node (index 0) and a metadata node; controls live on the first.
         const int index =
-            readAttribute(folder.filePath(name), QStringLiteral("index")).value_or(QStringLiteral("0")).toInt();
+            static_cast<int>(sysfs::readDecimal(folder.filePath(name), QStringLiteral("index")).value_or(0));
         const int number = name.mid(5).toInt();
         if (best.isEmpty() || index < bestIndex || (index == bestIndex && number < bestNumber)) {
             best = name;
