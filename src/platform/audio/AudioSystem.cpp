@@ -1,17 +1,15 @@
 #include "platform/audio/AudioSystem.h"
 
 #include "platform/audio/PulseAudioSystem.h"
-
-#include <mutex>
+#include "platform/core/SharedInstance.h"
 
 namespace platform {
 
 namespace {
 
-std::mutex instanceMutex;
-std::shared_ptr<AudioSystem>& instanceSlot()
+SharedInstance<AudioSystem>& instanceSlot()
 {
-    static std::shared_ptr<AudioSystem> slot;
+    static SharedInstance<AudioSystem> slot;
     return slot;
 }
 
@@ -19,12 +17,7 @@ std::shared_ptr<AudioSystem>& instanceSlot()
 
 std::shared_ptr<AudioSystem> AudioSystem::shared()
 {
-    std::lock_guard lock(instanceMutex);
-    auto& slot = instanceSlot();
-    if (!slot) {
-        slot = std::make_shared<PulseAudioSystem>();
-    }
-    return slot;
+    return instanceSlot().get([] { return std::make_shared<PulseAudioSystem>(); });
 }
 
 AudioSystem& AudioSystem::instance()
@@ -35,12 +28,7 @@ AudioSystem& AudioSystem::instance()
 
 void AudioSystem::setInstance(std::shared_ptr<AudioSystem> audioSystem)
 {
-    std::shared_ptr<AudioSystem> previous;
-    {
-        std::lock_guard lock(instanceMutex);
-        previous = std::exchange(instanceSlot(), std::move(audioSystem));
-    }
-    // `previous` is released here, outside the lock: its destructor stops its threads.
+    instanceSlot().set(std::move(audioSystem));
 }
 
 QString audioStatusText(AudioStatus status)

@@ -1,33 +1,27 @@
 #include "platform/hid/HidManager.h"
 
-#include <mutex>
+#include "platform/core/SharedInstance.h"
 
 namespace platform {
 
 namespace {
 
-std::mutex sharedMutex;
-std::shared_ptr<HidManager>& sharedSlot()
+SharedInstance<HidManager>& sharedSlot()
 {
-    static std::shared_ptr<HidManager> manager;
-    return manager;
+    static SharedInstance<HidManager> slot;
+    return slot;
 }
 
 } // namespace
 
 std::shared_ptr<HidManager> HidManager::shared()
 {
-    std::lock_guard lock(sharedMutex);
-    if (!sharedSlot()) {
-        sharedSlot() = createReal();
-    }
-    return sharedSlot();
+    return sharedSlot().get([] { return createReal(); });
 }
 
 void HidManager::setShared(std::shared_ptr<HidManager> manager)
 {
-    std::lock_guard lock(sharedMutex);
-    sharedSlot() = std::move(manager);
+    sharedSlot().set(std::move(manager));
 }
 
 bool HidManager::matches(const std::vector<Matching>& matching, std::uint32_t vendorId, std::uint32_t productId)

@@ -1,18 +1,15 @@
 #include "platform/power/PowerInhibitor.h"
 
+#include "platform/core/SharedInstance.h"
 #include "platform/power/DBusPowerInhibitor.h"
-
-#include <mutex>
-#include <utility>
 
 namespace platform {
 
 namespace {
 
-std::mutex instanceMutex;
-std::shared_ptr<PowerInhibitor>& instanceSlot()
+SharedInstance<PowerInhibitor>& instanceSlot()
 {
-    static std::shared_ptr<PowerInhibitor> slot;
+    static SharedInstance<PowerInhibitor> slot;
     return slot;
 }
 
@@ -20,12 +17,7 @@ std::shared_ptr<PowerInhibitor>& instanceSlot()
 
 std::shared_ptr<PowerInhibitor> PowerInhibitor::shared()
 {
-    std::lock_guard lock(instanceMutex);
-    auto& slot = instanceSlot();
-    if (!slot) {
-        slot = std::make_shared<DBusPowerInhibitor>();
-    }
-    return slot;
+    return instanceSlot().get([] { return std::make_shared<DBusPowerInhibitor>(); });
 }
 
 PowerInhibitor& PowerInhibitor::instance()
@@ -35,11 +27,7 @@ PowerInhibitor& PowerInhibitor::instance()
 
 void PowerInhibitor::setInstance(std::shared_ptr<PowerInhibitor> inhibitor)
 {
-    std::shared_ptr<PowerInhibitor> previous;
-    {
-        std::lock_guard lock(instanceMutex);
-        previous = std::exchange(instanceSlot(), std::move(inhibitor));
-    }
+    instanceSlot().set(std::move(inhibitor));
 }
 
 } // namespace platform

@@ -1,33 +1,27 @@
 #include "platform/usb/UsbWatcher.h"
 
-#include <mutex>
+#include "platform/core/SharedInstance.h"
 
 namespace platform {
 
 namespace {
 
-std::mutex sharedMutex;
-std::shared_ptr<UsbWatcher>& sharedSlot()
+SharedInstance<UsbWatcher>& sharedSlot()
 {
-    static std::shared_ptr<UsbWatcher> watcher;
-    return watcher;
+    static SharedInstance<UsbWatcher> slot;
+    return slot;
 }
 
 } // namespace
 
 std::shared_ptr<UsbWatcher> UsbWatcher::shared()
 {
-    std::lock_guard lock(sharedMutex);
-    if (!sharedSlot()) {
-        sharedSlot() = createReal();
-    }
-    return sharedSlot();
+    return sharedSlot().get([] { return createReal(); });
 }
 
 void UsbWatcher::setShared(std::shared_ptr<UsbWatcher> watcher)
 {
-    std::lock_guard lock(sharedMutex);
-    sharedSlot() = std::move(watcher);
+    sharedSlot().set(std::move(watcher));
 }
 
 } // namespace platform
