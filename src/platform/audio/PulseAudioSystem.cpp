@@ -378,8 +378,8 @@ struct PulseAudioSystem::Impl {
                                                               PA_SUBSCRIPTION_MASK_SERVER);
         unrefOperation(pa_context_subscribe(context, mask, nullptr, nullptr));
         // Learn the current state quietly, so that later events can say what changed.
-        unrefOperation(pa_context_get_source_info_list(context, &Impl::onSourceInfo, this));
-        unrefOperation(pa_context_get_sink_info_list(context, &Impl::onSinkInfo, this));
+        unrefOperation(pa_context_get_source_info_list(context, &Impl::onDeviceInfo<pa_source_info>, this));
+        unrefOperation(pa_context_get_sink_info_list(context, &Impl::onDeviceInfo<pa_sink_info>, this));
         unrefOperation(pa_context_get_server_info(context, &Impl::onServerInfo, this));
     }
 
@@ -416,20 +416,15 @@ struct PulseAudioSystem::Impl {
             self->queueChangeLocked({AudioChange::Type::DeviceAdded, kind, index});
         }
         if (kind == AudioDeviceKind::Source) {
-            unrefOperation(pa_context_get_source_info_by_index(context, index, &Impl::onSourceInfo, self));
+            unrefOperation(
+                pa_context_get_source_info_by_index(context, index, &Impl::onDeviceInfo<pa_source_info>, self));
         } else {
-            unrefOperation(pa_context_get_sink_info_by_index(context, index, &Impl::onSinkInfo, self));
+            unrefOperation(pa_context_get_sink_info_by_index(context, index, &Impl::onDeviceInfo<pa_sink_info>, self));
         }
     }
 
-    static void onSourceInfo(pa_context*, const pa_source_info* info, int eol, void* userdata)
-    {
-        if (eol == 0 && info != nullptr) {
-            static_cast<Impl*>(userdata)->updateDeviceLocked(deviceFrom(*info));
-        }
-    }
-
-    static void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata)
+    template <typename Info>
+    static void onDeviceInfo(pa_context*, const Info* info, int eol, void* userdata)
     {
         if (eol == 0 && info != nullptr) {
             static_cast<Impl*>(userdata)->updateDeviceLocked(deviceFrom(*info));
