@@ -215,31 +215,30 @@ int VXKJ1Device::writeToDongleFile(const QString& path)
     PacketPacer pacer(kDongleChunkPauseUs);
     std::uint32_t sequence = 0;
     int result = 0;
-    for (;;) {
-        const std::optional<QByteArray> piece = file.read(kDonglePieceBytes);
-        if (!piece) {
-            VX_LOG_ERROR("dongle file %s: read failed at chunk %u: %s", qUtf8Printable(path), sequence,
-                         qUtf8Printable(file.errorString()));
-            return -1;
-        }
-        if (piece->isEmpty()) break;
+    const bool readable = file.forEachPiece(kDonglePieceBytes, [&](const QByteArray& piece) {
         // Marker 0xFF, kind 2, the piece length, then the piece; the length field counts those
         // three bytes too.
         QByteArray data;
         data.append('\xFF');
         data.append('\2');
-        data.append(static_cast<char>(piece->size()));
-        data.append(*piece);
+        data.append(static_cast<char>(piece.size()));
+        data.append(piece);
         QByteArray packet =
-            report::firmwarePacket(kDongleChunkSize, 1, sequence, static_cast<std::uint16_t>(piece->size() + 3), data);
+            report::firmwarePacket(kDongleChunkSize, 1, sequence, static_cast<std::uint16_t>(piece.size() + 3), data);
         report::placeCrc16(packet, kDongleCrcOffset, report::Crc16Kind::Maxim);
         result = sendOutputData(packet);
         if (result == -1) {
             VX_LOG_ERROR("dongle file %s: chunk %u was not written", qUtf8Printable(path), sequence);
-            break;
+            return false;
         }
         pacer.pause();
         ++sequence;
+        return true;
+    });
+    if (!readable) {
+        VX_LOG_ERROR("dongle file %s: read failed at chunk %u: %s", qUtf8Printable(path), sequence,
+                     qUtf8Printable(file.errorString()));
+        return -1;
     }
     return result;
 }

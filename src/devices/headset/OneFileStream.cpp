@@ -24,26 +24,27 @@ int streamOneFile(VXHIDDevice& device, const QString& path, const std::atomic_bo
     std::int64_t sent = 0;
     std::uint32_t sequence = 0;
     int result = -1;
-    while (!keepGoing || keepGoing->load()) {
-        const std::optional<QByteArray> piece = file.read(kPieceBytes);
-        if (!piece) {
-            VX_LOG_ERROR("firmware %s: read failed after %lld bytes", qUtf8Printable(path),
-                         static_cast<long long>(sent));
-            return -1;
-        }
-        if (piece->isEmpty()) break;
+    const auto going = [keepGoing] { return !keepGoing || keepGoing->load(); };
+    if (!going()) return result;
+    const bool readable = file.forEachPiece(kPieceBytes, [&](const QByteArray& piece) {
         QByteArray packet =
-            report::firmwarePacket(kPacketSize, 0, sequence, static_cast<std::uint16_t>(piece->size()), *piece);
+            report::firmwarePacket(kPacketSize, 0, sequence, static_cast<std::uint16_t>(piece.size()), piece);
         report::placeCrc16(packet, kCrcOffset, report::Crc16Kind::Usb);
-        sent += piece->size();
+        sent += piece.size();
         if (VXHIDDeviceDelegate* page = device.hidDeviceDelegate())
             page->upgradeProgress(static_cast<int>(static_cast<double>(sent) / static_cast<double>(length) * 100.0));
         result = device.sendOutputData(packet);
         if (result != 0) {
             VX_LOG_ERROR("firmware %s: packet %u was not written", qUtf8Printable(path), sequence);
-            return -1;
+            result = -1;
+            return false;
         }
         ++sequence;
+        return going();
+    });
+    if (!readable) {
+        VX_LOG_ERROR("firmware %s: read failed after %lld bytes", qUtf8Printable(path), static_cast<long long>(sent));
+        return -1;
     }
     return result;
 }

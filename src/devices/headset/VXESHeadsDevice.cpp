@@ -242,25 +242,26 @@ int VXESHeadsDevice::writeToUpgradeES25File(const QString& path, std::int32_t co
     std::int64_t sent = 0;
     std::uint32_t sequence = 0;
     int result = -1;
-    while (upgrading_.load()) {
-        const std::optional<QByteArray> piece = file.read(kDataPieceBytes);
-        if (!piece) {
-            VX_LOG_ERROR("data stream: read of %s failed", qUtf8Printable(path));
-            return -1;
-        }
-        if (piece->isEmpty()) break;
+    if (!upgrading_.load()) return result;
+    const bool readable = file.forEachPiece(kDataPieceBytes, [&](const QByteArray& piece) {
         QByteArray packet = report::firmwarePacket(kPacketSize, static_cast<std::uint8_t>(command), sequence,
-                                                   static_cast<std::uint16_t>(piece->size()), *piece);
+                                                   static_cast<std::uint16_t>(piece.size()), piece);
         report::placeCrc16(packet, kLongCrcOffset, report::Crc16Kind::Usb);
-        sent += piece->size();
+        sent += piece.size();
         if (VXHIDDeviceDelegate* page = hidDeviceDelegate())
             page->upgradeProgress(static_cast<int>(static_cast<double>(sent) / static_cast<double>(length) * 100.0));
         result = sendOutputData(packet);
         if (result != 0) {
             VX_LOG_ERROR("data stream: packet %u was not written", sequence);
-            return -1;
+            result = -1;
+            return false;
         }
         ++sequence;
+        return upgrading_.load();
+    });
+    if (!readable) {
+        VX_LOG_ERROR("data stream: read of %s failed", qUtf8Printable(path));
+        return -1;
     }
     return result;
 }

@@ -22,6 +22,11 @@ public:
     // The next piece of at most `maxBytes` bytes: empty at the end of the file, std::nullopt
     // when reading failed.
     std::optional<QByteArray> read(std::int64_t maxBytes);
+    // Hands the pieces of at most `pieceBytes` bytes from here to the end of the file to
+    // `onPiece(const QByteArray&)` in order, until the file ends or `onPiece` returns false.
+    // False when a read failed; an empty file calls `onPiece` never and returns true.
+    template <typename OnPiece>
+    bool forEachPiece(std::int64_t pieceBytes, OnPiece&& onPiece);
     // Moves to `offset`; false when the file refuses (an offset past the end is allowed and
     // reads as the end of the file).
     bool seek(std::int64_t offset);
@@ -36,3 +41,13 @@ private:
     QFile file_;
     std::int64_t size_ = 0;
 };
+
+template <typename OnPiece>
+bool FirmwareFile::forEachPiece(std::int64_t pieceBytes, OnPiece&& onPiece)
+{
+    for (;;) {
+        const std::optional<QByteArray> piece = read(pieceBytes);
+        if (!piece) return false;
+        if (piece->isEmpty() || !onPiece(*piece)) return true;
+    }
+}

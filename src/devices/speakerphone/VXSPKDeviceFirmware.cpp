@@ -153,24 +153,24 @@ int VXSPKDevice::writeFile(const QString& path)
     PacketPacer pacer(kStreamPauseUs);
     std::uint32_t sequence = 0;
     int result = -1;
-    for (;;) {
-        const std::optional<QByteArray> piece = file.read(kStreamPieceBytes);
-        if (!piece) {
-            VX_LOG_ERROR("firmware stream: read of %s failed: %s", qUtf8Printable(path),
-                         qUtf8Printable(file.errorString()));
-            return -1;
-        }
-        if (piece->isEmpty()) break;
+    const bool readable = file.forEachPiece(kStreamPieceBytes, [&](const QByteArray& piece) {
         QByteArray packet = report::firmwarePacket(kStreamPacketSize, kStreamedPacket, sequence,
-                                                   static_cast<std::uint16_t>(piece->size()), *piece);
+                                                   static_cast<std::uint16_t>(piece.size()), piece);
         report::placeCrc16(packet, kStreamCrcOffset, report::Crc16Kind::Usb);
         result = sendFeatureData(packet);
         if (result != 0) {
             VX_LOG_ERROR("firmware stream: packet %u was not written", sequence);
-            return -1;
+            result = -1;
+            return false;
         }
         pacer.pause();
         ++sequence;
+        return true;
+    });
+    if (!readable) {
+        VX_LOG_ERROR("firmware stream: read of %s failed: %s", qUtf8Printable(path),
+                     qUtf8Printable(file.errorString()));
+        return -1;
     }
     return result;
 }

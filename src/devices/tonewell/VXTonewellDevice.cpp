@@ -253,23 +253,17 @@ int VXTonewellDevice::sendFile(const QString& path, std::uint8_t control, Pacing
     std::int64_t sent = 0;
     std::uint32_t count = 0;
     int result = -1;
-    for (;;) {
-        const std::optional<QByteArray> piece = file.read(kStreamPieceBytes);
-        if (!piece) {
-            VX_LOG_ERROR("data stream: read of %s failed after %lld bytes", qUtf8Printable(path),
-                         static_cast<long long>(sent));
-            return -1;
-        }
-        if (piece->isEmpty()) break;
-        sent += piece->size();
+    const bool readable = file.forEachPiece(kStreamPieceBytes, [&](const QByteArray& piece) {
+        sent += piece.size();
         const int percent =
             length > 0 ? static_cast<int>(static_cast<double>(sent) / static_cast<double>(length) * 100.0) : 0;
         if (VXHIDDeviceDelegate* page = hidDeviceDelegate()) page->upgradeProgress(percent);
         // The counter is eight bits and wraps after 255.
-        result = sendCustomCmd(report::report10(control, static_cast<std::uint8_t>(count & 0xFF), *piece));
+        result = sendCustomCmd(report::report10(control, static_cast<std::uint8_t>(count & 0xFF), piece));
         if (result != 0) {
             VX_LOG_ERROR("data stream: packet %u was not written", count);
-            return -1;
+            result = -1;
+            return false;
         }
         ++count;
         if (pacing == Pacing::TailPause) {
@@ -277,6 +271,12 @@ int VXTonewellDevice::sendFile(const QString& path, std::uint8_t control, Pacing
         } else if (sleepingForWait_.exchange(false)) {
             flowPause.pause();
         }
+        return true;
+    });
+    if (!readable) {
+        VX_LOG_ERROR("data stream: read of %s failed after %lld bytes", qUtf8Printable(path),
+                     static_cast<long long>(sent));
+        return -1;
     }
     return result;
 }

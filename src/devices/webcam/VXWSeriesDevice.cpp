@@ -319,27 +319,26 @@ int VXWSeriesDevice::writeToOTAFile(const QString& path)
     int result = -1;
     std::uint32_t sequence = 0;
     std::int64_t sent = 0;
-    for (;;) {
-        const std::optional<QByteArray> chunk = file.read(kFirmwareChunkBytes);
-        if (!chunk) {
-            VX_LOG_ERROR("camera firmware %s: read failed after %lld bytes: %s", qUtf8Printable(path),
-                         static_cast<long long>(sent), qUtf8Printable(file.errorString()));
-            return -1;
-        }
-        if (chunk->isEmpty()) break;
+    const bool readable = file.forEachPiece(kFirmwareChunkBytes, [&](const QByteArray& chunk) {
         QByteArray packet =
-            report::firmwarePacket(kFirmwarePacketSize, 0, sequence, static_cast<std::uint16_t>(chunk->size()), *chunk);
+            report::firmwarePacket(kFirmwarePacketSize, 0, sequence, static_cast<std::uint16_t>(chunk.size()), chunk);
         report::placeCrc16(packet, kFirmwareCrcOffset, report::Crc16Kind::Usb);
-        sent += chunk->size();
+        sent += chunk.size();
         const int progress = static_cast<int>(static_cast<double>(sent) / static_cast<double>(fileLength) * 100.0);
         if (auto* delegate = hidDeviceDelegate()) delegate->upgradeProgress(progress);
         result = sendOutputData(packet);
         if (result == -1) {
             VX_LOG_ERROR("%s (chunk %u)", kSendPackageError, sequence);
-            break;
+            return false;
         }
         ++sequence;
         if (paced) pacer.pause();
+        return true;
+    });
+    if (!readable) {
+        VX_LOG_ERROR("camera firmware %s: read failed after %lld bytes: %s", qUtf8Printable(path),
+                     static_cast<long long>(sent), qUtf8Printable(file.errorString()));
+        return -1;
     }
     return result;
 }

@@ -7,6 +7,8 @@
 #include "platform/core/Clock.h"
 #include "support/Sandbox.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -136,6 +138,37 @@ TEST(FirmwareFileReader, ReadsPiecesAndTellsEndFromError)
 
     FirmwareFile closed;
     EXPECT_FALSE(closed.read(4).has_value());
+}
+
+TEST(FirmwareFileReader, HandsOutPiecesUntilTheEndOrAStop)
+{
+    testsupport::Sandbox sandbox;
+    FirmwareFile file;
+    ASSERT_TRUE(file.open(sandbox.writeFile("fw.bin", QByteArray("0123456789"))));
+    QList<QByteArray> pieces;
+    EXPECT_TRUE(file.forEachPiece(4, [&](const QByteArray& piece) {
+        pieces.append(piece);
+        return true;
+    }));
+    EXPECT_EQ(pieces, (QList<QByteArray>{"0123", "4567", "89"}));
+
+    ASSERT_TRUE(file.seek(0));
+    pieces.clear();
+    EXPECT_TRUE(file.forEachPiece(4, [&](const QByteArray& piece) {
+        pieces.append(piece);
+        return pieces.size() < 2;
+    }));
+    EXPECT_EQ(pieces, (QList<QByteArray>{"0123", "4567"}));
+
+    FirmwareFile empty;
+    ASSERT_TRUE(empty.open(sandbox.writeFile("empty.bin", QByteArray())));
+    int calls = 0;
+    EXPECT_TRUE(empty.forEachPiece(4, [&](const QByteArray&) { return ++calls > 0; }));
+    EXPECT_EQ(calls, 0);
+
+    FirmwareFile closed;
+    EXPECT_FALSE(closed.forEachPiece(4, [&](const QByteArray&) { return ++calls > 0; }));
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(FirmwareFileReader, ReportsAReadErrorAsAnError)
