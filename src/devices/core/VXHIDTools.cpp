@@ -45,22 +45,18 @@ bool VXHIDTools::open(const QList<QVariantMap>& matching)
     platform::HidManager::Handlers handlers;
     // Arrival and removal are handed on from a fresh main-queue task, so the device layer never
     // runs inside the platform's event handling.
-    handlers.matched = [weakState](const platform::HidDeviceRef& device) {
-        platform::DispatchQueue::main().async([weakState, device] {
-            auto state = weakState.lock();
-            if (state && state->delegate != nullptr) {
-                state->delegate->usbHidDidMatch(device);
-            }
-        });
+    const auto onMainQueue = [weakState](void (VXHIDToolsDelegate::*event)(const platform::HidDeviceRef&)) {
+        return [weakState, event](const platform::HidDeviceRef& device) {
+            platform::DispatchQueue::main().async([weakState, event, device] {
+                auto state = weakState.lock();
+                if (state && state->delegate != nullptr) {
+                    (state->delegate->*event)(device);
+                }
+            });
+        };
     };
-    handlers.removed = [weakState](const platform::HidDeviceRef& device) {
-        platform::DispatchQueue::main().async([weakState, device] {
-            auto state = weakState.lock();
-            if (state && state->delegate != nullptr) {
-                state->delegate->usbHidDidRemove(device);
-            }
-        });
-    };
+    handlers.matched = onMainQueue(&VXHIDToolsDelegate::usbHidDidMatch);
+    handlers.removed = onMainQueue(&VXHIDToolsDelegate::usbHidDidRemove);
     handlers.report = [weakState](const platform::HidDeviceRef& device, const QByteArray& data) {
         auto state = weakState.lock();
         if (state && state->delegate != nullptr) {
