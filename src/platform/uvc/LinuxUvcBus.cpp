@@ -6,7 +6,6 @@
 #include "platform/uvc/LinuxUvcTransport.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -59,11 +58,11 @@ std::vector<UvcDeviceInfo> LinuxUvcBus::devices()
 
 std::unique_ptr<UvcTransport> LinuxUvcBus::openVideoControl(const UvcDeviceInfo& device)
 {
-    QFile file(device.sysfsPath + QStringLiteral("/descriptors"));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto descriptors = sysfs::readBinary(device.sysfsPath, QStringLiteral("descriptors"));
+    if (!descriptors) {
         return nullptr;
     }
-    const auto interface = findVideoControlInterface(file.readAll());
+    const auto interface = findVideoControlInterface(*descriptors);
     if (!interface) {
         return nullptr;
     }
