@@ -13,16 +13,7 @@ namespace {
 
 namespace request = platform::uvcrequest;
 
-constexpr std::uint8_t kClassSpecificInterface = 0x24;
-constexpr std::uint8_t kHeader = 0x01;
-constexpr std::uint8_t kInputTerminal = 0x02;
-constexpr std::uint8_t kProcessingUnit = 0x05;
-constexpr std::uint8_t kExtensionUnit = 0x06;
-constexpr std::uint16_t kCameraTerminalType = 0x0201;
-
-// The firmware-command extension unit, in descriptor byte order.
-constexpr std::uint8_t kExtensionCommandGuid[16] = {0x92, 0x42, 0x39, 0x46, 0xD0, 0x0C, 0xE3, 0x4A,
-                                                    0x87, 0x83, 0x31, 0x33, 0xF9, 0xEA, 0xAA, 0x3B};
+using namespace platform::uvcdescriptor;
 
 std::unordered_map<std::string, std::uint64_t> mappingOf(int unitKind, bool bySelector)
 {
@@ -243,7 +234,7 @@ bool UVCController::findControllerInterfaceForServiceObject()
                     malformed("short extension unit", offset - length);
                     break;
                 }
-                if (std::memcmp(d + 4, kExtensionCommandGuid, sizeof kExtensionCommandGuid) != 0) {
+                if (std::memcmp(d + 4, kExtensionCommandGuid.data(), kExtensionCommandGuid.size()) != 0) {
                     break;
                 }
                 extensionUnitFound_ = true;

@@ -7,15 +7,7 @@
 
 namespace platform {
 
-namespace {
-
-constexpr std::uint8_t kClassSpecificInterface = 0x24;
-constexpr std::uint8_t kInputTerminal = 0x02;
-constexpr std::uint8_t kProcessingUnit = 0x05;
-constexpr std::uint8_t kExtensionUnit = 0x06;
-constexpr std::uint16_t kCameraTerminalType = 0x0201;
-
-}  // namespace
+using namespace uvcdescriptor;
 
 std::map<std::uint8_t, UvcUnitKind> uvcUnitsOfDescriptors(const QByteArray& descriptors)
 {

@@ -1,5 +1,7 @@
 #include "platform/uvc/UvcDescriptorBuilder.h"
 
+#include "platform/uvc/UvcTransport.h"
+
 namespace platform {
 
 namespace {
@@ -135,7 +137,7 @@ QByteArray UvcDescriptorBuilder::build() const
 
 UvcDescriptorBuilder::Guid UvcDescriptorBuilder::extensionCommandGuid()
 {
-    return {0x92, 0x42, 0x39, 0x46, 0xD0, 0x0C, 0xE3, 0x4A, 0x87, 0x83, 0x31, 0x33, 0xF9, 0xEA, 0xAA, 0x3B};
+    return uvcdescriptor::kExtensionCommandGuid;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,6 +25,19 @@ inline constexpr std::uint8_t kGetDef = 0x87;
 inline constexpr std::uint8_t kRequestTypeSet = 0x21;
 inline constexpr std::uint8_t kRequestTypeGet = 0xA1;
 }  // namespace uvcrequest
+
+// Class-specific video-control descriptors: their descriptor type, the subtypes read here, the
+// camera terminal's type and the GUID of the firmware-command extension unit (descriptor order).
+namespace uvcdescriptor {
+inline constexpr std::uint8_t kClassSpecificInterface = 0x24;
+inline constexpr std::uint8_t kHeader = 0x01;
+inline constexpr std::uint8_t kInputTerminal = 0x02;
+inline constexpr std::uint8_t kProcessingUnit = 0x05;
+inline constexpr std::uint8_t kExtensionUnit = 0x06;
+inline constexpr std::uint16_t kCameraTerminalType = 0x0201;
+inline constexpr std::array<std::uint8_t, 16> kExtensionCommandGuid = {
+    0x92, 0x42, 0x39, 0x46, 0xD0, 0x0C, 0xE3, 0x4A, 0x87, 0x83, 0x31, 0x33, 0xF9, 0xEA, 0xAA, 0x3B};
+}  // namespace uvcdescriptor
 
 // One class-specific control request on the default pipe: the setup packet plus its data.
 // wValue carries the control selector in its high byte, wIndex the unit id in its high byte and
