@@ -103,6 +103,13 @@ int needTarget()
     return targetDevice == nullptr ? fail(kResultNoDevice, "ERROR:  no target device selected\n") : 0;
 }
 
+// Standard output first, so that the warning follows what was listed.
+void warnNoControls()
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "WARNING:  no controls implemented by this device\n");
+}
+
 bool isEmpty(const char* argument)
 {
     return argument == nullptr || argument[0] == '\0';
@@ -132,8 +139,7 @@ int listControls()
         }
     }
     if (count == 0) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "WARNING:  no controls implemented by this device\n");
+        warnNoControls();
     }
     return 0;
 }
@@ -254,8 +260,7 @@ int showControl(const char* argument)
             }
         }
         if (count == 0) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "WARNING:  no controls implemented by this device\n");
+            warnNoControls();
         }
         return 0;
     }
@@ -363,8 +368,7 @@ int resetAll(const Call& call)
         }
     }
     if (count == 0) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "WARNING:  no controls implemented by this device\n");
+        warnNoControls();
     }
     return result;
 }
@@ -426,23 +430,27 @@ const char* UVCUtilVersionString()
     const int third = UVCUtilVersion.minorAndBugFix & 0x0F;
     const int build = UVCUtilVersion.build;
     const char* system = "10.11";
+    const char* stageMark = nullptr;  // a pre-release stage, printed with its build number
     switch (UVCUtilVersion.stage) {
         case 0x20:
-            std::snprintf(buffer, sizeof buffer, "%d.%x.%xdev%d (for Mac OS X %s)", major, minor, third, build, system);
+            stageMark = "dev";
             break;
         case 0x40:
-            std::snprintf(buffer, sizeof buffer, "%d.%x.%xa%d (for Mac OS X %s)", major, minor, third, build, system);
+            stageMark = "a";
             break;
         case 0x60:
-            std::snprintf(buffer, sizeof buffer, "%d.%x.%xb%d (for Mac OS X %s)", major, minor, third, build, system);
+            stageMark = "b";
             break;
         default:
-            if (third != 0) {
-                std::snprintf(buffer, sizeof buffer, "%d.%x.%x (for Mac OS X %s)", major, minor, third, system);
-            } else {
-                std::snprintf(buffer, sizeof buffer, "%d.%x (for Mac OS X %s)", major, minor, system);
-            }
             break;
+    }
+    if (stageMark != nullptr) {
+        std::snprintf(buffer, sizeof buffer, "%d.%x.%x%s%d (for Mac OS X %s)", major, minor, third, stageMark, build,
+                      system);
+    } else if (third != 0) {
+        std::snprintf(buffer, sizeof buffer, "%d.%x.%x (for Mac OS X %s)", major, minor, third, system);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%d.%x (for Mac OS X %s)", major, minor, system);
     }
     return buffer;
 }
