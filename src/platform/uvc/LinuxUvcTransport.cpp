@@ -2,6 +2,7 @@
 
 #include "platform/core/PlatformLog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -65,13 +66,12 @@ UvcUnitKind LinuxUvcTransport::unitKind(std::uint8_t unitId) const
     }
     // Camera-terminal requests are addressed to unit 1 and processing-unit requests default to
     // unit 2 when the camera describes no unit of that id.
-    bool hasProcessingUnit = false;
-    for (const auto& [id, kind] : units_) {
-        hasProcessingUnit = hasProcessingUnit || kind == UvcUnitKind::ProcessingUnit;
-    }
     if (unitId == 1) {
         return UvcUnitKind::CameraTerminal;
     }
+    const bool hasProcessingUnit = std::any_of(units_.begin(), units_.end(), [](const auto& unit) {
+        return unit.second == UvcUnitKind::ProcessingUnit;
+    });
     if (unitId == 2 && !hasProcessingUnit) {
         return UvcUnitKind::ProcessingUnit;
     }
