@@ -107,6 +107,7 @@ TEST_F(LinuxCameraFixture, PagesReadAndWriteControlsThroughTheV4l2Node)
 
     EXPECT_EQ(controller->controlWithName(UVCProcessingUnitControlContrast), nullptr) << "not in the bitmap";
     EXPECT_EQ(io->openFds, 0) << "each request opened and closed the node";
+    EXPECT_FALSE(io->openedPaths.empty());
     EXPECT_TRUE(std::all_of(io->openedPaths.begin(), io->openedPaths.end(),
                             [](const QString& path) { return path == QStringLiteral("/dev/video4"); }));
 }
