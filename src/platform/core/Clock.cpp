@@ -1,5 +1,7 @@
 #include "platform/core/Clock.h"
 
+#include "platform/core/SharedInstance.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
@@ -12,11 +14,10 @@ namespace platform {
 
 namespace {
 
-std::mutex instanceMutex;
-std::shared_ptr<Clock>& instanceSlot()
+SharedInstance<Clock>& instanceSlot()
 {
-    static std::shared_ptr<Clock> clock = std::make_shared<RealClock>();
-    return clock;
+    static SharedInstance<Clock> slot;
+    return slot;
 }
 
 } // namespace
@@ -28,14 +29,13 @@ Clock& Clock::instance()
 
 std::shared_ptr<Clock> Clock::shared()
 {
-    std::lock_guard lock(instanceMutex);
-    return instanceSlot();
+    return instanceSlot().get([] { return std::make_shared<RealClock>(); });
 }
 
 void Clock::setInstance(std::shared_ptr<Clock> clock)
 {
-    std::lock_guard lock(instanceMutex);
-    instanceSlot() = clock ? std::move(clock) : std::make_shared<RealClock>();
+    // An empty clock puts the real one back on next use.
+    instanceSlot().set(std::move(clock));
 }
 
 // ---- RealClock
