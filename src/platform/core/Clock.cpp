@@ -156,9 +156,11 @@ Clock::TimerId VirtualClock::schedule(std::int64_t delayMs, std::function<void()
 
 void VirtualClock::cancel(TimerId id)
 {
+    std::function<void()> cancelled; // destroyed after the lock is released, like a fired callback
     std::lock_guard lock(mutex_);
     for (auto it = timers_.begin(); it != timers_.end(); ++it) {
         if (it->first.second == id) {
+            cancelled = std::move(it->second);
             timers_.erase(it);
             return;
         }

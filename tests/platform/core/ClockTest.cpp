@@ -133,3 +133,21 @@ TEST_F(VirtualClockFixture, CallbackWhoseCapturesReadTheClockOnDestructionDoesNo
     clock->advanceMs(100);
     EXPECT_EQ(seenAt, 40);
 }
+
+TEST_F(VirtualClockFixture, CancelledCallbackWhoseCapturesReadTheClockOnDestructionDoesNotDeadlock)
+{
+    struct ReadsClockWhenDestroyed {
+        std::shared_ptr<VirtualClock> clock;
+        std::int64_t* seenAt;
+        ~ReadsClockWhenDestroyed() { *seenAt = clock->nowMs(); }
+    };
+    std::int64_t seenAt = -1;
+    clock->advanceMs(7);
+    auto guard = std::make_shared<ReadsClockWhenDestroyed>(ReadsClockWhenDestroyed{clock, &seenAt});
+    const auto id = clock->schedule(40, [guard]() {});
+    guard.reset(); // the scheduled callback now holds the last reference
+    seenAt = -1;   // (the temporary the guard was built from already wrote it)
+    clock->cancel(id);
+    EXPECT_EQ(seenAt, 7);
+    EXPECT_EQ(clock->pendingCallbacks(), 0u);
+}
