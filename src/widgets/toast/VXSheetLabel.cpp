@@ -18,12 +18,16 @@ QSizeF measure(const QString& text)
         metrics.boundingRect(QRectF(0, 0, 1138, 1.0e6), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
     return {std::ceil(bounds.width()), std::ceil(bounds.height())};
 }
+
+QSizeF sheetSizeAround(QSizeF textSize)
+{
+    return {std::max<qreal>(268, 64 + textSize.width()), std::max<qreal>(24, 32 + textSize.height())};
+}
 }  // namespace
 
 QSizeF VXSheetLabel::sheetSize(const QString& text)
 {
-    const QSizeF textSize = measure(text);
-    return {std::max<qreal>(268, 64 + textSize.width()), std::max<qreal>(24, 32 + textSize.height())};
+    return sheetSizeAround(measure(text));
 }
 
 VXSheetLabel::VXSheetLabel(const QString& text, QWidget* parent) : QWidget(parent)
@@ -35,7 +39,9 @@ VXSheetLabel::VXSheetLabel(const QString& text, QWidget* parent) : QWidget(paren
 
 void VXSheetLabel::config(const QString& text)
 {
-    const QSizeF size = sheetSize(text);
+    // One measurement serves both the sheet and its text field.
+    const QSizeF textSize = measure(text);
+    const QSizeF size = sheetSizeAround(textSize);
     resize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
     if (!textField_) {
         textField_ = new QLabel(this);
@@ -49,7 +55,6 @@ void VXSheetLabel::config(const QString& text)
         textField_->setAttribute(Qt::WA_TranslucentBackground);
     }
     textField_->setText(text);
-    const QSizeF textSize = measure(text);
     const QSize fieldSize(static_cast<int>(textSize.width()) + 4, static_cast<int>(textSize.height()));
     textField_->resize(fieldSize);
     textField_->move((width() - fieldSize.width()) / 2, (height() - fieldSize.height()) / 2);
