@@ -9,12 +9,69 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 qreal renderRatio()
 {
     return qApp ? std::max<qreal>(1.0, qApp->devicePixelRatio()) : 1.0;
 }
+
+// One resolved image file: a vector image is parsed once however often it is measured and drawn.
+class ImageSource {
+public:
+    explicit ImageSource(const QString& path) : path_(path)
+    {
+        if (path_.endsWith(QLatin1String(".svg"))) {
+            renderer_ = std::make_unique<QSvgRenderer>(path_);
+        }
+    }
+
+    QSizeF size() const
+    {
+        if (path_.isEmpty()) {
+            return {};
+        }
+        if (renderer_) {
+            return renderer_->isValid() ? QSizeF(renderer_->defaultSize()) : QSizeF();
+        }
+        QImageReader reader(path_);
+        return QSizeF(reader.size());
+    }
+
+    QPixmap draw(QSizeF size) const
+    {
+        if (path_.isEmpty() || size.width() <= 0 || size.height() <= 0) {
+            return {};
+        }
+        const qreal ratio = renderRatio();
+        const QSize pixels(std::max(1, static_cast<int>(std::ceil(size.width() * ratio))),
+                           std::max(1, static_cast<int>(std::ceil(size.height() * ratio))));
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        if (renderer_) {
+            if (!renderer_->isValid()) {
+                return {};
+            }
+            QPainter painter(&image);
+            renderer_->render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+        } else {
+            QImage source(path_);
+            if (source.isNull()) {
+                return {};
+            }
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels)), source);
+        }
+        image.setDevicePixelRatio(ratio);
+        return QPixmap::fromImage(image);
+    }
+
+private:
+    QString path_;
+    std::unique_ptr<QSvgRenderer> renderer_;
+};
 }  // namespace
 
 QString VXImage::pathForName(const QString& name)
@@ -36,52 +93,18 @@ QString VXImage::pathForName(const QString& name)
 
 QSizeF VXImage::imageSize(const QString& name)
 {
-    const QString path = pathForName(name);
-    if (path.isEmpty()) {
-        return {};
-    }
-    if (path.endsWith(QLatin1String(".svg"))) {
-        QSvgRenderer renderer(path);
-        return renderer.isValid() ? QSizeF(renderer.defaultSize()) : QSizeF();
-    }
-    QImageReader reader(path);
-    return QSizeF(reader.size());
+    return ImageSource(pathForName(name)).size();
 }
 
 QPixmap VXImage::imageNamed(const QString& name)
 {
-    return imageNamed(name, imageSize(name));
+    const ImageSource source(pathForName(name));
+    return source.draw(source.size());
 }
 
 QPixmap VXImage::imageNamed(const QString& name, QSizeF size)
 {
-    const QString path = pathForName(name);
-    if (path.isEmpty() || size.width() <= 0 || size.height() <= 0) {
-        return {};
-    }
-    const qreal ratio = renderRatio();
-    const QSize pixels(std::max(1, static_cast<int>(std::ceil(size.width() * ratio))),
-                       std::max(1, static_cast<int>(std::ceil(size.height() * ratio))));
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    if (path.endsWith(QLatin1String(".svg"))) {
-        QSvgRenderer renderer(path);
-        if (!renderer.isValid()) {
-            return {};
-        }
-        QPainter painter(&image);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
-    } else {
-        QImage source(path);
-        if (source.isNull()) {
-            return {};
-        }
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels)), source);
-    }
-    image.setDevicePixelRatio(ratio);
-    return QPixmap::fromImage(image);
+    return ImageSource(pathForName(name)).draw(size);
 }
 
 QSizeF VXImage::autoSize(QSizeF imageSize, QSizeF box)
@@ -111,17 +134,20 @@ QSizeF VXImage::sizeForWidth(QSizeF imageSize, qreal width)
 
 QPixmap VXImage::imageNamedAutoSize(const QString& name, QSizeF box)
 {
-    return imageNamed(name, autoSize(imageSize(name), box));
+    const ImageSource source(pathForName(name));
+    return source.draw(autoSize(source.size(), box));
 }
 
 QPixmap VXImage::imageNamedHeight(const QString& name, qreal height)
 {
-    return imageNamed(name, sizeForHeight(imageSize(name), height));
+    const ImageSource source(pathForName(name));
+    return source.draw(sizeForHeight(source.size(), height));
 }
 
 QPixmap VXImage::imageNamedWidth(const QString& name, qreal width)
 {
-    return imageNamed(name, sizeForWidth(imageSize(name), width));
+    const ImageSource source(pathForName(name));
+    return source.draw(sizeForWidth(source.size(), width));
 }
 
 QSizeF VXImage::logicalSize(const QPixmap& pixmap)
