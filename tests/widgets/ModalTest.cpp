@@ -473,6 +473,7 @@ TEST_F(ModalFixture, Screenshots)
                            {QStringLiteral("Cancel"), QStringLiteral("Continue")}, {});
     testsupport::processPendingEvents();
     EXPECT_FALSE(widgettest::saveScreenshot(page_->grab().toImage(), QStringLiteral("alert")).isEmpty());
+    ASSERT_EQ(shown<VXAlertController>().size(), 1);
     shown<VXAlertController>().first()->deleteLater();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -480,13 +481,16 @@ TEST_F(ModalFixture, Screenshots)
                            {QStringLiteral("OK")}, {});
     testsupport::processPendingEvents();
     EXPECT_FALSE(widgettest::saveScreenshot(page_->grab().toImage(), QStringLiteral("alert-icon")).isEmpty());
+    ASSERT_EQ(shown<VXAlertController>().size(), 1);
     shown<VXAlertController>().first()->deleteLater();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     auto* confirm = new VXConfirmPopUpView;
     confirm->confirmButton()->setButtonTitle(VXLocalized("Continue"));
     confirm->showWithTip(VXLocalized("FoundNewVersionTips"));
-    EXPECT_FALSE(widgettest::saveScreenshot(page_->grab().toImage(), QStringLiteral("confirm-popup")).isEmpty());
+    const QImage confirmImage = page_->grab().toImage();
+    EXPECT_FALSE(widgettest::saveScreenshot(confirmImage, QStringLiteral("confirm-popup")).isEmpty());
+    EXPECT_NEAR(pixelAt(confirmImage, {5, 5}).red(), 128, 2);  // the page dimmed behind the card
     confirm->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -494,7 +498,9 @@ TEST_F(ModalFixture, Screenshots)
     tip->setTitle(VXLocalized("FailedChangeSetting"));
     tip->showWithTip(QStringLiteral("The name may hold letters, digits and spaces only."),
                      VXImage::imageNamed(QStringLiteral("tip_fail")));
-    EXPECT_FALSE(widgettest::saveScreenshot(page_->grab().toImage(), QStringLiteral("tip-popup")).isEmpty());
+    const QImage tipImage = page_->grab().toImage();
+    EXPECT_FALSE(widgettest::saveScreenshot(tipImage, QStringLiteral("tip-popup")).isEmpty());
+    EXPECT_NEAR(pixelAt(tipImage, {5, 5}).red(), 128, 2);  // the page dimmed behind the card
     tip->close();
 }
 
