@@ -521,6 +521,17 @@ TEST(ButtonScreenshot, EveryFactoryInItsStates)
              return b;
          }},
     };
+    // Every button paints something in every state: a cell left fully transparent is a button lost.
+    const auto paintsSomething = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y).alpha() > 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
     const QStringList states = {QStringLiteral("normal"), QStringLiteral("hover"), QStringLiteral("pressed"),
                                 QStringLiteral("selected"), QStringLiteral("disabled")};
     const int cellWidth = 130, cellHeight = 56, labelWidth = 190;
@@ -551,6 +562,7 @@ TEST(ButtonScreenshot, EveryFactoryInItsStates)
                 button->setEnabled(false);
             }
             const QImage cell = widgettest::render(button.get());
+            EXPECT_TRUE(paintsSomething(cell)) << rows[r].first.toStdString() << " " << states[s].toStdString();
             const QPoint at(labelWidth + s * cellWidth + (cellWidth - button->width()) / 2,
                             top + (cellHeight - button->height()) / 2);
             painter.drawImage(QRect(at, button->size()), cell);
