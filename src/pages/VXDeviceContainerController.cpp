@@ -19,11 +19,9 @@ VXDeviceContainerController::VXDeviceContainerController(QWidget* parent) : VXBa
 
     auto& center = platform::NotificationCenter::defaultCenter();
     matchToken_ = center.addObserver(
-        QString::fromLatin1(VXDeviceMactchNotification),
-        [this](const platform::Notification& notification) { hidMatch(notification); }, this);
+        QString::fromLatin1(VXDeviceMactchNotification), [this](const platform::Notification&) { choosePage(); }, this);
     removeToken_ = center.addObserver(
-        QString::fromLatin1(VXDeviceRemoveNotification),
-        [this](const platform::Notification& notification) { hidRemove(notification); }, this);
+        QString::fromLatin1(VXDeviceRemoveNotification), [this](const platform::Notification&) { choosePage(); }, this);
 }
 
 VXDeviceContainerController::~VXDeviceContainerController()
@@ -38,16 +36,6 @@ void VXDeviceContainerController::choosePage()
     const bool hasDevices = !VXDeviceTabServices::manager().devices().isEmpty();
     contentController_->setVisible(hasDevices);
     noDeviceController_->setVisible(!hasDevices);
-}
-
-void VXDeviceContainerController::hidMatch(const platform::Notification&)
-{
-    choosePage();
-}
-
-void VXDeviceContainerController::hidRemove(const platform::Notification&)
-{
-    choosePage();
 }
 
 void VXDeviceContainerController::resizeEvent(QResizeEvent* event)

@@ -20,9 +20,6 @@ public:
     VXNoDeviceController* noDeviceController() const { return noDeviceController_; }
     VXDeviceContentController* contentController() const { return contentController_; }
 
-    void hidMatch(const platform::Notification& notification);
-    void hidRemove(const platform::Notification& notification);
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
