@@ -44,11 +44,8 @@ void VXDeviceDetailView::initWithController(QWidget* controller, std::uint64_t d
 
 void VXDeviceDetailView::initWithController(QWidget* controller, std::uint64_t deviceType, bool deviceSpeed)
 {
-    superVC_ = controller;
-    setDeviceType(deviceType);
     setDeviceProtocol(deviceSpeed);
-    config();
-    loadViews();
+    initWithController(controller, deviceType);
 }
 
 void VXDeviceDetailView::config()
