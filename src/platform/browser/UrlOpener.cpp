@@ -30,9 +30,8 @@ bool UrlOpener::isOpenable(const QUrl& url)
 bool UrlOpener::openURL(const QUrl& url)
 {
     if (!isOpenable(url)) {
-        platformLog(PlatformLogLevel::Warn, __FILE__, __LINE__,
-                    QStringLiteral("refused to open an address that is not http or https: %1")
-                        .arg(url.toDisplayString(QUrl::RemoveUserInfo).left(200)));
+        PLATFORM_LOG(PlatformLogLevel::Warn, QStringLiteral("refused to open an address that is not http or https: %1")
+                                                 .arg(url.toDisplayString(QUrl::RemoveUserInfo).left(200)));
         return false;
     }
     Handler handler;
