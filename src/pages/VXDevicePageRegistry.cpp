@@ -38,12 +38,6 @@ bool VXDevicePageRegistry::hasPage(std::uint64_t type)
     return entries().count(type) != 0;
 }
 
-QString VXDevicePageRegistry::pageClassName(std::uint64_t type)
-{
-    const auto found = entries().find(type);
-    return found != entries().end() ? found->second.className : QStringLiteral("VXDeviceDetailView");
-}
-
 VXDeviceDetailView* VXDevicePageRegistry::createPage(const Context& context)
 {
     const auto found = entries().find(context.deviceType);

@@ -43,8 +43,6 @@ public:
     // Registers `factory` for every type in `types` (1 to 99; others are refused with a log line).
     static void registerPage(std::initializer_list<std::uint64_t> types, const QString& className, Factory factory);
     static bool hasPage(std::uint64_t type);
-    // The class name registered for `type`, or "VXDeviceDetailView".
-    static QString pageClassName(std::uint64_t type);
     // Builds the page for the context's type (the base page when none is registered). An
     // exception thrown by a factory counts as a failed build: nullptr.
     static VXDeviceDetailView* createPage(const Context& context);
