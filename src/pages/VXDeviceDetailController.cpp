@@ -7,6 +7,8 @@
 
 #include <QResizeEvent>
 
+#include <algorithm>
+
 VXDeviceDetailController::VXDeviceDetailController(QWidget* parent) : VXBaseViewController(parent)
 {
     resize(1138, 720);
@@ -64,10 +66,8 @@ void VXDeviceDetailController::setDevice(const VXUSBDevicePtr& device)
     VXDeviceDetailView* page = VXDevicePageRegistry::createPage(context);
     detailView_ = page;
     if (page != nullptr && context.deviceType == VXDevicePageRegistry::kControlButtonType) {
-        bool cached = false;
-        for (VXDeviceDetailView* candidate : std::as_const(controlViews_)) {
-            cached = cached || candidate->device().get() == device.get();
-        }
+        const bool cached = std::any_of(controlViews_.cbegin(), controlViews_.cend(),
+                                        [&](VXDeviceDetailView* candidate) { return candidate->device() == device; });
         if (!cached) {
             controlViews_.append(page);
         }
