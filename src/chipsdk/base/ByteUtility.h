@@ -55,6 +55,12 @@ public:
         return BytesToHexString(bytes);
     }
 
+    // The tag that names an object in logs: `name` and the handle's two bytes in hex, "Name(0x0600)".
+    static std::string HandleTag(const std::string& name, int handle)
+    {
+        return name + "(" + IntegerToHexString<unsigned short>(static_cast<unsigned short>(handle), false) + ")";
+    }
+
     // "0x" followed by two upper-case hex digits per byte, no separators; an empty vector gives "0x".
     static std::string BytesToHexString(const std::vector<uint8_t>& bytes);
 

@@ -30,7 +30,7 @@ BaseRcpPacket::~BaseRcpPacket() = default;
 
 std::string BaseRcpPacket::makeTag(const std::string& className, std::uint16_t handle)
 {
-    return className + "(" + ByteUtility::IntegerToHexString<unsigned short>(handle, false) + ")";
+    return ByteUtility::HandleTag(className, handle);
 }
 
 std::vector<std::uint8_t> BaseRcpPacket::genRcpPacket(std::uint16_t rcpId, std::uint8_t rcpType)

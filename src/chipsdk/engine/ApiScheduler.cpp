@@ -9,10 +9,7 @@
 namespace chipsdk {
 
 ApiScheduler::ApiScheduler(int handle, IApiScheduleListener* listener)
-    : mTag("MarloApiScheduler(" +
-           ByteUtility::IntegerToHexString<unsigned short>(static_cast<unsigned short>(handle), false) + ")"),
-      mHandle(handle),
-      mListener(listener)
+    : mTag(ByteUtility::HandleTag("MarloApiScheduler", handle)), mHandle(handle), mListener(listener)
 {
 }
 

@@ -16,11 +16,6 @@ namespace chipsdk {
 
 namespace {
 
-std::string handleText(int handle)
-{
-    return ByteUtility::IntegerToHexString<unsigned short>(static_cast<unsigned short>(handle), false);
-}
-
 BaseMessage record(uint32_t code, StatusCode status, const std::string& text)
 {
     BaseMessage message;
@@ -78,7 +73,7 @@ void MarloCommonControl::releaseControlLock()
 
 MarloCommonControl::MarloCommonControl(int handle, std::shared_ptr<AbstractHost> host, IApiScheduleListener* listener)
     : mHandle(handle),
-      mTag("MarloCommonControl(" + handleText(handle) + ")"),
+      mTag(ByteUtility::HandleTag("MarloCommonControl", handle)),
       mHost(std::move(host)),
       mApiScheduleListener(listener)
 {
@@ -135,7 +130,7 @@ void MarloCommonControl::SetHandle(int handle, std::string name)
 {
     ControlLock lock(*this);
     mHandle = handle;
-    mTag = name + "(" + handleText(handle) + ")";
+    mTag = ByteUtility::HandleTag(name, handle);
 }
 
 void MarloCommonControl::setTargetDeviceRole(MarloCmdRecipient role)
@@ -894,7 +889,7 @@ void MarloCommonControl::doCustomRcp(ApiObject api)
 // ---- listener actions ----
 
 HostDataListenerAction::HostDataListenerAction(int handle, MarloCommonControl* control)
-    : mControl(control), mTag("HostDataListenerAction(" + handleText(handle) + ")"), mHandle(handle)
+    : mControl(control), mTag(ByteUtility::HandleTag("HostDataListenerAction", handle)), mHandle(handle)
 {
 }
 
@@ -909,7 +904,7 @@ bool HostDataListenerAction::onHostPacketReceived(std::vector<uint8_t>& packet)
 }
 
 HostStateListenerAction::HostStateListenerAction(int handle, MarloCommonControl* control)
-    : mControl(control), mTag("HostStateListenerAction(" + handleText(handle) + ")"), mHandle(handle)
+    : mControl(control), mTag(ByteUtility::HandleTag("HostStateListenerAction", handle)), mHandle(handle)
 {
 }
 

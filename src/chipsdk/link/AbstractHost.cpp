@@ -16,8 +16,7 @@ void AbstractHost::TxScheduleListener::onScheduleTimeout(ITxScheduledData* item)
 }
 
 AbstractHost::AbstractHost(int handle)
-    : mTag("AbstractHost(" +
-           ByteUtility::IntegerToHexString<unsigned short>(static_cast<unsigned short>(handle), false) + ")"),
+    : mTag(ByteUtility::HandleTag("AbstractHost", handle)),
       mHandle(handle),
       mStateListenerMgr(std::make_unique<HostStateListenerMgr>(handle)),
       mDataListenerMgr(std::make_unique<HostDataListenerMgr>(handle)),

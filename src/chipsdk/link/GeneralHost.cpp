@@ -20,8 +20,7 @@ HostTimings HostTimings::deviceDefaults()
 
 GeneralHost::GeneralHost(int handle, std::shared_ptr<LinkParam> param, std::shared_ptr<HidBackend> backend)
     : AbstractHost(handle),
-      mGeneralTag("GeneralHost(" +
-                  ByteUtility::IntegerToHexString<unsigned short>(static_cast<unsigned short>(handle), false) + ")"),
+      mGeneralTag(ByteUtility::HandleTag("GeneralHost", handle)),
       mBackend(std::move(backend)),
       mTimings(HostTimings::deviceDefaults())
 {

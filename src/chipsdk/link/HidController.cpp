@@ -13,8 +13,7 @@ namespace chipsdk {
 HidController::HidController(int handle, std::shared_ptr<HidBackend> backend)
     : AbstractPhysical(handle), mBackend(std::move(backend))
 {
-    mTag = "HidController(" +
-           ByteUtility::IntegerToHexString<unsigned short>(static_cast<unsigned short>(handle), false) + ")";
+    mTag = ByteUtility::HandleTag("HidController", handle);
 }
 
 HidController::~HidController()

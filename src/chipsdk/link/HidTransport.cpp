@@ -10,8 +10,7 @@ namespace chipsdk {
 HidTransport::HidTransport(int handle)
 {
     mHandle = handle;
-    mTag = "HidTransport(" +
-           ByteUtility::IntegerToHexString<unsigned short>(static_cast<unsigned short>(handle), false) + ")";
+    mTag = ByteUtility::HandleTag("HidTransport", handle);
 }
 
 bool HidTransport::parseTxDataToPacket(const std::vector<uint8_t>& frame, int mtu)

@@ -6,9 +6,7 @@
 namespace chipsdk {
 
 HostStateListenerMgr::HostStateListenerMgr(int handle)
-    : mTag("HostStateListenerMgr(" +
-           ByteUtility::IntegerToHexString<unsigned short>(static_cast<unsigned short>(handle), false) + ")"),
-      mHandle(handle)
+    : mTag(ByteUtility::HandleTag("HostStateListenerMgr", handle)), mHandle(handle)
 {
 }
 

@@ -8,10 +8,7 @@
 namespace chipsdk {
 
 TxScheduler::TxScheduler(int handle, ITxScheduleListener* listener)
-    : mTag("MarloTxScheduler(" +
-           ByteUtility::IntegerToHexString<unsigned short>(static_cast<unsigned short>(handle), false) + ")"),
-      mHandle(handle),
-      mListener(listener)
+    : mTag(ByteUtility::HandleTag("MarloTxScheduler", handle)), mHandle(handle), mListener(listener)
 {
 }
 

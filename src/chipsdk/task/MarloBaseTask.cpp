@@ -57,8 +57,7 @@ void MarloBaseTask::clearTask()
 
 std::string MarloBaseTask::makeName(const std::string& className, int handle)
 {
-    return className + "(" +
-           ByteUtility::IntegerToHexString<unsigned short>(static_cast<unsigned short>(handle), false) + ")";
+    return ByteUtility::HandleTag(className, handle);
 }
 
 }  // namespace chipsdk
