@@ -39,6 +39,8 @@ TEST(ByteUtility, HexTexts)
     EXPECT_EQ(ByteUtility::IntegerToHexString<unsigned short>(0x0100, false), "0x0100");
     EXPECT_EQ(ByteUtility::IntegerToHexString<unsigned short>(0x0100, true), "0x0001");
     EXPECT_EQ(ByteUtility::IntegerToHexString<unsigned int>(0x1102u, false), "0x00001102");
+    EXPECT_EQ(ByteUtility::HandleTag("HidTransport", 0x0600), "HidTransport(0x0600)");
+    EXPECT_EQ(ByteUtility::HandleTag("Task", 0x10001), "Task(0x0001)");
     EXPECT_EQ(ByteUtility::BytesToHexString({0x05, 0x5A, 0x0C, 0x0A}), "0x055A0C0A");
     EXPECT_EQ(ByteUtility::BytesToHexString({0xab}), "0xAB");
     EXPECT_EQ(ByteUtility::BytesToHexString({}), "0x");
