@@ -1,5 +1,6 @@
 #include "chipsdk/link/HostDataListenerMgr.h"
 
+#include "chipsdk/base/ByteUtility.h"
 #include "chipsdk/base/MarloLogger.h"
 
 #include <exception>
@@ -50,14 +51,7 @@ void HostDataListenerMgr::onHostScheduleTimeout(ITxScheduledData* data)
 
 std::string BytesToHex(const std::vector<uint8_t>& bytes)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (uint8_t byte : bytes) {
-        text.push_back(kDigits[byte >> 4]);
-        text.push_back(kDigits[byte & 0x0F]);
-    }
-    return text;
+    return ByteUtility::BytesToHexString(bytes).substr(2);
 }
 
 }  // namespace chipsdk
