@@ -18,8 +18,6 @@ public:
     static std::wstring GetTimeHMS();
     // The point's local time as "%m/%d %H:%M:%S." followed by its milliseconds with three digits.
     static std::wstring GetTimestamp(MicrosecondTimePoint point);
-    static int StartHighResolutionTimer() { return 0; }
-    static int EndHighResolutionTimer() { return 0; }
 };
 
 // Re-entrant local-time conversion into a zeroed record; returns `out`.

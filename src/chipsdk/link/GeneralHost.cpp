@@ -1,7 +1,6 @@
 #include "chipsdk/link/GeneralHost.h"
 
 #include "chipsdk/base/ByteUtility.h"
-#include "chipsdk/base/TimeUtility.h"
 #include "chipsdk/link/HidController.h"
 
 #include <cstdio>
@@ -26,7 +25,6 @@ GeneralHost::GeneralHost(int handle, std::shared_ptr<LinkParam> param, std::shar
 {
     mLinkParam = std::move(param);
     mMtu = mLinkParam ? mLinkParam->getMtu() : LinkParam::kMinimumMtu;
-    TimeUtility::StartHighResolutionTimer();
 }
 
 GeneralHost::~GeneralHost()
