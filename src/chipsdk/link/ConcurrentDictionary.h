@@ -32,12 +32,6 @@ public:
         return true;
     }
 
-    bool Contains(const Key& key) const
-    {
-        std::lock_guard<std::mutex> guard(mMapLock);
-        return mMap.count(key) != 0;
-    }
-
     // True when `key` is registered with exactly this value.
     bool Holds(const Key& key, const T* value) const
     {
