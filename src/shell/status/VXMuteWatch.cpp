@@ -8,17 +8,15 @@
 
 struct VXMuteWatch::State {
     Apply apply;
-    SerialStep serialStep;
     std::shared_ptr<platform::DispatchQueue> queue;
     std::atomic_bool alive{true};
     bool watching = false;
     VXAudioListenerBlock block;
 };
 
-VXMuteWatch::VXMuteWatch(Apply apply, SerialStep serialStep) : state_(std::make_shared<State>())
+VXMuteWatch::VXMuteWatch(Apply apply) : state_(std::make_shared<State>())
 {
     state_->apply = std::move(apply);
-    state_->serialStep = std::move(serialStep);
     state_->queue = platform::DispatchQueue::createSerial(QStringLiteral("hid_queue"));
 }
 
@@ -52,12 +50,7 @@ bool VXMuteWatch::start()
                 return;
             }
             bool allMuted = false;
-            state->queue->sync([&] {
-                allMuted = VXAudioMixer::getAllInputDeviceIsMute();
-                if (state->serialStep) {
-                    state->serialStep(allMuted);
-                }
-            });
+            state->queue->sync([&] { allMuted = VXAudioMixer::getAllInputDeviceIsMute(); });
             platform::DispatchQueue::main().async([weak, allMuted] {
                 const std::shared_ptr<State> current = weak.lock();
                 if (current && current->alive && current->apply) {

@@ -6,8 +6,7 @@
 // Follows whether every microphone is muted and reports it on the main thread.
 //
 // It listens to the input mute and volume of the default input device (through VXAudioMixer). On
-// each change, on its serial queue "hid_queue", it reads whether all inputs are muted and runs the
-// optional serial step (the device list hands the state to its control buttons there); then it
+// each change, on its serial queue "hid_queue", it reads whether all inputs are muted; then it
 // hands the state to `apply` on the main queue.
 //
 // Stopping never unmutes anything: the watch only stops reporting. Threads: create, start and
@@ -15,9 +14,8 @@
 class VXMuteWatch {
 public:
     using Apply = std::function<void(bool allMuted)>;
-    using SerialStep = std::function<void(bool allMuted)>;
 
-    explicit VXMuteWatch(Apply apply, SerialStep serialStep = {});
+    explicit VXMuteWatch(Apply apply);
     ~VXMuteWatch();
     VXMuteWatch(const VXMuteWatch&) = delete;
     VXMuteWatch& operator=(const VXMuteWatch&) = delete;
