@@ -11,7 +11,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE ?= 10G
 
-.PHONY: run test bench bootstrap build format install tsan-test clean
+.PHONY: run test bench bootstrap build format format-check install tsan-test clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -46,6 +46,10 @@ bench: bootstrap
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails on any C++ file that differs from .clang-format; `make format` fixes them.
+format-check: bootstrap
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 install: build
 	@cmake --install $(RELEASE_DIR)

@@ -46,7 +46,7 @@ void FileMd5AgainstOpenssl(benchmark::State& state)
     const QString& path = benchFile();
     QString ours;
     QByteArray theirs;
-    FileTools::getFileMD5WithPath(path);  // warm the page cache for both
+    FileTools::getFileMD5WithPath(path); // warm the page cache for both
     double oursSeconds = 0;
     double opensslSeconds = 0;
     for (auto _ : state) {
@@ -71,7 +71,7 @@ void FileMd5AgainstOpenssl(benchmark::State& state)
     state.counters["ratio"] = opensslSeconds / oursSeconds;
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(FileMd5AgainstOpenssl)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -39,11 +39,11 @@ void LoggerCallerSide(benchmark::State& state)
                                                       benchmark::Counter::kAvgThreads);
     }
     if (state.thread_index() == 0) {
-        logger.flush();  // outside the timed loop: let the writer catch up before the next run
+        logger.flush(); // outside the timed loop: let the writer catch up before the next run
     }
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(LoggerCallerSide)->Threads(1)->Iterations(100000)->UseRealTime();
 BENCHMARK(LoggerCallerSide)->Threads(4)->Iterations(50000)->UseRealTime();

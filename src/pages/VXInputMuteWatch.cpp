@@ -135,4 +135,3 @@ void VXInputMuteWatch::setStatusStep(StatusStep step)
     std::lock_guard lock(hooksMutex);
     statusStep() = std::move(step);
 }
-

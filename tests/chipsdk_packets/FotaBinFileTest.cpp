@@ -65,14 +65,14 @@ Bytes dualInquiryAnswer(std::uint8_t agentType, std::uint32_t agentAddress, std:
                           le32(partnerLength)}));
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(FotaBinFileTest, InquiryChecksTheFileAgainstThePartition)
 {
     const struct {
         const char* name;
         std::uint32_t partitionLength;
-        std::optional<std::uintmax_t> fileSize;  // nothing: no file
+        std::optional<std::uintmax_t> fileSize; // nothing: no file
         bool accepted;
         ErrorDef error;
     } cases[] = {

@@ -64,7 +64,7 @@ std::array<std::uint8_t, 256> pageOf(std::uint8_t fill)
     return page;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(FotaPacketsTest, RequestFrames)
 {
@@ -147,7 +147,7 @@ TEST_F(FotaPacketsTest, PageProgramCarriesThePagesItHas)
 {
     RcpStoragePageProgram packet(kHandle);
     packet.mPages = {StoragePageData(0x11, 0x20000, pageOf(1)), StoragePageData(0x22, 0x20100, pageOf(2))};
-    packet.mPageCount = 3;  // one more than the list holds
+    packet.mPageCount = 3; // one more than the list holds
     packet.genRcpPacket();
     EXPECT_EQ(packet.mFirstPageAddress, 0x20000u);
     EXPECT_EQ(packet.mPayload.size(), 2u + 2 * 261u);
@@ -187,7 +187,7 @@ void runParseCases(const std::vector<ParseCase>& cases)
 constexpr ErrorDef kFresh = ErrorDef::RESPONSE_TIMEOUT;
 constexpr ErrorDef kShort = ErrorDef::UNEXPECTED_RESPONSE_RCP_LENGTH;
 
-}  // namespace
+} // namespace
 
 TEST_F(FotaPacketsTest, SimpleAnswers)
 {
@@ -315,7 +315,7 @@ TEST_F(FotaPacketsTest, SimpleAnswers)
 
 TEST_F(FotaPacketsTest, BatteryThresholdComesFromTheUpdateState)
 {
-    mData->mBatteryThreshold = 0x150;  // only the low byte counts: 0x50
+    mData->mBatteryThreshold = 0x150; // only the low byte counts: 0x50
     runParseCases({
         {"below the low byte",
          build<RcpGetBattery>(),

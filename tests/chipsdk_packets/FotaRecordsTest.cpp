@@ -31,7 +31,7 @@ short unusedHandle()
     return next++;
 }
 
-}  // namespace
+} // namespace
 
 TEST(FotaDataMap, HandsOutOneRecordPerHandle)
 {
@@ -182,7 +182,7 @@ TEST(MapKeys, OrderAsTheCompareTablesNeed)
 {
     std::map<MapKey, int> single;
     single[MapKey{0x1000, 1}] = 1;
-    single[MapKey{0x1000, 0}] = 2;  // same address: the same entry
+    single[MapKey{0x1000, 0}] = 2; // same address: the same entry
     single[MapKey{0x0800, 0}] = 3;
     ASSERT_EQ(single.size(), 2u);
     EXPECT_EQ(single.begin()->second, 3);

@@ -56,4 +56,4 @@ inline std::shared_ptr<chipsdk::FotaData> freshFotaData(std::uint16_t handle)
     return data;
 }
 
-}  // namespace packettest
+} // namespace packettest

@@ -42,7 +42,7 @@ struct FrameCase {
     Bytes frame;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(RcpFrameTest, FramesForEveryRoute)
 {
@@ -124,7 +124,7 @@ TEST_F(RcpFrameTest, PayloadTooLongForTheLengthFieldBuildsNothing)
 
 TEST_F(RcpFrameTest, DefaultsTagsAndResponseNeed)
 {
-    BaseRcpPacket plain(0x10100);  // only the low 16 bits are the handle
+    BaseRcpPacket plain(0x10100); // only the low 16 bits are the handle
     EXPECT_EQ(plain.mHandle, 0x0100);
     EXPECT_EQ(plain.mTimeoutMs, 2000u);
     EXPECT_EQ(plain.mMaxRetry, 3u);
@@ -157,7 +157,7 @@ struct CheckCase {
 
 const Bytes kGoodInner{0x05, 0x5B, 0x03, 0x00, 0x04, 0x1C, 0x00};
 
-}  // namespace
+} // namespace
 
 TEST_F(RcpFrameTest, ResponseChecksInOrder)
 {

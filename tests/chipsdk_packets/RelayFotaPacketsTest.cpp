@@ -33,7 +33,7 @@ Bytes eraseEcho(std::uint32_t agentAddress, std::uint32_t partnerAddress)
                   concat({{0x00, 0x01}, le32(0x8000), le32(agentAddress), {0x01}, le32(0x4000), le32(partnerAddress)}));
 }
 
-}  // namespace
+} // namespace
 
 TEST(RelayFotaPackets, RequestFrames)
 {

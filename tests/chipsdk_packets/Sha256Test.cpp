@@ -18,7 +18,7 @@ std::string hexDigest(const std::string& text)
     return ByteUtility::BytesToHexString(std::vector<std::uint8_t>(digest.begin(), digest.end()));
 }
 
-}  // namespace
+} // namespace
 
 TEST(Sha256, KnownAnswers)
 {

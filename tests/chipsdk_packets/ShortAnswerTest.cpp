@@ -72,7 +72,7 @@ std::vector<MinimalAnswer> minimalAnswers()
     };
 }
 
-}  // namespace
+} // namespace
 
 // Every field a parser reads lies inside the received bytes: a response cut anywhere before its
 // last field is refused with the length error, whatever the packet.
@@ -107,7 +107,7 @@ TEST(ShortAnswers, RandomTailsNeverReadPastTheEnd)
     std::size_t accepted = 0;
     for (const auto& c : cases) {
         for (int round = 0; round < 300; ++round) {
-            Bytes response(c.answer.begin(), c.answer.begin() + 8);  // recipient, header and status
+            Bytes response(c.answer.begin(), c.answer.begin() + 8); // recipient, header and status
             response.resize(8 + static_cast<std::size_t>(length(random)));
             for (std::size_t i = 8; i < response.size(); ++i) response[i] = static_cast<std::uint8_t>(byte(random));
             const auto packet = c.make();

@@ -19,10 +19,7 @@ struct MuteWatch : DeviceTabFixture {
         world.clock->setAutoAdvance(true);
         VXInputMuteWatch::setStatusStep([this](bool muted) { statusSteps.push_back(muted); });
     }
-    ~MuteWatch() override
-    {
-        VXInputMuteWatch::setStatusStep({});
-    }
+    ~MuteWatch() override { VXInputMuteWatch::setStatusStep({}); }
     // Lets every queued round run and hand its state to the main thread.
     void drain()
     {

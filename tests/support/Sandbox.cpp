@@ -9,8 +9,14 @@
 namespace testsupport {
 
 namespace {
-const char* const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
-                                  "XDG_DOCUMENTS_DIR", "XDG_DOWNLOAD_DIR", "XDG_DESKTOP_DIR", "XDG_RUNTIME_DIR"};
+const char* const kVariables[] = {"HOME",
+                                  "XDG_CONFIG_HOME",
+                                  "XDG_CACHE_HOME",
+                                  "XDG_DATA_HOME",
+                                  "XDG_DOCUMENTS_DIR",
+                                  "XDG_DOWNLOAD_DIR",
+                                  "XDG_DESKTOP_DIR",
+                                  "XDG_RUNTIME_DIR"};
 }
 
 Sandbox::Sandbox() : dir_(std::make_unique<QTemporaryDir>())
@@ -22,8 +28,8 @@ Sandbox::Sandbox() : dir_(std::make_unique<QTemporaryDir>())
     for (const char* folder : {".config", ".cache", ".local/share", "Documents", "Downloads", "Desktop", "runtime"}) {
         QDir(home).mkpath(QString::fromLatin1(folder));
     }
-    QFile::setPermissions(home + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                 QFileDevice::ExeOwner);
+    QFile::setPermissions(home + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("HOME", home.toUtf8());
     qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
     qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/.cache")).toUtf8());

@@ -260,4 +260,4 @@ TEST(BarScreenshot, TitleAndTabBars)
     EXPECT_EQ(pixelAt(image, {20 + 300, 90 + 43}).rgb(), QColor(Qt::white).rgb());
 }
 
-}  // namespace
+} // namespace

@@ -64,13 +64,13 @@ TEST(VXButtonStyleTest, Placement)
         QSizeF offset;
         QPointF expected;
     } cases[] = {
-        {{24, 24}, {}, {0, -18}, {28, 10}},           // icon over its label
-        {{30, 16}, {}, {0, 33}, {25, 65}},            // the label under it
-        {{24, 24}, {10, 0, 0, 0}, {0, 0}, {28, 10}},  // from the top
-        {{24, 24}, {0, -6, 0, 0}, {0, 0}, {28, 50}},  // from the bottom, moved inwards
-        {{24, 24}, {0, 0, 22, 0}, {0, 0}, {22, 28}},  // from the left
-        {{24, 24}, {0, 0, 0, -48}, {0, 0}, {8, 28}},  // right edge 48 in from the right
-        {{24, 24}, {0, 0, 5, 0}, {3, 4}, {8, 32}},    // offsets add
+        {{24, 24}, {}, {0, -18}, {28, 10}},          // icon over its label
+        {{30, 16}, {}, {0, 33}, {25, 65}},           // the label under it
+        {{24, 24}, {10, 0, 0, 0}, {0, 0}, {28, 10}}, // from the top
+        {{24, 24}, {0, -6, 0, 0}, {0, 0}, {28, 50}}, // from the bottom, moved inwards
+        {{24, 24}, {0, 0, 22, 0}, {0, 0}, {22, 28}}, // from the left
+        {{24, 24}, {0, 0, 0, -48}, {0, 0}, {8, 28}}, // right edge 48 in from the right
+        {{24, 24}, {0, 0, 5, 0}, {3, 4}, {8, 32}},   // offsets add
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(VXButtonStyle::place({80, 80}, cases[i].item, cases[i].insets, cases[i].offset), cases[i].expected)
@@ -85,7 +85,7 @@ TEST(VXButtonTest, InsetSettersClearTheOppositeEdge)
     button.setImageContainLeft(10);
     EXPECT_EQ(button.imageContainRight(), 0);
     EXPECT_EQ(button.imageContainLeft(), 10);
-    button.setImageContainTop(0);  // same as unset
+    button.setImageContainTop(0); // same as unset
     button.setImageContainBottom(-4);
     EXPECT_EQ(button.imageContainTop(), 0);
     button.setImageContainTop(3);
@@ -190,7 +190,7 @@ TEST(VXButtonTest, LayerModeSwapsImageAndFillOnly)
 
     button->setIsHovor(true);
     button->updateLayer();
-    EXPECT_EQ(button->layerStyle().backgroundColor, kRed);  // hover plays no part
+    EXPECT_EQ(button->layerStyle().backgroundColor, kRed); // hover plays no part
     EXPECT_EQ(button->image().cacheKey(), normal.cacheKey());
 
     button->setSelected(true);
@@ -198,12 +198,12 @@ TEST(VXButtonTest, LayerModeSwapsImageAndFillOnly)
     EXPECT_EQ(button->layerStyle().backgroundColor, kGreen);
     button->setDown(true);
     button->updateLayer();
-    EXPECT_EQ(button->layerStyle().backgroundColor, kBlue);  // highlight wins over selection
+    EXPECT_EQ(button->layerStyle().backgroundColor, kBlue); // highlight wins over selection
     EXPECT_EQ(button->image().cacheKey(), pressed.cacheKey());
 
     button->setDown(false);
     button->setEnabled(false);
-    button->updateLayer();  // no disabled values: the previous ones stay
+    button->updateLayer(); // no disabled values: the previous ones stay
     EXPECT_EQ(button->layerStyle().backgroundColor, kBlue);
     EXPECT_EQ(button->image().cacheKey(), pressed.cacheKey());
 
@@ -239,7 +239,7 @@ TEST(VXButtonTest, CornerMasks)
 {
     const struct {
         std::int64_t corners;
-        bool topLeft, topRight, bottomLeft, bottomRight;  // still square (painted to the corner)
+        bool topLeft, topRight, bottomLeft, bottomRight; // still square (painted to the corner)
     } cases[] = {
         {0, true, true, true, true},  {10, true, false, true, false}, {-1, false, false, false, false},
         {1, true, true, false, true}, {4, false, true, true, true},
@@ -437,7 +437,7 @@ TEST(VXCommitButtonTest, FillsByState)
     button->updateLayer();
     EXPECT_EQ(button->currentFill(), blue);
 
-    button->setSelected(true);  // no selected colour: no fill
+    button->setSelected(true); // no selected colour: no fill
     EXPECT_FALSE(button->currentFill().isValid());
     button->setDown(true);
     button->updateLayer();
@@ -447,7 +447,7 @@ TEST(VXCommitButtonTest, FillsByState)
     EXPECT_EQ(button->currentFill(), blue);
 
     button->setNormalColor(kRed, kGreen);
-    EXPECT_EQ(button->currentFill(), blue);  // not until the next refresh
+    EXPECT_EQ(button->currentFill(), blue); // not until the next refresh
     button->updateLayer();
     EXPECT_EQ(button->currentFill(), kRed);
 
@@ -456,7 +456,7 @@ TEST(VXCommitButtonTest, FillsByState)
     button->resize(100, 32);
     const QImage image = widgettest::render(button);
     EXPECT_EQ(pixelAt(image, {50, 2}).rgb(), kYellow.rgb());
-    EXPECT_EQ(pixelAt(image, {0.5, 0.5}).alpha(), 0);  // rounded corner
+    EXPECT_EQ(pixelAt(image, {0.5, 0.5}).alpha(), 0); // rounded corner
 }
 
 TEST(ButtonScreenshot, EveryFactoryInItsStates)
@@ -572,4 +572,4 @@ TEST(ButtonScreenshot, EveryFactoryInItsStates)
     EXPECT_FALSE(widgettest::saveScreenshot(sheet, QStringLiteral("buttons")).isEmpty());
 }
 
-}  // namespace
+} // namespace

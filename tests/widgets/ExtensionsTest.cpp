@@ -131,7 +131,7 @@ TEST(VXProgressTintTest, BarTakesTheColour)
     QProgressBar bar;
     VXProgressTint::setCustomColor(&bar, VXColor::colorWithHex(0x2D9DFF, 0.3f));
     EXPECT_EQ(bar.palette().color(QPalette::Highlight), QColor(0x2D, 0x9D, 0xFF));
-    VXProgressTint::setCustomColor(nullptr, Qt::red);  // no crash
+    VXProgressTint::setCustomColor(nullptr, Qt::red); // no crash
 }
 
-}  // namespace
+} // namespace

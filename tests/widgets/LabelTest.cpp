@@ -246,4 +246,4 @@ TEST(LabelScreenshot, LabelsInAPage)
     EXPECT_EQ(pixelAt(image, {2, 2}), QColor(Qt::white));
 }
 
-}  // namespace
+} // namespace

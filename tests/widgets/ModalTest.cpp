@@ -106,11 +106,11 @@ TEST_F(ModalFixture, AlertShowsLaterAnswersOnceAndGoes)
                                             {QStringLiteral("Cancel"), QStringLiteral("Continue")},
                                             [&](qint64 index) { answers.push_back(index); });
         presenter = alert;
-        EXPECT_TRUE(shown<VXAlertController>().isEmpty());  // not yet: shortly after, on the main thread
+        EXPECT_TRUE(shown<VXAlertController>().isEmpty()); // not yet: shortly after, on the main thread
     }
     testsupport::processPendingEvents();
     ASSERT_EQ(shown<VXAlertController>().size(), 1);
-    EXPECT_FALSE(presenter.expired());  // kept alive by the shown alert, not by the caller
+    EXPECT_FALSE(presenter.expired()); // kept alive by the shown alert, not by the caller
     VXAlertController* controller = shown<VXAlertController>().first();
     EXPECT_EQ(controller->geometry(), page_->rect());
     const QRect card = inPage(controller->card());
@@ -128,7 +128,7 @@ TEST_F(ModalFixture, AlertShowsLaterAnswersOnceAndGoes)
 
     QPointer<VXAlertController> guard(controller);
     click(controller->buttons()[1]);
-    click(controller->buttons()[1]);  // a second press finds nothing to answer
+    click(controller->buttons()[1]); // a second press finds nothing to answer
     EXPECT_EQ(answers, std::vector<qint64>{1});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
@@ -148,7 +148,7 @@ TEST_F(ModalFixture, NewAlertReplacesTheShownOne)
     testsupport::processPendingEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(firstView.isNull());
-    EXPECT_TRUE(first.expired());  // released, no thread left waiting for it
+    EXPECT_TRUE(first.expired()); // released, no thread left waiting for it
     ASSERT_EQ(shown<VXAlertController>().size(), 1);
     VXAlertController* second = shown<VXAlertController>().first();
     EXPECT_EQ(second->heading(), QStringLiteral("Two"));
@@ -193,9 +193,8 @@ TEST_F(ModalFixture, AlertWithoutButtonsOrWindow)
 TEST_F(ModalFixture, ClosingWithoutAnAnswerSkipsTheClosure)
 {
     int answers = 0;
-    std::weak_ptr<VXAlert> presenter =
-        VXAlert::alertWithType(0, QStringLiteral("Info"), QStringLiteral("Text"), {QStringLiteral("OK")},
-                               [&](qint64) { ++answers; });
+    std::weak_ptr<VXAlert> presenter = VXAlert::alertWithType(0, QStringLiteral("Info"), QStringLiteral("Text"),
+                                                              {QStringLiteral("OK")}, [&](qint64) { ++answers; });
     testsupport::processPendingEvents();
     ASSERT_EQ(shown<VXAlertController>().size(), 1);
     shown<VXAlertController>().first()->closePressed();
@@ -256,13 +255,13 @@ TEST_F(ModalFixture, PopUpCoversTheWindowSwallowsClicksAndScrollsAndShakes)
     EXPECT_EQ(popUp->parentWidget(), page_);
     EXPECT_EQ(popUp->geometry(), page_->rect());
     EXPECT_EQ(card->geometry(), QRect((800 - 300) / 2, (page_->height() - 200) / 2, 300, 200));
-    EXPECT_NEAR(pixelAt(page_->grab().toImage(), {5, 5}).red(), 128, 2);  // white page under half black
+    EXPECT_NEAR(pixelAt(page_->grab().toImage(), {5, 5}).red(), 128, 2); // white page under half black
 
     // The page's own controls no longer get clicks or scrolling.
     click(popUp, pageButton_->geometry().center());
     EXPECT_EQ(pageClicks_, 0);
     EXPECT_TRUE(popUp->isShaking());
-    EXPECT_FALSE(card->isVisible());  // its turning snapshot is shown instead
+    EXPECT_FALSE(card->isVisible()); // its turning snapshot is shown instead
     clock->advanceMs(50);
     EXPECT_NEAR(popUp->currentShakeAngle(), -std::numbers::pi / 300, 0.004);
     clock->advanceMs(260);
@@ -490,7 +489,7 @@ TEST_F(ModalFixture, Screenshots)
     confirm->showWithTip(VXLocalized("FoundNewVersionTips"));
     const QImage confirmImage = page_->grab().toImage();
     EXPECT_FALSE(widgettest::saveScreenshot(confirmImage, QStringLiteral("confirm-popup")).isEmpty());
-    EXPECT_NEAR(pixelAt(confirmImage, {5, 5}).red(), 128, 2);  // the page dimmed behind the card
+    EXPECT_NEAR(pixelAt(confirmImage, {5, 5}).red(), 128, 2); // the page dimmed behind the card
     confirm->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -500,8 +499,8 @@ TEST_F(ModalFixture, Screenshots)
                      VXImage::imageNamed(QStringLiteral("tip_fail")));
     const QImage tipImage = page_->grab().toImage();
     EXPECT_FALSE(widgettest::saveScreenshot(tipImage, QStringLiteral("tip-popup")).isEmpty());
-    EXPECT_NEAR(pixelAt(tipImage, {5, 5}).red(), 128, 2);  // the page dimmed behind the card
+    EXPECT_NEAR(pixelAt(tipImage, {5, 5}).red(), 128, 2); // the page dimmed behind the card
     tip->close();
 }
 
-}  // namespace
+} // namespace

@@ -72,7 +72,7 @@ TEST_F(PopUpFixture, CodeChoicesNeverNotifyMouseChoicesNotifyOnce)
     EXPECT_FALSE(button.isMenuShown());
     ASSERT_EQ(senders.size(), 1u);
     EXPECT_EQ(senders[0], &button);
-    EXPECT_EQ(indexesSeen[0], 1);  // the action runs before the choice is recorded
+    EXPECT_EQ(indexesSeen[0], 1); // the action runs before the choice is recorded
     EXPECT_EQ(button.itemIndex(), 0);
     EXPECT_TRUE(button.itemViewAt(1)->button()->selected());
     EXPECT_FALSE(button.itemViewAt(2)->button()->selected());
@@ -104,7 +104,7 @@ TEST_F(PopUpFixture, IndexFromAWorkerThreadIsAppliedLaterOnTheMainThread)
 {
     std::thread worker([this]() { button.setItemIndex(1); });
     worker.join();
-    EXPECT_EQ(button.itemIndex(), -1);  // queued, not yet applied
+    EXPECT_EQ(button.itemIndex(), -1); // queued, not yet applied
     EXPECT_TRUE(testsupport::processEventsUntil([&]() { return button.itemIndex() == 1; }, 2000));
     EXPECT_EQ(button.titleOfCurrentItem(), QStringLiteral("C"));
     EXPECT_TRUE(senders.empty());
@@ -176,4 +176,4 @@ TEST(PopUpButtonScreenshot, ClosedAndOpen)
     button->closeMenu();
 }
 
-}  // namespace
+} // namespace

@@ -144,9 +144,9 @@ TEST_F(ShownPopoverTest, ArrowAndBoxArePainted)
     right->showAtPoint(QPointF(300, 200), window_.get());
     const QImage image = right->grab().toImage();
     const qreal h = right->height();
-    EXPECT_EQ(pixelAt(image, {3, h / 2}).alpha(), 255);         // the arrow, next to its tip
-    EXPECT_EQ(pixelAt(image, {1, 1}).alpha(), 0);               // beside the arrow: transparent
-    EXPECT_EQ(pixelAt(image, {20, h - 3}), QColor(Qt::white));  // the box
+    EXPECT_EQ(pixelAt(image, {3, h / 2}).alpha(), 255);        // the arrow, next to its tip
+    EXPECT_EQ(pixelAt(image, {1, 1}).alpha(), 0);              // beside the arrow: transparent
+    EXPECT_EQ(pixelAt(image, {20, h - 3}), QColor(Qt::white)); // the box
 
     auto left = VXPopoverFactory::popoverWithVXStylePosInLeft(new VXPopoverController(QStringLiteral("Left")));
     left->showAtPoint(QPointF(300, 200), window_.get());
@@ -198,4 +198,4 @@ TEST_F(ShownPopoverTest, ScreenshotOfBothStyles)
     EXPECT_EQ(pixelAt(image, {200 + 6 + 3, 162}), QColor(Qt::white));
 }
 
-}  // namespace
+} // namespace

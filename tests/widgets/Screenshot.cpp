@@ -53,4 +53,4 @@ QColor pixelAt(const QImage& image, QPointF logicalPoint)
                             static_cast<int>(std::floor(logicalPoint.y() * ratio)));
 }
 
-}  // namespace widgettest
+} // namespace widgettest

@@ -17,4 +17,4 @@ QImage render(QWidget* widget);
 // The colour at a logical point of an image grabbed at any device pixel ratio.
 QColor pixelAt(const QImage& image, QPointF logicalPoint);
 
-}  // namespace widgettest
+} // namespace widgettest

@@ -19,9 +19,9 @@ TEST(VXSliderCellTest, BarAndKnobMaths)
 {
     VXSliderCell cell({16, 16}, {0, 4}, {0, 4});
     EXPECT_EQ(VXSliderCell::ratio(50, 0, 100), 0.5);
-    EXPECT_EQ(VXSliderCell::ratio(5, 5, 5), 0);  // an empty range
+    EXPECT_EQ(VXSliderCell::ratio(5, 5, 5), 0); // an empty range
     EXPECT_EQ(VXSliderCell::filledWidth(0, 210), 0);
-    EXPECT_EQ(VXSliderCell::filledWidth(1, 210), 200);  // 10 shorter than the control
+    EXPECT_EQ(VXSliderCell::filledWidth(1, 210), 200); // 10 shorter than the control
     EXPECT_EQ(cell.barRect({210, 20}), QRectF(5, 8, 200, 4));
     const struct {
         double ratio;
@@ -32,8 +32,8 @@ TEST(VXSliderCellTest, BarAndKnobMaths)
     }
     // Halves round away from zero.
     VXSliderCell odd({15, 15}, {0, 4}, {0, 4});
-    EXPECT_EQ(odd.knobRect({100, 20}, 0.5).x(), 43);  // 42.5
-    EXPECT_EQ(odd.knobRect({100, 20}, 0.5).y(), 3);   // 2.5
+    EXPECT_EQ(odd.knobRect({100, 20}, 0.5).x(), 43); // 42.5
+    EXPECT_EQ(odd.knobRect({100, 20}, 0.5).y(), 3);  // 2.5
     EXPECT_EQ(cell.knobOval({0, 2, 16, 16}), QRectF(2, 4, 12, 12));
 }
 
@@ -47,9 +47,9 @@ TEST(VXSliderCellTest, ColoursAndTheirDefaults)
     const auto disabled = cell.coloursFor(false);
     EXPECT_EQ(disabled.part, VXColor::colorWithHex(0xAFD8FE));
     EXPECT_EQ(disabled.knobStroke, VXColor::colorWithHex(0xAFD8FE));
-    EXPECT_FALSE(cell.minColor.isValid());  // defaults are not stored
+    EXPECT_FALSE(cell.minColor.isValid()); // defaults are not stored
     cell.setEnableColor(Qt::red, Qt::green, Qt::blue, Qt::yellow);
-    EXPECT_EQ(cell.coloursFor(true).track, QColor(Qt::red));  // the first colour is the track's
+    EXPECT_EQ(cell.coloursFor(true).track, QColor(Qt::red)); // the first colour is the track's
     EXPECT_EQ(cell.coloursFor(true).part, QColor(Qt::green));
 }
 
@@ -60,10 +60,10 @@ TEST(VXSliderTest, PaintedPartsFollowTheValue)
     slider.setRange(0, 100);
     slider.setValue(50);
     QImage image = widgettest::render(&slider);
-    EXPECT_EQ(pixelAt(image, {40, 9}).rgb(), QColor(0x2D, 0x9D, 0xFF).rgb());     // coloured part
-    EXPECT_EQ(pixelAt(image, {170, 9}).rgb(), QColor(0xE5, 0xE5, 0xE5).rgb());    // track
-    EXPECT_EQ(pixelAt(image, {105, 10}).rgb(), QColor(Qt::white).rgb());          // inside of the knob
-    EXPECT_EQ(pixelAt(image, {97.5, 10}).rgb(), QColor(0x2D, 0x9D, 0xFF).rgb());  // its ring, flush with the rect
+    EXPECT_EQ(pixelAt(image, {40, 9}).rgb(), QColor(0x2D, 0x9D, 0xFF).rgb());    // coloured part
+    EXPECT_EQ(pixelAt(image, {170, 9}).rgb(), QColor(0xE5, 0xE5, 0xE5).rgb());   // track
+    EXPECT_EQ(pixelAt(image, {105, 10}).rgb(), QColor(Qt::white).rgb());         // inside of the knob
+    EXPECT_EQ(pixelAt(image, {97.5, 10}).rgb(), QColor(0x2D, 0x9D, 0xFF).rgb()); // its ring, flush with the rect
     EXPECT_EQ(slider.cell().currentKnobRect, QRectF(99, 4, 12, 12));
 
     slider.setValue(0);
@@ -93,7 +93,7 @@ TEST(VXSliderTest, ProgressAndDefaultValue)
 {
     VXSlider slider({16, 16}, {0, 4}, {0, 4});
     slider.setRange(-100, 100);
-    slider.setValue(150);  // clamped by the slider itself
+    slider.setValue(150); // clamped by the slider itself
     EXPECT_EQ(slider.progress(), 1);
     slider.setRange(0, 100);
     slider.setValue(25);
@@ -154,4 +154,4 @@ TEST(SliderScreenshot, EnabledAndDisabled)
     EXPECT_FALSE(widgettest::saveScreenshot(page.grab().toImage(), QStringLiteral("slider")).isEmpty());
 }
 
-}  // namespace
+} // namespace

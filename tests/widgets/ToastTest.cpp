@@ -122,7 +122,7 @@ TEST_F(ToastTest, WindowClosedWhileShowing)
 {
     QPointer<VXSheetLabel> sheet = VXToast::sheetWithTitle(QStringLiteral("Bye"));
     window_.reset();
-    clock_->advanceMs(3000);  // its steps find nothing to do
+    clock_->advanceMs(3000); // its steps find nothing to do
     testsupport::processPendingEvents();
     EXPECT_TRUE(sheet.isNull());
 }
@@ -146,4 +146,4 @@ TEST(VXToastWithoutWindow, NothingShownNoCrash)
     EXPECT_EQ(VXToast::sheetWithTitle(QStringLiteral("Nowhere")), nullptr);
 }
 
-}  // namespace
+} // namespace

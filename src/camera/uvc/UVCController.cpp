@@ -48,7 +48,7 @@ int extensionDataLength()
     return _Ec_Data_Length;
 }
 
-}  // namespace
+} // namespace
 
 UVCController::UVCController(std::uint32_t locationId, std::uint16_t vendorId, std::uint16_t productId,
                              QString deviceName, std::unique_ptr<platform::UvcTransport> transport)
@@ -161,7 +161,7 @@ bool UVCController::findControllerInterfaceForServiceObject()
         offset += length;
     }
     if (header < 0) {
-        return true;  // no header: no bitmaps, every control counts as available
+        return true; // no header: no bitmaps, every control counts as available
     }
     const std::uint8_t* h = bytes + header;
     if (h[0] < 7 || h[2] != kHeader) {

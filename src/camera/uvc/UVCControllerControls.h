@@ -71,7 +71,7 @@ struct UVCControllerControl {
     int unitKind;
     const char* unitKey;
     std::uint8_t selector;
-    std::uint8_t enableBit;  // bit of the unit's bmControls bitmap that says the camera has it
+    std::uint8_t enableBit; // bit of the unit's bmControls bitmap that says the camera has it
     const char* typeString;
 };
 

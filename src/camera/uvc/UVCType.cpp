@@ -226,7 +226,7 @@ Int roundToStep(Int value, Int minimum, Int step, const Int* maximum)
     return rounded;
 }
 
-}  // namespace
+} // namespace
 
 std::size_t UVCTypeComponentByteSize(std::uint32_t kind)
 {
@@ -400,7 +400,7 @@ bool __UVCTypeComponentTypeScanf(const char* text, std::uint32_t kind, void* des
         fraction = std::clamp(fraction, 0.0f, 1.0f);
         const long double scaled =
             static_cast<long double>(fraction) * static_cast<long double>(high - low) + static_cast<long double>(low);
-        value = static_cast<Int>(std::roundl(scaled));  // halves away from zero
+        value = static_cast<Int>(std::roundl(scaled)); // halves away from zero
         value = clampToKind(value, kind);
         if (isBitmapKind(kind)) {
             if (stepSize != nullptr) {
@@ -770,7 +770,7 @@ std::string componentText(const void* source, std::uint32_t kind)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 std::string UVCType::stringFromBuffer(const void* buffer) const
 {

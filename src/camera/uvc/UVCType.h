@@ -28,8 +28,8 @@ enum UVCTypeComponentType : std::uint32_t {
 };
 
 // Scan flags of every text-reading operation.
-inline constexpr int kUVCTypeScanFlagShowWarnings = 1;  // WARNING lines to standard error
-inline constexpr int kUVCTypeScanFlagShowInfo = 2;      // INFO lines to standard error
+inline constexpr int kUVCTypeScanFlagShowWarnings = 1; // WARNING lines to standard error
+inline constexpr int kUVCTypeScanFlagShowInfo = 2;     // INFO lines to standard error
 
 // Bytes of a component kind; 0 for a kind above 13.
 std::size_t UVCTypeComponentByteSize(std::uint32_t kind);

@@ -39,10 +39,10 @@ namespace {
 
 constexpr const char* kShortOptions = "dcS:s:g:o:r0V:L:N:I:khfFvDl:";
 
-constexpr int kResultNoSuchControl = ENOENT;   // 2
-constexpr int kResultTransferFailed = EACCES;  // 13
-constexpr int kResultNoDevice = ENODEV;        // 19
-constexpr int kResultBadArgument = EINVAL;     // 22
+constexpr int kResultNoSuchControl = ENOENT;  // 2
+constexpr int kResultTransferFailed = EACCES; // 13
+constexpr int kResultNoDevice = ENODEV;       // 19
+constexpr int kResultBadArgument = EINVAL;    // 22
 
 // Prints an error message and gives its code back.
 template <typename... Arguments>
@@ -373,7 +373,7 @@ int resetAll(const Call& call)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 void UVCUtilReleaseDevices()
 {
@@ -430,7 +430,7 @@ const char* UVCUtilVersionString()
     const int third = UVCUtilVersion.minorAndBugFix & 0x0F;
     const int build = UVCUtilVersion.build;
     const char* system = "10.11";
-    const char* stageMark = nullptr;  // a pre-release stage, printed with its build number
+    const char* stageMark = nullptr; // a pre-release stage, printed with its build number
     switch (UVCUtilVersion.stage) {
         case 0x20:
             stageMark = "dev";
@@ -530,7 +530,7 @@ int main_objective(int argc, char* argv[])
     // The option parser reorders what it is given: hand it a copy, never the caller's vector.
     std::vector<char*> arguments(argv, argv + argc);
     arguments.push_back(nullptr);
-    optind = 0;  // a full reset of the parser, so the function can be called again and again
+    optind = 0; // a full reset of the parser, so the function can be called again and again
 
     int option = 0;
     while ((option = getopt_long(argc, arguments.data(), kShortOptions, uvcUtilOptions, nullptr)) != -1) {
@@ -590,7 +590,7 @@ int main_objective(int argc, char* argv[])
                 std::printf("Build timestamp %s %s\n", __TIME__, __DATE__);
                 break;
             default:
-                break;  // "f", "F" and options the parser reported itself
+                break; // "f", "F" and options the parser reported itself
         }
         std::fflush(stdout);
         if (code != 0) {

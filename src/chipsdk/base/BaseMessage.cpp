@@ -36,4 +36,4 @@ std::string BaseMessage::textString() const
     return std::string(text, strnlen(text, kTextSize));
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

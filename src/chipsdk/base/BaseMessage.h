@@ -37,4 +37,4 @@ struct BaseMessage {
 static_assert(std::is_trivially_copyable_v<BaseMessage>, "BaseMessage is handed over by copying it whole");
 static_assert(std::is_standard_layout_v<BaseMessage>);
 
-}  // namespace chipsdk
+} // namespace chipsdk

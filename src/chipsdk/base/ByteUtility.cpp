@@ -37,7 +37,7 @@ uint8_t convertChunk(const std::string& chunk)
     return static_cast<uint8_t>(value & 0xFFu);
 }
 
-}  // namespace
+} // namespace
 
 std::string ByteUtility::BytesToHexString(const std::vector<uint8_t>& bytes)
 {
@@ -60,4 +60,4 @@ std::vector<uint8_t> ByteUtility::HexStringToBytes(const std::string& text)
     return bytes;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -70,4 +70,4 @@ public:
     static std::vector<uint8_t> HexStringToBytes(const std::string& text);
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

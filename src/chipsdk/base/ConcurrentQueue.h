@@ -59,4 +59,4 @@ private:
     std::condition_variable mNotEmpty;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -32,7 +32,7 @@ uint8_t CrcUtility::CRC8(const uint8_t* data, uint32_t length, uint8_t poly)
     const uint8_t degree = getMaxBitIndexOfOne(generator);
     if (degree > 8) return 0;
     const uint32_t top = 1u << degree;
-    uint32_t reg = 0;  // 16 bits are enough: the register never exceeds 2^(degree+1)
+    uint32_t reg = 0; // 16 bits are enough: the register never exceeds 2^(degree+1)
     auto step = [&](bool inputBit) {
         if (reg & top) reg ^= generator;
         reg = (reg << 1) & 0xFFFFu;
@@ -59,4 +59,4 @@ uint16_t CrcUtility::CRC16CCITT(const uint8_t* data, uint32_t length, uint16_t i
     return swapOutput ? byteswap16(reg) : reg;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -25,4 +25,4 @@ uint8_t getMaxBitIndexOfOne(uint64_t value);
 // The two bytes swapped: 0x1234 gives 0x3412.
 uint16_t byteswap16(uint16_t value);
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -20,7 +20,7 @@ std::string lookup(std::span<const TextEntry> table, int64_t value, const char* 
     return fallback;
 }
 
-}  // namespace
+} // namespace
 
 std::string EnumUtility::enum_to_string(StatusCode value)
 {
@@ -393,4 +393,4 @@ std::string EnumUtility::enum_to_string(MarloApi value)
     };
     return lookup(kTexts, static_cast<int64_t>(value), "NONE");
 }
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -24,4 +24,4 @@ public:
     static std::string enum_to_string(MarloApi value);
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -47,14 +47,14 @@ public:
     std::string firmwareVer;
     std::string deviceMAC;
     std::string deviceName;
-    int32_t batteryInfo = 0;  // written directly by its producer
+    int32_t batteryInfo = 0; // written directly by its producer
     DeviceRole role = DeviceRole::UNKNOWN;
     bool connectable = false;
-    int64_t scannedTimestamp = 0;  // written directly by its producer
+    int64_t scannedTimestamp = 0; // written directly by its producer
     ConnectionProtocol preferredProtocol = static_cast<ConnectionProtocol>(0);
-    std::string deviceUid;  // written directly by its producer
+    std::string deviceUid; // written directly by its producer
     AudioChannel channel = kUnknownAudioChannel;
-    std::string targetAddr;  // written directly by its producer
+    std::string targetAddr; // written directly by its producer
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -21,4 +21,4 @@ MarloLogger::~MarloLogger()
     mCallbacks.clear();
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

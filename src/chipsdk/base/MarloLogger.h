@@ -26,7 +26,7 @@ private:
     MarloLogger() = default;
 
     std::mutex mLock;
-    std::vector<LogEnqueueCallback> mCallbacks;  // stays empty: nothing is ever registered
+    std::vector<LogEnqueueCallback> mCallbacks; // stays empty: nothing is ever registered
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -16,4 +16,4 @@ struct MarloRelayDst {
     uint16_t toRaw() const { return static_cast<uint16_t>(dstType | (dstId << 8)); }
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

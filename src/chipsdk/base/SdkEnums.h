@@ -337,4 +337,4 @@ enum class MarloApi : int32_t {
     TRIGGER_LOG_DUMP = 73,
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

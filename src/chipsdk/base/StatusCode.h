@@ -22,4 +22,4 @@ enum StatusCode : int32_t {
     STATUS_REMOTE_DISCONNECT = 11,
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

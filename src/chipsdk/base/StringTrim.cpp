@@ -10,4 +10,4 @@ void rtrim(std::string& text)
     text.erase(end);
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -8,4 +8,4 @@ namespace chipsdk {
 // Removes trailing white space (C locale: space, \t, \n, \v, \f, \r) in place.
 void rtrim(std::string& text);
 
-}  // namespace chipsdk
+} // namespace chipsdk

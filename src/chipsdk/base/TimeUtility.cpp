@@ -16,7 +16,7 @@ std::wstring formatLocal(std::time_t time, const wchar_t* format)
     return std::wstring(buffer, length);
 }
 
-}  // namespace
+} // namespace
 
 void TimeUtility::SleepMs(int ms)
 {
@@ -51,4 +51,4 @@ std::tm* localtime_x(std::tm* out, const std::time_t* time)
     return out;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -23,4 +23,4 @@ public:
 // Re-entrant local-time conversion into a zeroed record; returns `out`.
 std::tm* localtime_x(std::tm* out, const std::time_t* time);
 
-}  // namespace chipsdk
+} // namespace chipsdk

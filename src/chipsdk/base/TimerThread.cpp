@@ -97,4 +97,4 @@ void TimerThread::waitingLoop(std::shared_ptr<LoopState> state, long long ms)
     }
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

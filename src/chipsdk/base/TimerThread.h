@@ -45,9 +45,9 @@ private:
 
     std::function<void()> task_;
     std::shared_ptr<LoopState> state_;
-    mutable std::mutex ownerLock_;  // guards state_ and thread_ against concurrent stop and start
+    mutable std::mutex ownerLock_; // guards state_ and thread_ against concurrent stop and start
     std::thread thread_;
     int handle_;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -24,4 +24,4 @@ std::shared_ptr<FotaData> BaseFotaRcpPacket::fotaData() const
     return FotaDataMap::getInstance()->GetFotaData(static_cast<short>(mHandle));
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

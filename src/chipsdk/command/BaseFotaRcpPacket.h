@@ -22,4 +22,4 @@ protected:
     std::shared_ptr<FotaData> fotaData() const;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

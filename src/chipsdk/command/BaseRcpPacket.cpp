@@ -22,7 +22,7 @@ constexpr unsigned char kLeAudioConnectionMode = 1;
 // The dongle's recipient byte for its headset until a role query stores another one.
 constexpr std::uint8_t kDefaultRoleByte = 0x80;
 
-}  // namespace
+} // namespace
 
 BaseRcpPacket::BaseRcpPacket(int handle) : mHandle(static_cast<std::uint16_t>(handle)) {}
 
@@ -201,4 +201,4 @@ bool BaseRcpPacket::checkFrame(std::vector<std::uint8_t>& response, const FrameC
     return true;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

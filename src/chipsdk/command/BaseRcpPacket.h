@@ -114,4 +114,4 @@ protected:
     std::optional<std::uint8_t> remoteRecipientByte() const;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

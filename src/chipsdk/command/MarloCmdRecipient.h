@@ -23,4 +23,4 @@ enum MarloCmdRecipient : int {
     RECIPIENT_BT_HID = 7,
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

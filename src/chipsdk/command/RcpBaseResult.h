@@ -23,4 +23,4 @@ public:
     std::vector<std::uint8_t> mResultBytes;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -36,4 +36,4 @@ private:
     std::vector<std::uint8_t> mBytes;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

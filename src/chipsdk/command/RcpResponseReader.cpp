@@ -40,4 +40,4 @@ std::optional<std::vector<std::uint8_t>> RcpResponseReader::bytesFrom(std::size_
     return std::vector<std::uint8_t>(mBytes.begin() + static_cast<std::ptrdiff_t>(position), mBytes.end());
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -34,4 +34,4 @@ private:
     const std::vector<std::uint8_t>& mBytes;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

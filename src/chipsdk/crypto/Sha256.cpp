@@ -13,7 +13,7 @@ struct DigestContextDeleter {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
 
-}  // namespace
+} // namespace
 
 Sha256::Digest Sha256::digest(const std::uint8_t* data, std::size_t length)
 {
@@ -40,4 +40,4 @@ Sha256::Digest Sha256::digest(const std::vector<std::uint8_t>& data)
     return digest(data.data(), data.size());
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -23,4 +23,4 @@ public:
     static Digest digest(const std::vector<std::uint8_t>& data);
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

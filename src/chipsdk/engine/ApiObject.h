@@ -11,16 +11,16 @@ namespace chipsdk {
 
 // The caller's record of a custom NV read or write.
 struct NvSettings {
-    uint8_t route = 0;  // MarloCmdRecipient
+    uint8_t route = 0; // MarloCmdRecipient
     uint16_t nvKeyId = 0;
-    uint16_t dataLength = 0;  // bytes of `data` taken (write only); more than 512 is cut to 512
+    uint16_t dataLength = 0; // bytes of `data` taken (write only); more than 512 is cut to 512
     uint8_t data[512] = {};
 };
 
 // The caller's record of a custom command.
 struct CmdSettings {
-    uint8_t route = 0;           // MarloCmdRecipient
-    uint16_t commandLength = 0;  // bytes of `command` taken; more than 512 is cut to 512
+    uint8_t route = 0;          // MarloCmdRecipient
+    uint16_t commandLength = 0; // bytes of `command` taken; more than 512 is cut to 512
     uint8_t command[512] = {};
     uint8_t expectedResponseType = 0;
 };
@@ -62,4 +62,4 @@ public:
     virtual void onScheduleClear(std::string lockerKey) = 0;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -120,7 +120,7 @@ void ApiScheduler::process()
                 started = takeNext();
                 mCurrentApiData = started;
                 if (started && started->apiObject.api == ApiObject::kNoApi) {
-                    mCurrentApiData = nullptr;  // nothing to execute
+                    mCurrentApiData = nullptr; // nothing to execute
                     started = nullptr;
                     mProcessAgain = true;
                 }
@@ -201,4 +201,4 @@ void ApiScheduler::ApiQueueLowClear()
     mApiQueueLow.clear();
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -59,8 +59,8 @@ private:
     std::recursive_mutex mSchedulerLock;
     std::shared_ptr<BaseApiScheduleData> mCurrentApiData;
     IApiScheduleListener* mListener;
-    bool mStarting = false;      // a thread is in the starting loop of process()
-    bool mProcessAgain = false;  // something changed while it was calling the listener
+    bool mStarting = false;     // a thread is in the starting loop of process()
+    bool mProcessAgain = false; // something changed while it was calling the listener
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

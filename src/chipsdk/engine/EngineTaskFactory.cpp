@@ -7,7 +7,7 @@ namespace chipsdk {
 namespace {
 std::mutex gFactoryLock;
 std::shared_ptr<IEngineTaskFactory> gFactory;
-}  // namespace
+} // namespace
 
 std::shared_ptr<IEngineTaskFactory> EngineTaskFactory::current()
 {
@@ -22,4 +22,4 @@ std::shared_ptr<IEngineTaskFactory> EngineTaskFactory::install(std::shared_ptr<I
     return factory;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

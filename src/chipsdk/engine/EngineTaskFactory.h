@@ -36,4 +36,4 @@ public:
     static std::shared_ptr<IEngineTaskFactory> install(std::shared_ptr<IEngineTaskFactory> factory);
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

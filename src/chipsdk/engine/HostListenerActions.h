@@ -42,4 +42,4 @@ private:
     int mHandle;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

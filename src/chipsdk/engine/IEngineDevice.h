@@ -13,4 +13,4 @@ public:
     virtual bool GetDfuCommitFlag() const = 0;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -25,7 +25,7 @@ BaseMessage record(uint32_t code, StatusCode status, const std::string& text)
     return message;
 }
 
-}  // namespace
+} // namespace
 
 // ---- lock handling ----
 
@@ -276,7 +276,7 @@ bool MarloCommonControl::startTask(std::shared_ptr<MarloBaseTask> task)
 void MarloCommonControl::slindingToSendCmd()
 {
     ControlLock lock(*this);
-    if (mInSliding) return;  // the loop below, further up this thread, fills the freed place
+    if (mInSliding) return; // the loop below, further up this thread, fills the freed place
     mInSliding = true;
     try {
         while (!mTaskCmdQueue.empty() && windowSize() < SLINDING_WINDOW_COUNT.load()) execNextCmd();
@@ -421,7 +421,7 @@ void MarloCommonControl::startRspTimer()
 {
     try {
         std::lock_guard<std::mutex> guard(mTimerLock);
-        if (mRspTimer) return;  // a running timer keeps its rhythm
+        if (mRspTimer) return; // a running timer keeps its rhythm
         const uint64_t generation = ++mRspTimerGeneration;
         auto timer = std::make_unique<TimerThread>(mHandle);
         timer->setTimerTask([this, generation] { RspTimeoutTask(generation); });
@@ -437,7 +437,7 @@ void MarloCommonControl::stopRspTimer()
     ControlLock lock(*this);
     std::lock_guard<std::mutex> guard(mTimerLock);
     if (!mRspTimer) return;
-    ++mRspTimerGeneration;  // a tick already waiting for the lock finds itself stale
+    ++mRspTimerGeneration; // a tick already waiting for the lock finds itself stale
     mRetiredTimers.push_back(std::move(mRspTimer));
 }
 
@@ -673,7 +673,7 @@ void MarloCommonControl::handleHostDisconnected()
     if (!device) return;
     auto engineDevice = std::dynamic_pointer_cast<IEngineDevice>(device);
     if (engineDevice && engineDevice->GetDfuCommitFlag())
-        return;  // a committed update reboots the device: the disconnection is expected
+        return; // a committed update reboots the device: the disconnection is expected
     ControlLock lock(*this);
     // The task in flight can never be answered now (its timer is stopped): end it, so that the control is free
     // when the link comes back and the caller's API call gets its completing record.
@@ -846,7 +846,7 @@ void MarloCommonControl::doCheckRemoteStatus(ApiObject api)
     remoteCategory->mIsNeedReport = true;
     addSkipTask(SkipType::GET_REMOTE_PRODUCT_CATEGORY, remoteCategory);
     queueReportedTask(mmiState);
-    addTask(awsRole);  // its role-update flag stands in for the report flag
+    addTask(awsRole); // its role-update flag stands in for the report flag
     addTask(remoteCategory);
 }
 
@@ -923,4 +923,4 @@ void HostStateListenerAction::onHostError(int error)
     if (mControl != nullptr) mControl->handleHostError(error);
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -178,13 +178,13 @@ protected:
     IApiScheduleListener* mApiScheduleListener;
     ConcurrentQueue<std::shared_ptr<BaseRcpPacket>> mTaskCmdQueue;
     ConcurrentQueue<std::shared_ptr<MarloBaseTask>> mTaskQueue;
-    std::vector<RespHandler> mRespHandler;  // guarded by mWindowLock
+    std::vector<RespHandler> mRespHandler; // guarded by mWindowLock
     std::shared_ptr<MarloBaseTask> mCurrentTask;
     std::map<SkipType, std::vector<std::shared_ptr<MarloBaseTask>>> mSkipTaskMap;
 
 private:
     struct ApiNotice {
-        bool clear;  // true: drop every queued call; false: the current call ended
+        bool clear; // true: drop every queued call; false: the current call ended
         std::string lockerKey;
     };
 
@@ -192,16 +192,16 @@ private:
 
     std::mutex mWindowLock;
     std::mutex mTimerLock;
-    uint64_t mRspTimerGeneration = 0;                          // guarded by mTimerLock
-    std::vector<std::unique_ptr<TimerThread>> mRetiredTimers;  // guarded by mTimerLock
-    int mLockDepth = 0;                                        // guarded by mControlLock
-    std::vector<ApiNotice> mPendingApiNotices;                 // guarded by mControlLock
+    uint64_t mRspTimerGeneration = 0;                         // guarded by mTimerLock
+    std::vector<std::unique_ptr<TimerThread>> mRetiredTimers; // guarded by mTimerLock
+    int mLockDepth = 0;                                       // guarded by mControlLock
+    std::vector<ApiNotice> mPendingApiNotices;                // guarded by mControlLock
     std::atomic<int> mCurrentPriority{ITxScheduledData::None};
     std::atomic<bool> mHandedOutNoResponse{false};
-    bool mInSliding = false;  // guarded by mControlLock
+    bool mInSliding = false; // guarded by mControlLock
     std::unique_ptr<HostDataListenerAction> mDataAction;
     std::unique_ptr<HostStateListenerAction> mStateAction;
     bool mRegistered = false;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

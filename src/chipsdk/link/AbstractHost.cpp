@@ -162,4 +162,4 @@ void AbstractHost::ClearBufferQueue()
     }
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -98,9 +98,9 @@ protected:
     std::unique_ptr<TxScheduler> mTxScheduler;
 
 private:
-    std::mutex mLayerLock;  // guards the two pointers below
+    std::mutex mLayerLock; // guards the two pointers below
     std::shared_ptr<AbstractPhysical> mPhysical;
     std::shared_ptr<AbstractTransport> mTransport;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -39,8 +39,8 @@ public:
 protected:
     std::recursive_mutex mLock;
     std::string mTag;
-    int mLastError = 0;  // guarded by mLock
+    int mLastError = 0; // guarded by mLock
     int mHandle;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -44,4 +44,4 @@ protected:
     int mHandle = 0;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -57,4 +57,4 @@ private:
     mutable std::mutex mMapLock;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -123,4 +123,4 @@ int FakeHidBackend::openConnectionCount() const
     return *mOpenConnections;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -57,4 +57,4 @@ private:
     std::shared_ptr<int> mOpenConnections = std::make_shared<int>(0);
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -42,4 +42,4 @@ public:
     static void setDefaultBackend(std::shared_ptr<HidBackend> backend);
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

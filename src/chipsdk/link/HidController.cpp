@@ -63,7 +63,7 @@ int HidController::openChosen(const std::string& path, LinkParam* param)
     std::unique_ptr<HidConnection> device = mBackend->open(path);
     if (!device) return -1;
     std::wstring serial;
-    device->getSerialNumber(serial);  // a device without serial number leaves it empty; the result is not needed
+    device->getSerialNumber(serial); // a device without serial number leaves it empty; the result is not needed
     mDevice = std::move(device);
     mSerialNumber = ToString(serial);
     mDevicePath = path;
@@ -188,4 +188,4 @@ std::string HidController::get_str(const std::string& name)
     return name == "serial_number" ? mSerialNumber : std::string();
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -57,4 +57,4 @@ private:
     std::array<uint8_t, kInputBufferSize> mInputReport{};
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -15,4 +15,4 @@ HidDeviceInfo::HidDeviceInfo(const hid_device_info* info)
     if (info->path != nullptr) path = info->path;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -13,8 +13,8 @@ struct HidDeviceInfo {
     uint16_t productId = 0;
     uint16_t usagePage = 0;
     uint16_t usage = 0;
-    std::wstring serialNumber;  // empty when the device reports none
-    std::string path;           // the platform path of the interface (a hidraw node here)
+    std::wstring serialNumber; // empty when the device reports none
+    std::string path;          // the platform path of the interface (a hidraw node here)
 
     HidDeviceInfo() = default;
     explicit HidDeviceInfo(const hid_device_info* info);
@@ -24,4 +24,4 @@ struct HidDeviceInfo {
     bool isVendorPage() const { return usagePage >= 0xFF00; }
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

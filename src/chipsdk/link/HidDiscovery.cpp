@@ -84,4 +84,4 @@ std::string ToString(const std::wstring& text)
     return result;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -19,4 +19,4 @@ bool hid_get_device_list(HidBackend& backend, unsigned short vendorId, unsigned 
 std::wstring ToWString(const std::string& text);
 std::string ToString(const std::wstring& text);
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -100,7 +100,7 @@ bool HidTransport::parseRxDataToPacket(std::vector<uint8_t>& report)
                 attempt = takeRcpPacket(buffer);
                 break;
             default:
-                buffer.pop_front();  // noise of no known kind: skip it and look at the next byte at once
+                buffer.pop_front(); // noise of no known kind: skip it and look at the next byte at once
                 continue;
         }
         if (attempt == Attempt::Taken) {
@@ -213,4 +213,4 @@ std::string StrFmt(const char* format, ...)
     return text;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -59,4 +59,4 @@ private:
 // printf-style formatting into a string of any length (log text only).
 std::string StrFmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -56,7 +56,7 @@ private:
     hid_device* mDevice;
 };
 
-}  // namespace
+} // namespace
 
 HidapiBackend::HidapiBackend()
 {
@@ -85,7 +85,7 @@ std::unique_ptr<HidConnection> HidapiBackend::open(const std::string& path)
 namespace {
 std::mutex gDefaultBackendLock;
 std::shared_ptr<HidBackend> gDefaultBackend;
-}  // namespace
+} // namespace
 
 std::shared_ptr<HidBackend> HidBackend::system()
 {
@@ -108,4 +108,4 @@ void HidBackend::setDefaultBackend(std::shared_ptr<HidBackend> backend)
     gDefaultBackend = std::move(backend);
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

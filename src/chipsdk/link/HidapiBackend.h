@@ -15,4 +15,4 @@ public:
     std::unique_ptr<HidConnection> open(const std::string& path) override;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -54,4 +54,4 @@ std::string BytesToHex(const std::vector<uint8_t>& bytes)
     return ByteUtility::BytesToHexString(bytes).substr(2);
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -34,4 +34,4 @@ private:
 // Two upper-case hex digits per byte, no separator (log text).
 std::string BytesToHex(const std::vector<uint8_t>& bytes);
 
-}  // namespace chipsdk
+} // namespace chipsdk

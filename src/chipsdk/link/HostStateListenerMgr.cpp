@@ -66,4 +66,4 @@ void HostStateListenerMgr::onHostDisconnected()
     });
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -36,4 +36,4 @@ private:
     ListenerRegistry<IHostStateListener> mRegistry;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

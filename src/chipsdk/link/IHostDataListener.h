@@ -29,4 +29,4 @@ public:
     virtual int GetHandle() = 0;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

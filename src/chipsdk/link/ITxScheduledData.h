@@ -28,4 +28,4 @@ public:
     virtual void onScheduleTimeout(ITxScheduledData* item) = 0;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

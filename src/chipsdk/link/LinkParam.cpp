@@ -7,7 +7,7 @@ int atLeastMinimum(int mtu)
 {
     return mtu < LinkParam::kMinimumMtu ? LinkParam::kMinimumMtu : mtu;
 }
-}  // namespace
+} // namespace
 
 LinkParam::LinkParam(const std::string& address, LinkTypeEnum type, int mtu)
     : mLinkAddress(address), mLinkType(type), mMtu(atLeastMinimum(mtu))
@@ -80,4 +80,4 @@ void LinkParam::updateDevicePath(const std::string& path)
     mDevicePath = path;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

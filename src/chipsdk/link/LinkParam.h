@@ -55,4 +55,4 @@ private:
     std::string mDevicePath;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

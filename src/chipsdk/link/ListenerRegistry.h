@@ -111,8 +111,8 @@ private:
 
     std::mutex mRegistryLock;
     ConcurrentDictionary<std::string, Listener> mNameListenerMap;
-    std::vector<std::thread::id> mDispatching;  // one entry per dispatch in progress
+    std::vector<std::thread::id> mDispatching; // one entry per dispatch in progress
     std::condition_variable mIdle;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -171,7 +171,7 @@ void TxScheduler::startLockTimer(int ms)
 void TxScheduler::stopLockTimer()
 {
     std::lock_guard<std::recursive_mutex> guard(mSchedulerLock);
-    ++mLockGeneration;  // a timer that fires from now on finds its lock gone
+    ++mLockGeneration; // a timer that fires from now on finds its lock gone
     if (mLockTimer) mRetiredTimers.push_back(std::move(mLockTimer));
 }
 
@@ -180,7 +180,7 @@ void TxScheduler::TimeoutTask(uint64_t lockGeneration)
     ITxScheduledData* timedOut = nullptr;
     {
         std::lock_guard<std::recursive_mutex> guard(mSchedulerLock);
-        if (lockGeneration != mLockGeneration || mCurrentTxData == nullptr) return;  // unlocked meanwhile
+        if (lockGeneration != mLockGeneration || mCurrentTxData == nullptr) return; // unlocked meanwhile
         timedOut = mCurrentTxData;
         // The lock ends here, so the timer fires once per lock.
         stopLockTimer();
@@ -239,7 +239,7 @@ void TxScheduler::releaseRetiredTimers()
         for (auto& timer : mRetiredTimers) (timer->isTimerThread() ? own : retired).push_back(std::move(timer));
         mRetiredTimers = std::move(own);
     }
-    retired.clear();  // joins the stopped timers
+    retired.clear(); // joins the stopped timers
 }
 
 void TxScheduler::TxQueueHighClear()
@@ -278,4 +278,4 @@ void TxScheduler::addLowWeight()
     if (!mTxQueueLow.empty()) mLowWeight += 1;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -77,10 +77,10 @@ private:
     ITxScheduledData* mCurrentTxData = nullptr;
     ITxScheduleListener* mListener;
     std::unique_ptr<TimerThread> mLockTimer;
-    uint64_t mLockGeneration = 0;  // tells a fired timer whether its lock is still the current one
+    uint64_t mLockGeneration = 0; // tells a fired timer whether its lock is still the current one
     std::vector<std::unique_ptr<TimerThread>> mRetiredTimers;
     int mLockTimeoutMs = kLockTimeoutMs;
     std::chrono::microseconds mNextItemPause = kNextItemPause;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

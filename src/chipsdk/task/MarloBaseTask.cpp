@@ -35,7 +35,7 @@ void MarloBaseTask::setResults(const std::string& tag, const std::vector<std::sh
         if (result)
             MarloLogger::getInstance().log(mHandle, 2,
                                            "setResults = " + ByteUtility::BytesToHexString(result->mResultBytes));
-        mResultMap.emplace(tag, result);  // a tag answered before keeps its first answer
+        mResultMap.emplace(tag, result); // a tag answered before keeps its first answer
     }
 }
 
@@ -60,4 +60,4 @@ std::string MarloBaseTask::makeName(const std::string& className, int handle)
     return ByteUtility::HandleTag(className, handle);
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -67,4 +67,4 @@ private:
     uint32_t mResultCode = kNoResultCode;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

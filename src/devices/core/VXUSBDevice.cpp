@@ -9,7 +9,8 @@ VXUSBDevice::VXUSBDevice()
 
 VXUSBDevice::~VXUSBDevice()
 {
-    PLATFORM_LOG(platform::PlatformLogLevel::Debug, QStringLiteral("%1 USB device release").arg(recordClassName_.get()));
+    PLATFORM_LOG(platform::PlatformLogLevel::Debug,
+                 QStringLiteral("%1 USB device release").arg(recordClassName_.get()));
 }
 
 QString VXUSBDevice::recordClassName() const

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "devices/core/VXHIDDevice.h"
 #include "devices/core/GuardedValue.h"
+#include "devices/core/VXHIDDevice.h"
 
 #include <QString>
 

@@ -32,7 +32,7 @@ bool stringBooleanReading(const QString& text)
     return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
 }
 
-}  // namespace
+} // namespace
 
 QString KestrovaConfig::configFilePath()
 {
@@ -67,7 +67,7 @@ KestrovaConfig::Switches KestrovaConfig::load(const QString& path, platform::Use
 
     QFile file(path);
     if (!QFileInfo::exists(path)) {
-        return switches;  // no file: production mode, no message
+        return switches; // no file: production mode, no message
     }
     QByteArray contents;
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
@@ -89,7 +89,7 @@ KestrovaConfig::Switches KestrovaConfig::load(const QString& path, platform::Use
         return switches;
     }
     if (!document.isObject()) {
-        return switches;  // a top-level array is ignored without a message
+        return switches; // a top-level array is ignored without a message
     }
     const QJsonObject object = document.object();
     const QJsonValue configuration = object.value(QLatin1String(kConfigurationKey));
@@ -125,7 +125,7 @@ bool KestrovaConfig::writeSupportUnlimitedUpgrade(bool on, const QString& path, 
     if (file.open(QIODevice::ReadOnly)) {
         const QJsonDocument existing = QJsonDocument::fromJson(file.readAll());
         if (existing.isObject()) {
-            object = existing.object();  // keys a tester added by hand survive
+            object = existing.object(); // keys a tester added by hand survive
         }
         file.close();
     }

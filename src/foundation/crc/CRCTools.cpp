@@ -40,7 +40,7 @@ std::uint16_t crc16Register(std::uint16_t initial, const std::uint8_t* data, std
     return crc;
 }
 
-}  // namespace
+} // namespace
 
 const std::array<std::uint32_t, 256> crc_tab32 = buildCrc32Table();
 

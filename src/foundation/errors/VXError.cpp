@@ -66,7 +66,7 @@ int codeFromJson(const QJsonValue& code)
     return VXError::kMissingCode;
 }
 
-}  // namespace
+} // namespace
 
 int VXError::getErrorCode(const QJsonObject& reply)
 {

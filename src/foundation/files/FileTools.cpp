@@ -75,7 +75,7 @@ bool writeAll(int fd, const QByteArray& contents)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 QString FileTools::documentsPath()
 {
@@ -129,7 +129,7 @@ bool FileTools::createFile(const QString& path, const QByteArray& contents)
         return false;
     }
     if (kind != Kind::Missing) {
-        ::unlink(native(path).constData());  // a failure shows in the exclusive create below
+        ::unlink(native(path).constData()); // a failure shows in the exclusive create below
     }
     // Exclusive create: never writes through a link or over something that reappeared.
     const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);

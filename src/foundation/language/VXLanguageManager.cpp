@@ -20,7 +20,7 @@ const std::array<const char*, 12> VXLanguageTypeValue = {"system", "zh-Hans", "z
 namespace {
 const QString kEnglishFolder = QStringLiteral("en");
 const QString kTableFile = QStringLiteral("Localizable.json");
-}  // namespace
+} // namespace
 
 VXLanguageManager& VXLanguageManager::manager()
 {

@@ -132,7 +132,7 @@ const char* levelText(int level)
     }
 }
 
-}  // namespace
+} // namespace
 
 VXLogger* VXLogger::sharedLogger()
 {
@@ -174,7 +174,7 @@ VXLogger::VXLogger(const QString& logDirectory)
 
 VXLogger::~VXLogger()
 {
-    writeQueue_.reset();  // writes out what is queued, then stops the worker
+    writeQueue_.reset(); // writes out what is queued, then stops the worker
     closeFile();
 }
 

@@ -67,7 +67,7 @@ std::optional<QString> removingPercentEncoding(const QString& text)
     return QString::fromUtf8(bytes);
 }
 
-}  // namespace
+} // namespace
 
 QString VXUtils::MD5(const QString& text)
 {
@@ -271,7 +271,7 @@ int VXUtils::lenientInt(const QString& text)
     for (; i < text.size() && isAsciiDigit(text[i]); ++i) {
         value = value * 10 + (text[i].unicode() - u'0');
         if (value > static_cast<long long>(INT_MAX) + 1) {
-            value = static_cast<long long>(INT_MAX) + 1;  // saturate, keep reading the digits
+            value = static_cast<long long>(INT_MAX) + 1; // saturate, keep reading the digits
         }
     }
     if (negative) {

@@ -90,8 +90,8 @@ Clock::TimerId RealClock::schedule(std::int64_t delayMs, std::function<void()> c
         }
     };
     // Timers must be started on the thread that owns them: hop to the main thread first.
-    QMetaObject::invokeMethod(app, [app, delay, fire = std::move(fire)]() { QTimer::singleShot(delay, app, fire); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [app, delay, fire = std::move(fire)]() { QTimer::singleShot(delay, app, fire); }, Qt::QueuedConnection);
     return id;
 }
 

@@ -33,7 +33,8 @@ public:
         if (app == nullptr) {
             return;
         }
-        QMetaObject::invokeMethod(app, [task = std::move(task)]() { task(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [task = std::move(task)]() { task(); }, Qt::QueuedConnection);
     }
 
     void sync(Task task) override
@@ -43,7 +44,8 @@ public:
             task();
             return;
         }
-        QMetaObject::invokeMethod(app, [&task]() { task(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [&task]() { task(); }, Qt::BlockingQueuedConnection);
     }
 
     bool isCurrent() const override
@@ -186,7 +188,8 @@ DispatchQueue& DispatchQueue::main()
 
 DispatchQueue& DispatchQueue::global()
 {
-    static ConcurrentQueue* queue = new ConcurrentQueue(QStringLiteral("global"), std::max(4, QThread::idealThreadCount()));
+    static ConcurrentQueue* queue =
+        new ConcurrentQueue(QStringLiteral("global"), std::max(4, QThread::idealThreadCount()));
     return *queue;
 }
 

@@ -27,8 +27,8 @@ NotificationCenter::Token NotificationCenter::addObserver(const QString& name, O
         entries_.push_back(entry);
     }
     if (context != nullptr) {
-        QObject::connect(context, &QObject::destroyed, context, [this, token]() { removeObserver(token); },
-                         Qt::DirectConnection);
+        QObject::connect(
+            context, &QObject::destroyed, context, [this, token]() { removeObserver(token); }, Qt::DirectConnection);
     }
     return token;
 }
@@ -38,7 +38,8 @@ void NotificationCenter::removeObserver(Token token)
     std::shared_ptr<Entry> removed;
     {
         std::lock_guard lock(mutex_);
-        auto found = std::find_if(entries_.begin(), entries_.end(), [token](const auto& e) { return e->token == token; });
+        auto found =
+            std::find_if(entries_.begin(), entries_.end(), [token](const auto& e) { return e->token == token; });
         if (found == entries_.end()) {
             return;
         }

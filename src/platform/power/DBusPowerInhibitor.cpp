@@ -48,8 +48,7 @@ DBusPowerInhibitor::~DBusPowerInhibitor()
     QDBusConnection::disconnectFromBus(connectionPrefix_ + QStringLiteral("-system"));
 }
 
-QDBusConnection DBusPowerInhibitor::openBus(const QString& address, QDBusConnection::BusType type,
-                                            const QString& name)
+QDBusConnection DBusPowerInhibitor::openBus(const QString& address, QDBusConnection::BusType type, const QString& name)
 {
     QDBusConnection existing(name);
     if (existing.isConnected()) {
@@ -62,12 +61,14 @@ QDBusConnection DBusPowerInhibitor::openBus(const QString& address, QDBusConnect
 
 QDBusConnection DBusPowerInhibitor::sessionBus()
 {
-    return openBus(options_.sessionBusAddress, QDBusConnection::SessionBus, connectionPrefix_ + QStringLiteral("-session"));
+    return openBus(options_.sessionBusAddress, QDBusConnection::SessionBus,
+                   connectionPrefix_ + QStringLiteral("-session"));
 }
 
 QDBusConnection DBusPowerInhibitor::systemBus()
 {
-    return openBus(options_.systemBusAddress, QDBusConnection::SystemBus, connectionPrefix_ + QStringLiteral("-system"));
+    return openBus(options_.systemBusAddress, QDBusConnection::SystemBus,
+                   connectionPrefix_ + QStringLiteral("-system"));
 }
 
 std::optional<DBusPowerInhibitor::ScreenSaverCookie> DBusPowerInhibitor::inhibitScreenSaver(

@@ -11,7 +11,7 @@ namespace {
 // on its own, this is not a pause of ours.
 constexpr unsigned int kControlTransferTimeoutMs = 1000;
 
-}  // namespace
+} // namespace
 
 QString uvcPermissionHint(const QString& what)
 {
@@ -141,4 +141,4 @@ void LibusbRawAccess::close()
     *state_ = State{};
 }
 
-}  // namespace platform
+} // namespace platform

@@ -32,14 +32,14 @@ std::vector<UvcDeviceInfo> LinuxUvcBus::devices()
     const QStringList names = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
     for (const QString& name : names) {
         if (name.contains(QLatin1Char(':'))) {
-            continue;  // an interface, not a device
+            continue; // an interface, not a device
         }
         const QString path = folder.filePath(name);
         const auto vendor = sysfs::readHex(path, QStringLiteral("idVendor"));
         const auto product = sysfs::readHex(path, QStringLiteral("idProduct"));
         const auto location = sysfs::locationIdFromUsbName(name);
         if (!vendor || !product || !location) {
-            continue;  // root hubs and unreadable entries
+            continue; // root hubs and unreadable entries
         }
         UvcDeviceInfo info;
         if (const auto productName = sysfs::readText(path, QStringLiteral("product"))) {
@@ -144,7 +144,7 @@ std::optional<LinuxUvcBus::VideoControlInterface> LinuxUvcBus::findVideoControlI
         }
         if (type == kInterfaceDescriptor) {
             if (found) {
-                break;  // the next interface ends the video-control block
+                break; // the next interface ends the video-control block
             }
             if (length >= 9 && bytes[offset + 5] == kVideoClass && bytes[offset + 6] == kVideoControlSubclass &&
                 bytes[offset + 3] == 0) {
@@ -170,7 +170,7 @@ std::shared_ptr<UvcBus>& busSlot()
     return bus;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<UvcBus> UvcBus::instance()
 {
@@ -187,4 +187,4 @@ void UvcBus::setInstance(std::shared_ptr<UvcBus> bus)
     busSlot() = std::move(bus);
 }
 
-}  // namespace platform
+} // namespace platform

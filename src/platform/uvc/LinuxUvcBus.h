@@ -46,4 +46,4 @@ private:
     RawAccessFactory rawAccessFactory_;
 };
 
-}  // namespace platform
+} // namespace platform

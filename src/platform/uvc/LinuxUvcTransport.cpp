@@ -69,9 +69,8 @@ UvcUnitKind LinuxUvcTransport::unitKind(std::uint8_t unitId) const
     if (unitId == 1) {
         return UvcUnitKind::CameraTerminal;
     }
-    const bool hasProcessingUnit = std::any_of(units_.begin(), units_.end(), [](const auto& unit) {
-        return unit.second == UvcUnitKind::ProcessingUnit;
-    });
+    const bool hasProcessingUnit = std::any_of(
+        units_.begin(), units_.end(), [](const auto& unit) { return unit.second == UvcUnitKind::ProcessingUnit; });
     if (unitId == 2 && !hasProcessingUnit) {
         return UvcUnitKind::ProcessingUnit;
     }
@@ -81,7 +80,7 @@ UvcUnitKind LinuxUvcTransport::unitKind(std::uint8_t unitId) const
 bool LinuxUvcTransport::open()
 {
     if (rawPreferred_) {
-        closeVideoNode();  // the node goes away while the kernel driver is off the interface
+        closeVideoNode(); // the node goes away while the kernel driver is off the interface
         QString error;
         if (!raw_ || !raw_->open(location_.busNumber, location_.deviceAddress, location_.interfaceNumber, &error)) {
             logOnce(QStringLiteral("raw-open"), error);
@@ -107,7 +106,7 @@ bool LinuxUvcTransport::close()
 void LinuxUvcTransport::giveBackInterface()
 {
     if (raw_ && raw_->isOpen()) {
-        raw_->close();  // reattaches the kernel driver
+        raw_->close(); // reattaches the kernel driver
     }
 }
 
@@ -221,4 +220,4 @@ void LinuxUvcTransport::logOnce(const QString& key, const QString& message)
     }
 }
 
-}  // namespace platform
+} // namespace platform

@@ -27,8 +27,8 @@ class LinuxUvcTransport final : public UvcTransport {
 public:
     struct Location {
         std::uint8_t interfaceNumber = 0;
-        QByteArray descriptors;                  // class-specific video-control descriptors
-        std::function<QString()> findVideoNode;  // the node's path now; empty when there is none
+        QByteArray descriptors;                 // class-specific video-control descriptors
+        std::function<QString()> findVideoNode; // the node's path now; empty when there is none
         int busNumber = 0;
         int deviceAddress = 0;
     };
@@ -73,4 +73,4 @@ private:
 // block is read.
 std::map<std::uint8_t, UvcUnitKind> uvcUnitsOfDescriptors(const QByteArray& descriptors);
 
-}  // namespace platform
+} // namespace platform

@@ -24,7 +24,7 @@ private:
     bool rawAllowed_ = false;
 };
 
-}  // namespace
+} // namespace
 
 SimulatedUvcCamera::SimulatedUvcCamera(QByteArray descriptors, std::uint8_t interfaceNumber)
     : descriptors_(std::move(descriptors)), interfaceNumber_(interfaceNumber)
@@ -269,4 +269,4 @@ std::unique_ptr<UvcTransport> SimulatedUvcBus::openVideoControl(const UvcDeviceI
     return nullptr;
 }
 
-}  // namespace platform
+} // namespace platform

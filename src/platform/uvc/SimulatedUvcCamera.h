@@ -32,7 +32,7 @@ public:
         QByteArray maximum;
         QByteArray resolution;
         QByteArray defaultValue;
-        std::optional<std::uint16_t> length;  // GET_LEN answer; the current value's size when unset
+        std::optional<std::uint16_t> length; // GET_LEN answer; the current value's size when unset
     };
 
     struct RecordedRequest {
@@ -41,7 +41,7 @@ public:
         std::uint16_t value = 0;
         std::uint16_t index = 0;
         std::uint16_t length = 0;
-        QByteArray data;  // bytes sent (SET) or answered (GET)
+        QByteArray data; // bytes sent (SET) or answered (GET)
         bool succeeded = false;
     };
 
@@ -113,4 +113,4 @@ private:
     std::vector<std::pair<UvcDeviceInfo, std::shared_ptr<SimulatedUvcCamera>>> devices_;
 };
 
-}  // namespace platform
+} // namespace platform

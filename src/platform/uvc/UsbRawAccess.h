@@ -44,4 +44,4 @@ private:
 // The text every denied device open shows: which rule gives the user access.
 QString uvcPermissionHint(const QString& what);
 
-}  // namespace platform
+} // namespace platform

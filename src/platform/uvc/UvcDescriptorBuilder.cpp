@@ -22,7 +22,7 @@ QByteArray descriptor(std::uint8_t subtype, const QByteArray& payload)
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
 UvcDescriptorBuilder::UvcDescriptorBuilder(std::uint16_t uvcVersion) : uvcVersion_(uvcVersion) {}
 
@@ -31,11 +31,11 @@ UvcDescriptorBuilder& UvcDescriptorBuilder::cameraTerminal(std::uint8_t terminal
     QByteArray payload;
     payload.append(static_cast<char>(terminalId));
     appendLe16(payload, 0x0201);
-    payload.append('\0');    // bAssocTerminal
-    payload.append('\0');    // iTerminal
-    appendLe16(payload, 0);  // wObjectiveFocalLengthMin
-    appendLe16(payload, 0);  // wObjectiveFocalLengthMax
-    appendLe16(payload, 0);  // wOcularFocalLength
+    payload.append('\0');   // bAssocTerminal
+    payload.append('\0');   // iTerminal
+    appendLe16(payload, 0); // wObjectiveFocalLengthMin
+    appendLe16(payload, 0); // wObjectiveFocalLengthMax
+    appendLe16(payload, 0); // wOcularFocalLength
     payload.append(static_cast<char>(controls.size()));
     for (std::uint8_t byte : controls) {
         payload.append(static_cast<char>(byte));
@@ -61,12 +61,12 @@ UvcDescriptorBuilder& UvcDescriptorBuilder::processingUnit(std::uint8_t unitId, 
     QByteArray payload;
     payload.append(static_cast<char>(unitId));
     payload.append(static_cast<char>(sourceId));
-    appendLe16(payload, 0);  // wMaxMultiplier
+    appendLe16(payload, 0); // wMaxMultiplier
     payload.append(static_cast<char>(controls.size()));
     for (std::uint8_t byte : controls) {
         payload.append(static_cast<char>(byte));
     }
-    payload.append('\0');  // iProcessing
+    payload.append('\0'); // iProcessing
     body_.append(descriptor(0x05, payload));
     return *this;
 }
@@ -89,7 +89,7 @@ UvcDescriptorBuilder& UvcDescriptorBuilder::extensionUnit(std::uint8_t unitId, c
     for (std::uint8_t byte : controls) {
         payload.append(static_cast<char>(byte));
     }
-    payload.append('\0');  // iExtension
+    payload.append('\0'); // iExtension
     body_.append(descriptor(0x06, payload));
     return *this;
 }
@@ -98,7 +98,7 @@ UvcDescriptorBuilder& UvcDescriptorBuilder::outputTerminal(std::uint8_t terminal
 {
     QByteArray payload;
     payload.append(static_cast<char>(terminalId));
-    appendLe16(payload, 0x0101);  // streaming
+    appendLe16(payload, 0x0101); // streaming
     payload.append('\0');
     payload.append(static_cast<char>(sourceId));
     payload.append('\0');
@@ -121,7 +121,7 @@ UvcDescriptorBuilder& UvcDescriptorBuilder::totalLengthOverride(std::uint16_t to
 
 QByteArray UvcDescriptorBuilder::build() const
 {
-    constexpr int kHeaderLength = 13;  // header with one streaming interface
+    constexpr int kHeaderLength = 13; // header with one streaming interface
     QByteArray header;
     header.append(static_cast<char>(kHeaderLength));
     header.append(static_cast<char>(0x24));
@@ -129,9 +129,9 @@ QByteArray UvcDescriptorBuilder::build() const
     appendLe16(header, uvcVersion_);
     const auto total = overrideTotal_ ? totalLength_ : static_cast<std::uint16_t>(kHeaderLength + body_.size());
     appendLe16(header, total);
-    header.append(QByteArray("\x00\x6c\xdc\x02", 4));  // dwClockFrequency 48 MHz
-    header.append(static_cast<char>(1));               // bInCollection
-    header.append(static_cast<char>(1));               // baInterfaceNr(1)
+    header.append(QByteArray("\x00\x6c\xdc\x02", 4)); // dwClockFrequency 48 MHz
+    header.append(static_cast<char>(1));              // bInCollection
+    header.append(static_cast<char>(1));              // baInterfaceNr(1)
     return header + body_;
 }
 
@@ -140,4 +140,4 @@ UvcDescriptorBuilder::Guid UvcDescriptorBuilder::extensionCommandGuid()
     return uvcdescriptor::kExtensionCommandGuid;
 }
 
-}  // namespace platform
+} // namespace platform

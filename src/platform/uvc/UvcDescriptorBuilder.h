@@ -43,4 +43,4 @@ private:
     std::uint16_t totalLength_ = 0;
 };
 
-}  // namespace platform
+} // namespace platform

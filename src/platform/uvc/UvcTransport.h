@@ -24,7 +24,7 @@ inline constexpr std::uint8_t kGetDef = 0x87;
 // bmRequestType of class requests to an interface: host to device, device to host.
 inline constexpr std::uint8_t kRequestTypeSet = 0x21;
 inline constexpr std::uint8_t kRequestTypeGet = 0xA1;
-}  // namespace uvcrequest
+} // namespace uvcrequest
 
 // Class-specific video-control descriptors: their descriptor type, the subtypes read here, the
 // camera terminal's type and the GUID of the firmware-command extension unit (descriptor order).
@@ -35,9 +35,9 @@ inline constexpr std::uint8_t kInputTerminal = 0x02;
 inline constexpr std::uint8_t kProcessingUnit = 0x05;
 inline constexpr std::uint8_t kExtensionUnit = 0x06;
 inline constexpr std::uint16_t kCameraTerminalType = 0x0201;
-inline constexpr std::array<std::uint8_t, 16> kExtensionCommandGuid = {
-    0x92, 0x42, 0x39, 0x46, 0xD0, 0x0C, 0xE3, 0x4A, 0x87, 0x83, 0x31, 0x33, 0xF9, 0xEA, 0xAA, 0x3B};
-}  // namespace uvcdescriptor
+inline constexpr std::array<std::uint8_t, 16> kExtensionCommandGuid = {0x92, 0x42, 0x39, 0x46, 0xD0, 0x0C, 0xE3, 0x4A,
+                                                                       0x87, 0x83, 0x31, 0x33, 0xF9, 0xEA, 0xAA, 0x3B};
+} // namespace uvcdescriptor
 
 // One class-specific control request on the default pipe: the setup packet plus its data.
 // wValue carries the control selector in its high byte, wIndex the unit id in its high byte and
@@ -59,11 +59,11 @@ struct UvcRequest {
 
 // What the bus knows about one USB device before any interface of it is opened.
 struct UvcDeviceInfo {
-    QString name;  // the product string; null when the device has none
+    QString name; // the product string; null when the device has none
     std::uint32_t locationId = 0xFFFFFFFF;
     std::uint16_t vendorId = 0xFFFF;
     std::uint16_t productId = 0xFFFF;
-    QString sysfsPath;  // empty for simulated devices
+    QString sysfsPath; // empty for simulated devices
     int busNumber = 0;
     int deviceAddress = 0;
 };
@@ -116,4 +116,4 @@ public:
     static void setInstance(std::shared_ptr<UvcBus> bus);
 };
 
-}  // namespace platform
+} // namespace platform

@@ -138,7 +138,7 @@ V4l2RouteResult translateAutoExposureMode(V4l2Io& io, int fd, const V4l2ControlM
                     return done(setControl(io, fd, mapping.controlId, static_cast<std::int32_t>(index)), request);
                 }
             }
-            return done(false, request);  // not exactly one known mode bit
+            return done(false, request); // not exactly one known mode bit
         }
         case uvcrequest::kGetCur:
         case uvcrequest::kGetDef: {
@@ -169,7 +169,7 @@ V4l2RouteResult translateAutoExposureMode(V4l2Io& io, int fd, const V4l2ControlM
     }
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<V4l2ControlMapping>& v4l2ControlMappings()
 {
@@ -336,4 +336,4 @@ V4l2RouteResult queryExtensionUnit(V4l2Io& io, int fd, UvcRequest& request, std:
     return done(query(request.request, request.length, request.data), request);
 }
 
-}  // namespace platform
+} // namespace platform

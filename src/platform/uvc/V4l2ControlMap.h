@@ -12,21 +12,21 @@ enum class UvcUnitKind { Unknown, CameraTerminal, ProcessingUnit, ExtensionUnit 
 
 // How a UVC control's bytes relate to the V4L2 control(s) the kernel driver offers for it.
 enum class V4l2Translation {
-    Plain,             // one integer, little-endian in `length` bytes
-    Boolean,           // one byte, 0 or 1
-    Menu,              // one byte holding the menu index; a write must name an entry the menu offers
-    AutoExposureMode,  // UVC bitmap (1 manual, 2 auto, 4 shutter priority, 8 aperture priority) versus a menu
-    Pair,              // two controls side by side, each half of `length` (pan-tilt, white-balance component)
+    Plain,            // one integer, little-endian in `length` bytes
+    Boolean,          // one byte, 0 or 1
+    Menu,             // one byte holding the menu index; a write must name an entry the menu offers
+    AutoExposureMode, // UVC bitmap (1 manual, 2 auto, 4 shutter priority, 8 aperture priority) versus a menu
+    Pair,             // two controls side by side, each half of `length` (pan-tilt, white-balance component)
 };
 
 struct V4l2ControlMapping {
     UvcUnitKind unit;
     std::uint8_t selector;
-    std::uint8_t length;  // byte size of the UVC value
+    std::uint8_t length; // byte size of the UVC value
     bool isSigned;
     V4l2Translation translation;
     std::uint32_t controlId;
-    std::uint32_t secondControlId;  // Pair only
+    std::uint32_t secondControlId; // Pair only
 };
 
 // The camera-terminal and processing-unit controls the kernel driver can carry, with their
@@ -47,4 +47,4 @@ V4l2RouteResult translateToV4l2(V4l2Io& io, int fd, const V4l2ControlMapping& ma
 // whose size equals the control's length. `knownLength` caches GET_LEN per control (0 = unknown).
 V4l2RouteResult queryExtensionUnit(V4l2Io& io, int fd, UvcRequest& request, std::uint16_t& knownLength);
 
-}  // namespace platform
+} // namespace platform

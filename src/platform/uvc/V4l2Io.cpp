@@ -35,4 +35,4 @@ void SystemV4l2Io::close(int fd)
     }
 }
 
-}  // namespace platform
+} // namespace platform

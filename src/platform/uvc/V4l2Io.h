@@ -26,4 +26,4 @@ public:
     void close(int fd) override;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -23,7 +23,7 @@ public:
         QString token;
         QString account;
         QString password;
-        QString cname;  // country calling code of a phone account; empty for an e-mail account
+        QString cname; // country calling code of a phone account; empty for an e-mail account
     };
     using Success = std::function<void(const QJsonObject& reply)>;
     using Failure = std::function<void(const QString& error)>;

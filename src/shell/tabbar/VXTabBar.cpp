@@ -44,7 +44,7 @@ bool onMainThread()
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-}  // namespace
+} // namespace
 
 VXTabBar::VXTabBar(QWidget* parent) : QWidget(parent)
 {

@@ -22,7 +22,7 @@ protected:
         painter.fillRect(QRectF(0, 38, width(), 0.5), VXColor::colorWithHex(0xF4F4F4));
     }
 };
-}  // namespace
+} // namespace
 
 VXAlertController::VXAlertController(qint64 type, const QString& title, const QString& content, const QPixmap& image,
                                      const QStringList& buttonTitles, QWidget* parent)

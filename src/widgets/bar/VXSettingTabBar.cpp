@@ -16,7 +16,7 @@ QRect toPixels(const QRectF& frame)
     const int bottom = static_cast<int>(std::lround(frame.bottom()));
     return {left, top, right - left, bottom - top};
 }
-}  // namespace
+} // namespace
 
 VXSettingTabBar::VXSettingTabBar(QWidget* parent) : QWidget(parent)
 {

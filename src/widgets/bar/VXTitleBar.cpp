@@ -14,7 +14,7 @@ QRect toPixels(const QRectF& frame)
     return {static_cast<int>(std::lround(frame.x())), static_cast<int>(std::lround(frame.y())),
             static_cast<int>(std::lround(frame.width())), static_cast<int>(std::lround(frame.height()))};
 }
-}  // namespace
+} // namespace
 
 VXTitleBar::VXTitleBar(QWidget* parent) : QWidget(parent)
 {

@@ -10,7 +10,7 @@ QPointer<QWidget>& mainWindowSlot()
     static QPointer<QWidget> window;
     return window;
 }
-}  // namespace
+} // namespace
 
 void VXHostWindow::setMainWindow(QWidget* window)
 {

@@ -23,7 +23,7 @@ inline QRectF rectToQt(const QRectF& yUpRect, qreal containerHeight)
 // A Qt rectangle expressed with y upwards (origin at its bottom-left corner).
 inline QRectF rectFromQt(const QRectF& qtRect, qreal containerHeight)
 {
-    return rectToQt(qtRect, containerHeight);  // the flip is its own inverse
+    return rectToQt(qtRect, containerHeight); // the flip is its own inverse
 }
 
-}  // namespace VXYUpGeometry
+} // namespace VXYUpGeometry

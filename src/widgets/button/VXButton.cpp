@@ -47,7 +47,7 @@ VXButtonStyle::Presence presence(const T& selected, const T& highlighted, const 
 {
     return {isSet(selected), isSet(highlighted), isSet(disabled), isSet(hover)};
 }
-}  // namespace
+} // namespace
 
 VXButton::VXButton(QWidget* parent) : QAbstractButton(parent)
 {

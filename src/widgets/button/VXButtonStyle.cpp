@@ -92,4 +92,4 @@ QPointF place(QSizeF button, QSizeF item, const Insets& insets, QSizeF offset)
     return {x + offset.width(), y + offset.height()};
 }
 
-}  // namespace VXButtonStyle
+} // namespace VXButtonStyle

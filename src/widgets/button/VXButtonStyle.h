@@ -48,4 +48,4 @@ struct Insets {
 // bottom and right insets are added to the flush position, so negative values move inwards.
 QPointF place(QSizeF button, QSizeF item, const Insets& insets, QSizeF offset);
 
-}  // namespace VXButtonStyle
+} // namespace VXButtonStyle

@@ -38,7 +38,7 @@ bool representable(const QVariant& value)
             return false;
     }
 }
-}  // namespace
+} // namespace
 
 QString VXDictionary::convertToJSONData(const QVariantMap& dictionary)
 {

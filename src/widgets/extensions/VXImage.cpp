@@ -72,7 +72,7 @@ private:
     QString path_;
     std::unique_ptr<QSvgRenderer> renderer_;
 };
-}  // namespace
+} // namespace
 
 QString VXImage::pathForName(const QString& name)
 {

@@ -24,7 +24,7 @@ protected:
 private:
     QPixmap image_;
 };
-}  // namespace
+} // namespace
 
 namespace VXModalParts {
 
@@ -59,4 +59,4 @@ QWidget* imageView(const QPixmap& image, QWidget* parent)
     return view;
 }
 
-}  // namespace VXModalParts
+} // namespace VXModalParts

@@ -17,4 +17,4 @@ QWidget* line(const QColor& colour, QWidget* parent);
 // An image view scaling `image` proportionally into its frame.
 QWidget* imageView(const QPixmap& image, QWidget* parent);
 
-}  // namespace VXModalParts
+} // namespace VXModalParts

@@ -75,7 +75,7 @@ void VXPopUpBaseView::show(QWidget* content, bool dim)
     if (!host) {
         PLATFORM_LOG(platform::PlatformLogLevel::Warn, QStringLiteral("pop-up not shown: no main window"));
         if (!parentWidget()) {
-            deleteLater();  // nobody holds it
+            deleteLater(); // nobody holds it
         }
         return;
     }
@@ -124,7 +124,7 @@ void VXPopUpBaseView::mousePressEvent(QMouseEvent* event)
         return;
     }
     if (popUpView_->geometry().contains(event->position().toPoint()) && !isShaking()) {
-        return;  // a blank part of the card
+        return; // a blank part of the card
     }
     if (!popUpView_->geometry().contains(event->position().toPoint())) {
         shake();

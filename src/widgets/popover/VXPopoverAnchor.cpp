@@ -46,4 +46,4 @@ QPointF hoverButtonAnchor(const QRectF& boundsInWindow, qreal windowHeight, int 
     return VXYUpGeometry::pointToQt(yUp, windowHeight);
 }
 
-}  // namespace VXPopoverAnchor
+} // namespace VXPopoverAnchor

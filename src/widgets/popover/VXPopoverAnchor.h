@@ -14,4 +14,4 @@ QPointF labelAnchor(const QRectF& boundsInWindow, qreal windowHeight, int edge);
 // half height; anything else the bottom-left corner.
 QPointF hoverButtonAnchor(const QRectF& boundsInWindow, qreal windowHeight, int position);
 
-}  // namespace VXPopoverAnchor
+} // namespace VXPopoverAnchor

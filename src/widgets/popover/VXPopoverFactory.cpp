@@ -14,7 +14,7 @@ std::unique_ptr<VXPopover> styled(QWidget* content, int position)
     popover->setPosition(position);
     return popover;
 }
-}  // namespace
+} // namespace
 
 std::unique_ptr<VXPopover> VXPopoverFactory::popoverWithVXStyle(QWidget* contentViewController)
 {

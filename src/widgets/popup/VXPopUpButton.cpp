@@ -34,7 +34,7 @@ bool onMainThread()
 {
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
-}  // namespace
+} // namespace
 
 VXPopUpButton::VXPopUpButton(QWidget* parent) : QWidget(parent)
 {

@@ -18,7 +18,7 @@ qreal roundPoint(double value)
 {
     return static_cast<qreal>(std::round(static_cast<float>(value)));
 }
-}  // namespace
+} // namespace
 
 VXSliderCell::VXSliderCell(QSizeF knob, QSizeF min, const QColor& minColour, QSizeF max, const QColor& maxColour)
     : knobSize(knob), minSize(min), maxSize(max), minColor(minColour), maxColor(maxColour)

@@ -16,8 +16,8 @@ public:
     VXSliderCell(QSizeF knobSize, QSizeF minSize, QSizeF maxSize);
 
     QSizeF knobSize;
-    QSizeF minSize;  // its height is the coloured part's
-    QSizeF maxSize;  // its height is the track's
+    QSizeF minSize; // its height is the coloured part's
+    QSizeF maxSize; // its height is the track's
     QColor minColor, maxColor, knodFillColor, knodStrokeColor;
     QColor disableMinColor, disableMaxColor, disableKnodFillColor, disableKnodStrokeColor;
     QRectF currentKnobRect;

@@ -23,7 +23,7 @@ QSizeF sheetSizeAround(QSizeF textSize)
 {
     return {std::max<qreal>(268, 64 + textSize.width()), std::max<qreal>(24, 32 + textSize.height())};
 }
-}  // namespace
+} // namespace
 
 QSizeF VXSheetLabel::sheetSize(const QString& text)
 {

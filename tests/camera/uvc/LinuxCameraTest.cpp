@@ -19,8 +19,8 @@ struct LinuxCameraFixture : ::testing::Test {
     {
         ASSERT_TRUE(sysfs.isValid());
         const QByteArray block = platform::UvcDescriptorBuilder(0x0110)
-                                     .cameraTerminal(1, {0x0B, 0x08, 0x02})  // bits 0, 1, 3, 11, 17
-                                     .processingUnit(2, {0x01, 0x04}, 1)     // bits 0, 10
+                                     .cameraTerminal(1, {0x0B, 0x08, 0x02}) // bits 0, 1, 3, 11, 17
+                                     .processingUnit(2, {0x01, 0x04}, 1)    // bits 0, 10
                                      .outputTerminal(3, 2)
                                      .build();
         const QString camera =
@@ -55,7 +55,7 @@ struct LinuxCameraFixture : ::testing::Test {
     std::vector<QString> logLines;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LinuxCameraFixture, PagesReadAndWriteControlsThroughTheV4l2Node)
 {

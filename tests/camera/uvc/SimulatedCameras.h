@@ -30,5 +30,4 @@ struct SimulatedBusFixture : ::testing::Test {
     std::shared_ptr<platform::SimulatedUvcBus> bus;
 };
 
-
-}  // namespace uvctest
+} // namespace uvctest

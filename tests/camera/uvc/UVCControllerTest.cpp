@@ -50,7 +50,7 @@ bool isGet(const Record& record, std::uint8_t code, std::uint16_t value, std::ui
            record.length == length;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(ControllerFixture, FindsCamerasByLocationAndByVendorAndProduct)
 {
@@ -99,8 +99,8 @@ TEST_F(ControllerFixture, BitmapsDecideWhichControlsExist)
 {
     struct Case {
         const char* what;
-        std::vector<std::uint8_t> terminal;    // empty: no camera terminal
-        std::vector<std::uint8_t> processing;  // empty: no processing unit
+        std::vector<std::uint8_t> terminal;   // empty: no camera terminal
+        std::vector<std::uint8_t> processing; // empty: no processing unit
         const char* control;
         bool available;
     };

@@ -30,7 +30,7 @@ std::unique_ptr<UVCValue> valueOf(const std::shared_ptr<const UVCType>& type, co
     return value;
 }
 
-}  // namespace
+} // namespace
 
 TEST(UVCTypeGrammar, ParsesFieldsSizesAndOffsets)
 {
@@ -76,7 +76,7 @@ TEST(UVCTypeGrammar, RejectsMalformedTypeStringsWithTheirWarning)
 {
     struct Case {
         const char* text;
-        const char* warning;  // nullptr: rejected without a message
+        const char* warning; // nullptr: rejected without a message
     };
     const Case cases[] = {
         {"{U3}", "WARNING: Invalid type string at 1 in: {U3}"},
@@ -104,9 +104,9 @@ TEST(UVCTypeGrammar, EveryControlTableTypeParses)
         EXPECT_EQ(type, UVCControllerControlType(row)) << "one type per row, shared";
     }
     EXPECT_EQ(UVCControllerControlType(kUVCControllerControlCount), nullptr);
-    EXPECT_EQ(UVCControllerControlType(12)->byteSize(), 8u);                         // pan-tilt-abs
-    EXPECT_EQ(UVCControllerControlType(18)->byteSize(), 12u);                        // window
-    EXPECT_EQ(UVCControllerControlType(43)->fieldNameAtIndex(0), std::string("0"));  // data_addr_info
+    EXPECT_EQ(UVCControllerControlType(12)->byteSize(), 8u);                        // pan-tilt-abs
+    EXPECT_EQ(UVCControllerControlType(18)->byteSize(), 12u);                       // window
+    EXPECT_EQ(UVCControllerControlType(43)->fieldNameAtIndex(0), std::string("0")); // data_addr_info
 }
 
 TEST(UVCTypeFields, LookupByNameConstructionAndEquality)
@@ -155,7 +155,7 @@ TEST(UVCTypeScan, ReadsValuesWithinTheControlsLimits)
         const char* defaultValue;
         const char* text;
         bool succeeds;
-        const char* stored;  // printed value after the scan (when it succeeds)
+        const char* stored; // printed value after the scan (when it succeeds)
     };
     const Case cases[] = {
         {"in order", "{S4 pan; S4 tilt}", "{-648000,-648000}", "{648000,648000}", "{3600,3600}", nullptr,

@@ -62,7 +62,7 @@ struct FrontEndFixture : uvctest::SimulatedBusFixture {
     std::shared_ptr<SimulatedUvcCamera> second;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(FrontEndFixture, UsageAndVersion)
 {

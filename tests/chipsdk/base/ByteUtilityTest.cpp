@@ -57,11 +57,11 @@ TEST(ByteUtility, HexStringToBytesOddPrefixedAndInvalid)
         {"7", {0x07}},
         {"0x0A1b2", {0x0A, 0x1B, 0x02}},
         {"055A0C0A", {0x05, 0x5A, 0x0C, 0x0A}},
-        {"0X12", {0x00, 0x12}},  // only a lower-case prefix is skipped: "0X" converts as 0
-        {"zz1g", {0x00, 0x01}},  // no digit gives 0; conversion stops at the first non-digit
-        {"0x0x", {0x00}},        // second "0x" is data: '0' then stop at 'x'
-        {"ff-1", {0xFF, 0xFF}},  // a sign is taken as strtoul takes it: -1 keeps its low 8 bits
-        {" 5", {0x05}},          // leading white space inside a pair is skipped
+        {"0X12", {0x00, 0x12}}, // only a lower-case prefix is skipped: "0X" converts as 0
+        {"zz1g", {0x00, 0x01}}, // no digit gives 0; conversion stops at the first non-digit
+        {"0x0x", {0x00}},       // second "0x" is data: '0' then stop at 'x'
+        {"ff-1", {0xFF, 0xFF}}, // a sign is taken as strtoul takes it: -1 keeps its low 8 bits
+        {" 5", {0x05}},         // leading white space inside a pair is skipped
     };
     for (const auto& c : cases) EXPECT_EQ(ByteUtility::HexStringToBytes(c.text), c.bytes) << '"' << c.text << '"';
 }

@@ -45,9 +45,9 @@ TEST(ConcurrentQueue, ClearAndSharedElements)
     std::shared_ptr<int> popped;
     queue.getFront_and_pop(popped);
     *popped = 7;
-    EXPECT_EQ(*kept, 7);  // elements are copies of the pointer: the target is shared
+    EXPECT_EQ(*kept, 7); // elements are copies of the pointer: the target is shared
     queue.push_back(kept);
     queue.clear();
     EXPECT_EQ(queue.size(), 0u);
-    EXPECT_EQ(*kept, 7);  // removing it from the queue did not destroy what someone else holds
+    EXPECT_EQ(*kept, 7); // removing it from the queue did not destroy what someone else holds
 }

@@ -12,7 +12,7 @@ const uint8_t* bytesOf(const std::string& text)
 {
     return reinterpret_cast<const uint8_t*>(text.data());
 }
-}  // namespace
+} // namespace
 
 TEST(CrcUtility, Crc8OfFirmwarePages)
 {

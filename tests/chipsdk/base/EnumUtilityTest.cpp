@@ -31,7 +31,7 @@ void expectTexts(std::initializer_list<ValueText> cases)
         EXPECT_EQ(EnumUtility::enum_to_string(static_cast<Enum>(c.value)), c.text) << c.value;
 }
 
-}  // namespace
+} // namespace
 
 TEST(EnumTexts, TaskKindsAllValuesAndUnknownBeyond)
 {

@@ -39,7 +39,7 @@ private:
     int mRuns = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST(TimerThread, RunsPeriodicallyUntilStopped)
 {
@@ -87,7 +87,7 @@ TEST(TimerThread, StopFromItsOwnTaskEndsTheLoopAndAllowsARestart)
     RunCounter counter;
     TimerThread timer(0);
     timer.setTimerTask([&] {
-        timer.stopTimer();  // must neither deadlock nor throw
+        timer.stopTimer(); // must neither deadlock nor throw
         counter.tick();
     });
     timer.startTimer(1);

@@ -125,4 +125,4 @@ public:
     Recorder<chipsdk::ITxScheduledData*> timeouts;
 };
 
-}  // namespace hostfakes
+} // namespace hostfakes

@@ -45,7 +45,7 @@ protected:
     HidController controller{0x0100, backend};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(HidControllerTest, OpensTheVendorPageInterfaceAndRecordsItsIdentity)
 {
@@ -101,7 +101,7 @@ TEST_F(HidControllerTest, WritePadsShortReportsTo62Bytes)
     Bytes shortReport(20, 0xAB);
     shortReport[0] = 0x06;
     EXPECT_EQ(controller.Write(shortReport), 0);
-    EXPECT_EQ(shortReport.size(), 20u);  // the caller's report is left as it was
+    EXPECT_EQ(shortReport.size(), 20u); // the caller's report is left as it was
     Bytes full(62, 0x11);
     full[0] = 0x06;
     EXPECT_EQ(controller.Write(full), 0);

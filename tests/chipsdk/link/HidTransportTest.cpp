@@ -54,7 +54,7 @@ Bytes withRecipient(uint8_t recipient, const Bytes& packet)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(HidTransportTx, FramesBecomeReportsOfMtuPlusThreeBytes)
 {
@@ -100,7 +100,7 @@ TEST(HidTransportRx, ReassemblyTable)
         uint8_t recipient;
         Bytes payload;
         bool delivered;
-        std::vector<Bytes> packets;  // recipient byte first
+        std::vector<Bytes> packets; // recipient byte first
     };
     const struct {
         const char* name;

@@ -48,7 +48,7 @@ TEST(LinkParam, LinkTypeTexts)
 TEST(HidDiscovery, ListsMatchingInterfacesInOrderAndReportsEmptiness)
 {
     FakeHidBackend backend;
-    std::vector<HidDeviceInfo> list(3);  // earlier content must go
+    std::vector<HidDeviceInfo> list(3); // earlier content must go
     EXPECT_TRUE(hid_get_device_list(backend, 0x0E8D, 0x0608, list));
     EXPECT_TRUE(list.empty());
 

@@ -49,7 +49,7 @@ protected:
     testsupport::Sandbox sandbox;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(KestrovaConfigTest, PathIsInTheDocumentsFolder)
 {
@@ -60,7 +60,7 @@ TEST_F(KestrovaConfigTest, FileContentsDriveBothSwitches)
 {
     struct Case {
         const char* name;
-        std::optional<QByteArray> contents;  // nullopt: no file
+        std::optional<QByteArray> contents; // nullopt: no file
         bool testMode;
         bool unlimited;
         bool errorLogged;

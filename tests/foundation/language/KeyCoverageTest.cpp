@@ -95,4 +95,4 @@ TEST(KeyCoverage, AllTablesHoldTheSameKeys)
     }
 }
 
-}  // namespace
+} // namespace

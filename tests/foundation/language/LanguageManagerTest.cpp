@@ -129,20 +129,20 @@ TEST_F(LanguageManagerTest, MissingTableFallsBackToEnglishThenToKeys)
     QDir(root.path()).mkpath(QStringLiteral("de"));
     QFile broken(root.path() + QStringLiteral("/de/Localizable.json"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("{\"Cancel\": \"Abbre");  // truncated
+    broken.write("{\"Cancel\": \"Abbre"); // truncated
     broken.close();
 
     manager().setTableRootForTesting(root.path());
     {
         testsupport::StderrCapture capture;
-        manager().setLanguageByType(4);  // no ja folder at all
+        manager().setLanguageByType(4); // no ja folder at all
         EXPECT_EQ(manager().currentFolder(), QStringLiteral("en"));
         EXPECT_EQ(manager().localStringbyKey(QStringLiteral("Cancel")), QStringLiteral("Cancel (en)"));
         EXPECT_NE(capture.text().find("missing"), std::string::npos);
     }
     {
         testsupport::StderrCapture capture;
-        manager().setLanguageByType(5);  // truncated table
+        manager().setLanguageByType(5); // truncated table
         EXPECT_EQ(manager().localStringbyKey(QStringLiteral("Cancel")), QStringLiteral("Cancel (en)"));
         EXPECT_NE(capture.text().find("not a JSON object"), std::string::npos);
     }
@@ -240,4 +240,4 @@ TEST_F(LanguageManagerTest, LookupsFromOtherThreadsSeeOneWholeTable)
     EXPECT_EQ(bad.load(), 0);
 }
 
-}  // namespace
+} // namespace

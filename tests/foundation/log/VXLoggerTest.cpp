@@ -53,7 +53,7 @@ protected:
     std::shared_ptr<platform::VirtualClock> clock;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(VXLoggerTest, LevelTexts)
 {
@@ -70,7 +70,7 @@ TEST_F(VXLoggerTest, CreationOpensTodaysFileAndEntriesHaveTheirLayout)
     VXLogger* logger = VXLogger::sharedLogger();
     EXPECT_EQ(logger->logDirectory(), logs());
     EXPECT_EQ(logger->currentLogFilePath(), logs() + "/2024-03-05.log");
-    EXPECT_TRUE(QFileInfo(logs() + "/2024-03-05.log").isFile());  // opened at creation, still empty
+    EXPECT_TRUE(QFileInfo(logs() + "/2024-03-05.log").isFile()); // opened at creation, still empty
 
     logger->log(1, "/home/dev/src/devices/VXDevice.cpp", 42, "version %s, %d devices", "1.2.3", 2);
     logger->log(3, nullptr, 7, QStringLiteral("no file\nsecond line"));
@@ -98,7 +98,7 @@ TEST_F(VXLoggerTest, MinimumLevelDropsFileEntriesButNotTheEcho)
     EXPECT_NE(echo.find("\tbelow the minimum 1\n"), std::string::npos) << echo;
     EXPECT_NE(echo.find("[ERROR] VXLoggerTest.cpp:" + std::to_string(errorLine) + "\tkept\n"), std::string::npos)
         << echo;
-    EXPECT_EQ(echo.find("debug"), std::string::npos) << echo;  // DEBUG has no echo
+    EXPECT_EQ(echo.find("debug"), std::string::npos) << echo; // DEBUG has no echo
 
     const QStringList lines = linesOf(logger->currentLogFilePath());
     ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
@@ -139,7 +139,7 @@ TEST_F(VXLoggerTest, CleanupKeepsThirtyDaysAndNamesThatAreNotDates)
                              "2024-13-40.log", "2024-01-01.txt", "2024-1-01.log"}) {
         sandbox.writeFile(QString("Documents/KESTROVA/logs/") + name, "x");
     }
-    QDir().mkpath(logs() + "/2020-01-01.log");  // a folder with a day's name stays
+    QDir().mkpath(logs() + "/2020-01-01.log"); // a folder with a day's name stays
     VXLogger* logger = VXLogger::sharedLogger();
     logger->log(1, "a.cpp", 1, "before the clean-up");
     logger->cleanLogsOlderThanDays(30);
@@ -179,7 +179,7 @@ TEST_F(VXLoggerTest, ThreadsNeverInterleaveWithinALine)
         ASSERT_TRUE(match.hasMatch()) << line.toStdString();
         const int thread = match.captured(2).toInt();
         EXPECT_EQ(match.captured(1).toInt(), thread);
-        EXPECT_EQ(match.captured(3).toInt(), next[thread]++);  // each thread's lines in order
+        EXPECT_EQ(match.captured(3).toInt(), next[thread]++); // each thread's lines in order
     }
 }
 
@@ -233,7 +233,7 @@ TEST_F(VXLoggerTest, TimeStampsFollowDaylightSavingChanges)
 {
     const QByteArray savedZone = qgetenv("TZ");
     const bool hadZone = qEnvironmentVariableIsSet("TZ");
-    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");  // a rule, so no time-zone database is needed
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3"); // a rule, so no time-zone database is needed
     tzset();
     // 01:59:59.999 CET is followed one millisecond later by 03:00:00.000 CEST.
     useClock(QDateTime::fromMSecsSinceEpoch(

@@ -13,11 +13,11 @@ namespace {
 struct Crc16Case {
     const char* name;
     QByteArray bytes;
-    std::uint16_t check;   // crc_check
-    std::uint16_t verify;  // crc_verify
+    std::uint16_t check;  // crc_check
+    std::uint16_t verify; // crc_verify
 };
 
-}  // namespace
+} // namespace
 
 TEST(CRCTools, SixteenBitCheckValues)
 {

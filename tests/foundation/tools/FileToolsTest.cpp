@@ -25,7 +25,7 @@ QString md5Of(const QByteArray& data)
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
 }
 
-}  // namespace
+} // namespace
 
 TEST(FileTools, StandardFoldersAndProjectCache)
 {
@@ -37,7 +37,7 @@ TEST(FileTools, StandardFoldersAndProjectCache)
     const QString created = FileTools::projectCachePath();
     EXPECT_EQ(created, sandbox.path(".cache/KESTROVA"));
     EXPECT_TRUE(QFileInfo(created).isDir());
-    EXPECT_EQ(FileTools::projectCachePath(), created);  // same path once it exists
+    EXPECT_EQ(FileTools::projectCachePath(), created); // same path once it exists
 }
 
 TEST(FileTools, CreateDir)
@@ -47,7 +47,7 @@ TEST(FileTools, CreateDir)
     EXPECT_TRUE(FileTools::createDir(deep));
     EXPECT_TRUE(QFileInfo(deep).isDir());
     sandbox.writeFile("a/b/c/d/keep", "x");
-    EXPECT_TRUE(FileTools::createDir(deep));  // existing: nothing changes
+    EXPECT_TRUE(FileTools::createDir(deep)); // existing: nothing changes
     EXPECT_EQ(readAll(deep + "/keep"), "x");
 
     const QString plain = sandbox.writeFile("plain", "data");
@@ -103,7 +103,7 @@ TEST(FileTools, SafeDeleteRefusesFoldersAndKeepsLinkTargets)
     const QString file = sandbox.writeFile("old.bin", "1");
     EXPECT_TRUE(FileTools::deleteFileAtPath(file));
     EXPECT_FALSE(QFileInfo::exists(file));
-    EXPECT_FALSE(FileTools::deleteFileAtPath(file));  // already gone
+    EXPECT_FALSE(FileTools::deleteFileAtPath(file)); // already gone
 
     const QString folder = sandbox.path("firmware");
     sandbox.writeFile("firmware/image.bin", "keep");

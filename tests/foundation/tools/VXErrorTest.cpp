@@ -13,7 +13,7 @@ QJsonObject json(const char* text)
     return QJsonDocument::fromJson(text).object();
 }
 
-}  // namespace
+} // namespace
 
 TEST(VXError, CodeFromReply)
 {
@@ -55,7 +55,7 @@ TEST(VXError, MessagesThroughTheInstalledLookup)
         const QString text = VXError::getErrorString(unknown, localizer);
         EXPECT_TRUE(text.isEmpty() && !text.isNull()) << unknown;
     }
-    EXPECT_EQ(lookups, 1);  // unknown codes are not looked up
+    EXPECT_EQ(lookups, 1); // unknown codes are not looked up
 
     // Without an installed lookup the language manager answers.
     EXPECT_EQ(VXError::getErrorString(2022),

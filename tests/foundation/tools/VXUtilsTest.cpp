@@ -9,7 +9,7 @@ TEST(VXUtils, VersionOrder)
     struct Case {
         QString a;
         QString b;
-        int order;  // a compared with b
+        int order; // a compared with b
     };
     const Case cases[] = {
         {"1.10", "1.9", 1},
@@ -44,7 +44,7 @@ TEST(VXUtils, Md5)
     EXPECT_EQ(VXUtils::MD5("abc"), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(VXUtils::MD5(QString("abc") + QChar(0) + "def"), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(VXUtils::MD5(QString::fromUtf8("\xE4\xB8\xAD")),
-              "aed1dfbc31703955e64806b799b67645");  // UTF-8 bytes of 中
+              "aed1dfbc31703955e64806b799b67645"); // UTF-8 bytes of 中
     EXPECT_EQ(VXUtils::MD5(QString()), "");
 }
 
@@ -99,7 +99,7 @@ TEST(VXUtils, HexToBytes)
         {"", QByteArray()},
         {"0", QByteArray()},
         {"00", QByteArray(1, '\0')},
-        {"1g", QByteArray("\x01", 1)},  // leading hexadecimal digits only
+        {"1g", QByteArray("\x01", 1)}, // leading hexadecimal digits only
         {"zz", QByteArray(1, '\0')},
     };
     for (const auto& [hex, bytes] : cases) {
@@ -183,7 +183,7 @@ TEST(VXUtils, NumberAndEmailChecks)
 {
     const std::pair<QString, bool> numbers[] = {
         {"123", true},   {"", true},     {QString(), true},
-        {"12a3", false}, {" 12", false}, {QString::fromUtf8("\xD9\xA1\xD9\xA2"), true},  // Arabic-Indic digits
+        {"12a3", false}, {" 12", false}, {QString::fromUtf8("\xD9\xA1\xD9\xA2"), true}, // Arabic-Indic digits
         {"-1", false},
     };
     for (const auto& [text, expected] : numbers) {
@@ -215,7 +215,7 @@ TEST(VXUtils, ArbitraryInputKeepsTheOrderConsistentAndNeverCrashes)
         return (state >> 16) & 0x7FFF;
     };
     auto randomText = [&] {
-        QString text = QStringLiteral("x").left(0);  // empty, not absent
+        QString text = QStringLiteral("x").left(0); // empty, not absent
         const int length = static_cast<int>(next() % 12);
         for (int i = 0; i < length; ++i) {
             text += alphabet[static_cast<qsizetype>(next() % alphabet.size())];

@@ -54,7 +54,8 @@ TEST(NotificationCenter, ObserverTiedToAContextGoesWithIt)
     NotificationCenter center;
     int calls = 0;
     auto context = std::make_unique<QObject>();
-    center.addObserver("n", [&](const Notification&) { ++calls; }, context.get());
+    center.addObserver(
+        "n", [&](const Notification&) { ++calls; }, context.get());
     center.post("n");
     context.reset();
     center.post("n");

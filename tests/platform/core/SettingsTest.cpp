@@ -36,8 +36,8 @@ TEST(UserDefaults, BooleanValueOfStoredObjects)
     testsupport::Sandbox sandbox;
     auto& defaults = UserDefaults::standard();
     const std::pair<QVariant, bool> cases[] = {
-        {"1", true}, {"0", false}, {"true", true}, {"YES", true}, {"no", false}, {"", false}, {"abc", false}, {2, true},
-        {0, false},
+        {"1", true}, {"0", false},   {"true", true}, {"YES", true}, {"no", false},
+        {"", false}, {"abc", false}, {2, true},      {0, false},
     };
     for (const auto& [stored, expected] : cases) {
         defaults.setValue("k", stored);

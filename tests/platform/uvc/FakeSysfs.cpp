@@ -20,7 +20,7 @@ QString hubFolder(const QString& root, int busNumber)
     return root + QStringLiteral("/devices/pci0000:00/0000:00:14.0/usb%1").arg(busNumber);
 }
 
-}  // namespace
+} // namespace
 
 FakeSysfs::FakeSysfs() : root_(temporary_.path() + QStringLiteral("/sys"))
 {
@@ -89,4 +89,4 @@ QByteArray FakeSysfs::cameraDescriptors(const QByteArray& videoControlBlock, std
     return bytes;
 }
 
-}  // namespace uvctest
+} // namespace uvctest

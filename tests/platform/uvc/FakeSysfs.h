@@ -34,4 +34,4 @@ private:
     QString root_;
 };
 
-}  // namespace uvctest
+} // namespace uvctest

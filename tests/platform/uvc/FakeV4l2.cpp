@@ -86,7 +86,7 @@ int FakeV4l2Io::ioctl(int fd, unsigned long request, void* argument)
             return -ENOENT;
         }
         QByteArray& bytes = found->second;
-        if (query->query == 0x85) {  // GET_LEN
+        if (query->query == 0x85) { // GET_LEN
             if (query->size != 2) {
                 return -EINVAL;
             }
@@ -143,4 +143,4 @@ void FakeRawAccess::close()
     open_ = false;
 }
 
-}  // namespace uvctest
+} // namespace uvctest

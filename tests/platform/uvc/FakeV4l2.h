@@ -25,14 +25,14 @@ public:
         std::int32_t step = 1;
         std::int32_t defaultValue = 0;
         std::int32_t value = 0;
-        std::set<std::int32_t> menuEntries;  // empty: not a menu
+        std::set<std::int32_t> menuEntries; // empty: not a menu
     };
 
     std::map<std::uint32_t, Control> controls;
     std::map<std::pair<std::uint8_t, std::uint8_t>, QByteArray> extensionControls;
-    int openError = 0;  // errno to refuse open() with
+    int openError = 0; // errno to refuse open() with
     std::vector<QString> openedPaths;
-    std::vector<std::string> calls;  // "S_CTRL 0x00980900=-10", "XU 4/2 0x81 size 2"
+    std::vector<std::string> calls; // "S_CTRL 0x00980900=-10", "XU 4/2 0x81 size 2"
     int openFds = 0;
 
     int open(const QString& path) override;
@@ -49,7 +49,7 @@ public:
         bool denied = false;
         std::vector<platform::UvcRequest> transfers;
         std::vector<QByteArray> sentData;
-        QByteArray answer;  // copied into GET requests
+        QByteArray answer; // copied into GET requests
     };
     explicit FakeRawAccess(Log* log) : log_(log) {}
 
@@ -63,4 +63,4 @@ private:
     bool open_ = false;
 };
 
-}  // namespace uvctest
+} // namespace uvctest

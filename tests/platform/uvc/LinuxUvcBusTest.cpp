@@ -56,7 +56,7 @@ struct SysfsFixture : ::testing::Test {
     std::unique_ptr<LinuxUvcBus> bus;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SysfsFixture, ListsUsbDevicesWithLocationIdsAndSkipsRootHubs)
 {

@@ -81,7 +81,7 @@ struct TransportFixture : ::testing::Test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-}  // namespace
+} // namespace
 
 TEST_F(TransportFixture, ReadsTranslateV4l2ControlsIntoUvcBytes)
 {
@@ -249,7 +249,7 @@ TEST_F(TransportFixture, UnitKindsComeFromTheDescriptors)
 
 TEST_F(TransportFixture, OutOfRangeWriteFailsAndLeavesTheControl)
 {
-    Bytes tooBright = {0x00, 0x10};  // 4096, beyond the maximum of 64
+    Bytes tooBright = {0x00, 0x10}; // 4096, beyond the maximum of 64
     EXPECT_FALSE(send(kProcessing, 2, 0x01, tooBright));
     EXPECT_EQ(io->controls[V4L2_CID_BRIGHTNESS].value, -10);
 }

@@ -21,7 +21,7 @@ bool send(platform::UvcTransport& transport, std::uint8_t code, std::uint8_t uni
     return transport.controlRequest(request);
 }
 
-}  // namespace
+} // namespace
 
 TEST(SimulatedUvcCamera, AnswersEveryGetStoresSetsAndRecordsTheBytes)
 {

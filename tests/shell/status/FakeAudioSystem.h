@@ -134,4 +134,4 @@ private:
     ListenerId nextId_ = 1;
 };
 
-}  // namespace shelltest
+} // namespace shelltest

@@ -18,4 +18,4 @@ public:
     bool mIsPartner = false;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

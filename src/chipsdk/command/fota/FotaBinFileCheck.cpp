@@ -32,4 +32,4 @@ ErrorDef FotaBinFileCheck::check(const std::string& binPath, std::uint32_t parti
     return ErrorDef::SUCCESS;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -23,4 +23,4 @@ public:
     static std::int64_t roundUpToBlocks(std::int64_t size, std::uint32_t blockSize);
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -21,4 +21,4 @@ public:
     std::uint8_t mRole = 0;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

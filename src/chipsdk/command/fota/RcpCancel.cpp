@@ -28,4 +28,4 @@ bool RcpCancel::respParser(std::vector<std::uint8_t>& response)
     return false;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

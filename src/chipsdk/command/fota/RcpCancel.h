@@ -21,4 +21,4 @@ public:
     std::uint32_t mCancelParam = 0;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -35,4 +35,4 @@ bool RcpCheckConnState::respParser(std::vector<std::uint8_t>& response)
     return true;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

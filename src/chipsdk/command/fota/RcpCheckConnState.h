@@ -22,4 +22,4 @@ public:
     static constexpr std::uint8_t kConnectedState = 3;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -36,4 +36,4 @@ bool RcpCheckIntegrity::respParser(std::vector<std::uint8_t>& response)
     return true;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

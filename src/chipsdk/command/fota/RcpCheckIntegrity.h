@@ -20,4 +20,4 @@ public:
     AgentClientEnum mAgentClient = AgentClientEnum::AGENT;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -26,4 +26,4 @@ bool RcpCommit::respParser(std::vector<std::uint8_t>& response)
     return false;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -33,4 +33,4 @@ bool RcpDiffFlashPartitionEraseStorage::respParser(std::vector<std::uint8_t>& re
     return *erasedAddress == mEraseAddress;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -21,4 +21,4 @@ public:
     std::uint8_t mStorageType = 0xFF;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

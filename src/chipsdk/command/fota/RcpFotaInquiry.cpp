@@ -49,4 +49,4 @@ bool RcpFotaInquiry::respParser(std::vector<std::uint8_t>& response)
     return true;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -21,4 +21,4 @@ std::vector<std::uint8_t> RcpFotaPing::genRcpPacket()
     return BaseRcpPacket::genRcpPacket(mRcpId, mRcpType, payload.bytes());
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

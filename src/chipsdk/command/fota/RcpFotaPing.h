@@ -18,4 +18,4 @@ public:
     AgentClientEnum mAgentClient = AgentClientEnum::AGENT;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -23,4 +23,4 @@ std::vector<std::uint8_t> RcpFotaStart::genRcpPacket()
     return BaseRcpPacket::genRcpPacket(mRcpId, mRcpType, payload.bytes());
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

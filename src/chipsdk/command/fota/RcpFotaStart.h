@@ -20,4 +20,4 @@ public:
     bool mDual = false;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -36,4 +36,4 @@ bool RcpGetAgentClientVersion::respParser(std::vector<std::uint8_t>& response)
     return true;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

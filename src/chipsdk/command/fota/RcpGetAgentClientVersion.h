@@ -19,4 +19,4 @@ public:
     AgentClientEnum mAgentClient = AgentClientEnum::AGENT;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -43,4 +43,4 @@ bool RcpGetBattery::respParser(std::vector<std::uint8_t>& response)
     return true;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -23,4 +23,4 @@ public:
     AgentClientEnum mAgentClient = AgentClientEnum::AGENT;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

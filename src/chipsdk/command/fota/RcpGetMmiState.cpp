@@ -31,4 +31,4 @@ bool RcpGetMmiState::respParser(std::vector<std::uint8_t>& response)
     return true;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

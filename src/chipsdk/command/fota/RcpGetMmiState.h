@@ -19,4 +19,4 @@ public:
     static constexpr std::uint32_t kFailureResultCode = 5002;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

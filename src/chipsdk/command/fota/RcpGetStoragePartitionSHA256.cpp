@@ -43,4 +43,4 @@ bool RcpGetStoragePartitionSHA256::respParser(std::vector<std::uint8_t>& respons
     return true;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -19,4 +19,4 @@ std::vector<std::uint8_t> RcpStop::genRcpPacket()
     return BaseRcpPacket::genRcpPacket(mRcpId, mRcpType, RcpPayload().u8(0x00).bytes());
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -16,4 +16,4 @@ public:
     std::vector<std::uint8_t> genRcpPacket();
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -18,4 +18,4 @@ std::vector<std::uint8_t> RcpStopInd::genRcpPacket()
     return BaseRcpPacket::genRcpPacket(mRcpId, mRcpType, payload);
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -19,4 +19,4 @@ public:
     std::array<std::uint8_t, 3> mStopBytes{};
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -57,4 +57,4 @@ bool RcpStorageGetPartitionErasedStatus::respParser(std::vector<std::uint8_t>& r
     return true;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -24,4 +24,4 @@ public:
     std::uint32_t mPartitionLength = 0;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

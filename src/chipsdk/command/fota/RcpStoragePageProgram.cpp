@@ -41,4 +41,4 @@ bool RcpStoragePageProgram::respParser(std::vector<std::uint8_t>& response)
     return *reader.uint32At(mStatusIndex + 3) == mFirstPageAddress;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

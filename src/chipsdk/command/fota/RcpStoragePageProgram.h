@@ -24,4 +24,4 @@ public:
     std::vector<StoragePageData> mPages;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

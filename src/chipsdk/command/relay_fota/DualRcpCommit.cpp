@@ -24,4 +24,4 @@ bool DualRcpCommit::respParser(std::vector<std::uint8_t>& response)
     return false;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

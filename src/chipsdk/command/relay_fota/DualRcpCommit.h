@@ -17,4 +17,4 @@ public:
     bool respParser(std::vector<std::uint8_t>& response) override;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -33,4 +33,4 @@ bool DualRcpDiffFlashPartitionErase::respParser(std::vector<std::uint8_t>& respo
     return *agentAddress == mAgentEraseAddress && *partnerAddress == mPartnerEraseAddress;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -25,4 +25,4 @@ public:
     std::uint32_t mPartnerEraseLength = 0;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -65,4 +65,4 @@ bool DualRcpFotaInquiry::respParser(std::vector<std::uint8_t>& response)
     return true;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -28,4 +28,4 @@ bool DualRcpQueryState::respParser(std::vector<std::uint8_t>& response)
     return true;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -18,4 +18,4 @@ public:
     bool respParser(std::vector<std::uint8_t>& response) override;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -17,4 +17,4 @@ std::vector<std::uint8_t> DualRcpStartTransaction::genRcpPacket()
     return BaseRcpPacket::genRcpPacket(mRcpId, mRcpType);
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

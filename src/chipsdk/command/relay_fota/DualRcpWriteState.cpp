@@ -22,4 +22,4 @@ std::vector<std::uint8_t> DualRcpWriteState::genRcpPacket()
     return BaseRcpPacket::genRcpPacket(mRcpId, mRcpType, payload.bytes());
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

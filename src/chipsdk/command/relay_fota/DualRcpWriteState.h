@@ -18,4 +18,4 @@ public:
     std::uint32_t mFotaState = 0;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -17,4 +17,4 @@ public:
     std::string mVersion;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

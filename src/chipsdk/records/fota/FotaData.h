@@ -99,4 +99,4 @@ inline std::uint32_t programCommandCount(std::uint32_t blockCount, std::uint32_t
     return static_cast<std::uint32_t>((pages + pagesPerCommand - 1) / pagesPerCommand);
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -37,4 +37,4 @@ std::size_t FotaDataMap::size() const
     return mEntries.size();
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

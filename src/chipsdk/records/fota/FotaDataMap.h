@@ -34,4 +34,4 @@ private:
     std::vector<std::pair<short, std::shared_ptr<FotaData>>> mEntries;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -20,4 +20,4 @@ struct FotaSettings {
     std::string mPartnerBinPath;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -13,4 +13,4 @@ struct MapKey {
     bool operator<(const MapKey& other) const { return mAddress < other.mAddress; }
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -17,4 +17,4 @@ struct MapKeyDual {
     }
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -13,4 +13,4 @@ PartitionData::PartitionData(std::uint32_t address, const std::array<std::uint8_
     mSha256 = Sha256::digest(mData.data(), static_cast<std::size_t>(length));
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

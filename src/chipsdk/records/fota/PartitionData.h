@@ -26,4 +26,4 @@ struct PartitionData {
     bool mSkipCompare = false;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -18,4 +18,4 @@ std::vector<std::uint8_t> StoragePageData::toRaw() const
     return raw;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

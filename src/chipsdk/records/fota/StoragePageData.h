@@ -24,4 +24,4 @@ struct StoragePageData {
     std::array<std::uint8_t, kPageSize> mData{};
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -23,7 +23,7 @@ RegistrySlot& slot()
     return instance;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<IDeviceRegistry> DeviceRegistry::current()
 {
@@ -41,4 +41,4 @@ std::shared_ptr<IDeviceRegistry> DeviceRegistry::install(std::shared_ptr<IDevice
     return registry;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

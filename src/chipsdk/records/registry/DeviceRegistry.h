@@ -35,4 +35,4 @@ private:
     std::shared_ptr<IDeviceRegistry> mPrevious;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -23,4 +23,4 @@ public:
     virtual MarloRelayDst GetRelayDst() const = 0;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

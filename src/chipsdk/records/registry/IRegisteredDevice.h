@@ -18,4 +18,4 @@ public:
     virtual unsigned char GetRoleByte() const = 0;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

@@ -36,4 +36,4 @@ MarloRelayDst InMemoryDeviceRegistry::GetRelayDst() const
     return mRelayDst;
 }
 
-}  // namespace chipsdk
+} // namespace chipsdk

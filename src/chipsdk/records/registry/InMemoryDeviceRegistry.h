@@ -41,4 +41,4 @@ private:
     MarloRelayDst mRelayDst;
 };
 
-}  // namespace chipsdk
+} // namespace chipsdk

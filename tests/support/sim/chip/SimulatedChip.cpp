@@ -98,7 +98,7 @@ void SimulatedChip::cutFrames(uint8_t recipient, std::vector<Frame>& complete)
     std::deque<uint8_t>& buffer = mReassembly[recipient];
     while (buffer.size() >= 4) {
         if (buffer[0] != 0x05 && buffer[0] != 0x15) {
-            buffer.pop_front();  // not the start of a request: the chip resynchronises on the next byte
+            buffer.pop_front(); // not the start of a request: the chip resynchronises on the next byte
             continue;
         }
         const std::size_t total = static_cast<std::size_t>(buffer[2] | (buffer[3] << 8)) + 4;
@@ -178,4 +178,4 @@ SimulatedChip::Frame SimulatedChip::rcpFrame(uint8_t type, uint16_t rcpId, const
     return frame;
 }
 
-}  // namespace chipsim
+} // namespace chipsim

@@ -81,4 +81,4 @@ private:
     int mReadRequests = 0;
 };
 
-}  // namespace chipsim
+} // namespace chipsim
