@@ -19,6 +19,14 @@ public:
     // The device of `handle` (high byte: the local device's index; low byte 0 for the local
     // device, else the id of a remote device behind it), or nothing when there is none.
     virtual std::shared_ptr<IRegisteredDevice> GetHandlerByHandle(unsigned short handle) const = 0;
+    // The remote device whose handle is `remoteHandle` in the list of the local device of `handle`
+    // (the local device at index handle >> 8, whatever the low byte), or nothing.
+    virtual std::shared_ptr<IRegisteredDevice> GetRemoteDevice(unsigned short handle, unsigned short remoteHandle) const
+    {
+        (void)handle;
+        (void)remoteHandle;
+        return nullptr;
+    }
     // The two destination bytes in front of every relayed frame.
     virtual MarloRelayDst GetRelayDst() const = 0;
 };

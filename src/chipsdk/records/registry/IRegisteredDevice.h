@@ -16,6 +16,9 @@ public:
     // The recipient byte the dongle uses for the headset behind it (0x80 unless the role query
     // stored another value).
     virtual unsigned char GetRoleByte() const = 0;
+    // The chip-family number the product-category query stored; -1 until then. Numbers above 100
+    // are the newer chip families, whose NV keys differ (ChipFamily.h).
+    virtual int GetChipFamily() const { return -1; }
 };
 
 } // namespace chipsdk

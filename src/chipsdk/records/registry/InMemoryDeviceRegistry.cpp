@@ -16,6 +16,15 @@ void InMemoryDeviceRegistry::removeDevice(unsigned short handle)
     mDevices.erase(handle);
 }
 
+std::shared_ptr<InMemoryDeviceRegistry::Device> InMemoryDeviceRegistry::addRemoteDevice(unsigned short handle,
+                                                                                        unsigned short remoteHandle)
+{
+    auto device = std::make_shared<Device>();
+    std::lock_guard lock(mMutex);
+    mRemoteDevices[{static_cast<unsigned short>(handle >> 8), remoteHandle}] = device;
+    return device;
+}
+
 void InMemoryDeviceRegistry::setRelayDst(MarloRelayDst destination)
 {
     std::lock_guard lock(mMutex);
@@ -27,6 +36,15 @@ std::shared_ptr<IRegisteredDevice> InMemoryDeviceRegistry::GetHandlerByHandle(un
     std::lock_guard lock(mMutex);
     const auto found = mDevices.find(handle);
     if (found == mDevices.end()) return nullptr;
+    return found->second;
+}
+
+std::shared_ptr<IRegisteredDevice> InMemoryDeviceRegistry::GetRemoteDevice(unsigned short handle,
+                                                                           unsigned short remoteHandle) const
+{
+    std::lock_guard lock(mMutex);
+    const auto found = mRemoteDevices.find({static_cast<unsigned short>(handle >> 8), remoteHandle});
+    if (found == mRemoteDevices.end()) return nullptr;
     return found->second;
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace chipsdk {
 
@@ -19,25 +20,35 @@ public:
     public:
         unsigned char GetConnectionMode() const override { return mConnectionMode.load(); }
         unsigned char GetRoleByte() const override { return mRoleByte.load(); }
+        int GetChipFamily() const override { return mChipFamily.load(); }
         void SetConnectionMode(unsigned char mode) { mConnectionMode.store(mode); }
         void SetRoleByte(unsigned char roleByte) { mRoleByte.store(roleByte); }
+        void SetChipFamily(int chipFamily) { mChipFamily.store(chipFamily); }
 
     private:
         std::atomic<unsigned char> mConnectionMode{0};
         std::atomic<unsigned char> mRoleByte{0x80};
+        std::atomic<int> mChipFamily{-1};
     };
 
     // Adds (or replaces) the device of `handle`, with the values a new device object has.
     std::shared_ptr<Device> addDevice(unsigned short handle);
     void removeDevice(unsigned short handle);
+    // Adds (or replaces) the remote device `remoteHandle` in the list of the local device of
+    // `handle` (index handle >> 8).
+    std::shared_ptr<Device> addRemoteDevice(unsigned short handle, unsigned short remoteHandle);
     void setRelayDst(MarloRelayDst destination);
 
     std::shared_ptr<IRegisteredDevice> GetHandlerByHandle(unsigned short handle) const override;
+    std::shared_ptr<IRegisteredDevice> GetRemoteDevice(unsigned short handle,
+                                                       unsigned short remoteHandle) const override;
     MarloRelayDst GetRelayDst() const override;
 
 private:
     mutable std::mutex mMutex;
     std::map<unsigned short, std::shared_ptr<Device>> mDevices;
+    // Keyed by (local device index, remote handle).
+    std::map<std::pair<unsigned short, unsigned short>, std::shared_ptr<Device>> mRemoteDevices;
     MarloRelayDst mRelayDst;
 };
 
