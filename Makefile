@@ -11,7 +11,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE ?= 10G
 
-.PHONY: run test bench bootstrap build format format-check install tsan-test clean
+.PHONY: run test bench fuzz bootstrap build format format-check install tsan-test clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -43,6 +43,11 @@ bench: bootstrap
 	@for b in $$(find $(BENCH_DIR)/bench -type f -executable -name 'bench_*' | sort); do \
 	  echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b || exit 1; \
 	done
+
+# libFuzzer on every target under tests/fuzz/ (clang), FUZZ_SECONDS each (default 60); FUZZ_TARGETS
+# picks some. Stops at the first finding with its reproducer saved (tests/fuzz/README.md).
+fuzz: bootstrap
+	@FUZZ_SECONDS="$(FUZZ_SECONDS)" FUZZ_TARGETS="$(FUZZ_TARGETS)" JOBS="$(JOBS)" scripts/fuzz
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -46,21 +46,26 @@ function(kestrova_add_test)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   add_test(NAME ${ARG_NAME} COMMAND ${target})
-  if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 300)
+  kestrova_test_environment(${ARG_NAME} "${ARG_TIMEOUT}")
+  if(ARG_LABELS)
+    set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()
+
+# kestrova_test_environment(name timeout): what every registered test runs with.
+function(kestrova_test_environment name timeout)
+  if(NOT timeout)
+    set(timeout 300)
   endif()
   # Each test binary gets its own empty home folder in the build tree, made fresh at the start of
   # every ctest run (tests/CMakeLists.txt adds the step that does it), so no test reads or writes
   # the home folder of whoever runs the suite, whatever it holds.
-  set(home ${KESTROVA_TEST_HOMES}/${ARG_NAME})
-  set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+  set(home ${KESTROVA_TEST_HOMES}/${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout}
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTROVA_SOURCE_DIR=${CMAKE_SOURCE_DIR};HOME=${home};LANG=C.UTF-8"
                        ENVIRONMENT_MODIFICATION "${KESTROVA_TEST_UNSET_VARIABLES}"
                        FIXTURES_REQUIRED test_homes)
-  set_property(GLOBAL APPEND PROPERTY KESTROVA_TEST_NAMES ${ARG_NAME})
-  if(ARG_LABELS)
-    set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}")
-  endif()
+  set_property(GLOBAL APPEND PROPERTY KESTROVA_TEST_NAMES ${name})
 endfunction()
 
 # kestrova_add_benchmark(NAME name SOURCES ... LIBS ...): one Google Benchmark binary under bench/.
@@ -73,3 +78,5 @@ function(kestrova_add_benchmark)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   set_property(GLOBAL APPEND PROPERTY KESTROVA_BENCHMARKS ${target})
 endfunction()
+
+include(KestrovaFuzz)
