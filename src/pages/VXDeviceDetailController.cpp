@@ -63,9 +63,10 @@ void VXDeviceDetailController::setDevice(const VXUSBDevicePtr& device)
     context.device = device;
     context.deviceType = device->deviceType();
     context.deviceIndex = deviceIndex_;
+    context.product = &devices::productRow(context.deviceType);
     VXDeviceDetailView* page = VXDevicePageRegistry::createPage(context);
     detailView_ = page;
-    if (page != nullptr && context.deviceType == VXDevicePageRegistry::kControlButtonType) {
+    if (page != nullptr && context.product->has(devices::ProductFlag::kControlButton)) {
         const bool cached = std::any_of(controlViews_.cbegin(), controlViews_.cend(),
                                         [&](VXDeviceDetailView* candidate) { return candidate->device() == device; });
         if (!cached) {

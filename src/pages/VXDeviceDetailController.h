@@ -17,7 +17,7 @@ class VXDeviceDetailView;
 //
 // setDevice() always builds a fresh page, also for the device already shown: the old page's view
 // is taken off first, then released, unless it is a cached control-button page. Pages of control
-// buttons (type 98) are kept in `controlViews`, one per button record, until the button is closed
+// buttons (product flag kControlButton) are kept in `controlViews`, one per button record, until the button is closed
 // and the shown device is removed.
 //
 // Threads: main thread only.

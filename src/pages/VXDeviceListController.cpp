@@ -23,6 +23,21 @@ const QList<VXUSBDevicePtr>& deviceList()
     return VXDeviceTabServices::manager().devices();
 }
 
+// The product table's entry for a product id that the strip names differently from its type,
+// whatever the type of the record that carries it.
+const devices::ProductId* stripEntry(std::uint16_t productId)
+{
+    for (const devices::ProductRow& row : devices::productTable()) {
+        for (const devices::ProductIdList* ids : {&row.hid, &row.usb}) {
+            const devices::ProductId* entry = ids->find(productId);
+            if (entry != nullptr && (entry->stripName != nullptr || entry->stripFullName != nullptr)) {
+                return entry;
+            }
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 VXDeviceListController::VXDeviceListController(VXDeviceListControllerDelegate* delegate, QWidget* parent)
@@ -96,21 +111,22 @@ VXDeviceListController::~VXDeviceListController()
 VXDeviceListController::Names VXDeviceListController::namesForDevice(const VXUSBDevice& device)
 {
     const std::uint64_t type = device.deviceType();
-    const std::uint16_t productId = device.product_id();
+    const devices::ProductRow& product = devices::productRow(type);
     Names names;
-    if (type == 34) {
+    names.name = deviceTableText(VXUSBDeviceName, type);
+    names.popName = deviceTableText(VXUSBDeviceDetailName, type);
+    if (product.has(devices::ProductFlag::kNamedByProductName)) {
         const QStringList parts = device.productName().split(QLatin1Char('-'));
         names.name = parts.size() < 2 ? device.productName() : QStringLiteral("Uno-%1").arg(parts.at(1));
         names.popName = QStringLiteral("VOCTA %1").arg(names.name);
-    } else if (productId == 0x00B7 || productId == 0x00DF) {
-        names.name = QStringLiteral("W340Pro");
-        names.popName = QStringLiteral("VOCTA Vizor W340Pro");
-    } else if (productId == 0x00EA) {
-        names.name = deviceTableText(VXUSBDeviceName, type);
-        names.popName = QStringLiteral("VOCTA Vizor W310");
-    } else {
-        names.name = deviceTableText(VXUSBDeviceName, type);
-        names.popName = deviceTableText(VXUSBDeviceDetailName, type);
+    } else if (const devices::ProductId* entry = stripEntry(device.product_id())) {
+        // A few product ids are shown under a name of their own.
+        if (entry->stripName != nullptr) {
+            names.name = QString::fromUtf8(entry->stripName);
+        }
+        if (entry->stripFullName != nullptr) {
+            names.popName = QString::fromUtf8(entry->stripFullName);
+        }
     }
     names.iconName = deviceTableText(VXUSBDevicePreviewImage, type);
     return names;

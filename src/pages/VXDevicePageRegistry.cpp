@@ -20,17 +20,19 @@ std::map<std::uint64_t, Entry>& entries()
 
 } // namespace
 
-void VXDevicePageRegistry::registerPage(std::initializer_list<std::uint64_t> types, const QString& className,
-                                        Factory factory)
+int VXDevicePageRegistry::registerPage(const QString& className, Factory factory)
 {
-    for (std::uint64_t type : types) {
-        if (type == 0 || type > kLastPageType) {
-            VX_LOG_ERROR("page %s not registered for device type %llu", qPrintable(className),
-                         static_cast<unsigned long long>(type));
-            continue;
+    int served = 0;
+    for (const devices::ProductRow& row : devices::productTable()) {
+        if (devices::isProductType(row.type) && className == QLatin1String(row.page)) {
+            entries()[row.type] = Entry{className, factory};
+            ++served;
         }
-        entries()[type] = Entry{className, factory};
     }
+    if (served == 0) {
+        VX_LOG_ERROR("page %s not registered: no device type is served by it", qPrintable(className));
+    }
+    return served;
 }
 
 bool VXDevicePageRegistry::hasPage(std::uint64_t type)
@@ -44,8 +46,12 @@ VXDeviceDetailView* VXDevicePageRegistry::createPage(const Context& context)
     if (found == entries().end() || !found->second.factory) {
         return VXDeviceDetailView::create<VXDeviceDetailView>(context.controller, context.deviceType);
     }
+    Context completed = context;
+    if (completed.product == nullptr) {
+        completed.product = &devices::productRow(context.deviceType);
+    }
     try {
-        return found->second.factory(context);
+        return found->second.factory(completed);
     } catch (const std::exception& error) {
         VX_LOG_ERROR("page %s failed to build: %s", qPrintable(found->second.className), error.what());
     } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/core/ProductTable.h"
 #include "devices/core/VXUSBDevice.h"
 
 #include <QString>
@@ -7,23 +8,23 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 
 class VXDeviceDetailView;
 
 // Which page class serves which device type.
 //
-// Each family's page code registers its class for its device types at start-up; the page host
-// asks for the page of a type and gets the registered one, or the base page (frame and picture
-// only) for a type nobody registered, for type 0 and for every value above 99.
+// The product table names the page class of every device type (its `page` column). Each family's
+// page code registers a factory for its class at start-up, and the page host asks for the page of
+// a type: it gets the registered one, or the base page (frame and picture only) for a type whose
+// class nobody registered, for type 0 and for every value above 99.
 //
-//   VXDevicePageRegistry::registerPage({63, 77}, "VXQ10PlusDetailView", [](const auto& context) {
+//   VXDevicePageRegistry::registerPage("VXQ10PlusDetailView", [](const auto& context) {
 //       return VXDeviceDetailView::create<VXQ10PlusDetailView>(context.controller, context.deviceType);
 //   });
 //
 // A factory may return nullptr (the page could not be built); the host then shows no page.
-// The family-specific creation steps (the speed flag of type 33, the device index of the
-// W320 2K family) are the factory's business: the context carries everything they need.
+// The family-specific creation steps (the speed flag, the device index) are named by the row's
+// `pageCreation` column and are the factory's business: the context carries everything they need.
 //
 // Threads: main thread.
 class VXDevicePageRegistry {
@@ -33,15 +34,14 @@ public:
         VXUSBDevicePtr device;
         std::uint64_t deviceType = 0;
         std::int64_t deviceIndex = 0;
+        // The product row of `deviceType` (the row of type 0 for unknown values).
+        const devices::ProductRow* product = nullptr;
     };
     using Factory = std::function<VXDeviceDetailView*(const Context& context)>;
 
-    static constexpr std::uint64_t kLastPageType = 99;
-    // The control button: its pages are cached by the host.
-    static constexpr std::uint64_t kControlButtonType = 98;
-
-    // Registers `factory` for every type in `types` (1 to 99; others are refused with a log line).
-    static void registerPage(std::initializer_list<std::uint64_t> types, const QString& className, Factory factory);
+    // Registers `factory` for every device type whose row names `className`; a class no row
+    // names registers nothing (logged). Returns the number of types it now serves.
+    static int registerPage(const QString& className, Factory factory);
     static bool hasPage(std::uint64_t type);
     // Builds the page for the context's type (the base page when none is registered). An
     // exception thrown by a factory counts as a failed build: nullptr.

@@ -1,6 +1,7 @@
 #include "pages/VXInputMuteWatch.h"
 
 #include "devices/control/VXUSBControllerDevice.h"
+#include "devices/core/ProductTable.h"
 #include "foundation/audio/VXAudioMixer.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
@@ -65,7 +66,7 @@ struct VXInputMuteWatch::State {
             snapshot = devices;
         }
         for (const VXUSBDevicePtr& device : std::as_const(snapshot)) {
-            if (device && device->deviceType() == kControlButtonType) {
+            if (device && devices::productRow(device->deviceType()).has(devices::ProductFlag::kControlButton)) {
                 // A failed write is not retried: the next change sends the state again.
                 (void)writeToSync(device, code);
                 qDebug().noquote() << QStringLiteral("sync == %1").arg(muted ? 1 : 0);

@@ -13,7 +13,7 @@ namespace platform {
 class DispatchQueue;
 }
 
-// Keeps the USB control buttons (device type 98) in step with the microphones' mute state.
+// Keeps the USB control buttons (product flag kControlButton) in step with the microphones' mute state.
 //
 // It listens to the mute and volume of the default input device (through VXAudioMixer). Each
 // change is handed to the serial queue "hid_queue" without waiting, so the audio system's thread
@@ -32,7 +32,6 @@ public:
     static constexpr std::uint8_t kButtonCodeMuted = 47;
     static constexpr std::uint8_t kButtonCodeUnmuted = 48;
     static constexpr std::int64_t kSyncPauseMs = 10;
-    static constexpr std::uint64_t kControlButtonType = 98;
 
     using StateReader = std::function<bool()>;
     using StatusStep = std::function<void(bool allMuted)>;

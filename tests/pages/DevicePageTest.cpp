@@ -132,12 +132,16 @@ struct PageHost : DeviceTabFixture {
 TEST_F(PageHost, RegisteredClassServesItsTypesAndOthersGetTheBasePage)
 {
     std::vector<ProbePage*> built;
-    VXDevicePageRegistry::registerPage(
-        {63, 77}, QStringLiteral("ProbePage"), [&built](const VXDevicePageRegistry::Context& context) {
+    // The product table names VXQ10PlusDetailView for types 63 and 77.
+    const int served = VXDevicePageRegistry::registerPage(
+        QStringLiteral("VXQ10PlusDetailView"), [&built](const VXDevicePageRegistry::Context& context) {
             auto* page = VXDeviceDetailView::create<ProbePage>(context.controller, context.deviceType);
             built.push_back(page);
             return page;
         });
+    EXPECT_EQ(served, 2);
+    EXPECT_TRUE(VXDevicePageRegistry::hasPage(63));
+    EXPECT_TRUE(VXDevicePageRegistry::hasPage(77));
     const VXUSBDevicePtr speakerphone = recordOfType(63);
     host.setDevice(speakerphone);
     ASSERT_EQ(built.size(), 1u);
@@ -156,8 +160,15 @@ TEST_F(PageHost, RegisteredClassServesItsTypesAndOthersGetTheBasePage)
         EXPECT_EQ(host.detailView()->deviceType(), type);
     }
     EXPECT_FALSE(VXDevicePageRegistry::hasPage(0));
-    VXDevicePageRegistry::registerPage({0, 100}, QStringLiteral("ProbePage"),
-                                       [](const VXDevicePageRegistry::Context&) { return nullptr; });
+    // A class no device type is served by registers nothing, and the base page stays the page of
+    // type 0 and of values past the table, which no row can name.
+    EXPECT_EQ(VXDevicePageRegistry::registerPage(QStringLiteral("ProbePage"),
+                                                 [](const VXDevicePageRegistry::Context&) { return nullptr; }),
+              0);
+    EXPECT_EQ(VXDevicePageRegistry::registerPage(QStringLiteral("VXDeviceDetailView"),
+                                                 [](const VXDevicePageRegistry::Context&) { return nullptr; }),
+              1)
+        << "the base page class serves only type 55";
     EXPECT_FALSE(VXDevicePageRegistry::hasPage(0));
     EXPECT_FALSE(VXDevicePageRegistry::hasPage(100));
 }
@@ -189,10 +200,11 @@ TEST_F(PageHost, NullDeviceTakesThePageOff)
 
 TEST_F(PageHost, FailedPageConstructionShowsNoPage)
 {
-    VXDevicePageRegistry::registerPage({62}, QStringLiteral("NullPage"),
+    // Type 62's page returns nothing; type 66's throws.
+    VXDevicePageRegistry::registerPage(QStringLiteral("VXQ10DetailView"),
                                        [](const VXDevicePageRegistry::Context&) { return nullptr; });
     VXDevicePageRegistry::registerPage(
-        {66}, QStringLiteral("ThrowingPage"),
+        QStringLiteral("VXQ14DetailView"),
         [](const VXDevicePageRegistry::Context&) -> VXDeviceDetailView* { throw std::runtime_error("no layout"); });
     host.setDevice(recordOfType(1));
     for (std::uint64_t type : {62ull, 66ull}) {
@@ -205,7 +217,7 @@ TEST_F(PageHost, FailedPageConstructionShowsNoPage)
 TEST_F(PageHost, ControlButtonPagesAreCachedOncePerButtonUntilItCloses)
 {
     VXDevicePageRegistry::registerPage(
-        {98}, QStringLiteral("ProbePage"), [](const VXDevicePageRegistry::Context& context) {
+        QStringLiteral("VXUSBControlDetailView"), [](const VXDevicePageRegistry::Context& context) {
             return VXDeviceDetailView::create<ProbePage>(context.controller, context.deviceType);
         });
     const VXUSBDevicePtr first = recordOfType(98, 0x0021);

@@ -1,5 +1,6 @@
 #include "devices/chip/PexonRegisterAccess.h"
 
+#include "devices/core/ProductTable.h"
 #include "devices/core/VXUSBDevice.h"
 #include "foundation/log/VXLogger.h"
 #include "platform/core/Clock.h"
@@ -42,7 +43,9 @@ int PexonRegisterAccess::getPexonDeviceIndex(int count) const
 {
     const std::vector<std::uint64_t> types = deviceTypes_ ? deviceTypes_() : std::vector<std::uint64_t>{};
     const auto end = types.begin() + std::clamp<std::ptrdiff_t>(count, 0, static_cast<std::ptrdiff_t>(types.size()));
-    return static_cast<int>(std::count(types.begin(), end, kPexonCameraType));
+    return static_cast<int>(std::count_if(types.begin(), end, [](std::uint64_t type) {
+        return devices::productRow(type).has(devices::ProductFlag::kPexonChipCamera);
+    }));
 }
 
 std::uint16_t PexonRegisterAccess::getPexonPid(int position) const

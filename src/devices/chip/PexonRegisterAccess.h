@@ -42,11 +42,10 @@ public:
     static constexpr std::uint8_t kFallbackPowerLine = 1;
     static constexpr int kAutoExposureRetries = 5;
     static constexpr std::int64_t kAutoExposureRetryPauseMs = 200;
-    static constexpr std::uint64_t kPexonCameraType = 13;
 
     PexonRegisterAccess(PexonCameralibControl& library, DeviceTypeList deviceTypes);
 
-    // The number of type-13 records among the first `count` entries of the device list.
+    // The number of chip cameras (product flag kPexonChipCamera) among the first `count` entries of the device list.
     int getPexonDeviceIndex(int count) const;
     // The product id stored in the flash of the camera at `position` (0 picks the last one
     // enumerated), or 0xFFFF when it cannot be read or that camera is not a chip-id camera.

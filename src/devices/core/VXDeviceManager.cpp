@@ -16,23 +16,14 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcDeviceManager, "kestrova.devices.manager", QtInfoMsg)
 
-// Types whose firmware version is the HID release number, taken at arrival.
-constexpr std::uint64_t kVersionFromReleaseTypes[] = {30, 35, 38, 43, 44, 46, 47, 48, 50, 51, 53, 54, 56, 57};
-constexpr std::uint64_t kStreamingCameraType = 34;
-constexpr std::uint64_t kSpeedOnlyUsbType = 33; // its record comes from the HID interface
-constexpr std::uint64_t kSerialPromotionType = 69;
-constexpr std::uint64_t kPexonCameraType = 13;
+using devices::ProductFlag::kPexonChipCamera;
+using devices::ProductFlag::kStreamingCamera;
+using devices::ProductFlag::kUsbSpeedOnly;
 
 constexpr std::uint32_t kMaximumCamerasForRemoval = 8;
 constexpr std::uint32_t kMaximumCamerasForLookUp = 5;
 constexpr std::uint16_t kUnknownStoredProductId = 0xFFFF;
 constexpr std::uint32_t kStoredProductIdFlashAddress = 0x20002;
-
-bool takesVersionFromRelease(std::uint64_t type)
-{
-    return std::find(std::begin(kVersionFromReleaseTypes), std::end(kVersionFromReleaseTypes), type) !=
-           std::end(kVersionFromReleaseTypes);
-}
 
 QString locationKey(std::uint32_t locationId)
 {
@@ -109,24 +100,25 @@ void VXDeviceManager::usbHidDidMatch(const platform::HidDeviceRef& device)
     if (!acceptsHidInterface(productId, maxInputReportSize)) {
         return;
     }
-    std::uint64_t type = belongHIDTypeVID(vendorId, productId);
-    if (type == 0) {
+    std::uint64_t deviceType = belongHIDTypeVID(vendorId, productId);
+    if (!devices::isProductType(deviceType)) {
         return;
     }
-    if (type == kSerialPromotionType) {
-        type = promoteBySerialNumber(type, VXHIDDevice::getSerialNumber(device));
+    if (devices::productRow(deviceType).promotedBySerialTo != devices::kNoDeviceType) {
+        deviceType = promoteBySerialNumber(deviceType, VXHIDDevice::getSerialNumber(device));
     }
-    auto record = std::dynamic_pointer_cast<VXHIDDevice>(VXUSBFactoy::createDevice(type));
+    auto record = std::dynamic_pointer_cast<VXHIDDevice>(VXUSBFactoy::createDevice(deviceType));
     if (!record) {
         return;
     }
-    record->setupDeviceRef(device, receiveLengthForType(type), &devicesUsbProtocol_);
+    const devices::ProductRow& product = devices::productRow(deviceType);
+    record->setupDeviceRef(device, product.receiveLength, &devicesUsbProtocol_);
     devices_.append(record);
 
-    if (type == kStreamingCameraType) {
+    if (product.has(kStreamingCamera)) {
         VXAPModeService::manager()->updateQLXListWithDevice(record);
     }
-    if (takesVersionFromRelease(type)) {
+    if (product.arrivalVersion == devices::ArrivalVersion::HidReleaseThreeDigits) {
         record->setVersion(QStringLiteral("%1").arg(static_cast<std::uint32_t>(VXHIDDevice::getVersion(device)), 3, 16,
                                                     QLatin1Char('0')));
     }
@@ -179,11 +171,12 @@ void VXDeviceManager::usbDidPlunIn(const VXUSBInfoPtr& info)
     services.pexonStoredProductId = [this] { return getPexonPid(getPexonDeviceIndex(devices_.size())); };
     const auto vendorId = static_cast<std::uint32_t>(info->vendorID);
     const auto productId = static_cast<std::uint32_t>(info->productID);
-    const std::uint64_t type = belongUSBTypeVID(vendorId, productId, services);
+    const std::uint64_t deviceType = belongUSBTypeVID(vendorId, productId, services);
+    const devices::ProductRow& product = devices::productRow(deviceType);
 
-    if (type != 0 && type != kSpeedOnlyUsbType) {
+    if (devices::isProductType(deviceType) && !product.has(kUsbSpeedOnly)) {
         VX_LOG_INFO("usb did plugin, vid:0x%04x, pid:0x%04x", vendorId, productId);
-        if (VXUSBDevicePtr record = VXUSBFactoy::createDevice(type)) {
+        if (VXUSBDevicePtr record = VXUSBFactoy::createDevice(deviceType)) {
             record->setLocationID(info->locationID);
             record->setVendor_id(static_cast<std::uint16_t>(info->vendorID));
             record->setProduct_id(static_cast<std::uint16_t>(info->productID));
@@ -194,12 +187,13 @@ void VXDeviceManager::usbDidPlunIn(const VXUSBInfoPtr& info)
             devices_.append(record);
             announceLater(record);
         }
-    } else if (type == kSpeedOnlyUsbType) {
+    } else if (product.has(kUsbSpeedOnly)) {
         VX_LOG_INFO("usb did plugin, Y480");
         devicesUsbProtocol_.emplace_back(locationKey(info->locationID), info->USB_3_0_State);
     }
 
-    if (vendorId == kVoctaVendorId && belongHIDTypeVID(vendorId, productId) == 0 && type == 0 && productId <= 0xFFFF &&
+    if (vendorId == kVoctaVendorId && !devices::isProductType(belongHIDTypeVID(vendorId, productId)) &&
+        !devices::isProductType(deviceType) && productId <= 0xFFFF &&
         containsUint16(PALETTO_PIDS.data(), PALETTO_PIDS.size(), static_cast<std::uint16_t>(productId))) {
         qCDebug(lcDeviceManager) << "Has Paletto device~";
         platform::DispatchQueue::main().after(kAnnouncementDelayMs, [] {
@@ -226,7 +220,7 @@ void VXDeviceManager::usbDidRemove(const VXUSBInfoPtr& info)
         }
         VX_LOG_INFO("usb did remove, vid:0x%04x, pid:0x%04x", static_cast<std::uint32_t>(info->vendorID),
                     static_cast<std::uint32_t>(info->productID));
-        if (record->deviceType() == kStreamingCameraType) {
+        if (devices::productRow(record->deviceType()).has(kStreamingCamera)) {
             VXAPModeService::manager()->removeDeviceWithUSBInfo(info);
         }
         record->setIsOpen(false);
@@ -252,7 +246,7 @@ std::uint64_t VXDeviceManager::getPexonDeviceIndex(std::uint64_t count) const
     std::uint64_t found = 0;
     const auto limit = std::min<std::uint64_t>(count, static_cast<std::uint64_t>(devices_.size()));
     for (std::uint64_t index = 0; index < limit; ++index) {
-        if (devices_[static_cast<qsizetype>(index)]->deviceType() == kPexonCameraType) {
+        if (devices::productRow(devices_[static_cast<qsizetype>(index)]->deviceType()).has(kPexonChipCamera)) {
             ++found;
         }
     }

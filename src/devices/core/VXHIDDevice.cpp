@@ -1,5 +1,6 @@
 #include "devices/core/VXHIDDevice.h"
 
+#include "devices/core/ProductTable.h"
 #include "platform/core/PlatformLog.h"
 
 #include <QLoggingCategory>
@@ -10,8 +11,6 @@ namespace {
 
 // Report dumps go to the debug console only; enable with QT_LOGGING_RULES="kestrova.hid.reports.debug=true".
 Q_LOGGING_CATEGORY(lcHidReports, "kestrova.hid.reports", QtInfoMsg)
-
-constexpr std::uint64_t kTypeTakingVersionAtSetup = 14;
 
 // Commands whose payload carries Wi-Fi network names and passwords: (group, command).
 constexpr std::pair<std::uint8_t, std::uint8_t> kCredentialCommands[] = {{11, 6}, {12, 1}};
@@ -83,7 +82,7 @@ void VXHIDDevice::setupDeviceRef(const platform::HidDeviceRef& deviceRef, int re
     setSerial_number(info.serialNumber.isNull() ? QString() : info.serialNumber);
     setProductName(info.productName.isNull() ? QString() : info.productName);
 
-    if (deviceType() == kTypeTakingVersionAtSetup) {
+    if (devices::productRow(deviceType()).arrivalVersion == devices::ArrivalVersion::HidReleaseHex) {
         setVersion(QString::number(static_cast<std::uint32_t>(getVersion(deviceRef)), 16));
     }
 

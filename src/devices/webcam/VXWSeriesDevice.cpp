@@ -1,5 +1,6 @@
 #include "devices/webcam/VXWSeriesDevice.h"
 
+#include "devices/core/ProductTable.h"
 #include "devices/report/ByteOrder.h"
 #include "devices/report/FirmwareFile.h"
 #include "devices/report/FirmwarePacket.h"
@@ -21,7 +22,7 @@ QByteArray exposureFlag(bool automatic)
 
 bool isPacedType(std::uint64_t deviceType)
 {
-    return deviceType == 21 || deviceType == 22;
+    return devices::productRow(deviceType).has(devices::ProductFlag::kPacedFirmware);
 }
 
 } // namespace
