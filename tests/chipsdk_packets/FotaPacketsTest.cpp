@@ -156,39 +156,6 @@ TEST_F(FotaPacketsTest, PageProgramCarriesThePagesItHas)
     EXPECT_EQ(packet.mPayload[2 + 261], 0x22);
 }
 
-namespace {
-
-struct ParseCase {
-    const char* name;
-    std::function<std::shared_ptr<BaseRcpPacket>()> make;
-    Bytes response;
-    bool accepted;
-    ErrorDef error;
-    bool statusPass;
-    std::vector<Bytes> results;
-    std::uint32_t failCode = 0xFFFFFFFF;
-};
-
-void runParseCases(const std::vector<ParseCase>& cases)
-{
-    for (const auto& c : cases) {
-        const auto packet = c.make();
-        Bytes response = c.response;
-        EXPECT_EQ(packet->respParser(response), c.accepted) << c.name;
-        EXPECT_EQ(packet->mErrorCode, c.error) << c.name;
-        EXPECT_EQ(packet->isStatusPass(), c.statusPass) << c.name;
-        EXPECT_EQ(packet->mFailResultCode, c.failCode) << c.name;
-        std::vector<Bytes> results;
-        for (const auto& result : packet->getResult()) results.push_back(result->mResultBytes);
-        EXPECT_EQ(results, c.results) << c.name;
-    }
-}
-
-constexpr ErrorDef kFresh = ErrorDef::RESPONSE_TIMEOUT;
-constexpr ErrorDef kShort = ErrorDef::UNEXPECTED_RESPONSE_RCP_LENGTH;
-
-} // namespace
-
 TEST_F(FotaPacketsTest, SimpleAnswers)
 {
     const auto agent = [](auto& p) { p.mAgentClient = AgentClientEnum::AGENT; };

@@ -1,5 +1,24 @@
 #include "PacketTestSupport.h"
 
+#include "chipsdk/command/common/GetAgentChannelCmd.h"
+#include "chipsdk/command/common/GetDeviceTypeCmd.h"
+#include "chipsdk/command/common/RcpGetAwsRole.h"
+#include "chipsdk/command/custom/RcpMcuUpdateState.h"
+#include "chipsdk/command/custom/RcpReadNV.h"
+#include "chipsdk/command/custom/RcpWriteNv.h"
+#include "chipsdk/command/device_info/GetBatteryInfoCmd.h"
+#include "chipsdk/command/device_info/GetBdAddressCmd.h"
+#include "chipsdk/command/device_info/GetClassicDefaultDeviceNameCmd.h"
+#include "chipsdk/command/device_info/GetFwInfoCmd.h"
+#include "chipsdk/command/device_info/GetFwVersionCmd.h"
+#include "chipsdk/command/device_info/GetMmiStateCmd.h"
+#include "chipsdk/command/device_info/GetVaIndexCmd.h"
+#include "chipsdk/command/device_info/SetVaIndexCmd.h"
+#include "chipsdk/command/dsp/RcpGetGameMicVolume.h"
+#include "chipsdk/command/dsp/RcpSaveGainChatSettingsCmd.h"
+#include "chipsdk/command/exception_dump/RcpGetDumpAddress.h"
+#include "chipsdk/command/exception_dump/RcpGetDumpRegion.h"
+#include "chipsdk/command/exception_dump/RcpReadPage.h"
 #include "chipsdk/command/fota/RcpCheckConnState.h"
 #include "chipsdk/command/fota/RcpCheckIntegrity.h"
 #include "chipsdk/command/fota/RcpDiffFlashPartitionEraseStorage.h"
@@ -11,6 +30,11 @@
 #include "chipsdk/command/fota/RcpGetStoragePartitionSHA256.h"
 #include "chipsdk/command/fota/RcpStorageGetPartitionErasedStatus.h"
 #include "chipsdk/command/fota/RcpStoragePageProgram.h"
+#include "chipsdk/command/mmi/GetAutoPowerOffStatusCmd.h"
+#include "chipsdk/command/mmi/GetSealingStatusCmd.h"
+#include "chipsdk/command/mmi/GetSidetoneLevelCmd.h"
+#include "chipsdk/command/mmi/GetSmartSwitchStatusCmd.h"
+#include "chipsdk/command/mmi/SetTouchStatusCmd.h"
 #include "chipsdk/command/relay_fota/DualRcpDiffFlashPartitionErase.h"
 #include "chipsdk/command/relay_fota/DualRcpFotaInquiry.h"
 #include "chipsdk/command/relay_fota/DualRcpQueryState.h"
@@ -45,6 +69,12 @@ std::function<std::shared_ptr<BaseRcpPacket>()> made(std::function<void(Packet&)
     };
 }
 
+// An NV read answer carrying exactly the data it declares.
+Bytes nvRead(std::uint16_t key, const Bytes& data)
+{
+    return answer(0x5B, 0x0A0C, concat({{0x00}, le16(key), le16(static_cast<std::uint16_t>(data.size())), data}));
+}
+
 std::vector<MinimalAnswer> minimalAnswers()
 {
     return {
@@ -69,6 +99,36 @@ std::vector<MinimalAnswer> minimalAnswers()
              p.mPartnerEraseAddress = 0x8000;
          }),
          answer(0x5D, 0x0432, concat({{0x00, 0x01}, le32(0x1000), le32(0x4000), {0x01}, le32(0x1000), le32(0x8000)}))},
+        // Settings packets: every declared length and every position read must have arrived.
+        {"firmware information", maker<GetFwInfoCmd>(kHandle), nvRead(0xF500, Bytes(40, 0x11))},
+        {"address", maker<GetBdAddressCmd>(kHandle), nvRead(0xF2B0, Bytes(16, 0x22))},
+        {"default name", maker<GetClassicDefaultDeviceNameCmd>(kHandle), nvRead(0xF202, {'A', 'B'})},
+        {"voice-assistant index", maker<GetVaIndexCmd>(kHandle), nvRead(0xF2EA, {0x01})},
+        {"set voice-assistant index", maker<SetVaIndexCmd>(kHandle, 1), answer(0x5B, 0x0A0D, {0x00, 0xEA, 0xF2})},
+        {"firmware version", maker<GetFwVersionCmd>(kHandle, 0), answer(0x5D, 0x1C07, {0x00, 0x00, 0x02, '1', '2'})},
+        {"battery byte", maker<GetBatteryInfoCmd>(kHandle, 0), answer(0x5D, 0x0CD6, {0x00, 0x00, 0x64})},
+        {"MMI state query", maker<GetMmiStateCmd>(kHandle), answer(0x5B, 0x2C80, {0x05})},
+        {"device type", maker<GetDeviceTypeCmd>(kHandle), nvRead(0xF2B0, {0x01})},
+        {"agent channel", maker<GetAgentChannelCmd>(kHandle), answer(0x5B, 0x0CD4, {0x00, 0x01})},
+        {"role", maker<RcpGetAwsRole>(kHandle), answer(0x5B, 0x0CC4, {0x00, 0x40})},
+        {"read NV", maker<RcpReadNV>(kHandle), nvRead(0x1002, {0xAA})},
+        {"write NV", maker<RcpWriteNv>(kHandle), answer(0x5B, 0x0A0D, {0x00, 0x02, 0x10})},
+        {"microcontroller state", maker<RcpMcuUpdateState>(kHandle), answer(0x5B, 0x1103, {0x01})},
+        {"power-off interval", maker<GetAutoPowerOffStatusCmd>(kHandle),
+         answer(0x5B, 0x2C83, {0x00, 0x01, 0x00, 0x01, 0x00, 0x1E, 0x00})},
+        {"sidetone level", maker<GetSidetoneLevelCmd>(kHandle), answer(0x5B, 0x2C83, {0x00, 0x06, 0x00, 0x05, 0x01})},
+        {"touch written", maker<SetTouchStatusCmd>(kHandle, 1), answer(0x5B, 0x2C82, {0x00, 0x00, 0x00})},
+        {"smart switch", maker<GetSmartSwitchStatusCmd>(kHandle), answer(0x5B, 0x0901, {0x06, 0x00, 0x00, 0x01})},
+        {"sealing test", maker<GetSealingStatusCmd>(kHandle),
+         answer(0x5D, 0x0E13, concat({{0x00, 0x00}, Bytes(13, 0x33)}))},
+        {"mic volume", maker<RcpGetGameMicVolume>(kHandle), answer(0x5B, 0x2C83, {0x00, 0x0C, 0x00, 0x07})},
+        {"balance saved", maker<RcpSaveGainChatSettingsCmd>(kHandle), answer(0x5B, 0x0A0D, {0x00, 0x0C, 0xF5})},
+        {"dump regions", maker<RcpGetDumpRegion>(kHandle),
+         answer(0x5B, 0x1E04, concat({{0x00, 0x00}, le32(1), le32(2)}))},
+        {"dump address", maker<RcpGetDumpAddress>(kHandle),
+         answer(0x5B, 0x1E05, concat({{0x00, 0x00}, le32(0x100), le32(0x2000)}))},
+        {"dump page", maker<RcpReadPage>(kHandle),
+         answer(0x5B, 0x0403, concat({{0x00, 0x00, 0x01, 0x00}, le32(0), Bytes(256, 0x44)}))},
     };
 }
 

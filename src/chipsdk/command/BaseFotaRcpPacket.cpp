@@ -13,10 +13,7 @@ BaseFotaRcpPacket::~BaseFotaRcpPacket() = default;
 
 bool BaseFotaRcpPacket::respParser(std::vector<std::uint8_t>& response)
 {
-    FrameCheck check;
-    check.adaptiveBusyBit = true;
-    check.recordResponseId = true;
-    return checkFrame(response, check);
+    return checkFrame(response, firmwareFrameCheck());
 }
 
 std::shared_ptr<FotaData> BaseFotaRcpPacket::fotaData() const

@@ -18,6 +18,15 @@ public:
     bool respParser(std::vector<std::uint8_t>& response) override;
 
 protected:
+    // The frame check of every firmware packet.
+    static FrameCheck firmwareFrameCheck()
+    {
+        FrameCheck check;
+        check.adaptiveBusyBit = true;
+        check.recordResponseId = true;
+        return check;
+    }
+
     // The handle's firmware-update state; nothing only for the handle 0xFFFF, which has none.
     std::shared_ptr<FotaData> fotaData() const;
 };

@@ -108,6 +108,14 @@ bool BaseRcpPacket::rejectShortResponse()
     return false;
 }
 
+bool BaseRcpPacket::acceptResultBytes(std::size_t position, std::size_t count)
+{
+    auto bytes = RcpResponseReader(mPureResp).bytesAt(position, count);
+    if (!bytes) return rejectShortResponse();
+    setResult(std::make_shared<RcpBaseResult>(std::move(*bytes)));
+    return true;
+}
+
 bool BaseRcpPacket::respParser(std::vector<std::uint8_t>& response)
 {
     return checkFrame(response, FrameCheck{});
@@ -116,6 +124,8 @@ bool BaseRcpPacket::respParser(std::vector<std::uint8_t>& response)
 bool BaseRcpPacket::checkFrame(std::vector<std::uint8_t>& response, const FrameCheck& check)
 {
     const RcpResponseReader whole(response);
+    mPureResp.clear();
+    bool statusFailed = false;
 
     // 1. Recipient byte. Route 7 answers carry the 0x00 the request was sent with, like route 0.
     std::size_t offset = 0;
@@ -183,12 +193,13 @@ bool BaseRcpPacket::checkFrame(std::vector<std::uint8_t>& response, const FrameC
         if (status != 0) {
             mStatusPass = false;
             mErrorCode = ErrorDef::ERROR_STATUS;
-            return false;
+            if (!check.statusMarksOnly) return false;
+            statusFailed = true;
         }
     }
 
-    // 6. The status passed.
-    mStatusPass = true;
+    // 6. The status passed (or only marks the answer).
+    mStatusPass = !statusFailed;
 
     // 7. RCP id.
     const auto rcpId = pure.uint16At(4);

@@ -40,6 +40,10 @@ public:
     static constexpr std::size_t kRelayHeaderLength = 8;
     // Start byte, type, length and id in front of the payload.
     static constexpr std::size_t kHeaderLength = 6;
+    // The code a few parsers store when an echo in an otherwise sound answer is wrong (a page
+    // address, the kind of an active-device answer). It has no name of its own among the error
+    // codes, so its text is that of ERROR_STATUS.
+    static constexpr ErrorDef kEchoMismatchError = static_cast<ErrorDef>(38);
 
     explicit BaseRcpPacket(int handle);
     BaseRcpPacket(const BaseRcpPacket&) = delete;
@@ -99,15 +103,23 @@ protected:
         bool adaptiveBusyBit = false;
         // Whether the response's id is kept in mRespRcpId.
         bool recordResponseId = false;
+        // Whether a failed status only marks the answer (mStatusPass false, ERROR_STATUS) and the
+        // id still decides, for answers whose status byte carries a value of its own.
+        bool statusMarksOnly = false;
     };
 
     // The frame checks in their fixed order: recipient byte, relay wrapper, length, type,
-    // status, id. Sets mPureResp, mStatusPass and mErrorCode as each step decides.
+    // status, id. Sets mPureResp, mStatusPass and mErrorCode as each step decides. mPureResp is
+    // cleared first, so a response refused before it is stripped never leaves an earlier one.
     bool checkFrame(std::vector<std::uint8_t>& response, const FrameCheck& check);
 
     // For class parsers whose fields lie beyond the received bytes: the response is not this
     // packet's (length error), and nothing past its end was read.
     bool rejectShortResponse();
+
+    // Appends one result holding the `count` bytes of mPureResp from `position` and accepts the
+    // response; one too short for them is refused with the length error.
+    bool acceptResultBytes(std::size_t position, std::size_t count);
 
     // The recipient byte that routes 1 and 3 put in front of the frame; nothing when the
     // registry has no device for the handle.

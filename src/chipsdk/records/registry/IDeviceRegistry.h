@@ -1,15 +1,16 @@
 #pragma once
 
 #include "chipsdk/base/MarloRelayDst.h"
+#include "chipsdk/records/registry/GameChatBalanceBlock.h"
 #include "chipsdk/records/registry/IRegisteredDevice.h"
 
 #include <memory>
 
 namespace chipsdk {
 
-// The narrow view of the SDK's device registry that packets read: the device object of a handle
-// and the relay destination that relayed frames carry. The SDK facade implements it; tests use
-// InMemoryDeviceRegistry.
+// The narrow view of the SDK's device registry that packets read: the device object of a handle,
+// the relay destination that relayed frames carry and the game/chat balance block. The SDK facade implements it; tests
+// use InMemoryDeviceRegistry.
 //
 // Threads: may be called from any thread.
 class IDeviceRegistry {
@@ -29,6 +30,8 @@ public:
     }
     // The two destination bytes in front of every relayed frame.
     virtual MarloRelayDst GetRelayDst() const = 0;
+    // A copy of the game/chat balance block the SDK keeps; all zero until a balance query stored one.
+    virtual GameChatBalanceBlock GetGameChatBalanceBlock() const { return {}; }
 };
 
 } // namespace chipsdk

@@ -19,6 +19,8 @@ public:
     // The chip-family number the product-category query stored; -1 until then. Numbers above 100
     // are the newer chip families, whose NV keys differ (ChipFamily.h).
     virtual int GetChipFamily() const { return -1; }
+    // Set when the agent is the earbud that owns the even gesture ids; clear after construction.
+    virtual bool GetAgentChannelFlag() const { return false; }
 };
 
 } // namespace chipsdk

@@ -54,4 +54,16 @@ MarloRelayDst InMemoryDeviceRegistry::GetRelayDst() const
     return mRelayDst;
 }
 
+void InMemoryDeviceRegistry::setGameChatBalanceBlock(const GameChatBalanceBlock& block)
+{
+    std::lock_guard lock(mMutex);
+    mBalanceBlock = block;
+}
+
+GameChatBalanceBlock InMemoryDeviceRegistry::GetGameChatBalanceBlock() const
+{
+    std::lock_guard lock(mMutex);
+    return mBalanceBlock;
+}
+
 } // namespace chipsdk

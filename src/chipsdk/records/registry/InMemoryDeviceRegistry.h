@@ -21,14 +21,17 @@ public:
         unsigned char GetConnectionMode() const override { return mConnectionMode.load(); }
         unsigned char GetRoleByte() const override { return mRoleByte.load(); }
         int GetChipFamily() const override { return mChipFamily.load(); }
+        bool GetAgentChannelFlag() const override { return mAgentChannel.load(); }
         void SetConnectionMode(unsigned char mode) { mConnectionMode.store(mode); }
         void SetRoleByte(unsigned char roleByte) { mRoleByte.store(roleByte); }
         void SetChipFamily(int chipFamily) { mChipFamily.store(chipFamily); }
+        void SetAgentChannelFlag(bool isAgentChannel) { mAgentChannel.store(isAgentChannel); }
 
     private:
         std::atomic<unsigned char> mConnectionMode{0};
         std::atomic<unsigned char> mRoleByte{0x80};
         std::atomic<int> mChipFamily{-1};
+        std::atomic<bool> mAgentChannel{false};
     };
 
     // Adds (or replaces) the device of `handle`, with the values a new device object has.
@@ -38,11 +41,13 @@ public:
     // `handle` (index handle >> 8).
     std::shared_ptr<Device> addRemoteDevice(unsigned short handle, unsigned short remoteHandle);
     void setRelayDst(MarloRelayDst destination);
+    void setGameChatBalanceBlock(const GameChatBalanceBlock& block);
 
     std::shared_ptr<IRegisteredDevice> GetHandlerByHandle(unsigned short handle) const override;
     std::shared_ptr<IRegisteredDevice> GetRemoteDevice(unsigned short handle,
                                                        unsigned short remoteHandle) const override;
     MarloRelayDst GetRelayDst() const override;
+    GameChatBalanceBlock GetGameChatBalanceBlock() const override;
 
 private:
     mutable std::mutex mMutex;
@@ -50,6 +55,7 @@ private:
     // Keyed by (local device index, remote handle).
     std::map<std::pair<unsigned short, unsigned short>, std::shared_ptr<Device>> mRemoteDevices;
     MarloRelayDst mRelayDst;
+    GameChatBalanceBlock mBalanceBlock;
 };
 
 } // namespace chipsdk

@@ -1,0 +1,60 @@
+#include "chipsdk/command/NvKeyReadPacket.h"
+
+#include "chipsdk/command/RcpPayload.h"
+
+namespace chipsdk {
+
+NvKeyReadPacket::NvKeyReadPacket(int handle, const std::string& className, std::uint16_t nvKeyId,
+                                 std::uint32_t minRespLength, EmptyData emptyData)
+    : BaseRcpPacket(handle), mNvKeyId(nvKeyId), mEmptyData(emptyData)
+{
+    mTag = makeTag(className, mHandle);
+    mRcpId = kReadRcpId;
+    mRcpType = kTypeCommand;
+    mExpectedRespType = kTypeResponse;
+    mMinRespLength = minRespLength;
+}
+
+NvKeyReadPacket::~NvKeyReadPacket() = default;
+
+std::vector<std::uint8_t> NvKeyReadPacket::genRcpPacket()
+{
+    RcpPayload payload;
+    payload.u16(mNvKeyId).u16(kLargestDataLength);
+    return BaseRcpPacket::genRcpPacket(mRcpId, mRcpType, payload.bytes());
+}
+
+std::optional<std::vector<std::uint8_t>> NvKeyReadPacket::resultOf(const RcpResponseReader& /*pure*/,
+                                                                   const std::vector<std::uint8_t>& data) const
+{
+    return data;
+}
+
+bool NvKeyReadPacket::respParser(std::vector<std::uint8_t>& response)
+{
+    if (!BaseRcpPacket::respParser(response)) return false;
+    const RcpResponseReader reader(mPureResp);
+    const auto key = reader.uint16At(kKeyEchoPosition);
+    const auto length = reader.uint16At(kDataLengthPosition);
+    if (!key || !length) return rejectShortResponse();
+    if (*key != mNvKeyId) return false;
+    const auto data = reader.bytesAt(kDataPosition, *length);
+    if (!data) return rejectShortResponse();
+    if (data->empty()) {
+        switch (mEmptyData) {
+            case EmptyData::AcceptedWithoutResult:
+                return true;
+            case EmptyData::Refused:
+                return false;
+            case EmptyData::AcceptedAsEmptyResult:
+                setResult(std::make_shared<RcpBaseResult>());
+                return true;
+        }
+    }
+    const auto result = resultOf(reader, *data);
+    if (!result) return rejectShortResponse();
+    setResult(std::make_shared<RcpBaseResult>(*result));
+    return true;
+}
+
+} // namespace chipsdk

@@ -1,0 +1,12 @@
+#include "chipsdk/command/dsp/RcpSetGameChatMixRatio.h"
+
+namespace chipsdk {
+
+RcpSetGameChatMixRatio::RcpSetGameChatMixRatio(int handle)
+    : ModulePacket(handle, "RcpSetGameChatMixRatio", kModule, moduleWrite())
+{
+}
+
+RcpSetGameChatMixRatio::~RcpSetGameChatMixRatio() = default;
+
+} // namespace chipsdk

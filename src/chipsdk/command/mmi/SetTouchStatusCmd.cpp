@@ -1,0 +1,12 @@
+#include "chipsdk/command/mmi/SetTouchStatusCmd.h"
+
+namespace chipsdk {
+
+SetTouchStatusCmd::SetTouchStatusCmd(int handle, unsigned char status)
+    : ModuleByteWritePacket(handle, "SetTouchStatusCmd", kModule, status)
+{
+}
+
+SetTouchStatusCmd::~SetTouchStatusCmd() = default;
+
+} // namespace chipsdk
