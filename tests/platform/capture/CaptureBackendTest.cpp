@@ -1,0 +1,154 @@
+// The capture backends' own behaviour: how a V4L2 node is named by its USB camera's unique id, the
+// real session's refusals, and how preview frames reach the main thread.
+#include "platform/capture/CapturePreviewSource.h"
+#include "platform/capture/QtCaptureBackend.h"
+#include "platform/capture/SimCaptureBackend.h"
+#include "platform/uvc/FakeSysfs.h"
+#include "support/EventLoop.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <thread>
+
+namespace {
+
+TEST(CaptureUniqueId, FormatsLocationWithoutLeadingZerosAndIdsWithFourDigits)
+{
+    struct Case {
+        std::uint32_t location;
+        std::uint16_t vendor;
+        std::uint16_t product;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0x01230000, 0x328F, 0x0015, "0x1230000328f0015"},
+        {0x14100000, 0x0BDA, 0x5830, "0x141000000bda5830"},
+        {0, 0x0001, 0x0002, "0x000010002"},
+        {0xFFFFFFFF, 0xFFFF, 0xFFFF, "0xffffffffffffffff"},
+    };
+    for (const Case& testCase : cases) {
+        EXPECT_EQ(platform::captureUniqueID(testCase.location, testCase.vendor, testCase.product),
+                  QString::fromLatin1(testCase.expected));
+    }
+}
+
+TEST(CaptureUniqueId, VideoNodeIsNamedByTheUsbDeviceItLiesBelow)
+{
+    uvctest::FakeSysfs sysfs;
+    ASSERT_TRUE(sysfs.isValid());
+    const QString camera =
+        sysfs.addUsbDevice(QStringLiteral("1-2.3"), 0x328F, 0x0015, QStringLiteral("W310"), 1, 7, {});
+    sysfs.addVideoNode(QStringLiteral("video2"), camera, 0, 0);
+    sysfs.addVideoNode(QStringLiteral("video3"), camera, 0, 1);
+    const QString other = sysfs.addUsbDevice(QStringLiteral("3-1"), 0x0BDA, 0x5830, {}, 3, 2, {});
+    sysfs.addVideoNode(QStringLiteral("video0"), other, 0, 0);
+    // A node of a camera that is not on USB (a laptop's built-in one on another bus).
+    QDir().mkpath(sysfs.root() + QStringLiteral("/devices/platform/camera0"));
+    QDir().mkpath(sysfs.root() + QStringLiteral("/class/video4linux/video9"));
+    QFile::link(sysfs.root() + QStringLiteral("/devices/platform/camera0"),
+                sysfs.root() + QStringLiteral("/class/video4linux/video9/device"));
+
+    using platform::QtCaptureBackend;
+    EXPECT_EQ(QtCaptureBackend::uniqueIDForVideoNode(QStringLiteral("/dev/video2"), sysfs.root()),
+              QStringLiteral("0x1230000328f0015"));
+    EXPECT_EQ(QtCaptureBackend::uniqueIDForVideoNode(QStringLiteral("/dev/video3"), sysfs.root()),
+              QStringLiteral("0x1230000328f0015"));
+    EXPECT_EQ(QtCaptureBackend::uniqueIDForVideoNode(QStringLiteral("/dev/video0"), sysfs.root()),
+              QStringLiteral("0x31000000bda5830"));
+    EXPECT_TRUE(QtCaptureBackend::uniqueIDForVideoNode(QStringLiteral("/dev/video9"), sysfs.root()).isEmpty());
+    EXPECT_TRUE(QtCaptureBackend::uniqueIDForVideoNode(QStringLiteral("/dev/video5"), sysfs.root()).isEmpty());
+    EXPECT_TRUE(QtCaptureBackend::uniqueIDForVideoNode(QStringLiteral("/dev/ttyUSB0"), sysfs.root()).isEmpty());
+}
+
+TEST(QtCaptureBackend, FindsNoCameraThatIsNotThere)
+{
+    platform::QtCaptureBackend backend;
+    EXPECT_EQ(backend.deviceWithUniqueID(QStringLiteral("0x1230000328f0015")), nullptr);
+}
+
+TEST(QtCaptureBackend, SessionRefusesACameraWhoseNodeCannotBeOpenedAndPassesTheSystemErrorOn)
+{
+    platform::QtCaptureSession session;
+    auto missing = std::make_shared<platform::QtCaptureDevice>(QCameraDevice(), QStringLiteral("/nonexistent/video7"),
+                                                               QStringLiteral("0x1"));
+    std::optional<platform::CaptureSystemError> error;
+    EXPECT_FALSE(session.addInputWithDevice(missing, &error));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->domain, QStringLiteral("posix"));
+    EXPECT_EQ(error->code, ENOENT);
+    EXPECT_TRUE(session.inputDevices().empty());
+    session.startRunning();
+    EXPECT_FALSE(session.isRunning()) << "no input, no stream";
+}
+
+TEST(QtCaptureBackend, SessionThatCannotStartItsCameraDoesNotRun)
+{
+    QTemporaryDir folder;
+    const QString node = folder.filePath(QStringLiteral("video7"));
+    QFile file(node);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    platform::QtCaptureSession session;
+    // Qt knows no camera behind this node, so its stream cannot start.
+    auto camera = std::make_shared<platform::QtCaptureDevice>(QCameraDevice(), node, QStringLiteral("0x2"));
+    std::optional<platform::CaptureSystemError> error;
+    ASSERT_TRUE(session.addInputWithDevice(camera, &error));
+    EXPECT_EQ(session.inputDevices(), std::vector<platform::CaptureDeviceRef>{camera});
+
+    session.startRunning();
+    EXPECT_FALSE(session.isRunning());
+    session.stopRunning();
+    EXPECT_FALSE(session.isRunning());
+    EXPECT_FALSE(session.previewSource().isStreaming());
+}
+
+TEST(CapturePreviewSource, DeliversOnlyTheNewestFrameWhileStreamingAndDropsItWhenTheStreamStops)
+{
+    platform::CapturePreviewSource source;
+    QSignalSpy frames(&source, &platform::CapturePreviewSource::frameChanged);
+    QSignalSpy streaming(&source, &platform::CapturePreviewSource::streamingChanged);
+    const QImage small = platform::SimCaptureSession::syntheticFrame({32, 18});
+    const QImage large = platform::SimCaptureSession::syntheticFrame({64, 36});
+
+    source.publishFrame(small);
+    testsupport::processPendingEvents();
+    EXPECT_EQ(frames.count(), 0) << "a frame without a stream is dropped";
+    EXPECT_TRUE(source.lastFrame().isNull());
+
+    // A burst from a capture thread: the main thread hears once and sees the newest frame.
+    std::thread producer([&] {
+        source.publishStreaming(true);
+        for (int i = 0; i < 20; ++i) {
+            source.publishFrame(i % 2 == 0 ? small : large);
+        }
+    });
+    producer.join();
+    testsupport::processPendingEvents();
+    EXPECT_EQ(frames.count(), 1);
+    EXPECT_EQ(source.lastFrame().size(), QSize(64, 36));
+    ASSERT_EQ(streaming.count(), 1);
+    EXPECT_TRUE(streaming.at(0).at(0).toBool());
+
+    source.publishStreaming(false);
+    testsupport::processPendingEvents();
+    EXPECT_TRUE(source.lastFrame().isNull());
+    ASSERT_EQ(streaming.count(), 2);
+    EXPECT_FALSE(streaming.at(1).at(0).toBool());
+}
+
+TEST(SimCaptureSession, SyntheticFrameShowsEightBarsOverAGreyRamp)
+{
+    const QImage frame = platform::SimCaptureSession::syntheticFrame({640, 360});
+    EXPECT_EQ(frame.pixelColor(40, 100), QColor(Qt::white));
+    EXPECT_EQ(frame.pixelColor(120, 100), QColor(Qt::yellow));
+    EXPECT_EQ(frame.pixelColor(600, 100), QColor(Qt::black));
+    EXPECT_LT(frame.pixelColor(5, 340).lightness(), 20);
+    EXPECT_GT(frame.pixelColor(635, 340).lightness(), 235);
+}
+
+} // namespace
