@@ -103,13 +103,18 @@ bool HidTransport::parseRxDataToPacket(std::vector<uint8_t>& report)
                 buffer.pop_front(); // noise of no known kind: skip it and look at the next byte at once
                 continue;
         }
+        if (attempt == Attempt::Wait) break;
         if (attempt == Attempt::Taken) {
             delivered = true;
-            continue;
+        } else {
+            // A byte that starts a known kind but fails its header check is noise too: skip it and look
+            // again at once, so that an answer behind it in the same report is delivered with this report and
+            // noise never piles up in the buffer.
+            buffer.pop_front();
         }
-        if (attempt == Attempt::Dropped) buffer.pop_front();
-        break;
     }
+    // The loop ends on fewer than two bytes or on a packet whose header checked out and that waits for its
+    // announced length, which is at most kMaximumPacket: no buffer ever holds more than that.
     return delivered;
 }
 

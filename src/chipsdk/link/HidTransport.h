@@ -14,8 +14,11 @@ namespace chipsdk {
 // F from F[1] on][zero padding]; full reports of n = mtu, then one with the rest.
 // In: an input report [0x09][n][recipient][n payload bytes] adds its payload to the reassembly buffer of its
 // recipient byte, and every complete packet (HCI event 0x04, ACL packet 0x02, RCP packet 0x05/0x15/0x09) is cut
-// out by its own header and queued with the recipient byte in front. Unknown leading bytes are skipped as noise;
-// a known kind with a wrong header or an impossible length costs one byte and waits for the next report.
+// out by its own header and queued with the recipient byte in front. A leading byte of no known kind, or of a
+// known kind whose header check fails or whose length is impossible, is skipped as noise and the bytes behind it
+// are looked at within the same report: a device that sends noise can neither hold back the answers that follow
+// it nor make a buffer grow. A buffer keeps only the start of one packet whose header checked out, so it never
+// holds kMaximumPacket bytes or more.
 //
 // Every recipient byte has a buffer of its own, so reports of different recipients never mix.
 //

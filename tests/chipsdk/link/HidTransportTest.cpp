@@ -125,10 +125,8 @@ TEST(HidTransportRx, ReassemblyTable)
            {withRecipient(0x82, six), withRecipient(0x82, six)}}}},
         {"unknown noise byte skipped at once",
          {{0x00, {0x7E, 0x05, 0x5B, 0x02, 0x00, 0x04, 0x1C}, true, {{0x00, 0x05, 0x5B, 0x02, 0x00, 0x04, 0x1C}}}}},
-        {"RCP length too small drops one byte and waits",
-         {{0x00, {0x05, 0x5B, 0x01, 0x00, 0x7E, 0x7E}, false, {}},
-          // the rest (5B 01 00 7E 7E) is noise and is skipped when the next report arrives
-          {0x00, six, true, {withRecipient(0x00, six)}}}},
+        {"RCP length too small is noise, skipped with the rest of its report",
+         {{0x00, {0x05, 0x5B, 0x01, 0x00, 0x7E, 0x7E}, false, {}}, {0x00, six, true, {withRecipient(0x00, six)}}}},
         {"RCP length above 2000 is noise",
          {{0x00, {0x05, 0x5B, 0xD0, 0x07}, false, {}}, {0x00, six, true, {withRecipient(0x00, six)}}}},
         {"HCI event",
@@ -161,6 +159,73 @@ TEST(HidTransportRx, ReassemblyTable)
             EXPECT_EQ(drainRx(transport), step.packets) << c.name << " step " << stepIndex;
             ++stepIndex;
         }
+    }
+}
+
+TEST(HidTransportRx, NoiseOfAKnownKindNeverHoldsBackAnAnswer)
+{
+    const Bytes six = rcpPacket(6);
+    const Bytes hundred = rcpPacket(100);
+    // Noise that starts like a packet but fails its check: an HCI event with an unknown code, an ACL packet with a
+    // wrong header, an RCP packet announcing 5 bytes, one announcing more than 2000.
+    const Bytes noise{0x04, 0x3E, 0x02, 0x01, 0x0F, 0x05, 0x5B, 0x01, 0x00, 0x15, 0x5D, 0xFF, 0x07};
+    const auto joined = [](std::initializer_list<Bytes> parts) {
+        Bytes all;
+        for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    // A long packet whose payload happens to hold the same bytes: inside a packet they are its data.
+    Bytes noisyInside = hundred;
+    std::copy(noise.begin(), noise.end(), noisyInside.begin() + 20);
+
+    const struct {
+        const char* name;
+        std::vector<Bytes> payloads; // one report each, recipient 0x00
+        std::vector<std::vector<Bytes>> delivered;
+    } cases[] = {
+        {"noise before an answer, same report", {joined({noise, six})}, {{six}}},
+        {"noise between two answers, same report", {joined({six, noise, six})}, {{six, six}}},
+        {"noise after a packet's first part does not reach into it",
+         {joined({noise, Bytes(hundred.begin(), hundred.begin() + 40)}), Bytes(hundred.begin() + 40, hundred.end())},
+         {{}, {hundred}}},
+        {"noise-like bytes inside a packet are its payload",
+         {Bytes(noisyInside.begin(), noisyInside.begin() + 61), Bytes(noisyInside.begin() + 61, noisyInside.end())},
+         {{}, {noisyInside}}},
+        {"a report of noise alone leaves nothing for the next one", {noise, six}, {{}, {six}}},
+    };
+    for (const auto& c : cases) {
+        HidTransport transport(0);
+        for (std::size_t i = 0; i < c.payloads.size(); ++i) {
+            Bytes report = inputReport(0x00, c.payloads[i]);
+            EXPECT_EQ(transport.parseRxDataToPacket(report), !c.delivered[i].empty()) << c.name << " report " << i;
+            std::vector<Bytes> expected;
+            for (const Bytes& packet : c.delivered[i]) expected.push_back(withRecipient(0x00, packet));
+            EXPECT_EQ(drainRx(transport), expected) << c.name << " report " << i;
+        }
+        EXPECT_TRUE(transport.getCorrespondingRxBuffer(0x00).empty()) << c.name;
+    }
+}
+
+TEST(HidTransportRx, ReassemblyBuffersStayBoundedUnderEndlessNoise)
+{
+    HidTransport transport(0);
+    // Full reports of noise that all start a known kind, for every recipient byte in turn.
+    Bytes noise;
+    while (noise.size() + 4 <= 61) noise.insert(noise.end(), {0x05, 0x5B, 0x01, 0x00});
+    for (int round = 0; round < 2000; ++round) {
+        Bytes report = inputReport(static_cast<uint8_t>(round), noise);
+        EXPECT_FALSE(transport.parseRxDataToPacket(report));
+    }
+    for (int recipient = 0; recipient < 256; ++recipient)
+        EXPECT_LT(transport.getCorrespondingRxBuffer(static_cast<uint8_t>(recipient)).size(), 2u) << recipient;
+
+    // A packet announcing the longest allowed length waits, but never holds more than that.
+    Bytes longest = rcpPacket(HidTransport::kMaximumPacket);
+    for (std::size_t sent = 0; sent + 61 < longest.size(); sent += 61) {
+        Bytes report = inputReport(0x00, Bytes(longest.begin() + static_cast<std::ptrdiff_t>(sent),
+                                               longest.begin() + static_cast<std::ptrdiff_t>(sent + 61)));
+        EXPECT_FALSE(transport.parseRxDataToPacket(report));
+        EXPECT_LT(transport.getCorrespondingRxBuffer(0x00).size(), HidTransport::kMaximumPacket);
     }
 }
 
