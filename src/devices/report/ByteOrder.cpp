@@ -2,6 +2,17 @@
 
 namespace report {
 
+namespace {
+
+// Whether `count` bytes from `offset` lie inside `size` bytes. Counted in qsizetype, so an offset near the top
+// of int's range cannot wrap around into a small number and pass.
+bool fits(qsizetype size, qsizetype offset, qsizetype count)
+{
+    return offset >= 0 && count >= 0 && count <= size && offset <= size - count;
+}
+
+} // namespace
+
 QByteArray be16(std::uint32_t value)
 {
     QByteArray bytes(2, '\0');
@@ -42,47 +53,47 @@ QByteArray flag(bool on)
 
 void putBe16(QByteArray& report, int offset, std::uint32_t value)
 {
-    if (offset < 0 || offset + 2 > report.size()) return;
+    if (!fits(report.size(), offset, 2)) return;
     report[offset] = static_cast<char>((value >> 8) & 0xFF);
     report[offset + 1] = static_cast<char>(value & 0xFF);
 }
 
 void putBe32(QByteArray& report, int offset, std::uint32_t value)
 {
-    if (offset < 0 || offset + 4 > report.size()) return;
+    if (!fits(report.size(), offset, 4)) return;
     for (int i = 0; i < 4; ++i) report[offset + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
 }
 
 void putLe16(QByteArray& report, int offset, std::uint32_t value)
 {
-    if (offset < 0 || offset + 2 > report.size()) return;
+    if (!fits(report.size(), offset, 2)) return;
     report[offset] = static_cast<char>(value & 0xFF);
     report[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
 }
 
 bool putBytes(QByteArray& report, int offset, QByteArrayView data)
 {
-    if (offset < 0 || offset + data.size() > report.size()) return false;
+    if (!fits(report.size(), offset, data.size())) return false;
     for (qsizetype i = 0; i < data.size(); ++i) report[offset + i] = data[i];
     return true;
 }
 
 std::optional<std::uint8_t> readU8(QByteArrayView report, int offset)
 {
-    if (offset < 0 || offset >= report.size()) return std::nullopt;
+    if (!fits(report.size(), offset, 1)) return std::nullopt;
     return static_cast<std::uint8_t>(report[offset]);
 }
 
 std::optional<std::uint16_t> readBe16(QByteArrayView report, int offset)
 {
-    if (offset < 0 || offset + 2 > report.size()) return std::nullopt;
+    if (!fits(report.size(), offset, 2)) return std::nullopt;
     return static_cast<std::uint16_t>((static_cast<std::uint8_t>(report[offset]) << 8) |
                                       static_cast<std::uint8_t>(report[offset + 1]));
 }
 
 std::optional<std::uint32_t> readBe32(QByteArrayView report, int offset)
 {
-    if (offset < 0 || offset + 4 > report.size()) return std::nullopt;
+    if (!fits(report.size(), offset, 4)) return std::nullopt;
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i) value = (value << 8) | static_cast<std::uint8_t>(report[offset + i]);
     return value;
@@ -90,7 +101,7 @@ std::optional<std::uint32_t> readBe32(QByteArrayView report, int offset)
 
 std::optional<std::uint16_t> readLe16(QByteArrayView report, int offset)
 {
-    if (offset < 0 || offset + 2 > report.size()) return std::nullopt;
+    if (!fits(report.size(), offset, 2)) return std::nullopt;
     return static_cast<std::uint16_t>(static_cast<std::uint8_t>(report[offset]) |
                                       (static_cast<std::uint8_t>(report[offset + 1]) << 8));
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <limits>
 #include <memory>
 
 using namespace report;
@@ -54,6 +55,32 @@ TEST(ByteOrder, WritesAndReadsBothOrders)
     putBe32(small, 0, 0xFFFFFFFF); // does not fit: nothing written
     EXPECT_EQ(small, QByteArray(3, '\0'));
     EXPECT_FALSE(putBytes(small, 2, "ab"));
+}
+
+TEST(ByteOrder, OffsetsAtTheEdgesOfTheRangeNeverWrapIntoTheReport)
+{
+    // Offsets whose sum with the field's width would wrap around in int must be refused like any
+    // other offset past the end, not read or written somewhere inside the report.
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const QByteArray r = bytes({0x12, 0x34, 0x56, 0x78});
+    for (int offset : {kMax, kMax - 1, kMax - 3, std::numeric_limits<int>::min(), -2}) {
+        EXPECT_FALSE(readU8(r, offset).has_value()) << offset;
+        EXPECT_FALSE(readBe16(r, offset).has_value()) << offset;
+        EXPECT_FALSE(readLe16(r, offset).has_value()) << offset;
+        EXPECT_FALSE(readBe32(r, offset).has_value()) << offset;
+
+        QByteArray report(8, '\0');
+        putBe16(report, offset, 0xFFFF);
+        putLe16(report, offset, 0xFFFF);
+        putBe32(report, offset, 0xFFFFFFFF);
+        EXPECT_FALSE(putBytes(report, offset, "ab")) << offset;
+        EXPECT_EQ(report, QByteArray(8, '\0')) << offset;
+    }
+    // The last field that fits still does.
+    QByteArray report(4, '\0');
+    EXPECT_TRUE(putBytes(report, 2, "ab"));
+    EXPECT_TRUE(putBytes(report, 4, ""));
+    EXPECT_EQ(readBe16(report, 2), 0x6162);
 }
 
 TEST(ByteOrder, HexTextGivesBytesOrNothing)
