@@ -164,6 +164,11 @@ bool UVCController::findControllerInterfaceForServiceObject()
         return true; // no header: no bitmaps, every control counts as available
     }
     const std::uint8_t* h = bytes + header;
+    // The subtype is the third byte: a two-byte descriptor has none, and reading it would read the byte after it.
+    if (h[0] < 3) {
+        malformed("class-specific descriptor without a subtype", header);
+        return true;
+    }
     if (h[0] < 7 || h[2] != kHeader) {
         if (h[2] == kHeader) {
             malformed("short header", header);

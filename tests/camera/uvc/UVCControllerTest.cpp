@@ -272,6 +272,9 @@ TEST_F(ControllerFixture, DescriptorWalkKeepsTheLastUnitAndSurvivesMalformedBloc
         UvcDescriptorBuilder().raw(QByteArray("\x09\x24\x05\x07\x01\x00\x00\x09\x01", 9)).build();
     QByteArray pastBlock = UvcDescriptorBuilder().processingUnit(4, {0x01}).totalLengthOverride(500).build();
     QByteArray cutShort = good.left(good.size() - 3);
+    // Exactly two bytes with nothing after them in memory, so that a read of a third byte is caught.
+    const std::vector<char> twoByteDescriptor{0x02, 0x24};
+    const QByteArray subtypeMissing = QByteArray::fromRawData(twoByteDescriptor.data(), 2);
     const Case cases[] = {
         {"a later processing unit replaces an earlier one", good, 5, 0x0110, false},
         {"no header at all", QByteArray("\x09\x04\x00\x00\x01\x0e\x01\x00\x00", 9), 2, 0, false},
@@ -282,6 +285,8 @@ TEST_F(ControllerFixture, DescriptorWalkKeepsTheLastUnitAndSurvivesMalformedBloc
         {"total length past the block", pastBlock, 4, 0x0110, true},
         {"block cut inside a descriptor", cutShort, 4, 0x0110, true},
         {"zero-length header", QByteArray("\x00\x24\x01", 3), 2, 0, true},
+        {"class-specific descriptor of two bytes ends the block", subtypeMissing, 2, 0, true},
+        {"class-specific descriptor of two bytes before a header", QByteArray("\x02\x24\x01\x24\x01", 5), 2, 0, true},
     };
     for (const Case& c : cases) {
         bus = std::make_shared<platform::SimulatedUvcBus>();
