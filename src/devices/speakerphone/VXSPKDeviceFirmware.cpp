@@ -197,10 +197,13 @@ int VXSPKDevice::sendOTAFile(const QString& path, std::int64_t seek, std::int64_
                                                static_cast<std::uint16_t>(data->size()), *data);
     report::placeCrc16(packet, kStreamCrcOffset, report::Crc16Kind::Usb);
     const std::int64_t fileLength = file.size();
-    // The slice asked for may run past the end of the file; the progress stops at 100.
-    const int percent = fileLength > 0 ? std::min(100, static_cast<int>(static_cast<double>(seek + length) /
-                                                                        static_cast<double>(fileLength) * 100.0))
-                                       : 100;
+    // The device chooses the slice and it may run past the end of the file, by any amount: the end of the slice
+    // is clamped to the file before it becomes a percentage, so the progress stops at 100 and the conversion to
+    // int never overflows (seek + length cannot wrap either: seek is not above fileLength - length then).
+    const std::int64_t sliceEnd = seek > fileLength - length ? fileLength : seek + length;
+    const int percent = fileLength > 0
+                            ? static_cast<int>(static_cast<double>(sliceEnd) / static_cast<double>(fileLength) * 100.0)
+                            : 100;
     if (VXHIDDeviceDelegate* upgradeView = hidDeviceUpgradeDelegate()) upgradeView->upgradeProgress(percent);
     return sendFeatureData(packet);
 }

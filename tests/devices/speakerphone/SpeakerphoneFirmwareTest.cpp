@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using platform::HidReportKind;
 using sim::bytesOf;
 
@@ -91,6 +93,24 @@ TEST_F(SpeakerphoneFirmware, SinglePacketReportsProgressToTheUpgradeView)
     EXPECT_EQ(rig.device->firmwareErrors(), QStringList());
     const auto writes = rig.device->writes();
     EXPECT_EQ(writes[1].bytes.mid(2, 7), bytesOf({0, 0, 0, 0, 1, 0, 200}));
+}
+
+TEST_F(SpeakerphoneFirmware, ASlicePastTheEndOfASmallFileCountsAsDone)
+{
+    // The device names the slice it wants; however far past the end it asks, the progress is that of a
+    // finished file and the packet carries what is left (nothing).
+    Rig rig;
+    sim::RecordingDelegate view;
+    rig.record->setHidDeviceUpgradeDelegate(&view);
+    const QString path = writeFile(sim::patternBytes(10));
+    const std::int64_t seeks[] = {10, 1'000'000'000'000LL, std::numeric_limits<std::int64_t>::max() - 100,
+                                  std::numeric_limits<std::int64_t>::max()};
+    std::uint32_t sequence = 0;
+    for (std::int64_t seek : seeks) EXPECT_EQ(rig.record->sendOTAFile(path, seek, 244, sequence++), 0) << seek;
+    EXPECT_EQ(view.progress(), std::vector<int>(std::size(seeks), 100));
+    const auto packets = rig.device->singlePackets();
+    ASSERT_EQ(packets.size(), std::size(seeks));
+    for (const auto& [number, bytes] : packets) EXPECT_TRUE(bytes.isEmpty()) << number;
 }
 
 TEST_F(SpeakerphoneFirmware, CrcListsCarry24ChecksumsPerReportWithASecondAfterEach)
