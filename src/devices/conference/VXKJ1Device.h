@@ -173,10 +173,8 @@ public:
     // for an empty file, -1 for a missing or unreadable file, a failed write or a read error.
     int writeToDongleFile(const QString& path);
 
-private:
-    int query(std::uint8_t group, std::uint8_t command);
-    int set(std::uint8_t group, std::uint8_t command, const QByteArray& data);
-    int setCamera(std::uint8_t command, const QByteArray& data) { return set(kCameraGroup, command, data); }
+    const devices::CommandTable* commandTable() const override;
 
+private:
     VXDelegateSlot upgradeDelegate_;
 };

@@ -1,14 +1,13 @@
 // The access-point, linked-camera and upgrade commands of VXKJ1Device.
 #include "devices/conference/VXKJ1Device.h"
 
+#include "devices/conference/ConferenceCommands.h"
 #include "devices/report/ByteOrder.h"
 #include "devices/report/FirmwareFile.h"
 #include "devices/report/FirmwarePacket.h"
 #include "devices/report/PacketPacer.h"
 #include "devices/report/Report7.h"
 #include "foundation/log/VXLogger.h"
-
-using report::Report7Header;
 
 namespace {
 
@@ -40,42 +39,41 @@ QByteArray paddedField(const QString& text, int length)
 
 int VXKJ1Device::writeToGetWIFIMes()
 {
-    return query(kLinkedCameraGroup, 1);
+    return sendGet(conference::WifiMessage);
 }
 int VXKJ1Device::writeToGetDeviceList()
 {
-    return query(kLinkedCameraGroup, 16);
+    return sendGet(conference::DeviceList);
 }
 int VXKJ1Device::writeToGetAPMode()
 {
-    return query(kAccessPointGroup, 9);
+    return sendGet(conference::AccessPointMode);
 }
 int VXKJ1Device::writeToGetDeviceName()
 {
-    return query(kAccessPointGroup, 18);
+    return sendGet(conference::DeviceName);
 }
 int VXKJ1Device::writeToGetUpgradeComplete()
 {
-    return query(kUpgradeGroup, 3);
+    return sendGet(conference::UpgradeComplete);
 }
 int VXKJ1Device::writeToGetUpgradeMode()
 {
-    return query(kUpgradeGroup, 7);
+    return sendGet(conference::UpgradeMode);
 }
 int VXKJ1Device::writeToGetUpgradeID()
 {
-    return query(kUpgradeGroup, 11);
+    return sendGet(conference::UpgradeId);
 }
 
 int VXKJ1Device::writeToSetAPMode(std::int32_t mode)
 {
-    // The camera takes the mode without length bytes.
-    return sendOutputData(report::report7(kAccessPointGroup, 10, Report7Header::raw(0, 0, 0, 0), report::byte(mode)));
+    return sendSet(conference::AccessPointMode, mode);
 }
 
 int VXKJ1Device::writeToNoticeDevice(std::int64_t value)
 {
-    return sendOutputData(report::report7(kHostNoticeGroup, 0, Report7Header::raw(0, 0, 1, 1), report::byte(value)));
+    return sendSet(conference::NoticeDevice, value);
 }
 
 int VXKJ1Device::writeToGetDeviceMacAddr(const QString& address)
@@ -87,7 +85,7 @@ int VXKJ1Device::writeToGetDeviceMacAddr(const QString& address)
     }
     QByteArray data = report::byte(n);
     data.append(report::low8BitsOfText(address));
-    return sendOutputData(report::report7(kLinkedCameraGroup, 2, Report7Header::regular(n + 1), data));
+    return sendGet(conference::DeviceMacAddress, data);
 }
 
 int VXKJ1Device::writeToSetDisconnect(const QString& address)
@@ -104,7 +102,7 @@ int VXKJ1Device::writeToSetDisconnect(const QString& address)
     data.append('\1');
     data.append(static_cast<char>(low8(n)));
     data.append(report::low8BitsOfText(address));
-    return sendOutputData(report::report7(kLinkedCameraGroup, 18, Report7Header::regular(n + 2), data));
+    return sendSetData(conference::Disconnect, data);
 }
 
 int VXKJ1Device::writeToSetQLXView(bool on, const QString& address)
@@ -114,7 +112,7 @@ int VXKJ1Device::writeToSetQLXView(bool on, const QString& address)
         VX_LOG_ERROR("QLX view: the address is not 12 hexadecimal digits");
         return -1;
     }
-    return sendOutputData(report::report7(kLinkedCameraGroup, 3, Report7Header::regular(7), report::flag(on) + *mac));
+    return sendSetData(conference::QlxView, report::flag(on) + *mac);
 }
 
 int VXKJ1Device::writeToGetQLXAllStatus(const QString& address)
@@ -124,7 +122,7 @@ int VXKJ1Device::writeToGetQLXAllStatus(const QString& address)
         VX_LOG_ERROR("QLX status: the address is not 12 hexadecimal digits");
         return -1;
     }
-    return sendOutputData(report::report7(kLinkedCameraGroup, 34, Report7Header::regular(kAddressBytes), *mac));
+    return sendGet(conference::QlxAllStatus, *mac);
 }
 
 int VXKJ1Device::writeToSetControlQLX(const QString& address, const QString& data)
@@ -137,8 +135,9 @@ int VXKJ1Device::writeToSetControlQLX(const QString& address, const QString& dat
     }
     // The camera counts the data in hexadecimal digits (twice its bytes) in the length fields.
     const int digits = static_cast<int>(data.size());
-    const Report7Header header{0, static_cast<std::uint16_t>(digits + 6), low8(digits + 6)};
-    return sendOutputData(report::report7(kLinkedCameraGroup, 33, header, *mac + *payload));
+    const auto length = static_cast<std::uint16_t>(digits + 6);
+    return sendPacket(conference::QlxControl, true, *mac + *payload,
+                      devices::headerBytes(0, static_cast<std::uint8_t>(length >> 8), low8(length), low8(length)));
 }
 
 int VXKJ1Device::writeToSetWIFIName(const QString& name, const QString& password)
@@ -161,11 +160,9 @@ int VXKJ1Device::writeToSetWIFIName(const QString& name, const QString& password
     first.append(static_cast<char>(kWifiPasswordLength));
     first.append(nameField);
     first.append(passwordField.left(kWifiPasswordLength - 1));
-    if (sendOutputData(report::report7(kAccessPointGroup, 6, Report7Header{0, kTotalLength, 25}, first)) != 0)
-        return -1;
+    if (sendPacket(conference::WifiName, true, first, devices::headerBytes(0, 0, kTotalLength, 25)) != 0) return -1;
     // Report 2: the password's last character.
-    return sendOutputData(
-        report::report7(kAccessPointGroup, 6, Report7Header{1, kTotalLength, 1}, passwordField.right(1)));
+    return sendPacket(conference::WifiName, true, passwordField.right(1), devices::headerBytes(1, 0, kTotalLength, 1));
 }
 
 int VXKJ1Device::writeToSendMD5(const QString& digest)
@@ -175,34 +172,30 @@ int VXKJ1Device::writeToSendMD5(const QString& digest)
         VX_LOG_ERROR("MD5 refused: not 32 hexadecimal digits");
         return -1;
     }
-    return sendOutputData(report::report7(kUpgradeGroup, 9, Report7Header::regular(kDigestBytes), *bytes));
+    return sendSetData(conference::Md5, *bytes);
 }
 
 int VXKJ1Device::writeToSetUpgradeID(std::int32_t upgradeId)
 {
-    return sendOutputData(report::report7(kUpgradeGroup, 10, Report7Header::regular(4),
-                                          report::be32(static_cast<std::uint32_t>(upgradeId))));
+    return sendSet(conference::UpgradeId, upgradeId);
 }
 
 int VXKJ1Device::writeToSetDownloadStatus(std::int32_t status)
 {
-    // Byte 4 is 1 (a total length of 257): the camera expects exactly this header.
-    return sendOutputData(report::report7(kUpgradeGroup, 6, Report7Header::raw(0, 1, 1, 1), report::byte(status)));
+    return sendSet(conference::DownloadStatus, status);
 }
 
 int VXKJ1Device::writeToUpgradeBegin(const QString& path, std::int64_t upgradeMode)
 {
     const auto length = static_cast<std::uint32_t>(FirmwareFile::lengthOf(path));
-    return sendOutputData(
-        report::report7(kUpgradeGroup, 1, Report7Header::regular(5), report::byte(upgradeMode) + report::be32(length)));
+    return sendSetData(conference::UpgradeBegin, report::byte(upgradeMode) + report::be32(length));
 }
 
 int VXKJ1Device::writeToUpgradeEnd(const QString& path, std::int64_t upgradeMode)
 {
     // The header says 4 data bytes although the mode follows the length in byte 11.
     const auto length = static_cast<std::uint32_t>(FirmwareFile::lengthOf(path));
-    return sendOutputData(
-        report::report7(kUpgradeGroup, 5, Report7Header::regular(4), report::be32(length) + report::byte(upgradeMode)));
+    return sendSetData(conference::UpgradeEnd, report::be32(length) + report::byte(upgradeMode));
 }
 
 int VXKJ1Device::writeToDongleFile(const QString& path)

@@ -1,15 +1,14 @@
 #include "devices/control/VXUSBControllerDevice.h"
 
+#include "devices/control/ControlButtonCommands.h"
 #include "devices/control/IntelHexFile.h"
 #include "devices/report/ByteOrder.h"
 #include "devices/report/FirmwareFile.h"
 #include "devices/report/PacketPacer.h"
-#include "devices/report/Report7.h"
 #include "foundation/log/VXLogger.h"
 
 using report::byte;
 using report::flag;
-using report::Report7Header;
 
 namespace {
 
@@ -42,47 +41,51 @@ void VXUSBControllerDevice::receiveData(const QByteArray& report)
     if (VXHIDDeviceDelegate* upgradeView = hidDeviceUpgradeDelegate()) upgradeView->hidReadData(report, this);
 }
 
+const devices::CommandTable* VXUSBControllerDevice::commandTable() const
+{
+    return &controlbutton::commands();
+}
+
 int VXUSBControllerDevice::writeToGetVersion()
 {
-    return output(report::report7Query(kSettingsGroup, 9));
+    return sendGet(controlbutton::Version);
 }
 // The light queries carry a selector although they are queries: 1 for light 1, 0 for all.
 int VXUSBControllerDevice::writeToGetLight()
 {
-    return output(report::report7Set(kSettingsGroup, 12, byte(1)));
+    return sendGet(controlbutton::Light, byte(1));
 }
 int VXUSBControllerDevice::writeToGetAllLight()
 {
-    return output(report::report7Set(kSettingsGroup, 12, byte(0)));
+    return sendGet(controlbutton::Light, byte(0));
 }
 int VXUSBControllerDevice::writeToSetLight(bool on)
 {
-    return output(report::report7Set(kSettingsGroup, 13, byte(1) + flag(on)));
+    return sendSetData(controlbutton::Light, byte(1) + flag(on));
 }
 int VXUSBControllerDevice::writeToSetAllLight(bool on)
 {
-    return output(report::report7Set(kSettingsGroup, 13, byte(0) + flag(on)));
+    return sendSetData(controlbutton::Light, byte(0) + flag(on));
 }
 int VXUSBControllerDevice::writeToRestore()
 {
-    return output(report::report7Query(kSettingsGroup, 20));
+    return sendAction(controlbutton::Restore);
 }
 
 int VXUSBControllerDevice::writeToGetGainLevel()
 {
-    // A selector byte 1 behind zero length fields.
-    return output(report::report7(kSettingsGroup, 21, Report7Header::raw(0, 0, 0, 0), byte(1)));
+    return sendGet(controlbutton::GainLevel, byte(1));
 }
 
 int VXUSBControllerDevice::writeToSetGainLevel(std::int64_t /*gain*/)
 {
     // The button has only ever been sent these bytes; how it would take a gain is not known.
-    return output(report::report7(kSettingsGroup, 22, Report7Header::raw(0, 1, 1, 0), byte(1)));
+    return sendSetData(controlbutton::GainLevel, byte(1));
 }
 
 int VXUSBControllerDevice::writeToUpgradeBegin()
 {
-    return output(report::report7Query(kUpgradeGroup, 1));
+    return sendAction(controlbutton::UpgradeBegin);
 }
 
 int VXUSBControllerDevice::writeToUpgradeEnd(const QString& path)
@@ -91,71 +94,67 @@ int VXUSBControllerDevice::writeToUpgradeEnd(const QString& path)
         VX_LOG_ERROR("upgrade end: firmware %s is missing", qUtf8Printable(path));
         return -1;
     }
-    return output(
-        report::report7Set(kUpgradeGroup, 5, report::be32(static_cast<std::uint32_t>(FirmwareFile::lengthOf(path)))));
+    return sendSet(controlbutton::UpgradeEnd, FirmwareFile::lengthOf(path));
 }
 
 int VXUSBControllerDevice::writeToGetBtnSetting()
 {
-    return output(report::report7Query(kButtonGroup, 1));
+    return sendGet(controlbutton::ButtonSetting);
 }
 
 int VXUSBControllerDevice::writeToSetBtnSetting(std::int64_t mode, std::int64_t spin, std::int64_t press,
                                                 std::int64_t sap)
 {
-    // The length fields say 3 although four bytes follow: the button reads all four.
-    return output(
-        report::report7(kButtonGroup, 2, Report7Header::regular(3), byte(mode) + byte(spin) + byte(press) + byte(sap)));
+    return sendSetData(controlbutton::ButtonSetting, byte(mode) + byte(spin) + byte(press) + byte(sap));
 }
 
 int VXUSBControllerDevice::writeToGetCurSoftPhone()
 {
-    return output(report::report7Query(kButtonGroup, 4));
+    return sendGet(controlbutton::CurrentSoftPhone);
 }
 int VXUSBControllerDevice::writeToSetSoftPhone(std::int64_t softPhone)
 {
-    return output(report::report7Set(kButtonGroup, 5, byte(softPhone)));
+    return sendSet(controlbutton::CurrentSoftPhone, softPhone);
 }
 int VXUSBControllerDevice::writeToGetBtnFuncEnable()
 {
-    return output(report::report7Query(kButtonGroup, 6));
+    return sendGet(controlbutton::ButtonFunction);
 }
 int VXUSBControllerDevice::writeToSetBtnFuncEnable(bool on)
 {
-    return output(report::report7Set(kButtonGroup, 7, flag(on)));
+    return sendSet(controlbutton::ButtonFunction, on);
 }
 
 int VXUSBControllerDevice::writeToSync(std::int64_t mode, std::uint8_t buttonCode)
 {
-    return output(report::report7Set(kButtonGroup, 8, byte(mode) + byte(buttonCode)));
+    return sendSetData(controlbutton::Sync, byte(mode) + byte(buttonCode));
 }
 
 int VXUSBControllerDevice::writeToNoticeCurSoftPhone(std::int64_t softPhone)
 {
-    return output(report::report7Set(kButtonGroup, 9, byte(softPhone)));
+    return sendSet(controlbutton::NoticeSoftPhone, softPhone);
 }
 
 int VXUSBControllerDevice::writeToGetVoctaRoomBtn()
 {
-    return output(report::report7Query(kButtonGroup, 10));
+    return sendGet(controlbutton::RoomButton);
 }
 
 int VXUSBControllerDevice::writeToSetVoctaRoomBtn(std::int64_t mode, std::int64_t spin, std::int64_t press,
                                                   std::int64_t sap)
 {
-    return output(report::report7Set(kButtonGroup, 11, byte(mode) + byte(spin) + byte(press) + byte(sap)));
+    return sendSetData(controlbutton::RoomButton, byte(mode) + byte(spin) + byte(press) + byte(sap));
 }
 
 int VXUSBControllerDevice::writeToGetUSBFeedback()
 {
-    return output(report::report7Query(kButtonGroup, 12));
+    return sendGet(controlbutton::UsbFeedback);
 }
 
 int VXUSBControllerDevice::writeToSetUSBFeedback(std::int64_t feedback, std::uint8_t spinCode, std::uint8_t pressCode,
                                                  std::uint8_t sapCode)
 {
-    return output(
-        report::report7Set(kButtonGroup, 13, byte(feedback) + byte(spinCode) + byte(pressCode) + byte(sapCode)));
+    return sendSetData(controlbutton::UsbFeedback, byte(feedback) + byte(spinCode) + byte(pressCode) + byte(sapCode));
 }
 
 int VXUSBControllerDevice::writeToUpgradeFile(const QString& path)

@@ -35,6 +35,7 @@ public:
     void setHidDeviceUpgradeDelegate(VXHIDDeviceDelegate* delegate) { upgradeDelegate_.set(delegate); }
 
     void receiveData(const QByteArray& report) override;
+    const devices::CommandTable* commandTable() const override;
 
     int writeToGetVersion();
     int writeToGetLight();

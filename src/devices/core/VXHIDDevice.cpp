@@ -149,6 +149,61 @@ int VXHIDDevice::sendOutputData(const QByteArray& data)
     return 0;
 }
 
+int VXHIDDevice::sendGet(devices::SettingId setting, QByteArrayView data, std::uint8_t unit)
+{
+    return sendCommand(setting, false, data, unit, nullptr);
+}
+
+int VXHIDDevice::sendSet(devices::SettingId setting, std::int64_t value, std::uint8_t unit)
+{
+    const devices::CommandTable* table = commandTable();
+    const devices::SettingRow* row = table != nullptr ? table->row(setting) : nullptr;
+    if (row == nullptr) {
+        return sendCommand(setting, true, {}, unit, nullptr); // logs the missing row
+    }
+    return sendCommand(setting, true, devices::encodeNumber(row->set.encoding, value), unit, nullptr);
+}
+
+int VXHIDDevice::sendSetText(devices::SettingId setting, const QString& text, std::uint8_t unit)
+{
+    return sendCommand(setting, true, text.toUtf8(), unit, nullptr);
+}
+
+int VXHIDDevice::sendSetData(devices::SettingId setting, QByteArrayView data, std::uint8_t unit)
+{
+    return sendCommand(setting, true, data, unit, nullptr);
+}
+
+int VXHIDDevice::sendPacket(devices::SettingId setting, bool setCommand, QByteArrayView data,
+                            const devices::WireHeader& header, std::uint8_t unit)
+{
+    return sendCommand(setting, setCommand, data, unit, &header);
+}
+
+int VXHIDDevice::sendCommand(devices::SettingId setting, bool setCommand, QByteArrayView data, std::uint8_t unit,
+                             const devices::WireHeader* header)
+{
+    const devices::CommandTable* table = commandTable();
+    const devices::SettingRow* row = table != nullptr ? table->row(setting) : nullptr;
+    if (row == nullptr) {
+        PLATFORM_LOG(platform::PlatformLogLevel::Error,
+                     QStringLiteral("%1: no command table row %2").arg(recordClassName()).arg(setting));
+        return -1;
+    }
+    const devices::Command& command = setCommand ? row->set : row->get;
+    const QByteArray report =
+        header != nullptr ? table->build(*row, command, data, unit, *header) : table->build(*row, command, data, unit);
+    if (report.isEmpty()) {
+        PLATFORM_LOG(platform::PlatformLogLevel::Error,
+                     QStringLiteral("%1: \"%2\" not sent: %3")
+                         .arg(recordClassName(), QLatin1String(row->name),
+                              command.exists() ? QStringLiteral("%1 data bytes do not fit").arg(data.size())
+                                               : QStringLiteral("no such command")));
+        return -1;
+    }
+    return row->transfer == devices::Transfer::Feature ? sendFeatureData(report) : sendOutputData(report);
+}
+
 QString VXHIDDevice::printData(const QByteArray& data)
 {
     if (carriesCredentials(data)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/command/CommandTable.h"
 #include "devices/core/VXHIDDeviceDelegate.h"
 #include "devices/core/VXUSBDevice.h"
 #include "platform/hid/HidDevice.h"
@@ -65,6 +66,28 @@ public:
     // group 12 command 1) show only their report id, group, command and length.
     static QString printData(const QByteArray& data);
 
+    // The family's command table (its settings, their commands and reply decoding); nullptr for
+    // a record without one.
+    virtual const devices::CommandTable* commandTable() const { return nullptr; }
+
+    // Writers over the command table, as the row of `setting` says (output or feature report,
+    // its header, its encoding); `unit` addresses a unit inside report-9 devices. 0 when the
+    // report was written, -1 when not, or when the table has no such command or the data does
+    // not fit one report (logged).
+    //   sendGet(speakerphone::StandbyTime)            the get command, with `data` if it takes any
+    //   sendSet(speakerphone::StandbyTime, 30)        a number or a switch (1 on), encoded by the row
+    //   sendSetText(speakerphone::SerialNumber, text) UTF-8
+    //   sendSetData(speakerphone::Light, {1, on})     fields the caller composed
+    int sendGet(devices::SettingId setting, QByteArrayView data = {}, std::uint8_t unit = 0);
+    int sendSet(devices::SettingId setting, std::int64_t value, std::uint8_t unit = 0);
+    int sendSetText(devices::SettingId setting, const QString& text, std::uint8_t unit = 0);
+    int sendSetData(devices::SettingId setting, QByteArrayView data, std::uint8_t unit = 0);
+    // A row's set command without data (reset, move, begin).
+    int sendAction(devices::SettingId setting, std::uint8_t unit = 0) { return sendSetData(setting, {}, unit); }
+    // A row's command with a header the caller gives (one packet of a longer message).
+    int sendPacket(devices::SettingId setting, bool setCommand, QByteArrayView data, const devices::WireHeader& header,
+                   std::uint8_t unit = 0);
+
     // One input report of this device: handed to the delegate when there is one, else dropped.
     // Families that also serve an upgrade view override it to reach both (page first).
     virtual void receiveData(const QByteArray& data);
@@ -81,6 +104,9 @@ public:
     static QString getSerialNumber(const platform::HidDeviceRef& deviceRef);
 
 private:
+    int sendCommand(devices::SettingId setting, bool setCommand, QByteArrayView data, std::uint8_t unit,
+                    const devices::WireHeader* header);
+
     mutable std::mutex refMutex_;
     platform::HidDeviceRef deviceRef_;
     VXDelegateSlot delegate_;

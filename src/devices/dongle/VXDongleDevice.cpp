@@ -1,14 +1,20 @@
 #include "devices/dongle/VXDongleDevice.h"
 
+#include "devices/dongle/DongleCommands.h"
 #include "devices/report/Report7.h"
 #include "foundation/log/VXLogger.h"
 
 VXDongleDevice::VXDongleDevice() = default;
 VXDongleDevice::~VXDongleDevice() = default;
 
+const devices::CommandTable* VXDongleDevice::commandTable() const
+{
+    return &dongle::commands();
+}
+
 int VXDongleDevice::writeToGetBTDeviceList()
 {
-    return sendFeatureData(report::report7Query(kLinkGroup, 17, report::kReport7ShortSize));
+    return sendGet(dongle::DeviceList);
 }
 
 void VXDongleDevice::writeToPairing(const QByteArray& address)
@@ -18,11 +24,11 @@ void VXDongleDevice::writeToPairing(const QByteArray& address)
         return;
     }
     // No outcome is reported for pairing: the adapter's state replies tell.
-    (void)sendFeatureData(
-        report::report7(kLinkGroup, 18, report::Report7Header::regular(6), address, report::kReport7ShortSize));
+    (void)sendSetData(dongle::Pairing, address);
 }
 
 void VXDongleDevice::writeToGetStates()
 {
-    (void)sendFeatureData(report::report7Query(kLinkGroup, 19, report::kReport7ShortSize));
+    // No outcome is reported for the state query either: the reply is the answer.
+    (void)sendGet(dongle::States);
 }

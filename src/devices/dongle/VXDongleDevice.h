@@ -18,4 +18,6 @@ public:
     // address); an address of more than 14 bytes does not fit the report and is not sent.
     void writeToPairing(const QByteArray& address);
     void writeToGetStates();
+
+    const devices::CommandTable* commandTable() const override;
 };

@@ -1,5 +1,6 @@
 #include "devices/dongle/VXNDongleDevice.h"
 
+#include "devices/dongle/DongleCommands.h"
 #include "devices/headset/OneFileStream.h"
 #include "devices/report/ByteOrder.h"
 #include "devices/report/FirmwareFile.h"
@@ -10,17 +11,22 @@
 VXNDongleDevice::VXNDongleDevice() = default;
 VXNDongleDevice::~VXNDongleDevice() = default;
 
+const devices::CommandTable* VXNDongleDevice::commandTable() const
+{
+    return &dongle::newCommands();
+}
+
 int VXNDongleDevice::writeToGetVersion()
 {
-    return sendFeatureData(report::report7Query(2, 9));
+    return sendGet(dongle::Version);
 }
 int VXNDongleDevice::writeToGetBTDeviceList()
 {
-    return sendFeatureData(report::report7Query(kLinkGroup, 17));
+    return sendGet(dongle::DeviceList);
 }
 int VXNDongleDevice::writeToGetStates()
 {
-    return sendFeatureData(report::report7Query(kLinkGroup, 19));
+    return sendGet(dongle::States);
 }
 
 int VXNDongleDevice::writeToPairing(const QByteArray& address)
@@ -29,7 +35,7 @@ int VXNDongleDevice::writeToPairing(const QByteArray& address)
         VX_LOG_ERROR("pairing address of %d bytes refused", static_cast<int>(address.size()));
         return -1;
     }
-    return sendFeatureData(report::report7Set(kLinkGroup, 18, address));
+    return sendSetData(dongle::Pairing, address);
 }
 
 int VXNDongleDevice::writeToUpgradeBegin()

@@ -36,6 +36,8 @@ public:
     // are refused with -1).
     int ravuvoDeviceSendInfoWithBuf(const QByteArray& buffer);
 
+    const devices::CommandTable* commandTable() const override;
+
 private:
     std::atomic<std::int32_t> displayUpgradeTime_{0};
 };

@@ -1,5 +1,6 @@
 #include "devices/headset/VXESHeadsDevice.h"
 
+#include "devices/headset/HeadsetCommands.h"
 #include "devices/headset/HeadsetCrc32.h"
 #include "devices/headset/OneFileStream.h"
 #include "devices/report/ByteOrder.h"
@@ -13,7 +14,6 @@ using report::be16;
 using report::be32;
 using report::byte;
 using report::flag;
-using report::Report7Header;
 
 namespace {
 
@@ -37,45 +37,50 @@ std::optional<QByteArray> tailOf(const QString& path, int count)
 VXESHeadsDevice::VXESHeadsDevice() = default;
 VXESHeadsDevice::~VXESHeadsDevice() = default;
 
+const devices::CommandTable* VXESHeadsDevice::commandTable() const
+{
+    return &headset::commands();
+}
+
 int VXESHeadsDevice::writeToGetVersion()
 {
-    return feature(report::report7Query(kSettingsGroup, 9));
+    return sendGet(headset::Version);
 }
 int VXESHeadsDevice::writeToGetSN()
 {
-    return feature(report::report7Query(kSettingsGroup, 18));
+    return sendGet(headset::SerialNumber);
 }
 int VXESHeadsDevice::writeToGetName()
 {
-    return feature(report::report7Query(kSettingsGroup, 3));
+    return sendGet(headset::Name);
 }
 int VXESHeadsDevice::writeToGetStandByTime()
 {
-    return feature(report::report7Query(kSettingsGroup, 7));
+    return sendGet(headset::StandbyTime);
 }
 int VXESHeadsDevice::writeToGetShutDownTime()
 {
-    return feature(report::report7Query(kSettingsGroup, 30));
+    return sendGet(headset::ShutDownTime);
 }
 int VXESHeadsDevice::writeToGetBeep()
 {
-    return feature(report::report7Query(kSettingsGroup, 10));
+    return sendGet(headset::Beep);
 }
 int VXESHeadsDevice::writeToReset()
 {
-    return feature(report::report7Query(kSettingsGroup, 20));
+    return sendAction(headset::Reset);
 }
 int VXESHeadsDevice::writeToGetMonitor()
 {
-    return feature(report::report7Query(kWearGroup, 1));
+    return sendGet(headset::Monitor);
 }
 int VXESHeadsDevice::writeToGetRemainingTime()
 {
-    return feature(report::report7Query(kWearGroup, 3));
+    return sendGet(headset::RemainingTime);
 }
 int VXESHeadsDevice::writeToGetTouchStatus()
 {
-    return feature(report::report7Query(kWearGroup, 7));
+    return sendGet(headset::TouchStatus);
 }
 
 int VXESHeadsDevice::writeToSetName(const QString& name)
@@ -85,46 +90,44 @@ int VXESHeadsDevice::writeToSetName(const QString& name)
         VX_LOG_ERROR("headset name of %d bytes refused", static_cast<int>(utf8.size()));
         return -1;
     }
-    return feature(report::report7Set(kSettingsGroup, 4, utf8));
+    return sendSetText(headset::Name, name);
 }
 
 int VXESHeadsDevice::writeToSetStandByTime(std::int64_t time)
 {
-    return feature(report::report7Set(kSettingsGroup, 8, be16(static_cast<std::uint32_t>(time))));
+    return sendSet(headset::StandbyTime, time);
 }
 
 int VXESHeadsDevice::writeToSetShutDownTime(std::int64_t time)
 {
-    // Two data bytes behind length fields of 1: the headset reads the time that way.
-    return feature(
-        report::report7(kSettingsGroup, 31, Report7Header::regular(1), be16(static_cast<std::uint32_t>(time))));
+    return sendSet(headset::ShutDownTime, time);
 }
 
 int VXESHeadsDevice::writeToSetBeep(bool on, std::int64_t languageIndex)
 {
-    return feature(report::report7Set(kSettingsGroup, 11, byte(3) + flag(on) + byte(languageIndex)));
+    return sendSetData(headset::Beep, byte(3) + flag(on) + byte(languageIndex));
 }
 
 int VXESHeadsDevice::writeToSetMonitor(bool on)
 {
-    return feature(report::report7Set(kWearGroup, 2, flag(on)));
+    return sendSet(headset::Monitor, on);
 }
 
 int VXESHeadsDevice::writeToSetTouchStatusWithWear(bool wear, bool mute)
 {
-    return feature(report::report7Set(kWearGroup, 8, flag(wear) + flag(mute)));
+    return sendSetData(headset::TouchStatus, flag(wear) + flag(mute));
 }
 
 int VXESHeadsDevice::writeToUpgradeBegin(std::int64_t type, const QString& path)
 {
-    if (type != 2) return feature(report::report7Set(kUpgradeGroup, 1, byte(type)));
+    if (type != 2) return sendSetData(headset::UpgradeBegin, byte(type));
     std::uint32_t crc = 0;
     if (CRCTools::calc_img_crc(path, &crc) != 0) {
         VX_LOG_ERROR("upgrade begin: image %s cannot be read", qUtf8Printable(path));
         return -1;
     }
     const auto length = static_cast<std::uint32_t>(FirmwareFile::lengthOf(path));
-    return feature(report::report7Set(kUpgradeGroup, 1, byte(2) + be32(length) + be32(crc)));
+    return sendSetData(headset::UpgradeBegin, byte(2) + be32(length) + be32(crc));
 }
 
 int VXESHeadsDevice::writeToUpgradeBegin()

@@ -72,9 +72,10 @@ public:
     int writeToUpgradeBeginFile2WithPath(const QString& path2);
     int writeToUpgradeES25File(const QString& path, std::int32_t command);
 
+    const devices::CommandTable* commandTable() const override;
+
 private:
     std::optional<std::uint32_t> file1Crc(const QString& path);
-    int feature(const QByteArray& report) { return sendFeatureData(report); }
 
     std::atomic_bool upgrading_{false};
 };

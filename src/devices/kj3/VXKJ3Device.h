@@ -32,4 +32,6 @@ public:
     int hidSetsensitivity(std::uint8_t level);
     int hidGetMuteStatus();
     int hidSetMute(bool mute);
+
+    const devices::CommandTable* commandTable() const override;
 };

@@ -1,7 +1,7 @@
 #include "devices/speakerphone/VXQSeriesDevice.h"
 
 #include "devices/report/ByteOrder.h"
-#include "devices/report/Report7.h"
+#include "devices/speakerphone/SpeakerphoneCommands.h"
 #include "foundation/log/VXLogger.h"
 
 using report::byte;
@@ -10,80 +10,71 @@ using report::flag;
 VXQSeriesDevice::VXQSeriesDevice() = default;
 VXQSeriesDevice::~VXQSeriesDevice() = default;
 
-void VXQSeriesDevice::feature(const QByteArray& report)
+const devices::CommandTable* VXQSeriesDevice::commandTable() const
 {
-    // These devices report no outcome; a failed write shows only in the missing reply.
-    (void)sendFeatureData(report);
+    return &speakerphone::compactCommands();
 }
 
-void VXQSeriesDevice::query(std::uint8_t command)
-{
-    feature(report::report7Query(kSettingsGroup, command, report::kReport7ShortSize));
-}
-
-void VXQSeriesDevice::set(std::uint8_t command, const QByteArray& data)
-{
-    feature(report::report7Set(kSettingsGroup, command, data, report::kReport7ShortSize));
-}
+// These devices report no outcome: a failed write shows only in the missing reply, so the
+// writers below drop their results.
 
 void VXQSeriesDevice::writeToGetVersion()
 {
-    query(9);
+    (void)sendGet(speakerphone::Version);
 }
 void VXQSeriesDevice::writeToGetName()
 {
-    query(3);
+    (void)sendGet(speakerphone::Name);
 }
 void VXQSeriesDevice::writeToGetLight()
 {
-    set(12, byte(0));
+    (void)sendGet(speakerphone::Light, byte(0));
 }
 void VXQSeriesDevice::writeToSetLight(bool on)
 {
-    set(13, byte(1) + flag(on));
+    (void)sendSetData(speakerphone::Light, byte(1) + flag(on));
 }
 void VXQSeriesDevice::writeToGetSound(std::uint64_t sound)
 {
-    set(10, byte(std::int64_t(sound)));
+    (void)sendGet(speakerphone::Sound, byte(std::int64_t(sound)));
 }
 void VXQSeriesDevice::writeToGetNoiseReduction()
 {
-    query(5);
+    (void)sendGet(speakerphone::NoiseReduction);
 }
 void VXQSeriesDevice::writeToSetNoiseReduction(bool on)
 {
-    set(6, flag(on));
+    (void)sendSet(speakerphone::NoiseReduction, on);
 }
 void VXQSeriesDevice::writeToGetHDCall()
 {
-    query(14);
+    (void)sendGet(speakerphone::HdCall);
 }
 void VXQSeriesDevice::writeToSetHDCall(bool on)
 {
-    set(15, flag(on));
+    (void)sendSet(speakerphone::HdCall, on);
 }
 void VXQSeriesDevice::writeToGetGainLevel()
 {
-    query(16);
+    (void)sendGet(speakerphone::GainLevel);
 }
 void VXQSeriesDevice::writeToSetGainLevel(std::int64_t level)
 {
-    set(17, byte(level));
+    (void)sendSet(speakerphone::GainLevel, level);
 }
 void VXQSeriesDevice::writeToGetStandbyTime()
 {
-    query(7);
+    (void)sendGet(speakerphone::StandbyTime);
 }
 void VXQSeriesDevice::writeToSetStandbyTime(std::int64_t time)
 {
-    set(8, byte(time));
+    (void)sendSet(speakerphone::StandbyTime, time);
 }
 
 void VXQSeriesDevice::writeToSetSound(bool on, std::uint64_t sound)
 {
-    // The sound comes first on the wire; the length fields say 1 although two bytes follow.
-    feature(report::report7(kSettingsGroup, 11, report::Report7Header::regular(1), byte(std::int64_t(sound)) + flag(on),
-                            report::kReport7ShortSize));
+    // The sound comes first on the wire.
+    (void)sendSetData(speakerphone::Sound, byte(std::int64_t(sound)) + flag(on));
 }
 
 void VXQSeriesDevice::writeToSetName(const QString& name)
@@ -94,5 +85,5 @@ void VXQSeriesDevice::writeToSetName(const QString& name)
                      kNameCapacity);
         return;
     }
-    set(4, utf8);
+    (void)sendSetText(speakerphone::Name, name);
 }

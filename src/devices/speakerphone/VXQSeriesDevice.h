@@ -58,11 +58,9 @@ public:
     void writeToGetStandbyTime();
     void writeToSetStandbyTime(std::int64_t time);
 
-private:
-    void feature(const QByteArray& report);
-    void query(std::uint8_t command);
-    void set(std::uint8_t command, const QByteArray& data);
+    const devices::CommandTable* commandTable() const override;
 
+private:
     GuardedValue<QString> dVersion_;
     GuardedValue<QString> btName_;
     std::atomic_bool onLight_{false};

@@ -3,11 +3,11 @@
 #include "devices/report/ByteOrder.h"
 #include "devices/report/FirmwareFile.h"
 #include "devices/report/Report7.h"
+#include "devices/speakerphone/SpeakerphoneCommands.h"
 #include "foundation/log/VXLogger.h"
 
 using report::byte;
 using report::flag;
-using report::Report7Header;
 
 VXSPKDevice::VXSPKDevice() = default;
 VXSPKDevice::~VXSPKDevice() = default;
@@ -18,140 +18,135 @@ void VXSPKDevice::receiveData(const QByteArray& report)
     if (VXHIDDeviceDelegate* upgradeView = hidDeviceUpgradeDelegate()) upgradeView->hidReadData(report, this);
 }
 
-int VXSPKDevice::outputQuery(std::uint8_t group, std::uint8_t command)
+const devices::CommandTable* VXSPKDevice::commandTable() const
 {
-    return output(report::report7Query(group, command));
-}
-
-int VXSPKDevice::outputSet(std::uint8_t command, const QByteArray& data)
-{
-    return output(report::report7Set(kSettingsGroup, command, data));
+    return &speakerphone::commands();
 }
 
 int VXSPKDevice::writeToGetVersion()
 {
-    return outputQuery(kSettingsGroup, 9);
+    return sendGet(speakerphone::Version);
 }
 int VXSPKDevice::writeToGetName()
 {
-    return outputQuery(kSettingsGroup, 3);
+    return sendGet(speakerphone::Name);
 }
 int VXSPKDevice::writeToGetMac()
 {
-    return outputQuery(kSettingsGroup, 1);
+    return sendGet(speakerphone::Mac);
 }
 int VXSPKDevice::writeToGetUUID()
 {
-    return outputQuery(kIdentityGroup, 8);
+    return sendGet(speakerphone::Uuid);
 }
 int VXSPKDevice::writeToGetSN()
 {
-    return outputQuery(kSettingsGroup, 18);
+    return sendGet(speakerphone::SerialNumber);
 }
 // Both light queries ask for light 0 (all lights): the device answers with every light.
 int VXSPKDevice::writeToGetAllLight()
 {
-    return outputSet(12, byte(0));
+    return sendGet(speakerphone::Light, byte(0));
 }
 int VXSPKDevice::writeToSetAllLight(bool on)
 {
-    return outputSet(13, byte(0) + flag(on));
+    return sendSetData(speakerphone::Light, byte(0) + flag(on));
 }
 int VXSPKDevice::writeToGetLight()
 {
-    return outputSet(12, byte(0));
+    return sendGet(speakerphone::Light, byte(0));
 }
 int VXSPKDevice::writeToSetLight(bool on)
 {
-    return outputSet(13, byte(1) + flag(on));
+    return sendSetData(speakerphone::Light, byte(1) + flag(on));
 }
 int VXSPKDevice::writeToGetStandByTime()
 {
-    return outputQuery(kSettingsGroup, 7);
+    return sendGet(speakerphone::StandbyTime);
 }
 int VXSPKDevice::writeToSetStandByTime(std::int64_t time)
 {
-    return outputSet(8, byte(time));
+    return sendSet(speakerphone::StandbyTime, time);
 }
 int VXSPKDevice::writeToGetSound(std::uint64_t sound)
 {
-    return outputSet(10, byte(std::int64_t(sound)));
+    return sendGet(speakerphone::Sound, byte(std::int64_t(sound)));
 }
 int VXSPKDevice::writeToSetSound(std::uint64_t sound, bool on)
 {
-    return outputSet(11, byte(std::int64_t(sound)) + flag(on));
+    return sendSetData(speakerphone::Sound, byte(std::int64_t(sound)) + flag(on));
 }
 int VXSPKDevice::writeToGetNoiseReduction()
 {
-    return outputQuery(kSettingsGroup, 5);
+    return sendGet(speakerphone::NoiseReduction);
 }
 int VXSPKDevice::writeToSetNoiseReduction(bool on)
 {
-    return outputSet(6, flag(on));
+    return sendSet(speakerphone::NoiseReduction, on);
 }
 int VXSPKDevice::writeToGetHDCall()
 {
-    return outputQuery(kSettingsGroup, 14);
+    return sendGet(speakerphone::HdCall);
 }
 int VXSPKDevice::writeToSetHDCall(bool on)
 {
-    return outputSet(15, flag(on));
+    return sendSet(speakerphone::HdCall, on);
 }
 int VXSPKDevice::writeToGetGainLevel()
 {
-    return outputQuery(kSettingsGroup, 16);
+    return sendGet(speakerphone::GainLevel);
 }
 int VXSPKDevice::writeToSetGainLevel(std::int64_t level)
 {
-    return outputSet(17, byte(level));
+    return sendSet(speakerphone::GainLevel, level);
 }
 int VXSPKDevice::writeToGetPickupPattern()
 {
-    return outputQuery(kSettingsGroup, 21);
+    return sendGet(speakerphone::PickupPattern);
 }
 int VXSPKDevice::writeToSetPickupPattern(std::uint8_t pattern)
 {
-    return outputSet(22, byte(pattern));
+    return sendSet(speakerphone::PickupPattern, pattern);
 }
 int VXSPKDevice::writeToGetConnectBack()
 {
-    return outputQuery(kSettingsGroup, 23);
+    return sendGet(speakerphone::ConnectBack);
 }
 int VXSPKDevice::writeToSetConnectBack(bool on)
 {
-    return outputSet(24, flag(on));
+    return sendSet(speakerphone::ConnectBack, on);
 }
 int VXSPKDevice::writeToGetBluetoothSwitch()
 {
-    return outputQuery(kSettingsGroup, 25);
+    return sendGet(speakerphone::BluetoothSwitch);
 }
 int VXSPKDevice::writeToSetBluetoothSwitch(bool on)
 {
-    return outputSet(26, flag(on));
+    return sendSet(speakerphone::BluetoothSwitch, on);
 }
 int VXSPKDevice::writeToGetPlayNoiseReduction()
 {
-    return outputQuery(kSettingsGroup, 27);
+    return sendGet(speakerphone::PlayNoiseReduction);
 }
 int VXSPKDevice::writeToSetPlayNoiseReduction(bool on)
 {
-    return outputSet(28, flag(on));
+    return sendSet(speakerphone::PlayNoiseReduction, on);
 }
 int VXSPKDevice::writeToReset()
 {
-    return outputQuery(kSettingsGroup, 20);
+    return sendAction(speakerphone::Reset);
 }
 int VXSPKDevice::writeToGetMicNums()
 {
-    return outputQuery(kStatusGroup, 11);
+    return sendGet(speakerphone::MicNumbers);
 }
 int VXSPKDevice::writeToGetBatteryAndMicStatus()
 {
-    return outputQuery(kStatusGroup, 12);
+    return sendGet(speakerphone::BatteryAndMicStatus);
 }
 int VXSPKDevice::writeUpgrade(std::int64_t value)
 {
-    return outputQuery(kStatusGroup, value == 0 ? 7 : 8);
+    return sendAction(value == 0 ? speakerphone::UpgradeSwitchOn : speakerphone::UpgradeSwitchOff);
 }
 
 int VXSPKDevice::writeToSetName(const QString& name)
@@ -165,11 +160,14 @@ int VXSPKDevice::writeToSetName(const QString& name)
     }
     const auto total = static_cast<std::uint16_t>(n);
     const QByteArray first = utf8.left(kPacket);
-    const int result =
-        output(report::report7(kSettingsGroup, 4, Report7Header{0, total, std::uint8_t(first.size())}, first));
+    const auto packetHeader = [total](std::uint8_t index, qsizetype length) {
+        return devices::headerBytes(index, static_cast<std::uint8_t>(total >> 8), static_cast<std::uint8_t>(total),
+                                    static_cast<std::uint8_t>(length));
+    };
+    const int result = sendPacket(speakerphone::Name, true, first, packetHeader(0, first.size()));
     if (n <= kPacket || result != 0) return result;
     const QByteArray rest = utf8.mid(kPacket);
-    return output(report::report7(kSettingsGroup, 4, Report7Header{1, total, std::uint8_t(rest.size())}, rest));
+    return sendPacket(speakerphone::Name, true, rest, packetHeader(1, rest.size()));
 }
 
 int VXSPKDevice::writeToSetSN(const QString& serial)
@@ -180,20 +178,20 @@ int VXSPKDevice::writeToSetSN(const QString& serial)
                      kSerialCapacity);
         return -1;
     }
-    return outputSet(19, utf8);
+    return sendSetText(speakerphone::SerialNumber, serial);
 }
 
 int VXSPKDevice::writeToStartUpgrade(std::int64_t type)
 {
-    return sendFeatureData(report::report7Set(kUpgradeGroup, 1, byte(type)));
+    return sendSet(speakerphone::UpgradeStart, type);
 }
 
 int VXSPKDevice::writeToUpgradeByType(std::int64_t type, const QString& path)
 {
     // The length fields say 1 although the file length follows the type in bytes 8 to 11.
     const auto length = static_cast<std::uint32_t>(FirmwareFile::lengthOf(path));
-    return sendFeatureData(
-        report::report7(kUpgradeGroup, 1, Report7Header::regular(1), byte(type) + report::be32(length)));
+    return sendPacket(speakerphone::UpgradeStart, true, byte(type) + report::be32(length),
+                      devices::headerBytes(0, 0, 1, 1));
 }
 
 int VXSPKDevice::writeFinish(const QString& path)
@@ -203,5 +201,5 @@ int VXSPKDevice::writeFinish(const QString& path)
         return -1;
     }
     const auto length = static_cast<std::uint32_t>(FirmwareFile::lengthOf(path));
-    return output(report::report7Set(kUpgradeGroup, 5, report::be32(length)));
+    return sendSet(speakerphone::UpgradeFinish, length);
 }

@@ -61,6 +61,7 @@ public:
     void setUuid(const QByteArray& uuid) { uuid_.set(uuid); }
 
     void receiveData(const QByteArray& report) override;
+    const devices::CommandTable* commandTable() const override;
 
     int writeToGetVersion();
     int writeToGetName();
@@ -116,9 +117,6 @@ public:
     int sendOTAFile(const QString& path, std::int64_t seek, std::int64_t length, std::int64_t sequence);
 
 private:
-    int output(const QByteArray& report) { return sendOutputData(report); }
-    int outputQuery(std::uint8_t group, std::uint8_t command);
-    int outputSet(std::uint8_t command, const QByteArray& data);
     void postProgress(int percent);
 
     VXDelegateSlot upgradeDelegate_;

@@ -4,19 +4,10 @@
 #include "devices/report/FirmwareFile.h"
 #include "devices/report/PacketPacer.h"
 #include "devices/report/Report9.h"
+#include "devices/tonewell/TonewellCommands.h"
 #include "foundation/log/VXLogger.h"
 
-using report::Report9Header;
-
 namespace {
-
-// Functions (command families) of the unit-addressed protocol.
-constexpr std::uint8_t kPower = 0;
-constexpr std::uint8_t kIdentity = 1;
-constexpr std::uint8_t kPrompt = 2;
-constexpr std::uint8_t kAudio = 5;
-constexpr std::uint8_t kBluetooth = 6;
-constexpr std::uint8_t kUpgrade = 9;
 
 QByteArray one(int value)
 {
@@ -28,28 +19,26 @@ QByteArray one(int value)
 VXTonewellDevice::VXTonewellDevice() = default;
 VXTonewellDevice::~VXTonewellDevice() = default;
 
-int VXTonewellDevice::command(std::uint8_t control, std::uint8_t function, std::uint8_t subtype, std::uint8_t cmd,
-                              const QByteArray& data)
+const devices::CommandTable* VXTonewellDevice::commandTable() const
 {
-    return sendOutputData(
-        report::report9(control, function, subtype, cmd, Report9Header::regular(int(data.size())), data));
+    return &tonewell::commands();
 }
 
 int VXTonewellDevice::hidGetStandByTime(std::uint8_t control)
 {
-    return command(control, kPower, 0, 3);
+    return sendGet(tonewell::StandbyTime, {}, control);
 }
 
 int VXTonewellDevice::hidSetStandByTime(std::int16_t time, std::uint8_t control)
 {
     // A time of 0 switches the stand-by off: [0, 0, 0]; any other is [1, time low, time high].
     const QByteArray data = time == 0 ? QByteArray(3, '\0') : one(1) + report::le16(static_cast<std::uint16_t>(time));
-    return command(control, kPower, 0, 2, data);
+    return sendSetData(tonewell::StandbyTime, data, control);
 }
 
 int VXTonewellDevice::hidGetPCBA(std::uint8_t control)
 {
-    return command(control, kIdentity, 0, 1);
+    return sendGet(tonewell::Pcba, {}, control);
 }
 
 int VXTonewellDevice::hidSetPCBA(const QString& pcba, std::uint8_t control)
@@ -59,13 +48,12 @@ int VXTonewellDevice::hidSetPCBA(const QString& pcba, std::uint8_t control)
         VX_LOG_ERROR("PCBA text of %d bytes refused", static_cast<int>(utf8.size()));
         return -1;
     }
-    return command(control, kIdentity, 0, 0, utf8);
+    return sendSetText(tonewell::Pcba, pcba, control);
 }
 
 int VXTonewellDevice::hidGetSN(std::uint8_t control)
 {
-    // The packet length reads 1 although no data follows.
-    return sendOutputData(report::report9(control, kIdentity, 0, 3, Report9Header::raw(0, 0, 0, 1)));
+    return sendGet(tonewell::SerialNumber, {}, control);
 }
 
 int VXTonewellDevice::hidSetSN(const QString& serial, std::uint8_t control)
@@ -75,73 +63,73 @@ int VXTonewellDevice::hidSetSN(const QString& serial, std::uint8_t control)
         VX_LOG_ERROR("serial number of %d bytes refused", static_cast<int>(utf8.size()));
         return -1;
     }
-    return command(control, kIdentity, 0, 2, utf8);
+    return sendSetText(tonewell::SerialNumber, serial, control);
 }
 
 int VXTonewellDevice::hidGetVersion(std::uint8_t control)
 {
-    return command(control, kIdentity, 0, 4);
+    return sendGet(tonewell::Version, {}, control);
 }
 int VXTonewellDevice::hidReset(bool flag, std::uint8_t control)
 {
-    return command(control, kIdentity, 0, 5, report::flag(flag));
+    return sendSet(tonewell::Reset, flag, control);
 }
 
 int VXTonewellDevice::hidSetNotificationSound(std::uint8_t sound, bool on, std::uint8_t language, std::uint8_t control)
 {
-    return command(control, kPrompt, 5, 0, one(sound) + report::flag(on) + one(language));
+    return sendSetData(tonewell::NotificationSound, one(sound) + report::flag(on) + one(language), control);
 }
 
 int VXTonewellDevice::hidGetNotificationSound(std::uint8_t sound, std::uint8_t control)
 {
-    return command(control, kPrompt, 5, 1, one(sound));
+    return sendGet(tonewell::NotificationSound, one(sound), control);
 }
 
 int VXTonewellDevice::hidSetDOALight(bool on, std::uint8_t control)
 {
-    return command(control, kPrompt, 2, 9, report::flag(on));
+    return sendSet(tonewell::DoaLight, on, control);
 }
 int VXTonewellDevice::hidGetDOALight(std::uint8_t control)
 {
-    return command(control, kPrompt, 2, 10);
+    return sendGet(tonewell::DoaLight, {}, control);
 }
 int VXTonewellDevice::hidSetAudioGain(std::int8_t gain, std::uint8_t control)
 {
-    return command(control, kAudio, 0, 10, one(gain));
+    return sendSet(tonewell::AudioGain, gain, control);
 }
 int VXTonewellDevice::hidGetAudioGain(std::uint8_t control)
 {
-    return command(control, kAudio, 0, 11);
+    return sendGet(tonewell::AudioGain, {}, control);
 }
 int VXTonewellDevice::hidGetBluetooth(std::uint8_t control)
 {
-    return command(control, kBluetooth, 3, 0);
+    return sendGet(tonewell::Bluetooth, {}, control);
 }
 int VXTonewellDevice::hidSetBluetooth(bool on, std::uint8_t control)
 {
-    return command(control, kBluetooth, 3, 1, report::flag(on));
+    return sendSet(tonewell::Bluetooth, on, control);
 }
 int VXTonewellDevice::hidGetBtMode(std::uint8_t control)
 {
-    return command(control, kBluetooth, 3, 2);
+    return sendGet(tonewell::BtMode, {}, control);
 }
 int VXTonewellDevice::hidSetBtMode(std::uint8_t mode, std::uint8_t control)
 {
-    return command(control, kBluetooth, 3, 3, one(mode));
+    return sendSet(tonewell::BtMode, mode, control);
 }
 int VXTonewellDevice::hidGetBtReconnect(std::uint8_t control)
 {
-    return command(control, kBluetooth, 3, 4);
+    return sendGet(tonewell::BtReconnect, {}, control);
 }
 
 int VXTonewellDevice::hidSetBtReconnect(bool on, std::uint16_t time, std::uint8_t control)
 {
-    return command(control, kBluetooth, 3, 5, report::flag(on) + report::le16(time));
+    return sendSetData(tonewell::BtReconnect, report::flag(on) + report::le16(time), control);
 }
 
 int VXTonewellDevice::hidGetBtName(std::uint8_t control)
 {
-    return command(control, kBluetooth, 3, 6);
+    return sendGet(tonewell::BtName, {}, control);
 }
 
 int VXTonewellDevice::hidSetBtName(const QString& name, std::uint8_t control)
@@ -160,8 +148,11 @@ int VXTonewellDevice::hidSetBtName(const QString& name, std::uint8_t control)
     std::uint8_t index = 0;
     for (qsizetype start = 0; start < payload.size(); start += report::kReport9Capacity, ++index) {
         const QByteArray piece = payload.mid(start, report::kReport9Capacity);
-        result = sendOutputData(
-            report::report9(control, kBluetooth, 3, 7, Report9Header{index, total, std::uint8_t(piece.size())}, piece));
+        result = sendPacket(
+            tonewell::BtName, true, piece,
+            devices::headerBytes(index, static_cast<std::uint8_t>(total), static_cast<std::uint8_t>(total >> 8),
+                                 static_cast<std::uint8_t>(piece.size())),
+            control);
         if (result != 0) return result;
         pacer.pause();
     }
@@ -170,7 +161,7 @@ int VXTonewellDevice::hidSetBtName(const QString& name, std::uint8_t control)
 
 int VXTonewellDevice::hidGetBtAddress(std::uint8_t type, std::uint8_t control)
 {
-    return command(control, kBluetooth, 3, 8, one(type));
+    return sendGet(tonewell::BtAddress, one(type), control);
 }
 
 int VXTonewellDevice::hidSetBtAddress(const QString& address, std::uint8_t type, std::uint8_t control)
@@ -182,16 +173,16 @@ int VXTonewellDevice::hidSetBtAddress(const QString& address, std::uint8_t type,
         VX_LOG_ERROR("Bluetooth address refused: not six hexadecimal bytes");
         return -1;
     }
-    return command(control, kBluetooth, 3, 9, one(type) + *bytes);
+    return sendSetData(tonewell::BtAddress, one(type) + *bytes, control);
 }
 
 int VXTonewellDevice::hidGetBtStatus(std::uint8_t control)
 {
-    return command(control, kBluetooth, 3, 10);
+    return sendGet(tonewell::BtStatus, {}, control);
 }
 int VXTonewellDevice::hidBtSearch(std::uint8_t control)
 {
-    return command(control, kBluetooth, 3, 11);
+    return sendAction(tonewell::BtSearch, control);
 }
 
 int VXTonewellDevice::hidPairBtAddress(const QByteArray& address, std::uint8_t control)
@@ -200,29 +191,29 @@ int VXTonewellDevice::hidPairBtAddress(const QByteArray& address, std::uint8_t c
         VX_LOG_ERROR("pairing data of %d bytes refused", static_cast<int>(address.size()));
         return -1;
     }
-    return command(control, kBluetooth, 3, 12, address);
+    return sendSetData(tonewell::PairBtAddress, address, control);
 }
 
 int VXTonewellDevice::hidSetBaudRate(std::int32_t rate, std::uint8_t control)
 {
-    return command(control, kBluetooth, 4, 0, report::le32(static_cast<std::uint32_t>(rate)) + one(0));
+    return sendSetData(tonewell::BaudRate, report::le32(static_cast<std::uint32_t>(rate)) + one(0), control);
 }
 
 int VXTonewellDevice::hidStartUpgradeMachine(std::uint8_t control)
 {
-    return command(control, kUpgrade, 0, 0);
+    return sendAction(tonewell::UpgradeMachineStart, control);
 }
 int VXTonewellDevice::hidStartUpgradeControl(std::uint8_t control)
 {
-    return command(control, kUpgrade, 0, 1);
+    return sendAction(tonewell::UpgradeControlStart, control);
 }
 int VXTonewellDevice::hidEndUpgradeControl(std::uint8_t control)
 {
-    return command(control, kUpgrade, 0, 4);
+    return sendAction(tonewell::UpgradeControlEnd, control);
 }
 int VXTonewellDevice::hidEndUpgradeMachine(std::uint8_t control)
 {
-    return command(control, kUpgrade, 0, 5);
+    return sendAction(tonewell::UpgradeMachineEnd, control);
 }
 
 int VXTonewellDevice::sendCustomCmd(const QByteArray& bytes)

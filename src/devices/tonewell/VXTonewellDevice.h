@@ -76,10 +76,10 @@ public:
     int hidSendFile(const QString& path, std::uint8_t control);
     int hidDongleSendFile(const QString& path, std::uint8_t control);
 
+    const devices::CommandTable* commandTable() const override;
+
 private:
     enum class Pacing { TailPause, FlowControl };
-    int command(std::uint8_t control, std::uint8_t function, std::uint8_t subtype, std::uint8_t command,
-                const QByteArray& data = {});
     int sendFile(const QString& path, std::uint8_t control, Pacing pacing);
 
     std::atomic_bool sleepingForWait_{false};

@@ -1,24 +1,14 @@
 #include "devices/webcam/VXWSeriesDevice.h"
 
 #include "devices/core/ProductTable.h"
-#include "devices/report/ByteOrder.h"
 #include "devices/report/FirmwareFile.h"
 #include "devices/report/FirmwarePacket.h"
 #include "devices/report/PacketPacer.h"
 #include "devices/report/Report7.h"
+#include "devices/webcam/WebcamCommands.h"
 #include "foundation/log/VXLogger.h"
 
-using report::be16;
-using report::byte;
-using report::flag;
-
 namespace {
-
-// The exposure mode goes as 2 for automatic and 1 for manual.
-QByteArray exposureFlag(bool automatic)
-{
-    return QByteArray(1, automatic ? '\2' : '\1');
-}
 
 bool isPacedType(std::uint64_t deviceType)
 {
@@ -30,264 +20,259 @@ bool isPacedType(std::uint64_t deviceType)
 VXWSeriesDevice::VXWSeriesDevice() = default;
 VXWSeriesDevice::~VXWSeriesDevice() = default;
 
-int VXWSeriesDevice::query(std::uint8_t group, std::uint8_t command)
+const devices::CommandTable* VXWSeriesDevice::commandTable() const
 {
-    return sendOutputData(report::report7Query(group, command));
-}
-
-int VXWSeriesDevice::set(std::uint8_t command, const QByteArray& data)
-{
-    return sendOutputData(report::report7Set(kCameraGroup, command, data));
+    return &webcam::commands();
 }
 
 int VXWSeriesDevice::writeToGetBrightness()
 {
-    return query(kCameraGroup, 1);
+    return sendGet(webcam::Brightness);
 }
 int VXWSeriesDevice::writeToSetBrightness(std::int32_t value)
 {
-    return set(2, be16(value));
+    return sendSet(webcam::Brightness, value);
 }
 int VXWSeriesDevice::writeToGetContrast()
 {
-    return query(kCameraGroup, 3);
+    return sendGet(webcam::Contrast);
 }
 int VXWSeriesDevice::writeToSetContrast(std::int32_t value)
 {
-    return set(4, be16(value));
+    return sendSet(webcam::Contrast, value);
 }
 int VXWSeriesDevice::writeToGetSaturation()
 {
-    return query(kCameraGroup, 7);
+    return sendGet(webcam::Saturation);
 }
 int VXWSeriesDevice::writeToSetSaturation(std::int32_t value)
 {
-    return set(8, be16(value));
+    return sendSet(webcam::Saturation, value);
 }
 int VXWSeriesDevice::writeToGetWhiteBalanceValue()
 {
-    return query(kCameraGroup, 11);
+    return sendGet(webcam::WhiteBalanceValue);
 }
 int VXWSeriesDevice::writeToSetWhiteBalanceValue(std::int32_t value)
 {
-    return set(12, be16(value));
+    return sendSet(webcam::WhiteBalanceValue, value);
 }
 int VXWSeriesDevice::writeToGetPLFreq()
 {
-    return query(kCameraGroup, 15);
+    return sendGet(webcam::PowerLineFrequency);
 }
 int VXWSeriesDevice::writeToSetPLFreq(std::int64_t value)
 {
-    return set(16, byte(value));
+    return sendSet(webcam::PowerLineFrequency, value);
 }
 int VXWSeriesDevice::writeToGetFocusValue()
 {
-    return query(kCameraGroup, 17);
+    return sendGet(webcam::FocusValue);
 }
 int VXWSeriesDevice::writeToSetFocusValue(std::int32_t value)
 {
-    return set(18, be16(value));
+    return sendSet(webcam::FocusValue, value);
 }
 int VXWSeriesDevice::writeToGetExposureValue()
 {
-    return query(kCameraGroup, 19);
+    return sendGet(webcam::ExposureValue);
 }
 int VXWSeriesDevice::writeToSetExposureValue(std::int32_t value)
 {
-    return set(20, be16(value));
+    return sendSet(webcam::ExposureValue, value);
 }
 int VXWSeriesDevice::writeToGetResolution()
 {
-    return query(kCameraGroup, 21);
+    return sendGet(webcam::Resolution);
 }
 int VXWSeriesDevice::writeToSetResolution(std::int32_t value)
 {
-    return set(22, be16(value));
+    return sendSet(webcam::Resolution, value);
 }
 int VXWSeriesDevice::writeToGetFrameRate()
 {
-    return query(kCameraGroup, 23);
+    return sendGet(webcam::FrameRate);
 }
 int VXWSeriesDevice::writeToSetFrameRate(std::int32_t value)
 {
-    return set(24, be16(value));
+    return sendSet(webcam::FrameRate, value);
 }
 int VXWSeriesDevice::writeToGetVision()
 {
-    return query(kCameraGroup, 25);
+    return sendGet(webcam::Vision);
 }
 int VXWSeriesDevice::writeToSetVision(std::int32_t value)
 {
-    return set(26, be16(value));
+    return sendSet(webcam::Vision, value);
 }
 int VXWSeriesDevice::writeToGetPriority()
 {
-    return query(kCameraGroup, 27);
+    return sendGet(webcam::Priority);
 }
 int VXWSeriesDevice::writeToSetPriority(std::int64_t value)
 {
-    return set(28, byte(value));
+    return sendSet(webcam::Priority, value);
 }
 int VXWSeriesDevice::writeToGetHDR()
 {
-    return query(kCameraGroup, 29);
+    return sendGet(webcam::Hdr);
 }
 int VXWSeriesDevice::writeToSetHDR(bool on)
 {
-    return set(30, flag(on));
+    return sendSet(webcam::Hdr, on);
 }
 int VXWSeriesDevice::writeToGetCameraMode()
 {
-    return query(kCameraGroup, 31);
+    return sendGet(webcam::CameraMode);
 }
 int VXWSeriesDevice::writeToSetCameraModel(std::int64_t mode)
 {
-    return set(32, byte(mode));
+    return sendSet(webcam::CameraMode, mode);
 }
 int VXWSeriesDevice::writeToGetName()
 {
-    return query(kCameraGroup, 33);
+    return sendGet(webcam::Name);
 }
 int VXWSeriesDevice::writeToGetExposureMode()
 {
-    return query(kCameraGroup, 35);
+    return sendGet(webcam::ExposureMode);
 }
 int VXWSeriesDevice::writeToSetExposureMode(bool automatic)
 {
-    return set(36, exposureFlag(automatic));
+    return sendSet(webcam::ExposureMode, automatic);
 }
 int VXWSeriesDevice::writeToGetFocusMode()
 {
-    return query(kCameraGroup, 37);
+    return sendGet(webcam::FocusMode);
 }
 int VXWSeriesDevice::writeToSetFocusMode(bool on)
 {
-    return set(38, flag(on));
+    return sendSet(webcam::FocusMode, on);
 }
 int VXWSeriesDevice::writeToGetFilter()
 {
-    return query(kCameraGroup, 39);
+    return sendGet(webcam::Filter);
 }
 int VXWSeriesDevice::writeToSetFilter(std::int64_t preset)
 {
-    return set(40, byte(preset));
+    return sendSet(webcam::Filter, preset);
 }
 int VXWSeriesDevice::writeToGetSharpen()
 {
-    return query(kCameraGroup, 41);
+    return sendGet(webcam::Sharpness);
 }
 int VXWSeriesDevice::writeToSetSharpen(std::int32_t value)
 {
-    return set(42, be16(value));
+    return sendSet(webcam::Sharpness, value);
 }
 int VXWSeriesDevice::writeToGetWhiteBalanceMode()
 {
-    return query(kCameraGroup, 43);
+    return sendGet(webcam::WhiteBalanceMode);
 }
 int VXWSeriesDevice::writeToSetWhiteBalanceMode(bool on)
 {
-    return set(44, flag(on));
+    return sendSet(webcam::WhiteBalanceMode, on);
 }
 int VXWSeriesDevice::writeToGetZoomMode()
 {
-    return query(kCameraGroup, 45);
+    return sendGet(webcam::ZoomMode);
 }
 int VXWSeriesDevice::writeToSetZoomMode(bool on)
 {
-    return set(46, flag(on));
+    return sendSet(webcam::ZoomMode, on);
 }
 int VXWSeriesDevice::writeToGetZoomValue()
 {
-    return query(kCameraGroup, 47);
+    return sendGet(webcam::ZoomValue);
 }
 int VXWSeriesDevice::writeToSetZoomValue(std::int32_t value)
 {
-    return set(48, be16(value));
+    return sendSet(webcam::ZoomValue, value);
 }
 int VXWSeriesDevice::writeToGetWatermask()
 {
-    return query(kCameraGroup, 49);
+    return sendGet(webcam::Watermask);
 }
 int VXWSeriesDevice::writeToSetWatermask(bool on)
 {
-    return set(50, flag(on));
+    return sendSet(webcam::Watermask, on);
 }
 int VXWSeriesDevice::writeToGetHorizontalFlip()
 {
-    return query(kCameraGroup, 51);
+    return sendGet(webcam::HorizontalFlip);
 }
 int VXWSeriesDevice::writeToSetHorizontalFlip(bool on)
 {
-    return set(52, flag(on));
+    return sendSet(webcam::HorizontalFlip, on);
 }
 int VXWSeriesDevice::writeToGetVerticalFlip()
 {
-    return query(kCameraGroup, 53);
+    return sendGet(webcam::VerticalFlip);
 }
 int VXWSeriesDevice::writeToSetVerticalFlip(bool on)
 {
-    return set(54, flag(on));
+    return sendSet(webcam::VerticalFlip, on);
 }
 int VXWSeriesDevice::writeToGetProtection()
 {
-    return query(kCameraGroup, 55);
+    return sendGet(webcam::Protection);
 }
 int VXWSeriesDevice::writeToSetProtection(bool on)
 {
-    return set(56, flag(on));
+    return sendSet(webcam::Protection, on);
 }
 int VXWSeriesDevice::writeToGetNoiseRedution()
 {
-    return query(kCameraGroup, 85);
+    return sendGet(webcam::NoiseReduction);
 }
 int VXWSeriesDevice::writeToSetNoiseRedution(bool on)
 {
-    return set(86, flag(on));
+    return sendSet(webcam::NoiseReduction, on);
 }
 int VXWSeriesDevice::writeToGetHVB()
 {
-    return query(kCameraGroup, 91);
+    return sendGet(webcam::Hvb);
 }
 int VXWSeriesDevice::writeToSetHVB(bool on)
 {
-    return set(92, flag(on));
+    return sendSet(webcam::Hvb, on);
 }
 
 int VXWSeriesDevice::writeToMoveTop()
 {
-    return query(kCameraGroup, 57);
+    return sendAction(webcam::MoveTop);
 }
 int VXWSeriesDevice::writeToMoveBottom()
 {
-    return query(kCameraGroup, 58);
+    return sendAction(webcam::MoveBottom);
 }
 int VXWSeriesDevice::writeToMoveLeft()
 {
-    return query(kCameraGroup, 59);
+    return sendAction(webcam::MoveLeft);
 }
 int VXWSeriesDevice::writeToMoveRight()
 {
-    return query(kCameraGroup, 60);
+    return sendAction(webcam::MoveRight);
 }
 int VXWSeriesDevice::writeToGetVersion()
 {
-    return query(kDeviceGroup, 9);
+    return sendGet(webcam::Version);
 }
 int VXWSeriesDevice::writeToGetSN()
 {
-    return query(kDeviceGroup, 18);
+    return sendGet(webcam::SerialNumber);
 }
 int VXWSeriesDevice::writeToReset()
 {
-    return query(kDeviceGroup, 20);
+    return sendAction(webcam::Reset);
 }
 int VXWSeriesDevice::writeToOTABegin()
 {
-    return query(kUpgradeGroup, 1);
+    return sendAction(webcam::UpgradeBegin);
 }
 int VXWSeriesDevice::writeVerify()
 {
-    return query(kUpgradeGroup, 4);
+    return sendAction(webcam::UpgradeVerify);
 }
 
 int VXWSeriesDevice::writeToSetName(const QString& name)
@@ -298,13 +283,13 @@ int VXWSeriesDevice::writeToSetName(const QString& name)
                      report::report7Capacity(report::kReport7Size));
         return -1;
     }
-    return set(34, utf8);
+    return sendSetText(webcam::Name, name);
 }
 
 int VXWSeriesDevice::writeToOTAEnd(const QString& path)
 {
     const auto length = static_cast<std::uint32_t>(FirmwareFile::lengthOf(path));
-    return sendOutputData(report::report7(kUpgradeGroup, 5, report::Report7Header::regular(4), report::be32(length)));
+    return sendSet(webcam::UpgradeEnd, length);
 }
 
 int VXWSeriesDevice::writeToOTAFile(const QString& path)

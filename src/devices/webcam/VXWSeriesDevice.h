@@ -143,10 +143,9 @@ public:
     static VXFilterPreset getFilterW110_2KData(std::int64_t preset);
     static VXFilterPreset getFilterW110_4KData(std::int64_t preset);
 
-private:
-    int query(std::uint8_t group, std::uint8_t command);
-    int set(std::uint8_t command, const QByteArray& data);
+    const devices::CommandTable* commandTable() const override;
 
+private:
     std::int64_t filter_ = 0;
     std::int32_t zoomValue_ = 0;
 };

@@ -1,0 +1,66 @@
+#include "devices/command/DeviceValue.h"
+
+#include <QStringList>
+
+namespace devices {
+
+namespace {
+
+constexpr int kBytesPerPart = 3;
+
+template <class... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+
+} // namespace
+
+QString FirmwareVersion::part(int part, int base) const
+{
+    const qsizetype start = qsizetype(part) * kBytesPerPart;
+    if (part < 0 || bytes.size() < start + kBytesPerPart) {
+        return {};
+    }
+    return QStringLiteral("%1.%2.%3")
+        .arg(static_cast<std::uint8_t>(bytes[start]), 0, base)
+        .arg(static_cast<std::uint8_t>(bytes[start + 1]), 0, base)
+        .arg(static_cast<std::uint8_t>(bytes[start + 2]), 0, base);
+}
+
+QString FirmwareVersion::text(int base) const
+{
+    QStringList parts;
+    for (int index = 0; !part(index, base).isNull(); ++index) {
+        parts << part(index, base);
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+QString describe(const DeviceValue& value)
+{
+    return std::visit(
+        Overloaded{
+            [](std::monostate) { return QStringLiteral("nothing"); },
+            [](bool on) { return QStringLiteral("flag %1").arg(on ? 1 : 0); },
+            [](std::int64_t number) { return QStringLiteral("number %1").arg(number); },
+            [](const QString& text) { return QStringLiteral("text (%1 characters)").arg(text.size()); },
+            [](const QByteArray& bytes) { return QStringLiteral("%1 bytes").arg(bytes.size()); },
+            [](const Acknowledgement& answer) {
+                return QStringLiteral("status 0x%1").arg(answer.status, 2, 16, QLatin1Char('0'));
+            },
+            [](const SelectorFlag& flag) {
+                return QStringLiteral("selector %1 flag %2").arg(flag.selector).arg(flag.on);
+            },
+            [](const RangedValue& ranged) {
+                return QStringLiteral("%1 (default %2, %3 to %4)")
+                    .arg(ranged.value)
+                    .arg(ranged.defaultValue)
+                    .arg(ranged.minimum)
+                    .arg(ranged.maximum);
+            },
+            [](const FirmwareVersion& version) { return QStringLiteral("version %1").arg(version.text()); },
+        },
+        value);
+}
+
+} // namespace devices

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+// The typed values a device reply is decoded into, once, by its family's command table
+// (CommandTable.h). Pages, upgrade views and the mute watch receive these instead of raw bytes.
+namespace devices {
+
+// The answer to a set command or an action: the device's status byte.
+struct Acknowledgement {
+    static constexpr std::uint8_t kAccepted = 0x20;
+    static constexpr std::uint8_t kWriteError = 0x40;
+    std::uint8_t status = 0;
+    bool accepted() const { return status == kAccepted; }
+    friend bool operator==(const Acknowledgement&, const Acknowledgement&) = default;
+};
+
+// A switch reported behind the selector it belongs to (which light, which prompt sound).
+struct SelectorFlag {
+    std::uint8_t selector = 0;
+    bool on = false;
+    friend bool operator==(const SelectorFlag&, const SelectorFlag&) = default;
+};
+
+// A slider setting with the range the device allows.
+struct RangedValue {
+    std::int64_t value = 0;
+    std::int64_t defaultValue = 0;
+    std::int64_t minimum = 0;
+    std::int64_t maximum = 0;
+    friend bool operator==(const RangedValue&, const RangedValue&) = default;
+};
+
+// A firmware version as its version bytes: three per firmware part, one or two parts.
+struct FirmwareVersion {
+    QByteArray bytes;
+    // Part `part` (0 or 1) as "%hhx.%hhx.%hhx" (lower-case hexadecimal, no leading zeros; base 10
+    // for the families that count in decimal); a null text when the reply did not carry that part.
+    QString part(int part = 0, int base = 16) const;
+    // Every part carried, joined by "/".
+    QString text(int base = 16) const;
+    friend bool operator==(const FirmwareVersion&, const FirmwareVersion&) = default;
+};
+
+// bool: a switch; std::int64_t: a number; QString: a text (name, serial number); QByteArray:
+// fixed fields or a whole report the page reads itself (addresses, lists, UUIDs).
+using DeviceValue = std::variant<std::monostate, bool, std::int64_t, QString, QByteArray, Acknowledgement, SelectorFlag,
+                                 RangedValue, FirmwareVersion>;
+
+// The value as T, or std::nullopt when it holds another kind.
+template <class T>
+std::optional<T> valueAs(const DeviceValue& value)
+{
+    if (const T* held = std::get_if<T>(&value)) {
+        return *held;
+    }
+    return std::nullopt;
+}
+
+// A short description for log lines ("flag 1", "text (5 characters)"); never the text itself,
+// which may be a credential.
+QString describe(const DeviceValue& value);
+
+} // namespace devices

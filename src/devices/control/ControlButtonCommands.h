@@ -1,0 +1,29 @@
+#pragma once
+
+#include "devices/command/CommandTable.h"
+
+// The settings of the USB mute/control button (VXUSBControllerDevice): 32-byte output reports 7.
+namespace controlbutton {
+
+enum Setting : devices::SettingId {
+    Version,
+    Light,
+    Restore,
+    GainLevel,
+    UpgradeBegin,
+    UpgradeProgress,
+    UpgradeResult,
+    UpgradeEnd,
+    ButtonSetting,
+    KeyEvent,
+    CurrentSoftPhone,
+    ButtonFunction,
+    Sync,
+    NoticeSoftPhone,
+    RoomButton,
+    UsbFeedback,
+};
+
+const devices::CommandTable& commands();
+
+} // namespace controlbutton

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "devices/command/CommandTable.h"
+
+// The settings of the headsets (VXESHeadsDevice): 32-byte feature reports 7.
+namespace headset {
+
+enum Setting : devices::SettingId {
+    Version,
+    SerialNumber,
+    Name,
+    StandbyTime,
+    ShutDownTime,
+    Beep,
+    Reset,
+    Monitor,
+    RemainingTime,
+    TouchStatus,
+    UpgradeBegin,
+    UpgradeProgress,
+    UpgradeResult,
+    UpgradeEnd,
+};
+
+const devices::CommandTable& commands();
+
+} // namespace headset
