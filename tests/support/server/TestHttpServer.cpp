@@ -27,6 +27,11 @@ struct TestHttpServer::Impl {
             request.headers.insert(QByteArray::fromStdString(name).toLower(), QByteArray::fromStdString(value));
         }
         request.body = QByteArray::fromStdString(in.body);
+        for (const auto& [name, file] : in.files) {
+            request.parts.insert(QString::fromStdString(name),
+                                 Part{QByteArray::fromStdString(file.content), QString::fromStdString(file.filename),
+                                      QByteArray::fromStdString(file.content_type)});
+        }
 
         Handler handler;
         {

@@ -46,13 +46,20 @@ public:
             return response;
         }
     };
+    // One part of a "multipart/form-data" body.
+    struct Part {
+        QByteArray content;
+        QString fileName; // empty for a text field
+        QByteArray contentType;
+    };
     // Computes the answer from the request (for replies that depend on it).
     struct Request {
         QByteArray method;
         QString path;
-        QMap<QString, QString> query;
+        QMap<QString, QString> query;         // query items and the fields of a form-encoded body
         QMap<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
+        QMap<QString, Part> parts; // by field name, for a multipart body
     };
     using Handler = std::function<Response(const Request& request)>;
 
