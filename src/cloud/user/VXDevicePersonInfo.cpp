@@ -1,0 +1,312 @@
+#include "cloud/user/VXDevicePersonInfo.h"
+
+#include "cloud/account/VXAccountServiceSettings.h"
+#include "cloud/crypto/VXDes.h"
+#include "foundation/config/KestrovaConfig.h"
+#include "foundation/strings/VXUtils.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/keychain/Keychain.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Every field a log-in reply may fill, by its exact name.
+enum class FieldKind { PersistedText, Cname, Token, Password, AutoLogin, SessionBool, SessionInteger, SessionText };
+
+struct Field {
+    const char* name;
+    FieldKind kind;
+};
+
+constexpr Field kFields[] = {
+    {"account", FieldKind::PersistedText},
+    {"nickName", FieldKind::PersistedText},
+    {"mobile", FieldKind::PersistedText},
+    {"email", FieldKind::PersistedText},
+    {"userId", FieldKind::PersistedText},
+    {"country", FieldKind::PersistedText},
+    {"avatar", FieldKind::PersistedText},
+    {"cname", FieldKind::Cname},
+    {"token", FieldKind::Token},
+    {"userPassword", FieldKind::Password},
+    {"userAutoLogin", FieldKind::AutoLogin},
+    {"isLoginSuccess", FieldKind::SessionBool},
+    {"needBindMobile", FieldKind::SessionBool},
+    {"activestatus", FieldKind::SessionInteger},
+    {"delstatus", FieldKind::SessionInteger},
+    {"misscount", FieldKind::SessionInteger},
+    {"registerWay", FieldKind::SessionInteger},
+    {"status", FieldKind::SessionInteger},
+    {"utype", FieldKind::SessionInteger},
+    {"userName", FieldKind::SessionText},
+    {"password", FieldKind::SessionText},
+    {"userID", FieldKind::SessionText},
+    {"activeCode", FieldKind::SessionText},
+    {"area", FieldKind::SessionText},
+    {"birthday", FieldKind::SessionText},
+    {"cid", FieldKind::SessionText},
+    {"companyname", FieldKind::SessionText},
+    {"createDate", FieldKind::SessionText},
+    {"Id", FieldKind::SessionText},
+    {"notify", FieldKind::SessionText},
+    {"possy", FieldKind::SessionText},
+    {"profile", FieldKind::SessionText},
+    {"province", FieldKind::SessionText},
+    {"registersource", FieldKind::SessionText},
+    {"scale", FieldKind::SessionText},
+    {"sig", FieldKind::SessionText},
+    {"yzxname", FieldKind::SessionText},
+    {"yzxpwd", FieldKind::SessionText},
+};
+
+const Field* findField(const QString& name)
+{
+    const auto found = std::find_if(std::begin(kFields), std::end(kFields),
+                                    [&name](const Field& field) { return name == QLatin1String(field.name); });
+    return found == std::end(kFields) ? nullptr : found;
+}
+
+// A reply value as text: texts as they are, numbers as their digits, null as the empty text.
+QString textOf(const QJsonValue& value)
+{
+    switch (value.type()) {
+        case QJsonValue::String:
+            return value.toString();
+        case QJsonValue::Double: {
+            const double number = value.toDouble();
+            if (number == static_cast<double>(static_cast<qint64>(number))) {
+                return QString::number(static_cast<qint64>(number));
+            }
+            return QString::number(number, 'g', QLocale::FloatingPointShortest);
+        }
+        case QJsonValue::Bool:
+            return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        default:
+            return QStringLiteral("");
+    }
+}
+
+int integerOf(const QJsonValue& value)
+{
+    switch (value.type()) {
+        case QJsonValue::Double:
+            return static_cast<int>(std::clamp(value.toDouble(), -2147483648.0, 2147483647.0));
+        case QJsonValue::String:
+            return VXUtils::lenientInt(value.toString());
+        case QJsonValue::Bool:
+            return value.toBool() ? 1 : 0;
+        default:
+            return 0;
+    }
+}
+
+std::unique_ptr<VXDevicePersonInfo>& sharedRecord()
+{
+    static std::unique_ptr<VXDevicePersonInfo> record;
+    return record;
+}
+
+} // namespace
+
+VXDevicePersonInfo::VXDevicePersonInfo(platform::UserDefaults* defaults, std::shared_ptr<platform::Keychain> keychain,
+                                       std::optional<QString> payloadKey)
+    : defaults_(defaults), keychain_(std::move(keychain)), payloadKey_(std::move(payloadKey))
+{
+}
+
+VXDevicePersonInfo& VXDevicePersonInfo::sharedInstanced()
+{
+    std::unique_ptr<VXDevicePersonInfo>& record = sharedRecord();
+    if (!record) {
+        record = std::make_unique<VXDevicePersonInfo>(nullptr, platform::Keychain::shared(),
+                                                      VXAccountServiceSettings::configuredPayloadKey());
+    }
+    return *record;
+}
+
+void VXDevicePersonInfo::attempDealloc()
+{
+    std::unique_ptr<VXDevicePersonInfo>& record = sharedRecord();
+    VXDevicePersonInfo& current = sharedInstanced();
+    current.setAvatar(QString());
+    current.setCountry(QString());
+    current.setUserPassword(QString());
+    current.setToken(QString());
+    record.reset();
+}
+
+void VXDevicePersonInfo::resetSharedForTesting()
+{
+    sharedRecord().reset();
+}
+
+platform::UserDefaults& VXDevicePersonInfo::defaults() const
+{
+    return defaults_ != nullptr ? *defaults_ : platform::UserDefaults::standard();
+}
+
+QString VXDevicePersonInfo::persisted(const char* key) const
+{
+    const QString name = QLatin1String(key);
+    if (!defaults().contains(name)) {
+        return {};
+    }
+    return defaults().stringForKey(name);
+}
+
+void VXDevicePersonInfo::setPersisted(const char* key, const QString& value)
+{
+    const QString name = QLatin1String(key);
+    if (value.isEmpty()) {
+        defaults().remove(name);
+    } else {
+        defaults().setValue(name, value);
+    }
+    defaults().synchronize();
+}
+
+void VXDevicePersonInfo::setCname(const QJsonValue& value)
+{
+    setPersisted(kCnameKey, value.isString() ? value.toString() : QString());
+}
+
+bool VXDevicePersonInfo::userAutoLogin() const
+{
+    return defaults().boolForKey(QLatin1String(kUserAutoLoginKey));
+}
+
+void VXDevicePersonInfo::setUserAutoLogin(bool on)
+{
+    defaults().setBool(QLatin1String(kUserAutoLoginKey), on);
+    defaults().synchronize();
+}
+
+QString VXDevicePersonInfo::token()
+{
+    return secret(kTokenItem, token_);
+}
+
+void VXDevicePersonInfo::setToken(const QString& value)
+{
+    setSecret(kTokenItem, token_, value);
+}
+
+QString VXDevicePersonInfo::userPassword()
+{
+    return secret(kPasswordItem, password_);
+}
+
+void VXDevicePersonInfo::setUserPassword(const QString& value)
+{
+    setSecret(kPasswordItem, password_, value);
+}
+
+QString VXDevicePersonInfo::secret(const char* item, std::optional<QString>& cache)
+{
+    if (cache) {
+        return *cache;
+    }
+    std::optional<QString> stored = keychain_ ? keychain_->readPassword(QLatin1String(item)) : std::nullopt;
+    if (!stored || stored->isEmpty()) {
+        stored = takeLegacyValue(item);
+    }
+    cache = stored && !stored->isEmpty() ? *stored : QString();
+    return *cache;
+}
+
+void VXDevicePersonInfo::setSecret(const char* item, std::optional<QString>& cache, const QString& value)
+{
+    // A value of an earlier version must not come back after this one is set or cleared.
+    const QString legacyKey = QLatin1String(item == kTokenItem ? kTokenKey : kLegacyPasswordKey);
+    if (defaults().contains(legacyKey)) {
+        defaults().remove(legacyKey);
+        defaults().synchronize();
+    }
+    if (value.isEmpty()) {
+        cache = QString();
+        if (keychain_) {
+            (void)keychain_->deletePassword(QLatin1String(item)); // a failure is logged by the keyring
+        }
+        return;
+    }
+    cache = value;
+    if (keychain_) {
+        // Without a keyring the value lasts for this session only; the keyring logs why.
+        (void)keychain_->writePassword(QLatin1String(item), value);
+    }
+}
+
+std::optional<QString> VXDevicePersonInfo::takeLegacyValue(const char* item)
+{
+    const bool isToken = item == kTokenItem;
+    const QString legacyKey = QLatin1String(isToken ? kTokenKey : kLegacyPasswordKey);
+    if (!defaults().contains(legacyKey)) {
+        return std::nullopt;
+    }
+    const QString stored = defaults().stringForKey(legacyKey);
+    QString value;
+    if (isToken) {
+        value = stored;
+    } else {
+        if (!payloadKey_) {
+            return std::nullopt; // cannot be read yet; kept for when the key is configured
+        }
+        value = VXDes::decrypt(stored, *payloadKey_);
+    }
+    defaults().remove(legacyKey);
+    defaults().synchronize();
+    if (value.isEmpty()) {
+        return std::nullopt;
+    }
+    if (keychain_) {
+        (void)keychain_->writePassword(QLatin1String(item), value); // a failure is logged by the keyring
+    }
+    return value;
+}
+
+void VXDevicePersonInfo::setValuesForKeysWithDictionary(const QJsonObject& dictionary)
+{
+    for (auto it = dictionary.begin(); it != dictionary.end(); ++it) {
+        setValue(it.value(), it.key());
+    }
+}
+
+void VXDevicePersonInfo::setValue(const QJsonValue& value, const QString& key)
+{
+    const Field* field = findField(key);
+    if (field == nullptr || value.isUndefined() || value.isObject() || value.isArray()) {
+        return;
+    }
+    switch (field->kind) {
+        case FieldKind::PersistedText:
+            setPersisted(field->name, textOf(value));
+            return;
+        case FieldKind::Cname:
+            setCname(value);
+            return;
+        case FieldKind::Token:
+            setToken(textOf(value));
+            return;
+        case FieldKind::Password:
+            setUserPassword(textOf(value));
+            return;
+        case FieldKind::AutoLogin:
+            setUserAutoLogin(KestrovaConfig::booleanReading(value).value_or(false));
+            return;
+        case FieldKind::SessionBool: {
+            const bool on = KestrovaConfig::booleanReading(value).value_or(false);
+            (QLatin1String(field->name) == QLatin1String("isLoginSuccess") ? isLoginSuccess_ : needBindMobile_) = on;
+            return;
+        }
+        case FieldKind::SessionInteger:
+            integers_.insert(key, integerOf(value));
+            return;
+        case FieldKind::SessionText:
+            texts_.insert(key, textOf(value));
+            return;
+    }
+}

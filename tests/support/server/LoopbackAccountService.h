@@ -1,0 +1,102 @@
+#pragma once
+
+#include "support/server/TestHttpServer.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace testsupport {
+
+// The maker's account service on 127.0.0.1, speaking what the application speaks: form fields
+// "accountJson", "messageJson" and "feedbackJson" holding DES-encrypted JSON (upper-case hex), the
+// encrypted {"userId","token"} in the "Authorization" header, password digests (MD5 of the
+// encrypted password), and replies {"head":{"code":N},"body":{...}}.
+//
+// It keeps accounts, checks digests, verification codes and authorization, and answers with the
+// service's codes: 200 success, 2015 wrong account or password, 2016 account exists, 2022 wrong
+// verification code, 2024 not signed in (authorization missing or wrong), 2004 a payload it cannot
+// read. Every call is recorded decrypted, so tests assert what really went over the wire. Tests
+// override any path with server().route() for replies the service would not give by itself.
+//
+// Threads: handlers run on the server's threads; the rest from the test's thread.
+class LoopbackAccountService {
+public:
+    static inline constexpr char kBasePath[] = "/vxuserauthdb";
+    static inline constexpr char kVerifyCode[] = "246810";
+
+    struct Account {
+        QString passwordDigest;
+        QString userId;
+        QString token;
+        QString cname;
+        QString nickName;
+    };
+    struct Call {
+        QByteArray method;
+        QString path;  // after the base path
+        QString field; // the encrypted field's name, if any
+        QJsonObject payload;
+        bool payloadReadable = false;
+        bool authorizationSent = false;
+        QJsonObject authorization; // decrypted
+        TestHttpServer::Request request;
+    };
+
+    explicit LoopbackAccountService(QString desKey);
+
+    bool start() { return server_.start(); }
+    TestHttpServer& server() { return server_; }
+    // "http://127.0.0.1:<port>/vxuserauthdb"
+    QString baseUrl() const { return server_.baseUrl() + QLatin1String(kBasePath); }
+
+    // The digest the application sends for `password` under this service's key.
+    QString passwordDigest(const QString& password) const;
+    void addAccount(const QString& account, const QString& password, const QString& userId, const QString& token,
+                    const QString& cname = {});
+    bool hasAccount(const QString& account) const;
+    Account account(const QString& account) const;
+
+    std::vector<Call> calls() const;
+    Call lastCall() const;
+
+    // Reads an encrypted field; a null object when it does not decrypt to a JSON object.
+    QJsonObject decryptField(const QString& hexText) const;
+    QString encryptText(const QString& text) const;
+    static TestHttpServer::Response envelope(int code, const QJsonObject& body = {});
+
+private:
+    using Handler = TestHttpServer::Response (LoopbackAccountService::*)(const Call& call);
+    void serve(const QByteArray& method, const QString& path, Handler handler);
+    std::optional<QJsonObject> readField(const QString& hexText) const;
+    // The account whose user id and token the call's authorization names; empty name when none.
+    QString authorizedAccount(const Call& call) const;
+    QJsonObject signedInBody(const QString& name) const;
+
+    TestHttpServer::Response login(const Call& call);
+    TestHttpServer::Response codeLogin(const Call& call);
+    TestHttpServer::Response checkAccount(const Call& call);
+    TestHttpServer::Response verifyCode(const Call& call);
+    TestHttpServer::Response registerAccount(const Call& call);
+    TestHttpServer::Response resetPassword(const Call& call);
+    TestHttpServer::Response changePassword(const Call& call);
+    TestHttpServer::Response deleteAccount(const Call& call);
+    TestHttpServer::Response avatar(const Call& call);
+    TestHttpServer::Response uploadAvatar(const Call& call);
+    TestHttpServer::Response signedInOnly(const Call& call);
+    TestHttpServer::Response updateInfo(const Call& call);
+    TestHttpServer::Response banner(const Call& call);
+
+    TestHttpServer server_;
+    QString desKey_;
+    mutable std::mutex mutex_;
+    QMap<QString, Account> accounts_;
+    std::vector<Call> calls_;
+    int nextUserId_ = 1000;
+};
+
+} // namespace testsupport
