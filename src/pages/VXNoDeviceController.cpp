@@ -1,6 +1,6 @@
 #include "pages/VXNoDeviceController.h"
 
-#include "cloud/http/VXHttpGet.h"
+#include "cloud/http/VXNetworkManager.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "pages/banner/VXBannerFile.h"
@@ -78,15 +78,15 @@ void VXNoDeviceController::findVXBanner()
     QUrl url(*base);
     url.setPath(url.path().remove(QRegularExpression(QStringLiteral("/+$"))) + QLatin1String(VXBannerFile::kPath));
     QPointer<VXNoDeviceController> self(this);
-    VXHttpGet::get(
-        url,
-        [self](const QByteArray& body) {
+    VXNetworkManager::sessionManager()->GET(
+        url.toString(QUrl::FullyEncoded), {},
+        [self](const VXNetworkTaskPtr&, const QByteArray& body) {
             if (self) {
                 self->applyBanner(body);
             }
         },
-        [self](const QString& error, int) {
-            VX_LOG_INFO("banner request failed: %s", qPrintable(error));
+        [self](const VXNetworkTaskPtr&, const VXNetworkError& error) {
+            VX_LOG_INFO("banner request failed: %s", qPrintable(error.localizedDescription));
             if (self) {
                 emit self->bannerRequestFinished(false);
             }

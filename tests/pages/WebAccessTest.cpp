@@ -1,5 +1,6 @@
-// The plain GET against the loopback server, and the browser opener's scheme check.
-#include "cloud/http/VXHttpGet.h"
+// The shared session's GET as the pages use it, against the loopback server, and the browser
+// opener's scheme check.
+#include "cloud/http/VXNetworkManager.h"
 #include "platform/browser/UrlOpener.h"
 #include "support/EventLoop.h"
 #include "support/server/TestHttpServer.h"
@@ -23,9 +24,9 @@ struct Outcome {
 Outcome fetch(const QUrl& url)
 {
     auto outcome = std::make_shared<Outcome>();
-    VXHttpGet::get(
-        url, [outcome](const QByteArray& body) { outcome->body = body; },
-        [outcome](const QString&, int status) { outcome->failureStatus = status; });
+    VXNetworkManager::sessionManager()->GET(
+        url.toString(), {}, [outcome](const VXNetworkTaskPtr&, const QByteArray& body) { outcome->body = body; },
+        [outcome](const VXNetworkTaskPtr&, const VXNetworkError& error) { outcome->failureStatus = error.statusCode; });
     EXPECT_TRUE(testsupport::processEventsUntil([&] { return outcome->finished(); }, 10000));
     return *outcome;
 }
@@ -71,13 +72,15 @@ TEST_F(HttpGet, CallsFromOtherThreadsCompleteOnTheMainThread)
     auto outcome = std::make_shared<Outcome>();
     auto onMain = std::make_shared<bool>(false);
     std::thread caller([&] {
-        VXHttpGet::get(
-            server.url(QStringLiteral("/ok")),
-            [outcome, onMain](const QByteArray& body) {
+        VXNetworkManager::sessionManager()->GET(
+            server.url(QStringLiteral("/ok")).toString(), {},
+            [outcome, onMain](const VXNetworkTaskPtr&, const QByteArray& body) {
                 *onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
                 outcome->body = body;
             },
-            [outcome](const QString&, int status) { outcome->failureStatus = status; });
+            [outcome](const VXNetworkTaskPtr&, const VXNetworkError& error) {
+                outcome->failureStatus = error.statusCode;
+            });
     });
     caller.join();
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return outcome->finished(); }, 10000));

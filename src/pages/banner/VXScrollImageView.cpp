@@ -1,7 +1,8 @@
 #include "pages/banner/VXScrollImageView.h"
 
-#include "cloud/http/VXHttpGet.h"
+#include "cloud/image/ImageDiskCache.h"
 #include "platform/core/ClockTimer.h"
+#include "platform/core/DispatchQueue.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXImage.h"
@@ -9,6 +10,19 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+
+namespace {
+
+// One queue for every carousel, kept for the life of the process: a carousel that goes away
+// while a picture loads never waits for that download.
+platform::DispatchQueue& loadingQueue()
+{
+    static auto* queue = new std::shared_ptr<platform::DispatchQueue>(
+        platform::DispatchQueue::createSerial(QStringLiteral("VXScrollImageView")));
+    return **queue;
+}
+
+} // namespace
 
 VXScrollImageView::VXScrollImageView(bool controlButtons, QWidget* parent) : QWidget(parent)
 {
@@ -88,26 +102,23 @@ void VXScrollImageView::runNextDownload()
         return;
     }
     const int position = job.next++;
-    const QUrl url(job.urls.at(position));
+    const QString url = job.urls.at(position);
     QPointer<VXScrollImageView> self(this);
-    VXHttpGet::get(
-        url,
-        [self, position](const QByteArray& body) {
+    // The image cache blocks for its download, so it runs on the carousels' own serial queue; the
+    // picture comes back to the main thread.
+    loadingQueue().async([self, position, url] {
+        const QImage image = ImageDiskCache::sharedCache().imageForURLString(url);
+        platform::DispatchQueue::main().async([self, position, image] {
             if (!self) {
                 return;
             }
-            const QImage image = QImage::fromData(body);
             if (!image.isNull() && !self->jobs_.empty()) {
                 self->jobs_.front().images.append(image);
                 self->jobs_.front().indexes.append(position);
             }
             self->runNextDownload();
-        },
-        [self](const QString&, int) {
-            if (self) {
-                self->runNextDownload();
-            }
         });
+    });
 }
 
 void VXScrollImageView::setPageIndex(int index)

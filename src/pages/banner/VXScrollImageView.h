@@ -19,12 +19,13 @@ class ClockTimer;
 // pictures; moves on by itself every 3 s while automatic advance is on and not suspended; wraps
 // around at both ends; a click on the picture calls the click block with the shown page's index.
 //
-// setImgUrlArray() downloads the pictures in list order (one list after the other, in call
-// order), leaves out those that fail to load and then shows the rest; imageSourceIndexes() tells
+// setImgUrlArray() loads the pictures in list order through the image disk cache (one list after
+// the other, in call order), leaves out those that fail to load and then shows the rest; imageSourceIndexes() tells
 // for each shown page which entry of that list it came from, so that an owner pairs each page
 // with data of its own entry even when earlier pictures failed.
 //
-// Threads: main thread only (downloads run asynchronously and report back on the main thread).
+// Threads: main thread only (pictures load on the carousels' serial queue and come back to the
+// main thread).
 class VXScrollImageView : public QWidget {
     Q_OBJECT
 public:

@@ -1,0 +1,166 @@
+// The image disk cache against a real server: entries named by MD5, one download per address,
+// concurrent callers, failures that leave nothing behind, and the time-out on the platform clock.
+#include "cloud/image/ImageDiskCache.h"
+#include "platform/core/Clock.h"
+#include "platform/core/StandardPaths.h"
+#include "support/EventLoop.h"
+#include "support/Sandbox.h"
+#include "support/server/TestHttpServer.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace {
+
+using testsupport::TestHttpServer;
+
+QByteArray png(const QColor& color)
+{
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class ImageCache : public ::testing::Test {
+protected:
+    ImageCache()
+    {
+        EXPECT_TRUE(server.start());
+        server.route("GET", QStringLiteral("/red.png"), TestHttpServer::Response::with(200, png(Qt::red), "image/png"));
+        server.route("GET", QStringLiteral("/RED.png"),
+                     TestHttpServer::Response::with(200, png(Qt::blue), "image/png"));
+    }
+
+    // Runs the blocking load on a worker thread, as the carousel does.
+    static QImage load(const QString& url)
+    {
+        auto result = std::async(std::launch::async, [url] { return cache().imageForURLString(url); });
+        EXPECT_TRUE(testsupport::processEventsUntil(
+            [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000));
+        return result.get();
+    }
+    static ImageDiskCache& cache() { return ImageDiskCache::sharedCache(); }
+    QString url(const char* path) const { return server.baseUrl() + QLatin1String(path); }
+    QString folder() const { return platform::StandardPaths::cachesFolder() + QStringLiteral("/ImageDiskCache"); }
+
+    testsupport::Sandbox sandbox;
+    TestHttpServer server;
+};
+
+TEST_F(ImageCache, DownloadsOnceAndServesTheFileAfterwards)
+{
+    const QString address = url("/red.png");
+    const QImage first = load(address);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.pixelColor(0, 0), QColor(Qt::red));
+    const QString entry = folder() + QLatin1Char('/') + ImageDiskCache::md5String(address);
+    EXPECT_EQ(cache().cachePathForURLString(address), entry);
+    EXPECT_TRUE(QFileInfo(entry).isFile());
+    EXPECT_EQ(ImageDiskCache::md5String(QStringLiteral("abc")), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+
+    EXPECT_EQ(load(address).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(server.requestCount(QStringLiteral("/red.png")), 1);
+
+    // Addresses that differ only in case are different entries.
+    EXPECT_EQ(load(url("/RED.png")).pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files).size(), 2);
+
+    // After clearing, the folder comes back on demand and pictures are downloaded anew.
+    cache().clearCache();
+    EXPECT_FALSE(QFileInfo::exists(folder()));
+    EXPECT_EQ(cache().imageCacheDirectory(), folder());
+    EXPECT_TRUE(QFileInfo(folder()).isDir());
+    EXPECT_FALSE(load(address).isNull());
+    EXPECT_EQ(server.requestCount(QStringLiteral("/red.png")), 2);
+}
+
+TEST_F(ImageCache, ConcurrentCallersForOneAddressShareOneDownload)
+{
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    server.route("GET", QStringLiteral("/slow.png"), [released](const TestHttpServer::Request&) {
+        released.wait();
+        return TestHttpServer::Response::with(200, png(Qt::green), "image/png");
+    });
+    std::vector<std::future<QImage>> callers;
+    for (int i = 0; i < 4; ++i) {
+        callers.push_back(
+            std::async(std::launch::async, [this] { return cache().imageForURLString(url("/slow.png")); }));
+    }
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return server.requestCount(QStringLiteral("/slow.png")) == 1; }));
+    release->set_value();
+    for (auto& caller : callers) {
+        ASSERT_TRUE(testsupport::processEventsUntil(
+            [&] { return caller.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000));
+        EXPECT_EQ(caller.get().pixelColor(0, 0), QColor(Qt::green));
+    }
+    EXPECT_EQ(server.requestCount(QStringLiteral("/slow.png")), 1);
+}
+
+TEST_F(ImageCache, FailuresLeaveNoFileAndRefusedAddressesSendNothing)
+{
+    auto dropped = TestHttpServer::Response::with(200, png(Qt::red), "image/png");
+    dropped.dropConnection = true;
+    server.route("GET", QStringLiteral("/dropped.png"), dropped);
+    server.route("GET", QStringLiteral("/missing.png"), TestHttpServer::Response::with(404, "<html>", "text/html"));
+    for (const char* path : {"/missing.png", "/dropped.png"}) {
+        EXPECT_TRUE(load(url(path)).isNull()) << path;
+        EXPECT_FALSE(QFileInfo::exists(cache().cachePathForURLString(url(path)))) << path;
+        EXPECT_TRUE(load(url(path)).isNull());
+        EXPECT_EQ(server.requestCount(QLatin1String(path)), 2) << "the next call tries again";
+    }
+    server.clearRequests();
+    for (const char* address : {"", "file:///etc/passwd", "ftp://127.0.0.1/x.png", "not a url"}) {
+        EXPECT_TRUE(load(QLatin1String(address)).isNull()) << address;
+    }
+    EXPECT_TRUE(server.requests().empty());
+    // The main thread never blocks on a download.
+    EXPECT_TRUE(cache().imageForURLString(url("/red.png")).isNull());
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(ImageCache, BytesThatAreNoPictureAreKeptButGiveNoImage)
+{
+    server.route("GET", QStringLiteral("/page.png"), TestHttpServer::Response::with(200, "<html>", "text/html"));
+    EXPECT_TRUE(load(url("/page.png")).isNull());
+    QFile entry(cache().cachePathForURLString(url("/page.png")));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_EQ(entry.readAll(), QByteArray("<html>"));
+    EXPECT_TRUE(load(url("/page.png")).isNull());
+    EXPECT_EQ(server.requestCount(QStringLiteral("/page.png")), 1);
+}
+
+TEST_F(ImageCache, GivesUpAfterItsTimeOutOnThePlatformClock)
+{
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::Clock::setInstance(clock);
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    server.route("GET", QStringLiteral("/stuck.png"), [released](const TestHttpServer::Request&) {
+        released.wait();
+        return TestHttpServer::Response::with(200, png(Qt::red), "image/png");
+    });
+    auto result = std::async(std::launch::async, [this] { return cache().imageForURLString(url("/stuck.png")); });
+    ASSERT_TRUE(
+        testsupport::processEventsUntil([&] { return server.requestCount(QStringLiteral("/stuck.png")) == 1; }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return clock->pendingCallbacks() == 1; }));
+    clock->advanceMs(ImageDiskCache::kDownloadTimeoutMs);
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000));
+    EXPECT_TRUE(result.get().isNull());
+    EXPECT_FALSE(QFileInfo::exists(cache().cachePathForURLString(url("/stuck.png"))));
+    release->set_value();
+    platform::Clock::setInstance(nullptr);
+}
+
+} // namespace
