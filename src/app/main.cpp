@@ -1,10 +1,13 @@
 // Kestrova: the companion application for the maker's USB conference devices.
+#include "cloud/http/VXManifestFetch.h"
+#include "foundation/mode/ModeManager.h"
 #include "pages/VXCompatibleController.h"
 #include "pages/VXDeviceContainerController.h"
 #include "pages/VXDeviceDetailView.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/VXSingleInstance.h"
 #include "shell/app/VXTerminationSignals.h"
+#include "shell/home/VXAccountAutoLogIn.h"
 #include "shell/home/VXHomePages.h"
 #include "shell/home/VXHomeServices.h"
 
@@ -48,8 +51,15 @@ int main(int argc, char* argv[])
     }
 
     registerHomePages();
+    VXHomeServices::setAutoLogInService(std::make_shared<VXAccountAutoLogIn>());
 
-    AppDelegate delegate(QStringLiteral(KESTROVA_VERSION), QStringLiteral(KESTROVA_BUILD));
+    AppDelegate::Hooks hooks;
+    // The mode switch fetches development-mode manifests through the cloud client.
+    hooks.createModeManager = [] {
+        VXManifestFetch::install();
+        (void)ModeManager::manager();
+    };
+    AppDelegate delegate(QStringLiteral(KESTROVA_VERSION), QStringLiteral(KESTROVA_BUILD), std::move(hooks));
     instance.setReopenHandler([&delegate] { delegate.applicationShouldHandleReopen(true); });
     delegate.applicationDidFinishLaunching();
 
