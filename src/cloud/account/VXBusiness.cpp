@@ -56,6 +56,16 @@ int codeOf(const QJsonDocument& envelope)
     return envelope.isObject() ? VXError::getErrorCode(envelope.object()) : VXError::kMissingCode;
 }
 
+// The session's raw reply, handed on as the envelope.
+VXNetworkManager::Success parsingEnvelope(VXBusiness::Success success)
+{
+    return [success = std::move(success)](const VXNetworkTaskPtr& task, const QByteArray& body) {
+        if (success) {
+            success(task, VXBusiness::handleResponseObject(body));
+        }
+    };
+}
+
 } // namespace
 
 VXBusiness::VXBusiness(std::shared_ptr<VXNetworkManager> session, VXAccountServiceSettings settings)
@@ -99,27 +109,13 @@ QJsonDocument VXBusiness::handleResponseObject(const QByteArray& responseObject)
 VXNetworkTaskPtr VXBusiness::vxGET(const QString& URLString, const QVariantMap& parameters, Success success,
                                    Failure failure)
 {
-    return session_->GET(
-        URLString, parameters,
-        [success = std::move(success)](const VXNetworkTaskPtr& task, const QByteArray& body) {
-            if (success) {
-                success(task, handleResponseObject(body));
-            }
-        },
-        std::move(failure));
+    return session_->GET(URLString, parameters, parsingEnvelope(std::move(success)), std::move(failure));
 }
 
 VXNetworkTaskPtr VXBusiness::vxPOST(const QString& URLString, const QVariantMap& parameters, Success success,
                                     Failure failure)
 {
-    return session_->POST(
-        URLString, parameters,
-        [success = std::move(success)](const VXNetworkTaskPtr& task, const QByteArray& body) {
-            if (success) {
-                success(task, handleResponseObject(body));
-            }
-        },
-        std::move(failure));
+    return session_->POST(URLString, parameters, parsingEnvelope(std::move(success)), std::move(failure));
 }
 
 VXNetworkTaskPtr VXBusiness::voctaPOST(const QString& path, const QJsonObject& data, Success success, Failure failure)
@@ -175,12 +171,17 @@ VXNetworkTaskPtr VXBusiness::refuse(int code, const QString& description, const 
     return nullptr;
 }
 
+VXNetworkTaskPtr VXBusiness::refuseUnconfigured(const QString& path, Failure failure)
+{
+    return refuse(VXNetworkError::kNotConfigured, QStringLiteral("the account service is not configured"), path,
+                  std::move(failure));
+}
+
 VXNetworkTaskPtr VXBusiness::postEncrypted(const QString& path, const char* field, const QJsonObject& payload,
                                            Success success, Failure failure)
 {
     if (!settings_.isConfigured()) {
-        return refuse(VXNetworkError::kNotConfigured, QStringLiteral("the account service is not configured"), path,
-                      std::move(failure));
+        return refuseUnconfigured(path, std::move(failure));
     }
     const QString encrypted = encryptedField(payload);
     if (encrypted.isNull()) {
@@ -195,14 +196,8 @@ VXNetworkTaskPtr VXBusiness::postMultipart(const QString& path, const QVariantMa
                                            const VXNetworkManager::FormDataBuilder& formData, Success success,
                                            Failure failure)
 {
-    return session_->POST(
-        endpoint(path), parameters, formData,
-        [success = std::move(success)](const VXNetworkTaskPtr& task, const QByteArray& body) {
-            if (success) {
-                success(task, handleResponseObject(body));
-            }
-        },
-        std::move(failure));
+    return session_->POST(endpoint(path), parameters, formData, parsingEnvelope(std::move(success)),
+                          std::move(failure));
 }
 
 VXBusiness::Success VXBusiness::applyingUserInfo(bool apply, Success success)
@@ -281,8 +276,7 @@ VXNetworkTaskPtr VXBusiness::getVerifyCode(const QString& account, const std::op
 {
     const QString path = QLatin1String(kVerifyCodePath) + suffixV2(cname);
     if (!settings_.isConfigured()) {
-        return refuse(VXNetworkError::kNotConfigured, QStringLiteral("the account service is not configured"), path,
-                      std::move(failure));
+        return refuseUnconfigured(path, std::move(failure));
     }
     QVariantMap query;
     if (!account.isNull()) {
@@ -369,8 +363,7 @@ VXNetworkTaskPtr VXBusiness::getAvatar(const QString& userId, Success success, F
 {
     const QString path = QLatin1String(kAvatarPath);
     if (!settings_.isConfigured()) {
-        return refuse(VXNetworkError::kNotConfigured, QStringLiteral("the account service is not configured"), path,
-                      std::move(failure));
+        return refuseUnconfigured(path, std::move(failure));
     }
     QVariantMap form;
     if (!userId.isNull()) {
@@ -384,8 +377,7 @@ VXNetworkTaskPtr VXBusiness::uploadImage(const QString& path, const QString& use
 {
     const QString endpointPath = QLatin1String(kAvatarUploadPath);
     if (!settings_.isConfigured()) {
-        return refuse(VXNetworkError::kNotConfigured, QStringLiteral("the account service is not configured"),
-                      endpointPath, std::move(failure));
+        return refuseUnconfigured(endpointPath, std::move(failure));
     }
     (void)authorize(userId, token);
     QVariantMap parameters;
@@ -428,8 +420,7 @@ VXNetworkTaskPtr VXBusiness::uploadFeedBack(const QJsonObject& feedback, Success
 {
     const QString path = QLatin1String(kFeedbackPath);
     if (!settings_.isConfigured()) {
-        return refuse(VXNetworkError::kNotConfigured, QStringLiteral("the account service is not configured"), path,
-                      std::move(failure));
+        return refuseUnconfigured(path, std::move(failure));
     }
     const QString encrypted = encryptedField(feedback);
     if (encrypted.isNull()) {
@@ -446,8 +437,7 @@ VXNetworkTaskPtr VXBusiness::findLastVXBannerSuccess(Success success, Failure fa
 {
     const QString path = QLatin1String(kBannerPath);
     if (!settings_.isConfigured()) {
-        return refuse(VXNetworkError::kNotConfigured, QStringLiteral("the account service is not configured"), path,
-                      std::move(failure));
+        return refuseUnconfigured(path, std::move(failure));
     }
     return vxPOST(endpoint(path), {}, std::move(success), std::move(failure));
 }

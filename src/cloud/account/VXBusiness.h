@@ -116,6 +116,7 @@ private:
     VXNetworkTaskPtr postMultipart(const QString& path, const QVariantMap& parameters,
                                    const VXNetworkManager::FormDataBuilder& formData, Success success, Failure failure);
     VXNetworkTaskPtr refuse(int code, const QString& description, const QString& path, Failure failure);
+    VXNetworkTaskPtr refuseUnconfigured(const QString& path, Failure failure);
     static Success storingNewPassword(const QString& account, const QString& password, Success success);
     static Success applyingUserInfo(bool apply, Success success);
 

@@ -1,5 +1,6 @@
 #include "cloud/crypto/VXDes.h"
 
+#include "foundation/strings/VXUtils.h"
 #include "platform/crypto/Crypto.h"
 
 #include <QUrl>
@@ -18,32 +19,14 @@ std::optional<QByteArray> desKey(const QString& key)
     return bytes.left(platform::Crypto::kDesBlockSize);
 }
 
-int hexDigit(QChar character)
-{
-    const char16_t c = character.unicode();
-    if (c >= u'0' && c <= u'9') {
-        return c - u'0';
-    }
-    if (c >= u'a' && c <= u'f') {
-        return c - u'a' + 10;
-    }
-    if (c >= u'A' && c <= u'F') {
-        return c - u'A' + 10;
-    }
-    return -1;
-}
-
 // The text the bytes hold when they are well-formed UTF-8.
 QString strictUtf8(const QByteArray& bytes)
 {
-    QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() != bytes) {
+    if (!QUtf8StringView(bytes).isValidUtf8()) {
         return {};
     }
-    if (text.isNull()) {
-        text = QStringLiteral(""); // an empty plain text is a result, not a failure
-    }
-    return text;
+    // An empty plain text is a result, not a failure.
+    return bytes.isEmpty() ? QStringLiteral("") : QString::fromUtf8(bytes);
 }
 
 } // namespace
@@ -109,7 +92,7 @@ QByteArray VXDes::stringToData(const QString& hexText)
     bytes.reserve(hexText.size() / 2 + 1);
     qsizetype position = 0;
     if (hexText.size() % 2 != 0) {
-        const int digit = hexDigit(hexText.at(0));
+        const int digit = VXUtils::hexDigitValue(hexText.at(0));
         if (digit < 0) {
             return {};
         }
@@ -117,8 +100,8 @@ QByteArray VXDes::stringToData(const QString& hexText)
         position = 1;
     }
     for (; position < hexText.size(); position += 2) {
-        const int high = hexDigit(hexText.at(position));
-        const int low = hexDigit(hexText.at(position + 1));
+        const int high = VXUtils::hexDigitValue(hexText.at(position));
+        const int low = VXUtils::hexDigitValue(hexText.at(position + 1));
         if (high < 0 || low < 0) {
             return {};
         }
@@ -134,25 +117,10 @@ QString VXDes::UrlValueEncode(const QString& text)
 
 QString VXDes::decodeFromPercentEscapeString(const QString& text)
 {
-    const QByteArray source = QString(text).replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8();
-    QByteArray decoded;
-    decoded.reserve(source.size());
-    for (qsizetype position = 0; position < source.size(); ++position) {
-        const char c = source.at(position);
-        if (c != '%') {
-            decoded.append(c);
-            continue;
-        }
-        if (position + 2 >= source.size()) {
-            return {};
-        }
-        const int high = hexDigit(QLatin1Char(source.at(position + 1)));
-        const int low = hexDigit(QLatin1Char(source.at(position + 2)));
-        if (high < 0 || low < 0) {
-            return {};
-        }
-        decoded.append(static_cast<char>(high * 16 + low));
-        position += 2;
+    const std::optional<QString> decoded =
+        VXUtils::removingPercentEncoding(QString(text).replace(QLatin1Char('+'), QLatin1Char(' ')));
+    if (!decoded) {
+        return {};
     }
-    return strictUtf8(decoded);
+    return decoded->isEmpty() ? QStringLiteral("") : *decoded;
 }

@@ -19,7 +19,9 @@ bool isAsciiDigit(QChar c)
     return c.unicode() >= u'0' && c.unicode() <= u'9';
 }
 
-int hexValue(QChar c)
+} // namespace
+
+int VXUtils::hexDigitValue(QChar c)
 {
     const char16_t code = c.unicode();
     if (code >= u'0' && code <= u'9') {
@@ -34,9 +36,7 @@ int hexValue(QChar c)
     return -1;
 }
 
-// Percent-decoding that fails (nullopt) on a '%' without two hexadecimal digits after it and on
-// decoded bytes that are not UTF-8. A '+' stays a '+'.
-std::optional<QString> removingPercentEncoding(const QString& text)
+std::optional<QString> VXUtils::removingPercentEncoding(const QString& text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
@@ -53,8 +53,8 @@ std::optional<QString> removingPercentEncoding(const QString& text)
         if (i + 2 >= text.size()) {
             return std::nullopt;
         }
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
+        const int high = hexDigitValue(text[i + 1]);
+        const int low = hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }
@@ -66,8 +66,6 @@ std::optional<QString> removingPercentEncoding(const QString& text)
     }
     return QString::fromUtf8(bytes);
 }
-
-} // namespace
 
 QString VXUtils::MD5(const QString& text)
 {
@@ -204,7 +202,7 @@ QByteArray VXUtils::hexToBytes(const QString& hex)
     for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
         int value = 0;
         for (qsizetype k = i; k < i + 2; ++k) {
-            const int digit = hexValue(hex[k]);
+            const int digit = hexDigitValue(hex[k]);
             if (digit < 0) {
                 break;
             }

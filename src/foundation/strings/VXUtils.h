@@ -61,6 +61,12 @@ public:
     static bool isEmail(const QString& text);
     static QString charValue(const QString& text);
 
+    // The value of one hexadecimal digit (either case); -1 for any other character.
+    static int hexDigitValue(QChar c);
+    // Percent escapes decoded as UTF-8 ('+' stays '+'); nullopt for a '%' without two
+    // hexadecimal digits after it or bytes that are not UTF-8.
+    static std::optional<QString> removingPercentEncoding(const QString& text);
+
     // Reads an integer the lenient C way: leading white space, an optional sign, digits up to the
     // first other character; no digits gives 0; overflow saturates to the 32-bit range.
     static int lenientInt(const QString& text);
