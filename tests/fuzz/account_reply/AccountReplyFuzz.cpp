@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!envelope.isObject() || VXError::getErrorCode(envelope.object()) != VXBusiness::kSuccessCode) {
         return 0;
     }
-    const QJsonValue userInfo = envelope.object().value(QLatin1String("body")).toObject().value(QLatin1String("userInfo"));
+    const QJsonValue userInfo =
+        envelope.object().value(QLatin1String("body")).toObject().value(QLatin1String("userInfo"));
     if (!userInfo.isObject()) {
         return 0;
     }
