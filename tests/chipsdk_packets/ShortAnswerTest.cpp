@@ -1,5 +1,12 @@
 #include "PacketTestSupport.h"
 
+#include "chipsdk/command/anc/GetAncStatusCmd.h"
+#include "chipsdk/command/anc/GetEnvironmentDetectionInfoCmd.h"
+#include "chipsdk/command/anc/GetEnvironmentDetectionStatusCmd.h"
+#include "chipsdk/command/anc/GetPassThruGainCmd.h"
+#include "chipsdk/command/anc/ReadAncNvCmd.h"
+#include "chipsdk/command/anc/SetAncOnCmd.h"
+#include "chipsdk/command/anc/SetAncPassThruGainCmd.h"
 #include "chipsdk/command/common/GetAgentChannelCmd.h"
 #include "chipsdk/command/common/GetDeviceTypeCmd.h"
 #include "chipsdk/command/common/RcpGetAwsRole.h"
@@ -30,6 +37,8 @@
 #include "chipsdk/command/fota/RcpGetStoragePartitionSHA256.h"
 #include "chipsdk/command/fota/RcpStorageGetPartitionErasedStatus.h"
 #include "chipsdk/command/fota/RcpStoragePageProgram.h"
+#include "chipsdk/command/key_action/GetKeyActionCmd.h"
+#include "chipsdk/command/key_action/SetKeyActionCmd.h"
 #include "chipsdk/command/mmi/GetAutoPowerOffStatusCmd.h"
 #include "chipsdk/command/mmi/GetSealingStatusCmd.h"
 #include "chipsdk/command/mmi/GetSidetoneLevelCmd.h"
@@ -129,6 +138,18 @@ std::vector<MinimalAnswer> minimalAnswers()
          answer(0x5B, 0x1E05, concat({{0x00, 0x00}, le32(0x100), le32(0x2000)}))},
         {"dump page", maker<RcpReadPage>(kHandle),
          answer(0x5B, 0x0403, concat({{0x00, 0x00, 0x01, 0x00}, le32(0), Bytes(256, 0x44)}))},
+        {"noise control on", maker<SetAncOnCmd>(kHandle, 1, 2), answer(0x5B, 0x0E06, {0x00, 0x0A})},
+        {"live gain", maker<SetAncPassThruGainCmd>(kHandle, 300), answer(0x5B, 0x0E06, {0x00, 0x0F, 0x00, 0x2C, 0x01})},
+        {"noise-control status", maker<GetAncStatusCmd>(kHandle),
+         answer(0x5B, 0x0901, {0x05, 0x00, 0x00, 0x09, 0x2C, 0x01})},
+        {"pass-through gain", maker<GetPassThruGainCmd>(kHandle), answer(0x5B, 0x0901, {0x07, 0x00, 0x00, 0xC8, 0x00})},
+        {"noise-control record", maker<ReadAncNvCmd>(kHandle), nvRead(0xE1E0, {0x01, 0x09})},
+        {"detection status", maker<GetEnvironmentDetectionStatusCmd>(kHandle),
+         answer(0x5B, 0x0E17, {0x00, 0x03, 0x01})},
+        {"detection information", maker<GetEnvironmentDetectionInfoCmd>(kHandle),
+         answer(0x5B, 0x0E15, concat({{0x00, 0x03}, Bytes(9, 0x10)}))},
+        {"key-action table", maker<GetKeyActionCmd>(kHandle), nvRead(0xF2E7, Bytes(8, 0x18))},
+        {"key-action table written", maker<SetKeyActionCmd>(kHandle), answer(0x5B, 0x0A0D, {0x00, 0xE7, 0xF2})},
     };
 }
 

@@ -5,12 +5,8 @@
 namespace chipsdk {
 
 ActionCommandPacket::ActionCommandPacket(int handle, const std::string& className, std::uint16_t actionCode)
-    : BaseRcpPacket(handle), mActionCode(actionCode)
+    : BaseRcpPacket(handle, className, kActionRcpId), mActionCode(actionCode)
 {
-    mTag = makeTag(className, mHandle);
-    mRcpId = kActionRcpId;
-    mRcpType = kTypeCommand;
-    mExpectedRespType = kTypeResponse;
 }
 
 ActionCommandPacket::~ActionCommandPacket() = default;

@@ -26,6 +26,15 @@ constexpr std::uint8_t kDefaultRoleByte = 0x80;
 
 BaseRcpPacket::BaseRcpPacket(int handle) : mHandle(static_cast<std::uint16_t>(handle)) {}
 
+BaseRcpPacket::BaseRcpPacket(int handle, const std::string& className, std::uint16_t rcpId,
+                             std::uint8_t expectedRespType)
+    : mHandle(static_cast<std::uint16_t>(handle)),
+      mExpectedRespType(expectedRespType),
+      mTag(makeTag(className, static_cast<std::uint16_t>(handle))),
+      mRcpId(rcpId)
+{
+}
+
 BaseRcpPacket::~BaseRcpPacket() = default;
 
 std::string BaseRcpPacket::makeTag(const std::string& className, std::uint16_t handle)

@@ -46,6 +46,9 @@ public:
     static constexpr ErrorDef kEchoMismatchError = static_cast<ErrorDef>(38);
 
     explicit BaseRcpPacket(int handle);
+    // A command (type 0x5A) tagged with its class name, with its RCP id and the answer type it expects.
+    BaseRcpPacket(int handle, const std::string& className, std::uint16_t rcpId,
+                  std::uint8_t expectedRespType = kTypeResponse);
     BaseRcpPacket(const BaseRcpPacket&) = delete;
     BaseRcpPacket& operator=(const BaseRcpPacket&) = delete;
 

@@ -38,12 +38,8 @@ ModulePacket::Shape ModulePacket::statusQuery(std::uint32_t minRespLength, std::
 }
 
 ModulePacket::ModulePacket(int handle, const std::string& className, std::uint16_t moduleId, const Shape& shape)
-    : BaseRcpPacket(handle), mModuleId(moduleId), mShape(shape)
+    : BaseRcpPacket(handle, className, shape.rcpId), mModuleId(moduleId), mShape(shape)
 {
-    mTag = makeTag(className, mHandle);
-    mRcpId = shape.rcpId;
-    mRcpType = kTypeCommand;
-    mExpectedRespType = kTypeResponse;
     mStatusIndex = shape.statusIndex;
     mMinRespLength = shape.minRespLength;
 }

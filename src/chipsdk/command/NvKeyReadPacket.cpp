@@ -6,12 +6,8 @@ namespace chipsdk {
 
 NvKeyReadPacket::NvKeyReadPacket(int handle, const std::string& className, std::uint16_t nvKeyId,
                                  std::uint32_t minRespLength, EmptyData emptyData)
-    : BaseRcpPacket(handle), mNvKeyId(nvKeyId), mEmptyData(emptyData)
+    : BaseRcpPacket(handle, className, kReadRcpId), mNvKeyId(nvKeyId), mEmptyData(emptyData)
 {
-    mTag = makeTag(className, mHandle);
-    mRcpId = kReadRcpId;
-    mRcpType = kTypeCommand;
-    mExpectedRespType = kTypeResponse;
     mMinRespLength = minRespLength;
 }
 

@@ -6,12 +6,8 @@
 namespace chipsdk {
 
 NvKeyWritePacket::NvKeyWritePacket(int handle, const std::string& className, std::uint16_t nvKeyId)
-    : BaseRcpPacket(handle), mNvKeyId(nvKeyId)
+    : BaseRcpPacket(handle, className, kWriteRcpId), mNvKeyId(nvKeyId)
 {
-    mTag = makeTag(className, mHandle);
-    mRcpId = kWriteRcpId;
-    mRcpType = kTypeCommand;
-    mExpectedRespType = kTypeResponse;
     mMinRespLength = kKeyEchoPosition + 2;
 }
 

@@ -2,12 +2,8 @@
 
 namespace chipsdk {
 
-GetAgentChannelCmd::GetAgentChannelCmd(int handle) : BaseRcpPacket(handle)
+GetAgentChannelCmd::GetAgentChannelCmd(int handle) : BaseRcpPacket(handle, "GetAgentChannelCmd", 0x0CD4)
 {
-    mTag = makeTag("GetAgentChannelCmd", mHandle);
-    mRcpId = 0x0CD4;
-    mRcpType = kTypeCommand;
-    mExpectedRespType = kTypeResponse;
     mMinRespLength = 8;
 }
 

@@ -2,12 +2,8 @@
 
 namespace chipsdk {
 
-RcpGetAwsRole::RcpGetAwsRole(int handle) : BaseRcpPacket(handle)
+RcpGetAwsRole::RcpGetAwsRole(int handle) : BaseRcpPacket(handle, "RcpGetAwsRole", 0x0CC4)
 {
-    mTag = makeTag("RcpGetAwsRole", mHandle);
-    mRcpId = 0x0CC4;
-    mRcpType = kTypeCommand;
-    mExpectedRespType = kTypeResponse;
     mMinRespLength = 6;
     mSkipStatusCheck = true;
 }

@@ -16,10 +16,8 @@ constexpr std::size_t kCommandIdPosition = 4;
 
 } // namespace
 
-RcpCustomRcp::RcpCustomRcp(int handle) : BaseRcpPacket(handle)
-{
-    mTag = makeTag("RcpCustomRcp", mHandle);
-}
+// The RCP id comes from the caller's frame when the packet is built.
+RcpCustomRcp::RcpCustomRcp(int handle) : BaseRcpPacket(handle, "RcpCustomRcp", 0) {}
 
 RcpCustomRcp::~RcpCustomRcp() = default;
 

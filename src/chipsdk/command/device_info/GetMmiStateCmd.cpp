@@ -2,12 +2,8 @@
 
 namespace chipsdk {
 
-GetMmiStateCmd::GetMmiStateCmd(int handle) : BaseRcpPacket(handle)
+GetMmiStateCmd::GetMmiStateCmd(int handle) : BaseRcpPacket(handle, "GetMmiStateCmd", 0x2C80)
 {
-    mTag = makeTag("GetMmiStateCmd", mHandle);
-    mRcpId = 0x2C80;
-    mRcpType = kTypeCommand;
-    mExpectedRespType = kTypeResponse;
     mSkipStatusCheck = true;
 }
 

@@ -5,12 +5,8 @@
 namespace chipsdk {
 
 RoleQueryPacket::RoleQueryPacket(int handle, const std::string& className, std::uint16_t rcpId, std::uint8_t role)
-    : BaseRcpPacket(handle), mRole(role)
+    : BaseRcpPacket(handle, className, rcpId, kTypeIndication), mRole(role)
 {
-    mTag = makeTag(className, mHandle);
-    mRcpId = rcpId;
-    mRcpType = kTypeCommand;
-    mExpectedRespType = kTypeIndication;
     mMinRespLength = kValuePosition + 1;
 }
 

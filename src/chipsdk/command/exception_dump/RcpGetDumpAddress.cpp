@@ -6,13 +6,7 @@
 
 namespace chipsdk {
 
-RcpGetDumpAddress::RcpGetDumpAddress(int handle) : BaseRcpPacket(handle)
-{
-    mTag = makeTag("RcpGetDumpAddress", mHandle);
-    mRcpId = 0x1E05;
-    mRcpType = kTypeCommand;
-    mExpectedRespType = kTypeResponse;
-}
+RcpGetDumpAddress::RcpGetDumpAddress(int handle) : BaseRcpPacket(handle, "RcpGetDumpAddress", 0x1E05) {}
 
 RcpGetDumpAddress::~RcpGetDumpAddress() = default;
 

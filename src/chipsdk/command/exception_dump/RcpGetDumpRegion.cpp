@@ -6,13 +6,7 @@
 
 namespace chipsdk {
 
-RcpGetDumpRegion::RcpGetDumpRegion(int handle) : BaseRcpPacket(handle)
-{
-    mTag = makeTag("RcpGetDumpRegion", mHandle);
-    mRcpId = 0x1E04;
-    mRcpType = kTypeCommand;
-    mExpectedRespType = kTypeResponse;
-}
+RcpGetDumpRegion::RcpGetDumpRegion(int handle) : BaseRcpPacket(handle, "RcpGetDumpRegion", 0x1E04) {}
 
 RcpGetDumpRegion::~RcpGetDumpRegion() = default;
 

@@ -5,13 +5,7 @@
 
 namespace chipsdk {
 
-RcpReadPage::RcpReadPage(int handle) : BaseRcpPacket(handle)
-{
-    mTag = makeTag("RcpReadPage", mHandle);
-    mRcpId = 0x0403;
-    mRcpType = kTypeCommand;
-    mExpectedRespType = kTypeResponse;
-}
+RcpReadPage::RcpReadPage(int handle) : BaseRcpPacket(handle, "RcpReadPage", 0x0403) {}
 
 RcpReadPage::~RcpReadPage() = default;
 

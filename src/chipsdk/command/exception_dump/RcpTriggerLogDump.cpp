@@ -2,12 +2,9 @@
 
 namespace chipsdk {
 
-RcpTriggerLogDump::RcpTriggerLogDump(int handle) : BaseRcpPacket(handle)
+RcpTriggerLogDump::RcpTriggerLogDump(int handle)
+    : BaseRcpPacket(handle, "RcpTriggerLogDump", 0x1E07, kTypeLogDumpResponse)
 {
-    mTag = makeTag("RcpTriggerLogDump", mHandle);
-    mRcpId = 0x1E07;
-    mRcpType = kTypeCommand;
-    mExpectedRespType = kTypeLogDumpResponse;
 }
 
 RcpTriggerLogDump::~RcpTriggerLogDump() = default;

@@ -4,12 +4,9 @@
 
 namespace chipsdk {
 
-ReclaimMmiNvKeyCmd::ReclaimMmiNvKeyCmd(int handle, unsigned int size) : BaseRcpPacket(handle), mReclaimSize(size)
+ReclaimMmiNvKeyCmd::ReclaimMmiNvKeyCmd(int handle, unsigned int size)
+    : BaseRcpPacket(handle, "ReclaimMmiNvKeyCmd", 0x0A03), mReclaimSize(size)
 {
-    mTag = makeTag("ReclaimMmiNvKeyCmd", mHandle);
-    mRcpId = 0x0A03;
-    mRcpType = kTypeCommand;
-    mExpectedRespType = kTypeResponse;
     mSkipStatusCheck = true;
 }
 

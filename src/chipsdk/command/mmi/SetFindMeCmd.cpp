@@ -5,12 +5,8 @@
 namespace chipsdk {
 
 SetFindMeCmd::SetFindMeCmd(int handle, unsigned char flag1, unsigned char flag2, unsigned char channel)
-    : BaseRcpPacket(handle), mFlag1(flag1), mFlag2(flag2), mChannel(channel)
+    : BaseRcpPacket(handle, "SetFindMeCmd", 0x2C01), mFlag1(flag1), mFlag2(flag2), mChannel(channel)
 {
-    mTag = makeTag("SetFindMeCmd", mHandle);
-    mRcpId = 0x2C01;
-    mRcpType = kTypeCommand;
-    mExpectedRespType = kTypeResponse;
 }
 
 SetFindMeCmd::~SetFindMeCmd() = default;

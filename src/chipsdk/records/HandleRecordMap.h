@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace chipsdk {
+
+// The per-handle record table behind the SDK's process-wide stores: a handle's record is made on
+// its first lookup and stays for the life of the process, so every task, packet and flat-interface
+// getter of a handle sees the same record. Handle -1 (no device) never has one.
+//
+// Threads: lookups may come from any thread; the table is guarded by a mutex. The records it
+// hands out are not: their users keep one handle's record to one thread at a time.
+template <typename Record>
+class HandleRecordMap {
+public:
+    static constexpr int kNoHandle = -1;
+
+    // The record of `handle`, made with its defaults when absent; nothing for handle -1.
+    std::shared_ptr<Record> get(int handle)
+    {
+        if (handle == kNoHandle) return nullptr;
+        std::lock_guard lock(mMutex);
+        for (const auto& [entryHandle, record] : mEntries) {
+            if (entryHandle == handle) return record;
+        }
+        auto record = std::make_shared<Record>();
+        mEntries.emplace_back(handle, record);
+        return record;
+    }
+
+    // Number of handles that have a record.
+    std::size_t size() const
+    {
+        std::lock_guard lock(mMutex);
+        return mEntries.size();
+    }
+
+private:
+    mutable std::mutex mMutex;
+    std::vector<std::pair<int, std::shared_ptr<Record>>> mEntries;
+};
+
+} // namespace chipsdk

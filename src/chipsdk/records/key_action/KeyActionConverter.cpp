@@ -1,0 +1,43 @@
+#include "chipsdk/records/key_action/KeyActionConverter.h"
+
+namespace chipsdk {
+
+namespace {
+
+constexpr std::size_t kRecordDigits = 2 * KeyActionStruct::kWireLength;
+constexpr std::size_t kGesturesPerSide = 5;
+
+} // namespace
+
+std::vector<KeyActionStruct> KeyActionConverter::ToStruct(const std::string& hex)
+{
+    std::vector<KeyActionStruct> records;
+    for (std::size_t start = 0; hex.size() - start >= kRecordDigits; start += kRecordDigits)
+        records.emplace_back(hex.substr(start, kRecordDigits));
+    return records;
+}
+
+std::string KeyActionConverter::ToGestureInfoListString(const std::vector<MarloGestureInfo>& list)
+{
+    if (list.empty()) return "NULL";
+    std::string text = "<GestureID:ActionID> ";
+    for (const MarloGestureInfo& gesture : list)
+        text += "<" + std::to_string(gesture.getGestureId()) + ":" + std::to_string(gesture.getActionId()) + "> ";
+    return text;
+}
+
+std::vector<MarloGestureInfo> KeyActionConverter::ToGestureSettings(const GestureSettings& settings)
+{
+    std::vector<MarloGestureInfo> gestures;
+    if (settings.side != GestureSettings::kSecondSideOnly) {
+        for (std::size_t i = 0; i < kGesturesPerSide; ++i)
+            gestures.emplace_back(static_cast<int>(2 * i + 1), settings.actionIds[i]);
+    }
+    if (settings.side != GestureSettings::kFirstSideOnly) {
+        for (std::size_t i = 0; i < kGesturesPerSide; ++i)
+            gestures.emplace_back(static_cast<int>(2 * i + 2), settings.actionIds[kGesturesPerSide + i]);
+    }
+    return gestures;
+}
+
+} // namespace chipsdk
