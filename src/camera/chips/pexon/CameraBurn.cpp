@@ -93,7 +93,7 @@ bool Camera::burnerFW(const scDevDescriptor_t* descriptor, const std::uint8_t* i
     if (descriptor != nullptr) {
         const auto readCopy = [&](std::uint32_t address, std::uint8_t* out, std::uint32_t count) {
             if (std::uint64_t{address} + count > length) return false;
-            std::memcpy(out, copy.get() + address, count);
+            if (count != 0) std::memcpy(out, copy.get() + address, count);
             return true;
         };
         if (!patchDescriptor(*descriptor, copy.get(), 0, length, *table, imageView.tableBase, readCopy)) {

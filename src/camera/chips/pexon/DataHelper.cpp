@@ -141,6 +141,7 @@ bool DataHelper::checkStringIsHex(std::string_view text)
 
 bool DataHelper::readFromFirmwareOrFlash(std::uint32_t address, std::uint8_t* out, std::uint32_t length) const
 {
+    if (length == 0) return true;
     if (out == nullptr) return false;
     if (fromFlash) return reader && reader(SF_READ, address, out, length);
     if (image == nullptr || std::uint64_t{address} + length > imageLen) return false;
