@@ -25,7 +25,6 @@
 #include "support/sim/webcam/SimWebcam.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -114,7 +113,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static QTemporaryDir folder;
+    const QTemporaryDir& folder = fuzzsupport::scratchFolder();
     fuzzsupport::FuzzInput input(data, size);
     const std::uint8_t family = input.takeByte();
     const QByteArray contents = fuzzsupport::toByteArray(input.takeBytes(input.takeU16() % kLargestFile));

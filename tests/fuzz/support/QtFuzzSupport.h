@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <vector>
@@ -23,6 +25,16 @@ inline QCoreApplication& coreApplication()
         return made;
     }();
     return *application;
+}
+
+// A folder of the run's own for the files a target writes, on a memory file system when the machine has one:
+// parsers that save with fsync (settings, atomic writes) would otherwise spend their time waiting for the disk.
+inline const QTemporaryDir& scratchFolder()
+{
+    static const QTemporaryDir folder(
+        (QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath()) +
+        QStringLiteral("/kestrova-fuzz-XXXXXX"));
+    return folder;
 }
 
 inline QByteArray toByteArray(const std::vector<std::uint8_t>& bytes)
