@@ -72,7 +72,7 @@ TEST_F(PopUpFixture, CodeChoicesNeverNotifyMouseChoicesNotifyOnce)
     EXPECT_FALSE(button.isMenuShown());
     ASSERT_EQ(senders.size(), 1u);
     EXPECT_EQ(senders[0], &button);
-    EXPECT_EQ(indexesSeen[0], 1); // the action runs before the choice is recorded
+    EXPECT_EQ(indexesSeen[0], 0); // the choice is recorded before the action runs, so the target reads it
     EXPECT_EQ(button.itemIndex(), 0);
     EXPECT_TRUE(button.itemViewAt(1)->button()->selected());
     EXPECT_FALSE(button.itemViewAt(2)->button()->selected());
@@ -127,6 +127,25 @@ TEST_F(PopUpFixture, IndexReadFromAWorkerNeverWaitsForTheMainThread)
     std::thread worker([&]() { seen = button.itemIndex(); });
     worker.join();
     EXPECT_EQ(seen.load(), 1);
+}
+
+TEST_F(PopUpFixture, RemovingAllItemsLetsTheListBeFilledAfresh)
+{
+    button.setItemIndex(1);
+    button.removeAllItems();
+    EXPECT_EQ(button.numberOfItems(), 0);
+    EXPECT_EQ(button.itemIndex(), -1);
+    EXPECT_TRUE(button.titleOfCurrentItem().isEmpty());
+
+    button.addItemsWithTitles({QString(), QStringLiteral("X"), QStringLiteral("Y")});
+    EXPECT_EQ(button.numberOfItems(), 3);
+    EXPECT_TRUE(button.titleOfCurrentItem().isEmpty()) << "the first item is the title item again";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the old rows go
+    EXPECT_EQ(button.menu()->findChildren<VXPopUpItemView*>().size(), 2u);
+    clickRow(2);
+    ASSERT_EQ(indexesSeen.size(), 1u);
+    EXPECT_EQ(indexesSeen[0], 1);
+    EXPECT_EQ(button.titleOfCurrentItem(), QStringLiteral("Y"));
 }
 
 TEST(VXPopUpButtonDrawing, GeometryAndColours)

@@ -131,6 +131,35 @@ TEST(VXSliderTest, CodeChangesAreNotUserChanges)
     EXPECT_EQ(slider.value(), 51);
 }
 
+TEST(VXSliderTest, TickMarkValuesOnlyStopsOnEvenlySpacedMarks)
+{
+    VXSlider slider({16, 16}, {0, 4}, {0, 4});
+    slider.resize(216, 20);
+    slider.setRange(0, 200);
+    EXPECT_EQ(slider.closestTickMarkValueToValue(37), 37) << "no marks: any value";
+    slider.setNumberOfTickMarks(5); // 0, 50, 100, 150, 200
+    EXPECT_EQ(slider.valueForPosition(8 + 60), 60) << "marks alone do not restrict";
+
+    slider.setAllowsTickMarkValuesOnly(true);
+    QSignalSpy user(&slider, &VXSlider::userValueChanged);
+    const struct {
+        int x;
+        int value;
+    } clicks[] = {{8 + 60, 50}, {8 + 80, 100}, {8 + 124, 100}, {8 + 126, 150}, {0, 0}, {300, 200}};
+    for (const auto& click : clicks) {
+        QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(click.x, 10));
+        EXPECT_EQ(slider.value(), click.value) << click.x;
+    }
+    EXPECT_EQ(user.count(), 5) << "the second click on mark 100 changes nothing";
+
+    slider.setFocus();
+    QTest::keyClick(&slider, Qt::Key_Left);
+    EXPECT_EQ(slider.value(), 150) << "a key moves to the next mark";
+
+    slider.setNumberOfTickMarks(1);
+    EXPECT_EQ(slider.closestTickMarkValueToValue(3), 100) << "a single mark sits in the middle";
+}
+
 TEST(SliderScreenshot, EnabledAndDisabled)
 {
     VXBaseViewController page;

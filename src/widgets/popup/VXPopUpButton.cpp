@@ -43,6 +43,7 @@ VXPopUpButton::VXPopUpButton(QWidget* parent) : QWidget(parent)
     disableTitleColor_ = VXColor::colorWithHex(0x000000, 0.35f);
     backgroundColor_ = VXColor::colorWithHex(0xFFFFFF);
     disableBackgroundColor_ = VXColor::colorWithHex(0xF3F3F3);
+    borderColor_ = VXColor::colorWithHex(0xD8D8D8);
     positionImage_ = VXImage::imageNamed(QStringLiteral("pullDown"), {14, 14});
     auto* menu = new MenuFrame;
     auto* layout = new QVBoxLayout(menu);
@@ -91,6 +92,24 @@ void VXPopUpButton::insertItemWithTitle(const QString& title, int index)
     }
     rebuildMenu();
     publishIndex();
+}
+
+void VXPopUpButton::removeAllItems()
+{
+    closeMenu();
+    for (Item& item : items_) {
+        if (item.view != nullptr) {
+            // Later, not now: the list may be refilled from a row's own click.
+            menu_->layout()->removeWidget(item.view);
+            item.view->hide();
+            item.view->deleteLater();
+        }
+    }
+    items_.clear();
+    currentItem_ = 0;
+    selectedItem_ = 0;
+    publishIndex();
+    update();
 }
 
 QString VXPopUpButton::itemTitleAt(int index) const
@@ -193,12 +212,17 @@ void VXPopUpButton::itemSelected(int menuIndex)
     if (menuIndex < 0 || menuIndex >= numberOfItems()) {
         return;
     }
+    // The platform's selection moves to the chosen item before the menu sends the action, so the
+    // target reads the new choice from itemIndex().
+    const int previousItem = currentItem_;
+    selectedItem_ = menuIndex;
+    publishIndex();
     if (isAction_ && action_) {
         action_(this);
     }
     isAction_ = true;
-    if (currentItem_ != menuIndex) {
-        if (VXPopUpItemView* previous = itemViewAt(currentItem_)) {
+    if (previousItem != menuIndex) {
+        if (VXPopUpItemView* previous = itemViewAt(previousItem)) {
             previous->itemDeselected();
         }
     }
@@ -206,8 +230,6 @@ void VXPopUpButton::itemSelected(int menuIndex)
         chosen->itemSelected();
     }
     currentItem_ = menuIndex;
-    selectedItem_ = menuIndex;
-    publishIndex();
     update();
 }
 
@@ -286,8 +308,8 @@ void VXPopUpButton::paintEvent(QPaintEvent*)
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title);
     }
     painter.setClipping(false);
-    // The layer's border: 1 wide, 0xD8D8D8, radius 4, over the fill.
-    painter.setPen(QPen(VXColor::colorWithHex(0xD8D8D8), 1));
+    // The layer's border: 1 wide, radius 4, over the fill.
+    painter.setPen(QPen(borderColor_, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 3.5, 3.5);
 }

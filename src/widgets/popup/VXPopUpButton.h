@@ -18,8 +18,9 @@ class VXPopUpItemView;
 // Index convention: the first item added is the title item; it is never listed as a choice.
 // itemIndex counts the entries after it: the first entry is index 0; −1 before any choice.
 //
-// A choice made with the mouse runs the action (once, with the button as sender); a choice made
-// through setItemIndex() never does, so a page can mirror a device reply without echoing it.
+// A choice made with the mouse runs the action (once, with the button as sender, itemIndex() already
+// naming the chosen entry); a choice made through setItemIndex() never does, so a page can mirror a
+// device reply without echoing it.
 //
 // Threads: everything on the main thread except the two index operations. setItemIndex() may be
 // called from any thread; off the main thread it is applied later on the main thread.
@@ -39,6 +40,8 @@ public:
     void addItemWithTitle(const QString& title);
     void addItemsWithTitles(const QStringList& titles);
     void insertItemWithTitle(const QString& title, int index);
+    // Removes every item, the title item too; the next item added becomes the title item again.
+    void removeAllItems();
     int numberOfItems() const { return static_cast<int>(items_.size()); }
     QString itemTitleAt(int index) const;
     // The row view of a menu item (none for the title item added first).
@@ -61,6 +64,9 @@ public:
     void setBackgroundColor(const QColor& color) { backgroundColor_ = color; }
     QColor disableBackgroundColor() const { return disableBackgroundColor_; }
     void setDisableBackgroundColor(const QColor& color) { disableBackgroundColor_ = color; }
+    // The rounded border, 0xD8D8D8 unless set; a clear colour draws none.
+    QColor borderColor() const { return borderColor_; }
+    void setBorderColor(const QColor& color) { borderColor_ = color; }
     // 1: the title ends 8 left of the arrow; anything else: it starts 8 from the left.
     quint64 position() const { return position_; }
     void setPosition(quint64 position) { position_ = position; }
@@ -100,6 +106,7 @@ private:
     QColor disableTitleColor_;
     QColor backgroundColor_;
     QColor disableBackgroundColor_;
+    QColor borderColor_;
     quint64 position_ = 0;
     QPixmap positionImage_;
     std::unique_ptr<QWidget> menu_;

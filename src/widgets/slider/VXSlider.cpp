@@ -87,7 +87,27 @@ int VXSlider::valueForPosition(qreal x) const
         return minimum();
     }
     const qreal r = std::clamp((x - cell_.knobSize.width() / 2) / travel, 0.0, 1.0);
-    return minimum() + static_cast<int>(std::lround(r * (maximum() - minimum())));
+    return snapped(minimum() + static_cast<int>(std::lround(r * (maximum() - minimum()))));
+}
+
+int VXSlider::closestTickMarkValueToValue(double value) const
+{
+    if (numberOfTickMarks_ <= 0) {
+        return static_cast<int>(std::lround(value));
+    }
+    const double low = minimum();
+    const double high = maximum();
+    if (numberOfTickMarks_ == 1 || high <= low) {
+        return static_cast<int>(std::lround((low + high) / 2));
+    }
+    const double step = (high - low) / (numberOfTickMarks_ - 1);
+    const double mark = std::clamp(std::round((value - low) / step), 0.0, double(numberOfTickMarks_ - 1));
+    return static_cast<int>(std::lround(low + mark * step));
+}
+
+int VXSlider::snapped(int value) const
+{
+    return allowsTickMarkValuesOnly_ && numberOfTickMarks_ > 0 ? closestTickMarkValueToValue(value) : value;
 }
 
 void VXSlider::userMove(int value)
@@ -132,6 +152,16 @@ void VXSlider::keyPressEvent(QKeyEvent* event)
 {
     const int before = value();
     QSlider::keyPressEvent(event);
+    if (allowsTickMarkValuesOnly_ && numberOfTickMarks_ > 0) {
+        // A key moves to the next mark in its direction rather than back to the same one.
+        const int moved = value();
+        int mark = closestTickMarkValueToValue(moved);
+        if (mark == before && moved != before) {
+            const double step = numberOfTickMarks_ > 1 ? double(maximum() - minimum()) / (numberOfTickMarks_ - 1) : 0.0;
+            mark = closestTickMarkValueToValue(before + (moved > before ? step : -step));
+        }
+        setValue(mark);
+    }
     if (value() != before) {
         emit userValueChanged(value());
     }

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QSlider>
 
+#include <algorithm>
+
 // The value slider of the camera and speakerphone pages, painted by its VXSliderCell. It may hold
 // a linked value field whose text colour follows the enabled state.
 //
@@ -36,6 +38,15 @@ public:
     // The value a click or drag at `x` chooses.
     int valueForPosition(qreal x) const;
 
+    // Tick marks: `n` stops spread evenly from the minimum to the maximum (one mark sits in the
+    // middle). With allowsTickMarkValuesOnly on, the user can only choose the marks' values.
+    int numberOfTickMarks() const { return numberOfTickMarks_; }
+    void setNumberOfTickMarks(int count) { numberOfTickMarks_ = std::max(0, count); }
+    bool allowsTickMarkValuesOnly() const { return allowsTickMarkValuesOnly_; }
+    void setAllowsTickMarkValuesOnly(bool only) { allowsTickMarkValuesOnly_ = only; }
+    // The value of the mark nearest to `value`; `value` itself when there are no marks.
+    int closestTickMarkValueToValue(double value) const;
+
 signals:
     void userValueChanged(int value);
 
@@ -51,8 +62,11 @@ private:
     void init();
     void applyFieldColour();
     void userMove(int value);
+    int snapped(int value) const;
 
     VXSliderCell cell_;
     double defaultValue_ = 0;
     QPointer<QWidget> valueTextField_;
+    int numberOfTickMarks_ = 0;
+    bool allowsTickMarkValuesOnly_ = false;
 };
