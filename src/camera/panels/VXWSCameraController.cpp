@@ -1,0 +1,462 @@
+#include "camera/panels/VXWSCameraController.h"
+
+#include "camera/panels/VXPanelKit.h"
+#include "camera/panels/VXPanelSliderRow.h"
+#include "foundation/language/VXLanguageManager.h"
+#include "widgets/button/VXButton.h"
+#include "widgets/button/VXCommitButton.h"
+#include "widgets/popup/VXPopUpButton.h"
+#include "widgets/slider/VXSlider.h"
+
+#include <QLabel>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+// The size suffix of the common lines-per-frame numbers.
+constexpr std::array<std::pair<int, const char*>, 10> kResolutionSuffixes = {{
+    {120, "(160*120)"},
+    {288, "(352*288)"},
+    {360, "(640*360)"},
+    {480, "(640*480)"},
+    {576, "(1024*576)"},
+    {600, "(800*600)"},
+    {720, "(1280*720)"},
+    {896, "(1600*896)"},
+    {960, "(1280*960)"},
+    {1080, "(1920*1080)"},
+}};
+
+constexpr int kPopUpHeight = 16;
+constexpr QSize kSwitchSize(32, 32);
+
+} // namespace
+
+VXWSCameraController::VXWSCameraController(QWidget* parent) : VXBaseViewController(parent) {}
+
+VXWSCameraController::~VXWSCameraController() = default;
+
+QWidget* VXWSCameraController::view()
+{
+    if (!loaded_) {
+        loadView();
+        viewDidLoad();
+    }
+    return this;
+}
+
+void VXWSCameraController::showEvent(QShowEvent* event)
+{
+    view();
+    VXBaseViewController::showEvent(event);
+}
+
+void VXWSCameraController::resizeEvent(QResizeEvent* event)
+{
+    VXBaseViewController::resizeEvent(event);
+    if (loaded_) {
+        layoutRows();
+    }
+}
+
+QLabel* VXWSCameraController::addLabel(const QString& key, bool sub)
+{
+    const QString text = key == QLatin1String("HDR") ? key : VXLanguageManager::manager().localStringbyKey(key);
+    QLabel* label = sub ? VXPanelKit::subLabel(this, text) : VXPanelKit::mainLabel(this, text);
+    labelsByKey_.emplace_back(key, label);
+    return label;
+}
+
+QLabel* VXWSCameraController::labelForKey(const QString& key) const
+{
+    for (const auto& [known, label] : labelsByKey_) {
+        if (known == key) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+template <typename Send>
+void VXWSCameraController::tell(Send send)
+{
+    if (VXWSCameraControllerDelegate* delegate = delegate_.get()) {
+        send(*delegate);
+    }
+}
+
+void VXWSCameraController::flip(VXButton* button, void (VXWSCameraControllerDelegate::*message)(bool))
+{
+    button->setSelected(!button->selected());
+    const bool on = button->selected();
+    tell([&](VXWSCameraControllerDelegate& delegate) { (delegate.*message)(on); });
+}
+
+void VXWSCameraController::loadView()
+{
+    loaded_ = true;
+    topAnchor_ = new QWidget(this);
+    topAnchor_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    if (!cameraModeHidden_) {
+        modeTextField_ = addLabel(QStringLiteral("WebcamMode"), false);
+        modePopUpButton_ = VXPanelKit::popUpButton(this, [this](std::int64_t entry) {
+            tell([&](VXWSCameraControllerDelegate& delegate) { delegate.selectedCameraMode(entry); });
+        });
+    }
+    if (!visionHidden_) {
+        visionLabel_ = addLabel(QStringLiteral("FieldView"), false);
+        visionPopUpButton_ = VXPanelKit::popUpButton(this, [this](std::int64_t entry) {
+            tell([&](VXWSCameraControllerDelegate& delegate) { delegate.selectedVision(static_cast<int>(entry)); });
+        });
+        visionPopUpButton_->addItemsWithTitles(
+            {QString(), QStringLiteral("96"), QStringLiteral("75"), QStringLiteral("60")});
+    }
+    if (!resolutionHidden_) {
+        resolutionLabel_ = addLabel(QStringLiteral("Resolution"), false);
+        resolutionPopUpButton_ = VXPanelKit::popUpButton(this, [this](std::int64_t entry) {
+            tell([&](VXWSCameraControllerDelegate& delegate) { delegate.selectedResolution(static_cast<int>(entry)); });
+        });
+        resolutionPopUpButton_->addItemWithTitle(QString());
+    }
+    if (!protectionHidden_) {
+        protectionLabel_ = addLabel(QStringLiteral("Auto Privacy Protection"), false);
+        protectionSubLabel_ = addLabel(QStringLiteral("AutoPrivacyProtectionOnOff"), true);
+        protectionButton_ = VXPanelKit::switchButton(
+            this, [this](VXButton* button) { flip(button, &VXWSCameraControllerDelegate::checkProtection); });
+    }
+    if (!flipHidden_) {
+        flipLabel_ = addLabel(QStringLiteral("FlipMirror"), false);
+        horizontalLabel_ = addLabel(QStringLiteral("FlipHorizontal"), true);
+        verticalLabel_ = addLabel(QStringLiteral("FlipVertical"), true);
+        hfButton_ = VXPanelKit::switchButton(
+            this, [this](VXButton* button) { flip(button, &VXWSCameraControllerDelegate::checkHorizontalFlip); });
+        vfButton_ = VXPanelKit::switchButton(
+            this, [this](VXButton* button) { flip(button, &VXWSCameraControllerDelegate::checkVerticalFlip); });
+    }
+    if (!watermaskHidden_) {
+        maskLabel_ = addLabel(QStringLiteral("Watermark"), false);
+        maskSubLabel_ = VXPanelKit::subLabel(this, VXLocalized("Watermark"));
+        maskButton_ = VXPanelKit::switchButton(
+            this, [this](VXButton* button) { flip(button, &VXWSCameraControllerDelegate::checkWatermark); });
+    }
+    if (!frameRateHidden_) {
+        frameRateLabel_ = addLabel(QStringLiteral("FPS"), false);
+        frameRatePopUpButton_ = VXPanelKit::popUpButton(this, [this](std::int64_t entry) {
+            tell([&](VXWSCameraControllerDelegate& delegate) { delegate.selectedFrame(static_cast<int>(entry)); });
+        });
+    }
+    if (!priorityHidden_) {
+        priorityTextField_ = addLabel(QStringLiteral("Priority"), false);
+        priorityPopUpButton_ = VXPanelKit::popUpButton(this, [this](std::int64_t entry) {
+            tell([&](VXWSCameraControllerDelegate& delegate) { delegate.selectedPriority(entry); });
+        });
+    }
+    if (!hdrHidden_) {
+        hdrLabel_ = addLabel(QStringLiteral("HDR"), false);
+        // The HDR switch behaves as the other switches: it flips, then tells its new state.
+        hdrButton_ = VXPanelKit::switchButton(
+            this, [this](VXButton* button) { flip(button, &VXWSCameraControllerDelegate::checkHDR); });
+    }
+    if (!focusHidden_) {
+        focusRow_ = std::make_unique<VXPanelSliderRow>(
+            this, VXLocalized("Focus"),
+            // The focus percentage changes only when the camera reports the new value.
+            [this](int value) { tell([&](VXWSCameraControllerDelegate& delegate) { delegate.sliderFocus(value); }); },
+            [this] {
+                VXCommitButton* button = focusRow_->autoButton();
+                button->setSelected(!button->selected());
+                const bool on = button->selected();
+                tell([&](VXWSCameraControllerDelegate& delegate) { delegate.checkAutoFocus(on); });
+            });
+        labelsByKey_.emplace_back(QStringLiteral("Focus"), focusRow_->title());
+    }
+    if (!exposureHidden_) {
+        exposureRow_ = std::make_unique<VXPanelSliderRow>(
+            this, VXLocalized("Exposure"),
+            [this](int value) {
+                exposureRow_->showSliderPercent();
+                tell([&](VXWSCameraControllerDelegate& delegate) { delegate.sliderExposure(value); });
+            },
+            [this] {
+                VXCommitButton* button = exposureRow_->autoButton();
+                button->setSelected(!button->selected());
+                const bool on = button->selected();
+                exposureRow_->slider()->setEnabled(!on);
+                tell([&](VXWSCameraControllerDelegate& delegate) { delegate.checkAutoExposure(on); });
+            });
+        labelsByKey_.emplace_back(QStringLiteral("Exposure"), exposureRow_->title());
+    }
+    resetButton_ = VXPanelKit::wideButton(this, VXLocalized("Reset"), [this](VXCommitButton*) {
+        tell([](VXWSCameraControllerDelegate& delegate) { delegate.cameraReset(); });
+    });
+    layoutRows();
+}
+
+void VXWSCameraController::viewDidLoad()
+{
+    VXPanelKit::setPanelBackground(this);
+}
+
+void VXWSCameraController::layoutRows()
+{
+    using namespace VXPanelKit;
+    const int width = this->width();
+    topAnchor_->setGeometry(kMargin, 0, std::max(0, width - 2 * kMargin), 1);
+    const QWidget* anchor = topAnchor_;
+    const auto popUpOn = [&](VXPopUpButton* popUp, const QLabel* label) {
+        placeToRight(popUp, label->x(), kPopUpHeight, label, width);
+    };
+
+    if (modeTextField_ != nullptr) {
+        placeLabel(modeTextField_, 36);
+        popUpOn(modePopUpButton_, modeTextField_);
+        anchor = modeTextField_;
+    }
+    if (visionLabel_ != nullptr) {
+        // Hangs from the camera-mode pop-up, not from its label, or from the top edge.
+        placeLabel(visionLabel_, modePopUpButton_ != nullptr ? bottomOf(modePopUpButton_) + 32 : 32);
+        popUpOn(visionPopUpButton_, visionLabel_);
+        anchor = visionLabel_;
+    }
+    if (resolutionLabel_ != nullptr) {
+        placeLabel(resolutionLabel_, bottomOf(anchor) + 32);
+        popUpOn(resolutionPopUpButton_, resolutionLabel_);
+        anchor = resolutionLabel_;
+    }
+    const auto switchRow = [&](QLabel* label, std::initializer_list<std::pair<QLabel*, VXButton*>> lines) {
+        placeLabel(label, bottomOf(anchor) + 40);
+        const QWidget* above = label;
+        for (const auto& [subLabel, button] : lines) {
+            placeLabel(subLabel, bottomOf(above) + 12);
+            placeAtRight(button, kSwitchSize, subLabel, width);
+            above = subLabel;
+        }
+        anchor = above;
+    };
+    if (protectionLabel_ != nullptr) {
+        switchRow(protectionLabel_, {{protectionSubLabel_, protectionButton_}});
+    }
+    if (flipLabel_ != nullptr) {
+        switchRow(flipLabel_, {{horizontalLabel_, hfButton_}, {verticalLabel_, vfButton_}});
+    }
+    if (maskLabel_ != nullptr) {
+        switchRow(maskLabel_, {{maskSubLabel_, maskButton_}});
+    }
+    if (frameRateLabel_ != nullptr) {
+        placeLabel(frameRateLabel_, bottomOf(anchor) + 32);
+        popUpOn(frameRatePopUpButton_, frameRateLabel_);
+        anchor = frameRateLabel_;
+    }
+    if (priorityTextField_ != nullptr) {
+        placeLabel(priorityTextField_, bottomOf(anchor) + 32);
+        popUpOn(priorityPopUpButton_, priorityTextField_);
+        anchor = priorityTextField_;
+    }
+    if (hdrLabel_ != nullptr) {
+        placeLabel(hdrLabel_, bottomOf(anchor) + 32);
+        placeAtRight(hdrButton_, kSwitchSize, hdrLabel_, width);
+        anchor = hdrLabel_;
+    }
+    if (focusRow_) {
+        focusRow_->layout(bottomOf(anchor) + 32, width, false);
+        anchor = focusRow_->title(); // the next row hangs from the focus title, not its slider
+    }
+    if (exposureRow_) {
+        exposureRow_->layout(bottomOf(anchor) + 32, width, true);
+        anchor = exposureRow_->percentLabel();
+    }
+    placeAcross(resetButton_, bottomOf(anchor) + 32, 36, width);
+}
+
+// ---- values from the camera ----------------------------------------------------------------------
+
+void VXWSCameraController::setMode(std::int64_t entry)
+{
+    if (modePopUpButton_ != nullptr) {
+        modePopUpButton_->setItemIndex(entry);
+    }
+}
+
+void VXWSCameraController::setVisionIndex(int entry)
+{
+    if (visionPopUpButton_ != nullptr) {
+        visionPopUpButton_->setItemIndex(entry);
+    }
+}
+
+void VXWSCameraController::setPriority(std::int64_t entry)
+{
+    if (priorityPopUpButton_ != nullptr) {
+        priorityPopUpButton_->setItemIndex(entry);
+    }
+}
+
+QString VXWSCameraController::supportResolutionTitle(int lines)
+{
+    QString suffix;
+    for (const auto& [known, text] : kResolutionSuffixes) {
+        if (known == lines) {
+            suffix = QString::fromLatin1(text);
+        }
+    }
+    return QStringLiteral("%1P%2").arg(lines).arg(suffix);
+}
+
+void VXWSCameraController::fillPopUp(VXPopUpButton* popUp, const QStringList& titles, int selectedIndex)
+{
+    // The panel's own empty title slot stays; the entries are replaced, never added to.
+    popUp->removeAllItems();
+    popUp->addItemWithTitle(QString());
+    popUp->addItemsWithTitles(titles);
+    popUp->setItemIndex(selectedIndex);
+}
+
+void VXWSCameraController::setSupportResolution(const QList<int>& lines, int selectedIndex)
+{
+    if (resolutionPopUpButton_ == nullptr) {
+        return;
+    }
+    QStringList titles;
+    for (int value : lines) {
+        titles << supportResolutionTitle(value);
+    }
+    fillPopUp(resolutionPopUpButton_, titles, selectedIndex);
+}
+
+void VXWSCameraController::setResolution(const QList<QSize>& sizes, int selectedIndex)
+{
+    if (resolutionPopUpButton_ == nullptr) {
+        return;
+    }
+    QStringList titles;
+    for (const QSize& size : sizes) {
+        titles << QStringLiteral("%1 * %2").arg(size.width()).arg(size.height());
+    }
+    fillPopUp(resolutionPopUpButton_, titles, selectedIndex);
+}
+
+void VXWSCameraController::setResolutionProgressive(const QList<QSize>& sizes, int selectedIndex)
+{
+    if (resolutionPopUpButton_ == nullptr) {
+        return;
+    }
+    QStringList titles;
+    for (const QSize& size : sizes) {
+        titles << QStringLiteral("%1P").arg(size.height());
+    }
+    fillPopUp(resolutionPopUpButton_, titles, selectedIndex);
+}
+
+void VXWSCameraController::setVision(const QStringList& titles, int selectedIndex)
+{
+    if (visionPopUpButton_ != nullptr) {
+        fillPopUp(visionPopUpButton_, titles, selectedIndex);
+    }
+}
+
+void VXWSCameraController::setFrameRate(const QStringList& titles, int selectedIndex)
+{
+    if (frameRatePopUpButton_ == nullptr) {
+        return;
+    }
+    frameRatePopUpButton_->removeAllItems();
+    frameRatePopUpButton_->addItemsWithTitles(titles);
+    frameRatePopUpButton_->setItemIndex(selectedIndex);
+}
+
+void VXWSCameraController::setHdrCheck(bool on)
+{
+    if (hdrButton_ != nullptr) {
+        hdrButton_->setSelected(on);
+    }
+}
+
+void VXWSCameraController::setWatermaskCheck(bool on)
+{
+    if (maskButton_ != nullptr) {
+        maskButton_->setSelected(on);
+    }
+}
+
+void VXWSCameraController::setProtectionCheck(bool on)
+{
+    if (protectionButton_ != nullptr) {
+        protectionButton_->setSelected(on);
+    }
+}
+
+void VXWSCameraController::setHorizontalFlip(bool on)
+{
+    if (hfButton_ != nullptr) {
+        hfButton_->setSelected(on);
+    }
+}
+
+void VXWSCameraController::setVerticalFlip(bool on)
+{
+    if (vfButton_ != nullptr) {
+        vfButton_->setSelected(on);
+    }
+}
+
+void VXWSCameraController::setAutoFocus(bool on)
+{
+    if (focusRow_) {
+        focusRow_->autoButton()->setSelected(on);
+    }
+}
+
+void VXWSCameraController::setAutoExposure(bool on)
+{
+    if (exposureRow_) {
+        exposureRow_->autoButton()->setSelected(on);
+        exposureRow_->slider()->setEnabled(!on);
+    }
+}
+
+void VXWSCameraController::setFocusValue(std::int32_t value, std::int32_t minVal, std::int32_t maxVal)
+{
+    if (focusRow_) {
+        focusRow_->setValue(value, minVal, maxVal);
+    }
+}
+
+void VXWSCameraController::setExposureValue(std::int32_t value, std::int32_t minVal, std::int32_t maxVal)
+{
+    if (exposureRow_) {
+        exposureRow_->setValue(value, minVal, maxVal);
+    }
+}
+
+VXCommitButton* VXWSCameraController::focusBtn() const
+{
+    return focusRow_ ? focusRow_->autoButton() : nullptr;
+}
+
+VXCommitButton* VXWSCameraController::exposureBtn() const
+{
+    return exposureRow_ ? exposureRow_->autoButton() : nullptr;
+}
+
+QLabel* VXWSCameraController::focusValueTextField() const
+{
+    return focusRow_ ? focusRow_->percentLabel() : nullptr;
+}
+
+QLabel* VXWSCameraController::exposureValueTextField() const
+{
+    return exposureRow_ ? exposureRow_->percentLabel() : nullptr;
+}
+
+VXSlider* VXWSCameraController::focusSlider() const
+{
+    return focusRow_ ? focusRow_->slider() : nullptr;
+}
+
+VXSlider* VXWSCameraController::exposureSlider() const
+{
+    return exposureRow_ ? exposureRow_->slider() : nullptr;
+}
