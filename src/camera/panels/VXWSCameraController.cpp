@@ -30,36 +30,27 @@ constexpr std::array<std::pair<int, const char*>, 10> kResolutionSuffixes = {{
 }};
 
 constexpr int kPopUpHeight = 16;
+
+// Setters act on built rows only: a hidden row has no control.
+void showSelected(VXButton* button, bool on)
+{
+    if (button != nullptr) {
+        button->setSelected(on);
+    }
+}
+void showEntry(VXPopUpButton* popUp, std::int64_t entry)
+{
+    if (popUp != nullptr) {
+        popUp->setItemIndex(entry);
+    }
+}
 constexpr QSize kSwitchSize(32, 32);
 
 } // namespace
 
-VXWSCameraController::VXWSCameraController(QWidget* parent) : VXBaseViewController(parent) {}
+VXWSCameraController::VXWSCameraController(QWidget* parent) : VXPanelController(parent) {}
 
 VXWSCameraController::~VXWSCameraController() = default;
-
-QWidget* VXWSCameraController::view()
-{
-    if (!loaded_) {
-        loadView();
-        viewDidLoad();
-    }
-    return this;
-}
-
-void VXWSCameraController::showEvent(QShowEvent* event)
-{
-    view();
-    VXBaseViewController::showEvent(event);
-}
-
-void VXWSCameraController::resizeEvent(QResizeEvent* event)
-{
-    VXBaseViewController::resizeEvent(event);
-    if (loaded_) {
-        layoutRows();
-    }
-}
 
 QLabel* VXWSCameraController::addLabel(const QString& key, bool sub)
 {
@@ -96,7 +87,6 @@ void VXWSCameraController::flip(VXButton* button, void (VXWSCameraControllerDele
 
 void VXWSCameraController::loadView()
 {
-    loaded_ = true;
     topAnchor_ = new QWidget(this);
     topAnchor_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -192,15 +182,9 @@ void VXWSCameraController::loadView()
     resetButton_ = VXPanelKit::wideButton(this, VXLocalized("Reset"), [this](VXCommitButton*) {
         tell([](VXWSCameraControllerDelegate& delegate) { delegate.cameraReset(); });
     });
-    layoutRows();
 }
 
-void VXWSCameraController::viewDidLoad()
-{
-    VXPanelKit::setPanelBackground(this);
-}
-
-void VXWSCameraController::layoutRows()
+void VXWSCameraController::layoutView()
 {
     using namespace VXPanelKit;
     const int width = this->width();
@@ -275,23 +259,17 @@ void VXWSCameraController::layoutRows()
 
 void VXWSCameraController::setMode(std::int64_t entry)
 {
-    if (modePopUpButton_ != nullptr) {
-        modePopUpButton_->setItemIndex(entry);
-    }
+    showEntry(modePopUpButton_, entry);
 }
 
 void VXWSCameraController::setVisionIndex(int entry)
 {
-    if (visionPopUpButton_ != nullptr) {
-        visionPopUpButton_->setItemIndex(entry);
-    }
+    showEntry(visionPopUpButton_, entry);
 }
 
 void VXWSCameraController::setPriority(std::int64_t entry)
 {
-    if (priorityPopUpButton_ != nullptr) {
-        priorityPopUpButton_->setItemIndex(entry);
-    }
+    showEntry(priorityPopUpButton_, entry);
 }
 
 QString VXWSCameraController::supportResolutionTitle(int lines)
@@ -369,37 +347,27 @@ void VXWSCameraController::setFrameRate(const QStringList& titles, int selectedI
 
 void VXWSCameraController::setHdrCheck(bool on)
 {
-    if (hdrButton_ != nullptr) {
-        hdrButton_->setSelected(on);
-    }
+    showSelected(hdrButton_, on);
 }
 
 void VXWSCameraController::setWatermaskCheck(bool on)
 {
-    if (maskButton_ != nullptr) {
-        maskButton_->setSelected(on);
-    }
+    showSelected(maskButton_, on);
 }
 
 void VXWSCameraController::setProtectionCheck(bool on)
 {
-    if (protectionButton_ != nullptr) {
-        protectionButton_->setSelected(on);
-    }
+    showSelected(protectionButton_, on);
 }
 
 void VXWSCameraController::setHorizontalFlip(bool on)
 {
-    if (hfButton_ != nullptr) {
-        hfButton_->setSelected(on);
-    }
+    showSelected(hfButton_, on);
 }
 
 void VXWSCameraController::setVerticalFlip(bool on)
 {
-    if (vfButton_ != nullptr) {
-        vfButton_->setSelected(on);
-    }
+    showSelected(vfButton_, on);
 }
 
 void VXWSCameraController::setAutoFocus(bool on)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/base/VXBaseViewController.h"
+#include "camera/panels/VXPanelController.h"
 #include "widgets/base/VXWeakDelegate.h"
 
 #include <QList>
@@ -51,7 +51,7 @@ public:
 // nothing.
 //
 // Threads: main thread only.
-class VXWSCameraController : public VXBaseViewController {
+class VXWSCameraController : public VXPanelController {
     Q_OBJECT
 public:
     explicit VXWSCameraController(QWidget* parent = nullptr);
@@ -82,13 +82,6 @@ public:
     VX_ROW_FLAG(focusHidden, setFocusHidden)
     VX_ROW_FLAG(exposureHidden, setExposureHidden)
 #undef VX_ROW_FLAG
-
-    // Builds the rows on first use and returns the panel.
-    QWidget* view();
-    bool isViewLoaded() const
-    {
-        return loaded_;
-    }
 
     // Values from the camera (no delegate message).
     void setMode(std::int64_t entry);
@@ -185,13 +178,10 @@ public:
     QLabel* labelForKey(const QString& key) const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void loadView() override;
+    void layoutView() override;
 
 private:
-    void loadView();
-    void viewDidLoad();
-    void layoutRows();
     QLabel* addLabel(const QString& key, bool sub);
     // Runs `send` with the delegate, if there is one.
     template <typename Send>
@@ -211,7 +201,6 @@ private:
     bool hdrHidden_ = false;
     bool focusHidden_ = false;
     bool exposureHidden_ = false;
-    bool loaded_ = false;
     QWidget* topAnchor_ = nullptr;
     QLabel* modeTextField_ = nullptr;
     VXPopUpButton* modePopUpButton_ = nullptr;

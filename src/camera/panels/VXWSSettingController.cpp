@@ -9,36 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 
-VXWSSettingController::VXWSSettingController(QWidget* parent) : VXBaseViewController(parent) {}
+VXWSSettingController::VXWSSettingController(QWidget* parent) : VXPanelController(parent) {}
 
 VXWSSettingController::~VXWSSettingController() = default;
 
-QWidget* VXWSSettingController::view()
-{
-    if (!loaded_) {
-        loadView();
-        VXPanelKit::setPanelBackground(this);
-    }
-    return this;
-}
-
-void VXWSSettingController::showEvent(QShowEvent* event)
-{
-    view();
-    VXBaseViewController::showEvent(event);
-}
-
-void VXWSSettingController::resizeEvent(QResizeEvent* event)
-{
-    VXBaseViewController::resizeEvent(event);
-    if (loaded_) {
-        layoutControls();
-    }
-}
-
 void VXWSSettingController::loadView()
 {
-    loaded_ = true;
     titleLabel_ = VXPanelKit::mainLabel(this, VXLocalized("SoftwareUpgrade"));
     versionValueField_ = VXPanelKit::subLabel(this, VXLocalized("0.0.0"));
     versionValueField_->setFont(VXFont::systemFont(14));
@@ -74,10 +50,9 @@ void VXWSSettingController::loadView()
             }
         });
     }
-    layoutControls();
 }
 
-void VXWSSettingController::layoutControls()
+void VXWSSettingController::layoutView()
 {
     using namespace VXPanelKit;
     const int width = this->width();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/base/VXBaseViewController.h"
+#include "camera/panels/VXPanelController.h"
 #include "widgets/base/VXWeakDelegate.h"
 
 class QLabel;
@@ -26,7 +26,7 @@ public:
 // checkHidden and nameHidden are read only then.
 //
 // Threads: main thread only.
-class VXWSSettingController : public VXBaseViewController {
+class VXWSSettingController : public VXPanelController {
     Q_OBJECT
 public:
     explicit VXWSSettingController(QWidget* parent = nullptr);
@@ -38,9 +38,6 @@ public:
     void setCheckHidden(bool hidden) { checkHidden_ = hidden; }
     bool nameHidden() const { return nameHidden_; }
     void setNameHidden(bool hidden) { nameHidden_ = hidden; }
-
-    QWidget* view();
-    bool isViewLoaded() const { return loaded_; }
 
     // Shows "<Version>V<version>".
     void setVer(const QString& version);
@@ -56,17 +53,13 @@ public:
     VXCommitButton* saveButton() const { return saveButton_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void loadView() override;
+    void layoutView() override;
 
 private:
-    void loadView();
-    void layoutControls();
-
     VXWeakDelegate<VXWSSettingControllerDelegate> delegate_;
     bool checkHidden_ = false;
     bool nameHidden_ = false;
-    bool loaded_ = false;
     QLabel* titleLabel_ = nullptr;
     QLabel* versionValueField_ = nullptr;
     VXCommitButton* checkButton_ = nullptr;

@@ -43,36 +43,12 @@ const std::array<VXWSVideoController::Filter, 4>& VXWSVideoController::filters()
     return table;
 }
 
-VXWSVideoController::VXWSVideoController(QWidget* parent) : VXBaseViewController(parent) {}
+VXWSVideoController::VXWSVideoController(QWidget* parent) : VXPanelController(parent) {}
 
 VXWSVideoController::~VXWSVideoController() = default;
 
-QWidget* VXWSVideoController::view()
-{
-    if (!loaded_) {
-        loadView();
-        VXPanelKit::setPanelBackground(this);
-    }
-    return this;
-}
-
-void VXWSVideoController::showEvent(QShowEvent* event)
-{
-    view();
-    VXBaseViewController::showEvent(event);
-}
-
-void VXWSVideoController::resizeEvent(QResizeEvent* event)
-{
-    VXBaseViewController::resizeEvent(event);
-    if (loaded_) {
-        layoutRows();
-    }
-}
-
 void VXWSVideoController::loadView()
 {
-    loaded_ = true;
     topAnchor_ = new QWidget(this);
     topAnchor_->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (!filterHidden_) {
@@ -118,10 +94,9 @@ void VXWSVideoController::loadView()
             delegate->videoReset();
         }
     });
-    layoutRows();
 }
 
-void VXWSVideoController::layoutRows()
+void VXWSVideoController::layoutView()
 {
     using namespace VXPanelKit;
     const int width = this->width();
@@ -161,7 +136,7 @@ void VXWSVideoController::setFilter(std::int64_t entry)
 
 void VXWSVideoController::setFilterValue(std::int64_t entry)
 {
-    if (!loaded_) {
+    if (!isViewLoaded()) {
         return;
     }
     if (entry < 0 || entry >= static_cast<std::int64_t>(filters().size())) {
@@ -196,7 +171,7 @@ void VXWSVideoController::setPlf(std::int64_t entry)
 
 void VXWSVideoController::setAutoWB(bool on)
 {
-    if (!loaded_) {
+    if (!isViewLoaded()) {
         return;
     }
     rows_[WhiteBalance]->autoButton()->setSelected(on);
@@ -205,14 +180,14 @@ void VXWSVideoController::setAutoWB(bool on)
 
 void VXWSVideoController::setAutoWBEnable(bool enabled)
 {
-    if (loaded_) {
+    if (isViewLoaded()) {
         rows_[WhiteBalance]->autoButton()->setEnabled(enabled);
     }
 }
 
 void VXWSVideoController::setRowValue(Row row, std::int32_t value, std::int32_t minVal, std::int32_t maxVal)
 {
-    if (loaded_) {
+    if (isViewLoaded()) {
         rows_[row]->setValue(value, minVal, maxVal);
     }
 }
@@ -249,45 +224,55 @@ VXPanelSliderRow* VXWSVideoController::row(int index) const
 
 VXSlider* VXWSVideoController::brightnessSlider() const
 {
-    return rows_[Brightness] ? rows_[Brightness]->slider() : nullptr;
+    return sliderOf(Brightness);
 }
 VXSlider* VXWSVideoController::contrastSlider() const
 {
-    return rows_[Contrast] ? rows_[Contrast]->slider() : nullptr;
+    return sliderOf(Contrast);
 }
 VXSlider* VXWSVideoController::sharpenSlider() const
 {
-    return rows_[Sharpness] ? rows_[Sharpness]->slider() : nullptr;
+    return sliderOf(Sharpness);
 }
 VXSlider* VXWSVideoController::saturationSlider() const
 {
-    return rows_[Saturation] ? rows_[Saturation]->slider() : nullptr;
+    return sliderOf(Saturation);
 }
 VXSlider* VXWSVideoController::wbSlider() const
 {
-    return rows_[WhiteBalance] ? rows_[WhiteBalance]->slider() : nullptr;
+    return sliderOf(WhiteBalance);
 }
 QLabel* VXWSVideoController::brightnessValueTextField() const
 {
-    return rows_[Brightness] ? rows_[Brightness]->percentLabel() : nullptr;
+    return percentOf(Brightness);
 }
 QLabel* VXWSVideoController::contrastValueTextField() const
 {
-    return rows_[Contrast] ? rows_[Contrast]->percentLabel() : nullptr;
+    return percentOf(Contrast);
 }
 QLabel* VXWSVideoController::sharpenValueTextField() const
 {
-    return rows_[Sharpness] ? rows_[Sharpness]->percentLabel() : nullptr;
+    return percentOf(Sharpness);
 }
 QLabel* VXWSVideoController::saturationValueTextField() const
 {
-    return rows_[Saturation] ? rows_[Saturation]->percentLabel() : nullptr;
+    return percentOf(Saturation);
 }
 QLabel* VXWSVideoController::wbValueTextField() const
 {
-    return rows_[WhiteBalance] ? rows_[WhiteBalance]->percentLabel() : nullptr;
+    return percentOf(WhiteBalance);
 }
 VXCommitButton* VXWSVideoController::wbBtn() const
 {
     return rows_[WhiteBalance] ? rows_[WhiteBalance]->autoButton() : nullptr;
+}
+
+VXSlider* VXWSVideoController::sliderOf(Row row) const
+{
+    return rows_[row] ? rows_[row]->slider() : nullptr;
+}
+
+QLabel* VXWSVideoController::percentOf(Row row) const
+{
+    return rows_[row] ? rows_[row]->percentLabel() : nullptr;
 }

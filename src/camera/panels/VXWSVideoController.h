@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/base/VXBaseViewController.h"
+#include "camera/panels/VXPanelController.h"
 #include "widgets/base/VXWeakDelegate.h"
 
 #include <array>
@@ -43,7 +43,7 @@ public:
 // filterHidden is read only then. Until then every setter does nothing.
 //
 // Threads: main thread only.
-class VXWSVideoController : public VXBaseViewController {
+class VXWSVideoController : public VXPanelController {
     Q_OBJECT
 public:
     explicit VXWSVideoController(QWidget* parent = nullptr);
@@ -53,9 +53,6 @@ public:
     void setDelegate(VXWSVideoControllerDelegate* delegate) { delegate_.set(delegate); }
     bool filterHidden() const { return filterHidden_; }
     void setFilterHidden(bool hidden) { filterHidden_ = hidden; }
-
-    QWidget* view();
-    bool isViewLoaded() const { return loaded_; }
 
     // Selects a filter entry without applying it.
     void setFilter(std::int64_t entry);
@@ -100,20 +97,19 @@ public:
     VXPanelSliderRow* row(int index) const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void loadView() override;
+    void layoutView() override;
 
 private:
     enum Row { Brightness, Contrast, Sharpness, Saturation, WhiteBalance, RowCount };
-    void loadView();
-    void layoutRows();
     // The user moved a slider (or a filter moved it): the label follows, the delegate hears.
     void sliderChanged(Row row);
     void setRowValue(Row row, std::int32_t value, std::int32_t minVal, std::int32_t maxVal);
+    VXSlider* sliderOf(Row row) const;
+    QLabel* percentOf(Row row) const;
 
     VXWeakDelegate<VXWSVideoControllerDelegate> delegate_;
     bool filterHidden_ = false;
-    bool loaded_ = false;
     QWidget* topAnchor_ = nullptr;
     QLabel* filterTitle_ = nullptr;
     VXPopUpButton* filterPopUpButton_ = nullptr;
