@@ -16,7 +16,8 @@ VXWSSettingController::~VXWSSettingController() = default;
 void VXWSSettingController::loadView()
 {
     titleLabel_ = VXPanelKit::mainLabel(this, VXLocalized("SoftwareUpgrade"));
-    versionValueField_ = VXPanelKit::subLabel(this, VXLocalized("0.0.0"));
+    // A version placeholder reads the same in every language.
+    versionValueField_ = VXPanelKit::subLabel(this, QStringLiteral("0.0.0"));
     versionValueField_->setFont(VXFont::systemFont(14));
     if (!checkHidden_) {
         checkButton_ = VXPanelKit::wideButton(this, VXLocalized("CheckingNewVersion"), [this](VXCommitButton*) {

@@ -21,6 +21,10 @@ const std::map<QString, std::set<QString>> kSameAsEnglish = {
     {QStringLiteral("OK"),
      {QStringLiteral("ja"), QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("pt-BR")}},
     {QStringLiteral("Video"), {QStringLiteral("de"), QStringLiteral("it")}},
+    {QStringLiteral("Zoom"),
+     {QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("es"), QStringLiteral("it"), QStringLiteral("pt-BR")}},
+    {QStringLiteral("Auto"),
+     {QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("es"), QStringLiteral("it"), QStringLiteral("pt-BR")}},
 };
 
 // Keys looked up in the sources: the literal argument of localStringbyKey(...) or VXLocalized(...).
