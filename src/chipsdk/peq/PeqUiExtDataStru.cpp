@@ -1,8 +1,22 @@
 #include "chipsdk/peq/PeqUiExtDataStru.h"
 
+#include "chipsdk/command/RcpResponseReader.h"
 #include "chipsdk/peq/PeqNumbers.h"
 
 namespace chipsdk {
+
+std::optional<PeqUiExtDataStru> PeqUiExtDataStru::fromRaw(const std::vector<unsigned char>& raw)
+{
+    const RcpResponseReader reader(raw);
+    if (!reader.covers(0, kLength)) return std::nullopt;
+    PeqUiExtDataStru record;
+    record.mCategoryId = static_cast<std::int32_t>(*reader.uint32At(0));
+    record.mPayloadId = static_cast<std::int32_t>(*reader.uint32At(4));
+    record.mSampleRate = static_cast<std::int32_t>(*reader.uint32At(8));
+    record.mBandCount = static_cast<std::int16_t>(*reader.uint16At(12));
+    record.mMasterGain = static_cast<std::int32_t>(*reader.uint32At(14));
+    return record;
+}
 
 void PeqUiExtDataStru::setMasterGain(double masterGainDb)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace chipsdk {
@@ -13,6 +14,9 @@ namespace chipsdk {
 class PeqUiExtDataStru {
 public:
     static constexpr std::size_t kLength = 18;
+
+    // Reads the NV form from the first 18 bytes; nothing when fewer are present.
+    static std::optional<PeqUiExtDataStru> fromRaw(const std::vector<unsigned char>& raw);
 
     int getCategoryID() const { return mCategoryId; }
     void setCategoryID(int categoryId) { mCategoryId = categoryId; }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "chipsdk/command/BaseRcpPacket.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace chipsdk {
+
+// An NV write with the single payload byte 00. A failed frame check reports COMMIT_FAIL.
+class UpdatePeqAudioPathCmd : public BaseRcpPacket {
+public:
+    explicit UpdatePeqAudioPathCmd(int handle);
+    ~UpdatePeqAudioPathCmd() override;
+
+    std::vector<std::uint8_t> genRcpPacket();
+    bool respParser(std::vector<std::uint8_t>& response) override;
+};
+
+} // namespace chipsdk
