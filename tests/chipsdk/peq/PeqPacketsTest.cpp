@@ -368,8 +368,15 @@ TEST_F(PeqPacketsTest, UiDataLoadStoresTheUserSetsSetting)
     ASSERT_TRUE(build<LoadPeqUiDataCmd>([](auto& p) { p.mNvKeyId = 0xEF01; })()->respParser(again));
     EXPECT_EQ(mData->getEqSetting(2)->getStatus(), 0) << "another set runs";
 
+    mData->clearEqSettingList();
     Bytes tooShort = nvRead(0xEF01, {0x01, 0x00, 0x00, 0x00, 0x00});
     EXPECT_FALSE(build<LoadPeqUiDataCmd>([](auto& p) { p.mNvKeyId = 0xEF01; })()->respParser(tooShort));
+    Bytes overDeclared =
+        answer(0x5B, 0x0A0C, concat({{0x00}, le16(0xEF01), le16(static_cast<std::uint16_t>(ui.size() + 5)), ui}));
+    const auto cut = build<LoadPeqUiDataCmd>([](auto& p) { p.mNvKeyId = 0xEF01; })();
+    EXPECT_FALSE(cut->respParser(overDeclared));
+    EXPECT_EQ(cut->mErrorCode, ErrorDef::UNEXPECTED_RESPONSE_RCP_LENGTH);
+    EXPECT_TRUE(mData->getEqSettingsList().empty());
 }
 
 TEST_F(PeqPacketsTest, ExtendedUiDataLoadFillsTheWorkingSetting)
@@ -410,6 +417,11 @@ TEST_F(PeqPacketsTest, ExtendedUiDataLoadFillsTheWorkingSetting)
     record.pop_back();
     Bytes cut = nvRead(0xEF12, record);
     EXPECT_FALSE(buildExtLoad(0xEF12)()->respParser(cut));
+    // 18 bytes present but a length of 17 declared: the record is short.
+    Bytes declaredShort = answer(0x5B, 0x0A0C, concat({{0x00}, le16(0xEF12), le16(17), ext.getRaw()}));
+    const auto load17 = buildExtLoad(0xEF12)();
+    EXPECT_FALSE(load17->respParser(declaredShort));
+    EXPECT_EQ(load17->mErrorCode, ErrorDef::UNEXPECTED_RESPONSE_RCP_LENGTH);
     EXPECT_EQ(mData->getExtEqSettings().getCategoryId(), 0) << "nothing stored";
 }
 
@@ -455,6 +467,21 @@ TEST_F(PeqPacketsTest, WriteAndGroupAnswers)
          {}},
         {"UI data saved", build<SavePeqUiDataCmd>(), nvWrite(0xEF00), true, ErrorDef::RESPONSE_TIMEOUT, -1, {}},
         {"UI data refused", build<SavePeqUiDataCmd>(), nvWrite(0xEF00, 0x03), false, ErrorDef::ERROR_STATUS, -1, {}},
+        // Several equaliser writes are outstanding at once: each takes only its own key's answer.
+        {"UI data, the coefficient write's answer",
+         build<SavePeqUiDataCmd>(),
+         nvWrite(0xF27C),
+         false,
+         ErrorDef::RESPONSE_TIMEOUT,
+         -1,
+         {}},
+        {"extended UI data, the UI data write's answer",
+         build<SavePeqUiExtDataCmd>(),
+         nvWrite(0xEF00),
+         false,
+         ErrorDef::RESPONSE_TIMEOUT,
+         -1,
+         {}},
         {"extended UI data saved",
          build<SavePeqUiExtDataCmd>(),
          nvWrite(0xEF10),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chipsdk/command/BaseRcpPacket.h"
+#include "chipsdk/command/NvKeyReadPacket.h"
 
 #include <cstdint>
 #include <vector>
@@ -8,16 +8,15 @@
 namespace chipsdk {
 
 // Loads the PEQ UI data of one user equaliser (NV key 0xEF00 + slot) and stores it, decoded, as
-// the store's setting of that user set's EQ index, marked running when it is the running one.
-class LoadPeqUiDataCmd : public BaseRcpPacket {
+// the store's setting of that user set's EQ index, marked running when it is the running one. No
+// result.
+class LoadPeqUiDataCmd : public NvKeyReadPacket {
 public:
     explicit LoadPeqUiDataCmd(int handle);
     ~LoadPeqUiDataCmd() override;
 
-    std::vector<std::uint8_t> genRcpPacket();
     bool respParser(std::vector<std::uint8_t>& response) override;
 
-    std::uint16_t mNvKeyId = 0;
     std::uint16_t mUiBaseNvKey = 0xEF00;
     // The user set's category id, derived from the key when an answer arrives.
     int mCategoryId = 101;

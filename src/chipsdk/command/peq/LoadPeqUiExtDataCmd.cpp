@@ -12,17 +12,13 @@ namespace {
 
 // The extended record is read with its own, larger limit.
 constexpr std::uint16_t kExtReadMaxLength = 4096;
-constexpr std::uint32_t kExtAnswerLength = kDataIndex + PeqUiExtDataStru::kLength;
 
 } // namespace
 
-LoadPeqUiExtDataCmd::LoadPeqUiExtDataCmd(int handle, unsigned short nvKey) : BaseRcpPacket(handle), mNvKeyId(nvKey)
+LoadPeqUiExtDataCmd::LoadPeqUiExtDataCmd(int handle, unsigned short nvKey)
+    : NvKeyReadPacket(handle, "LoadPeqUiExtDataCmd", nvKey, kDataPosition + PeqUiExtDataStru::kLength,
+                      EmptyData::Refused)
 {
-    mTag = makeTag("LoadPeqUiExtDataCmd", mHandle);
-    mRcpId = kReadNvRcpId;
-    mRcpType = kTypeCommand;
-    mExpectedRespType = kTypeResponse;
-    mMinRespLength = kExtAnswerLength;
 }
 
 LoadPeqUiExtDataCmd::~LoadPeqUiExtDataCmd() = default;
@@ -32,16 +28,19 @@ std::vector<std::uint8_t> LoadPeqUiExtDataCmd::genRcpPacket()
     return BaseRcpPacket::genRcpPacket(mRcpId, mRcpType, RcpPayload().u16(mNvKeyId).u16(kExtReadMaxLength).bytes());
 }
 
+std::optional<std::vector<std::uint8_t>> LoadPeqUiExtDataCmd::resultOf(const RcpResponseReader& /*pure*/,
+                                                                       const std::vector<std::uint8_t>& data) const
+{
+    if (data.size() < PeqUiExtDataStru::kLength) return std::nullopt;
+    return data;
+}
+
 bool LoadPeqUiExtDataCmd::respParser(std::vector<std::uint8_t>& response)
 {
-    if (!BaseRcpPacket::respParser(response)) return false;
-    const RcpResponseReader reader(mPureResp);
-    const auto echo = reader.uint16At(kKeyEchoIndex);
-    if (!echo) return rejectShortResponse();
-    if (*echo != mNvKeyId) return false;
-    const auto raw = reader.bytesAt(kDataIndex, PeqUiExtDataStru::kLength);
-    if (!raw) return rejectShortResponse();
-    const PeqUiExtDataStru ext = *PeqUiExtDataStru::fromRaw(*raw);
+    if (!NvKeyReadPacket::respParser(response)) return false;
+    const PeqUiExtDataStru ext = *PeqUiExtDataStru::fromRaw(mResults.back()->mResultBytes);
+    // The record goes into the store, not into the results.
+    mResults.pop_back();
 
     const auto data = peqDataOf(mHandle);
     MarloEQSettings settings = data->getExtEqSettings();

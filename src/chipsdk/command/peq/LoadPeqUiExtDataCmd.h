@@ -1,15 +1,16 @@
 #pragma once
 
-#include "chipsdk/command/BaseRcpPacket.h"
+#include "chipsdk/command/NvKeyReadPacket.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace chipsdk {
 
 // Loads the extended PEQ UI data of one user equaliser (NV key 0xEF10 + slot) into the store's
-// working setting: category, EQ index, rate, band count and master gain.
-class LoadPeqUiExtDataCmd : public BaseRcpPacket {
+// working setting: category, EQ index, rate, band count and master gain. No result.
+class LoadPeqUiExtDataCmd : public NvKeyReadPacket {
 public:
     LoadPeqUiExtDataCmd(int handle, unsigned short nvKey);
     ~LoadPeqUiExtDataCmd() override;
@@ -17,7 +18,10 @@ public:
     std::vector<std::uint8_t> genRcpPacket();
     bool respParser(std::vector<std::uint8_t>& response) override;
 
-    std::uint16_t mNvKeyId = 0;
+protected:
+    // The 18 bytes of the record; nothing when the data is shorter.
+    std::optional<std::vector<std::uint8_t>> resultOf(const RcpResponseReader& pure,
+                                                      const std::vector<std::uint8_t>& data) const override;
 };
 
 } // namespace chipsdk

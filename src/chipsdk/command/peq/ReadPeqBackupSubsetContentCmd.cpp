@@ -1,13 +1,13 @@
 #include "chipsdk/command/peq/ReadPeqBackupSubsetContentCmd.h"
 
-#include "chipsdk/command/peq/PeqPacketSupport.h"
+#include "chipsdk/command/NvKeyReadPacket.h"
 
 namespace chipsdk {
 
 ReadPeqBackupSubsetContentCmd::ReadPeqBackupSubsetContentCmd(int handle) : BaseRcpPacket(handle)
 {
     mTag = makeTag("ReadPeqBackupSubsetContentCmd", mHandle);
-    mRcpId = peqpacket::kReadNvRcpId;
+    mRcpId = NvKeyReadPacket::kReadRcpId;
     mRcpType = kTypeCommand;
     mExpectedRespType = kTypeResponse;
 }

@@ -7,38 +7,26 @@ namespace chipsdk {
 
 using namespace peqpacket;
 
-ReadPeqSubsetCmd::ReadPeqSubsetCmd(int handle) : BaseRcpPacket(handle)
+ReadPeqSubsetCmd::ReadPeqSubsetCmd(int handle)
+    : NvKeyReadPacket(handle, "ReadPeqSubsetCmd", 0, kDataPosition, EmptyData::AcceptedAsEmptyResult)
 {
-    mTag = makeTag("ReadPeqSubsetCmd", mHandle);
-    mRcpId = kReadNvRcpId;
-    mRcpType = kTypeCommand;
-    mExpectedRespType = kTypeResponse;
-    mMinRespLength = kReadAnswerLength;
 }
 
 ReadPeqSubsetCmd::~ReadPeqSubsetCmd() = default;
 
 std::vector<std::uint8_t> ReadPeqSubsetCmd::genRcpPacket()
 {
-    const std::uint16_t key = nvKeyOf(peqDataOf(mHandle)->getAudioPathTargetNvKey());
-    return BaseRcpPacket::genRcpPacket(mRcpId, mRcpType, RcpPayload().u16(key).u16(kReadMaxLength).bytes());
+    mNvKeyId = nvKeyOf(peqDataOf(mHandle)->getAudioPathTargetNvKey());
+    return NvKeyReadPacket::genRcpPacket();
 }
 
 bool ReadPeqSubsetCmd::respParser(std::vector<std::uint8_t>& response)
 {
-    if (!BaseRcpPacket::respParser(response)) return false;
+    if (!NvKeyReadPacket::respParser(response)) return false;
     const auto data = peqDataOf(mHandle);
-    const auto echo = RcpResponseReader(mPureResp).uint16At(kKeyEchoIndex);
-    if (!echo) return rejectShortResponse();
-    if (*echo != nvKeyOf(data->getAudioPathTargetNvKey())) return false;
-    auto list = nvReadData(mPureResp);
-    if (!list) return rejectShortResponse();
-    if (list->empty()) {
-        const std::uint16_t coefKey = nvKeyOf(data->getPeqCoefTargetNvKey());
-        list = RcpPayload().u16(1).u16(1).u16(0).u16(coefKey).bytes();
-    }
-    data->setWriteBackPeqSubsetContent(*list);
-    setResult(std::make_shared<RcpBaseResult>(*list));
+    std::vector<std::uint8_t>& list = mResults.back()->mResultBytes;
+    if (list.empty()) list = RcpPayload().u16(1).u16(1).u16(0).u16(nvKeyOf(data->getPeqCoefTargetNvKey())).bytes();
+    data->setWriteBackPeqSubsetContent(list);
     return true;
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "chipsdk/command/BaseRcpPacket.h"
+#include "chipsdk/command/NvKeyReadPacket.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace chipsdk {
 
-// Reads the PEQ subset list of the current audio path (the store's audio-path target key) into
-// the store's write-back subset content. An empty list is replaced by one set holding the store's
-// coefficient key: 01 00 01 00 00 00 <key>.
-class ReadPeqSubsetCmd : public BaseRcpPacket {
+// Reads the PEQ subset list of the current audio path (the store's audio-path target key, taken
+// when the frame is built) into the store's write-back subset content. An empty list is replaced
+// by one set holding the store's coefficient key: 01 00 01 00 00 00 <key>.
+class ReadPeqSubsetCmd : public NvKeyReadPacket {
 public:
     explicit ReadPeqSubsetCmd(int handle);
     ~ReadPeqSubsetCmd() override;

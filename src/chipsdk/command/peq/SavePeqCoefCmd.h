@@ -1,22 +1,22 @@
 #pragma once
 
-#include "chipsdk/command/BaseRcpPacket.h"
+#include "chipsdk/command/peq/PeqNvWritePacket.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace chipsdk {
 
-// Writes a coefficient payload to the store's coefficient target key; the answer must echo that key.
-class SavePeqCoefCmd : public BaseRcpPacket {
+// Writes a coefficient payload to the store's coefficient target key.
+class SavePeqCoefCmd : public PeqNvWritePacket {
 public:
     explicit SavePeqCoefCmd(int handle);
     ~SavePeqCoefCmd() override;
 
-    std::vector<std::uint8_t> genRcpPacket();
-    bool respParser(std::vector<std::uint8_t>& response) override;
-
     std::vector<std::uint8_t> mCoefPayload;
+
+protected:
+    std::vector<std::uint8_t> nvData() override { return mCoefPayload; }
 };
 
 } // namespace chipsdk

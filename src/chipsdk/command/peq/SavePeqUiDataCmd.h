@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chipsdk/command/BaseRcpPacket.h"
+#include "chipsdk/command/peq/PeqNvWritePacket.h"
 
 #include <cstdint>
 #include <vector>
@@ -8,13 +8,14 @@
 namespace chipsdk {
 
 // Writes the PEQ UI data of the next save to the store's UI data key, both as they stand in the store when the frame is
-// built. The frame checks are the whole answer check.
-class SavePeqUiDataCmd : public BaseRcpPacket {
+// built.
+class SavePeqUiDataCmd : public PeqNvWritePacket {
 public:
     explicit SavePeqUiDataCmd(int handle);
     ~SavePeqUiDataCmd() override;
 
-    std::vector<std::uint8_t> genRcpPacket();
+protected:
+    std::vector<std::uint8_t> nvData() override;
 };
 
 } // namespace chipsdk

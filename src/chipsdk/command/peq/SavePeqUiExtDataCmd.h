@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chipsdk/command/BaseRcpPacket.h"
+#include "chipsdk/command/peq/PeqNvWritePacket.h"
 
 #include <cstdint>
 #include <vector>
@@ -8,13 +8,14 @@
 namespace chipsdk {
 
 // Writes the extended PEQ UI data of the next save to the store's extended UI data key, both as they stand in the store
-// when the frame is built. The frame checks are the whole answer check.
-class SavePeqUiExtDataCmd : public BaseRcpPacket {
+// when the frame is built.
+class SavePeqUiExtDataCmd : public PeqNvWritePacket {
 public:
     explicit SavePeqUiExtDataCmd(int handle);
     ~SavePeqUiExtDataCmd() override;
 
-    std::vector<std::uint8_t> genRcpPacket();
+protected:
+    std::vector<std::uint8_t> nvData() override;
 };
 
 } // namespace chipsdk

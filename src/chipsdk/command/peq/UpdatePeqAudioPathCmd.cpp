@@ -1,13 +1,13 @@
 #include "chipsdk/command/peq/UpdatePeqAudioPathCmd.h"
 
-#include "chipsdk/command/peq/PeqPacketSupport.h"
+#include "chipsdk/command/NvKeyWritePacket.h"
 
 namespace chipsdk {
 
 UpdatePeqAudioPathCmd::UpdatePeqAudioPathCmd(int handle) : BaseRcpPacket(handle)
 {
     mTag = makeTag("UpdatePeqAudioPathCmd", mHandle);
-    mRcpId = peqpacket::kWriteNvRcpId;
+    mRcpId = NvKeyWritePacket::kWriteRcpId;
     mRcpType = kTypeCommand;
     mExpectedRespType = kTypeResponse;
 }
