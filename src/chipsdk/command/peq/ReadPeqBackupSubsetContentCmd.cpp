@@ -4,26 +4,11 @@
 
 namespace chipsdk {
 
-ReadPeqBackupSubsetContentCmd::ReadPeqBackupSubsetContentCmd(int handle) : BaseRcpPacket(handle)
+ReadPeqBackupSubsetContentCmd::ReadPeqBackupSubsetContentCmd(int handle)
+    : PeqCommitPacket(handle, "ReadPeqBackupSubsetContentCmd", NvKeyReadPacket::kReadRcpId)
 {
-    mTag = makeTag("ReadPeqBackupSubsetContentCmd", mHandle);
-    mRcpId = NvKeyReadPacket::kReadRcpId;
-    mRcpType = kTypeCommand;
-    mExpectedRespType = kTypeResponse;
 }
 
 ReadPeqBackupSubsetContentCmd::~ReadPeqBackupSubsetContentCmd() = default;
-
-std::vector<std::uint8_t> ReadPeqBackupSubsetContentCmd::genRcpPacket()
-{
-    return BaseRcpPacket::genRcpPacket(mRcpId, mRcpType, {0x00});
-}
-
-bool ReadPeqBackupSubsetContentCmd::respParser(std::vector<std::uint8_t>& response)
-{
-    if (BaseRcpPacket::respParser(response)) return true;
-    mErrorCode = ErrorDef::COMMIT_FAIL;
-    return false;
-}
 
 } // namespace chipsdk

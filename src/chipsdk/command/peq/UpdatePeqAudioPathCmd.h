@@ -1,20 +1,14 @@
 #pragma once
 
-#include "chipsdk/command/BaseRcpPacket.h"
-
-#include <cstdint>
-#include <vector>
+#include "chipsdk/command/peq/PeqCommitPacket.h"
 
 namespace chipsdk {
 
-// An NV write with the single payload byte 00. A failed frame check reports COMMIT_FAIL.
-class UpdatePeqAudioPathCmd : public BaseRcpPacket {
+// An NV write with the single payload byte 00; a failed frame check reports COMMIT_FAIL.
+class UpdatePeqAudioPathCmd : public PeqCommitPacket {
 public:
     explicit UpdatePeqAudioPathCmd(int handle);
     ~UpdatePeqAudioPathCmd() override;
-
-    std::vector<std::uint8_t> genRcpPacket();
-    bool respParser(std::vector<std::uint8_t>& response) override;
 };
 
 } // namespace chipsdk
