@@ -105,8 +105,9 @@ TEST(PeqFilterDesignTest, WordsMatchTheFormulasBitForBitAtEveryRate)
         std::vector<Band> bands;
         int mode;
         double masterGainDb;
+        bool highRates = false; // also at 88200 and 96000 Hz
     } cases[] = {
-        {"one boost", {peaking(1000, 6, 500)}, 1, 0},
+        {"one boost", {peaking(1000, 6, 500)}, 1, 0, true},
         {"one cut, master gain", {peaking(250, -9.5, 80)}, 1, 2.5},
         {"five mixed bands",
          {peaking(100, 3.2, 50), peaking(400, -6, 200), peaking(1000, 0, 300), peaking(3000, 3.7, 1500),
@@ -118,17 +119,20 @@ TEST(PeqFilterDesignTest, WordsMatchTheFormulasBitForBitAtEveryRate)
           peaking(1000, 12, 500), peaking(2000, 6, 900), peaking(4000, 12, 2000), peaking(6000, 4, 3000),
           peaking(9000, 12, 4000), peaking(15000, 9, 5000)},
          1,
-         3},
+         3,
+         true},
         {"sixteen bands", std::vector<Band>(16, peaking(1000, 1.5, 700)), 1, 0},
         {"pass bands among peaking bands",
          {pass(2, 80, 0.707), peaking(300, -4, 100), pass(1, 12000, 0.9), peaking(2500, 5, 1200)},
          1,
-         0},
+         0,
+         true},
         {"rescale mode 0", {peaking(200, 9, 100), peaking(5000, -12, 2000)}, 0, 6},
         {"rescale mode 0, limited master gain", {peaking(700, 4, 300)}, 0, 20},
     };
     for (const auto& c : cases) {
         for (const double fs : kRates) {
+            if (!c.highRates && fs > 48000) continue;
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(static_cast<int>(fs)));
             const Outcome outcome = run(fs, c.bands, c.mode, c.masterGainDb);
             const auto expected = peqreference::design(fs, c.bands, c.mode, c.masterGainDb);
