@@ -10,14 +10,7 @@ PeqDataMap* PeqDataMap::getInstance()
 
 std::shared_ptr<PeqData> PeqDataMap::GetPeqData(int handle)
 {
-    if (handle == -1) return nullptr;
-    std::lock_guard lock(mMutex);
-    for (const auto& [entryHandle, data] : mPeqDataList) {
-        if (entryHandle == handle) return data;
-    }
-    auto data = std::make_shared<PeqData>(handle);
-    mPeqDataList.emplace_back(handle, data);
-    return data;
+    return mPeqDataList.get(handle);
 }
 
 } // namespace chipsdk

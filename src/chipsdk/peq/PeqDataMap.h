@@ -1,11 +1,9 @@
 #pragma once
 
 #include "chipsdk/peq/PeqData.h"
+#include "chipsdk/records/HandleRecordMap.h"
 
 #include <memory>
-#include <mutex>
-#include <utility>
-#include <vector>
 
 namespace chipsdk {
 
@@ -25,8 +23,7 @@ public:
 private:
     PeqDataMap() = default;
 
-    std::mutex mMutex;
-    std::vector<std::pair<int, std::shared_ptr<PeqData>>> mPeqDataList;
+    HandleRecordMap<PeqData> mPeqDataList{[](int handle) { return std::make_shared<PeqData>(handle); }};
 };
 
 } // namespace chipsdk

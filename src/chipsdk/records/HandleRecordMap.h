@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -18,8 +19,13 @@ template <typename Record>
 class HandleRecordMap {
 public:
     static constexpr int kNoHandle = -1;
+    // Makes the record of a handle; by default a record with its defaults.
+    using Factory = std::function<std::shared_ptr<Record>(int handle)>;
 
-    // The record of `handle`, made with its defaults when absent; nothing for handle -1.
+    HandleRecordMap() : mMake([](int) { return std::make_shared<Record>(); }) {}
+    explicit HandleRecordMap(Factory make) : mMake(std::move(make)) {}
+
+    // The record of `handle`, made by the factory when absent; nothing for handle -1.
     std::shared_ptr<Record> get(int handle)
     {
         if (handle == kNoHandle) return nullptr;
@@ -27,7 +33,7 @@ public:
         for (const auto& [entryHandle, record] : mEntries) {
             if (entryHandle == handle) return record;
         }
-        auto record = std::make_shared<Record>();
+        auto record = mMake(handle);
         mEntries.emplace_back(handle, record);
         return record;
     }
@@ -40,6 +46,7 @@ public:
     }
 
 private:
+    Factory mMake;
     mutable std::mutex mMutex;
     std::vector<std::pair<int, std::shared_ptr<Record>>> mEntries;
 };
