@@ -1,5 +1,6 @@
 #include "pages/VXDeviceListController.h"
 
+#include "devices/core/HidQueue.h"
 #include "devices/core/VXDeviceManager.h"
 #include "devices/core/VXDeviceTypes.h"
 #include "pages/VXDeviceTabServices.h"
@@ -77,7 +78,7 @@ VXDeviceListController::VXDeviceListController(VXDeviceListControllerDelegate* d
     collectionLayout_->setSizeConstraint(QLayout::SetFixedSize);
     tableContainerView_->setWidget(collectionView_);
 
-    hidQueue_ = platform::DispatchQueue::createSerial(QStringLiteral("hid_queue"));
+    hidQueue_ = devices::hidQueue();
 
     auto& center = platform::NotificationCenter::defaultCenter();
     matchToken_ = center.addObserver(

@@ -1,5 +1,6 @@
 #include "pages/VXInputMuteWatch.h"
 
+#include "devices/control/ControlButtonCommands.h"
 #include "devices/control/VXUSBControllerDevice.h"
 #include "devices/core/ProductTable.h"
 #include "foundation/audio/VXAudioMixer.h"
@@ -29,6 +30,30 @@ struct VXInputMuteWatch::State {
     QList<VXUSBDevicePtr> devices; // the published copy
     bool pending = false;
     VXAudioListenerBlock listener;
+    // Main thread: one subscription per control button of the published list.
+    std::vector<devices::DeviceSubscription> buttonSubscriptions;
+
+    bool mutedNow() const { return reader ? reader() : VXAudioMixer::getAllInputDeviceIsMute(); }
+
+    // A button reported its knob mode: keep it on the record and tell that button the state
+    // with it, on the queue.
+    static void takeMode(const std::weak_ptr<State>& weak, const std::shared_ptr<VXUSBControllerDevice>& button,
+                         const devices::DecodedReply& reply)
+    {
+        const auto fields = devices::valueAs<QByteArray>(reply.value);
+        auto state = weak.lock();
+        if (!state || reply.setting != controlbutton::ButtonSetting || reply.kind != devices::ReplyKind::Value ||
+            !fields || fields->isEmpty()) {
+            return;
+        }
+        button->setMode(static_cast<std::uint8_t>(fields->at(0)));
+        state->queue->async([weak, button] {
+            if (auto alive = weak.lock()) {
+                // A failed write is not retried: the next change sends the state again.
+                (void)writeToSync(button, alive->mutedNow() ? kButtonCodeMuted : kButtonCodeUnmuted);
+            }
+        });
+    }
 
     // Queues one round unless one is already waiting to run.
     static void schedule(const std::weak_ptr<State>& weak)
@@ -57,7 +82,7 @@ struct VXInputMuteWatch::State {
             std::lock_guard lock(mutex);
             pending = false;
         }
-        const bool muted = reader ? reader() : VXAudioMixer::getAllInputDeviceIsMute();
+        const bool muted = mutedNow();
         const std::uint8_t code = muted ? kButtonCodeMuted : kButtonCodeUnmuted;
         platform::Clock::instance().sleepMs(kSyncPauseMs);
         QList<VXUSBDevicePtr> snapshot;
@@ -94,6 +119,7 @@ VXInputMuteWatch::VXInputMuteWatch(std::shared_ptr<platform::DispatchQueue> hidQ
 
 VXInputMuteWatch::~VXInputMuteWatch()
 {
+    state_->buttonSubscriptions.clear();
     // The audio layer keeps the listener for the life of the process; it only holds the state
     // weakly, so changes after this point do nothing.
 }
@@ -113,8 +139,27 @@ bool VXInputMuteWatch::start()
 
 void VXInputMuteWatch::publishDevices(const QList<VXUSBDevicePtr>& devices)
 {
-    std::lock_guard lock(state_->mutex);
-    state_->devices = devices;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->devices = devices;
+    }
+    state_->buttonSubscriptions.clear();
+    const std::weak_ptr<State> weak = state_;
+    for (const VXUSBDevicePtr& device : devices) {
+        auto button = std::dynamic_pointer_cast<VXUSBControllerDevice>(device);
+        if (!button || !devices::productRow(button->deviceType()).has(devices::ProductFlag::kControlButton)) {
+            continue;
+        }
+        devices::DeviceListener listener;
+        // The listener holds the button weakly: the record must be free to go with the device.
+        listener.reply = [weak, weakButton =
+                                    std::weak_ptr<VXUSBControllerDevice>(button)](const devices::DecodedReply& reply) {
+            if (auto alive = weakButton.lock()) {
+                State::takeMode(weak, alive, reply);
+            }
+        };
+        state_->buttonSubscriptions.push_back(button->events().subscribe(std::move(listener)));
+    }
 }
 
 void VXInputMuteWatch::handleChange()

@@ -26,7 +26,12 @@ class DispatchQueue;
 // The device list belongs to the main thread: the strip publishes a copy of it (publishDevices)
 // whenever it changes, and the queue only ever reads that copy.
 //
-// Threads: construct, start and publish on the main thread; handleChange() from any thread.
+// The watch also subscribes to every control button of the list: when a button reports its knob
+// settings, the mode it reports is kept on its record and that button is told the state with it
+// at once (on the queue), as it is told after every change.
+//
+// Threads: construct, start, publish and destroy on the main thread; handleChange() from any
+// thread.
 class VXInputMuteWatch {
 public:
     static constexpr std::uint8_t kButtonCodeMuted = 47;

@@ -141,6 +141,39 @@ TEST_F(MuteWatch, BurstsFromForeignThreadsWriteOneReportPerButtonPerRound)
     EXPECT_TRUE(statusSteps.back());
 }
 
+// A button that reports its knob settings has its mode kept and is told the state with it at
+// once; the other button hears nothing of it.
+TEST_F(MuteWatch, AButtonsReportedModeIsKeptAndSentBackWithTheState)
+{
+    sim::SimDevice& buttonA = make(kControlButton, 0x01100000);
+    sim::SimDevice& buttonB = make(kControlButton, 0x01200000);
+    buttonA.plug();
+    buttonB.plug();
+    VXDeviceManager& manager = world.startManager();
+    world.settle();
+    VXInputMuteWatch watch(queue, [this] { return muted.load(); });
+    watch.publishDevices(manager.devices());
+    muted = true;
+
+    QByteArray knob(32, '\0');
+    const char answer[] = {7, 9, 1, 0, 0, 4, 4, 2, 1, 3, 4};
+    for (int i = 0; i < 11; ++i) knob[i] = answer[i];
+    ASSERT_TRUE(buttonA.hid(0)->injectInputReport(knob));
+    testsupport::processPendingEvents();
+    drain();
+    EXPECT_EQ(std::dynamic_pointer_cast<VXUSBControllerDevice>(record(buttonA))->mode(), 2);
+    EXPECT_EQ(syncReports(buttonA), std::vector<QByteArray>{syncReport(2, 47)});
+    EXPECT_TRUE(syncReports(buttonB).empty());
+    EXPECT_TRUE(statusSteps.empty()) << "only a change of the microphones moves the status item";
+
+    // The next change carries the kept mode to that button.
+    muted = false;
+    watch.handleChange();
+    drain();
+    EXPECT_EQ(syncReports(buttonA).back(), syncReport(2, 48));
+    EXPECT_EQ(syncReports(buttonB).back(), syncReport(kUnknownMode, 48));
+}
+
 TEST_F(MuteWatch, AButtonUnpluggedBeforeTheRoundIsSkippedWithoutHarm)
 {
     sim::SimDevice& button = make(kControlButton, 0x01100000);

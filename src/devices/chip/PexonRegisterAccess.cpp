@@ -4,6 +4,7 @@
 #include "devices/core/VXUSBDevice.h"
 #include "foundation/log/VXLogger.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
 
 #include <algorithm>
 
@@ -132,4 +133,15 @@ bool PexonRegisterAccess::writeW1102KAE(const VXUSBDevice& device, bool on) cons
     }
     VX_LOG_INFO("regWrite result: %d", written ? 1 : 0);
     return written;
+}
+
+void PexonRegisterAccess::writeW1102KAE(std::shared_ptr<const VXUSBDevice> device, bool on,
+                                        platform::DispatchQueue& queue, std::function<void(bool written)> done) const
+{
+    queue.async([this, device = std::move(device), on, done = std::move(done)]() mutable {
+        const bool written = device && writeW1102KAE(*device, on);
+        if (done) {
+            platform::DispatchQueue::main().async([done = std::move(done), written] { done(written); });
+        }
+    });
 }

@@ -9,6 +9,9 @@
 #include <vector>
 
 class VXUSBDevice;
+namespace platform {
+class DispatchQueue;
+}
 
 // The device manager's register and serial-flash operations on webcams built on the Pexon camera
 // chip: the product id stored in the flash of a camera that presents the chip's own product id,
@@ -21,8 +24,9 @@ class VXUSBDevice;
 // It works on the camera-chip library object the device manager keeps (`camControl`), which lives
 // for the whole process and must outlive this object.
 //
-// Threads: writeW1102KAE() waits up to 1.0 s between retries through the platform clock, so call
-// it off the main thread. Calls into the library are serialised by the library itself.
+// Threads: writeW1102KAE() waits up to 1.0 s between retries through the platform clock: the
+// video panel calls the form that runs it on the serial "hid_queue" and answers on the main
+// thread. Calls into the library are serialised by the library itself.
 class PexonRegisterAccess {
 public:
     // The device types of the device manager's list, in list order.
@@ -63,6 +67,11 @@ public:
     // Writes 8 (on) or 1 (off) to the auto-exposure register, retrying a failed write up to five
     // times 0.2 s apart. The success of the last write; false when no camera matched.
     bool writeW1102KAE(const VXUSBDevice& device, bool on) const;
+    // The same on `queue` (the serial "hid_queue"), never on the main thread; `done` gets the
+    // result on the main thread. This object must outlive the queued work (the device manager
+    // keeps it for the life of the process).
+    void writeW1102KAE(std::shared_ptr<const VXUSBDevice> device, bool on, platform::DispatchQueue& queue,
+                       std::function<void(bool written)> done) const;
 
 private:
     std::vector<scDevice_t> enumerate(std::uint32_t maxCount) const;

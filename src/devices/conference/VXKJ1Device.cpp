@@ -320,15 +320,8 @@ int VXKJ1Device::writeToGetDefaultPLF()
     return sendGet(conference::DefaultPowerLine);
 }
 
-void VXKJ1Device::receiveData(const QByteArray& report)
-{
-    // Replaces the base delivery: the page first, then the upgrade view, each once.
-    if (VXHIDDeviceDelegate* page = hidDeviceDelegate()) page->hidReadData(report, this);
-    if (VXHIDDeviceDelegate* upgradeView = hidDeviceUpgradeDelegate()) upgradeView->hidReadData(report, this);
-}
-
 void VXKJ1Device::setVersion(const QString& version)
 {
     VXUSBDevice::setVersion(version);
-    if (VXHIDDeviceDelegate* upgradeView = hidDeviceUpgradeDelegate()) upgradeView->gotNewVersion();
+    reportNewVersion(devices::DeviceAudience::UpgradeView);
 }

@@ -15,13 +15,14 @@
 // do not match their data: the cameras' firmware expects exactly these bytes, so they are sent
 // as they are and noted where they are built.
 //
-// Every input report goes to two receivers, the page (`hidDeviceDelegate`) first and then the
-// upgrade view (`hidDeviceUpgradeDelegate`); each must ignore the replies that are not its own.
+// Every input report goes to the page (`hidDeviceDelegate`) first and then the upgrade view
+// (`hidDeviceUpgradeDelegate`), and to any other subscriber of events(); each must ignore the
+// replies that are not its own (the decoded reply names its setting).
 //
 // The Wi-Fi name and password of the access-point link are never written to a log.
 //
-// Threads: commands run on the caller's thread; receiveData() runs on the thread that delivers
-// input reports and calls both receivers there; setVersion() notifies on the caller's thread.
+// Threads: commands run on the caller's thread; replies and the new-version notice reach the
+// receivers on the main thread (setVersion() may be called from any thread).
 class VXKJ1Device : public VXHIDDevice {
 public:
     static constexpr std::uint8_t kDeviceGroup = 2;
@@ -48,11 +49,9 @@ public:
     ~VXKJ1Device() override;
 
     // The second receiver of every input report and of the new-version notice.
-    VXHIDDeviceDelegate* hidDeviceUpgradeDelegate() const { return upgradeDelegate_.get(); }
-    void setHidDeviceUpgradeDelegate(VXHIDDeviceDelegate* delegate) { upgradeDelegate_.set(delegate); }
+    VXHIDDeviceDelegate* hidDeviceUpgradeDelegate() const { return upgradeDelegateSlot(); }
+    void setHidDeviceUpgradeDelegate(VXHIDDeviceDelegate* delegate) { setUpgradeDelegateSlot(delegate); }
 
-    // Hands the report to the page first, then to the upgrade view; each gets it once.
-    void receiveData(const QByteArray& report) override;
     // Stores the version, then tells the upgrade view (an upgrade view that waits for the camera
     // to come back learns of the new firmware this way).
     void setVersion(const QString& version) override;
@@ -176,5 +175,4 @@ public:
     const devices::CommandTable* commandTable() const override;
 
 private:
-    VXDelegateSlot upgradeDelegate_;
 };

@@ -35,12 +35,6 @@ QByteArray recordReport(const IntelHexFile::Record& record, std::uint32_t sequen
 VXUSBControllerDevice::VXUSBControllerDevice() = default;
 VXUSBControllerDevice::~VXUSBControllerDevice() = default;
 
-void VXUSBControllerDevice::receiveData(const QByteArray& report)
-{
-    if (VXHIDDeviceDelegate* page = hidDeviceDelegate()) page->hidReadData(report, this);
-    if (VXHIDDeviceDelegate* upgradeView = hidDeviceUpgradeDelegate()) upgradeView->hidReadData(report, this);
-}
-
 const devices::CommandTable* VXUSBControllerDevice::commandTable() const
 {
     return &controlbutton::commands();
@@ -172,7 +166,7 @@ int VXUSBControllerDevice::writeToUpgradeFile(const QString& path)
         if (record.type == kDataRecord && record.address < kFirstSentDataAddress) continue;
         const int percent =
             static_cast<int>(static_cast<double>(record.lineIndex) / static_cast<double>(hex->lineCount()) * 100.0);
-        if (VXHIDDeviceDelegate* upgradeView = hidDeviceUpgradeDelegate()) upgradeView->upgradeProgress(percent);
+        reportUpgradeProgress(percent, devices::DeviceAudience::UpgradeView);
         result = output(recordReport(record, sequence));
         if (result != 0) {
             VX_LOG_ERROR("control-button firmware: record on line %d was not written", record.lineIndex + 1);

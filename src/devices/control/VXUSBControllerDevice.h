@@ -12,7 +12,8 @@
 // 64-byte output report 8, 5.4088 ms apart. Data records below 0x1400 (the boot loader's own
 // area) are not sent.
 //
-// Every input report goes to the page first, then to the upgrade view.
+// Every input report goes to the page first, then to the upgrade view (`hidDeviceUpgradeDelegate`),
+// which also hears the upgrade's progress, on the main thread.
 //
 // Threads: commands run on the caller's thread; the upgrade blocks it (the upgrade view runs it
 // on a background queue). `mode` may be read and written from any thread.
@@ -31,10 +32,9 @@ public:
 
     std::int64_t mode() const { return mode_.load(); }
     void setMode(std::int64_t mode) { mode_.store(mode); }
-    VXHIDDeviceDelegate* hidDeviceUpgradeDelegate() const { return upgradeDelegate_.get(); }
-    void setHidDeviceUpgradeDelegate(VXHIDDeviceDelegate* delegate) { upgradeDelegate_.set(delegate); }
+    VXHIDDeviceDelegate* hidDeviceUpgradeDelegate() const { return upgradeDelegateSlot(); }
+    void setHidDeviceUpgradeDelegate(VXHIDDeviceDelegate* delegate) { setUpgradeDelegateSlot(delegate); }
 
-    void receiveData(const QByteArray& report) override;
     const devices::CommandTable* commandTable() const override;
 
     int writeToGetVersion();
@@ -72,5 +72,4 @@ private:
     int output(const QByteArray& report) { return sendOutputData(report); }
 
     std::atomic<std::int64_t> mode_{-1};
-    VXDelegateSlot upgradeDelegate_;
 };

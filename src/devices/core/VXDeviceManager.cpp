@@ -10,20 +10,17 @@
 
 #include <QLoggingCategory>
 
+#include <limits>
 #include <mutex>
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcDeviceManager, "kestrova.devices.manager", QtInfoMsg)
 
-using devices::ProductFlag::kPexonChipCamera;
 using devices::ProductFlag::kStreamingCamera;
 using devices::ProductFlag::kUsbSpeedOnly;
 
 constexpr std::uint32_t kMaximumCamerasForRemoval = 8;
-constexpr std::uint32_t kMaximumCamerasForLookUp = 5;
-constexpr std::uint16_t kUnknownStoredProductId = 0xFFFF;
-constexpr std::uint32_t kStoredProductIdFlashAddress = 0x20002;
 
 QString locationKey(std::uint32_t locationId)
 {
@@ -50,6 +47,14 @@ VXDeviceManager::VXDeviceManager(VXHIDTools& hidTools, VXUSBTools& usbTools) : h
     // The chip library comes first so that a camera presenting the chip's product id that is
     // already plugged in at start can be typed during the start scan.
     camControl_ = PexonCameralibControl::create();
+    registerAccess_ = std::make_unique<PexonRegisterAccess>(*camControl_, [this] {
+        std::vector<std::uint64_t> types;
+        types.reserve(static_cast<std::size_t>(devices_.size()));
+        for (const VXUSBDevicePtr& record : devices_) {
+            types.push_back(record->deviceType());
+        }
+        return types;
+    });
     configHID();
     configUSB();
     isSendMes_ = true;
@@ -130,8 +135,7 @@ void VXDeviceManager::usbHidDidRemove(const platform::HidDeviceRef& device)
     for (qsizetype index = 0; index < devices_.size(); ++index) {
         auto record = std::dynamic_pointer_cast<VXHIDDevice>(devices_[index]);
         if (record && record->isEqualDeviceRef(device)) {
-            record->setIsOpen(false);
-            record->setDeviceRef(nullptr);
+            record->deviceRemoved();
             VX_LOG_INFO("HID did removed, vid:0x%04x, pid:0x%04x", record->vendor_id(), record->product_id());
             removeAt(index);
             return;
@@ -223,9 +227,10 @@ void VXDeviceManager::usbDidRemove(const VXUSBInfoPtr& info)
         if (devices::productRow(record->deviceType()).has(kStreamingCamera)) {
             VXAPModeService::manager()->removeDeviceWithUSBInfo(info);
         }
-        record->setIsOpen(false);
         if (auto* hidRecord = dynamic_cast<VXHIDDevice*>(record.get())) {
-            hidRecord->setDeviceRef(nullptr);
+            hidRecord->deviceRemoved();
+        } else {
+            record->setIsOpen(false);
         }
         const VXUSBDevicePtr removed = record;
         devices_.removeAt(index);
@@ -243,40 +248,15 @@ void VXDeviceManager::usbDidRemove(const VXUSBInfoPtr& info)
 
 std::uint64_t VXDeviceManager::getPexonDeviceIndex(std::uint64_t count) const
 {
-    std::uint64_t found = 0;
     const auto limit = std::min<std::uint64_t>(count, static_cast<std::uint64_t>(devices_.size()));
-    for (std::uint64_t index = 0; index < limit; ++index) {
-        if (devices::productRow(devices_[static_cast<qsizetype>(index)]->deviceType()).has(kPexonChipCamera)) {
-            ++found;
-        }
-    }
-    return found;
+    return static_cast<std::uint64_t>(registerAccess_->getPexonDeviceIndex(static_cast<int>(limit)));
 }
 
 std::uint16_t VXDeviceManager::getPexonPid(std::uint64_t position)
 {
-    if (!camControl_) {
-        return kUnknownStoredProductId;
+    constexpr std::uint64_t kLargestPosition = std::numeric_limits<int>::max();
+    if (position > kLargestPosition) {
+        return PexonRegisterAccess::kNotFoundProductId;
     }
-    std::uint32_t count = 0;
-    scDevice_t cameras[kMaximumCamerasForLookUp];
-    if (!camControl_->enumCameras(count, cameras, kMaximumCamerasForLookUp) || count == 0) {
-        return kUnknownStoredProductId;
-    }
-    count = std::min(count, kMaximumCamerasForLookUp);
-    // The newest camera is the last one enumerated; a position beyond the list names none.
-    const std::int64_t chosen =
-        position == 0 ? static_cast<std::int64_t>(count) - 1 : static_cast<std::int64_t>(position % count) - 1;
-    if (chosen < 0 || chosen >= static_cast<std::int64_t>(count)) {
-        return kUnknownStoredProductId;
-    }
-    const scDevice_t& camera = cameras[chosen];
-    if (camera.pid != kPexonChipProductId) {
-        return kUnknownStoredProductId;
-    }
-    std::uint8_t stored[2] = {0, 0};
-    if (!camControl_->sfRead(camera, kStoredProductIdFlashAddress, stored, sizeof stored)) {
-        return kUnknownStoredProductId;
-    }
-    return static_cast<std::uint16_t>((stored[0] << 8) | stored[1]);
+    return registerAccess_->getPexonPid(static_cast<int>(position));
 }

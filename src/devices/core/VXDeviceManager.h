@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/chip/PexonRegisterAccess.h"
 #include "devices/core/VXHIDDevice.h"
 #include "devices/core/VXHIDTools.h"
 #include "devices/core/VXUSBDevice.h"
@@ -58,6 +59,8 @@ public:
     const QList<VXUSBDevicePtr>& devices() const { return devices_; }
     const VXUSBProtocolList& devices_usb_protocol() const { return devicesUsbProtocol_; }
     PexonCameralibControl& camControl() { return *camControl_; }
+    // The camera-chip register operations on `camControl`, over this manager's device list.
+    const PexonRegisterAccess& registerAccess() const { return *registerAccess_; }
 
     // Discovery events.
     void usbHidDidMatch(const platform::HidDeviceRef& device) override;
@@ -84,5 +87,6 @@ private:
     QList<VXUSBDevicePtr> devices_;
     VXUSBProtocolList devicesUsbProtocol_;
     std::unique_ptr<PexonCameralibControl> camControl_;
+    std::unique_ptr<PexonRegisterAccess> registerAccess_;
     bool isSendMes_ = false;
 };

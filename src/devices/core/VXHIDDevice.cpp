@@ -214,9 +214,61 @@ QString VXHIDDevice::printData(const QByteArray& data)
 
 void VXHIDDevice::receiveData(const QByteArray& data)
 {
-    if (VXHIDDeviceDelegate* delegate = hidDeviceDelegate()) {
-        delegate->hidReadData(data, this);
+    const devices::CommandTable* table = commandTable();
+    events_.deliverReport(data, table != nullptr ? table->decode(data) : std::nullopt);
+}
+
+void VXHIDDevice::setHidDeviceDelegate(VXHIDDeviceDelegate* delegate)
+{
+    pageDelegate_.set(delegate);
+    pageDelegateSubscription_ = subscribeDelegate(delegate, devices::DeviceAudience::PageDelegate);
+}
+
+void VXHIDDevice::setUpgradeDelegateSlot(VXHIDDeviceDelegate* delegate)
+{
+    upgradeDelegate_.set(delegate);
+    upgradeDelegateSubscription_ = subscribeDelegate(delegate, devices::DeviceAudience::UpgradeView);
+}
+
+devices::DeviceSubscription VXHIDDevice::subscribeDelegate(VXHIDDeviceDelegate* delegate, devices::DeviceAudience role)
+{
+    if (delegate == nullptr) {
+        return {};
     }
+    // The delegate is held weakly: once it is destroyed (on the main thread, where every event
+    // is delivered) the adapter finds nothing to call.
+    const std::weak_ptr<VXHIDDeviceDelegate*> weak = delegate->weakReference();
+    const auto call = [weak](auto&& event) {
+        if (const auto alive = weak.lock()) {
+            event(**alive);
+        }
+    };
+    devices::DeviceListener adapter;
+    adapter.report = [this, call](const QByteArray& report) {
+        call([&](VXHIDDeviceDelegate& target) { target.hidReadData(report, this); });
+    };
+    adapter.progress = [call](int percent) {
+        call([&](VXHIDDeviceDelegate& target) { target.upgradeProgress(percent); });
+    };
+    adapter.newVersion = [call] { call([](VXHIDDeviceDelegate& target) { target.gotNewVersion(); }); };
+    return events_.subscribe(std::move(adapter), role);
+}
+
+void VXHIDDevice::reportUpgradeProgress(int percent, devices::DeviceAudience audience)
+{
+    events_.notifyProgress(percent, audience);
+}
+
+void VXHIDDevice::reportNewVersion(devices::DeviceAudience audience)
+{
+    events_.notifyNewVersion(audience);
+}
+
+void VXHIDDevice::deviceRemoved()
+{
+    setIsOpen(false);
+    setDeviceRef(nullptr);
+    events_.deliverClosed();
 }
 
 std::int32_t VXHIDDevice::get_int_property(const platform::HidDeviceRef& deviceRef, const char* key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/command/CommandTable.h"
+#include "devices/core/DeviceEvents.h"
 #include "devices/core/VXHIDDeviceDelegate.h"
 #include "devices/core/VXUSBDevice.h"
 #include "platform/hid/HidDevice.h"
@@ -20,18 +21,24 @@
 using VXUSBProtocolList = std::vector<std::pair<QString, bool>>;
 
 // A device record with an open HID handle: the two report writers every family command set
-// uses, and the hook through which the device's input reports reach its page.
+// uses, the family's command table, and the events through which the device's replies reach the
+// objects that show it.
 //
-// Family command sets derive from this class and build their reports on top of the writers:
-//   int VXSPKDevice::setVolume(int value) { return sendOutputData(report7(...)); }
+// Family command sets derive from this class, declare their settings in a command table
+// (CommandTable.h) and write through it:
+//   int VXSPKDevice::writeToSetStandByTime(std::int64_t time) { return sendSet(speakerphone::StandbyTime, time); }
 // Writes return 0 when the platform took the report and -1 when not (no handle, empty data, a
 // closed handle, a platform error). A write never waits for a reply; replies arrive through
-// receiveData(), which hands them to the page's hidReadData().
+// receiveData(), which decodes each once with the family's table and hands it, raw and decoded,
+// to every subscriber of events() (DeviceEvents.h) on the main thread. The design's delegate
+// (`hidDeviceDelegate`) is one such subscriber: setting it subscribes an adapter that calls
+// hidReadData(), upgradeProgress() and gotNewVersion() on the main thread.
 //
 // Threads: setupDeviceRef() runs on the main thread; writers run on any thread (pages send
-// from background queues). Removal clears the handle and `isOpen` on the main thread; a write
-// that has already taken the handle finishes safely, later writes return -1 without a
-// platform call. receiveData() runs on the main thread.
+// from the serial "hid_queue"). Removal clears the handle and `isOpen` on the main thread and
+// tells the subscribers; a write that has already taken the handle finishes safely, later writes
+// return -1 without a platform call. receiveData() and the delegate setters and getters run on
+// the main thread; reportUpgradeProgress() and reportNewVersion() on any.
 class VXHIDDevice : public VXUSBDevice {
 public:
     VXHIDDevice();
@@ -52,8 +59,20 @@ public:
     void setDeviceRef(const platform::HidDeviceRef& deviceRef);
     bool isEqualDeviceRef(const platform::HidDeviceRef& deviceRef) const;
 
-    VXHIDDeviceDelegate* hidDeviceDelegate() const { return delegate_.get(); }
-    void setHidDeviceDelegate(VXHIDDeviceDelegate* delegate) { delegate_.set(delegate); }
+    // The design's delegate slot: at most one at a time, the last setter wins; held weakly.
+    VXHIDDeviceDelegate* hidDeviceDelegate() const { return pageDelegate_.get(); }
+    void setHidDeviceDelegate(VXHIDDeviceDelegate* delegate);
+
+    // Every subscriber's way in: see DeviceEvents.h.
+    devices::DeviceEvents& events() { return events_; }
+
+    // A firmware transfer of this record advanced: told to the subscribers the family means it
+    // for (its page's delegate, or its upgrade view's) on the main thread.
+    void reportUpgradeProgress(int percent, devices::DeviceAudience audience);
+    // The record stored a new firmware version (told on the main thread).
+    void reportNewVersion(devices::DeviceAudience audience);
+    // The device left: writes fail from now on, and the subscribers are told (main thread).
+    void deviceRemoved();
 
     // Feature report: byte 0 is the report id and part of the report. 0 on success, -1 when
     // there is no handle, the data is empty or the platform failed.
@@ -88,8 +107,8 @@ public:
     int sendPacket(devices::SettingId setting, bool setCommand, QByteArrayView data, const devices::WireHeader& header,
                    std::uint8_t unit = 0);
 
-    // One input report of this device: handed to the delegate when there is one, else dropped.
-    // Families that also serve an upgrade view override it to reach both (page first).
+    // One input report of this device: decoded once with the family's table and handed to every
+    // subscriber (the page's delegate first, then an upgrade view's, then the others).
     virtual void receiveData(const QByteArray& data);
 
     // Properties of a handle as 32-bit numbers, 0 when unknown.
@@ -103,13 +122,24 @@ public:
     // The serial number, or a null text when the device has none.
     static QString getSerialNumber(const platform::HidDeviceRef& deviceRef);
 
+protected:
+    // The second delegate slot, of the families that serve an upgrade view beside their page.
+    VXHIDDeviceDelegate* upgradeDelegateSlot() const { return upgradeDelegate_.get(); }
+    void setUpgradeDelegateSlot(VXHIDDeviceDelegate* delegate);
+
 private:
     int sendCommand(devices::SettingId setting, bool setCommand, QByteArrayView data, std::uint8_t unit,
                     const devices::WireHeader* header);
+    // A subscription that hands the events of `role` to `delegate` while it lives.
+    devices::DeviceSubscription subscribeDelegate(VXHIDDeviceDelegate* delegate, devices::DeviceAudience role);
 
     mutable std::mutex refMutex_;
     platform::HidDeviceRef deviceRef_;
-    VXDelegateSlot delegate_;
+    devices::DeviceEvents events_;
+    VXDelegateSlot pageDelegate_;
+    VXDelegateSlot upgradeDelegate_;
+    devices::DeviceSubscription pageDelegateSubscription_;
+    devices::DeviceSubscription upgradeDelegateSubscription_;
 };
 
 using VXHIDDevicePtr = std::shared_ptr<VXHIDDevice>;

@@ -31,8 +31,8 @@ int streamOneFile(VXHIDDevice& device, const QString& path, const std::atomic_bo
             report::firmwarePacket(kPacketSize, 0, sequence, static_cast<std::uint16_t>(piece.size()), piece);
         report::placeCrc16(packet, kCrcOffset, report::Crc16Kind::Usb);
         sent += piece.size();
-        if (VXHIDDeviceDelegate* page = device.hidDeviceDelegate())
-            page->upgradeProgress(static_cast<int>(static_cast<double>(sent) / static_cast<double>(length) * 100.0));
+        device.reportUpgradeProgress(static_cast<int>(static_cast<double>(sent) / static_cast<double>(length) * 100.0),
+                                     devices::DeviceAudience::PageDelegate);
         result = device.sendOutputData(packet);
         if (result != 0) {
             VX_LOG_ERROR("firmware %s: packet %u was not written", qUtf8Printable(path), sequence);

@@ -251,8 +251,8 @@ int VXESHeadsDevice::writeToUpgradeES25File(const QString& path, std::int32_t co
                                                    static_cast<std::uint16_t>(piece.size()), piece);
         report::placeCrc16(packet, kLongCrcOffset, report::Crc16Kind::Usb);
         sent += piece.size();
-        if (VXHIDDeviceDelegate* page = hidDeviceDelegate())
-            page->upgradeProgress(static_cast<int>(static_cast<double>(sent) / static_cast<double>(length) * 100.0));
+        reportUpgradeProgress(static_cast<int>(static_cast<double>(sent) / static_cast<double>(length) * 100.0),
+                              devices::DeviceAudience::PageDelegate);
         result = sendOutputData(packet);
         if (result != 0) {
             VX_LOG_ERROR("data stream: packet %u was not written", sequence);

@@ -12,12 +12,6 @@ using report::flag;
 VXSPKDevice::VXSPKDevice() = default;
 VXSPKDevice::~VXSPKDevice() = default;
 
-void VXSPKDevice::receiveData(const QByteArray& report)
-{
-    if (VXHIDDeviceDelegate* page = hidDeviceDelegate()) page->hidReadData(report, this);
-    if (VXHIDDeviceDelegate* upgradeView = hidDeviceUpgradeDelegate()) upgradeView->hidReadData(report, this);
-}
-
 const devices::CommandTable* VXSPKDevice::commandTable() const
 {
     return &speakerphone::commands();

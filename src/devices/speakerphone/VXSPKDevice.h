@@ -17,11 +17,12 @@
 //     1.0 s after each full report) and the images in 4-KB blocks of 48-byte pieces, with the
 //     notification "updateProgress" after every block.
 //
-// Every input report goes to the page first, then to the upgrade view.
+// Every input report goes to the page first, then to the upgrade view (`hidDeviceUpgradeDelegate`),
+// which also hears the single-packet transfer's progress.
 //
 // Threads: commands run on the caller's thread; the transfers block it (upgrade views run them
-// on a background queue) and post "updateProgress" on it. receiveData() runs on the thread that
-// delivers input reports.
+// on a background queue) and post "updateProgress" on it. Replies and progress reach the
+// receivers on the main thread.
 class VXSPKDevice : public VXHIDDevice {
 public:
     static constexpr std::uint8_t kIdentityGroup = 1;
@@ -47,8 +48,8 @@ public:
     VXSPKDevice();
     ~VXSPKDevice() override;
 
-    VXHIDDeviceDelegate* hidDeviceUpgradeDelegate() const { return upgradeDelegate_.get(); }
-    void setHidDeviceUpgradeDelegate(VXHIDDeviceDelegate* delegate) { upgradeDelegate_.set(delegate); }
+    VXHIDDeviceDelegate* hidDeviceUpgradeDelegate() const { return upgradeDelegateSlot(); }
+    void setHidDeviceUpgradeDelegate(VXHIDDeviceDelegate* delegate) { setUpgradeDelegateSlot(delegate); }
     std::int32_t displayUpgradeTime() const { return displayUpgradeTime_.load(); }
     void setDisplayUpgradeTime(std::int32_t minutes) { displayUpgradeTime_.store(minutes); }
     std::int32_t apCRCSize() const { return apCRCSize_.load(); }
@@ -60,7 +61,6 @@ public:
     QByteArray uuid() const { return uuid_.get(); }
     void setUuid(const QByteArray& uuid) { uuid_.set(uuid); }
 
-    void receiveData(const QByteArray& report) override;
     const devices::CommandTable* commandTable() const override;
 
     int writeToGetVersion();
@@ -119,7 +119,6 @@ public:
 private:
     void postProgress(int percent);
 
-    VXDelegateSlot upgradeDelegate_;
     std::atomic<std::int32_t> displayUpgradeTime_{0};
     std::atomic<std::int32_t> apCRCSize_{0};
     std::atomic<std::int32_t> cpCRCSize_{0};

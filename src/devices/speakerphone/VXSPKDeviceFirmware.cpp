@@ -204,6 +204,6 @@ int VXSPKDevice::sendOTAFile(const QString& path, std::int64_t seek, std::int64_
     const int percent = fileLength > 0
                             ? static_cast<int>(static_cast<double>(sliceEnd) / static_cast<double>(fileLength) * 100.0)
                             : 100;
-    if (VXHIDDeviceDelegate* upgradeView = hidDeviceUpgradeDelegate()) upgradeView->upgradeProgress(percent);
+    reportUpgradeProgress(percent, devices::DeviceAudience::UpgradeView);
     return sendFeatureData(packet);
 }

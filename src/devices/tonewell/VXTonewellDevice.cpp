@@ -248,7 +248,7 @@ int VXTonewellDevice::sendFile(const QString& path, std::uint8_t control, Pacing
         sent += piece.size();
         const int percent =
             length > 0 ? static_cast<int>(static_cast<double>(sent) / static_cast<double>(length) * 100.0) : 0;
-        if (VXHIDDeviceDelegate* page = hidDeviceDelegate()) page->upgradeProgress(percent);
+        reportUpgradeProgress(percent, devices::DeviceAudience::PageDelegate);
         // The counter is eight bits and wraps after 255.
         result = sendCustomCmd(report::report10(control, static_cast<std::uint8_t>(count & 0xFF), piece));
         if (result != 0) {

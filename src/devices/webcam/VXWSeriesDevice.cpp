@@ -311,7 +311,7 @@ int VXWSeriesDevice::writeToOTAFile(const QString& path)
         report::placeCrc16(packet, kFirmwareCrcOffset, report::Crc16Kind::Usb);
         sent += chunk.size();
         const int progress = static_cast<int>(static_cast<double>(sent) / static_cast<double>(fileLength) * 100.0);
-        if (auto* delegate = hidDeviceDelegate()) delegate->upgradeProgress(progress);
+        reportUpgradeProgress(progress, devices::DeviceAudience::PageDelegate);
         result = sendOutputData(packet);
         if (result == -1) {
             VX_LOG_ERROR("%s (chunk %u)", kSendPackageError, sequence);

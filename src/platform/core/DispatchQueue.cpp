@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -196,6 +197,19 @@ DispatchQueue& DispatchQueue::global()
 std::shared_ptr<DispatchQueue> DispatchQueue::createSerial(const QString& label)
 {
     return std::make_shared<SerialQueue>(label);
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::sharedSerial(const QString& label)
+{
+    static std::mutex mutex;
+    // Never destroyed: work queued at exit must not find its queue gone.
+    static auto* queues = new std::map<QString, std::shared_ptr<DispatchQueue>>;
+    std::lock_guard lock(mutex);
+    std::shared_ptr<DispatchQueue>& queue = (*queues)[label];
+    if (!queue) {
+        queue = createSerial(label);
+    }
+    return queue;
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::createConcurrent(const QString& label, int maxThreads)

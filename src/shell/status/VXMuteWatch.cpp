@@ -17,7 +17,9 @@ struct VXMuteWatch::State {
 VXMuteWatch::VXMuteWatch(Apply apply) : state_(std::make_shared<State>())
 {
     state_->apply = std::move(apply);
-    state_->queue = platform::DispatchQueue::createSerial(QStringLiteral("hid_queue"));
+    // The device layer's serial queue: the mute state is read in step with the control buttons'
+    // sync, which runs there too.
+    state_->queue = platform::DispatchQueue::sharedSerial(QStringLiteral("hid_queue"));
 }
 
 VXMuteWatch::~VXMuteWatch()
