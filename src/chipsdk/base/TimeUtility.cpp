@@ -1,7 +1,8 @@
 #include "chipsdk/base/TimeUtility.h"
 
+#include "chipsdk/base/SdkClock.h"
+
 #include <cwchar>
-#include <thread>
 
 namespace chipsdk {
 
@@ -20,7 +21,7 @@ std::wstring formatLocal(std::time_t time, const wchar_t* format)
 
 void TimeUtility::SleepMs(int ms)
 {
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (ms > 0) SdkClock::current()->sleepFor(std::chrono::milliseconds(ms));
 }
 
 std::wstring TimeUtility::GetTimestamp()

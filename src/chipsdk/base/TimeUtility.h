@@ -11,6 +11,7 @@ class TimeUtility {
 public:
     using MicrosecondTimePoint = std::chrono::time_point<std::chrono::system_clock, std::chrono::microseconds>;
 
+    // A fixed pause between protocol steps, on the SDK clock in force (SdkClock::current()).
     static void SleepMs(int ms);
     // Local time as "%y%m%d_%H%M%S" (13 characters).
     static std::wstring GetTimestamp();

@@ -2,10 +2,14 @@
 
 #include <cassert>
 #include <chrono>
+#include <utility>
 
 namespace chipsdk {
 
-TimerThread::TimerThread(int handle) : handle_(handle) {}
+TimerThread::TimerThread(int handle, std::shared_ptr<SdkClock> clock)
+    : clock_(clock ? std::move(clock) : SdkClock::current()), handle_(handle)
+{
+}
 
 TimerThread::~TimerThread()
 {
@@ -18,7 +22,7 @@ void TimerThread::setTimerTask(const std::function<void()>& task)
 {
     std::lock_guard<std::mutex> guard(ownerLock_);
     assert(thread_.get_id() != std::this_thread::get_id());
-    assert(!(state_ && state_->running));
+    assert(!isRunningLocked());
     task_ = task;
 }
 
@@ -26,8 +30,8 @@ void TimerThread::startTimer(long long ms)
 {
     std::unique_lock<std::mutex> guard(ownerLock_);
     assert(task_);
-    assert(!(state_ && state_->running));
-    if (!task_ || (state_ && state_->running)) return;
+    assert(!isRunningLocked());
+    if (!task_ || isRunningLocked()) return;
     // A thread left from a stop issued inside its own task is joined outside the lock: its task may still be
     // finishing and asking isRunning().
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
@@ -37,10 +41,13 @@ void TimerThread::startTimer(long long ms)
         guard.lock();
     }
     releaseFinishedThread();
-    state_ = std::make_shared<LoopState>();
-    state_->task = task_;
-    state_->running = true;
-    thread_ = std::thread(&TimerThread::waitingLoop, state_, ms);
+    auto state = std::make_shared<LoopState>();
+    state->task = task_;
+    state->clock = clock_;
+    // Made here, before the thread runs, so that a virtual clock counts the timer from its start.
+    state->ticks = clock_->makeTickSource();
+    thread_ = std::thread(&TimerThread::waitingLoop, state, ms);
+    state_ = std::move(state);
 }
 
 void TimerThread::stopTimer()
@@ -48,13 +55,7 @@ void TimerThread::stopTimer()
     std::thread finished;
     {
         std::lock_guard<std::mutex> guard(ownerLock_);
-        if (state_) {
-            {
-                std::lock_guard<std::mutex> loopGuard(state_->mutex);
-                state_->running = false;
-            }
-            state_->wake.notify_one();
-        }
+        if (state_) state_->stop.request_stop();
         if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) finished = std::move(thread_);
     }
     // Joined outside the owner lock: a task that calls isRunning() while stopping must not wait for us.
@@ -64,7 +65,12 @@ void TimerThread::stopTimer()
 bool TimerThread::isRunning() const
 {
     std::lock_guard<std::mutex> guard(ownerLock_);
-    return state_ && state_->running;
+    return isRunningLocked();
+}
+
+bool TimerThread::isRunningLocked() const
+{
+    return state_ && !state_->stop.stop_requested();
 }
 
 bool TimerThread::isTimerThread() const
@@ -87,14 +93,10 @@ void TimerThread::releaseFinishedThread()
 void TimerThread::waitingLoop(std::shared_ptr<LoopState> state, long long ms)
 {
     const auto period = std::chrono::milliseconds(ms < 0 ? 0 : ms);
-    while (state->running) {
-        {
-            std::unique_lock<std::mutex> lock(state->mutex);
-            state->wake.wait_for(lock, period, [&] { return !state->running; });
-        }
-        if (!state->running) break;
-        state->task();
-    }
+    const std::stop_token stop = state->stop.get_token();
+    // The next wait itself ends a tick: between the task and that wait a virtual clock must not move on.
+    while (state->ticks->waitForTick(state->clock->now() + period, stop)) state->task();
+    state->ticks->tickDone();
 }
 
 } // namespace chipsdk

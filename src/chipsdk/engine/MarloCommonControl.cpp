@@ -72,7 +72,8 @@ void MarloCommonControl::releaseControlLock()
 // ---- construction and registration ----
 
 MarloCommonControl::MarloCommonControl(int handle, std::shared_ptr<AbstractHost> host, IApiScheduleListener* listener)
-    : mHandle(handle),
+    : mClock(SdkClock::current()),
+      mHandle(handle),
       mTag(ByteUtility::HandleTag("MarloCommonControl", handle)),
       mHost(std::move(host)),
       mApiScheduleListener(listener)
@@ -304,7 +305,7 @@ void MarloCommonControl::execNextCmd()
         std::lock_guard<std::mutex> guard(mWindowLock);
         RespHandler entry;
         entry.cmd = command;
-        entry.cmdStartTime = std::chrono::steady_clock::now();
+        entry.cmdStartTime = mClock->now();
         mRespHandler.push_back(entry);
     }
     if (mHost) mHost->sendToScheduler(this);
@@ -423,7 +424,7 @@ void MarloCommonControl::startRspTimer()
         std::lock_guard<std::mutex> guard(mTimerLock);
         if (mRspTimer) return; // a running timer keeps its rhythm
         const uint64_t generation = ++mRspTimerGeneration;
-        auto timer = std::make_unique<TimerThread>(mHandle);
+        auto timer = std::make_unique<TimerThread>(mHandle, mClock);
         timer->setTimerTask([this, generation] { RspTimeoutTask(generation); });
         timer->startTimer(mRespTimeout.load());
         mRspTimer = std::move(timer);
@@ -473,7 +474,7 @@ bool MarloCommonControl::doTimeoutRetry()
         std::lock_guard<std::mutex> guard(mWindowLock);
         window = mRespHandler;
     }
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = mClock->now();
     for (const RespHandler& entry : window) {
         const std::shared_ptr<BaseRcpPacket>& command = entry.cmd;
         if (command->mRetryCount >= command->mMaxRetry) {

@@ -2,6 +2,7 @@
 
 #include "chipsdk/base/BaseMessage.h"
 #include "chipsdk/base/ConcurrentQueue.h"
+#include "chipsdk/base/SdkClock.h"
 #include "chipsdk/base/SdkEnums.h"
 #include "chipsdk/base/TimerThread.h"
 #include "chipsdk/command/BaseRcpPacket.h"
@@ -165,6 +166,8 @@ protected:
     bool queueReportedTask(std::shared_ptr<MarloBaseTask> task);
     void unlockScheduler();
 
+    // The clock in force when the control was made: response windows and resends are measured on it.
+    std::shared_ptr<SdkClock> mClock;
     std::unique_ptr<TimerThread> mRspTimer;
     UpdateResultCallback mUpdateResultCallback = nullptr;
     UpdateApiResultCallback mUpdateApiResultCallback = nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "chipsdk/base/SdkClock.h"
 #include "chipsdk/command/BaseRcpPacket.h"
 
-#include <chrono>
 #include <memory>
 
 namespace chipsdk {
@@ -11,9 +11,9 @@ namespace chipsdk {
 struct RespHandler {
     std::shared_ptr<BaseRcpPacket> cmd;
     // When the engine queued the command for sending; time-outs are measured from here (a resend keeps it).
-    std::chrono::steady_clock::time_point cmdStartTime{};
-    bool isSend = false;        // handed to the scheduler
-    bool isNeedToRetry = false; // to be handed out once more
+    SdkClock::TimePoint cmdStartTime{}; // on the control's clock
+    bool isSend = false;                // handed to the scheduler
+    bool isNeedToRetry = false;         // to be handed out once more
 };
 
 } // namespace chipsdk

@@ -8,7 +8,10 @@
 namespace chipsdk {
 
 TxScheduler::TxScheduler(int handle, ITxScheduleListener* listener)
-    : mTag(ByteUtility::HandleTag("MarloTxScheduler", handle)), mHandle(handle), mListener(listener)
+    : mTag(ByteUtility::HandleTag("MarloTxScheduler", handle)),
+      mHandle(handle),
+      mListener(listener),
+      mClock(SdkClock::current())
 {
 }
 
@@ -163,7 +166,7 @@ void TxScheduler::startLockTimer(int ms)
     std::lock_guard<std::recursive_mutex> guard(mSchedulerLock);
     stopLockTimer();
     const uint64_t generation = ++mLockGeneration;
-    mLockTimer = std::make_unique<TimerThread>(mHandle);
+    mLockTimer = std::make_unique<TimerThread>(mHandle, mClock);
     mLockTimer->setTimerTask([this, generation] { TimeoutTask(generation); });
     mLockTimer->startTimer(ms);
 }

@@ -16,8 +16,9 @@ namespace chipsdk {
 // Decides which control of a device sends next. Items queue by priority (High, Middle, Low) and are picked by a
 // weighted rotation in which High runs most but a waiting Middle or Low item gains weight with every item taken
 // before it. After sending a High or Middle item's frame the scheduler stays locked on that item until its owner
-// unlocks it with its locker key, a High item with the same key arrives, or the lock time-out (20 s) runs out;
-// the time-out is reported to the host's data listeners once.
+// unlocks it with its locker key, a High item with the same key arrives, or the lock time-out (20 s on the SDK
+// clock) runs out; the time-out is reported to the host's data listeners once. The pause between items is link
+// pacing and stays on real time.
 //
 // Threads: scheduleData and notifyScheduleComplete run on the controls' threads and send on the caller's thread;
 // the time-out runs on the lock timer's thread. mSchedulerLock is recursive and may be taken while a control
@@ -76,6 +77,7 @@ private:
     std::recursive_mutex mSchedulerLock;
     ITxScheduledData* mCurrentTxData = nullptr;
     ITxScheduleListener* mListener;
+    std::shared_ptr<SdkClock> mClock; // the clock in force when the scheduler was made; the lock time-out runs on it
     std::unique_ptr<TimerThread> mLockTimer;
     uint64_t mLockGeneration = 0; // tells a fired timer whether its lock is still the current one
     std::vector<std::unique_ptr<TimerThread>> mRetiredTimers;

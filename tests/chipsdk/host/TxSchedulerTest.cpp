@@ -1,4 +1,5 @@
 #include "HostFakes.h"
+#include "chipsdk/base/VirtualSdkClock.h"
 #include "chipsdk/link/TxScheduler.h"
 
 #include <gtest/gtest.h>
@@ -210,4 +211,30 @@ TEST_F(TxSchedulerTest, WaitingItemGoesOutEvenWhenAnEmptyQueueOutweighsIt)
     FakeItem late("late", ITxScheduledData::High, {'Z'});
     scheduler.scheduleData(&late);
     EXPECT_EQ(order(), "HHHHHHHHHHZ");
+}
+
+TEST(TxSchedulerLockTime, LockTimesOutAtTwentySecondsOfClockTime)
+{
+    auto clock = std::make_shared<VirtualSdkClock>();
+    ScopedSdkClock installed(clock);
+    ScheduleListener listener;
+    TxScheduler scheduler(0, &listener);
+    scheduler.setNextItemPause(std::chrono::microseconds(0));
+    FakeItem stuck("stuck", ITxScheduledData::High, {0x01});
+    FakeItem next("next", ITxScheduledData::High, {0x02}, ITxScheduledData::Low);
+    scheduler.scheduleData(&stuck);
+    scheduler.scheduleData(&next);
+
+    clock->advance(std::chrono::milliseconds(TxScheduler::kLockTimeoutMs - 1));
+    EXPECT_TRUE(scheduler.isLocked());
+    EXPECT_TRUE(listener.timeouts.values().empty());
+    EXPECT_EQ(listener.frames.values().size(), 1u);
+
+    clock->advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(listener.timeouts.values(), std::vector<ITxScheduledData*>{&stuck});
+    EXPECT_EQ(listener.frames.values(), (std::vector<Bytes>{{0x01}, {0x02}})) << "the waiting item went out";
+    EXPECT_FALSE(scheduler.isLocked()) << "the second item turned Low once sent and holds no lock";
+
+    clock->advance(std::chrono::minutes(1));
+    EXPECT_EQ(listener.timeouts.values().size(), 1u) << "one report per lock";
 }
