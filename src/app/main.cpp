@@ -4,12 +4,19 @@
 #include "pages/VXCompatibleController.h"
 #include "pages/VXDeviceContainerController.h"
 #include "pages/VXDeviceDetailView.h"
+#include "pages/VXNoDeviceController.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/update/Updater.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/VXSingleInstance.h"
 #include "shell/app/VXTerminationSignals.h"
+#include "shell/help/VXHelpEntry.h"
 #include "shell/home/VXAccountAutoLogIn.h"
 #include "shell/home/VXHomePages.h"
 #include "shell/home/VXHomeServices.h"
+#include "shell/settings/VXSettingsViewController.h"
+#include "shell/startup/VXUpdaterUserDriver.h"
+#include "shell/window/VXMainWindow.h"
 
 #include <QApplication>
 
@@ -19,9 +26,13 @@
 
 // The pages of the five tabs register here (VXHomePages::registerPage) as they become part of the
 // program; a tab without one shows a placeholder page.
-static void registerHomePages()
+static void registerHomePages(platform::Updater* updater)
 {
     VXHomePages::registerPage(VXHomePages::Devices, [] { return new VXDeviceContainerController; });
+    VXHomePages::registerPage(VXHomePages::Settings, [updater] {
+        return new VXSettingsViewController(VXSettingsServices{
+            updater, [] { return ModeManager::manager().getModeState(); }, QStringLiteral(KESTROVA_VERSION), {}});
+    });
     VXHomeServices::setCompatibleNoticeFactory([](VXCompatibleControllerDelegate* delegate) {
         auto* notice = new VXCompatibleController;
         notice->setDelegate(delegate);
@@ -50,10 +61,14 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    registerHomePages();
+    // The one self-updater: it tells the user and opens the download page, never installs.
+    platform::Updater updater(QStringLiteral(KESTROVA_VERSION), platform::UserDefaults::standard(),
+                              std::make_shared<VXUpdaterUserDriver>());
+    registerHomePages(&updater);
     VXHomeServices::setAutoLogInService(std::make_shared<VXAccountAutoLogIn>());
 
     AppDelegate::Hooks hooks;
+    hooks.updater = AppStartup::hooksFor(updater);
     // The mode switch fetches development-mode manifests through the cloud client.
     hooks.createModeManager = [] {
         VXManifestFetch::install();
@@ -62,6 +77,9 @@ int main(int argc, char* argv[])
     AppDelegate delegate(QStringLiteral(KESTROVA_VERSION), QStringLiteral(KESTROVA_BUILD), std::move(hooks));
     instance.setReopenHandler([&delegate] { delegate.applicationShouldHandleReopen(true); });
     delegate.applicationDidFinishLaunching();
+    new VXHelpEntry(
+        delegate.window(), [&delegate] { return delegate.mainController(); },
+        VXHelpServices{[] { return new VXNoDeviceView; }, {}, {}, &updater, {}});
 
     // The session's request to end (log-out, shutdown, Ctrl+C) takes the same path as a quit.
     VXTerminationSignals terminationSignals([] { QCoreApplication::quit(); });

@@ -121,18 +121,33 @@ bool KestrovaConfig::writeSupportUnlimitedUpgrade(bool on, const QString& path, 
 {
     const QString environment = QLatin1String(testMode ? kDebugValue : kReleaseValue);
     QJsonObject object{{QLatin1String(kConfigurationKey), environment}};
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QJsonDocument existing = QJsonDocument::fromJson(file.readAll());
+    const QFileInfo info(path);
+    if (info.exists() && info.isFile()) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            VX_LOG_ERROR("Write %s failed: the file cannot be read (%s), it is left as it is", kFileName,
+                         qUtf8Printable(file.errorString()));
+            return false;
+        }
+        const QByteArray contents = file.readAll();
+        file.close();
+        const QJsonDocument existing = QJsonDocument::fromJson(contents);
         if (existing.isObject()) {
             object = existing.object(); // keys a tester added by hand survive
+        } else {
+            const QString backup = info.absolutePath() + QLatin1Char('/') + QLatin1String(kBackupFileName);
+            if (!FileTools::writeFileAtomically(backup, contents)) {
+                VX_LOG_ERROR("Write %s failed: the unreadable file could not be kept as %s", kFileName,
+                             kBackupFileName);
+                return false;
+            }
+            VX_LOG_INFO("%s is not a JSON object: kept as %s before writing a new one", kFileName, kBackupFileName);
         }
-        file.close();
     }
     object.insert(QLatin1String(kConfigurationKey), environment);
     object.insert(QLatin1String(kSupportUnlimitedUpgradeKey), on);
 
-    FileTools::createDir(QFileInfo(path).absolutePath());
+    FileTools::createDir(info.absolutePath());
     if (!FileTools::writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Indented))) {
         VX_LOG_ERROR("Write %s failed", kFileName);
         return false;

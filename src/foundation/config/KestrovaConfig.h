@@ -24,6 +24,8 @@ class KestrovaConfig {
 public:
     static inline constexpr char kFolderName[] = "KESTROVA";
     static inline constexpr char kFileName[] = "KESTROVA_CONFIG.json";
+    // Where the writer keeps a hand-edited file it cannot read as an object before replacing it.
+    static inline constexpr char kBackupFileName[] = "KESTROVA_CONFIG.json.bak";
     static inline constexpr char kConfigurationKey[] = "configuration";
     static inline constexpr char kSupportUnlimitedUpgradeKey[] = "supportUnlimitedUpgrade";
     static inline constexpr char kDebugValue[] = "debug";
@@ -57,6 +59,9 @@ public:
     // The settings page's writer: keeps every other key of the file, sets "configuration" from
     // the current test-mode switch and "supportUnlimitedUpgrade" to `on`, writes pretty-printed
     // JSON atomically. The user defaults are not changed; the value applies at the next start.
+    // A file that is not a JSON object is first copied to "KESTROVA_CONFIG.json.bak" beside it (a
+    // tester's hand edit is never lost); when it cannot be read or copied, nothing is written.
+    // False (with a log line) when nothing was written.
     static bool writeSupportUnlimitedUpgrade(bool on);
     static bool writeSupportUnlimitedUpgrade(bool on, const QString& path, bool testMode);
 

@@ -4,10 +4,28 @@
 #include "foundation/log/VXLogger.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/update/Updater.h"
+
+#include <QPointer>
 
 AppStartup::AppStartup(QString shortVersion, QString buildNumber, UpdaterHooks hooks)
     : shortVersion_(std::move(shortVersion)), buildNumber_(std::move(buildNumber)), hooks_(std::move(hooks))
 {
+}
+
+AppStartup::UpdaterHooks AppStartup::hooksFor(platform::Updater& updater)
+{
+    QPointer<platform::Updater> target(&updater);
+    return UpdaterHooks{[target](const QUrl& feedUrl) {
+                            if (target) {
+                                target->setFeedURL(feedUrl);
+                            }
+                        },
+                        [target] {
+                            if (target) {
+                                target->checkForUpdatesInBackground();
+                            }
+                        }};
 }
 
 void AppStartup::getKestrovaConfig()

@@ -5,6 +5,10 @@
 
 #include <functional>
 
+namespace platform {
+class Updater;
+}
+
 // The start-up steps of the application that need no window, and its termination notice.
 //
 // launch() runs, in this order, on the main thread: the configuration file and environment
@@ -29,6 +33,9 @@ public:
         std::function<void(const QUrl& feedUrl)> setFeedUrl;
         std::function<void()> checkForUpdatesInBackground;
     };
+
+    // The hooks that drive the application's self-updater.
+    static UpdaterHooks hooksFor(platform::Updater& updater);
 
     AppStartup(QString shortVersion, QString buildNumber, UpdaterHooks hooks = {});
 

@@ -177,6 +177,35 @@ TEST_F(KestrovaConfigTest, WriterStartsFreshFromAMissingOrBrokenFile)
               (QJsonObject{{"configuration", "release"}, {"supportUnlimitedUpgrade", true}}));
 }
 
+TEST_F(KestrovaConfigTest, WriterKeepsAFileItCannotReadAsAnObject)
+{
+    struct Case {
+        const char* name;
+        QByteArray contents;
+    };
+    for (const Case& entry : {Case{"broken", "{\"configuration\": \"debug\", // my note"}, Case{"array", "[1, 2]"}}) {
+        SCOPED_TRACE(entry.name);
+        writeConfig(entry.contents);
+        ASSERT_TRUE(KestrovaConfig::writeSupportUnlimitedUpgrade(true, configPath(), true));
+        QFile backup(sandbox.path("Documents/KESTROVA/KESTROVA_CONFIG.json.bak"));
+        ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+        EXPECT_EQ(backup.readAll(), entry.contents);
+    }
+    // A file that cannot be read cannot be kept: it is left alone and nothing is written.
+    writeConfig("{ hand edited");
+    QFile::setPermissions(configPath(), QFileDevice::WriteOwner);
+    QFile probe(configPath());
+    if (probe.open(QIODevice::ReadOnly)) {
+        GTEST_SKIP() << "running with rights that read any file";
+    }
+    testsupport::StderrCapture capture;
+    EXPECT_FALSE(KestrovaConfig::writeSupportUnlimitedUpgrade(true, configPath(), true));
+    QFile::setPermissions(configPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile file(configPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "{ hand edited");
+}
+
 TEST_F(KestrovaConfigTest, WriterNeverReplacesAFolder)
 {
     QDir().mkpath(configPath() + "/inside");

@@ -5,6 +5,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ServiceSettings.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/update/Updater.h"
 
 #include "support/Sandbox.h"
 #include "support/StderrCapture.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -185,4 +187,20 @@ TEST_F(AppStartupTest, NotificationsWhileActiveFollowTheSetting)
     EXPECT_FALSE(AppStartup::shouldPresentNotification());
     UserDefaults::standard().setBool("userNotificationAlertAllow", true);
     EXPECT_TRUE(AppStartup::shouldPresentNotification());
+}
+
+TEST_F(AppStartupTest, UpdaterHooksPointTheUpdaterAtTheChosenFeed)
+{
+    platform::Updater updater(QStringLiteral("2.4.1"), UserDefaults::standard(), nullptr);
+    QSignalSpy aborted(&updater, &platform::Updater::didAbortWithError);
+    sandbox.writeFile("Documents/KESTROVA/KESTROVA_CONFIG.json", R"({"configuration": "debug"})");
+    AppStartup startup("2.4.1", "77", AppStartup::hooksFor(updater));
+    startup.getKestrovaConfig();
+    EXPECT_EQ(updater.feedURL().toString(), "http://updates.test.lan:8081/Kestrova/macOS_Kestrova_Update.xml");
+
+    // The background check goes to the updater (which here finds no feed and says so).
+    updater.setFeedURL(QUrl());
+    UserDefaults::standard().setBool("KestrovaUpdateAlert", true);
+    startup.afterWindowShown();
+    EXPECT_EQ(aborted.count(), 1);
 }

@@ -1,0 +1,44 @@
+#include "shell/startup/VXUpdaterUserDriver.h"
+
+#include "foundation/language/VXLanguageManager.h"
+#include "foundation/log/VXLogger.h"
+#include "widgets/alert/VXAlert.h"
+
+#include <QCoreApplication>
+
+namespace {
+constexpr qint64 kPlainAlert = 0;
+constexpr qint64 kSuccessAlert = 1;
+constexpr qint64 kFailureAlert = 2;
+constexpr qint64 kDownloadButton = 1;
+} // namespace
+
+QString VXUpdaterUserDriver::text(const char* key)
+{
+    const QString name = QString::fromUtf8(key);
+    // A user who follows the system reads the table the system language chose.
+    return VXLanguageManager::manager().updaterStringForKey(name, VXLanguageManager::manager().localStringbyKey(name));
+}
+
+void VXUpdaterUserDriver::showUpdateFound(const platform::AppcastItem& item, bool, std::function<void(bool)> reply)
+{
+    const QString message = text(kFoundMessageKey).arg(item.displayVersion(), QCoreApplication::applicationVersion());
+    VXAlert::alertWithType(kPlainAlert, text(kFoundTitleKey), message, {text(kLaterKey), text(kDownloadKey)},
+                           [reply = std::move(reply)](qint64 index) {
+                               if (reply) {
+                                   reply(index == kDownloadButton);
+                               }
+                           });
+}
+
+void VXUpdaterUserDriver::showUpToDate(const QString& installedVersion)
+{
+    VXAlert::alertWithType(kSuccessAlert, text(kUpToDateTitleKey), text(kUpToDateMessageKey).arg(installedVersion),
+                           {VXLocalized("OK")}, {});
+}
+
+void VXUpdaterUserDriver::showUpdaterError(const QString& reason)
+{
+    VX_LOG_INFO("update check failed: %s", qUtf8Printable(reason));
+    VXAlert::alertWithType(kFailureAlert, text(kErrorTitleKey), text(kErrorMessageKey), {VXLocalized("OK")}, {});
+}

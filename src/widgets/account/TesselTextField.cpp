@@ -1,0 +1,160 @@
+#include "widgets/account/TesselTextField.h"
+
+#include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <cmath>
+
+TesselTextField::TesselTextField(QWidget* parent) : QLineEdit(parent)
+{
+    setFrame(false);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    setAcceptsOnlyLatinInput(true);
+    setTextMargins(0, 0, 0, 0);
+    applyPalette();
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (!editing_) {
+            // Typing again after Return starts a new edit.
+            editing_ = true;
+            emit editingBegan();
+        }
+        emit textEditedByUser();
+    });
+}
+
+void TesselTextField::applyPalette()
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Text, textColor_);
+    palette.setColor(QPalette::Base, backgroundColor_);
+    palette.setColor(QPalette::Window, backgroundColor_);
+    setPalette(palette);
+    setAutoFillBackground(false);
+    update();
+}
+
+void TesselTextField::setTextColor(const QColor& color)
+{
+    textColor_ = color;
+    applyPalette();
+}
+
+void TesselTextField::setBackgroundColor(const QColor& color)
+{
+    backgroundColor_ = color;
+    applyPalette();
+}
+
+void TesselTextField::setEditable(bool editable)
+{
+    setReadOnly(!editable);
+    setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void TesselTextField::setUsesSingleLineMode(bool on)
+{
+    singleLine_ = on;
+    updateGeometry();
+    update();
+}
+
+bool TesselTextField::acceptsOnlyLatinInput() const
+{
+    return inputMethodHints().testFlag(Qt::ImhLatinOnly);
+}
+
+void TesselTextField::setAcceptsOnlyLatinInput(bool on)
+{
+    Qt::InputMethodHints hints = inputMethodHints();
+    hints.setFlag(Qt::ImhLatinOnly, on);
+    setInputMethodHints(hints);
+}
+
+void TesselTextField::setPlaceholder(const QString& text, const QFont& font, const QColor& color)
+{
+    placeholder_ = text;
+    placeholderFont_ = font;
+    placeholderColor_ = color;
+    update();
+}
+
+QSize TesselTextField::fittingSize() const
+{
+    const QFontMetricsF metrics(font());
+    const QStringList paragraphs = text().split(QLatin1Char('\n'));
+    qreal width = 0;
+    for (const QString& paragraph : paragraphs) {
+        width = std::max(width, metrics.horizontalAdvance(paragraph));
+    }
+    const qreal height = metrics.height() * static_cast<qreal>(std::max<qsizetype>(1, paragraphs.size()));
+    return QSizeF(std::ceil(width) + 4, std::ceil(height) + 2).toSize();
+}
+
+QSize TesselTextField::sizeHint() const
+{
+    if (!singleLine_) {
+        return fittingSize();
+    }
+    return QLineEdit::sizeHint();
+}
+
+void TesselTextField::paintEvent(QPaintEvent* event)
+{
+    if (backgroundColor_.isValid() && backgroundColor_.alpha() > 0) {
+        QPainter background(this);
+        background.fillRect(rect(), backgroundColor_);
+    }
+    if (!singleLine_ && isReadOnly()) {
+        // Several lines: the line edit cannot wrap, so the text is drawn here.
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(isEnabled() ? textColor_ : palette().color(QPalette::Disabled, QPalette::Text));
+        const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
+        painter.drawText(QRectF(rect()), static_cast<int>(horizontal | Qt::AlignVCenter | Qt::TextWordWrap), text());
+        return;
+    }
+    QLineEdit::paintEvent(event);
+    if (text().isEmpty() && !placeholder_.isEmpty()) {
+        QPainter painter(this);
+        painter.setFont(placeholderFont_);
+        painter.setPen(placeholderColor_);
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+        const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
+        painter.drawText(QRectF(contents).adjusted(2, 0, -2, 0),
+                         static_cast<int>(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), placeholder_);
+    }
+}
+
+void TesselTextField::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (!isReadOnly() && !editing_) {
+        editing_ = true;
+        emit editingBegan();
+    }
+}
+
+void TesselTextField::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (editing_) {
+        editing_ = false;
+        emit editingEnded();
+    }
+}
+
+void TesselTextField::keyPressEvent(QKeyEvent* event)
+{
+    QLineEdit::keyPressEvent(event);
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && editing_) {
+        // Return ends the edit (the field keeps the focus; typing again starts a new one).
+        editing_ = false;
+        emit editingEnded();
+    }
+}
