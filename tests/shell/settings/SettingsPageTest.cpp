@@ -128,9 +128,9 @@ TEST_F(SettingsPageTest, RowsAndBandsInNormalAndTestMode)
     };
     const QStringList normal{"Settings",
                              "Language",
-                             "Software update",
+                             "Upgrade",
                              "Software version",
-                             "Check for a new version",
+                             "Check for updates",
                              "Notify me of software updates",
                              "Download updates automatically",
                              "Notifications",
