@@ -270,43 +270,40 @@ bool Camera::probeGpioBit(int bit, bool& set)
     return true;
 }
 
-// The first step shared by the "271R" and "281R" ROMs: with bit 4 of 0x100A cleared the chip-id
-// register tells the sibling chip apart, which reuses the ROM under another name.
-bool Camera::refineRecord271(std::uint8_t* record, std::uint8_t movedChip, std::uint32_t movedIndex)
+// The "271R" and "281R" ROMs also serve a sibling chip, which shows its own id in the chip-id
+// register while bit 4 of 0x100A is cleared; straps on GPIO 3 (and, for "271R", GPIO 4) then name
+// the board variant.
+bool Camera::refineSharedRom(std::uint8_t* record, std::uint8_t siblingChip, std::uint32_t siblingIndex, bool probeBit4)
 {
     std::uint8_t saved = 0, chip = 0;
     if (!regRead(0x100A, saved) || !regWrite(0x100A, static_cast<std::uint8_t>(saved & ~0x10)) ||
         !regRead(kChipIdRegister, chip) || !regWrite(0x100A, saved))
         return false;
-    if (chip == movedChip) {
+    if (chip == siblingChip) {
         record[2] = '0';
-        romInfo.romIndex = movedIndex;
+        romInfo.romIndex = siblingIndex;
     }
-    return true;
+    bool bit3 = false;
+    if (!probeGpioBit(3, bit3)) return false;
+    if (bit3) {
+        record[4] = '1';
+        return disableAsicRegBit(kGpioOutput0, 3);
+    }
+    if (!probeBit4) {
+        record[4] = '0';
+        return true;
+    }
+    bool bit4 = false;
+    if (!probeGpioBit(4, bit4)) return false;
+    record[4] = bit4 ? '0' : '2';
+    return bit4 || romInfo.romIndex != siblingIndex || disableAsicRegBit(kGpioOutput0, 4);
 }
 
 bool Camera::getChipRomVersion(std::uint8_t* record)
 {
     if (!getRomVersion(record)) return false;
 
-    if (romInfo.romIndex == kRow271) {
-        if (!refineRecord271(record, 0x70, kRow270)) return false;
-        bool bit3 = false;
-        if (!probeGpioBit(3, bit3)) return false;
-        if (bit3) {
-            record[4] = '1';
-            if (!disableAsicRegBit(kGpioOutput0, 3)) return false;
-        } else {
-            bool bit4 = false;
-            if (!probeGpioBit(4, bit4)) return false;
-            if (bit4) {
-                record[4] = '0';
-            } else {
-                record[4] = '2';
-                if (romInfo.romIndex == kRow270 && !disableAsicRegBit(kGpioOutput0, 4)) return false;
-            }
-        }
-    }
+    if (romInfo.romIndex == kRow271 && !refineSharedRom(record, 0x70, kRow270, true)) return false;
     if (romInfo.romIndex == kRow276AtBFF8) {
         std::uint8_t value = 0;
         if (!regRead(0x1185, value) || !regWrite(0x1185, static_cast<std::uint8_t>(value | 0x70)) ||
@@ -314,17 +311,7 @@ bool Camera::getChipRomVersion(std::uint8_t* record)
             return false;
         if ((value & 0x70) == 0x70) record[4] = '1';
     }
-    if (romInfo.romIndex == kRow281) {
-        if (!refineRecord271(record, 0x80, kRow280)) return false;
-        bool bit3 = false;
-        if (!probeGpioBit(3, bit3)) return false;
-        if (bit3) {
-            record[4] = '1';
-            if (!disableAsicRegBit(kGpioOutput0, 3)) return false;
-        } else {
-            record[4] = '0';
-        }
-    }
+    if (romInfo.romIndex == kRow281 && !refineSharedRom(record, 0x80, kRow280, false)) return false;
     if (romInfo.romIndex == kRow288) {
         std::uint8_t chip = 0;
         if (!regRead(kChipIdRegister, chip)) return false;

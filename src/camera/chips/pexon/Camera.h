@@ -262,7 +262,7 @@ private:
     bool romIndexIn(std::initializer_list<std::uint32_t> indexes) const;
     bool setRegisterBit(std::uint16_t address, int bit, bool on);
     bool probeGpioBit(int bit, bool& set);
-    bool refineRecord271(std::uint8_t* record, std::uint8_t movedChip, std::uint32_t movedIndex);
+    bool refineSharedRom(std::uint8_t* record, std::uint8_t siblingChip, std::uint32_t siblingIndex, bool probeBit4);
     bool sendSpiByte(std::uint8_t byte);
     bool sendSpiBytes(std::initializer_list<std::uint8_t> bytes);
     bool flashManual(bool on);
@@ -271,6 +271,8 @@ private:
     void tryLockSFCRepeatedly();
     bool aiSpiReadStatus(std::uint8_t& status);
     bool waitIndirectDone();
+    // Waits until the FIFO status bits of `notReady` clear (bit 2 empty, bit 1 full).
+    bool waitIndirectFifo(std::uint8_t notReady);
     bool bulkTransfer(bool read, std::uint32_t address, std::uint8_t* buffer, std::uint32_t length,
                       const WriteProgress& progress, std::uint32_t stride);
     bool i2cTransfer(bool read, std::uint8_t slave, const std::uint8_t* data, std::uint8_t* out, int length);

@@ -18,7 +18,9 @@ constexpr std::uint16_t kCommand = 0x9837;
 constexpr std::uint16_t kAddress = 0x9838;   // four bytes, most significant first
 constexpr std::uint16_t kDirection = 0x9850; // bit 7 write, bit 6 read
 constexpr std::uint16_t kDataLength = 0x9853;
-constexpr std::uint16_t kFifoStatus = 0x980F; // bit 1 full, bit 2 empty
+constexpr std::uint16_t kFifoStatus = 0x980F;
+constexpr std::uint8_t kFifoFull = 0x02;
+constexpr std::uint8_t kFifoEmpty = 0x04;
 constexpr std::uint16_t kFifoData = 0x981F;
 constexpr std::uint16_t kTransferStatus = 0x9817; // bit 5 done
 constexpr std::uint16_t kWelPosition = 0x983E;    // bits 4-6
@@ -118,18 +120,22 @@ bool Camera::waitIndirectDone()
     return false;
 }
 
+bool Camera::waitIndirectFifo(std::uint8_t notReady)
+{
+    for (int poll = 0; poll < kIndirectPolls; ++poll) {
+        std::uint8_t fifo = 0;
+        if (!regRead(kFifoStatus, fifo)) return false;
+        if ((fifo & notReady) == 0) return true;
+    }
+    return false;
+}
+
 bool Camera::aiSpiReceive(std::uint8_t* out, std::uint32_t count)
 {
     if (count != 0 && out == nullptr) return false;
     if (!enableAsicRegBit(kTransferControl, 1)) return false;
     for (std::uint32_t index = 0; index < count; ++index) {
-        bool ready = false;
-        for (int poll = 0; poll < kIndirectPolls && !ready; ++poll) {
-            std::uint8_t fifo = 0;
-            if (!regRead(kFifoStatus, fifo)) return false;
-            ready = (fifo & 0x04) == 0;
-        }
-        if (!ready || !regRead(kFifoData, out[index])) return false;
+        if (!waitIndirectFifo(kFifoEmpty) || !regRead(kFifoData, out[index])) return false;
     }
     return waitIndirectDone();
 }
@@ -139,13 +145,7 @@ bool Camera::aiSpiTransmit(const std::uint8_t* data, std::uint32_t count)
     if (count != 0 && data == nullptr) return false;
     if (!enableAsicRegBit(kTransferControl, 1)) return false;
     for (std::uint32_t index = 0; index < count; ++index) {
-        bool ready = false;
-        for (int poll = 0; poll < kIndirectPolls && !ready; ++poll) {
-            std::uint8_t fifo = 0;
-            if (!regRead(kFifoStatus, fifo)) return false;
-            ready = (fifo & 0x02) == 0;
-        }
-        if (!ready || !regWrite(kFifoData, data[index])) return false;
+        if (!waitIndirectFifo(kFifoFull) || !regWrite(kFifoData, data[index])) return false;
     }
     return waitIndirectDone();
 }

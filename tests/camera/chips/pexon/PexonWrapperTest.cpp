@@ -53,6 +53,16 @@ protected:
         return burned;
     }
 
+    // Enumerates through the wrapper, as the upgrade view does, and returns the one camera found.
+    static scDevice_t onlyRecord(PexonCameraWrapper& wrapper)
+    {
+        std::uint32_t count = 0;
+        scDevice_t records[5];
+        EXPECT_TRUE(wrapper.enumCameras(count, records, 5));
+        EXPECT_EQ(count, 1u);
+        return records[0];
+    }
+
     PexonImage image = [] {
         PexonImage built(0x10000);
         built.chipIdText("75").header64(0x8000, 0x400, 0x8400);
@@ -75,11 +85,7 @@ TEST_F(Wrappers, EveryMethodReachesTheCameraOfItsRecordAndNoneReachesAStaleOne)
 {
     SimPexonCamera& simulated = plug();
     PexonCameralibFlatControl flat;
-    std::uint32_t count = 0;
-    scDevice_t records[8];
-    ASSERT_TRUE(flat.enumCameras(count, records, 8));
-    ASSERT_EQ(count, 1u);
-    const scDevice_t camera = records[0];
+    const scDevice_t camera = onlyRecord(flat);
 
     std::uint8_t value = 0x33;
     EXPECT_TRUE(flat.regWrite(camera, 0x163D, &value, 1));
@@ -106,6 +112,8 @@ TEST_F(Wrappers, EveryMethodReachesTheCameraOfItsRecordAndNoneReachesAStaleOne)
     EXPECT_EQ(simulated.flash().read(0x50000, 4), QByteArray(4, '\xFF'));
 
     unplug(simulated);
+    std::uint32_t count = 0;
+    scDevice_t records[8];
     (void)flat.enumCameras(count, records, 8);
     const int transfers = simulated.transfers();
     EXPECT_FALSE(flat.regRead(camera, 0x163D, &value, 1));
@@ -121,9 +129,7 @@ TEST_F(Wrappers, VersionOutputLengthsOfTheTwoWrappers)
     simulated.flash().load(0x2000, QByteArray(0x30, 'v'));
     PexonCameraControl direct;
     PexonCameralibFlatControl flat;
-    std::uint32_t count = 0;
-    scDevice_t records[5];
-    ASSERT_TRUE(direct.enumCameras(count, records, 5));
+    const scDevice_t records[1] = {onlyRecord(direct)};
 
     char out[300];
     std::memset(out, '#', sizeof out);
@@ -143,9 +149,7 @@ TEST_F(Wrappers, BurnProgressReachesTheDelegateOnTheMainThread)
     PexonCameraControl control;
     auto delegate = std::make_shared<RecordingDelegate>();
     control.setDelegate(delegate);
-    std::uint32_t count = 0;
-    scDevice_t records[5];
-    ASSERT_TRUE(control.enumCameras(count, records, 5));
+    const scDevice_t records[1] = {onlyRecord(control)};
     ASSERT_TRUE(control.setWriteProetectedSF(records[0], true));
 
     ASSERT_TRUE(burnInBackground(control, records[0], image));
@@ -162,9 +166,7 @@ TEST_F(Wrappers, ABurnWithoutAListeningDelegateRunsToTheEnd)
 {
     SimPexonCamera& simulated = plug();
     PexonCameralibFlatControl flat;
-    std::uint32_t count = 0;
-    scDevice_t records[5];
-    ASSERT_TRUE(flat.enumCameras(count, records, 5));
+    const scDevice_t records[1] = {onlyRecord(flat)};
     EXPECT_TRUE(burnInBackground(flat, records[0], image)) << "no delegate";
 
     auto silent = std::make_shared<SilentDelegate>();

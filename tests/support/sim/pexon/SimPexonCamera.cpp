@@ -68,37 +68,30 @@ SimPexonCamera::Options SimPexonCamera::arch0Camera()
     return options;
 }
 
-SimPexonCamera::Options SimPexonCamera::arch1Camera()
+SimPexonCamera::Options SimPexonCamera::withChip(std::uint16_t chipId, const char* rom)
 {
     Options options = arch0Camera();
-    options.chipId = 0x88;
-    options.romRecord = QByteArray(
-        "288R0\x01"
-        "FD",
-        8);
+    options.chipId = chipId;
+    options.romRecord = QByteArray(rom, 4) + QByteArray(
+                                                 "0\x01"
+                                                 "FD",
+                                                 4);
     return options;
+}
+
+SimPexonCamera::Options SimPexonCamera::arch1Camera()
+{
+    return withChip(0x88, "288R");
 }
 
 SimPexonCamera::Options SimPexonCamera::indirectSpiCamera()
 {
-    Options options = arch0Camera();
-    options.chipId = 0x200;
-    options.romRecord = QByteArray(
-        "200R0\x01"
-        "FD",
-        8);
-    return options;
+    return withChip(0x200, "200R");
 }
 
 SimPexonCamera::Options SimPexonCamera::exactLengthCamera()
 {
-    Options options = arch0Camera();
-    options.chipId = 0x204;
-    options.romRecord = QByteArray(
-        "204R0\x01"
-        "FD",
-        8);
-    return options;
+    return withChip(0x204, "204R");
 }
 
 SimPexonCamera::SimPexonCamera(Options options)

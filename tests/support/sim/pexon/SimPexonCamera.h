@@ -71,6 +71,8 @@ public:
     static Options indirectSpiCamera();
     // Chip 0x204 with ROM "204R": exact-length selector-6 chunks, plain flash controller.
     static Options exactLengthCamera();
+    // A camera of another chip and ROM (revision 1, variant "0"), at the default place.
+    static Options withChip(std::uint16_t chipId, const char* rom);
     // A device record for the bus.
     static platform::UvcDeviceInfo deviceInfo(std::uint32_t locationId, std::uint16_t productId = 0x6362,
                                               const char* name = "Pexon Webcam");
