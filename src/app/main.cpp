@@ -1,4 +1,5 @@
 // Kestrova: the companion application for the maker's USB conference devices.
+#include "camera/chips/pexon/PexonCameralibFlatControl.h"
 #include "cloud/http/VXManifestFetch.h"
 #include "foundation/mode/ModeManager.h"
 #include "pages/VXCompatibleController.h"
@@ -48,6 +49,12 @@ static void registerHomePages(platform::Updater* updater)
         });
 }
 
+// The camera-chip libraries the device layer reaches through its own interfaces.
+static void installChipLibraries()
+{
+    PexonCameralibControl::setFactory([] { return std::make_unique<PexonCameralibFlatControl>(); });
+}
+
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
@@ -65,6 +72,7 @@ int main(int argc, char* argv[])
     platform::Updater updater(QStringLiteral(KESTROVA_VERSION), platform::UserDefaults::standard(),
                               std::make_shared<VXUpdaterUserDriver>());
     registerHomePages(&updater);
+    installChipLibraries();
     VXHomeServices::setAutoLogInService(std::make_shared<VXAccountAutoLogIn>());
 
     AppDelegate::Hooks hooks;

@@ -17,9 +17,9 @@ struct scDevice_t {
 // The camera chip library's control object, as the device layer uses it: enumerate the chip's
 // cameras, read and write their registers, read their serial flash.
 //
-// Until the chip library is wired in, create() gives an implementation that finds no camera
-// and fails every transfer. The camera layer installs the real one with setFactory() before
-// the device manager is created.
+// The application installs the camera layer's implementation over the chip library
+// (PexonCameralibFlatControl) with setFactory() before the device manager is created; without
+// one, create() gives an implementation that finds no camera and fails every transfer.
 //
 // Threads: the library keeps process-wide state; implementations serialise their own calls.
 class PexonCameralibControl {
