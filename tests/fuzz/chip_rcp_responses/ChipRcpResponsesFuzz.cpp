@@ -36,15 +36,25 @@
 #include "chipsdk/command/exception_dump/RcpGetDumpRegion.h"
 #include "chipsdk/command/exception_dump/RcpReadPage.h"
 #include "chipsdk/command/exception_dump/RcpTriggerLogDump.h"
+#include "chipsdk/command/fota/RcpCancel.h"
 #include "chipsdk/command/fota/RcpCheckConnState.h"
 #include "chipsdk/command/fota/RcpCheckIntegrity.h"
+#include "chipsdk/command/fota/RcpCommit.h"
 #include "chipsdk/command/fota/RcpDiffFlashPartitionEraseStorage.h"
+#include "chipsdk/command/fota/RcpFotaInquiry.h"
+#include "chipsdk/command/fota/RcpFotaPing.h"
 #include "chipsdk/command/fota/RcpFotaQueryState.h"
+#include "chipsdk/command/fota/RcpFotaStart.h"
 #include "chipsdk/command/fota/RcpGetAgentClientVersion.h"
 #include "chipsdk/command/fota/RcpGetBattery.h"
+#include "chipsdk/command/fota/RcpGetMmiState.h"
 #include "chipsdk/command/fota/RcpGetStoragePartitionSHA256.h"
+#include "chipsdk/command/fota/RcpStartTransaction.h"
+#include "chipsdk/command/fota/RcpStop.h"
+#include "chipsdk/command/fota/RcpStopInd.h"
 #include "chipsdk/command/fota/RcpStorageGetPartitionErasedStatus.h"
 #include "chipsdk/command/fota/RcpStoragePageProgram.h"
+#include "chipsdk/command/fota/RcpWriteState.h"
 #include "chipsdk/command/key_action/GetKeyActionCmd.h"
 #include "chipsdk/command/key_action/SetKeyActionCmd.h"
 #include "chipsdk/command/key_action/SetPeerKeyActionCmd.h"
@@ -59,9 +69,12 @@
 #include "chipsdk/command/mmi/GetSidetoneLevelCmd.h"
 #include "chipsdk/command/mmi/GetSmartSwitchStatusCmd.h"
 #include "chipsdk/command/mmi/SetTouchStatusCmd.h"
+#include "chipsdk/command/relay_fota/DualRcpCommit.h"
 #include "chipsdk/command/relay_fota/DualRcpDiffFlashPartitionErase.h"
 #include "chipsdk/command/relay_fota/DualRcpFotaInquiry.h"
 #include "chipsdk/command/relay_fota/DualRcpQueryState.h"
+#include "chipsdk/command/relay_fota/DualRcpStartTransaction.h"
+#include "chipsdk/command/relay_fota/DualRcpWriteState.h"
 #include "chipsdk/records/registry/DeviceRegistry.h"
 #include "chipsdk/records/registry/InMemoryDeviceRegistry.h"
 #include "fuzz/support/FuzzCheck.h"
@@ -171,6 +184,20 @@ const std::vector<Entry>& packets()
         entry<GetKeyActionCmd>(),
         entry<SetKeyActionCmd>(),
         entry<SetPeerKeyActionCmd>(),
+        // Firmware update: the transaction, state and control packets.
+        entry<RcpCancel>(),
+        entry<RcpCommit>(),
+        entry<RcpFotaInquiry>(),
+        entry<RcpFotaPing>(),
+        entry<RcpFotaStart>(),
+        entry<RcpGetMmiState>(),
+        entry<RcpStartTransaction>(),
+        entry<RcpStop>(),
+        entry<RcpStopInd>(),
+        entry<RcpWriteState>(),
+        entry<DualRcpCommit>(),
+        entry<DualRcpStartTransaction>(),
+        entry<DualRcpWriteState>(),
     };
     return table;
 }
