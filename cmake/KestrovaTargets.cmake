@@ -20,6 +20,14 @@ function(kestrova_library)
   endif()
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${target} STATIC ${sources} ${headers})
+  # The moc step of an incremental build reruns only for the headers it scanned last time: one added since (a new
+  # file, or one a rebase brought in) would never be mocced and the link would fail. When the folder's headers
+  # change, its stamp goes, so the step runs again over all of them.
+  string(SHA1 header_list_hash "${headers}")
+  if(NOT "${KESTROVA_HEADER_LIST_${target}}" STREQUAL "${header_list_hash}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    set(KESTROVA_HEADER_LIST_${target} "${header_list_hash}" CACHE INTERNAL "headers of ${target} at the last configure")
+  endif()
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(${target} PRIVATE ${KESTROVA_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
