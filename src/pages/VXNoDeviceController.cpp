@@ -1,12 +1,13 @@
 #include "pages/VXNoDeviceController.h"
 
 #include "cloud/http/VXNetworkManager.h"
+#include "cloud/image/ImageDiskCache.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "pages/banner/VXBannerFile.h"
-#include "pages/banner/VXScrollImageView.h"
 #include "platform/browser/UrlOpener.h"
 #include "platform/core/ServiceSettings.h"
+#include "widgets/account/VXScrollImageView.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
 #include "widgets/extensions/VXImage.h"
@@ -46,13 +47,15 @@ VXNoDeviceController::VXNoDeviceController(QWidget* parent) : VXBaseViewControll
 {
     resize(1138, 720);
     QPointer<VXNoDeviceController> self(this);
+    // The banner pictures come through the image cache, which blocks: the carousel calls it off the
+    // main thread.
     scrollImagesView_ = VXScrollImageView::viewWithBlock(
         [self](int pageIndex) {
             if (self) {
                 self->bannerClicked(pageIndex);
             }
         },
-        this);
+        [](const QString& url) { return ImageDiskCache::sharedCache().imageForURLString(url); }, this);
     const QPixmap bundlePicture = VXImage::imageNamed(QStringLiteral("homePreviewRotatePicture"));
     if (!bundlePicture.isNull()) {
         scrollImagesView_->setImageArray({bundlePicture.toImage()});

@@ -1,14 +1,14 @@
-// The no-device page's banner: the banner file rules, the carousel, and the page end to end
-// against the loopback web server.
+// The no-device page's banner: the banner file rules and the page end to end against the loopback
+// web server (the carousel's own tests live with the widget kit).
 #include "pages/VXNoDeviceController.h"
 #include "pages/banner/VXBannerFile.h"
-#include "pages/banner/VXScrollImageView.h"
 #include "platform/browser/UrlOpener.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ServiceSettings.h"
 #include "support/EventLoop.h"
 #include "support/Sandbox.h"
 #include "support/server/TestHttpServer.h"
+#include "widgets/account/VXScrollImageView.h"
 #include "widgets/button/VXButton.h"
 
 #include <QBuffer>
@@ -72,59 +72,6 @@ TEST(BannerFile, ParsingRules)
             EXPECT_EQ(banner->clickTargets, entry.clicks);
         }
     }
-}
-
-struct Carousel : ::testing::Test {
-    Carousel() { platform::Clock::setInstance(clock); }
-    ~Carousel() override { platform::Clock::setInstance(nullptr); }
-    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
-};
-
-TEST_F(Carousel, SingleImageHasNoControlsAndReportsPageZero)
-{
-    std::vector<int> clicks;
-    std::unique_ptr<VXScrollImageView> view(
-        VXScrollImageView::viewWithBlock([&](int page) { clicks.push_back(page); }));
-    view->resize(400, 144);
-    QImage red(10, 10, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    view->setImageArray({red});
-    view->setAutoScroll(true);
-    EXPECT_TRUE(view->leftButton()->isHidden());
-    EXPECT_FALSE(view->isAdvancing());
-    view->buttonClicked(3);
-    EXPECT_EQ(clicks, std::vector<int>{0});
-    // An empty list keeps what is shown.
-    view->setImageArray({});
-    EXPECT_EQ(view->count(), 1);
-    // The picture is drawn proportionally in the middle.
-    const QImage shot = view->grab().toImage();
-    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(Qt::red));
-}
-
-TEST_F(Carousel, AdvancesWrapsAndPausesWhileSuspended)
-{
-    std::unique_ptr<VXScrollImageView> view(VXScrollImageView::viewWithBlock({}));
-    QImage image(10, 10, QImage::Format_RGB32);
-    view->setImageArray({image, image, image});
-    EXPECT_FALSE(view->leftButton()->isHidden());
-    view->setAutoScroll(true);
-    clock->advanceMs(VXScrollImageView::kAutoScrollDelayMs);
-    EXPECT_EQ(view->pageIndex(), 1);
-    clock->advanceMs(2 * VXScrollImageView::kAutoScrollDelayMs);
-    EXPECT_EQ(view->pageIndex(), 0) << "wraps from the last picture to the first";
-    view->buttonClicked(1);
-    EXPECT_EQ(view->pageIndex(), 2) << "back from the first picture is the last";
-
-    view->setSuspendState(true);
-    view->setSuspendState(true);
-    clock->advanceMs(10 * VXScrollImageView::kAutoScrollDelayMs);
-    EXPECT_EQ(view->pageIndex(), 2);
-    view->setSuspendState(false);
-    clock->advanceMs(VXScrollImageView::kAutoScrollDelayMs - 1);
-    EXPECT_EQ(view->pageIndex(), 2) << "resuming restarts the full countdown";
-    clock->advanceMs(1);
-    EXPECT_EQ(view->pageIndex(), 0);
 }
 
 // The no-device page against a real web server on 127.0.0.1.

@@ -8,9 +8,9 @@
 #include "pages/VXDeviceViewItem.h"
 #include "pages/VXNoDeviceController.h"
 #include "pages/banner/VXBannerFile.h"
-#include "pages/banner/VXScrollImageView.h"
 #include "support/EventLoop.h"
 #include "support/server/TestHttpServer.h"
+#include "widgets/account/VXScrollImageView.h"
 
 #include <QBuffer>
 #include <QDir>

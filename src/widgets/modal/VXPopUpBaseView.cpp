@@ -1,11 +1,10 @@
 #include "widgets/modal/VXPopUpBaseView.h"
 
-#include "platform/core/Clock.h"
-#include "platform/core/ClockTimer.h"
 #include "platform/core/PlatformLog.h"
 #include "widgets/base/VXHostWindow.h"
 #include "widgets/base/VXOverlayPin.h"
 #include "widgets/extensions/VXColor.h"
+#include "widgets/modal/VXCardShake.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,16 +13,33 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-constexpr std::int64_t kShakeFrameMs = 16;
-}
-
 VXPopUpBaseView::VXPopUpBaseView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
-    shakeTimer_ = new platform::ClockTimer(this);
-    connect(shakeTimer_, &platform::ClockTimer::timeout, this, [this]() { shakeStep(); });
+    shake_ = new VXCardShake(this, kShakeAmplitude, kShakeCycleMs, kShakeRepeats);
+    dimColor_ = VXColor::colorWithHex(0x000000, 0.5f);
+}
+
+void VXPopUpBaseView::setDimColor(const QColor& color)
+{
+    dimColor_ = color;
+    update();
+}
+
+void VXPopUpBaseView::setShakeAmplitude(qreal radians)
+{
+    shake_->setAmplitude(radians);
+}
+
+void VXPopUpBaseView::shakeCard()
+{
+    shake_->start(popUpView_);
+}
+
+void VXPopUpBaseView::showPopViewInView(QWidget* content, QWidget* host)
+{
+    show(content, true, host);
 }
 
 VXPopUpBaseView::~VXPopUpBaseView() = default;
@@ -54,7 +70,7 @@ void VXPopUpBaseView::showPopViewWithoutBlack(QWidget* content, QSizeF size)
     show(content, false);
 }
 
-void VXPopUpBaseView::show(QWidget* content, bool dim)
+void VXPopUpBaseView::show(QWidget* content, bool dim, QWidget* host)
 {
     dimmed_ = dim;
     popUpView_ = content;
@@ -65,8 +81,7 @@ void VXPopUpBaseView::show(QWidget* content, bool dim)
         }
         content->show();
     }
-    QWidget* host = nullptr;
-    if (content && content->window() != content && content->window() != this) {
+    if (!host && content && content->window() != content && content->window() != this) {
         host = VXHostWindow::contentView(content->window());
     }
     if (!host) {
@@ -104,17 +119,9 @@ void VXPopUpBaseView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (dimmed_) {
-        painter.fillRect(rect(), VXColor::colorWithHex(0x000000, 0.5f));
+        painter.fillRect(rect(), dimColor_);
     }
-    if (isShaking() && popUpView_ && !shakeSnapshot_.isNull()) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF frame(popUpView_->geometry());
-        painter.translate(frame.center());
-        painter.rotate(-shakeAngle_ * 180.0 / std::numbers::pi);
-        painter.translate(-frame.width() / 2, -frame.height() / 2);
-        painter.drawPixmap(QRectF(QPointF(0, 0), frame.size()), shakeSnapshot_, QRectF(shakeSnapshot_.rect()));
-    }
+    shake_->paint(painter);
 }
 
 void VXPopUpBaseView::mousePressEvent(QMouseEvent* event)
@@ -127,7 +134,7 @@ void VXPopUpBaseView::mousePressEvent(QMouseEvent* event)
         return; // a blank part of the card
     }
     if (!popUpView_->geometry().contains(event->position().toPoint())) {
-        shake();
+        shakeCard();
     }
 }
 
@@ -148,58 +155,15 @@ void VXPopUpBaseView::wheelEvent(QWheelEvent* event)
 
 qreal VXPopUpBaseView::shakeAngleAt(std::int64_t elapsedMs)
 {
-    constexpr qreal amplitude = std::numbers::pi / 300;
-    if (elapsedMs < 0 || elapsedMs >= kShakeCycleMs * kShakeRepeats) {
-        return 0;
-    }
-    // Key frames at 0, 25, 50, 75 and 100 ms: +a, 0, −a, 0, +a, linear between them.
-    const qreal values[] = {amplitude, 0, -amplitude, 0, amplitude};
-    const qreal phase = static_cast<qreal>(elapsedMs % kShakeCycleMs) / (kShakeCycleMs / 4.0);
-    const int segment = std::min(3, static_cast<int>(phase));
-    const qreal t = phase - segment;
-    return values[segment] + (values[segment + 1] - values[segment]) * t;
+    return VXCardShake::angleAt(elapsedMs, kShakeAmplitude, kShakeCycleMs, kShakeRepeats);
 }
 
 bool VXPopUpBaseView::isShaking() const
 {
-    return shakeTimer_->isActive();
+    return shake_->isShaking();
 }
 
-void VXPopUpBaseView::shake()
+qreal VXPopUpBaseView::currentShakeAngle() const
 {
-    if (!popUpView_) {
-        return;
-    }
-    // Widgets cannot turn: a snapshot of the card turns in its place while the card is hidden. A new
-    // shake replaces one still running.
-    if (!isShaking()) {
-        shakeSnapshot_ = popUpView_->grab();
-    }
-    shakeStartMs_ = platform::Clock::instance().nowMs();
-    shakeAngle_ = shakeAngleAt(0);
-    popUpView_->hide();
-    shakeTimer_->start(kShakeFrameMs);
-    update();
-}
-
-void VXPopUpBaseView::shakeStep()
-{
-    const std::int64_t elapsed = platform::Clock::instance().nowMs() - shakeStartMs_;
-    if (elapsed >= kShakeCycleMs * kShakeRepeats) {
-        stopShake();
-        return;
-    }
-    shakeAngle_ = shakeAngleAt(elapsed);
-    update();
-}
-
-void VXPopUpBaseView::stopShake()
-{
-    shakeTimer_->stop();
-    shakeAngle_ = 0;
-    shakeSnapshot_ = QPixmap();
-    if (popUpView_) {
-        popUpView_->show();
-    }
-    update();
+    return shake_->currentAngle();
 }

@@ -1,14 +1,14 @@
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
+#include <numbers>
 
-namespace platform {
-class ClockTimer;
-}
+class VXCardShake;
 
 // The base of the modal pop-ups: an overlay over the main window's content that dims it (black at
 // alpha 0.5), centres a card, swallows every click and scroll outside the card and answers a click
@@ -25,6 +25,8 @@ class VXPopUpBaseView : public QWidget {
 public:
     static constexpr std::int64_t kShakeCycleMs = 100;
     static constexpr int kShakeRepeats = 3;
+    // 0.6 degrees.
+    static constexpr qreal kShakeAmplitude = std::numbers::pi / 300;
 
     explicit VXPopUpBaseView(QWidget* parent = nullptr);
     ~VXPopUpBaseView() override;
@@ -36,16 +38,24 @@ public:
     // The same without the dimming: the page stays visible but still cannot be clicked or scrolled.
     void showPopViewWithoutBlack(QWidget* content);
     void showPopViewWithoutBlack(QWidget* content, QSizeF size);
+    // Dimmed, over `host` instead of the main window's content.
+    void showPopViewInView(QWidget* content, QWidget* host);
 
     QWidget* popUpView() const { return popUpView_.data(); }
     bool isDimmed() const { return dimmed_; }
     bool isShaking() const;
     // The card's turn now, in radians (0 when still).
-    qreal currentShakeAngle() const { return shakeAngle_; }
+    qreal currentShakeAngle() const;
     // The turn `elapsedMs` into a shake.
     static qreal shakeAngleAt(std::int64_t elapsedMs);
 
 protected:
+    // For pop-ups of their own look: the dimming colour and the shake's turn.
+    void setDimColor(const QColor& color);
+    void setShakeAmplitude(qreal radians);
+    // Shakes the card (what a click outside it does).
+    void shakeCard();
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -54,16 +64,11 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    void show(QWidget* content, bool dim);
+    void show(QWidget* content, bool dim, QWidget* host = nullptr);
     void centreContent();
-    void shake();
-    void shakeStep();
-    void stopShake();
 
     QPointer<QWidget> popUpView_;
     bool dimmed_ = true;
-    platform::ClockTimer* shakeTimer_ = nullptr;
-    std::int64_t shakeStartMs_ = 0;
-    qreal shakeAngle_ = 0;
-    QPixmap shakeSnapshot_;
+    QColor dimColor_;
+    VXCardShake* shake_ = nullptr;
 };
