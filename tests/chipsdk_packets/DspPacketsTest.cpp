@@ -5,6 +5,7 @@
 #include "chipsdk/command/dsp/RcpSaveGainChatSettingsCmd.h"
 #include "chipsdk/command/dsp/RcpSetGameChatMixRatio.h"
 #include "chipsdk/command/dsp/RcpSetGameMicVolume.h"
+#include "chipsdk/records/dsp/GameChatBalanceDataMap.h"
 #include "chipsdk/records/registry/DeviceRegistry.h"
 #include "chipsdk/records/registry/InMemoryDeviceRegistry.h"
 
@@ -61,11 +62,12 @@ TEST_F(DspPacketsTest, SaveSendsTheBalanceBlock)
         block.mValues[i] = 0x01010101u * static_cast<std::uint32_t>(i + 1);
     block.mValues[1] = static_cast<std::uint32_t>(-9600); // the effective threshold
     for (std::size_t i = 0; i < block.mTail.size(); ++i) block.mTail[i] = static_cast<std::uint8_t>(0xC0 + i);
-    mRegistry->setGameChatBalanceBlock(block);
+    const auto balance = GameChatBalanceDataMap::getInstance()->GetGameChatBalanceData(kHandle);
+    balance->setBlock(block);
 
     RcpSaveGainChatSettingsCmd save(kHandle);
     save.genRcpPacket();
-    mRegistry->setGameChatBalanceBlock(GameChatBalanceBlock()); // later changes do not reach a built frame
+    balance->setBlock(GameChatBalanceBlock()); // later changes do not reach a built frame
     const Bytes& payload = save.mPayload;
     ASSERT_EQ(payload.size(), 98u);
     EXPECT_EQ(Bytes(payload.begin(), payload.begin() + 6), (Bytes{0x0C, 0xF5, 0x01, 0x01, 0x01, 0x01}));

@@ -297,6 +297,7 @@ public:
         return found == devices.end() ? nullptr : found->second;
     }
     MarloRelayDst GetRelayDst() const override { return {}; }
+    void SetRelayDst(MarloRelayDst) override {}
 
     mutable std::mutex lock;
     std::map<unsigned short, std::shared_ptr<FakeDevice>> devices;

@@ -10,6 +10,7 @@ class EmptyDeviceRegistry final : public IDeviceRegistry {
 public:
     std::shared_ptr<IRegisteredDevice> GetHandlerByHandle(unsigned short) const override { return nullptr; }
     MarloRelayDst GetRelayDst() const override { return MarloRelayDst(); }
+    void SetRelayDst(MarloRelayDst) override {} // no SDK, nobody to remember it for
 };
 
 struct RegistrySlot {

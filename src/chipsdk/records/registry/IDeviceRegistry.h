@@ -1,16 +1,16 @@
 #pragma once
 
 #include "chipsdk/base/MarloRelayDst.h"
-#include "chipsdk/records/registry/GameChatBalanceBlock.h"
+#include "chipsdk/records/registry/ILocalDevice.h"
 #include "chipsdk/records/registry/IRegisteredDevice.h"
 
 #include <memory>
 
 namespace chipsdk {
 
-// The narrow view of the SDK's device registry that packets read: the device object of a handle,
-// the relay destination that relayed frames carry and the game/chat balance block. The SDK facade implements it; tests
-// use InMemoryDeviceRegistry.
+// The view of the SDK's device registry that packets and tasks use: the device object of a handle, the local
+// device with its remote-device table, and the relay destination that relayed frames carry. The SDK facade
+// implements it; tests use InMemoryDeviceRegistry.
 //
 // Threads: may be called from any thread.
 class IDeviceRegistry {
@@ -28,10 +28,16 @@ public:
         (void)remoteHandle;
         return nullptr;
     }
+    // The local device at index handle >> 8, whatever the low byte, or nothing.
+    virtual std::shared_ptr<ILocalDevice> GetLocalHandlerByHandle(unsigned short handle) const
+    {
+        (void)handle;
+        return nullptr;
+    }
     // The two destination bytes in front of every relayed frame.
     virtual MarloRelayDst GetRelayDst() const = 0;
-    // A copy of the game/chat balance block the SDK keeps; all zero until a balance query stored one.
-    virtual GameChatBalanceBlock GetGameChatBalanceBlock() const { return {}; }
+    // Stores the destination a partner-status query found.
+    virtual void SetRelayDst(MarloRelayDst destination) = 0;
 };
 
 } // namespace chipsdk

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "chipsdk/records/HandleRecordMap.h"
+#include "chipsdk/records/dsp/GameChatBalanceData.h"
+
+#include <memory>
+
+namespace chipsdk {
+
+// The process-wide store of every handle's game/chat balance block.
+//
+// Threads: any thread (the table and each block are guarded).
+class GameChatBalanceDataMap {
+public:
+    static GameChatBalanceDataMap* getInstance();
+
+    // The handle's block, all zero on first use; nothing for handle -1.
+    std::shared_ptr<GameChatBalanceData> GetGameChatBalanceData(int handle) { return mRecords.get(handle); }
+
+private:
+    GameChatBalanceDataMap() = default;
+
+    HandleRecordMap<GameChatBalanceData> mRecords;
+};
+
+} // namespace chipsdk
