@@ -352,16 +352,14 @@ int SetASICRegister(BrimelCameraHandle handle, std::uint16_t address, std::uint8
 
 int GetSensorRegister(BrimelCameraHandle handle, std::uint16_t address, std::uint16_t* value)
 {
-    return withHandle(handle, -1, [&](HandleRecord& camera) {
-        return Sensor_Register_Read(camera.extensionUnit, address, value);
-    });
+    return withHandle(handle, -1,
+                      [&](HandleRecord& camera) { return Sensor_Register_Read(camera.extensionUnit, address, value); });
 }
 
 int SetSensorRegister(BrimelCameraHandle handle, std::uint16_t address, std::uint16_t value)
 {
-    return withHandle(handle, -1, [&](HandleRecord& camera) {
-        return Sensor_Register_Write(camera.extensionUnit, address, value);
-    });
+    return withHandle(
+        handle, -1, [&](HandleRecord& camera) { return Sensor_Register_Write(camera.extensionUnit, address, value); });
 }
 
 int Get_ASICType(BrimelCameraHandle handle, std::uint8_t* type)

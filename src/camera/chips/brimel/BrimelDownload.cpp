@@ -25,9 +25,9 @@ struct SuitableChips {
 };
 
 const SuitableChips kSuitableChips[] = {
-    {{99}, {chip::k101, chip::k102}},  {{100}, {chip::k104}},          {{101}, {chip::k105}},
-    {{102}, {chip::k108}},             {{103, 112, 113}, {chip::k107}}, {{104}, {chip::k106}},
-    {{105, 106}, {chip::k109}},        {{107}, {chip::k110}},          {{108, 109, 110, 111}, {chip::k111}},
+    {{99}, {chip::k101, chip::k102}},     {{100}, {chip::k104}}, {{101}, {chip::k105}},      {{102}, {chip::k108}},
+    {{103, 112, 113}, {chip::k107}},      {{104}, {chip::k106}}, {{105, 106}, {chip::k109}}, {{107}, {chip::k110}},
+    {{108, 109, 110, 111}, {chip::k111}},
 };
 
 constexpr std::uint8_t kStreamingThreshold = 0x10;
@@ -94,14 +94,14 @@ public:
             return download::kRefused;
         }
         std::uint8_t streaming = 0;
-        if (const int result = Register_Read(record_, reg::kStreaming, &streaming))
-            return failAtOnce(negated(result));
+        if (const int result = Register_Read(record_, reg::kStreaming, &streaming)) return failAtOnce(negated(result));
         if (streaming >= kStreamingThreshold) {
             BRIMEL_LOG("ERROR [%s:%d] Please stop streaming first!\n");
             return download::kRefused;
         }
         if (chipType != chip::k110) {
-            if (!CHKInputFlashType(flashType_) && flashType_ != kFlashType87) return failAtOnce(download::kBadFlashType);
+            if (!CHKInputFlashType(flashType_) && flashType_ != kFlashType87)
+                return failAtOnce(download::kBadFlashType);
             (void)Change_sf_type(record_, image_, length_, flashType_);
         }
         locationId_ = camera->camera.device.locationId;
@@ -109,8 +109,8 @@ public:
         outputs_.report(5);
 
         if (isMx32Flash(flashType_) && chip::isMx32Chip(chipType)) {
-            const bool written = Download_FW_MX32(record_, image_, length_, checksum_, checksumResult_,
-                                                  outputs_.stage, outputs_.callback, eraseWholeFlash_, flashType_);
+            const bool written = Download_FW_MX32(record_, image_, length_, checksum_, checksumResult_, outputs_.stage,
+                                                  outputs_.callback, eraseWholeFlash_, flashType_);
             (void)SoftReset(record_); // the result of the burn decides
             return written ? 0 : download::kMx32Failed;
         }
@@ -274,23 +274,23 @@ private:
             } else if (chipType != chip::k110) {
                 invalid[0] = 0xF9;
             }
-            if (const int result = writeFlashBlockWithRetries(record_, 0, invalid.data(), size, size, kTransferAttempts))
+            if (const int result =
+                    writeFlashBlockWithRetries(record_, 0, invalid.data(), size, size, kTransferAttempts))
                 return result;
         }
         BRIMEL_LOG("DEBUG [%s:%d] start from 2nd sector\n");
         for (std::uint32_t position = size; position < length_; position += size) {
             outputs_.setStage(stage::kWriting);
             outputs_.report(progressPercent(position, length_));
-            if (const int result = writeFlashBlockWithRetries(record_, position, image_ + position,
-                                                              std::min(size, length_ - position), size,
-                                                              kTransferAttempts))
+            if (const int result = writeFlashBlockWithRetries(
+                    record_, position, image_ + position, std::min(size, length_ - position), size, kTransferAttempts))
                 return failRoute(result);
             pauseMicroseconds(kBetweenBlocksUs);
         }
         if (length_ > size) {
             std::vector<std::uint8_t> readBack(std::size_t{length_} + kSectorSize, 0);
-            if (const int result = readFlashBlocks(record_, size, length_ - size, readBack.data() + size, size,
-                                                   kTransferAttempts))
+            if (const int result =
+                    readFlashBlocks(record_, size, length_ - size, readBack.data() + size, size, kTransferAttempts))
                 return failRoute(result);
             if (!std::equal(image_ + size, image_ + length_, readBack.begin() + size)) {
                 BRIMEL_LOG("DEBUG [%s:%d] Compare fail.\n");
@@ -308,7 +308,8 @@ private:
         std::optional<std::uint32_t> customAt;
         std::vector<std::uint8_t> savedImageBytes;
         ReserveFuncEntry* keepCustom = nullptr;
-        if (CheckReserveFunction(&g_FuncAry, reserve::kKeepCustomSector, &keepCustom) && keepCustom->size >= 5 + kSectorSize) {
+        if (CheckReserveFunction(&g_FuncAry, reserve::kKeepCustomSector, &keepCustom) &&
+            keepCustom->size >= 5 + kSectorSize) {
             const std::uint8_t* data = keepCustom->data.data();
             const std::uint32_t at = ImageView(data, keepCustom->size).be32(1);
             if (ImageView(data + 5, kSectorSize).matches(0, kCustomSectorMarker) &&

@@ -19,12 +19,12 @@ namespace brimel {
 
 // Result codes of Download_FW besides 0 and the negated status of a failed step.
 namespace download {
-inline constexpr int kRefused = -1;           // no handle, image not for this chip, camera streaming
-inline constexpr int kMx32Failed = -2;        // also an image larger than the MX32 route's 128 KB
+inline constexpr int kRefused = -1;    // no handle, image not for this chip, camera streaming
+inline constexpr int kMx32Failed = -2; // also an image larger than the MX32 route's 128 KB
 inline constexpr int kNoImage = -3;
 inline constexpr int kCommandTableFailed = -5;
-inline constexpr int kUnknownFlash = -7;      // erase-whole-flash asked for, flash not identified
-inline constexpr int kUnlockFailed = -8;      // chip type 110 kept its write protection
+inline constexpr int kUnknownFlash = -7; // erase-whole-flash asked for, flash not identified
+inline constexpr int kUnlockFailed = -8; // chip type 110 kept its write protection
 inline constexpr int kBadFlashType = -160;
 inline constexpr int kWrongBank = 0x7FFFFFFC; // single-bank chip 110 given a dual-bank image
 inline constexpr int kOlderOrMismatch = 0x7FFF0001;

@@ -34,8 +34,8 @@ constexpr std::uint32_t kAddressableFlash = 16 * 1024 * 1024;
 
 struct Slot {
     std::uint8_t number;
-    std::uint32_t stateAt;     // in the prefix
-    std::uint32_t clearFirst;  // the slot's record area, cleared before writing
+    std::uint32_t stateAt;    // in the prefix
+    std::uint32_t clearFirst; // the slot's record area, cleared before writing
     std::uint32_t clearEnd;
 };
 
@@ -221,9 +221,9 @@ private:
         BRIMEL_LOG("DEBUG [%s:%d] Start erase %d sectors.(each se sleep %d ms)\r\n",
                    static_cast<int>(eraseEnd - deviceCode / kSectorSize), 50);
         const std::uint32_t fifth = std::max<std::uint32_t>(1, sectors_ / 5);
-        const int erased =
-            eraseSectorsWithRetries(record_, deviceCode / kSectorSize, eraseEnd, kTransferAttempts,
-                                    [&](std::uint32_t tried) { reportProgress(outputs_.callback, (tried - 1 + 5) / fifth); });
+        const int erased = eraseSectorsWithRetries(
+            record_, deviceCode / kSectorSize, eraseEnd, kTransferAttempts,
+            [&](std::uint32_t tried) { reportProgress(outputs_.callback, (tried - 1 + 5) / fifth); });
         if (erased != 0) {
             BRIMEL_LOG("DEBUG [%s:%d] Sector erase fail.\r\n");
             return fail(erased);

@@ -61,7 +61,7 @@ int sendData(XuDevice* record, const std::vector<std::uint8_t>& block)
 } // namespace
 
 bool uploadFlashRange(XuDevice* record, std::uint8_t* out, std::uint32_t first, std::uint32_t end,
-                 const ProgressCallback& callback)
+                      const ProgressCallback& callback)
 {
     if (end <= first) return true;
     std::uint16_t size = 0;
@@ -125,7 +125,7 @@ bool mx32Range(XuDevice* record, const std::uint8_t* source, std::uint32_t first
 } // namespace
 
 bool downloadFlashRange(XuDevice* record, const std::uint8_t* source, std::uint8_t flashType, std::uint32_t first,
-                   std::uint32_t end, std::uint8_t* stage, const ProgressCallback& callback)
+                        std::uint32_t end, std::uint8_t* stage, const ProgressCallback& callback)
 {
     if (source == nullptr) return false;
     if (record == nullptr) {
@@ -133,10 +133,9 @@ bool downloadFlashRange(XuDevice* record, const std::uint8_t* source, std::uint8
         return false;
     }
     int failures = 0;
-    if (SetFlashType(record, flashType) != 0) ++failures;
-    if (GetSfType(flashType) == 6 || flashType == 6) {
-        if (chip::isMx32Chip(record->chipType)) return failures == 0 && mx32Range(record, source, first, end, stage, callback);
-    }
+    (void)SetFlashType(record, flashType); // the transfers below report what did not reach the chip
+    if ((GetSfType(flashType) == 6 || flashType == 6) && chip::isMx32Chip(record->chipType))
+        return mx32Range(record, source, first, end, stage, callback);
     std::uint16_t size = 0;
     for (int ask = 0; ask < 2; ++ask) {
         if (XU_GET_LEN(record, selector::value(selector::kFlashData), &size) != 0) size = 0;
@@ -181,7 +180,6 @@ bool downloadFlashRange(XuDevice* record, const std::uint8_t* source, std::uint8
     return false;
 }
 
-
 std::uint32_t progressPercent(std::uint64_t done, std::uint64_t total, std::uint32_t span)
 {
     if (total == 0) return 5;
@@ -204,7 +202,8 @@ int SF_ADDR_ACCESS_CONTROL_WRITE(XuDevice* record, std::uint32_t address, std::u
 {
     if (data == nullptr || length > 0xFFFF) return status::kBadArgument;
     if (setFlashAddress(record, address) != 0) return 1;
-    const int result = XU_SET_CUR(record, selector::value(selector::kFlashData), static_cast<std::uint16_t>(length), data);
+    const int result =
+        XU_SET_CUR(record, selector::value(selector::kFlashData), static_cast<std::uint16_t>(length), data);
     if (result != 0) BRIMEL_LOG("DEBUG [%s:%d] XU_SERIAL_FLASH_ACCESS_CONTROL fail\n");
     return result;
 }
@@ -214,8 +213,8 @@ int SF_ADDR_ACCESS_CONTROL_READ(XuDevice* record, std::uint32_t address, std::ui
     if (buffer == nullptr || length > 0xFFFF) return status::kBadArgument;
     if (setFlashAddress(record, address) != 0) return 1;
     std::vector<std::uint8_t> block(length);
-    const int result = XU_GET_CUR(record, selector::value(selector::kFlashData), static_cast<std::uint16_t>(length),
-                                  block.data());
+    const int result =
+        XU_GET_CUR(record, selector::value(selector::kFlashData), static_cast<std::uint16_t>(length), block.data());
     if (result == 0) std::copy(block.begin(), block.end(), buffer);
     return result;
 }
@@ -280,7 +279,8 @@ bool BasicUploadSF(XuDevice* record, std::uint8_t* buffer, std::uint8_t flashTyp
                    std::uint32_t end, const ProgressCallback& callback)
 {
     if (record == nullptr || buffer == nullptr) return false;
-    if (SetFlashType(record, flashType) != 0) return false;
+    // A chip without a transfer size fails the table's closing question; the reads below find out.
+    (void)SetFlashType(record, flashType);
     return uploadFlashRange(record, buffer + first, first, end, callback);
 }
 
@@ -416,7 +416,8 @@ int readTransferSize(XuDevice* record, std::uint32_t* size)
 }
 
 int readFlashBlocks(XuDevice* record, std::uint32_t address, std::uint32_t length, std::uint8_t* out,
-                    std::uint32_t blockSize, int attempts, const std::function<void(std::uint32_t offset)>& afterFirstAttempt)
+                    std::uint32_t blockSize, int attempts,
+                    const std::function<void(std::uint32_t offset)>& afterFirstAttempt)
 {
     if (blockSize == 0 || out == nullptr) return status::kBadArgument;
     std::vector<std::uint8_t> block(blockSize);

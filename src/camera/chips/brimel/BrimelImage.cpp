@@ -170,7 +170,8 @@ std::optional<FieldOffsets> identityFields(const ImageView& image, int code, boo
         case 110:
         case 111: {
             const std::uint64_t record = tableRecord(image, 0x16);
-            const bool shortForm = (image.at(std::uint64_t{image.be16(static_cast<std::uint64_t>(table))} + 1) & 1) != 0;
+            const bool shortForm =
+                (image.at(std::uint64_t{image.be16(static_cast<std::uint64_t>(table))} + 1) & 1) != 0;
             FieldOffsets fields = shortForm ? at(record, 0x0A, 0x0C, 0x0E) : at(record, 0x1E, 0x20, 0x22);
             fields.version = table - 2;
             return fields;
@@ -329,7 +330,8 @@ int Get_information_BIN(BrimelCameraHandle /*handle*/, BinInformation* record, c
     record->productId = view.le16(fields->product);
     record->bcdDevice = view.le16(fields->bcd);
     const std::optional<std::int64_t> version = fields->version;
-    record->version = version && *version > 0 && *version != 0xFFFF ? view.be16(static_cast<std::uint64_t>(*version)) : 0;
+    record->version =
+        version && *version > 0 && *version != 0xFFFF ? view.be16(static_cast<std::uint64_t>(*version)) : 0;
     return 0;
 }
 
@@ -362,7 +364,9 @@ int GetFWCodeOffset_062(const std::uint8_t* image, std::uint32_t size, std::uint
 std::uint8_t PrefixCodeSwap(std::uint8_t* header)
 {
     if (header == nullptr) return 0;
-    const auto swap = [&](std::uint32_t offset, std::size_t width) { std::reverse(header + offset, header + offset + width); };
+    const auto swap = [&](std::uint32_t offset, std::size_t width) {
+        std::reverse(header + offset, header + offset + width);
+    };
     const auto toHost = [&](std::uint32_t offset, std::size_t width) {
         // Big-endian on the wire; our hosts are little-endian.
         if constexpr (std::endian::native == std::endian::little) swap(offset, width);
@@ -370,7 +374,8 @@ std::uint8_t PrefixCodeSwap(std::uint8_t* header)
     toHost(0, 2);
     toHost(2, 4);
     for (std::uint32_t entry = 0; entry < kPrefixEntriesInHeader; ++entry) {
-        for (std::uint32_t field = 0; field < 3; ++field) toHost(kPrefixEntriesAt + entry * kPrefixEntrySize + field * 4, 4);
+        for (std::uint32_t field = 0; field < 3; ++field)
+            toHost(kPrefixEntriesAt + entry * kPrefixEntrySize + field * 4, 4);
     }
     return header[6];
 }
@@ -498,7 +503,8 @@ void SetSpecifiedValue(std::uint8_t* buffer, std::uint32_t length, std::uint32_t
                        std::uint32_t extra)
 {
     if (buffer == nullptr || std::uint64_t{offset} + 4 > length) return;
-    for (int index = 0; index < 4; ++index) buffer[offset + index] = static_cast<std::uint8_t>(value >> (24 - 8 * index));
+    for (int index = 0; index < 4; ++index)
+        buffer[offset + index] = static_cast<std::uint8_t>(value >> (24 - 8 * index));
     buffer[offset + 1] |= static_cast<std::uint8_t>(extra & 0xFF);
 }
 

@@ -27,10 +27,7 @@ public:
     {
         return static_cast<std::uint16_t>(at(offset) | (at(offset + 1) << 8));
     }
-    std::uint32_t be32(std::uint64_t offset) const
-    {
-        return (std::uint32_t{be16(offset)} << 16) | be16(offset + 2);
-    }
+    std::uint32_t be32(std::uint64_t offset) const { return (std::uint32_t{be16(offset)} << 16) | be16(offset + 2); }
     bool matches(std::uint64_t offset, std::initializer_list<std::uint8_t> bytes) const;
     bool matches(std::uint64_t offset, std::string_view text) const;
 

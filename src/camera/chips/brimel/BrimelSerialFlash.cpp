@@ -430,9 +430,8 @@ int AAF056_Flash_Unlock(XuDevice* record, std::uint8_t flashType)
 {
     std::uint8_t id[3] = {0, 0, 0};
     if (!ReadSF_Method(record, id, kReadJedecId)) return 1;
-    const bool twoBytes =
-        std::find(std::begin(kTwoStatusByteTypes), std::end(kTwoStatusByteTypes), flashType) !=
-        std::end(kTwoStatusByteTypes);
+    const bool twoBytes = std::find(std::begin(kTwoStatusByteTypes), std::end(kTwoStatusByteTypes), flashType) !=
+                          std::end(kTwoStatusByteTypes);
 
     EngineSteps steps(record);
     // Write enable.

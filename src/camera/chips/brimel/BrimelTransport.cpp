@@ -56,8 +56,8 @@ int XU_GET_CUR(XuDevice* record, std::uint16_t value, std::uint16_t length, std:
 int XU_GET_LEN(XuDevice* record, std::uint16_t value, std::uint16_t* length)
 {
     std::uint8_t answer[2] = {0, 0};
-    const int result = sendRequest(record, platform::uvcrequest::kRequestTypeGet, platform::uvcrequest::kGetLen,
-                                   value, sizeof answer, answer);
+    const int result = sendRequest(record, platform::uvcrequest::kRequestTypeGet, platform::uvcrequest::kGetLen, value,
+                                   sizeof answer, answer);
     if (result == status::kSuccess && length != nullptr)
         *length = static_cast<std::uint16_t>(answer[0] | (answer[1] << 8));
     return result;
@@ -67,8 +67,7 @@ int Register_Write(XuDevice* record, std::uint16_t address, std::uint8_t value)
 {
     std::uint8_t addressBytes[2];
     putLittleEndian(addressBytes, address, 2);
-    if (const int result = XU_SET_CUR(record, selector::value(selector::kAsicAddress), 2, addressBytes))
-        return result;
+    if (const int result = XU_SET_CUR(record, selector::value(selector::kAsicAddress), 2, addressBytes)) return result;
     return XU_SET_CUR(record, selector::value(selector::kAsicData), 1, &value);
 }
 
@@ -77,8 +76,7 @@ int Register_Read(XuDevice* record, std::uint16_t address, std::uint8_t* value)
     if (value == nullptr) return status::kBadArgument;
     std::uint8_t addressBytes[2];
     putLittleEndian(addressBytes, address, 2);
-    if (const int result = XU_SET_CUR(record, selector::value(selector::kAsicAddress), 2, addressBytes))
-        return result;
+    if (const int result = XU_SET_CUR(record, selector::value(selector::kAsicAddress), 2, addressBytes)) return result;
     std::uint8_t answer = 0;
     const int result = XU_GET_CUR(record, selector::value(selector::kAsicData), 1, &answer);
     if (result == status::kSuccess) *value = answer;
@@ -113,8 +111,7 @@ int Register_Write_Leng4(XuDevice* record, std::uint32_t address, const std::uin
     if (bytes == nullptr) return status::kBadArgument;
     std::uint8_t addressBytes[4];
     putLittleEndian(addressBytes, address, 4);
-    if (const int result = XU_SET_CUR(record, selector::value(selector::kWordAddress), 4, addressBytes))
-        return result;
+    if (const int result = XU_SET_CUR(record, selector::value(selector::kWordAddress), 4, addressBytes)) return result;
     return XU_SET_CUR(record, selector::value(selector::kWordData), 4, bytes);
 }
 
@@ -123,8 +120,7 @@ int Register_Read_Leng4(XuDevice* record, std::uint32_t address, std::uint8_t* b
     if (bytes == nullptr) return status::kBadArgument;
     std::uint8_t addressBytes[4];
     putLittleEndian(addressBytes, address, 4);
-    if (const int result = XU_SET_CUR(record, selector::value(selector::kWordAddress), 4, addressBytes))
-        return result;
+    if (const int result = XU_SET_CUR(record, selector::value(selector::kWordAddress), 4, addressBytes)) return result;
     std::uint8_t answer[4] = {0, 0, 0, 0};
     const int result = XU_GET_CUR(record, selector::value(selector::kWordData), 4, answer);
     if (result == status::kSuccess) std::copy(answer, answer + 4, bytes);
@@ -142,7 +138,8 @@ int XU_SET_WINDEX(XuDevice* record, std::uint32_t index)
 int XU_SET_DEV(XuDevice* record, std::shared_ptr<platform::UvcTransport> interface)
 {
     if (record == nullptr) return status::kBadArgument;
-    BRIMEL_LOG("DEBUG [%s:%d] SET dev: 0x%X\n", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(interface.get())));
+    BRIMEL_LOG("DEBUG [%s:%d] SET dev: 0x%X\n",
+               static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(interface.get())));
     record->interface = std::move(interface);
     return status::kSuccess;
 }

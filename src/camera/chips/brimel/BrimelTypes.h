@@ -112,25 +112,25 @@ inline bool isMx32Chip(int type)
 
 // Selectors of the chip's extension unit (the control selector goes into wValue's high byte).
 namespace selector {
-inline constexpr std::uint8_t kAsicAddress = 0x02;    // 2 bytes
-inline constexpr std::uint8_t kAsicData = 0x03;       // 1 byte
-inline constexpr std::uint8_t kSensorAddress = 0x04;  // 2 bytes
-inline constexpr std::uint8_t kSensorData = 0x05;     // 2 bytes
-inline constexpr std::uint8_t kCommandIndex = 0x07;   // 1 byte: entry 1-13 of the flash command table
-inline constexpr std::uint8_t kCommandByte = 0x08;    // 1 byte
-inline constexpr std::uint8_t kPrepareUpdate = 0x09;  // 1 byte
-inline constexpr std::uint8_t kIspStream = 0x0A;      // 64 bytes
-inline constexpr std::uint8_t kIspChecksum = 0x0B;    // 1 byte
-inline constexpr std::uint8_t kIspCommit = 0x0C;      // 1 byte
-inline constexpr std::uint8_t kSectorErase = 0x0D;    // 4 bytes
-inline constexpr std::uint8_t kFlashAddress = 0x0E;   // 4 bytes
-inline constexpr std::uint8_t kFlashData = 0x0F;      // the transfer size
-inline constexpr std::uint8_t kFlashMode = 0x10;      // 1 byte
-inline constexpr std::uint8_t kIspPrepare105 = 0x14;  // 1 byte
-inline constexpr std::uint8_t kFlashWindow = 0x16;    // 64 bytes
-inline constexpr std::uint8_t kFlashCommand = 0x17;   // GET 3 bytes of a 4096-byte control
-inline constexpr std::uint8_t kWordAddress = 0x1A;    // 4 bytes
-inline constexpr std::uint8_t kWordData = 0x1B;       // 4 bytes
+inline constexpr std::uint8_t kAsicAddress = 0x02;   // 2 bytes
+inline constexpr std::uint8_t kAsicData = 0x03;      // 1 byte
+inline constexpr std::uint8_t kSensorAddress = 0x04; // 2 bytes
+inline constexpr std::uint8_t kSensorData = 0x05;    // 2 bytes
+inline constexpr std::uint8_t kCommandIndex = 0x07;  // 1 byte: entry 1-13 of the flash command table
+inline constexpr std::uint8_t kCommandByte = 0x08;   // 1 byte
+inline constexpr std::uint8_t kPrepareUpdate = 0x09; // 1 byte
+inline constexpr std::uint8_t kIspStream = 0x0A;     // 64 bytes
+inline constexpr std::uint8_t kIspChecksum = 0x0B;   // 1 byte
+inline constexpr std::uint8_t kIspCommit = 0x0C;     // 1 byte
+inline constexpr std::uint8_t kSectorErase = 0x0D;   // 4 bytes
+inline constexpr std::uint8_t kFlashAddress = 0x0E;  // 4 bytes
+inline constexpr std::uint8_t kFlashData = 0x0F;     // the transfer size
+inline constexpr std::uint8_t kFlashMode = 0x10;     // 1 byte
+inline constexpr std::uint8_t kIspPrepare105 = 0x14; // 1 byte
+inline constexpr std::uint8_t kFlashWindow = 0x16;   // 64 bytes
+inline constexpr std::uint8_t kFlashCommand = 0x17;  // GET 3 bytes of a 4096-byte control
+inline constexpr std::uint8_t kWordAddress = 0x1A;   // 4 bytes
+inline constexpr std::uint8_t kWordData = 0x1B;      // 4 bytes
 
 inline constexpr std::uint16_t value(std::uint8_t selector)
 {
@@ -141,11 +141,11 @@ inline constexpr std::uint16_t value(std::uint8_t selector)
 // ASIC registers the library reads and writes by name.
 namespace reg {
 inline constexpr std::uint16_t kRevision = 0x20FF;
-inline constexpr std::uint16_t kVariant = 0x20D0;       // 0x10 on chip type 108
-inline constexpr std::uint16_t kBootSwitch = 0x20D8;    // 0x5A: boot identity, 0xA5: back
-inline constexpr std::uint16_t kBankState = 0x20D9;     // bit 7: dual-bank layout; installed "PRO" version
-inline constexpr std::uint16_t kBankMode = 0x20DA;      // bit 0: dual-bank mode; 0x78: update mode
-inline constexpr std::uint16_t kStreaming = 0x2509;     // 0x10 or more while streaming
+inline constexpr std::uint16_t kVariant = 0x20D0;    // 0x10 on chip type 108
+inline constexpr std::uint16_t kBootSwitch = 0x20D8; // 0x5A: boot identity, 0xA5: back
+inline constexpr std::uint16_t kBankState = 0x20D9;  // bit 7: dual-bank layout; installed "PRO" version
+inline constexpr std::uint16_t kBankMode = 0x20DA;   // bit 0: dual-bank mode; 0x78: update mode
+inline constexpr std::uint16_t kStreaming = 0x2509;  // 0x10 or more while streaming
 inline constexpr std::uint16_t kProbeA = 0x041B;
 inline constexpr std::uint16_t kProbeB = 0x04D2;
 inline constexpr std::uint16_t kCodeWriteGuard = 0x6000; // 1 while a relocated code block is written

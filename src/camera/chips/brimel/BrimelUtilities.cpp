@@ -69,7 +69,8 @@ void copyRecord(const ImageView& device, std::uint8_t* image, std::uint32_t leng
     };
     const std::uint64_t recordAt = std::uint64_t{target} + 0x2040 + 6 * index;
     const std::uint64_t blockAt = std::uint64_t{target} + 0x20C0 + 64 * index;
-    for (int byte = 0; byte < 4; ++byte) put(recordAt + byte, device.at(std::uint64_t{base} + 0x2040 + 6 * index + byte));
+    for (int byte = 0; byte < 4; ++byte)
+        put(recordAt + byte, device.at(std::uint64_t{base} + 0x2040 + 6 * index + byte));
     // The copy points at the data block's place in this image.
     put(recordAt + 4, static_cast<std::uint8_t>((blockAt >> 8) & 0xFF));
     put(recordAt + 5, static_cast<std::uint8_t>(blockAt & 0xFF));
@@ -111,10 +112,9 @@ int Upload_FW(BrimelCameraHandle handle, std::uint8_t* buffer, std::uint8_t flas
         std::uint32_t blockSize = 0;
         if (readTransferSize(boot.record(), &blockSize) != 0) return 1;
         BRIMEL_LOG("DEBUG [%s:%d] Read %d bytes once\n", static_cast<int>(blockSize));
-        const int read = readFlashBlocks(boot.record(), 0, amount, flash.data(), blockSize, kTransferAttempts,
-                                         [&](std::uint32_t offset) {
-                                             reportProgress(callback, progressPercent(offset, amount));
-                                         });
+        const int read =
+            readFlashBlocks(boot.record(), 0, amount, flash.data(), blockSize, kTransferAttempts,
+                            [&](std::uint32_t offset) { reportProgress(callback, progressPercent(offset, amount)); });
         reportProgress(callback, 100);
         (void)AAF056_POST_RESET(boot.record()); // the camera returns to its own identity
         return deliver(read == 0);
@@ -141,8 +141,8 @@ int Upload_Sector(BrimelCameraHandle handle, std::uint8_t* out, std::uint32_t se
         std::uint32_t blockSize = 0;
         if (readTransferSize(boot.record(), &blockSize) != 0) return 1;
         std::vector<std::uint8_t> bytes(kSectorSize, 0xFF);
-        const int read =
-            readFlashBlocks(boot.record(), sector * kSectorSize, kSectorSize, bytes.data(), blockSize, kTransferAttempts);
+        const int read = readFlashBlocks(boot.record(), sector * kSectorSize, kSectorSize, bytes.data(), blockSize,
+                                         kTransferAttempts);
         (void)AAF056_POST_RESET(boot.record());
         if (read != 0) return read;
         std::copy(bytes.begin(), bytes.end(), out);
@@ -211,7 +211,8 @@ int ReworkFW(BrimelCameraHandle handle, std::uint8_t* image, std::uint32_t lengt
                 entry.data = {0, static_cast<std::uint8_t>(offset >> 24), static_cast<std::uint8_t>(offset >> 16),
                               static_cast<std::uint8_t>(offset >> 8), static_cast<std::uint8_t>(offset)};
                 // A marker near the end takes erased flash (0xFF) for the bytes the image lacks.
-                for (std::uint32_t byte = 0; byte < kSectorSize; ++byte) entry.data.push_back(view.at(std::uint64_t{offset} + byte));
+                for (std::uint32_t byte = 0; byte < kSectorSize; ++byte)
+                    entry.data.push_back(view.at(std::uint64_t{offset} + byte));
                 (void)AppendReserveFunction(&g_FuncAry, entry);
             }
             break;
@@ -234,8 +235,7 @@ int ReworkFW(BrimelCameraHandle handle, std::uint8_t* image, std::uint32_t lengt
             if (code != 0) {
                 // The device's code area must fit the buffer sized after the image.
                 if (code < kSectorSize || std::uint64_t{code} + kReworkMargin > device.size()) return unchanged;
-                if (!BasicUploadSF(record, device.data(), flashType,
-                                   code - kSectorSize, code + kReworkMargin, {}))
+                if (!BasicUploadSF(record, device.data(), flashType, code - kSectorSize, code + kReworkMargin, {}))
                     return unchanged;
                 base = code;
                 dual = true;

@@ -47,9 +47,8 @@ brimel::BrimelCameraHandle BrimelRig::open(const sim::SimBrimelCamera& camera)
 int BrimelRig::logged(const std::string& text) const
 {
     std::lock_guard lock(logMutex_);
-    return static_cast<int>(std::count_if(log_.begin(), log_.end(), [&](const std::string& line) {
-        return line.find(text) != std::string::npos;
-    }));
+    return static_cast<int>(std::count_if(
+        log_.begin(), log_.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
 }
 
 std::vector<std::string> BrimelRig::logLines() const
@@ -58,8 +57,8 @@ std::vector<std::string> BrimelRig::logLines() const
     return log_;
 }
 
-std::vector<platform::SimulatedUvcCamera::RecordedRequest>
-ofKind(const std::vector<platform::SimulatedUvcCamera::RecordedRequest>& requests, std::uint8_t request)
+std::vector<platform::SimulatedUvcCamera::RecordedRequest> ofKind(
+    const std::vector<platform::SimulatedUvcCamera::RecordedRequest>& requests, std::uint8_t request)
 {
     std::vector<platform::SimulatedUvcCamera::RecordedRequest> found;
     for (const auto& recorded : requests) {

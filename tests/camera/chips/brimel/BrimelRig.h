@@ -39,7 +39,7 @@ private:
 };
 
 // Requests of one kind (bRequest) among those recorded.
-std::vector<platform::SimulatedUvcCamera::RecordedRequest>
-ofKind(const std::vector<platform::SimulatedUvcCamera::RecordedRequest>& requests, std::uint8_t request);
+std::vector<platform::SimulatedUvcCamera::RecordedRequest> ofKind(
+    const std::vector<platform::SimulatedUvcCamera::RecordedRequest>& requests, std::uint8_t request);
 
 } // namespace brimeltest

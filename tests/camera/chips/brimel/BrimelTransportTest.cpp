@@ -81,10 +81,10 @@ TEST_F(BrimelTransportTest, RevisionByteSetsTheChipType)
         std::optional<int> chipType; // nullopt: the chip is refused with -2
     };
     const Case cases[] = {
-        {0x81, {}, false, 104},     {0xA5, 0x10, false, 108},   {0xA5, 0x00, false, 105}, {0xB3, {}, false, 106},
-        {0xC1, {}, false, 107},     {0xE7, {}, false, 107},     {0xD2, {}, false, 109},   {0x00, {}, false, 110},
-        {0x0E, {}, false, 110},     {0x0F, {}, false, 110},     {0x94, {}, false, 110},   {0xF6, {}, false, 110},
-        {0x1F, {}, false, 111},     {0x33, {}, true, 111},      {0x33, {}, false, {}},    {0x9B, {}, false, {}},
+        {0x81, {}, false, 104}, {0xA5, 0x10, false, 108}, {0xA5, 0x00, false, 105}, {0xB3, {}, false, 106},
+        {0xC1, {}, false, 107}, {0xE7, {}, false, 107},   {0xD2, {}, false, 109},   {0x00, {}, false, 110},
+        {0x0E, {}, false, 110}, {0x0F, {}, false, 110},   {0x94, {}, false, 110},   {0xF6, {}, false, 110},
+        {0x1F, {}, false, 111}, {0x33, {}, true, 111},    {0x33, {}, false, {}},    {0x9B, {}, false, {}},
     };
     std::uint32_t location = 0x01400000;
     for (const Case& test : cases) {
@@ -101,8 +101,8 @@ TEST_F(BrimelTransportTest, RevisionByteSetsTheChipType)
         const int high = test.revision >> 4;
         const bool odd = (test.revision & 1) != 0 && test.revision != 0x0F && (high <= 7 || high == 9 || high == 0xF);
         const auto probes = ofKind(camera.requests(), kGetLen);
-        const bool probed = std::any_of(probes.begin(), probes.end(),
-                                        [](const Request& request) { return request.value == 0x0011; });
+        const bool probed =
+            std::any_of(probes.begin(), probes.end(), [](const Request& request) { return request.value == 0x0011; });
         EXPECT_EQ(probed, odd && test.revision != 0x1F);
         if (odd) {
             // Both probe registers are read before the length question.

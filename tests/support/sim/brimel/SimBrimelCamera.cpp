@@ -10,8 +10,8 @@ namespace {
 // The chip's flash command table after power-up: the common opcodes (read, fast read, read status,
 // write enable, write disable, sector erase, block erase, chip erase, page program, -, -, write
 // status, mode 0, ID read 0x9F).
-constexpr std::array<std::uint8_t, 14> kPowerUpTable = {0x00, 0x03, 0x0B, 0x05, 0x06, 0x04, 0x20, 0xD8,
-                                                        0xC7, 0x02, 0xFF, 0xFF, 0x01, 0x9F};
+constexpr std::array<std::uint8_t, 14> kPowerUpTable = {0x00, 0x03, 0x0B, 0x05, 0x06, 0x04, 0x20,
+                                                        0xD8, 0xC7, 0x02, 0xFF, 0xFF, 0x01, 0x9F};
 constexpr int kEntryRead = 0;
 constexpr int kEntryReadStatus = 2;
 constexpr int kEntryWriteEnable = 3;
@@ -313,7 +313,8 @@ bool SimBrimelCamera::set(std::uint8_t selector, const std::uint8_t* data, std::
         case 0x0D: {
             const std::uint32_t address = littleEndian(data, std::min<int>(length, 4));
             erases_.push_back(address);
-            if (const auto failing = failingErases_.find(address); failing != failingErases_.end() && failing->second != 0) {
+            if (const auto failing = failingErases_.find(address);
+                failing != failingErases_.end() && failing->second != 0) {
                 if (failing->second > 0) --failing->second;
                 return false;
             }
@@ -468,8 +469,8 @@ void SimBrimelCamera::writeRegister(std::uint16_t address, std::uint8_t value)
         if (address == kBootSwitch && value == 0x5A && !bootIdentity_) {
             bootIdentity_ = true;
             restart(boot);
-        } else if (bootIdentity_ && ((address == kBootSwitch && value == 0xA5) ||
-                                     (address == kResetControl && value == 0x20))) {
+        } else if (bootIdentity_ &&
+                   ((address == kBootSwitch && value == 0xA5) || (address == kResetControl && value == 0x20))) {
             bootIdentity_ = false;
             restart(options_.info);
         } else if (address == kBankMode && value == 0x78) {

@@ -52,9 +52,9 @@ class SimBrimelCamera {
 public:
     struct Options {
         std::uint8_t revision = 0xC0;
-        std::uint8_t unit = 3;                   // 0: the camera has no such extension unit
-        bool flashCommandControl = true;         // selector 0x17 with its 4096-byte length
-        bool ispStream = true;                   // selector 0x0A
+        std::uint8_t unit = 3;                            // 0: the camera has no such extension unit
+        bool flashCommandControl = true;                  // selector 0x17 with its 4096-byte length
+        bool ispStream = true;                            // selector 0x0A
         std::optional<std::uint16_t> transferSize = 4096; // nullopt: the data selector has no length
         bool answersType111Probe = false;
         bool bootIdentitySwitch = false;
