@@ -23,13 +23,6 @@ protected:
     }
 };
 
-QByteArray bytes(std::initializer_list<std::uint8_t> values)
-{
-    QByteArray out;
-    for (const std::uint8_t value : values) out.append(static_cast<char>(value));
-    return out;
-}
-
 TEST_F(BrimelFlashTransferTest, SectorEraseSendsTheSectorsByteAddress)
 {
     auto& camera = openCamera();
@@ -37,7 +30,7 @@ TEST_F(BrimelFlashTransferTest, SectorEraseSendsTheSectorsByteAddress)
     EXPECT_EQ(SectorErase(&core_def, 0x12), 0);
     const auto erases = camera.requestsTo(selector::kSectorErase);
     ASSERT_EQ(erases.size(), 1u);
-    EXPECT_EQ(erases[0].data, bytes({0x00, 0x20, 0x01, 0x00}));
+    EXPECT_EQ(erases[0].data, bytesOf({0x00, 0x20, 0x01, 0x00}));
     EXPECT_EQ(camera.flash().read(0x12000, 4096), QByteArray(4096, '\xFF'));
     // The chip erases with the table's sector-erase opcode.
     EXPECT_EQ(camera.flash().erases().back().command, 0x20);
@@ -135,8 +128,8 @@ TEST_F(BrimelFlashTransferTest, Mx32SectorsTravelAsTwoPassesOfHalfSlots)
     EXPECT_EQ(writes[1].data.left(64), slotB);
     const auto addresses = ofKind(camera.requestsTo(selector::kFlashAddress), kSetCur);
     ASSERT_EQ(addresses.size(), 2u);
-    EXPECT_EQ(addresses[0].data, bytes({0x00, 0x10, 0x01, 0x00}));
-    EXPECT_EQ(addresses[1].data, bytes({0x20, 0x10, 0x01, 0x00}));
+    EXPECT_EQ(addresses[0].data, bytesOf({0x00, 0x10, 0x01, 0x00}));
+    EXPECT_EQ(addresses[1].data, bytesOf({0x20, 0x10, 0x01, 0x00}));
     // A sector past 64 KB lands where it belongs.
     EXPECT_EQ(camera.flash().read(0x11000, 4096), toQt(sector));
     EXPECT_EQ(camera.flash().read(0x1000, 4), QByteArray(4, '\xFF'));
@@ -171,11 +164,11 @@ TEST_F(BrimelFlashTransferTest, SmallWritesThroughTheWindowAndTheRegisterEngine)
     EXPECT_EQ(WriteSF_wXU(&core_def, 0x0200, 5, five), 0);
     const auto window = ofKind(counted.requestsTo(selector::kFlashWindow), kSetCur);
     ASSERT_EQ(window.size(), 1u);
-    EXPECT_EQ(window[0].data, bytes({5, 1, 2, 3, 4, 5}) + QByteArray(58, '\xFF'));
-    EXPECT_EQ(counted.flash().read(0x200, 6), bytes({1, 2, 3, 4, 5, 0xFF}));
+    EXPECT_EQ(window[0].data, bytesOf({5, 1, 2, 3, 4, 5}) + QByteArray(58, '\xFF'));
+    EXPECT_EQ(counted.flash().read(0x200, 6), bytesOf({1, 2, 3, 4, 5, 0xFF}));
     std::uint8_t read[5] = {};
     EXPECT_EQ(ReadSF_wReg(&core_def, 0x0200, 5, read), 0);
-    EXPECT_EQ(bytes({read[0], read[1], read[2], read[3], read[4]}), bytes({1, 2, 3, 4, 5}));
+    EXPECT_EQ(bytesOf({read[0], read[1], read[2], read[3], read[4]}), bytesOf({1, 2, 3, 4, 5}));
     const Bytes tooLong(64, 0);
     EXPECT_NE(WriteSF_wXU(&core_def, 0, 64, tooLong.data()), 0) << "the count byte leaves 63";
 
@@ -184,7 +177,7 @@ TEST_F(BrimelFlashTransferTest, SmallWritesThroughTheWindowAndTheRegisterEngine)
     auto& engine = openCamera(options);
     const std::uint8_t header[6] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60};
     EXPECT_EQ(WriteSF_wReg(&core_def, 0x678A, 6, header), 0);
-    EXPECT_EQ(engine.flash().read(0x678A, 6), bytes({0x10, 0x20, 0x30, 0x40, 0x50, 0x60}));
+    EXPECT_EQ(engine.flash().read(0x678A, 6), bytesOf({0x10, 0x20, 0x30, 0x40, 0x50, 0x60}));
     EXPECT_TRUE(engine.requestsTo(selector::kFlashWindow).empty()) << "the register engine, not the window";
     std::uint8_t back[6] = {};
     EXPECT_EQ(ReadSF_wReg(&core_def, 0x678A, 6, back), 0);

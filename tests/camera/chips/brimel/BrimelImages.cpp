@@ -95,9 +95,9 @@ QByteArray toQt(const Bytes& bytes)
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-Bytes fromQt(const QByteArray& bytes)
+QByteArray bytesOf(std::initializer_list<std::uint8_t> bytes)
 {
-    return Bytes(bytes.begin(), bytes.end());
+    return toQt(Bytes(bytes));
 }
 
 } // namespace brimeltest

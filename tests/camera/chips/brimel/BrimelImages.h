@@ -27,6 +27,6 @@ void putDeviceDescriptor(Bytes& image, std::uint32_t offset, std::uint16_t vendo
 Bytes firmwareFor(int chipType, std::uint32_t length);
 
 QByteArray toQt(const Bytes& bytes);
-Bytes fromQt(const QByteArray& bytes);
+QByteArray bytesOf(std::initializer_list<std::uint8_t> bytes);
 
 } // namespace brimeltest

@@ -1,3 +1,4 @@
+#include "BrimelImages.h"
 #include "BrimelRig.h"
 
 #include "camera/chips/brimel/BrimelSerialFlash.h"
@@ -10,13 +11,6 @@ using platform::uvcrequest::kGetLen;
 using platform::uvcrequest::kSetCur;
 
 class BrimelSerialFlashTest : public BrimelRig {};
-
-QByteArray bytes(std::initializer_list<std::uint8_t> values)
-{
-    QByteArray out;
-    for (const std::uint8_t value : values) out.append(static_cast<char>(value));
-    return out;
-}
 
 TEST_F(BrimelSerialFlashTest, IdentifiesTheFlashOnEveryEngine)
 {
@@ -38,7 +32,7 @@ TEST_F(BrimelSerialFlashTest, IdentifiesTheFlashOnEveryEngine)
     const Part parts[] = {
         {"0x90 answers EF 13 EF, 0x9F EF 40 14", {0xEF, 0x40, 0x14, 0x13}, {}, 22, false},
         {"0x90 answers C2 10 C2", {0xC2, 0x20, 0x11, 0x10}, {}, 7, false},
-        {"0xAB answers 9D 7B 7F", {0x9D, 0x12, 0x34, 0x7B}, bytes({0x9D, 0x7B, 0x7F}), 65, true},
+        {"0xAB answers 9D 7B 7F", {0x9D, 0x12, 0x34, 0x7B}, bytesOf({0x9D, 0x7B, 0x7F}), 65, true},
         {"30 64 78 is a part the library cannot use", {0x30, 0x64, 0x78, 0x22}, {}, 73, false},
         {"unknown part", {0x12, 0x34, 0x56, 0x22}, {}, 0, false},
         {"no part answers", {0xFF, 0xFF, 0xFF, 0xFF}, {}, 0, false},
@@ -67,10 +61,10 @@ TEST_F(BrimelSerialFlashTest, IdCommandsReachTheFlashTheChipsOwnWay)
     auto& selectorCamera = plug(sim::SimBrimelCamera::chip107());
     std::uint8_t id[3] = {0, 0, 0};
     EXPECT_EQ(Get_FlashID(open(selectorCamera), 0x9F, id), 1);
-    EXPECT_EQ(bytes({id[0], id[1], id[2]}), bytes({0xEF, 0x40, 0x14}));
+    EXPECT_EQ(bytesOf({id[0], id[1], id[2]}), bytesOf({0xEF, 0x40, 0x14}));
     const auto commandBytes = selectorCamera.requestsTo(selector::kCommandByte);
     ASSERT_FALSE(commandBytes.empty());
-    EXPECT_EQ(commandBytes.back().data, bytes({0x9F}));
+    EXPECT_EQ(commandBytes.back().data, bytesOf({0x9F}));
     const auto answers = selectorCamera.requestsTo(selector::kFlashCommand);
     ASSERT_EQ(ofKind(answers, platform::uvcrequest::kGetCur).size(), 1u);
     EXPECT_EQ(ofKind(answers, platform::uvcrequest::kGetCur).front().length, 3);
@@ -80,7 +74,7 @@ TEST_F(BrimelSerialFlashTest, IdCommandsReachTheFlashTheChipsOwnWay)
     options.info.productId = 0x0110;
     auto& engineCamera = plug(options);
     EXPECT_EQ(Get_FlashID(open(engineCamera), 0x90, id), 1);
-    EXPECT_EQ(bytes({id[0], id[1], id[2]}), bytes({0xEF, 0x40, 0x14}));
+    EXPECT_EQ(bytesOf({id[0], id[1], id[2]}), bytesOf({0xEF, 0x40, 0x14}));
     EXPECT_EQ(engineCamera.flash().commands().back(), 0x9F);
 }
 
@@ -110,8 +104,8 @@ TEST_F(BrimelSerialFlashTest, LoadsTheCommandTableOfTheFlashFamily)
         const auto requests = camera.requests();
         ASSERT_EQ(requests.size(), 26u);
         EXPECT_EQ(requests[0].value, 0x0700);
-        EXPECT_EQ(requests[0].data, bytes({1}));
-        EXPECT_EQ(requests[23].data, bytes({test.entries[11]}));
+        EXPECT_EQ(requests[0].data, bytesOf({1}));
+        EXPECT_EQ(requests[23].data, bytesOf({test.entries[11]}));
         EXPECT_EQ(requests[24].value, 0x1000);
         EXPECT_EQ(requests[25].request, kGetLen);
         EXPECT_EQ(requests[25].value, 0x0F00);

@@ -1,3 +1,4 @@
+#include "BrimelImages.h"
 #include "BrimelRig.h"
 
 #include "camera/chips/brimel/BrimelByteUtilities.h"
@@ -15,13 +16,6 @@ using platform::uvcrequest::kSetCur;
 using Request = platform::SimulatedUvcCamera::RecordedRequest;
 
 class BrimelTransportTest : public BrimelRig {};
-
-QByteArray data(std::initializer_list<std::uint8_t> bytes)
-{
-    QByteArray out;
-    for (const std::uint8_t byte : bytes) out.append(static_cast<char>(byte));
-    return out;
-}
 
 TEST_F(BrimelTransportTest, FindsTheExtensionUnitAtThreeOrFourOrReportsNone)
 {
@@ -111,8 +105,8 @@ TEST_F(BrimelTransportTest, RevisionByteSetsTheChipType)
                 return std::any_of(addresses.begin(), addresses.end(),
                                    [&](const Request& request) { return request.data == address; });
             };
-            EXPECT_TRUE(named(data({0x1B, 0x04})));
-            EXPECT_TRUE(named(data({0xD2, 0x04})));
+            EXPECT_TRUE(named(bytesOf({0x1B, 0x04})));
+            EXPECT_TRUE(named(bytesOf({0xD2, 0x04})));
         }
         if (!test.chipType) {
             EXPECT_EQ(result, -2);
@@ -185,12 +179,12 @@ TEST_F(BrimelTransportTest, RegisterAccessNamesTheAddressThenMovesTheData)
     const auto requests = camera.requests();
     ASSERT_EQ(requests.size(), 8u);
     EXPECT_EQ(requests[0].value, 0x0200);
-    EXPECT_EQ(requests[0].data, data({0x09, 0x25}));
+    EXPECT_EQ(requests[0].data, bytesOf({0x09, 0x25}));
     EXPECT_EQ(requests[1].value, 0x0300);
-    EXPECT_EQ(requests[1].data, data({0x42}));
+    EXPECT_EQ(requests[1].data, bytesOf({0x42}));
     EXPECT_EQ(requests[3].request, kGetCur);
     EXPECT_EQ(requests[4].value, 0x0400);
-    EXPECT_EQ(requests[5].data, data({0xEF, 0xBE}));
+    EXPECT_EQ(requests[5].data, bytesOf({0xEF, 0xBE}));
     for (const Request& request : requests) EXPECT_EQ(request.requestType, request.request == kSetCur ? 0x21 : 0xA1);
 }
 

@@ -63,6 +63,7 @@ SimBrimelCamera::Options SimBrimelCamera::chip104()
     Options options = withRevision(0x81);
     options.flashIdentity = {0xC2, 0x22, 0x11, 0x11}; // type 59, the MX32 family, 128 KB
     options.flashSize = 128 * 1024;
+    options.mx32Writes = true;
     return options;
 }
 
@@ -296,14 +297,12 @@ bool SimBrimelCamera::set(std::uint8_t selector, const std::uint8_t* data, std::
         case 0x09:
             ispPosition_ = 0;
             ispChecksum_ = 0;
-            ispStream_.clear();
             return true;
         case 0x0A:
             for (std::uint16_t index = 0; index < length; ++index) {
                 if (ispPosition_ % 4096 == 0) eraseSector(ispPosition_);
                 program(ispPosition_, data + index, 1);
                 ispChecksum_ ^= data[index];
-                ispStream_.append(static_cast<char>(data[index]));
                 ++ispPosition_;
             }
             return true;
@@ -325,7 +324,7 @@ bool SimBrimelCamera::set(std::uint8_t selector, const std::uint8_t* data, std::
             flashAddress_ = littleEndian(data, std::min<int>(length, 4));
             return true;
         case 0x0F:
-            if (mode_ == 2) {
+            if (options_.mx32Writes) {
                 for (std::uint32_t slot = 0; slot + kMx32Slot <= length; slot += kMx32Slot)
                     program(flashAddress_ + slot, data + slot + kMx32Half, kMx32Half);
             } else {
@@ -600,19 +599,6 @@ std::vector<std::uint8_t> SimBrimelCamera::writesTo(std::uint16_t address) const
     return values;
 }
 
-std::uint16_t SimBrimelCamera::sensorReg(std::uint16_t address) const
-{
-    std::lock_guard lock(mutex_);
-    const auto found = sensor_.find(address);
-    return found != sensor_.end() ? found->second : 0;
-}
-
-void SimBrimelCamera::setSensorReg(std::uint16_t address, std::uint16_t value)
-{
-    std::lock_guard lock(mutex_);
-    sensor_[address] = value;
-}
-
 std::vector<std::uint32_t> SimBrimelCamera::erases() const
 {
     std::lock_guard lock(mutex_);
@@ -672,12 +658,6 @@ int SimBrimelCamera::ispCommits() const
 {
     std::lock_guard lock(mutex_);
     return ispCommits_;
-}
-
-QByteArray SimBrimelCamera::ispStream() const
-{
-    std::lock_guard lock(mutex_);
-    return ispStream_;
 }
 
 void SimBrimelCamera::failRequests(std::uint8_t selector, std::uint8_t requestCode, int skip, int times)

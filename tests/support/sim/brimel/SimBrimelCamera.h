@@ -21,10 +21,10 @@ namespace sim {
 // chip's extension unit (unit 3 or 4 of interface 0) byte for byte, with GET_LEN per selector:
 // - 0x02/0x03: ASIC register address (2 bytes LE) and data (1 byte);
 // - 0x04/0x05: sensor register address and data (2 bytes each);
-// - 0x07/0x08: index 1-13 and byte of the loaded flash command table; 0x10 the mode byte (2 turns
-//   data blocks into MX32 slots: the second 32 bytes of each 64-byte slot land at slot × 64);
+// - 0x07/0x08: index 1-13 and byte of the loaded flash command table; 0x10 the mode byte;
 // - 0x0D: erase the 4 KB sector at a LE32 address; 0x0E: flash address; 0x0F: data blocks of the
-//   transfer size, consecutive from the address; 0x16: the 64-byte window (16-bit address; on chip
+//   transfer size, consecutive from the address (a chip in front of an MX32 flash takes each 64-byte
+//   slot's second half and places it at the slot's offset); 0x16: the 64-byte window (16-bit address; on chip
 //   type 106 the first byte of a write counts the data bytes);
 // - 0x17: GET answers the ID command at table index 13 (3 address bytes after 0x90 and 0xAB);
 // - 0x1A/0x1B: a 32-bit word address and its 4 bytes; bit 23 maps the flash, answered in reverse
@@ -58,6 +58,7 @@ public:
         std::optional<std::uint16_t> transferSize = 4096; // nullopt: the data selector has no length
         bool answersType111Probe = false;
         bool bootIdentitySwitch = false;
+        bool mx32Writes = false;
         platform::UvcDeviceInfo info;
         SpiNorFlash::Identity flashIdentity;
         std::uint32_t flashSize = 1024 * 1024;
@@ -98,8 +99,6 @@ public:
     void setReg(std::uint16_t address, std::uint8_t value);
     std::vector<std::pair<std::uint16_t, std::uint8_t>> registerWrites() const;
     std::vector<std::uint8_t> writesTo(std::uint16_t address) const;
-    std::uint16_t sensorReg(std::uint16_t address) const;
-    void setSensorReg(std::uint16_t address, std::uint16_t value);
     // The sector addresses the host asked to erase (selector 0x0D), in order.
     std::vector<std::uint32_t> erases() const;
     // Every request on the chip's unit, across restarts.
@@ -110,7 +109,6 @@ public:
     std::array<std::uint8_t, 14> commandTable() const;
     std::uint8_t modeByte() const;
     int ispCommits() const;
-    QByteArray ispStream() const;
 
     // After `skip` such requests pass, `times` fail (-1: all of them).
     void failRequests(std::uint8_t selector, std::uint8_t requestCode, int skip, int times = -1);
@@ -174,7 +172,6 @@ private:
     std::uint32_t wordAddress_ = 0;
     std::uint32_t ispPosition_ = 0;
     std::uint8_t ispChecksum_ = 0;
-    QByteArray ispStream_;
     int ispCommits_ = 0;
     bool bootIdentity_ = false;
     int restarts_ = 0;
