@@ -1,5 +1,7 @@
 #include "platform/core/NotificationCenter.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QObject>
 
 #include <algorithm>
@@ -19,6 +21,7 @@ NotificationCenter::Token NotificationCenter::addObserver(const QString& name, O
     entry->observer = std::move(observer);
     entry->hasContext = context != nullptr;
     entry->context = context;
+    entry->contextThread = context != nullptr ? context->thread() : nullptr;
     Token token = 0;
     {
         std::lock_guard lock(mutex_);
@@ -81,8 +84,34 @@ void NotificationCenter::post(const QString& name, const QVariantMap& userInfo, 
         if (!entry->active || (entry->hasContext && entry->context.isNull())) {
             continue;
         }
+        if (entry->hasContext && entry->contextThread != QThread::currentThread()) {
+            deliverOnContextThread(entry, notification);
+            continue;
+        }
         entry->observer(notification);
     }
+}
+
+void NotificationCenter::deliverOnContextThread(const std::shared_ptr<Entry>& entry, const Notification& notification)
+{
+    // The application object lives as long as the main thread's event loop, so a main-thread
+    // context is reached through it, never through a context that may be going away meanwhile.
+    QCoreApplication* application = QCoreApplication::instance();
+    QObject* receiver = application != nullptr && entry->contextThread == application->thread()
+                            ? static_cast<QObject*>(application)
+                            : entry->context.data();
+    if (receiver == nullptr) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        receiver,
+        [entry, notification] {
+            // On the context's thread now, where the context is destroyed: this check cannot race.
+            if (entry->active && !entry->context.isNull()) {
+                entry->observer(notification);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 std::size_t NotificationCenter::observerCount(const QString& name) const

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QThread>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -20,13 +21,20 @@ struct Notification {
     QVariant object; // the poster, when it names itself
 };
 
-// The process-wide notification centre: named notifications with a QVariantMap payload,
-// delivered synchronously on the posting thread to every observer of that name.
+// The process-wide notification centre: named notifications with a QVariantMap payload, delivered
+// to every observer of that name.
 //
-// Threads: any thread may add, remove and post. An observer removed while a post is running
-// (by itself or another observer, on any thread) is not called afterwards; a call already
-// running on another thread finishes. An observer tied
-// to a QObject context is dropped when the context is destroyed.
+// Where an observer runs: an observer tied to a QObject context runs on the thread the context
+// lived on when the observer was added: at once when the post is made there, queued to it (in
+// posting order) when the post comes from another thread, so a page that observes on the main
+// thread never hops there itself. An observer without a context runs synchronously on the
+// posting thread.
+//
+// Threads: any thread may add, remove and post. An observer removed while a post is running, or
+// while its queued delivery waits (by itself or another observer, on any thread), is not called
+// afterwards; a call already running on another thread finishes. An observer tied to a QObject
+// context is dropped when the context is destroyed, also from deliveries already queued; destroy
+// a context on its own thread.
 class NotificationCenter {
 public:
     using Token = std::uint64_t;
@@ -42,12 +50,16 @@ public:
     std::size_t observerCount(const QString& name) const;
 
 private:
+    struct Entry;
+    static void deliverOnContextThread(const std::shared_ptr<Entry>& entry, const Notification& notification);
+
     struct Entry {
         Token token = 0;
         QString name;
         Observer observer;
         bool hasContext = false;
         QPointer<QObject> context;
+        QThread* contextThread = nullptr;
         std::atomic_bool active{true};
     };
 

@@ -11,16 +11,6 @@
 #include <QCoreApplication>
 #include <QJsonValue>
 #include <QStackedWidget>
-#include <QThread>
-
-namespace {
-
-bool onMainThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
-} // namespace
 
 VXHomeController::VXHomeController(QWidget* parent) : VXBaseViewController(parent)
 {
@@ -90,23 +80,9 @@ void VXHomeController::viewDidLoad()
 
 void VXHomeController::observeOnMainThread(const char* name, void (VXHomeController::*handler)())
 {
-    QPointer<VXHomeController> self(this);
+    // Tied to the controller: delivered on its (the main) thread, whoever posts.
     observers_.append(platform::NotificationCenter::defaultCenter().addObserver(
-        QLatin1String(name),
-        [self, handler](const platform::Notification&) {
-            if (onMainThread()) {
-                if (self) {
-                    (self.data()->*handler)();
-                }
-                return;
-            }
-            platform::DispatchQueue::main().async([self, handler] {
-                if (self) {
-                    (self.data()->*handler)();
-                }
-            });
-        },
-        this));
+        QLatin1String(name), [this, handler](const platform::Notification&) { (this->*handler)(); }, this));
 }
 
 void VXHomeController::layoutViews()

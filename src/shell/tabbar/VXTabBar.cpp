@@ -2,18 +2,14 @@
 
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
-#include "platform/core/DispatchQueue.h"
 #include "platform/core/ServiceSettings.h"
 #include "shell/tabbar/VXTabButton.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXImage.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QPainter>
-#include <QPointer>
-#include <QThread>
 
 #include <array>
 
@@ -39,34 +35,16 @@ std::function<bool(const QUrl&)>& urlOpener()
     return opener;
 }
 
-bool onMainThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
 } // namespace
 
 VXTabBar::VXTabBar(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     config();
-    QPointer<VXTabBar> self(this);
+    // Tied to the tab bar: delivered on its (the main) thread, whoever posts.
     observer_ = platform::NotificationCenter::defaultCenter().addObserver(
         QLatin1String(WillChangeTabbarNotification),
-        [self](const platform::Notification& notification) {
-            if (onMainThread()) {
-                if (self) {
-                    self->changeTabbar(notification);
-                }
-                return;
-            }
-            platform::DispatchQueue::main().async([self, notification] {
-                if (self) {
-                    self->changeTabbar(notification);
-                }
-            });
-        },
-        this);
+        [this](const platform::Notification& notification) { changeTabbar(notification); }, this);
 }
 
 VXTabBar::~VXTabBar()

@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,10 +29,6 @@ protected:
     }
 };
 
-bool onMainThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
 } // namespace
 
 VXPopUpButton::VXPopUpButton(QWidget* parent) : QWidget(parent)
@@ -166,7 +161,7 @@ void VXPopUpButton::rebuildMenu()
 
 qint64 VXPopUpButton::itemIndex() const
 {
-    if (onMainThread()) {
+    if (platform::DispatchQueue::main().isCurrent()) {
         return selectedItem_ - 1;
     }
     return publishedIndex_.load();
@@ -179,7 +174,7 @@ void VXPopUpButton::publishIndex()
 
 void VXPopUpButton::setItemIndex(qint64 index)
 {
-    if (!onMainThread()) {
+    if (!platform::DispatchQueue::main().isCurrent()) {
         std::shared_ptr<std::atomic_bool> alive = alive_;
         platform::DispatchQueue::main().async([this, alive, index]() {
             // The button is destroyed on the main thread only, so this check cannot race.
