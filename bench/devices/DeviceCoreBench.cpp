@@ -4,6 +4,9 @@
 //   thread -> device manager -> record -> page delegate. items_per_second is the throughput
 //   (goal: at least 100,000 per second); the "main_ns_per_report" counter is the main thread's
 //   time per delivered report.
+//   DecodedReplyRoad: the same road with each report decoded by the family's command table and
+//   handed to a subscriber as a typed value; items_per_second is decoded values per second (goal:
+//   at least 100,000 per second).
 //   DeviceArrival/N: N devices plugged at once, from the arrival to the records being listed and
 //   opened (the fixed 1.0 s announcement delay is not part of it); "time_per_device" is the cost
 //   per device.
@@ -109,6 +112,46 @@ void InputReportRoad(benchmark::State& state)
         benchmark::Counter(static_cast<double>(mainNs) / static_cast<double>(state.iterations() * state.range(0)));
 }
 BENCHMARK(InputReportRoad)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void DecodedReplyRoad(benchmark::State& state)
+{
+    World world;
+    auto device = world.hid->plug(speakerphone(0x01100000));
+    QCoreApplication::processEvents();
+    auto record = std::dynamic_pointer_cast<VXHIDDevice>(world.manager->devices().value(0));
+    if (!record || !record->isOpen() || record->commandTable() == nullptr) {
+        state.SkipWithError("the speakerphone was not listed and opened with its command table");
+        return;
+    }
+    std::size_t decoded = 0;
+    std::int64_t minutes = 0;
+    devices::DeviceListener listener;
+    listener.reply = [&](const devices::DecodedReply& reply) {
+        if (const auto value = devices::valueAs<std::int64_t>(reply.value)) {
+            minutes += *value;
+            ++decoded;
+        }
+    };
+    const devices::DeviceSubscription subscription = record->events().subscribe(std::move(listener));
+    // The speakerphone's answer to its standby-time query: 60 minutes.
+    const QByteArray report = QByteArray::fromHex("070207000001013c000000000000000000000000000000000000000000000000");
+    const std::size_t batch = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        const std::size_t target = decoded + batch;
+        std::thread reader([&] {
+            for (std::size_t index = 0; index < batch; ++index) {
+                device->injectInputReport(report);
+            }
+        });
+        reader.join();
+        while (decoded < target) {
+            QCoreApplication::processEvents();
+        }
+    }
+    benchmark::DoNotOptimize(minutes);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(DecodedReplyRoad)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void DeviceArrival(benchmark::State& state)
 {

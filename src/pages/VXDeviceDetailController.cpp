@@ -40,6 +40,8 @@ void VXDeviceDetailController::releasePage(VXDeviceDetailView* page)
     page->hide();
     page->setParent(nullptr);
     if (!controlViews_.contains(page)) {
+        // The page goes later, from the event loop; its conversation with the device ends now.
+        page->closeSession();
         page->deleteLater();
     }
 }
@@ -110,6 +112,7 @@ void VXDeviceDetailController::hidRemove(const platform::Notification& notificat
     releasePage(page);
     for (VXDeviceDetailView* cachedPage : std::as_const(dropped)) {
         if (cachedPage != page) {
+            cachedPage->closeSession();
             cachedPage->deleteLater();
         }
     }

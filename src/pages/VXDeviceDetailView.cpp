@@ -1,6 +1,8 @@
 #include "pages/VXDeviceDetailView.h"
 
+#include "devices/core/HidQueue.h"
 #include "devices/core/VXDeviceTypes.h"
+#include "devices/core/VXHIDDevice.h"
 #include "platform/core/NotificationCenter.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/extensions/VXColor.h"
@@ -31,6 +33,8 @@ VXDeviceDetailView::VXDeviceDetailView(QWidget* parent) : QWidget(parent) {}
 
 VXDeviceDetailView::~VXDeviceDetailView()
 {
+    // Before anything of the page goes: no handler may run on a half-destroyed page.
+    closeSession();
     qDebug().noquote() << QStringLiteral("%1 release").arg(QString::fromLatin1(metaObject()->className()));
 }
 
@@ -117,6 +121,24 @@ void VXDeviceDetailView::resizeEvent(QResizeEvent* event)
 void VXDeviceDetailView::setDevice(const VXUSBDevicePtr& device)
 {
     device_ = device;
+    session_.reset();
+    if (auto record = std::dynamic_pointer_cast<VXHIDDevice>(device)) {
+        session_ = std::make_unique<devices::DeviceSession>(std::move(record), devices::hidQueue());
+        bindSession(*session_);
+        session_->read(readBurst());
+    }
+}
+
+void VXDeviceDetailView::reloadSettings()
+{
+    if (session_) {
+        session_->read(readBurst());
+    }
+}
+
+void VXDeviceDetailView::closeSession()
+{
+    session_.reset();
 }
 
 void VXDeviceDetailView::setIconViewIsVisible(bool visible)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/core/DeviceSession.h"
 #include "devices/core/VXUSBDevice.h"
 
 #include <QLabel>
@@ -28,6 +29,19 @@ inline constexpr char kVXDeviceDetailViewStretchKey[] = "Stretch";
 // create() constructs the object, then runs initWithController(): store the controller, the type
 // (and the speed flag), build the frame (config) and call loadViews(). Then the page host gives
 // it the device with setDevice().
+//
+// Talking to the device: as soon as the page gets a HID device, the base opens a device session
+// (devices::DeviceSession) on it, lets the page declare its reply handlers (bindSession) and sends
+// the page's read burst (readBurst) on the serial "hid_queue". Replies reach the handlers on the
+// main thread, decoded once by the device's command table. The session ends when the page host
+// drops the page (closeSession) or the page goes, and everything not yet sent is dropped:
+//
+//   devices::ReadBurst readBurst() const override {
+//       return devices::ReadBurst::paced(devices::kReadBurstPauseMs, {{speakerphone::Name}, {speakerphone::Version}});
+//   }
+//   void bindSession(devices::DeviceSession& session) override {
+//       session.on(speakerphone::Version, [this](const devices::DeviceValue& value) { ... });
+//   }
 //
 // Geometry (points): scroll view at the right edge, full height, 288 wide (moved 288 to the right
 // while the column is out); picture panel from the top-left corner to the column's left edge and
@@ -66,8 +80,18 @@ public:
     void initWithController(QWidget* controller, std::uint64_t deviceType, bool deviceSpeed);
 
     VXUSBDevicePtr device() const { return device_; }
-    // Stores the device. Pages override it to start talking to the device and pass it on here.
+    // Stores the device and, for a HID device, opens the page's session with it (handlers, then
+    // the read burst). Pages that override it pass the device on here first.
     virtual void setDevice(const VXUSBDevicePtr& device);
+
+    // The page's conversation with its device; nullptr before the page has a HID device and after
+    // the session ended.
+    devices::DeviceSession* session() const { return session_.get(); }
+    // Sends the read burst again (after a factory reset, for one).
+    void reloadSettings();
+    // Ends the conversation: pending reads and writes are dropped and no handler runs again. The
+    // page host calls it when it drops the page, before the page itself goes.
+    void closeSession();
 
     std::uint64_t deviceType() const { return deviceType_; }
     void setDeviceType(std::uint64_t type) { deviceType_ = type; }
@@ -100,6 +124,10 @@ protected:
     // The page's own controls, built inside settingView() and representView(). Runs once, at
     // the end of initWithController(), before the device is set.
     virtual void loadViews() {}
+    // The settings the page reads when it gets its device, with the pauses between the reads.
+    virtual devices::ReadBurst readBurst() const { return {}; }
+    // Declares the page's reply handlers on its new session (main thread).
+    virtual void bindSession(devices::DeviceSession& session) { (void)session; }
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -107,6 +135,7 @@ private:
     void layoutFrame();
 
     VXUSBDevicePtr device_;
+    std::unique_ptr<devices::DeviceSession> session_;
     std::uint64_t deviceType_ = 0;
     bool deviceProtocol_ = false;
     std::int64_t deviceIndex_ = 0;

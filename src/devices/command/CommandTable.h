@@ -75,6 +75,9 @@ constexpr WireHeader headerBytes(std::uint8_t first, std::uint8_t second, std::u
     return {true, {first, second, third, fourth}};
 }
 
+// A report-9 query whose packet length reads 1 although no data follows (several devices expect it).
+inline constexpr WireHeader kReport9LengthOneWithoutData = headerBytes(0, 0, 0, 1);
+
 inline constexpr std::int16_t kNoCommand = -1;
 
 // One direction of a setting: its command id, the encoding of its argument and, where it is

@@ -1,25 +1,16 @@
 #include "devices/kj3/KJ3Commands.h"
 
+#include "devices/report/Report9.h"
+
+namespace kj3 {
+
 namespace {
 
 using devices::Encoding;
 using devices::headerBytes;
 using devices::ReplyLayout;
-
-// Functions of the unit-addressed protocol.
-constexpr std::uint8_t kPower = 0;
-constexpr std::uint8_t kIdentity = 1;
-constexpr std::uint8_t kImage = 4;
-constexpr std::uint8_t kAudio = 5;
-
-// The packet length reads 1 although no data follows.
-constexpr devices::WireHeader kLengthOneWithoutData = headerBytes(0, 0, 0, 1);
-
-} // namespace
-
-namespace kj3 {
-
-namespace {
+using namespace report::function;
+constexpr devices::WireHeader kLengthOneWithoutData = devices::kReport9LengthOneWithoutData;
 
 // Several commands carry a packet length that does not match their data; the camera reads them
 // that way, so each row states its header exactly.

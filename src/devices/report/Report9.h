@@ -49,6 +49,17 @@ struct Report9Header {
     }
 };
 
+// The functions (command families) of the unit-addressed protocol, shared by every report-9 device.
+namespace function {
+inline constexpr std::uint8_t kPower = 0;
+inline constexpr std::uint8_t kIdentity = 1;
+inline constexpr std::uint8_t kPrompt = 2;
+inline constexpr std::uint8_t kImage = 4;
+inline constexpr std::uint8_t kAudio = 5;
+inline constexpr std::uint8_t kBluetooth = 6;
+inline constexpr std::uint8_t kUpgrade = 9;
+} // namespace function
+
 // Byte 1: the low three bits of `address` in bits 5-7, the low five bits of `function` in 0-4.
 constexpr std::uint8_t unitAddressByte(std::uint8_t address, std::uint8_t function)
 {

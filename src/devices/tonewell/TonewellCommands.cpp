@@ -1,27 +1,15 @@
 #include "devices/tonewell/TonewellCommands.h"
 
-namespace {
-
-using devices::Encoding;
-using devices::headerBytes;
-using devices::ReplyLayout;
-
-// Functions (command families) of the unit-addressed protocol.
-constexpr std::uint8_t kPower = 0;
-constexpr std::uint8_t kIdentity = 1;
-constexpr std::uint8_t kPrompt = 2;
-constexpr std::uint8_t kAudio = 5;
-constexpr std::uint8_t kBluetooth = 6;
-constexpr std::uint8_t kUpgrade = 9;
-
-// The packet length reads 1 although no data follows.
-constexpr devices::WireHeader kLengthOneWithoutData = headerBytes(0, 0, 0, 1);
-
-} // namespace
+#include "devices/report/Report9.h"
 
 namespace tonewell {
 
 namespace {
+
+using devices::Encoding;
+using devices::ReplyLayout;
+using namespace report::function;
+constexpr devices::WireHeader kLengthOneWithoutData = devices::kReport9LengthOneWithoutData;
 
 // Replies carry their data from byte 8 behind a length in byte 7; the answer to a set command
 // is its status in byte 8 (0x20: done).

@@ -1,0 +1,91 @@
+// Every family's reply decoding: input reports of any length and content, decoded by the family's
+// command table into typed values.
+//
+// Input: one byte that picks the family's table, then reports as chunks (a length byte, then that
+// many bytes).
+#include "devices/command/CommandTable.h"
+#include "devices/conference/ConferenceCommands.h"
+#include "devices/control/ControlButtonCommands.h"
+#include "devices/dongle/DongleCommands.h"
+#include "devices/headset/HeadsetCommands.h"
+#include "devices/kj3/KJ3Commands.h"
+#include "devices/speakerphone/SpeakerphoneCommands.h"
+#include "devices/tonewell/TonewellCommands.h"
+#include "devices/webcam/WebcamCommands.h"
+#include "fuzz/support/FuzzCheck.h"
+#include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/QtFuzzSupport.h"
+
+#include <array>
+
+namespace {
+
+const devices::CommandTable& table(std::uint8_t choice)
+{
+    static const std::array<const devices::CommandTable*, 10> tables = {
+        &webcam::commands(),       &conference::commands(),          &controlbutton::commands(),
+        &speakerphone::commands(), &speakerphone::compactCommands(), &headset::commands(),
+        &dongle::commands(),       &dongle::newCommands(),           &tonewell::commands(),
+        &kj3::commands(),
+    };
+    return *tables[choice % tables.size()];
+}
+
+// The promises a decoded reply keeps whatever the report held.
+void check(const devices::CommandTable& family, const QByteArray& report, const devices::DecodedReply& reply)
+{
+    const devices::SettingRow* row = family.row(reply.setting);
+    FUZZ_REQUIRE(row != nullptr);
+    FUZZ_REQUIRE(report.size() > family.dataOffset() || row->reply.layout == devices::ReplyLayout::None ||
+                 row->reply.layout == devices::ReplyLayout::Report || row->reply.layout == devices::ReplyLayout::Text);
+    if (reply.kind == devices::ReplyKind::Acknowledgement) {
+        FUZZ_REQUIRE(row->set.exists());
+        const auto answer = devices::valueAs<devices::Acknowledgement>(reply.value);
+        FUZZ_REQUIRE(answer && answer->status == static_cast<std::uint8_t>(report[family.dataOffset()]));
+        return;
+    }
+    FUZZ_REQUIRE(row->get.exists());
+    switch (row->reply.layout) {
+        case devices::ReplyLayout::Text: {
+            const auto text = devices::valueAs<QString>(reply.value);
+            FUZZ_REQUIRE(text && text->size() <= report.size());
+            break;
+        }
+        case devices::ReplyLayout::Fields: {
+            const auto fields = devices::valueAs<QByteArray>(reply.value);
+            FUZZ_REQUIRE(fields && fields->size() == row->reply.fields);
+            break;
+        }
+        case devices::ReplyLayout::Version: {
+            const auto version = devices::valueAs<devices::FirmwareVersion>(reply.value);
+            FUZZ_REQUIRE(version && version->bytes.size() == row->reply.fields);
+            FUZZ_REQUIRE(!version->part(0).isNull());
+            break;
+        }
+        case devices::ReplyLayout::Report:
+            FUZZ_REQUIRE(devices::valueAs<QByteArray>(reply.value) == report);
+            break;
+        case devices::ReplyLayout::Ranged: {
+            const auto ranged = devices::valueAs<devices::RangedValue>(reply.value);
+            FUZZ_REQUIRE(ranged && ranged->value >= 0 && ranged->maximum <= 0xFFFF);
+            break;
+        }
+        default:
+            break;
+    }
+    (void)devices::describe(reply.value);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzzsupport::FuzzInput input(data, size);
+    const devices::CommandTable& family = table(input.takeByte());
+    while (!input.empty()) {
+        // Exactly the report's bytes: a read past its end is a finding of the sanitizer.
+        const QByteArray report = fuzzsupport::toByteArray(input.takeChunk());
+        if (const std::optional<devices::DecodedReply> reply = family.decode(report)) check(family, report, *reply);
+    }
+    return 0;
+}

@@ -1,0 +1,212 @@
+// The page base's device session: a page declares its read burst and its reply handlers; the base
+// sends the burst on the serial queue with its pauses, routes the decoded replies and drops what
+// is pending when the page closes or the device leaves.
+#include "DeviceTabFixture.h"
+
+#include "devices/core/DeviceSession.h"
+#include "devices/core/HidQueue.h"
+#include "devices/report/ByteOrder.h"
+#include "devices/speakerphone/SpeakerphoneCommands.h"
+#include "devices/speakerphone/VXSPKDevice.h"
+#include "pages/VXDeviceDetailController.h"
+#include "platform/core/DispatchQueue.h"
+#include "support/sim/speakerphone/SimSpeakerphone.h"
+
+#include <QPointer>
+
+namespace devicetab {
+namespace {
+
+using devices::DeviceValue;
+
+// A speakerphone page as the family pages will be written: its burst and its handlers.
+class BurstPage : public VXDeviceDetailView {
+public:
+    devices::ReadBurst readBurst() const override
+    {
+        return devices::ReadBurst::paced(devices::kReadBurstPauseMs, {
+                                                                         {speakerphone::Name},
+                                                                         {speakerphone::Light, report::byte(0)},
+                                                                         {speakerphone::StandbyTime},
+                                                                         {speakerphone::Sound, report::byte(2)},
+                                                                         {speakerphone::Version},
+                                                                     });
+    }
+    void bindSession(devices::DeviceSession& session) override
+    {
+        for (devices::SettingId setting : {speakerphone::Name, speakerphone::Light, speakerphone::StandbyTime,
+                                           speakerphone::Sound, speakerphone::Version}) {
+            session.on(setting, [this, setting](const DeviceValue& value) { heard.emplace_back(setting, value); });
+        }
+        session.onAcknowledgement(speakerphone::StandbyTime,
+                                  [this](const devices::Acknowledgement& answer) { acknowledged.push_back(answer); });
+        session.onClosed([this] { ++closings; });
+    }
+
+    std::vector<std::pair<devices::SettingId, DeviceValue>> heard;
+    std::vector<devices::Acknowledgement> acknowledged;
+    int closings = 0;
+};
+
+struct PageSession : DeviceTabFixture {
+    PageSession()
+    {
+        sim::SimIdentity identity = sim::SimSpeakerphone::defaultIdentity();
+        identity.productId = kSpeakerphone;
+        speaker =
+            std::make_unique<sim::SimSpeakerphone>(world.hid, world.usb, sim::SimSpeakerphone::Model::Full, identity);
+        speaker->setStored(8, QByteArray(1, char(60)));
+        speaker->setStored(13, QByteArray::fromHex("0001"));
+        speaker->setStored(11, QByteArray::fromHex("0201"));
+        speaker->setVersion(QByteArray::fromHex("000201000300"));
+        speaker->plug();
+        world.startManager();
+        world.settle();
+        record = world.recordFor(*speaker);
+        // The name the speakerphone reports: set through its record, as the page would.
+        if (auto spk = std::dynamic_pointer_cast<VXSPKDevice>(record))
+            (void)spk->writeToSetName(QStringLiteral("Room"));
+        world.settle();
+        speaker->clearWrites();
+    }
+    // Lets the serial queue send what is due and the replies reach the page.
+    void settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            devices::hidQueue()->sync([] {});
+            world.settle();
+        }
+    }
+    // Lets every pause fall due, one read at a time.
+    void finishBursts()
+    {
+        for (int pause = 0; pause < 6; ++pause) {
+            world.advanceMs(devices::kReadBurstPauseMs);
+            settle();
+        }
+    }
+    std::vector<QByteArray> written() const
+    {
+        std::vector<QByteArray> out;
+        for (const auto& write : speaker->writes()) out.push_back(write.bytes.left(8));
+        return out;
+    }
+
+    std::unique_ptr<sim::SimSpeakerphone> speaker;
+    VXUSBDevicePtr record;
+};
+
+QByteArray head(std::initializer_list<int> bytes)
+{
+    QByteArray out;
+    for (int value : bytes) out.append(static_cast<char>(value));
+    return out + QByteArray(8 - out.size(), '\0');
+}
+
+TEST_F(PageSession, TheBurstGoesOutPacedAndTheHandlersGetDecodedValues)
+{
+    ASSERT_NE(record, nullptr);
+    std::unique_ptr<BurstPage> page(VXDeviceDetailView::create<BurstPage>(nullptr, 63));
+    const std::int64_t start = world.clock->nowMs();
+    page->setDevice(record);
+    settle();
+    for (int read = 1; read < 5; ++read) {
+        ASSERT_EQ(speaker->writes().size(), std::size_t(read)) << "one read per pause";
+        world.advanceMs(devices::kReadBurstPauseMs);
+        settle();
+    }
+    EXPECT_EQ(written(), (std::vector<QByteArray>{head({7, 2, 3}), head({7, 2, 12, 0, 0, 1, 1, 0}), head({7, 2, 7}),
+                                                  head({7, 2, 10, 0, 0, 1, 1, 2}), head({7, 2, 9})}));
+    const auto writes = speaker->writes();
+    for (std::size_t index = 0; index < writes.size(); ++index) {
+        EXPECT_EQ(writes[index].timeMs - start, std::int64_t(index) * devices::kReadBurstPauseMs) << index;
+    }
+    ASSERT_EQ(page->heard.size(), 5u);
+    EXPECT_EQ(page->heard[0],
+              std::make_pair(devices::SettingId(speakerphone::Name), DeviceValue(QStringLiteral("Room"))));
+    EXPECT_EQ(page->heard[1].second, DeviceValue(devices::SelectorFlag{0, true}));
+    EXPECT_EQ(page->heard[2].second, DeviceValue(std::int64_t{60}));
+    EXPECT_EQ(page->heard[3].second, DeviceValue(devices::SelectorFlag{2, true}));
+    EXPECT_EQ(page->heard[4].second, DeviceValue(devices::FirmwareVersion{QByteArray::fromHex("000201000300")}));
+    EXPECT_EQ(page->session()->pending(), 0);
+
+    // A setting the page sends goes through the same queue; its acknowledgement reaches the page.
+    int result = -2;
+    page->session()->set(speakerphone::StandbyTime, 120, 0, [&](int written) { result = written; });
+    settle();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(speaker->writes().back().bytes.left(8), head({7, 2, 8, 0, 0, 1, 1, 120}));
+    ASSERT_EQ(page->acknowledged.size(), 1u);
+    EXPECT_TRUE(page->acknowledged[0].accepted());
+}
+
+TEST_F(PageSession, AClosedPageSendsNothingMoreAndHearsNothingMore)
+{
+    auto* page = VXDeviceDetailView::create<BurstPage>(nullptr, 63);
+    page->setDevice(record);
+    settle();
+    world.advanceMs(devices::kReadBurstPauseMs);
+    settle();
+    ASSERT_EQ(speaker->writes().size(), 2u);
+    delete page; // the page closes in the middle of its burst
+    finishBursts();
+    EXPECT_EQ(speaker->writes().size(), 2u);
+    // A reply that arrives now reaches no handler of the closed page (the sanitizer would see it).
+    ASSERT_TRUE(speaker->hid(0)->injectInputReport(QByteArray::fromHex("0702070000010178")));
+    settle();
+    EXPECT_EQ(std::dynamic_pointer_cast<VXHIDDevice>(record)->events().subscriberCount(), 0u);
+}
+
+TEST_F(PageSession, TheHostEndsTheSessionOfAPageItDrops)
+{
+    VXDevicePageRegistry::registerPage(QStringLiteral("VXQ10PlusDetailView"), [](const auto& context) {
+        return VXDeviceDetailView::create<BurstPage>(context.controller, context.deviceType);
+    });
+    VXDeviceDetailController host;
+    host.setDevice(record);
+    QPointer<VXDeviceDetailView> first = host.detailView();
+    ASSERT_NE(first->session(), nullptr);
+    settle();
+    // Selecting the device again builds a fresh page; the old one is only deleted later, but its
+    // conversation ends at once.
+    host.setDevice(record);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first->session(), nullptr);
+    finishBursts();
+    EXPECT_EQ(speaker->writes().size(), 1u + 5u) << "one read of the first page, the whole burst of the second";
+}
+
+TEST_F(PageSession, TheDeviceLeavingDropsThePendingReadsAndTellsThePage)
+{
+    std::unique_ptr<BurstPage> page(VXDeviceDetailView::create<BurstPage>(nullptr, 63));
+    page->setDevice(record);
+    settle();
+    ASSERT_EQ(speaker->writes().size(), 1u);
+    speaker->unplug();
+    settle();
+    EXPECT_EQ(page->closings, 1);
+    EXPECT_EQ(page->session()->pending(), 0);
+    finishBursts();
+    EXPECT_EQ(speaker->writes().size(), 1u);
+}
+
+// Two pages of one device (a page and its cached twin, a sub-window) each hold their own
+// conversation: one does not replace the other's.
+TEST_F(PageSession, TwoPagesOfOneDeviceBothHearItsReplies)
+{
+    std::unique_ptr<BurstPage> first(VXDeviceDetailView::create<BurstPage>(nullptr, 63));
+    std::unique_ptr<BurstPage> second(VXDeviceDetailView::create<BurstPage>(nullptr, 63));
+    first->setDevice(record);
+    second->setDevice(record);
+    settle();
+    finishBursts();
+    EXPECT_EQ(first->heard.size(), 10u) << "each burst's five replies";
+    EXPECT_EQ(second->heard.size(), 10u);
+    second.reset();
+    ASSERT_TRUE(speaker->hid(0)->injectInputReport(QByteArray::fromHex("0702070000010178")));
+    settle();
+    EXPECT_EQ(first->heard.size(), 11u);
+}
+
+} // namespace
+} // namespace devicetab
