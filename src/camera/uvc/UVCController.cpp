@@ -441,7 +441,8 @@ bool UVCController::getLength(UVCValue& value, std::uint64_t forControl)
     const auto& row = UVCControllerControls[forControl];
     const auto unit = static_cast<std::uint8_t>(unitId(row.unitKey));
     if (isExtensionRow(forControl)) {
-        if (_pEc_Data == nullptr) {
+        // The two length bytes land in the caller's buffer, which must be able to hold them.
+        if (_pEc_Data == nullptr || _Ec_Data_Length < 2) {
             return false;
         }
         return getData(_pEc_Data, request::kGetLen, 2, row.selector, unit);

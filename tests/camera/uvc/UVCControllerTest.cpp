@@ -360,6 +360,16 @@ TEST_F(ControllerFixture, CommandControlsMoveTheirBytesThroughTheDataChannel)
     EXPECT_EQ(buffer[0], 2);
     EXPECT_EQ(camera->requests().back().request, 0x85);
 
+    // A channel of one byte cannot take the two length bytes: nothing is asked, nothing written past it.
+    std::vector<std::uint8_t> oneByte{0xEE};
+    _pEc_Data = oneByte.data();
+    _Ec_Data_Length = 1;
+    camera->clearRequests();
+    EXPECT_EQ(version->currentValueLength(), nullptr);
+    EXPECT_EQ(sent(), 0u);
+    EXPECT_EQ(oneByte[0], 0xEE);
+    _pEc_Data = buffer;
+
     _Ec_Data_Length = 0x10000;
     camera->clearRequests();
     EXPECT_FALSE(data->writeFromCurrentValue()) << "more than one request can carry";
