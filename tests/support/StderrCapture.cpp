@@ -1,5 +1,7 @@
 #include "support/StderrCapture.h"
 
+#include "platform/core/PlatformLog.h"
+
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +35,8 @@ FileDescriptorCapture::~FileDescriptorCapture()
 
 void FileDescriptorCapture::flush() const
 {
+    // The logger echoes from its own thread: what was logged so far is on the descriptor after this.
+    platform::flushPlatformLog();
     std::fflush(fd_ == 1 ? stdout : stderr);
 }
 

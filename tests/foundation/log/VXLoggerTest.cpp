@@ -204,7 +204,11 @@ TEST_F(VXLoggerTest, PlainFileWhereTheLogFolderShouldBe)
     VXLogger* logger = VXLogger::sharedLogger();
     logger->log(3, "a.cpp", 1, "dropped");
     logger->flush();
-    EXPECT_NE(capture.text().find("cannot open the log file"), std::string::npos) << capture.text();
+    // The message names the folder and the real cause, and the logger can say so to its callers.
+    EXPECT_NE(capture.text().find("cannot create the log folder " + logs().toStdString() + ": Not a directory"),
+              std::string::npos)
+        << capture.text();
+    EXPECT_EQ(logger->openError(), "cannot create the log folder " + logs() + ": Not a directory");
     EXPECT_EQ(readAll(logs()), "I am a file");
 
     // The next day tries again and succeeds once the folder is there.
@@ -214,6 +218,7 @@ TEST_F(VXLoggerTest, PlainFileWhereTheLogFolderShouldBe)
     logger->log(3, "a.cpp", 2, "written");
     logger->flush();
     EXPECT_TRUE(readAll(logs() + "/2024-03-06.log").endsWith("written\n"));
+    EXPECT_EQ(logger->openError(), "");
 }
 
 TEST_F(VXLoggerTest, PlatformLinesReachTheLog)
@@ -253,4 +258,27 @@ TEST_F(VXLoggerTest, TimeStampsFollowDaylightSavingChanges)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].startsWith("[2024-03-31 01:59:59.999] [INFO ] [a.cpp:1] winter"));
     EXPECT_TRUE(lines[1].startsWith("[2024-03-31 03:00:00.000] [INFO ] [a.cpp:2] summer"));
+}
+
+TEST_F(VXLoggerTest, PlatformLinesFromBeforeTheLoggerReachItsFileOnce)
+{
+    testsupport::StderrCapture capture;
+    PLATFORM_LOG(platform::PlatformLogLevel::Error, QStringLiteral("settings file is not JSON"));
+    const int earlyLine = __LINE__ - 1;
+    clock->advanceMs(1000);
+    VXLogger* logger = VXLogger::sharedLogger();
+    VX_LOG_INFO("after the logger");
+    logger->flush();
+
+    const QStringList lines = linesOf(logger->currentLogFilePath());
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    // Written with the time it was logged, before what came later.
+    EXPECT_EQ(
+        lines[0],
+        QString("[2024-03-05 14:30:15.123] [ERROR] [VXLoggerTest.cpp:%1] settings file is not JSON").arg(earlyLine));
+    EXPECT_TRUE(lines[1].startsWith("[2024-03-05 14:30:16.123] [INFO ] ")) << lines[1].toStdString();
+    const std::string echo = capture.text();
+    const std::string early = "[ERROR] VXLoggerTest.cpp:" + std::to_string(earlyLine) + "\tsettings file is not JSON\n";
+    ASSERT_NE(echo.find(early), std::string::npos) << echo;
+    EXPECT_EQ(echo.find(early, echo.find(early) + 1), std::string::npos) << "echoed twice: " << echo;
 }
