@@ -49,23 +49,62 @@ void ServiceSettings::reload()
             continue;
         }
         if (!file.open(QIODevice::ReadOnly)) {
-            PLATFORM_LOG(PlatformLogLevel::Error, QStringLiteral("service settings %1 cannot be read").arg(path));
+            PLATFORM_LOG(PlatformLogLevel::Error,
+                         QStringLiteral("service settings %1 cannot be read: %2").arg(path, file.errorString()));
             continue;
         }
         QJsonParseError error{};
         const QJsonDocument document = QJsonDocument::fromJson(file.read(1 << 20), &error);
-        if (error.error != QJsonParseError::NoError || !document.isObject()) {
-            PLATFORM_LOG(PlatformLogLevel::Error,
-                         QStringLiteral("service settings %1 is not a JSON object: %2").arg(path, error.errorString()));
+        if (error.error != QJsonParseError::NoError) {
+            PLATFORM_LOG(PlatformLogLevel::Error, QStringLiteral("service settings %1 is not JSON: %2 at offset %3")
+                                                      .arg(path, error.errorString())
+                                                      .arg(error.offset));
             continue;
         }
-        loaded = document.object();
+        if (!document.isObject()) {
+            PLATFORM_LOG(PlatformLogLevel::Error,
+                         QStringLiteral("service settings %1 is not a JSON object of settings").arg(path));
+            continue;
+        }
+        loaded = checkedValues(document.object(), path);
         loadedFrom = path;
         break;
     }
     std::lock_guard lock(mutex_);
     values_ = loaded;
     sourcePath_ = loadedFrom;
+}
+
+QJsonObject ServiceSettings::checkedValues(QJsonObject values, const QString& path)
+{
+    // Every value is a text; one of another type would otherwise pass for a missing setting and
+    // leave the user guessing why the feature says it is not configured.
+    for (auto it = values.begin(); it != values.end();) {
+        if (it.value().isString()) {
+            ++it;
+            continue;
+        }
+        PLATFORM_LOG(PlatformLogLevel::Error,
+                     QStringLiteral("service settings %1: %2 must be a text").arg(path, it.key()));
+        it = values.erase(it);
+    }
+    for (const RenamedKey& renamed : kRenamedKeys) {
+        const QString oldKey = QLatin1String(renamed.oldKey);
+        const QString newKey = QLatin1String(renamed.newKey);
+        if (!values.contains(oldKey)) {
+            continue;
+        }
+        if (values.contains(newKey)) {
+            PLATFORM_LOG(PlatformLogLevel::Warn, QStringLiteral("service settings %1: %2 is ignored, %3 is set")
+                                                     .arg(path, oldKey, newKey));
+        } else {
+            PLATFORM_LOG(PlatformLogLevel::Info, QStringLiteral("service settings %1: %2 is read as %3, its new name")
+                                                     .arg(path, oldKey, newKey));
+            values.insert(newKey, values.value(oldKey));
+        }
+        values.remove(oldKey);
+    }
+    return values;
 }
 
 QString ServiceSettings::sourcePath() const

@@ -12,8 +12,10 @@ namespace platform {
 // cipher key, the request-signing key, the development-mode access code.
 //
 // Read from $XDG_CONFIG_HOME/Kestrova/services.json, else /etc/kestrova/services.json: one JSON
-// object of string values. A feature whose key is absent says it is not configured. Values are
-// never logged.
+// object of string values. A feature whose key is absent says it is not configured. A file that
+// is not a JSON object, and every value that is not a text, is named in the log (the key, never
+// the value: values are never logged). Keys spell "URL" in capitals; a key renamed for that is
+// still read under its old name (kRenamedKeys).
 //
 // Threads: every member may be called from any thread.
 class ServiceSettings {
@@ -33,8 +35,16 @@ public:
     static QString userFilePath();
     static QString systemFilePath();
 
+    struct RenamedKey {
+        const char* oldKey;
+        const char* newKey;
+    };
+    static inline constexpr RenamedKey kRenamedKeys[] = {{"officialSiteUrl", "officialSiteURL"}};
+
 private:
     ServiceSettings();
+    // The values of a parsed file, with wrong types left out and old key names moved to the new.
+    static QJsonObject checkedValues(QJsonObject values, const QString& path);
 
     mutable std::mutex mutex_;
     QJsonObject values_;

@@ -34,7 +34,7 @@ public:
     static inline constexpr char WillChangeTabbarNotification[] = "WillChangeTabbarNotification";
     static inline constexpr char kIndexKey[] = "index";
     // The service setting holding the address of the maker's web site.
-    static inline constexpr char kOfficialSiteSetting[] = "officialSiteUrl";
+    static inline constexpr char kOfficialSiteSetting[] = "officialSiteURL";
     static constexpr int kTabCount = 5;
     static constexpr int kWidth = 68;
     static constexpr int kLogoTop = 40;

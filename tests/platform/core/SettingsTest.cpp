@@ -3,6 +3,7 @@
 #include "platform/core/UserDefaults.h"
 
 #include "support/Sandbox.h"
+#include "support/StderrCapture.h"
 
 #include <QFile>
 
@@ -55,20 +56,66 @@ TEST(StandardPaths, FollowTheSandbox)
     EXPECT_EQ(StandardPaths::configFolder(), sandbox.path(".config/Kestrova"));
 }
 
-TEST(ServiceSettings, ReadsTheUserFileAndIgnoresBadOnes)
+TEST(ServiceSettings, ReadsTheUserFileAndNamesWhatIsWrongWithIt)
 {
     testsupport::Sandbox sandbox;
     auto& settings = ServiceSettings::instance();
+    const QString path = sandbox.path(".config/Kestrova/services.json");
 
-    sandbox.writeFile(".config/Kestrova/services.json", R"({"accountBaseUrl":"https://127.0.0.1:1","empty":"","n":5})");
+    testsupport::StderrCapture capture;
+    sandbox.writeFile(".config/Kestrova/services.json",
+                      R"({"accountBaseURL":"https://127.0.0.1:1","empty":"","bannerBaseURL":5,"serverDesKey":null})");
     settings.reload();
-    EXPECT_EQ(settings.value("accountBaseUrl").value_or(""), "https://127.0.0.1:1");
+    EXPECT_EQ(settings.value("accountBaseURL").value_or(""), "https://127.0.0.1:1");
     EXPECT_FALSE(settings.has("empty"));
-    EXPECT_FALSE(settings.has("n"));
+    EXPECT_FALSE(settings.has("bannerBaseURL"));
     EXPECT_FALSE(settings.has("missing"));
+    EXPECT_EQ(settings.sourcePath(), path);
+    // A value of the wrong type is named, key only; an empty text is simply not configured.
+    std::string log = capture.text();
+    EXPECT_NE(log.find("services.json: bannerBaseURL must be a text"), std::string::npos) << log;
+    EXPECT_NE(log.find("services.json: serverDesKey must be a text"), std::string::npos) << log;
+    EXPECT_EQ(log.find("empty must be"), std::string::npos) << log;
 
-    sandbox.writeFile(".config/Kestrova/services.json", "not json");
-    settings.reload();
-    EXPECT_FALSE(settings.has("accountBaseUrl"));
+    const struct {
+        const char* contents;
+        const char* logged;
+    } broken[] = {
+        {"not json", "is not JSON: "},
+        {"", "is not JSON: "},
+        {R"(["a list"])", "is not a JSON object of settings"},
+    };
+    for (const auto& file : broken) {
+        testsupport::StderrCapture brokenCapture;
+        sandbox.writeFile(".config/Kestrova/services.json", file.contents);
+        settings.reload();
+        EXPECT_FALSE(settings.has("accountBaseURL")) << file.contents;
+        EXPECT_TRUE(settings.sourcePath().isEmpty()) << file.contents;
+        log = brokenCapture.text();
+        EXPECT_NE(log.find("[ERROR] "), std::string::npos) << log;
+        EXPECT_NE(log.find(path.toStdString() + " " + file.logged), std::string::npos) << log;
+    }
+    settings.setValuesForTesting({});
+}
+
+TEST(ServiceSettings, RenamedKeysAreStillReadUnderTheirOldName)
+{
+    testsupport::Sandbox sandbox;
+    auto& settings = ServiceSettings::instance();
+    const struct {
+        const char* contents;
+        const char* expected;
+    } cases[] = {
+        {R"({"officialSiteUrl":"https://old.example.com/"})", "https://old.example.com/"},
+        {R"({"officialSiteUrl":"https://old.example.com/","officialSiteURL":"https://new.example.com/"})",
+         "https://new.example.com/"},
+        {R"({"officialSiteURL":"https://new.example.com/"})", "https://new.example.com/"},
+    };
+    for (const auto& c : cases) {
+        sandbox.writeFile(".config/Kestrova/services.json", c.contents);
+        settings.reload();
+        EXPECT_EQ(settings.value("officialSiteURL").value_or(""), c.expected) << c.contents;
+        EXPECT_FALSE(settings.has("officialSiteUrl")) << c.contents;
+    }
     settings.setValuesForTesting({});
 }

@@ -168,9 +168,9 @@ TEST_F(TabBarTest, LogoOpensOnlyAConfiguredWebAddress)
     auto& settings = platform::ServiceSettings::instance();
     settings.setValuesForTesting({});
     bar->goOfficial();
-    settings.setValuesForTesting(QJsonObject{{"officialSiteUrl", "file:///etc/passwd"}});
+    settings.setValuesForTesting(QJsonObject{{"officialSiteURL", "file:///etc/passwd"}});
     bar->goOfficial();
-    settings.setValuesForTesting(QJsonObject{{"officialSiteUrl", "https://www.example.com/"}});
+    settings.setValuesForTesting(QJsonObject{{"officialSiteURL", "https://www.example.com/"}});
     QTest::mouseClick(bar->logoButton(), Qt::LeftButton);
     settings.setValuesForTesting({});
     VXTabBar::setUrlOpenerForTesting({});
