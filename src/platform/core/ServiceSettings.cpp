@@ -95,11 +95,12 @@ QJsonObject ServiceSettings::checkedValues(QJsonObject values, const QString& pa
             continue;
         }
         if (values.contains(newKey)) {
-            PLATFORM_LOG(PlatformLogLevel::Warn, QStringLiteral("service settings %1: %2 is ignored, %3 is set")
-                                                     .arg(path, oldKey, newKey));
+            PLATFORM_LOG(PlatformLogLevel::Warn,
+                         QStringLiteral("service settings %1: %2 is ignored, %3 is set").arg(path, oldKey, newKey));
         } else {
-            PLATFORM_LOG(PlatformLogLevel::Info, QStringLiteral("service settings %1: %2 is read as %3, its new name")
-                                                     .arg(path, oldKey, newKey));
+            PLATFORM_LOG(
+                PlatformLogLevel::Info,
+                QStringLiteral("service settings %1: %2 is read as %3, its new name").arg(path, oldKey, newKey));
             values.insert(newKey, values.value(oldKey));
         }
         values.remove(oldKey);

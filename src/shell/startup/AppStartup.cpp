@@ -42,11 +42,13 @@ void AppStartup::launch()
 {
     getKestrovaConfig();
 
-    // Asking for the path creates the logger (folder and today's file) unless a configuration
-    // error already did.
+    // Creates the logger (folder and today's file) unless a configuration error already did. A
+    // log file that could not be opened is not named as if it existed: the line says why instead.
     VXLogger* logger = VXLogger::sharedLogger();
-    VX_LOG_INFO(kStartLineFormat, qUtf8Printable(shortVersion_), qUtf8Printable(buildNumber_),
-                qUtf8Printable(logger->currentLogFilePath()));
+    const QString openError = logger->openError();
+    const QString logPath =
+        openError.isEmpty() ? logger->currentLogFilePath() : QStringLiteral("none (%1)").arg(openError);
+    VX_LOG_INFO(kStartLineFormat, qUtf8Printable(shortVersion_), qUtf8Printable(buildNumber_), qUtf8Printable(logPath));
     // Queued after the start line, so the line is in today's file before old files go.
     logger->cleanLogsOlderThanDays(kLogRetentionDays);
 

@@ -204,3 +204,40 @@ TEST_F(AppStartupTest, UpdaterHooksPointTheUpdaterAtTheChosenFeed)
     startup.afterWindowShown();
     EXPECT_EQ(aborted.count(), 1);
 }
+
+TEST_F(AppStartupTest, ServiceSettingsErrorsFromBeforeTheLoggerReachTheLogFile)
+{
+    // What a fresh process does: the settings file is read before the log file opens.
+    sandbox.writeFile(".config/Kestrova/services.json", R"({"updateFeedProductionHost": "www.example.com",)");
+    platform::ServiceSettings::instance().reload();
+    AppStartup startup = makeStartup();
+    QStringList lines = launchAndReadLog(startup);
+    ASSERT_GE(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("[ERROR] [ServiceSettings.cpp:")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("services.json is not JSON: ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains("*** KESTROVA *** started")) << lines[1].toStdString();
+    VXLogger::resetSharedLoggerForTesting();
+    QFile::remove(sandbox.path("Documents/KESTROVA/logs/2024-03-31.log"));
+
+    sandbox.writeFile(".config/Kestrova/services.json", R"({"bannerBaseURL": 443})");
+    platform::ServiceSettings::instance().reload();
+    lines = launchAndReadLog(startup);
+    ASSERT_GE(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith("[ERROR] [ServiceSettings.cpp:")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith("services.json: bannerBaseURL must be a text")) << lines[0].toStdString();
+}
+
+TEST_F(AppStartupTest, StartLineSaysWhyThereIsNoLogFile)
+{
+    sandbox.writeFile("Documents/KESTROVA/logs", "a file where the folder should be");
+    AppStartup startup = makeStartup();
+    std::string echo;
+    launchAndReadLog(startup, &echo);
+    const std::string folder = sandbox.path("Documents/KESTROVA/logs").toStdString();
+    EXPECT_NE(echo.find("\t*** KESTROVA *** started, version: 2.4.1 (77)  log path: none (cannot create the log "
+                        "folder " +
+                        folder + ": Not a directory)\n"),
+              std::string::npos)
+        << echo;
+    EXPECT_EQ(echo.find(folder + "/2024-03-31.log"), std::string::npos) << echo;
+}
