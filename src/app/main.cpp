@@ -1,4 +1,5 @@
 // Kestrova: the companion application for the maker's USB conference devices.
+#include "account/message/VXMirraMessageCenterController.h"
 #include "camera/chips/pexon/PexonCameralibFlatControl.h"
 #include "cloud/http/VXManifestFetch.h"
 #include "foundation/mode/ModeManager.h"
@@ -30,6 +31,7 @@
 static void registerHomePages(platform::Updater* updater)
 {
     VXHomePages::registerPage(VXHomePages::Devices, [] { return new VXDeviceContainerController; });
+    VXHomePages::registerPage(VXHomePages::MessageCenter, [] { return new VXMirraMessageCenterController; });
     VXHomePages::registerPage(VXHomePages::Settings, [updater] {
         return new VXSettingsViewController(VXSettingsServices{
             updater, [] { return ModeManager::manager().getModeState(); }, QStringLiteral(KESTROVA_VERSION), {}});

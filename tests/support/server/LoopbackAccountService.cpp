@@ -44,7 +44,7 @@ LoopbackAccountService::LoopbackAccountService(QString desKey) : desKey_(std::mo
     serve("POST", user + QStringLiteral("webAvatarUpload"), &LoopbackAccountService::uploadAvatar);
     serve("POST", user + QStringLiteral("logout"), &LoopbackAccountService::signedInOnly);
     serve("POST", user + QStringLiteral("updateUserInfo"), &LoopbackAccountService::updateInfo);
-    serve("POST", QStringLiteral("/Vocta/apiVXUserMessage/findAllList"), &LoopbackAccountService::signedInOnly);
+    serve("POST", QStringLiteral("/Vocta/apiVXUserMessage/findAllList"), &LoopbackAccountService::messageList);
     serve("POST", QStringLiteral("/Vocta/webFeedbackInfo/addFeedbackInfo"), &LoopbackAccountService::signedInOnly);
     serve("POST", QStringLiteral("/Vocta/apiVXBanner/findLastVXBanner"), &LoopbackAccountService::banner);
 }
@@ -142,6 +142,12 @@ LoopbackAccountService::Account LoopbackAccountService::account(const QString& a
 {
     std::lock_guard lock(mutex_);
     return accounts_.value(account);
+}
+
+void LoopbackAccountService::setMessages(const QJsonArray& messages)
+{
+    std::lock_guard lock(mutex_);
+    messages_ = messages;
 }
 
 std::vector<LoopbackAccountService::Call> LoopbackAccountService::calls() const
@@ -317,6 +323,18 @@ TestHttpServer::Response LoopbackAccountService::updateInfo(const Call& call)
 TestHttpServer::Response LoopbackAccountService::banner(const Call&)
 {
     return envelope(kSuccess, QJsonObject{{QStringLiteral("images"), QJsonArray{}}});
+}
+
+TestHttpServer::Response LoopbackAccountService::messageList(const Call& call)
+{
+    if (authorizedAccount(call).isEmpty()) {
+        return envelope(kNotSignedIn);
+    }
+    if (call.field != QLatin1String("messageJson")) {
+        return envelope(kUnreadablePayload);
+    }
+    std::lock_guard lock(mutex_);
+    return envelope(kSuccess, QJsonObject{{QStringLiteral("vXUserMessageList"), messages_}});
 }
 
 } // namespace testsupport

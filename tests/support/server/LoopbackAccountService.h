@@ -2,6 +2,7 @@
 
 #include "support/server/TestHttpServer.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
@@ -61,6 +62,10 @@ public:
     bool hasAccount(const QString& account) const;
     Account account(const QString& account) const;
 
+    // What the message list ("findAllList") answers a signed-in caller under
+    // "body"."vXUserMessageList" (empty until set); a request without "messageJson" gets 2004.
+    void setMessages(const QJsonArray& messages);
+
     std::vector<Call> calls() const;
     Call lastCall() const;
 
@@ -90,12 +95,14 @@ private:
     TestHttpServer::Response signedInOnly(const Call& call);
     TestHttpServer::Response updateInfo(const Call& call);
     TestHttpServer::Response banner(const Call& call);
+    TestHttpServer::Response messageList(const Call& call);
 
     TestHttpServer server_;
     QString desKey_;
     mutable std::mutex mutex_;
     QMap<QString, Account> accounts_;
     std::vector<Call> calls_;
+    QJsonArray messages_;
     int nextUserId_ = 1000;
 };
 
