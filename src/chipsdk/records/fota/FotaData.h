@@ -46,6 +46,8 @@ struct FotaData {
     std::atomic<std::uint32_t> mAgentProgramCmdCount{0};
     std::atomic<std::uint32_t> mPartnerBlockCount{0};
     std::atomic<std::uint32_t> mPartnerProgramCmdCount{0};
+    // The erase stage's command count, its progress total: the firmware controls store it when the erase stage
+    // starts, and the share of the progress at which the later stages start follows from it.
     std::atomic<std::uint32_t> mStartPortion{0};
     std::atomic<std::uint32_t> mPingNoRespCount{0};
     std::atomic<std::uint32_t> mOtherCount{0};

@@ -22,7 +22,8 @@ struct PartitionData {
     std::array<std::uint8_t, 32> mSha256{};
     // True until a compare task finds the device's digest equal: the block must be written.
     bool mIsDiff = true;
-    // True leaves the block out of the comparison.
+    // True when the device reports the block erased: it is left out of the comparison and not erased again
+    // (it is still programmed when it differs).
     bool mSkipCompare = false;
 };
 

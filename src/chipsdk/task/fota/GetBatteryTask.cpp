@@ -1,0 +1,21 @@
+#include "chipsdk/task/fota/GetBatteryTask.h"
+
+#include "chipsdk/command/fota/RcpGetBattery.h"
+
+namespace chipsdk {
+
+GetBatteryTask::GetBatteryTask(int handle) : FotaTask(handle, TaskEnum::GET_BATTERY_INFO, "GetBatteryTask", 2) {}
+
+void GetBatteryTask::genTaskCmdList()
+{
+    auto battery = newPacket<RcpGetBattery>("GET_BATTERY", fotaRecipient());
+    battery->mAgentClient = AgentClientEnum::AGENT;
+    append(battery);
+}
+
+std::shared_ptr<BaseMessage> GetBatteryTask::getResults()
+{
+    return std::make_shared<BaseMessage>();
+}
+
+} // namespace chipsdk

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "chipsdk/records/fota/StoragePageData.h"
+#include "chipsdk/task/fota/FotaTask.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace chipsdk {
+
+// Programs the differing partitions of the agent's list in 256-byte pages, each with its CRC-8, the handle's
+// pages-per-command at a time (2 for one device). Pages that are all 0xFF are left out: the erased flash holds
+// them already. Default record.
+//
+// Threads: as MarloBaseTask.
+class ProgramDiffFotaStorageTask final : public FotaTask {
+public:
+    explicit ProgramDiffFotaStorageTask(int handle);
+
+    void genTaskCmdList() override;
+    std::shared_ptr<BaseMessage> getResults() override;
+
+    // Appends one page-program command carrying `pages`; nothing for no pages.
+    void genCmd(std::vector<StoragePageData>& pages);
+};
+
+} // namespace chipsdk
