@@ -4,6 +4,17 @@
 
 namespace chipsdk {
 
+namespace {
+
+// The tick a thread is running, so that a pause inside it (sleepUntil) ends the tick's busy time while it waits.
+struct RunningTick {
+    const void* clock = nullptr;
+    bool* busy = nullptr;
+};
+thread_local RunningTick tRunningTick;
+
+} // namespace
+
 // A timer's waits. It is busy from its making until its first wait (its thread is still starting), and again
 // from each due tick until the tick is done: advance() waits for it meanwhile.
 class VirtualSdkClock::VirtualTickSource final : public SdkClock::TickSource {
@@ -16,9 +27,16 @@ public:
     }
     ~VirtualTickSource() override { tickDone(); }
 
-    bool waitForTick(TimePoint deadline, std::stop_token stop) override { return mClock->wait(deadline, stop, &mBusy); }
+    bool waitForTick(TimePoint deadline, std::stop_token stop) override
+    {
+        tRunningTick = {};
+        const bool due = mClock->wait(deadline, stop, &mBusy);
+        if (due) tRunningTick = {mClock.get(), &mBusy};
+        return due;
+    }
     void tickDone() override
     {
+        if (tRunningTick.busy == &mBusy) tRunningTick = {};
         std::lock_guard<std::mutex> guard(mClock->mMutex);
         mClock->endBusy(mBusy);
     }
@@ -36,7 +54,9 @@ SdkClock::TimePoint VirtualSdkClock::now()
 
 bool VirtualSdkClock::sleepUntil(TimePoint deadline, std::stop_token stop)
 {
-    return wait(deadline, stop, nullptr);
+    // Inside a tick of this clock the pause counts as the tick's wait: busy again once it is due.
+    bool* tickBusy = tRunningTick.clock == this ? tRunningTick.busy : nullptr;
+    return wait(deadline, stop, tickBusy);
 }
 
 std::unique_ptr<SdkClock::TickSource> VirtualSdkClock::makeTickSource()
@@ -63,7 +83,7 @@ bool VirtualSdkClock::wait(TimePoint deadline, const std::stop_token& stop, bool
     std::unique_lock<std::mutex> lock(mMutex);
     if (tickBusy != nullptr) endBusy(*tickBusy);
     const uint64_t waiter = ++mNextWaiter;
-    mWaiters.emplace(waiter, deadline);
+    mWaiters.emplace(waiter, Waiter{deadline, std::this_thread::get_id()});
     mChanged.notify_all();
     mChanged.wait(lock, [&] { return mNow >= deadline || stop.stop_requested(); });
     mWaiters.erase(waiter);
@@ -84,9 +104,9 @@ void VirtualSdkClock::advance(Duration delta)
         mChanged.wait(lock, [&] { return mBusy == 0; });
         bool found = false;
         TimePoint next = target;
-        for (const auto& [waiter, deadline] : mWaiters) {
-            if (deadline <= target && (!found || deadline < next)) {
-                next = deadline;
+        for (const auto& [id, waiter] : mWaiters) {
+            if (waiter.deadline <= target && (!found || waiter.deadline < next)) {
+                next = waiter.deadline;
                 found = true;
             }
         }
@@ -100,7 +120,7 @@ void VirtualSdkClock::advance(Duration delta)
         // Every thread due now leaves its wait (a timer among them turning busy) before the next step.
         mChanged.wait(lock, [&] {
             return std::none_of(mWaiters.begin(), mWaiters.end(),
-                                [&](const auto& entry) { return entry.second <= mNow; });
+                                [&](const auto& entry) { return entry.second.deadline <= mNow; });
         });
     }
 }
@@ -115,6 +135,23 @@ std::size_t VirtualSdkClock::waitingThreads()
 {
     std::lock_guard<std::mutex> guard(mMutex);
     return mWaiters.size();
+}
+
+std::optional<SdkClock::TimePoint> VirtualSdkClock::nextDeadline()
+{
+    std::lock_guard<std::mutex> guard(mMutex);
+    std::optional<TimePoint> next;
+    for (const auto& [id, waiter] : mWaiters)
+        if (!next || waiter.deadline < *next) next = waiter.deadline;
+    return next;
+}
+
+bool VirtualSdkClock::isWaiting(std::thread::id thread)
+{
+    std::lock_guard<std::mutex> guard(mMutex);
+    return std::any_of(mWaiters.begin(), mWaiters.end(), [&](const auto& entry) {
+        return entry.second.thread == thread && entry.second.deadline > mNow;
+    });
 }
 
 } // namespace chipsdk

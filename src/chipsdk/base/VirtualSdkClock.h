@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 namespace chipsdk {
 
@@ -18,7 +20,8 @@ namespace chipsdk {
 // timer started meanwhile has reached its first wait; then on to the next deadline, up to the target. So when
 // advance() returns, every tick that fell within the interval has run, in time order, and a timer re-armed by
 // a tick has been taken into account. Threads woken from sleepUntil are not waited for: they go on by
-// themselves.
+// themselves. A tick that sleeps on the clock (a pause inside a timer's task) is waiting meanwhile, not busy: time
+// moves on to its deadline, and from there advance() waits for the tick again.
 //
 // Threads: every member may be called from any thread, except advance(), which must not be called from a timer's
 // tick (it would wait for itself) nor while holding a lock that a tick needs.
@@ -39,6 +42,10 @@ public:
     Duration elapsed();
     // Threads currently waiting on this clock (timers between ticks and sleeping threads).
     std::size_t waitingThreads();
+    // The earliest deadline a thread waits for, if any thread waits.
+    std::optional<TimePoint> nextDeadline();
+    // Whether `thread` is blocked on this clock until a deadline still ahead (so only advance() moves it on).
+    bool isWaiting(std::thread::id thread);
 
 private:
     class VirtualTickSource;
@@ -51,8 +58,12 @@ private:
     std::condition_variable mChanged;
     TimePoint mNow{};
     uint64_t mNextWaiter = 0;
-    std::map<uint64_t, TimePoint> mWaiters; // waiter id -> deadline
-    int mBusy = 0;                          // tick sources started or woken and not yet back to waiting
+    struct Waiter {
+        TimePoint deadline;
+        std::thread::id thread;
+    };
+    std::map<uint64_t, Waiter> mWaiters; // by waiter id
+    int mBusy = 0;                       // tick sources started or woken and not yet back to waiting
 };
 
 } // namespace chipsdk

@@ -442,6 +442,14 @@ void MarloCommonControl::stopRspTimer()
     mRetiredTimers.push_back(std::move(mRspTimer));
 }
 
+void MarloCommonControl::retireTimer(std::unique_ptr<TimerThread> timer)
+{
+    if (!timer) return;
+    if (timer->isTimerThread()) timer->stopTimer(); // ends the loop after this tick; never joins itself
+    std::lock_guard<std::mutex> guard(mTimerLock);
+    mRetiredTimers.push_back(std::move(timer));
+}
+
 void MarloCommonControl::stopAllTimer()
 {
     stopRspTimer();
@@ -585,6 +593,7 @@ void MarloCommonControl::finishCurrentTask()
         else
             reportTaskNotRun(task, "has no result");
     }
+    onTaskFinished(task);
     runNextTask();
 }
 

@@ -155,6 +155,14 @@ protected:
         MarloCommonControl& mControl;
     };
 
+    // Runs after a finished task's record has been delivered and before the next task starts, under the lock.
+    virtual void onTaskFinished(const std::shared_ptr<MarloBaseTask>&) {}
+    // Takes a timer that is no longer wanted and destroys (joins) it once the outermost holder of the control's
+    // lock lets go, as the response timer is: one of its ticks may be waiting for that lock. Its owner makes sure a
+    // tick that still runs finds itself stale. A timer retired from its own tick ends its loop now and is joined
+    // later by another thread.
+    void retireTimer(std::unique_ptr<TimerThread> timer);
+
     void setCurrentTask(std::shared_ptr<MarloBaseTask> task);
     // Reports a failure record for a reported task that cannot run, so that its API call ends.
     void reportTaskNotRun(const std::shared_ptr<MarloBaseTask>& task, const std::string& reason);

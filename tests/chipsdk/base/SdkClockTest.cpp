@@ -157,6 +157,42 @@ TEST_F(VirtualSdkClockTest, ProtocolPausesGoThroughTheInstalledClock)
     EXPECT_EQ(log.times(), (std::vector<long long>{9250}));
 }
 
+TEST_F(VirtualSdkClockTest, APauseInsideATickLetsTimeMoveAndTheTickGoesOnAtItsEnd)
+{
+    // A reconnection tick pauses 500 ms before each reopen attempt, on the clock, inside the tick.
+    TimerThread timer(0, clock);
+    timer.setTimerTask([&] {
+        log.tick();
+        clock->sleepFor(500ms);
+        log.tick();
+        timer.stopTimer();
+    });
+    timer.startTimer(5000);
+
+    clock->advance(5200ms); // the tick sleeps: advance does not wait for it to finish
+    EXPECT_EQ(log.times(), (std::vector<long long>{5000}));
+    EXPECT_EQ(clock->nextDeadline(), SdkClock::TimePoint{} + 5500ms);
+    clock->advance(300ms); // the pause ends: advance waits until the tick has finished
+    EXPECT_EQ(log.times(), (std::vector<long long>{5000, 5500}));
+    EXPECT_FALSE(clock->nextDeadline().has_value());
+}
+
+TEST_F(VirtualSdkClockTest, TellsWhichThreadWaitsForADeadlineAhead)
+{
+    std::atomic<std::thread::id> sleeperId;
+    std::thread sleeper([&] {
+        sleeperId = std::this_thread::get_id();
+        clock->sleepFor(1000ms);
+    });
+    while (clock->waitingThreads() == 0) std::this_thread::yield();
+    EXPECT_TRUE(clock->isWaiting(sleeperId.load()));
+    EXPECT_FALSE(clock->isWaiting(std::this_thread::get_id()));
+    clock->advance(1000ms);
+    // Due now: no longer held by the clock, even before its thread has left the wait.
+    EXPECT_FALSE(clock->isWaiting(sleeperId.load()));
+    sleeper.join();
+}
+
 TEST(SteadySdkClock, StopRequestEndsALongSleepAtOnce)
 {
     SteadySdkClock clock;

@@ -5,9 +5,7 @@
 
 namespace chipsdk {
 
-CheckMmiStateTask::CheckMmiStateTask(int handle) : FotaTask(handle, TaskEnum::GET_MMI_STATE, "CheckMmiStateTask", 0)
-{
-}
+CheckMmiStateTask::CheckMmiStateTask(int handle) : FotaTask(handle, TaskEnum::GET_MMI_STATE, "CheckMmiStateTask", 0) {}
 
 CheckMmiStateTask::~CheckMmiStateTask() = default;
 

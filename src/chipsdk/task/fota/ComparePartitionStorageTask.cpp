@@ -43,8 +43,8 @@ FotaData::PartitionList* ComparePartitionStorageTask::listOf(AgentClientEnum rol
 {
     const auto data = fotaData();
     if (!data) return nullptr;
-    FotaData::PartitionList& list = role == AgentClientEnum::AGENT ? data->mAgentPartitionList
-                                                                   : data->mPartnerPartitionList;
+    FotaData::PartitionList& list =
+        role == AgentClientEnum::AGENT ? data->mAgentPartitionList : data->mPartnerPartitionList;
     // Cleared by a cancel meanwhile: the indexes no longer name anything.
     return list.size() == mListSize ? &list : nullptr;
 }

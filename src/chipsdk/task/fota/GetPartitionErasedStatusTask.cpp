@@ -20,8 +20,8 @@ void GetPartitionErasedStatusTask::genTaskCmdList()
     const std::size_t partitions = data->mAgentPartitionList.size();
 
     const MarloCmdRecipient recipient = fotaRecipient();
-    for (const auto& query : PartitionImage::planErasedStatusQueries(base, partitions, data->mBlockSize,
-                                                                     data->mEraseStatusQuerySize)) {
+    for (const auto& query :
+         PartitionImage::planErasedStatusQueries(base, partitions, data->mBlockSize, data->mEraseStatusQuerySize)) {
         const std::string text = "GET_PARTITION_ERASE_STATUS_" + PartitionImage::addressText(query.address);
         auto packet = newPacket<RcpStorageGetPartitionErasedStatus>(text, recipient, kFotaFrameFlags);
         packet->mRole = 0;
@@ -32,8 +32,8 @@ void GetPartitionErasedStatusTask::genTaskCmdList()
         mQueries.push_back({packet->mTag, query});
     }
     data->mAgentBlockCount = static_cast<std::uint32_t>(partitions);
-    data->mAgentProgramCmdCount =
-        programCommandCount(static_cast<std::uint32_t>(partitions), PartitionImage::pagesPerCommand(data->mPagesPerCommand));
+    data->mAgentProgramCmdCount = programCommandCount(static_cast<std::uint32_t>(partitions),
+                                                      PartitionImage::pagesPerCommand(data->mPagesPerCommand));
 }
 
 std::shared_ptr<BaseMessage> GetPartitionErasedStatusTask::getResults()
@@ -46,7 +46,8 @@ std::shared_ptr<BaseMessage> GetPartitionErasedStatusTask::getResults()
     const std::uint32_t blockSize = data->mBlockSize == 0 ? PartitionImage::kPartitionSize : data->mBlockSize.load();
     for (const SentQuery& sent : mQueries) {
         const auto found = mResultMap.find(sent.tag);
-        const auto result = found == mResultMap.end() ? nullptr : std::dynamic_pointer_cast<EraseStatusResult>(found->second);
+        const auto result =
+            found == mResultMap.end() ? nullptr : std::dynamic_pointer_cast<EraseStatusResult>(found->second);
         if (!result) continue;
         answers.push_back({sent.query.firstPartition, sent.query.length / blockSize, result->mAgentEraseStatus});
     }

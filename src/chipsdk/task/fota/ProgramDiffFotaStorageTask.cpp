@@ -19,9 +19,9 @@ void ProgramDiffFotaStorageTask::genTaskCmdList()
     std::vector<StoragePageData> pages = PartitionImage::pagesToProgram(data->mAgentPartitionList);
     const std::size_t perCommand = PartitionImage::pagesPerCommand(data->mPagesPerCommand);
     for (std::size_t first = 0; first < pages.size(); first += perCommand) {
-        std::vector<StoragePageData> group(pages.begin() + static_cast<std::ptrdiff_t>(first),
-                                           pages.begin() + static_cast<std::ptrdiff_t>(
-                                                               std::min(pages.size(), first + perCommand)));
+        std::vector<StoragePageData> group(
+            pages.begin() + static_cast<std::ptrdiff_t>(first),
+            pages.begin() + static_cast<std::ptrdiff_t>(std::min(pages.size(), first + perCommand)));
         genCmd(group);
     }
 }
@@ -30,9 +30,9 @@ void ProgramDiffFotaStorageTask::genCmd(std::vector<StoragePageData>& pages)
 {
     if (pages.empty()) return;
     const auto data = fotaData();
-    auto program = newPacket<RcpStoragePageProgram>(
-        "STORAGE_PAGE_PROGRAM_" + PartitionImage::addressText(pages.front().mAddress), fotaRecipient(),
-        kFotaFrameFlags);
+    auto program =
+        newPacket<RcpStoragePageProgram>("STORAGE_PAGE_PROGRAM_" + PartitionImage::addressText(pages.front().mAddress),
+                                         fotaRecipient(), kFotaFrameFlags);
     if (data) program->mStorageType = data->mAgentStorageType;
     program->mPageCount = static_cast<std::uint8_t>(pages.size());
     program->mPages = pages;

@@ -3,7 +3,8 @@
 namespace chipsdk {
 
 QueryFwVersionTask::QueryFwVersionTask(int handle)
-    : FotaStateQueryTask(handle, TaskEnum::READ_FW_VERSION, "QueryFwVersionTask", Shape{.readVersion = true, .startFota = false, .stateQueryFlags = 0})
+    : FotaStateQueryTask(handle, TaskEnum::READ_FW_VERSION, "QueryFwVersionTask",
+                         Shape{.readVersion = true, .startFota = false, .stateQueryFlags = 0})
 {
 }
 

@@ -3,7 +3,8 @@
 namespace chipsdk {
 
 QuerySingleFotaInfoTask::QuerySingleFotaInfoTask(int handle)
-    : FotaStateQueryTask(handle, TaskEnum::QUERY_SINGLE_FOTA_INFO, "QuerySingleFotaInfoTask", Shape{.readVersion = true, .startFota = true, .stateQueryFlags = 0})
+    : FotaStateQueryTask(handle, TaskEnum::QUERY_SINGLE_FOTA_INFO, "QuerySingleFotaInfoTask",
+                         Shape{.readVersion = true, .startFota = true, .stateQueryFlags = 0})
 {
 }
 

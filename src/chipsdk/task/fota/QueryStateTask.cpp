@@ -3,7 +3,8 @@
 namespace chipsdk {
 
 QueryStateTask::QueryStateTask(int handle)
-    : FotaStateQueryTask(handle, TaskEnum::QUERY_STATE_TASK, "QueryStateTask", Shape{.readVersion = false, .startFota = false, .stateQueryFlags = kFotaFrameFlags})
+    : FotaStateQueryTask(handle, TaskEnum::QUERY_STATE_TASK, "QueryStateTask",
+                         Shape{.readVersion = false, .startFota = false, .stateQueryFlags = kFotaFrameFlags})
 {
 }
 

@@ -1,0 +1,58 @@
+#include "support/sim/chip/JobThread.h"
+
+namespace chipsim {
+
+JobThread::JobThread() : mThread([this] { run(); }) {}
+
+JobThread::~JobThread()
+{
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mStopping = true;
+    }
+    mWake.notify_all();
+    mThread.join();
+}
+
+void JobThread::post(std::function<void()> job)
+{
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mJobs.push_back(std::move(job));
+    }
+    mWake.notify_all();
+}
+
+bool JobThread::isSettled(chipsdk::VirtualSdkClock& clock)
+{
+    std::unique_lock<std::mutex> lock(mLock);
+    if (!mJobs.empty()) return false;
+    if (!mBusy) return true;
+    lock.unlock();
+    return clock.isWaiting(mThread.get_id());
+}
+
+void JobThread::waitIdle()
+{
+    std::unique_lock<std::mutex> lock(mLock);
+    mIdle.wait(lock, [this] { return mJobs.empty() && !mBusy; });
+}
+
+void JobThread::run()
+{
+    std::unique_lock<std::mutex> lock(mLock);
+    for (;;) {
+        mWake.wait(lock, [this] { return mStopping || !mJobs.empty(); });
+        if (mJobs.empty()) return;
+        auto job = std::move(mJobs.front());
+        mJobs.pop_front();
+        mBusy = true;
+        lock.unlock();
+        job();
+        lock.lock();
+        mBusy = false;
+        mIdle.notify_all();
+    }
+}
+
+} // namespace chipsim
