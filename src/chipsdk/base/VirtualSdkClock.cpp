@@ -146,6 +146,12 @@ std::optional<SdkClock::TimePoint> VirtualSdkClock::nextDeadline()
     return next;
 }
 
+bool VirtualSdkClock::hasBusyTicks()
+{
+    std::lock_guard<std::mutex> guard(mMutex);
+    return mBusy > 0;
+}
+
 bool VirtualSdkClock::isWaiting(std::thread::id thread)
 {
     std::lock_guard<std::mutex> guard(mMutex);

@@ -46,6 +46,8 @@ public:
     std::optional<TimePoint> nextDeadline();
     // Whether `thread` is blocked on this clock until a deadline still ahead (so only advance() moves it on).
     bool isWaiting(std::thread::id thread);
+    // Whether a timer is between its start and its first wait, or running a tick (advance() would wait for it).
+    bool hasBusyTicks();
 
 private:
     class VirtualTickSource;

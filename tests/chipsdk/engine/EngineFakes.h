@@ -7,6 +7,7 @@
 #include "chipsdk/link/AbstractHost.h"
 #include "chipsdk/records/registry/IDeviceRegistry.h"
 #include "chipsdk/task/MarloBaseTask.h"
+#include "support/sim/chip/JobThread.h"
 
 #include <condition_variable>
 #include <deque>
@@ -143,19 +144,10 @@ public:
 // on a receive thread of its own, as the real host's receive thread delivers them.
 class FakeHost : public AbstractHost {
 public:
-    FakeHost() : AbstractHost(0)
-    {
-        scheduler().setNextItemPause(std::chrono::microseconds(0));
-        mWorker = std::thread([this] { run(); });
-    }
+    FakeHost() : AbstractHost(0) { scheduler().setNextItemPause(std::chrono::microseconds(0)); }
     ~FakeHost() override
     {
-        {
-            std::lock_guard<std::mutex> guard(mLock);
-            mStopping = true;
-        }
-        mWake.notify_all();
-        mWorker.join();
+        mReceiver.waitIdle();
         mTxScheduler->clear();
     }
 
@@ -196,11 +188,7 @@ public:
         post([this, error] { mStateListenerMgr->onHostError(error); });
     }
     // Waits until everything injected so far has been delivered.
-    void waitIdle()
-    {
-        std::unique_lock<std::mutex> lock(mLock);
-        mIdle.wait(lock, [this] { return mJobs.empty() && !mBusy; });
-    }
+    void waitIdle() { mReceiver.waitIdle(); }
 
     bool autoSchedule = true;
     Recorder<Bytes> frames;
@@ -208,38 +196,9 @@ public:
     Recorder<bool> consumed;
 
 private:
-    void post(std::function<void()> job)
-    {
-        {
-            std::lock_guard<std::mutex> guard(mLock);
-            mJobs.push_back(std::move(job));
-        }
-        mWake.notify_all();
-    }
-    void run()
-    {
-        std::unique_lock<std::mutex> lock(mLock);
-        for (;;) {
-            mWake.wait(lock, [this] { return mStopping || !mJobs.empty(); });
-            if (mJobs.empty()) return;
-            auto job = std::move(mJobs.front());
-            mJobs.pop_front();
-            mBusy = true;
-            lock.unlock();
-            job();
-            lock.lock();
-            mBusy = false;
-            mIdle.notify_all();
-        }
-    }
+    void post(std::function<void()> job) { mReceiver.post(std::move(job)); }
 
-    std::mutex mLock;
-    std::condition_variable mWake;
-    std::condition_variable mIdle;
-    std::deque<std::function<void()>> mJobs;
-    bool mBusy = false;
-    bool mStopping = false;
-    std::thread mWorker;
+    chipsim::JobThread mReceiver;
 };
 
 class FakeApiListener : public IApiScheduleListener {

@@ -27,9 +27,4 @@ void DiffFlashPartitionEraseStorageTask::genTaskCmdList()
     }
 }
 
-std::shared_ptr<BaseMessage> DiffFlashPartitionEraseStorageTask::getResults()
-{
-    return std::make_shared<BaseMessage>();
-}
-
 } // namespace chipsdk

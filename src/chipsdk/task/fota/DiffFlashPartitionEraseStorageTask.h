@@ -15,7 +15,6 @@ public:
     explicit DiffFlashPartitionEraseStorageTask(int handle);
 
     void genTaskCmdList() override;
-    std::shared_ptr<BaseMessage> getResults() override;
 };
 
 } // namespace chipsdk

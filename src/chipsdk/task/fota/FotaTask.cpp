@@ -14,6 +14,11 @@ FotaTask::FotaTask(int handle, TaskEnum taskEnum, const std::string& className, 
     mPriority = priority;
 }
 
+std::shared_ptr<BaseMessage> FotaTask::getResults()
+{
+    return std::make_shared<BaseMessage>();
+}
+
 std::shared_ptr<FotaData> FotaTask::fotaData() const
 {
     return FotaDataMap::getInstance()->GetFotaData(static_cast<short>(mHandle));

@@ -15,9 +15,9 @@ namespace chipsdk {
 // What the firmware-update tasks share: the handle's update state, the route every firmware packet of the handle
 // takes, and the building of a packet under its tag.
 //
-// A packet's tag is a fixed text followed by the handle ("QUERY_FOTA_STATE(0x0100)"); the task finds the packet's
-// answer under it. The route is read when the task becomes current, so a route changed after the task was made
-// still applies.
+// A task's record is a default one unless it says otherwise. A packet's tag is a fixed text followed by the handle
+// ("QUERY_FOTA_STATE(0x0100)"); the task finds the packet's answer under it. The route is read when the task becomes
+// current, so a route changed after the task was made still applies.
 //
 // Threads: as MarloBaseTask (the engine calls the task under its control's lock).
 class FotaTask : public MarloBaseTask {
@@ -26,6 +26,10 @@ public:
     static constexpr std::uint8_t kFotaFrameFlags = 0x10;
 
     FotaTask(int handle, TaskEnum taskEnum, const std::string& className, int32_t priority);
+
+    // A record as its constructor leaves it (code all ones, status 0): what the stage tasks return, their effects
+    // being the handle's update state and their skip type.
+    std::shared_ptr<BaseMessage> getResults() override;
 
     // The tag of a packet of this task: `text` followed by the handle.
     std::string tagOf(const std::string& text) const { return ByteUtility::HandleTag(text, mHandle); }

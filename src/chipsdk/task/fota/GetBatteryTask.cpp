@@ -13,9 +13,4 @@ void GetBatteryTask::genTaskCmdList()
     append(battery);
 }
 
-std::shared_ptr<BaseMessage> GetBatteryTask::getResults()
-{
-    return std::make_shared<BaseMessage>();
-}
-
 } // namespace chipsdk

@@ -14,7 +14,6 @@ public:
     explicit GetBatteryTask(int handle);
 
     void genTaskCmdList() override;
-    std::shared_ptr<BaseMessage> getResults() override;
 };
 
 } // namespace chipsdk

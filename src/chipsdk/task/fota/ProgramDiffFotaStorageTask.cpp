@@ -39,9 +39,4 @@ void ProgramDiffFotaStorageTask::genCmd(std::vector<StoragePageData>& pages)
     append(program);
 }
 
-std::shared_ptr<BaseMessage> ProgramDiffFotaStorageTask::getResults()
-{
-    return std::make_shared<BaseMessage>();
-}
-
 } // namespace chipsdk

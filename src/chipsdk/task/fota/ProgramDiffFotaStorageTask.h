@@ -18,7 +18,6 @@ public:
     explicit ProgramDiffFotaStorageTask(int handle);
 
     void genTaskCmdList() override;
-    std::shared_ptr<BaseMessage> getResults() override;
 
     // Appends one page-program command carrying `pages`; nothing for no pages.
     void genCmd(std::vector<StoragePageData>& pages);

@@ -14,9 +14,4 @@ void QueryFotaStartInfoTask::genTaskCmdList()
     append(newPacket<RcpFotaInquiry>("INQUIRY_FOTA", fotaRecipient()));
 }
 
-std::shared_ptr<BaseMessage> QueryFotaStartInfoTask::getResults()
-{
-    return std::make_shared<BaseMessage>();
-}
-
 } // namespace chipsdk

@@ -13,7 +13,6 @@ public:
     explicit QueryFotaStartInfoTask(int handle);
 
     void genTaskCmdList() override;
-    std::shared_ptr<BaseMessage> getResults() override;
 };
 
 } // namespace chipsdk

@@ -14,9 +14,4 @@ void StartTransactionTask::genTaskCmdList()
     append(newPacket<RcpStartTransaction>("START_TRANSACTION", fotaRecipient()));
 }
 
-std::shared_ptr<BaseMessage> StartTransactionTask::getResults()
-{
-    return std::make_shared<BaseMessage>();
-}
-
 } // namespace chipsdk

@@ -12,7 +12,6 @@ public:
     explicit StartTransactionTask(int handle);
 
     void genTaskCmdList() override;
-    std::shared_ptr<BaseMessage> getResults() override;
 };
 
 } // namespace chipsdk

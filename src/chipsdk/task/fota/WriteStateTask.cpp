@@ -16,9 +16,4 @@ void WriteStateTask::genTaskCmdList()
     append(write);
 }
 
-std::shared_ptr<BaseMessage> WriteStateTask::getResults()
-{
-    return std::make_shared<BaseMessage>();
-}
-
 } // namespace chipsdk

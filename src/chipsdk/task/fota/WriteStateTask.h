@@ -16,7 +16,6 @@ public:
     explicit WriteStateTask(int handle);
 
     void genTaskCmdList() override;
-    std::shared_ptr<BaseMessage> getResults() override;
 
     int32_t mRole;
     int32_t mState = 0xFFFF;

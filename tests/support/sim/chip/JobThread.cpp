@@ -32,6 +32,12 @@ bool JobThread::isSettled(chipsdk::VirtualSdkClock& clock)
     return clock.isWaiting(mThread.get_id());
 }
 
+bool JobThread::isIdle()
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mJobs.empty() && !mBusy;
+}
+
 void JobThread::waitIdle()
 {
     std::unique_lock<std::mutex> lock(mLock);

@@ -26,6 +26,8 @@ public:
 
     void post(std::function<void()> job);
     bool isSettled(chipsdk::VirtualSdkClock& clock);
+    // No job waits and none runs.
+    bool isIdle();
     // Blocks until every job posted so far has run (only when no job waits for virtual time).
     void waitIdle();
     std::thread::id id() const { return mThread.get_id(); }

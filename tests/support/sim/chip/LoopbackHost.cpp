@@ -3,7 +3,7 @@
 namespace chipsim {
 
 LoopbackHost::LoopbackHost(int handle, std::shared_ptr<LoopbackPeer> peer)
-    : AbstractHost(handle), mPeer(std::move(peer))
+    : AbstractHost(handle), mPeer(std::move(peer)), mClock(chipsdk::SdkClock::current())
 {
     scheduler().setNextItemPause(std::chrono::microseconds(0));
 }
@@ -32,6 +32,7 @@ bool LoopbackHost::send(const std::vector<uint8_t>& frame)
     {
         std::lock_guard<std::mutex> guard(mLock);
         mSent.push_back(frame);
+        mSentTimes.push_back(mClock->now());
     }
     if (!isOpened()) {
         noticeLoss();
@@ -75,9 +76,20 @@ std::vector<LoopbackHost::Frame> LoopbackHost::sentFrames()
     return mSent;
 }
 
+std::vector<chipsdk::SdkClock::TimePoint> LoopbackHost::sentTimes()
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mSentTimes;
+}
+
 void LoopbackHost::deliver(const Frame& frame)
 {
+    const int inFlight = ++mInFlight;
+    int most = mMostInFlight.load();
+    while (inFlight > most && !mMostInFlight.compare_exchange_weak(most, inFlight)) {
+    }
     mReceiver.post([this, frame] {
+        --mInFlight;
         Frame copy = frame;
         mDataListenerMgr->onHostPacketReceived(copy);
     });

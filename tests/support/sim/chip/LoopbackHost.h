@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chipsdk/base/SdkClock.h"
 #include "chipsdk/link/AbstractHost.h"
 #include "support/sim/chip/JobThread.h"
 
@@ -32,6 +33,8 @@ public:
 // The link goes away when the peer does (a device rebooting) or when the test unplugs it: the host then reports
 // the disconnection once to its state listeners, and frames sent meanwhile are lost.
 //
+// Send times are read off the SDK clock in force when the host is made.
+//
 // Thread-safe.
 class LoopbackHost final : public chipsdk::AbstractHost {
 public:
@@ -57,8 +60,13 @@ public:
 
     // Every frame the SDK sent (also those lost while the link was gone), in order.
     std::vector<Frame> sentFrames();
+    // The SDK clock's time at which each frame was sent.
+    std::vector<chipsdk::SdkClock::TimePoint> sentTimes();
+    // The most answers that were on their way to the receive thread at one time: the commands in flight.
+    int mostAnswersInFlight() const { return mMostInFlight.load(); }
     int reopenAttempts() const { return mReopenAttempts.load(); }
     bool isSettled(chipsdk::VirtualSdkClock& clock) { return mReceiver.isSettled(clock); }
+    bool isIdle() { return mReceiver.isIdle(); }
     JobThread& receiver() { return mReceiver; }
 
 private:
@@ -69,6 +77,10 @@ private:
     std::shared_ptr<LoopbackPeer> mPeer;
     std::mutex mLock;
     std::vector<Frame> mSent;
+    std::vector<chipsdk::SdkClock::TimePoint> mSentTimes;
+    std::shared_ptr<chipsdk::SdkClock> mClock;
+    std::atomic<int> mInFlight{0};
+    std::atomic<int> mMostInFlight{0};
     std::atomic<bool> mUnplugged{false};
     std::atomic<bool> mLinkUp{true};
     std::atomic<int> mReopenAttempts{0};

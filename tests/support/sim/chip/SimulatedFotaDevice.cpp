@@ -71,20 +71,39 @@ SimulatedFotaDevice::Frame SimulatedFotaDevice::roleHandoverReport(uint8_t resul
 bool SimulatedFotaDevice::isPresent()
 {
     std::lock_guard<std::mutex> guard(mLock);
-    return !(mRebooting && !mSettings.remote);
+    return !mUnplugged && !(mRebooting && !mSettings.remote);
 }
 
 bool SimulatedFotaDevice::reopenAttempt()
 {
     std::lock_guard<std::mutex> guard(mLock);
+    if (mUnplugged) return false;
     if (mRebooting && !mSettings.remote && !mSettings.rebootNeverReturns && --mAttemptsLeft <= 0) finishReboot();
     return !(mRebooting && !mSettings.remote);
+}
+
+void SimulatedFotaDevice::unplug()
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    mUnplugged = true;
+}
+
+void SimulatedFotaDevice::plugIn()
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    mUnplugged = false;
+}
+
+void SimulatedFotaDevice::onCommand(uint16_t rcpId, int nth, CommandHook hook)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    mHooks[{rcpId, nth}] = std::move(hook);
 }
 
 void SimulatedFotaDevice::finishReboot()
 {
     mRebooting = false;
-    if (mCommitGood) {
+    if (mCommitGood && !mSettings.commitFails) {
         mVersion = mSettings.newVersion;
         mState = kStateCommitted;
     }
@@ -163,25 +182,46 @@ std::vector<SimulatedFotaDevice::Frame> SimulatedFotaDevice::handle(const Frame&
     const auto payload = reader.bytesAt(7, *length - 2u);
     if (!payload || *type != kCommand) return {};
 
-    std::lock_guard<std::mutex> guard(mLock);
-    mCommands.emplace_back(*rcpId, *payload);
-    const bool toAttached = *recipient == 0x00;
+    std::vector<Frame> answers;
+    CommandHook hook;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        if (mUnplugged) return {};
+        mCommands.emplace_back(*rcpId, *payload);
+        answers = answersTo(*recipient, *rcpId, *payload);
+        const int nth = static_cast<int>(std::count_if(mCommands.begin(), mCommands.end(),
+                                                       [&](const auto& command) { return command.first == *rcpId; }));
+        if (auto found = mHooks.find({*rcpId, nth}); found != mHooks.end()) {
+            hook = std::move(found->second);
+            mHooks.erase(found);
+        }
+    }
+    if (hook) {
+        for (Frame& extra : hook()) answers.push_back(std::move(extra));
+    }
+    return answers;
+}
+
+std::vector<SimulatedFotaDevice::Frame> SimulatedFotaDevice::answersTo(uint8_t recipient, uint16_t rcpId,
+                                                                       const std::vector<uint8_t>& payload)
+{
+    const bool toAttached = recipient == 0x00;
     const bool toUpdated = toAttached != mSettings.remote;
-    if (mSettings.remote && toAttached && *rcpId == 0x2C80) {
+    if (mSettings.remote && toAttached && rcpId == 0x2C80) {
         // The attached device knows whether the one behind it is back.
         if (mRebooting && !mSettings.rebootNeverReturns && --mAttemptsLeft <= 0) finishReboot();
-        if (mSilent.count(*rcpId) != 0) return {};
-        return {answer(*recipient, kResponse, *rcpId, {mRebooting ? kMmiDisconnected : mMmiState})};
+        if (mSilent.count(rcpId) != 0) return {};
+        return {answer(recipient, kResponse, rcpId, {mRebooting ? kMmiDisconnected : mMmiState})};
     }
-    if (!toUpdated || mRebooting || mSilent.count(*rcpId) != 0) return {};
-    if (auto dropped = mDropped.find(*rcpId); dropped != mDropped.end() && dropped->second > 0) {
+    if (!toUpdated || mRebooting || mSilent.count(rcpId) != 0) return {};
+    if (auto dropped = mDropped.find(rcpId); dropped != mDropped.end() && dropped->second > 0) {
         --dropped->second;
         return {};
     }
     uint8_t answerType = kResponse;
-    const auto reply = respond(*rcpId, *payload, answerType);
+    const auto reply = respond(rcpId, payload, answerType);
     if (!reply) return {};
-    return {answer(*recipient, answerType, *rcpId, *reply)};
+    return {answer(recipient, answerType, rcpId, *reply)};
 }
 
 std::optional<std::vector<uint8_t>> SimulatedFotaDevice::respond(uint16_t rcpId, const std::vector<uint8_t>& payload,
@@ -218,7 +258,7 @@ std::optional<std::vector<uint8_t>> SimulatedFotaDevice::respond(uint16_t rcpId,
         case 0x1C06: { // write state
             const auto state = in.uint16At(0);
             if (!state) return out.u8(kStatusMalformed).bytes();
-            if (!failing) mState = *state;
+            if (!failing && !mSettings.stateWritesIgnored) mState = *state;
             return out.u8(st).bytes();
         }
         case 0x0433:   // erased status

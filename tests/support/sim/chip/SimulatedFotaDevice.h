@@ -3,6 +3,7 @@
 #include "support/sim/chip/LoopbackHost.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -53,7 +54,15 @@ public:
         bool rebootNeverReturns = false;
         // The device at recipient 0x00 is the one updated; otherwise the device behind it (any other recipient).
         bool remote = false;
+        // The device comes back from the commit's reboot with its old image (the commit failed).
+        bool commitFails = false;
+        // State writes are answered but not kept (a device that loses its state).
+        bool stateWritesIgnored = false;
     };
+
+    // Runs after the device answered the `nth` command (from 1) with `rcpId`, outside the device's lock; the
+    // frames it returns follow the answer (a stop request, a notification). It may call the device.
+    using CommandHook = std::function<std::vector<Frame>()>;
 
     static constexpr uint16_t kStateCommitted = 0x0101;
     static constexpr uint16_t kStateVerified = 0x0211;
@@ -76,6 +85,10 @@ public:
     void setMmiState(uint8_t state);
     // The next `count` answers to `rcpId` are withheld, later ones are sent.
     void dropAnswers(uint16_t rcpId, int count);
+    void onCommand(uint16_t rcpId, int nth, CommandHook hook);
+    // The device is unplugged: it answers nothing and cannot be opened until it is plugged in again.
+    void unplug();
+    void plugIn();
 
     // Frames the device sends on its own.
     static Frame stopRequest(uint8_t reason, uint8_t first = 0x01, uint8_t second = 0x02, uint8_t recipient = 0x00);
@@ -98,6 +111,7 @@ public:
 
 private:
     static Frame answer(uint8_t recipient, uint8_t type, uint16_t rcpId, const std::vector<uint8_t>& payload);
+    std::vector<Frame> answersTo(uint8_t recipient, uint16_t rcpId, const std::vector<uint8_t>& payload);
     std::optional<std::vector<uint8_t>> respond(uint16_t rcpId, const std::vector<uint8_t>& payload, uint8_t& type);
     uint8_t status(uint16_t rcpId) const;
     bool blockErased(std::size_t offset) const;
@@ -119,6 +133,8 @@ private:
     std::set<uint16_t> mSilent;
     std::map<uint16_t, uint8_t> mFailing;
     std::map<uint16_t, int> mDropped;
+    std::map<std::pair<uint16_t, int>, CommandHook> mHooks;
+    bool mUnplugged = false;
     std::vector<std::pair<uint16_t, std::vector<uint8_t>>> mCommands;
 };
 

@@ -1,0 +1,203 @@
+#pragma once
+
+#include "FotaTaskSupport.h"
+#include "chipsdk/base/VirtualSdkClock.h"
+#include "chipsdk/control/fota/BaseFotaControl.h"
+#include "chipsdk/engine/IEngineDevice.h"
+#include "chipsdk/records/registry/IDeviceRegistry.h"
+#include "support/sim/chip/JobThread.h"
+#include "support/sim/chip/LoopbackHost.h"
+#include "support/sim/chip/VirtualTimeDriver.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fotatest {
+
+using namespace std::chrono_literals;
+
+// The device object the engine and the tasks find for the rig's handle: its link state, and the commit flag of
+// the control under test (a disconnection while committing is the expected reboot).
+class RigDevice final : public chipsdk::IRegisteredDevice, public chipsdk::IEngineDevice {
+public:
+    unsigned char GetConnectionMode() const override { return connectionMode.load(); }
+    unsigned char GetRoleByte() const override { return 0x80; }
+    int GetConnectedDeviceType() const override { return connectedType.load(); }
+    void SetAgentChannelFlag(bool) override {}
+    bool GetDfuCommitFlag() const override
+    {
+        auto* current = control.load();
+        return current != nullptr && current->GetCommitFlag();
+    }
+
+    std::atomic<unsigned char> connectionMode{0};
+    std::atomic<int> connectedType{0};
+    std::atomic<chipsdk::BaseFotaControl*> control{nullptr};
+};
+
+class RigRegistry final : public chipsdk::IDeviceRegistry {
+public:
+    explicit RigRegistry(unsigned short handle) : mHandle(handle) {}
+    std::shared_ptr<chipsdk::IRegisteredDevice> GetHandlerByHandle(unsigned short handle) const override
+    {
+        return handle == mHandle ? device : nullptr;
+    }
+    chipsdk::MarloRelayDst GetRelayDst() const override { return {}; }
+    void SetRelayDst(chipsdk::MarloRelayDst) override {}
+
+    std::shared_ptr<RigDevice> device = std::make_shared<RigDevice>();
+
+private:
+    unsigned short mHandle;
+};
+
+// A firmware-update control over the loopback host and a simulated device, on a virtual clock that only the test
+// moves (VirtualTimeDriver). API calls that may pause go through call(), on a caller thread of their own.
+template <typename Control>
+class FotaControlRig {
+public:
+    static constexpr uint16_t kHandle = 0x0200;
+
+    explicit FotaControlRig(chipsim::SimulatedFotaDevice::Settings settings, chipsdk::MarloCmdRecipient route = {})
+        : data(packettest::freshFotaData(kHandle)),
+          device(std::make_shared<chipsim::SimulatedFotaDevice>(settings)),
+          host(std::make_shared<chipsim::LoopbackHost>(kHandle, device))
+    {
+        storeTargetDeviceRole(*data, route);
+        if (route == chipsdk::RECIPIENT_REMOTE) registry->device->connectedType = 1;
+        control = std::make_unique<Control>(kHandle, host, nullptr);
+        registry->device->control = control.get();
+        control->init();
+        control->setResultObserver([this](const chipsdk::BaseMessage& message) {
+            const std::size_t sent = host->sentFrames().size();
+            std::lock_guard<std::mutex> guard(mRecordsLock);
+            mRecords.push_back(message);
+            mSentAtRecord.push_back(sent);
+        });
+    }
+
+    ~FotaControlRig()
+    {
+        driver.drain();
+        registry->device->control = nullptr;
+        control.reset();
+    }
+
+    // The image the run writes, as the device expects it and as the run's file.
+    chipsdk::FotaSettings settingsFor(const Bytes& image, int32_t battery = 20)
+    {
+        chipsdk::FotaSettings settings;
+        settings.mBatteryThreshold = battery;
+        settings.mAgentBinPath = writeFirmwareFile("run-image.bin", image);
+        return settings;
+    }
+
+    // Runs `operation` on the caller thread and lets everything it starts happen.
+    void call(std::function<void()> operation)
+    {
+        caller.post(std::move(operation));
+        driver.settle();
+    }
+    void settle() { driver.settle(); }
+    bool runUntil(const std::function<bool()>& done, chipsdk::SdkClock::Duration limit = 600s)
+    {
+        return driver.runUntil(done, limit);
+    }
+    void advance(chipsdk::SdkClock::Duration delta) { driver.advance(delta); }
+
+    long long elapsedMs() { return std::chrono::duration_cast<std::chrono::milliseconds>(clock->elapsed()).count(); }
+
+    std::vector<chipsdk::BaseMessage> records()
+    {
+        std::lock_guard<std::mutex> guard(mRecordsLock);
+        return mRecords;
+    }
+    void clearRecords()
+    {
+        std::lock_guard<std::mutex> guard(mRecordsLock);
+        mRecords.clear();
+        mSentAtRecord.clear();
+    }
+    // How many frames the host had sent when the first record with `code` came; 0 when none came.
+    std::size_t framesSentBefore(uint32_t code)
+    {
+        std::lock_guard<std::mutex> guard(mRecordsLock);
+        for (std::size_t i = 0; i < mRecords.size(); ++i)
+            if (mRecords[i].code == code) return mSentAtRecord[i];
+        return 0;
+    }
+    // The first record with `code`, if any.
+    std::optional<chipsdk::BaseMessage> recordWith(uint32_t code)
+    {
+        for (const auto& record : records())
+            if (record.code == code) return record;
+        return std::nullopt;
+    }
+    // "code status text" of every record but the engine's per-command notices and the progress.
+    std::vector<std::string> events()
+    {
+        std::vector<std::string> lines;
+        for (const auto& record : records()) {
+            const std::string text = record.textString();
+            if (record.code == chipsdk::MarloCommonControl::kCodeStarted && text.rfind("start command", 0) == 0)
+                continue;
+            if (record.code == chipsdk::BaseFotaControl::kCodeProgress) continue;
+            lines.push_back(std::to_string(static_cast<int32_t>(record.code)) + " " + std::to_string(record.status) +
+                            " " + text);
+        }
+        return lines;
+    }
+    // The tasks the engine started, in order, without their handle.
+    std::vector<std::string> startedTasks()
+    {
+        std::vector<std::string> names;
+        for (const auto& record : records()) {
+            const std::string text = record.textString();
+            if (record.code != chipsdk::MarloCommonControl::kCodeStarted || text.rfind("start task ", 0) != 0) continue;
+            names.push_back(text.substr(11, text.find('(') - 11));
+        }
+        return names;
+    }
+    std::vector<int> progress()
+    {
+        std::vector<int> values;
+        for (const auto& record : records())
+            if (record.code == chipsdk::BaseFotaControl::kCodeProgress)
+                values.push_back(std::stoi(record.textString()));
+        return values;
+    }
+    bool hasEvent(const std::string& line)
+    {
+        const auto all = events();
+        return std::find(all.begin(), all.end(), line) != all.end();
+    }
+    std::function<bool()> eventSeen(const std::string& line)
+    {
+        return [this, line] { return hasEvent(line); };
+    }
+
+    std::shared_ptr<chipsdk::VirtualSdkClock> clock = std::make_shared<chipsdk::VirtualSdkClock>();
+    chipsdk::ScopedSdkClock installedClock{clock};
+    std::shared_ptr<RigRegistry> registry = std::make_shared<RigRegistry>(kHandle);
+    chipsdk::ScopedDeviceRegistry installedRegistry{registry};
+    std::shared_ptr<chipsdk::FotaData> data;
+    std::shared_ptr<chipsim::SimulatedFotaDevice> device;
+    std::shared_ptr<chipsim::LoopbackHost> host;
+    chipsim::JobThread caller;
+    chipsim::VirtualTimeDriver driver{clock, {&host->receiver(), &caller}};
+    std::unique_ptr<Control> control;
+
+private:
+    std::mutex mRecordsLock;
+    std::vector<chipsdk::BaseMessage> mRecords;
+    std::vector<std::size_t> mSentAtRecord;
+};
+
+} // namespace fotatest

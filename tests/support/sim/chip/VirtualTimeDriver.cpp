@@ -1,0 +1,61 @@
+#include "support/sim/chip/VirtualTimeDriver.h"
+
+#include <chrono>
+#include <thread>
+
+namespace chipsim {
+
+VirtualTimeDriver::VirtualTimeDriver(std::shared_ptr<chipsdk::VirtualSdkClock> clock,
+                                     std::initializer_list<JobThread*> threads)
+    : mClock(std::move(clock)), mThreads(threads)
+{
+}
+
+void VirtualTimeDriver::settle()
+{
+    auto settled = [this] {
+        if (mClock->hasBusyTicks()) return false;
+        for (JobThread* thread : mThreads)
+            if (!thread->isSettled(*mClock)) return false;
+        return true;
+    };
+    while (!settled()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
+bool VirtualTimeDriver::runUntil(const std::function<bool()>& done, Duration limit)
+{
+    const auto end = mClock->now() + limit;
+    for (;;) {
+        settle();
+        if (done()) return true;
+        const auto next = mClock->nextDeadline();
+        if (!next || *next > end) return false;
+        mClock->advance(*next - mClock->now());
+    }
+}
+
+void VirtualTimeDriver::advance(Duration delta)
+{
+    const auto end = mClock->now() + delta;
+    for (;;) {
+        settle();
+        const auto next = mClock->nextDeadline();
+        if (!next || *next > end) break;
+        mClock->advance(*next - mClock->now());
+    }
+    mClock->advance(end - mClock->now());
+    settle();
+}
+
+void VirtualTimeDriver::drain()
+{
+    for (int step = 0; step < 1000; ++step) {
+        settle();
+        bool idle = true;
+        for (JobThread* thread : mThreads) idle = idle && thread->isIdle();
+        if (idle) return;
+        if (const auto next = mClock->nextDeadline()) mClock->advance(*next - mClock->now());
+    }
+}
+
+} // namespace chipsim

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "chipsdk/base/VirtualSdkClock.h"
+#include "support/sim/chip/JobThread.h"
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace chipsim {
+
+// Drives SDK code on a virtual clock: lets everything that can happen now happen (no timer starting or ticking,
+// the given job threads idle or waiting for time), then moves the clock to the next deadline anyone waits for, and
+// again, until a condition holds. Events therefore happen in time order, and every protocol wait runs at its real
+// value in no real time.
+//
+// Threads: used by one test thread; the job threads and timers run on their own.
+class VirtualTimeDriver {
+public:
+    using Duration = chipsdk::SdkClock::Duration;
+
+    VirtualTimeDriver(std::shared_ptr<chipsdk::VirtualSdkClock> clock, std::initializer_list<JobThread*> threads);
+
+    // Waits (in real time, briefly) until nothing more happens without time moving.
+    void settle();
+    // Moves from deadline to deadline until `done` holds; false when nothing is due any more or `limit` of
+    // virtual time has passed.
+    bool runUntil(const std::function<bool()>& done, Duration limit);
+    // Moves time by `delta`, stopping at every deadline on the way.
+    void advance(Duration delta);
+    // Lets every pause in progress end until the threads are idle (before the objects they use go away).
+    void drain();
+
+private:
+    std::shared_ptr<chipsdk::VirtualSdkClock> mClock;
+    std::vector<JobThread*> mThreads;
+};
+
+} // namespace chipsim
