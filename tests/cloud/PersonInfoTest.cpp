@@ -118,6 +118,26 @@ TEST_F(PersonInfo, LogInRepliesFillKnownFieldsOnly)
     EXPECT_TRUE(record().country().isNull());
 }
 
+TEST_F(PersonInfo, NumbersBecomeTextWithoutLosingDigitsAtAnySize)
+{
+    struct Case {
+        double number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {13800000000.0, "13800000000"},
+        {-42.0, "-42"},
+        {2.5, "2.5"},
+        {9223372036854775808.0, "9223372036854776000"}, // 2^63, one past the 64-bit range: its shortest digits
+        {-9223372036854775808.0, "-9223372036854775808"},
+        {138000000000000000000000.0, "138000000000000000000000"},
+    };
+    for (const Case& entry : cases) {
+        record().setValuesForKeysWithDictionary(QJsonObject{{QStringLiteral("mobile"), entry.number}});
+        EXPECT_EQ(record().mobile(), QString::fromLatin1(entry.text)) << entry.number;
+    }
+}
+
 TEST_F(PersonInfo, SignOutKeepsTheAccountNameButNotTheCredentials)
 {
     record().setAccount(QStringLiteral("a@b.c"));

@@ -10,6 +10,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -77,9 +78,16 @@ QString textOf(const QJsonValue& value)
         case QJsonValue::String:
             return value.toString();
         case QJsonValue::Double: {
+            // A whole number keeps all its digits (a phone number is sent as a number by some
+            // servers). The range check comes before any conversion: a double beyond 64 bits does
+            // not convert to an integer.
             const double number = value.toDouble();
-            if (number == static_cast<double>(static_cast<qint64>(number))) {
-                return QString::number(static_cast<qint64>(number));
+            if (std::isfinite(number) && std::trunc(number) == number) {
+                constexpr double kInt64Bound = 9223372036854775808.0; // 2^63
+                if (number >= -kInt64Bound && number < kInt64Bound) {
+                    return QString::number(static_cast<qint64>(number));
+                }
+                return QString::number(number, 'f', QLocale::FloatingPointShortest);
             }
             return QString::number(number, 'g', QLocale::FloatingPointShortest);
         }
