@@ -11,10 +11,11 @@ class VXHIDDevice;
 //
 // A record holds its delegate weakly: when the delegate object is destroyed the record stops
 // calling it without being told. Derive from this class and pass `this` to the record's
-// setter.
+// setter; the record then subscribes an adapter to its events (DeviceEvents.h) on the
+// delegate's behalf. New code may subscribe to the record's events directly instead.
 //
-// Threads: hidReadData() is called on the main thread; upgradeProgress() and gotNewVersion()
-// on whatever thread the family command set runs the transfer or parses the reply.
+// Threads: all three are called on the main thread, also for a transfer that runs on a
+// background queue (its progress is queued to the main thread); destroy the delegate there.
 class VXHIDDeviceDelegate {
 public:
     VXHIDDeviceDelegate() : token_(std::make_shared<VXHIDDeviceDelegate*>(this)) {}
@@ -37,7 +38,7 @@ private:
 };
 
 // A weak, thread-safe slot for one delegate: the last setter wins; get() answers nullptr once
-// the delegate is gone. Family records use it for their upgrade delegate as well.
+// the delegate is gone. The records keep their delegate slots in it for the getters.
 class VXDelegateSlot {
 public:
     void set(VXHIDDeviceDelegate* delegate)
@@ -50,9 +51,8 @@ public:
         }
     }
 
-    // The delegate and a guard that keeps the weak reference locked while it is used. Call it
-    // on the thread that may destroy the delegate (the main thread) or while the delegate is
-    // known to be alive.
+    // The delegate, or nullptr. Use the pointer only on the main thread, where delegates are
+    // destroyed: on any other thread it may dangle by the time it is used.
     VXHIDDeviceDelegate* get() const
     {
         std::lock_guard lock(mutex_);

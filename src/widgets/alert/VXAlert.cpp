@@ -6,9 +6,6 @@
 #include "widgets/base/VXOverlayPin.h"
 #include "widgets/extensions/VXImage.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
 VXAlert::~VXAlert()
 {
     PLATFORM_LOG(platform::PlatformLogLevel::Debug, QStringLiteral("VXAlert release"));
@@ -54,7 +51,7 @@ std::shared_ptr<VXAlert> VXAlert::alertWithType(qint64 kind, qint64 layoutType, 
 std::shared_ptr<VXAlert> VXAlert::alertMsgWithController(QWidget* controller)
 {
     std::shared_ptr<VXAlert> alert(new VXAlert);
-    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    if (platform::DispatchQueue::main().isCurrent()) {
         alert->attach(controller);
         return alert;
     }
