@@ -105,7 +105,12 @@ VXMirraMessageView::VXMirraMessageView(VXMessageCenterServices services, QWidget
     layoutParts();
 }
 
-VXMirraMessageView::~VXMirraMessageView() = default;
+VXMirraMessageView::~VXMirraMessageView()
+{
+    // The list and its row count read dataArr_: they go before it does.
+    delete tableView_;
+    delete rows_;
+}
 
 bool VXMirraMessageView::isReadyUpdate()
 {
