@@ -49,9 +49,14 @@ std::shared_ptr<RcpBaseResult> SettingsTask::answer(const std::string& tagBase) 
 
 std::optional<std::vector<uint8_t>> SettingsTask::answerBytes(const std::string& tagBase) const
 {
-    const auto found = answer(tagBase);
-    if (!found) return std::nullopt;
-    return found->mResultBytes;
+    return answerBytesOfTag(tagOf(tagBase));
+}
+
+std::optional<std::vector<uint8_t>> SettingsTask::answerBytesOfTag(const std::string& tag) const
+{
+    const auto found = mResultMap.find(tag);
+    if (found == mResultMap.end() || !found->second) return std::nullopt;
+    return found->second->mResultBytes;
 }
 
 std::shared_ptr<BaseMessage> SettingsTask::record(double agentValue, double partnerValue) const

@@ -46,7 +46,14 @@ protected:
     std::shared_ptr<Packet> addPacket(std::shared_ptr<Packet> packet, const std::string& tagBase,
                                       MarloCmdRecipient recipient)
     {
-        packet->mTag = tagOf(tagBase);
+        return addPacketWithTag(std::move(packet), tagOf(tagBase), recipient);
+    }
+    // The same with a tag given whole (a few tags carry no handle).
+    template <typename Packet>
+    std::shared_ptr<Packet> addPacketWithTag(std::shared_ptr<Packet> packet, const std::string& tag,
+                                             MarloCmdRecipient recipient)
+    {
+        packet->mTag = tag;
         packet->mCmdRecipient = recipient;
         packet->genRcpPacket();
         mTaskCmdList.push_back(packet);
@@ -72,6 +79,7 @@ protected:
     }
     // The bytes the packet kept; nothing when no answer was stored.
     std::optional<std::vector<uint8_t>> answerBytes(const std::string& tagBase) const;
+    std::optional<std::vector<uint8_t>> answerBytesOfTag(const std::string& tag) const;
 
     // A success record with the task's code.
     std::shared_ptr<BaseMessage> record(double agentValue = 0.0, double partnerValue = 0.0) const;

@@ -132,13 +132,17 @@ public:
             ended.push_back(message);
         }
     }
-    // Runs a task whose command the chip leaves unanswered: moves time through the engine's four windows.
-    BaseMessage runUnanswered(const std::shared_ptr<MarloBaseTask>& task, std::chrono::milliseconds window)
+    // Runs a task one of whose commands gets no answer it takes: once the chip has received `framesSent` frames
+    // of the task (the last of them the unanswered one), moves time window by window until the engine gives up.
+    BaseMessage runUnanswered(const std::shared_ptr<MarloBaseTask>& task, std::chrono::milliseconds window,
+                              std::size_t framesSent = 1)
     {
         task->mIsNeedReport = true;
         const std::size_t before = records.finalCount();
+        const std::size_t framesBefore = chip->receivedFrames().size();
         control->addTask(task);
-        for (int attempt = 0; attempt < 4 && records.finalCount() == before; ++attempt) clock->advance(window);
+        chip->waitForFrames(framesBefore + framesSent);
+        for (int attempt = 0; attempt < 8 && records.finalCount() == before; ++attempt) clock->advance(window);
         return records.waitForFinal(before);
     }
 
