@@ -242,10 +242,9 @@ void VXDevicePersonInfo::setSecret(const char* item, std::optional<QString>& cac
         return;
     }
     cache = value;
-    if (keychain_) {
-        // Without a keyring the value lasts for this session only; the keyring logs why.
-        (void)keychain_->writePassword(QLatin1String(item), value);
-    }
+    // Without a keyring the value lasts for this session only; the keyring logs why.
+    const bool stored = keychain_ && keychain_->writePassword(QLatin1String(item), value);
+    remembersSecrets_ = remembersSecrets_ && stored;
 }
 
 std::optional<QString> VXDevicePersonInfo::takeLegacyValue(const char* item)

@@ -85,6 +85,10 @@ public:
     QString userPassword();
     void setUserPassword(const QString& value);
 
+    // False once the keyring has refused a token or password of this session (no keyring on this
+    // desktop): the sign-in then lasts for this run only.
+    bool remembersSecrets() const { return remembersSecrets_; }
+
     bool userAutoLogin() const;
     void setUserAutoLogin(bool on);
 
@@ -120,6 +124,7 @@ private:
     std::optional<QString> payloadKey_;
     std::optional<QString> token_;
     std::optional<QString> password_;
+    bool remembersSecrets_ = true;
     bool isLoginSuccess_ = false;
     bool needBindMobile_ = false;
     QHash<QString, int> integers_;

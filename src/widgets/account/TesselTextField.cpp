@@ -7,7 +7,46 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <QValidator>
+
 #include <cmath>
+
+namespace {
+
+// Refuses what only an input method of another script types: Han, kana, Hangul and Bopomofo,
+// CJK punctuation and the full-width forms (full-width letters and digits included).
+class RomanInputValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int&) const override
+    {
+        for (const char32_t point : input.toUcs4()) {
+            if (isOtherScriptInput(point)) {
+                return Invalid;
+            }
+        }
+        return Acceptable;
+    }
+
+private:
+    static bool isOtherScriptInput(char32_t point)
+    {
+        switch (QChar::script(point)) {
+            case QChar::Script_Han:
+            case QChar::Script_Hiragana:
+            case QChar::Script_Katakana:
+            case QChar::Script_Hangul:
+            case QChar::Script_Bopomofo:
+                return true;
+            default:
+                break;
+        }
+        return (point >= 0x3000 && point <= 0x303F) || (point >= 0xFF00 && point <= 0xFFEF);
+    }
+};
+
+} // namespace
 
 TesselTextField::TesselTextField(QWidget* parent) : QLineEdit(parent)
 {
@@ -72,6 +111,13 @@ void TesselTextField::setAcceptsOnlyLatinInput(bool on)
     Qt::InputMethodHints hints = inputMethodHints();
     hints.setFlag(Qt::ImhLatinOnly, on);
     setInputMethodHints(hints);
+    // Input methods may ignore the hint (and a paste never sees it): the validator holds the line.
+    const bool hasRomanValidator = dynamic_cast<const RomanInputValidator*>(validator()) != nullptr;
+    if (on && validator() == nullptr) {
+        setValidator(new RomanInputValidator(this));
+    } else if (!on && hasRomanValidator) {
+        setValidator(nullptr);
+    }
 }
 
 void TesselTextField::setPlaceholder(const QString& text, const QFont& font, const QColor& color)

@@ -233,6 +233,9 @@ void VXTesselTextField::positionErrorTip()
 
 void VXTesselTextField::layoutFields()
 {
+    if (textField_ == nullptr) {
+        return; // a widget built around a field of its own lays it out itself
+    }
     const QWidget* left = leftView_.data();
     const QWidget* right = rightView_.data();
     const bool inset = left != nullptr || right != nullptr || insetWithoutSideViews_;

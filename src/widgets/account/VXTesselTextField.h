@@ -95,8 +95,10 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+    // For widgets built around a field of their own (the phone input).
     explicit VXTesselTextField(QWidget* parent = nullptr);
+
+private:
     void adoptMainField(TesselTextField* field);
     void layoutFields();
     void positionErrorTip();

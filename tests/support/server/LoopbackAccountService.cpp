@@ -76,6 +76,10 @@ void LoopbackAccountService::serve(const QByteArray& method, const QString& path
                       {
                           std::lock_guard lock(mutex_);
                           calls_.push_back(call);
+                          const auto scripted = scripted_.constFind(path);
+                          if (scripted != scripted_.cend()) {
+                              return *scripted;
+                          }
                       }
                       if (!call.field.isEmpty() && !call.payloadReadable) {
                           return envelope(kUnreadablePayload);
@@ -156,6 +160,36 @@ std::vector<LoopbackAccountService::Call> LoopbackAccountService::calls() const
     return calls_;
 }
 
+std::vector<LoopbackAccountService::Call> LoopbackAccountService::callsTo(const QString& path) const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<Call> matching;
+    for (const Call& call : calls_) {
+        if (call.path == path) {
+            matching.push_back(call);
+        }
+    }
+    return matching;
+}
+
+void LoopbackAccountService::scriptReply(const QString& path, TestHttpServer::Response response)
+{
+    std::lock_guard lock(mutex_);
+    scripted_.insert(path, std::move(response));
+}
+
+void LoopbackAccountService::clearScriptedReplies()
+{
+    std::lock_guard lock(mutex_);
+    scripted_.clear();
+}
+
+void LoopbackAccountService::setBannerRecord(const QJsonObject& record)
+{
+    std::lock_guard lock(mutex_);
+    bannerRecord_ = record;
+}
+
 LoopbackAccountService::Call LoopbackAccountService::lastCall() const
 {
     std::lock_guard lock(mutex_);
@@ -207,7 +241,12 @@ TestHttpServer::Response LoopbackAccountService::codeLogin(const Call& call)
     if (text(call.payload, "verifyCode") != QLatin1String(kVerifyCode) || !hasAccount(name)) {
         return envelope(kWrongVerifyCode);
     }
-    return envelope(kSuccess, signedInBody(name));
+    // A code log-in hands back the password the automatic log-in signs in with.
+    QJsonObject body = signedInBody(name);
+    QJsonObject userInfo = body.value(QStringLiteral("userInfo")).toObject();
+    userInfo.insert(QStringLiteral("password"), account(name).passwordDigest);
+    body.insert(QStringLiteral("userInfo"), userInfo);
+    return envelope(kSuccess, body);
 }
 
 TestHttpServer::Response LoopbackAccountService::checkAccount(const Call& call)
@@ -322,6 +361,10 @@ TestHttpServer::Response LoopbackAccountService::updateInfo(const Call& call)
 
 TestHttpServer::Response LoopbackAccountService::banner(const Call&)
 {
+    std::lock_guard lock(mutex_);
+    if (bannerRecord_) {
+        return envelope(kSuccess, QJsonObject{{QStringLiteral("vXBanner"), *bannerRecord_}});
+    }
     return envelope(kSuccess, QJsonObject{{QStringLiteral("images"), QJsonArray{}}});
 }
 

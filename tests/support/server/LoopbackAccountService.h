@@ -68,6 +68,16 @@ public:
 
     std::vector<Call> calls() const;
     Call lastCall() const;
+    // The recorded calls of one path (after the base path), in arrival order.
+    std::vector<Call> callsTo(const QString& path) const;
+
+    // Scripted replies: every later call of `path` is recorded as usual and then answered with
+    // `response` (a code the service would not give here, a body that is not JSON, an HTTP error, a
+    // late or a dropped reply) until the script is cleared.
+    void scriptReply(const QString& path, TestHttpServer::Response response);
+    void clearScriptedReplies();
+    // The banner record "body"."vXBanner" of findLastVXBanner ({"img1": name, ...}).
+    void setBannerRecord(const QJsonObject& record);
 
     // Reads an encrypted field; a null object when it does not decrypt to a JSON object.
     QJsonObject decryptField(const QString& hexText) const;
@@ -103,6 +113,8 @@ private:
     QMap<QString, Account> accounts_;
     std::vector<Call> calls_;
     QJsonArray messages_;
+    QMap<QString, TestHttpServer::Response> scripted_;
+    std::optional<QJsonObject> bannerRecord_;
     int nextUserId_ = 1000;
 };
 

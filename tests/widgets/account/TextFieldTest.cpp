@@ -194,10 +194,21 @@ TEST_F(TextFieldTest, FocusColourTipAndDelegateFollowTheUsersEdits)
     EXPECT_TRUE(outer->errorTipsTextField()->isHidden());
     EXPECT_EQ(outer->layerStyle().borderColor, kFocus);
 
-    // Roman input only, unless Chinese is accepted.
+    // Roman input only, unless Chinese is accepted: the hint, and a validator for input methods and
+    // pastes that ignore it (Han, kana, Hangul, CJK punctuation and full-width forms).
     EXPECT_TRUE(field->textField()->acceptsOnlyLatinInput());
+    field->textField()->clear();
+    for (const QString& refused : {QStringLiteral("名前"), QStringLiteral("かな"), QStringLiteral("한글"),
+                                   QStringLiteral("、"), QStringLiteral("１２３")}) {
+        field->textField()->insert(refused);
+        EXPECT_EQ(field->textField()->text(), QString()) << refused.toStdString();
+    }
+    field->textField()->insert(QStringLiteral("José Müller-Øst 123"));
+    EXPECT_EQ(field->textField()->text(), QStringLiteral("José Müller-Øst 123"));
     field->setIsAcceptChinese(true);
     EXPECT_FALSE(field->textField()->acceptsOnlyLatinInput());
+    field->textField()->insert(QStringLiteral("名前"));
+    EXPECT_TRUE(field->textField()->text().endsWith(QStringLiteral("名前")));
 }
 
 } // namespace
