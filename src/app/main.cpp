@@ -59,7 +59,11 @@ static void installChipLibraries()
 
 int main(int argc, char* argv[])
 {
+    // From the first moment a request to end (log-out, shutdown, Ctrl+C) is only recorded; it takes
+    // the same path as a quit once the event loop runs.
+    VXTerminationSignals::installEarly();
     QApplication application(argc, argv);
+    VXTerminationSignals terminationSignals([] { QCoreApplication::quit(); });
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     QApplication::setOrganizationName(QStringLiteral("Kestrova"));
     QApplication::setApplicationVersion(QStringLiteral(KESTROVA_VERSION));
@@ -91,11 +95,12 @@ int main(int argc, char* argv[])
         delegate.window(), [&delegate] { return delegate.mainController(); },
         VXHelpServices{[] { return new VXNoDeviceView; }, {}, {}, &updater, {}});
 
-    // The session's request to end (log-out, shutdown, Ctrl+C) takes the same path as a quit.
-    VXTerminationSignals terminationSignals([] { QCoreApplication::quit(); });
-
     // Closing the window ends the application; observers hear about it once, before it goes.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
+    if (VXTerminationSignals::signalArrived()) {
+        // Asked to end during the start: a quit outside the event loop would be lost.
+        QMetaObject::invokeMethod(&application, &QCoreApplication::quit, Qt::QueuedConnection);
+    }
     return QApplication::exec();
 }

@@ -6,56 +6,74 @@
 
 #include <sys/socket.h>
 #include <unistd.h>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace {
 
 int gSignalFds[2] = {-1, -1};
+std::atomic<bool> gSignalArrived{false};
+bool gInstanceExists = false;
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-extern "C" void onTerminationSignal(int)
+extern "C" void onTerminationSignal(int signal)
 {
     const int savedErrno = errno;
-    const char byte = 1;
+    gSignalArrived.store(true, std::memory_order_relaxed);
+    const char byte = static_cast<char>(signal);
     // Async-signal-safe: one write; a full pipe already holds a pending request.
     [[maybe_unused]] const ssize_t written = ::write(gSignalFds[0], &byte, 1);
     errno = savedErrno;
 }
 
+void setHandlers(void (*handler)(int))
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = handler == SIG_DFL ? 0 : SA_RESTART;
+    for (int signal : kSignals) {
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
 } // namespace
+
+bool VXTerminationSignals::installEarly()
+{
+    if (gSignalFds[0] != -1) {
+        return true;
+    }
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gSignalFds) != 0) {
+        gSignalFds[0] = gSignalFds[1] = -1;
+        return false;
+    }
+    setHandlers(onTerminationSignal);
+    return true;
+}
+
+bool VXTerminationSignals::signalArrived()
+{
+    return gSignalArrived.load(std::memory_order_relaxed);
+}
 
 VXTerminationSignals::VXTerminationSignals(std::function<void()> onSignal, QObject* parent)
     : QObject(parent), onSignal_(std::move(onSignal))
 {
-    if (gSignalFds[0] != -1) {
+    if (gInstanceExists) {
         VX_LOG_ERROR("termination signals: already handled by another instance");
         return;
     }
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gSignalFds) != 0) {
-        VX_LOG_ERROR("termination signals: no socket pair, the program ends on a signal without clean-up");
-        gSignalFds[0] = gSignalFds[1] = -1;
+    if (!installEarly()) {
+        VX_LOG_ERROR("termination signals: no socket pair (%s), the program ends on a signal without clean-up",
+                     std::strerror(errno));
         return;
     }
+    gInstanceExists = true;
     notifier_ = new QSocketNotifier(gSignalFds[1], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] {
-        char buffer[16];
-        ssize_t count = 0;
-        while ((count = ::read(gSignalFds[1], buffer, sizeof buffer)) > 0) {
-            for (ssize_t i = 0; i < count; ++i) {
-                VX_LOG_INFO("termination requested by a signal");
-                if (onSignal_) {
-                    onSignal_();
-                }
-            }
-        }
-    });
-    struct sigaction action = {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : kSignals) {
-        ::sigaction(signal, &action, nullptr);
-    }
+    connect(notifier_, &QSocketNotifier::activated, this, &VXTerminationSignals::readSignals);
 }
 
 VXTerminationSignals::~VXTerminationSignals()
@@ -63,15 +81,27 @@ VXTerminationSignals::~VXTerminationSignals()
     if (!notifier_) {
         return;
     }
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (int signal : kSignals) {
-        ::sigaction(signal, &action, nullptr);
-    }
+    setHandlers(SIG_DFL);
     delete notifier_;
     notifier_ = nullptr;
     ::close(gSignalFds[0]);
     ::close(gSignalFds[1]);
     gSignalFds[0] = gSignalFds[1] = -1;
+    gSignalArrived.store(false, std::memory_order_relaxed);
+    gInstanceExists = false;
+}
+
+void VXTerminationSignals::readSignals()
+{
+    char buffer[16];
+    ssize_t count = 0;
+    while ((count = ::read(gSignalFds[1], buffer, sizeof buffer)) > 0) {
+        for (ssize_t i = 0; i < count; ++i) {
+            const char* name = sigabbrev_np(static_cast<unsigned char>(buffer[i]));
+            VX_LOG_INFO("termination requested by SIG%s", name != nullptr ? name : "?");
+            if (onSignal_) {
+                onSignal_();
+            }
+        }
+    }
 }

@@ -273,6 +273,21 @@ TEST(VXTerminationSignalsTest, ASignalRunsTheQuitPathOnTheMainThread)
         EXPECT_TRUE(testsupport::processEventsUntil([&] { return quits == 2; }));
     }
     EXPECT_EQ(quits, 2);
+    EXPECT_FALSE(VXTerminationSignals::signalArrived()) << "the next instance starts afresh";
+}
+
+TEST(VXTerminationSignalsTest, ASignalBeforeTheInstanceExistsIsHandledOnceItDoes)
+{
+    ASSERT_TRUE(VXTerminationSignals::installEarly());
+    ::raise(SIGTERM); // without the early handler this would end the test program
+    EXPECT_TRUE(VXTerminationSignals::signalArrived());
+    int quits = 0;
+    {
+        VXTerminationSignals terminationSignals([&] { ++quits; });
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return quits == 1; }));
+        testsupport::processPendingEvents();
+    }
+    EXPECT_EQ(quits, 1);
 }
 
 } // namespace

@@ -1,0 +1,68 @@
+#include "support/EventLoop.h"
+#include "support/Sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <csignal>
+
+namespace {
+
+// What the program wrote to its log files (one a day; a run near midnight may start a second).
+QString logText(const testsupport::Sandbox& sandbox)
+{
+    QString text;
+    const QDir logs(sandbox.path("Documents/KESTROVA/logs"));
+    for (const QString& name : logs.entryList({"*.log"}, QDir::Files, QDir::Name)) {
+        QFile file(logs.filePath(name));
+        if (file.open(QIODevice::ReadOnly)) {
+            text += QString::fromUtf8(file.readAll());
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(Application, ASignalDuringTheStartTakesTheNormalQuitPath)
+{
+    testsupport::Sandbox sandbox;
+    const QString runtime = sandbox.path("runtime");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    const QString socket = runtime + QStringLiteral("/kestrova-%1.socket").arg(::getuid());
+
+    QProcess app;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // Nothing of the machine's own desktop session: no audio server, no session bus.
+    environment.insert("PULSE_SERVER", "unix:" + runtime + "/no-pulse");
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime + "/no-bus");
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start(QStringLiteral(KESTROVA_APP_BINARY), {});
+    ASSERT_TRUE(app.waitForStarted(30000)) << app.errorString().toStdString();
+
+    // The single-instance socket appears before the start-up proper: the signal lands in the middle of it.
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return QFileInfo::exists(socket) || app.state() != QProcess::Running; }, 60000));
+    ASSERT_EQ(app.state(), QProcess::Running) << app.readAll().toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(app.processId()), SIGTERM), 0);
+    ASSERT_TRUE(app.waitForFinished(60000));
+
+    const QString output = QString::fromUtf8(app.readAll());
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(app.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(socket)) << "the next start would find a stale socket";
+    const QString log = logText(sandbox);
+    EXPECT_TRUE(log.contains("*** KESTROVA *** started, version: ")) << log.toStdString();
+    EXPECT_TRUE(log.contains("] termination requested by SIGTERM\n")) << log.toStdString();
+    EXPECT_TRUE(output.contains("\ttermination requested by SIGTERM\n")) << output.toStdString();
+}
