@@ -7,6 +7,7 @@
 #include "pages/VXDeviceViewItem.h"
 #include "pages/VXInputMuteWatch.h"
 #include "platform/core/DispatchQueue.h"
+#include "shell/startup/VXFirstFrame.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXImage.h"
@@ -88,6 +89,14 @@ VXDeviceListController::VXDeviceListController(VXDeviceListControllerDelegate* d
         QString::fromLatin1(VXDeviceRemoveNotification),
         [this](const platform::Notification& notification) { hidRemove(notification); }, this);
 
+    layoutStrip();
+    // The device layer's start spins the event loop for half a second: at launch it waits until
+    // the window is on screen.
+    VXFirstFrame::afterFirstFrame(this, [this] { startDeviceLayer(); });
+}
+
+void VXDeviceListController::startDeviceLayer()
+{
     // Creating the manager lists the devices that are already connected, without announcing them.
     (void)VXDeviceTabServices::manager();
     reloadData();
@@ -99,7 +108,6 @@ VXDeviceListController::VXDeviceListController(VXDeviceListControllerDelegate* d
     if (VXDeviceTabServices::muteWatchEnabled()) {
         (void)muteWatch_->start(); // without an input device the audio layer has logged why
     }
-    layoutStrip();
 }
 
 VXDeviceListController::~VXDeviceListController()

@@ -30,7 +30,8 @@ public:
 // The device strip: one item per device of the device list, in list order, between two scroll
 // buttons at the bottom of the devices tab.
 //
-// Loading the strip (the constructor) starts the device layer: it creates the device manager
+// Loading the strip (the constructor) starts the device layer (at launch only once the window's
+// first frame is on screen, VXFirstFrame): it creates the device manager
 // (VXDeviceTabServices::manager()), announces every device already listed 0.5 s later with
 // "VXDeviceMactchNotification", selects item 0 and tells the delegate 0.54088 s later, and starts
 // the input-mute watch on its serial queue "hid_queue".
@@ -82,6 +83,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void startDeviceLayer();
     void reloadData();
     void selectItem(int index);
     void layoutStrip();

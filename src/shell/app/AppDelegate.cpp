@@ -3,8 +3,10 @@
 #include "foundation/audio/VXAudioMixer.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 #include "shell/home/VXHomeController.h"
+#include "shell/startup/VXFirstFrame.h"
 #include "shell/status/VXMuteWatch.h"
 #include "shell/status/VXStatusBarPopoverController.h"
 #include "shell/status/VXStatusItem.h"
@@ -58,6 +60,9 @@ AppDelegate::~AppDelegate()
     popover_.reset();
     statusItem_.reset();
     window_.reset();
+    if (VXFirstFrame::isAwaiting()) {
+        VXFirstFrame::firstFrameShown(); // the work's owners went with the window: nothing runs
+    }
     if (sharedDelegate() == this) {
         sharedDelegate() = nullptr;
     }
@@ -76,8 +81,12 @@ void AppDelegate::applicationDidFinishLaunching()
     addStatusItem();
 
     VXLanguageManager::manager().setRebuildHook([this](int index) { buildMainControllerAndSelectedIndex(index); });
+    // The home controller and its tabs are built now; what would keep the window from the screen
+    // (the device layer's start) waits for its first frame.
+    VXFirstFrame::awaitFirstFrame();
     buildMainControllerAndSelectedIndex(0);
 
+    watchFirstFrame();
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -105,6 +114,42 @@ void AppDelegate::applicationDidFinishLaunching()
             self->muteWatch_->start();
         });
     }
+}
+
+void AppDelegate::watchFirstFrame()
+{
+    // The work goes once the window has painted (the frame reaches the screen when the painting
+    // ends, so the release is queued behind it), or after a while should it never paint.
+    class FirstPaint : public QObject {
+    public:
+        explicit FirstPaint(QWidget* window) : QObject(window), window_(window) {}
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->window() == window_) {
+                qApp->removeEventFilter(this);
+                platform::DispatchQueue::main().async([] {
+                    if (VXFirstFrame::isAwaiting()) {
+                        VXFirstFrame::firstFrameShown();
+                    }
+                });
+            }
+            return false;
+        }
+
+    private:
+        QWidget* window_;
+    };
+    QPointer<FirstPaint> watch = new FirstPaint(window_.get());
+    qApp->installEventFilter(watch);
+    platform::Clock::instance().schedule(kFirstFrameFallbackMs, [watch] {
+        delete watch.data(); // every event of the application passes the filter while it is there
+        if (VXFirstFrame::isAwaiting()) {
+            VX_LOG_INFO("the window has not been painted after %lld ms: the device layer starts all the same",
+                        static_cast<long long>(kFirstFrameFallbackMs));
+            VXFirstFrame::firstFrameShown();
+        }
+    });
 }
 
 void AppDelegate::buildMainControllerAndSelectedIndex(int index)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -22,7 +23,9 @@ class VXStatusItem;
 // item with the icon of the current mute state; the home controller on tab 0; the window brought to
 // the front with its minimum content size; the background update check when the user asked for
 // update notices; the firmware-manifest mode service; the user-notification decision. Work that may
-// wait on the network (automatic log-in, update check, mute watch) runs after the window is shown.
+// wait on the network (automatic log-in, update check, mute watch) runs after the window is shown,
+// and the device layer's start (with its half-second spin) once the window's first frame is on
+// screen (VXFirstFrame).
 //
 // Pages reach the home controller through shared()->mainController(); a language change replaces it,
 // so nothing keeps it.
@@ -36,6 +39,9 @@ public:
     static inline constexpr double kMinContentHeight = 0.7 * 720;
     static inline constexpr char kMuteLogo[] = "MuteLogo";
     static constexpr int kMuteLogoSize = 32;
+    // Should the window never paint (minimised, no screen), the work held for its first frame
+    // goes after this long.
+    static constexpr std::int64_t kFirstFrameFallbackMs = 1000;
 
     struct Hooks {
         AppStartup::UpdaterHooks updater;
@@ -88,6 +94,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void watchFirstFrame();
+
     AppStartup startup_;
     Hooks hooks_;
     std::unique_ptr<VXMainWindow> window_;

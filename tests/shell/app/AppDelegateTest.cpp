@@ -3,6 +3,7 @@
 #include "shell/app/VXTerminationSignals.h"
 #include "shell/home/VXHomeController.h"
 #include "shell/home/VXHomePages.h"
+#include "shell/startup/VXFirstFrame.h"
 #include "shell/status/VXStatusItem.h"
 #include "shell/tabbar/VXTabButton.h"
 #include "shell/window/VXMainWindow.h"
@@ -120,6 +121,48 @@ TEST_F(AppDelegateTest, StartsUpInOrderConfigurationLogLevelStatusItemTabsWindow
     EXPECT_EQ(delegate->mainController()->selectedIndex(), 0);
     EXPECT_EQ(delegate->mainController()->tabView()->currentIndex(), 0);
     EXPECT_TRUE(delegate->window()->isVisible());
+}
+
+TEST_F(AppDelegateTest, TheDeviceLayerStartsOnceTheWindowHasBeenPainted)
+{
+    bool windowPainted = false;
+    class PaintWatch : public QObject {
+    public:
+        explicit PaintWatch(bool* painted) : painted_(painted) {}
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && AppDelegate::shared() != nullptr && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->window() == AppDelegate::shared()->window()) {
+                *painted_ = true;
+            }
+            return false;
+        }
+
+    private:
+        bool* painted_;
+    } paintWatch(&windowPainted);
+    qApp->installEventFilter(&paintWatch);
+    VXHomePages::registerPage(VXHomePages::Devices, [this, &windowPainted] {
+        auto* page = new QWidget;
+        VXFirstFrame::afterFirstFrame(page, [this, &windowPainted] {
+            steps << QStringLiteral("device layer, window painted: %1").arg(yes(windowPainted));
+        });
+        return page;
+    });
+    makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    EXPECT_FALSE(steps.join(" | ").contains("device layer")) << steps.join(" | ").toStdString();
+    EXPECT_TRUE(VXFirstFrame::isAwaiting());
+
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return steps.join(" | ").contains("device layer"); }));
+    EXPECT_TRUE(steps.contains("device layer, window painted: true")) << steps.join(" | ").toStdString();
+    EXPECT_FALSE(VXFirstFrame::isAwaiting());
+    qApp->removeEventFilter(&paintWatch);
+
+    // A later home controller (a language change) starts its device layer at once.
+    steps.clear();
+    delegate->buildMainControllerAndSelectedIndex(1);
+    EXPECT_TRUE(steps.contains("device layer, window painted: true")) << steps.join(" | ").toStdString();
 }
 
 TEST_F(AppDelegateTest, ProductModeWithoutUpdateAlertMakesNoCheck)
