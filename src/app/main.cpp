@@ -63,6 +63,8 @@ int main(int argc, char* argv[])
     // the same path as a quit once the event loop runs.
     VXTerminationSignals::installEarly();
     QApplication application(argc, argv);
+    // Drawn while the start-up does the rest: the largest picture of the first window.
+    VXNoDeviceController::drawPicturesAhead();
     VXTerminationSignals terminationSignals([] { QCoreApplication::quit(); });
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     QApplication::setOrganizationName(QStringLiteral("Kestrova"));

@@ -71,6 +71,11 @@ VXNoDeviceController::VXNoDeviceController(QWidget* parent) : VXBaseViewControll
 
 VXNoDeviceController::~VXNoDeviceController() = default;
 
+void VXNoDeviceController::drawPicturesAhead()
+{
+    VXImage::drawAhead(QStringLiteral("homePreviewRotatePicture"));
+}
+
 void VXNoDeviceController::findVXBanner()
 {
     const std::optional<QString> base = platform::ServiceSettings::instance().value(kBannerBaseUrlSetting);

@@ -29,6 +29,10 @@ public:
     explicit VXNoDeviceController(QWidget* parent = nullptr);
     ~VXNoDeviceController() override;
 
+    // Starts drawing the page's large bundle picture on a worker thread (the application calls it
+    // first thing, so the picture is ready when the first window is built).
+    static void drawPicturesAhead();
+
     VXScrollImageView* scrollImagesView() const { return scrollImagesView_; }
     // nullopt until a banner file has been applied.
     std::optional<QStringList> imgClickedUrl() const { return imgClickedUrl_; }

@@ -85,6 +85,30 @@ TEST(VXImageTest, NamedImagesAtRequestedSizes)
     EXPECT_TRUE(VXImage::imageNamed(QStringLiteral("../strings/en/Localizable")).isNull());
 }
 
+TEST(VXImageTest, AnImageDrawnAheadIsTheImageDrawnOnTheSpot)
+{
+    struct Case {
+        const char* name;
+        QSizeF size; // empty: the image's own
+    } cases[] = {{"homePreviewRotatePicture", {}}, {"icon_close", {40, 30}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const auto draw = [&] {
+            return c.size.isEmpty() ? VXImage::imageNamed(name) : VXImage::imageNamed(name, c.size);
+        };
+        const QImage onTheSpot = draw().toImage();
+        VXImage::drawAhead(name, c.size);
+        const QImage ahead = draw().toImage();
+        ASSERT_FALSE(ahead.isNull());
+        EXPECT_EQ(ahead, onTheSpot);
+        // Taken once: the next call draws again, with the same result.
+        EXPECT_EQ(draw().toImage(), onTheSpot);
+    }
+    VXImage::drawAhead(QStringLiteral("no-such-image"));
+    EXPECT_TRUE(VXImage::imageNamed(QStringLiteral("no-such-image")).isNull());
+}
+
 TEST(VXDictionaryTest, CompactJsonAndStringLookup)
 {
     const QVariantMap map{{QStringLiteral("a"), 5},

@@ -61,10 +61,18 @@ KestrovaConfig::Switches KestrovaConfig::load()
 
 KestrovaConfig::Switches KestrovaConfig::load(const QString& path, platform::UserDefaults& defaults)
 {
-    Switches switches;
-    defaults.setBool(QLatin1String(kDebugOrReleaseDefault), false);
-    defaults.setBool(QLatin1String(kSupportUnlimitedUpgradeDefault), false);
+    // A value left from an earlier run never survives a start: both switches are written every
+    // time, off unless the file turns them on, in one write.
+    const Switches switches = readSwitches(path);
+    defaults.setValues(
+        {{QLatin1String(kDebugOrReleaseDefault), QLatin1String(switches.testMode ? "1" : "0")},
+         {QLatin1String(kSupportUnlimitedUpgradeDefault), QLatin1String(switches.unlimitedUpgrade ? "1" : "0")}});
+    return switches;
+}
 
+KestrovaConfig::Switches KestrovaConfig::readSwitches(const QString& path)
+{
+    Switches switches;
     QFile file(path);
     if (!QFileInfo::exists(path)) {
         return switches; // no file: production mode, no message
@@ -94,10 +102,8 @@ KestrovaConfig::Switches KestrovaConfig::load(const QString& path, platform::Use
     const QJsonObject object = document.object();
     const QJsonValue configuration = object.value(QLatin1String(kConfigurationKey));
     switches.testMode = configuration.isString() && configuration.toString() == QLatin1String(kDebugValue);
-    defaults.setBool(QLatin1String(kDebugOrReleaseDefault), switches.testMode);
     if (const auto unlimited = booleanReading(object.value(QLatin1String(kSupportUnlimitedUpgradeKey)))) {
         switches.unlimitedUpgrade = *unlimited;
-        defaults.setBool(QLatin1String(kSupportUnlimitedUpgradeDefault), *unlimited);
     }
     return switches;
 }

@@ -48,8 +48,8 @@ public:
 
     static QString configFilePath();
 
-    // Resets both switches to "0", then sets them from the file when it holds a JSON object.
-    // A file that is not JSON (or cannot be read although it exists) is logged as an error.
+    // Stores both switches: "0" unless the file holds a JSON object that turns them on. A file
+    // that is not JSON (or cannot be read although it exists) is logged as an error.
     static Switches load();
     static Switches load(const QString& path, platform::UserDefaults& defaults);
 
@@ -73,4 +73,8 @@ public:
     // The self-update feed of the test or the production environment; an empty URL when its
     // host is not configured.
     static QUrl updateFeedUrl(bool testMode);
+
+private:
+    // The switches the file asks for (both off without a usable file).
+    static Switches readSwitches(const QString& path);
 };

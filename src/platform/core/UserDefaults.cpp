@@ -48,9 +48,25 @@ QVariant UserDefaults::value(const QString& key, const QVariant& fallback) const
 
 void UserDefaults::setValue(const QString& key, const QVariant& value)
 {
+    setValues({{key, value}});
+}
+
+void UserDefaults::setValues(const QList<std::pair<QString, QVariant>>& values)
+{
     std::lock_guard lock(mutex_);
-    settings_->setValue(key, value);
-    settings_->sync();
+    bool changed = false;
+    for (const auto& [key, value] : values) {
+        // Each sync replaces the file and waits for the disk: skipped when nothing changes.
+        const QVariant stored = settings_->value(key);
+        if (stored.isValid() && stored == value) {
+            continue;
+        }
+        settings_->setValue(key, value);
+        changed = true;
+    }
+    if (changed) {
+        settings_->sync();
+    }
 }
 
 bool UserDefaults::contains(const QString& key) const

@@ -25,7 +25,11 @@ public:
     explicit UserDefaults(const QString& filePath);
 
     QVariant value(const QString& key, const QVariant& fallback = {}) const;
+    // Each write reaches the disk at once (the file is replaced and synced); a value equal to
+    // the stored one is not written again.
     void setValue(const QString& key, const QVariant& value);
+    // Several values in one write.
+    void setValues(const QList<std::pair<QString, QVariant>>& values);
     bool contains(const QString& key) const;
     void remove(const QString& key);
 

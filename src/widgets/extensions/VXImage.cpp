@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace {
 qreal renderRatio()
@@ -41,10 +44,16 @@ public:
 
     QPixmap draw(QSizeF size) const
     {
+        const QImage image = render(size, renderRatio());
+        return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    }
+
+    // Any thread.
+    QImage render(QSizeF size, qreal ratio) const
+    {
         if (path_.isEmpty() || size.width() <= 0 || size.height() <= 0) {
             return {};
         }
-        const qreal ratio = renderRatio();
         const QSize pixels(std::max(1, static_cast<int>(std::ceil(size.width() * ratio))),
                            std::max(1, static_cast<int>(std::ceil(size.height() * ratio))));
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -65,14 +74,61 @@ public:
             painter.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels)), source);
         }
         image.setDevicePixelRatio(ratio);
-        return QPixmap::fromImage(image);
+        return image;
     }
 
 private:
     QString path_;
     std::unique_ptr<QSvgRenderer> renderer_;
 };
+// Images drawn ahead on a worker thread, each waiting for its one taker. The key holds the path,
+// the size asked for (empty: the image's own) and the pixel ratio.
+std::mutex aheadMutex;
+std::map<QString, std::shared_future<QImage>>& drawnAhead()
+{
+    static std::map<QString, std::shared_future<QImage>> images;
+    return images;
+}
+
+QString aheadKey(const QString& path, QSizeF size, qreal ratio)
+{
+    return QStringLiteral("%1|%2x%3@%4").arg(path).arg(size.width()).arg(size.height()).arg(ratio);
+}
+
+// The image drawn ahead for this path and size, or a null pixmap when none was asked for.
+QPixmap takeDrawnAhead(const QString& path, QSizeF size)
+{
+    std::shared_future<QImage> drawn;
+    {
+        std::lock_guard lock(aheadMutex);
+        auto& images = drawnAhead();
+        const auto found = images.find(aheadKey(path, size, renderRatio()));
+        if (found == images.end()) {
+            return {};
+        }
+        drawn = found->second;
+        images.erase(found);
+    }
+    const QImage image = drawn.get(); // waits when the worker is not done yet
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
 } // namespace
+
+void VXImage::drawAhead(const QString& name, QSizeF size)
+{
+    const QString path = pathForName(name);
+    if (path.isEmpty()) {
+        return;
+    }
+    const qreal ratio = renderRatio();
+    std::shared_future<QImage> drawn = std::async(std::launch::async, [path, size, ratio] {
+                                           const ImageSource source(path);
+                                           return source.render(size.isEmpty() ? source.size() : size, ratio);
+                                       }).share();
+    std::lock_guard lock(aheadMutex);
+    drawnAhead()[aheadKey(path, size, ratio)] = std::move(drawn);
+}
 
 QString VXImage::pathForName(const QString& name)
 {
@@ -98,13 +154,21 @@ QSizeF VXImage::imageSize(const QString& name)
 
 QPixmap VXImage::imageNamed(const QString& name)
 {
-    const ImageSource source(pathForName(name));
+    const QString path = pathForName(name);
+    if (QPixmap drawn = takeDrawnAhead(path, QSizeF()); !drawn.isNull()) {
+        return drawn;
+    }
+    const ImageSource source(path);
     return source.draw(source.size());
 }
 
 QPixmap VXImage::imageNamed(const QString& name, QSizeF size)
 {
-    return ImageSource(pathForName(name)).draw(size);
+    const QString path = pathForName(name);
+    if (QPixmap drawn = takeDrawnAhead(path, size); !drawn.isNull()) {
+        return drawn;
+    }
+    return ImageSource(path).draw(size);
 }
 
 QSizeF VXImage::autoSize(QSizeF imageSize, QSizeF box)

@@ -7,11 +7,15 @@
 // Named images of the application's resources (":/images/<name>.svg" or ".png"), drawn at a
 // requested size. Each call returns its own pixmap; nothing shared is resized.
 //
-// Threads: main thread (pixmaps are GUI objects).
+// Threads: main thread (pixmaps are GUI objects); drawAhead() draws on a worker thread.
 class VXImage {
 public:
     // The image at its own size; a null pixmap when no image has the name.
     static QPixmap imageNamed(const QString& name);
+    // Starts drawing the image at `size` (its own size when empty) on a worker thread, so that the
+    // next imageNamed() of that name and size takes it from there, waiting for it if need be. For
+    // a large picture of the first window, drawn while the start-up does other work.
+    static void drawAhead(const QString& name, QSizeF size = {});
     // The image's own size; an empty size when no image has the name.
     static QSizeF imageSize(const QString& name);
     // Exactly `size`.

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using platform::ServiceSettings;
@@ -44,6 +46,28 @@ TEST(UserDefaults, BooleanValueOfStoredObjects)
         defaults.setValue("k", stored);
         EXPECT_EQ(defaults.boolForKey("k"), expected) << stored.toString().toStdString();
     }
+}
+
+TEST(UserDefaults, AWriteThatChangesNothingLeavesTheFileAlone)
+{
+    testsupport::Sandbox sandbox;
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setValues({{"KestrovaDebugOrRelease", "0"}, {"KestrovaSupportUnlimitedUpgrade", "1"}});
+    EXPECT_EQ(defaults.stringForKey("KestrovaDebugOrRelease"), "0");
+    EXPECT_EQ(defaults.stringForKey("KestrovaSupportUnlimitedUpgrade"), "1");
+    // Every write replaces the file (and waits for the disk): an unchanged value is not written.
+    const auto inode = [&] {
+        struct stat status {};
+        return ::stat(QFile::encodeName(defaults.filePath()).constData(), &status) == 0 ? status.st_ino : 0;
+    };
+    const auto written = inode();
+    ASSERT_NE(written, 0u);
+    defaults.setValues({{"KestrovaDebugOrRelease", "0"}, {"KestrovaSupportUnlimitedUpgrade", "1"}});
+    defaults.setBool("KestrovaDebugOrRelease", false);
+    EXPECT_EQ(inode(), written);
+    defaults.setBool("KestrovaDebugOrRelease", true);
+    EXPECT_NE(inode(), written);
+    EXPECT_TRUE(defaults.boolForKey("KestrovaDebugOrRelease"));
 }
 
 TEST(StandardPaths, FollowTheSandbox)
