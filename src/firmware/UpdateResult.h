@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace firmware {
+
+// The fixed order every update runs through. A flasher gives each of its steps one of these;
+// the engine reports a phase when the first step of it starts.
+//   Check    the file and the device are what the flasher expects (size, checksum, model,
+//            battery) - nothing has been written yet
+//   Prepare  commands that put the device in a state to receive (begin of upgrade)
+//   Detach   the device resets into its boot loader (it may leave the bus)
+//   Write    the image goes to the device
+//   Attach   the device comes back (only the same device is accepted)
+//   Reload   the new version is read back
+//   Cleanup  runs always, also after a failure or a cancellation
+enum class Phase : std::uint8_t { Check, Prepare, Detach, Write, Attach, Reload, Cleanup };
+
+// "check", "prepare", ... (log lines and result texts).
+const char* phaseName(Phase phase);
+
+enum class Outcome : std::uint8_t { Succeeded, Failed, Cancelled };
+
+// What one step returns: done, or why not, with the context a person needs to understand it
+// ("block 17 of 240: no reply within 2000 ms").
+class [[nodiscard]] StepResult {
+public:
+    static StepResult done() { return StepResult(Outcome::Succeeded, {}); }
+    static StepResult failed(QString context) { return StepResult(Outcome::Failed, std::move(context)); }
+    static StepResult cancelled() { return StepResult(Outcome::Cancelled, QStringLiteral("cancelled")); }
+
+    bool ok() const { return outcome_ == Outcome::Succeeded; }
+    Outcome outcome() const { return outcome_; }
+    const QString& context() const { return context_; }
+
+private:
+    StepResult(Outcome outcome, QString context) : outcome_(outcome), context_(std::move(context)) {}
+
+    Outcome outcome_;
+    QString context_;
+};
+
+// How a run ended. Told exactly once per run, on the main thread.
+struct UpdateResult {
+    Outcome outcome = Outcome::Failed;
+    // Where a failure or cancellation happened (the phase and step of the first step that did
+    // not succeed); for a success the last phase run.
+    Phase phase = Phase::Check;
+    QString step;
+    // "write (stream file): block 17 of 240: no reply within 2000 ms"; empty on success.
+    QString message;
+
+    bool succeeded() const { return outcome == Outcome::Succeeded; }
+};
+
+} // namespace firmware

@@ -1,0 +1,111 @@
+#include "EngineFixture.h"
+
+#include "devices/core/VXHIDDevice.h"
+#include "foundation/sleep/VXOSSleepController.h"
+#include "support/EventLoop.h"
+
+namespace firmwaretest {
+
+firmware::DeviceWatch::Token ScriptedDeviceWatch::watch(Handlers handlers)
+{
+    const Token token = next_++;
+    handlers_.emplace(token, std::move(handlers));
+    return token;
+}
+
+void ScriptedDeviceWatch::unwatch(Token token)
+{
+    handlers_.erase(token);
+}
+
+void ScriptedDeviceWatch::arrive(const VXUSBDevicePtr& device)
+{
+    const auto copy = handlers_;
+    for (const auto& [token, handlers] : copy)
+        if (handlers.arrived) handlers.arrived(device);
+}
+
+void ScriptedDeviceWatch::remove(const VXUSBDevicePtr& device)
+{
+    device->setIsOpen(false);
+    const auto copy = handlers_;
+    for (const auto& [token, handlers] : copy)
+        if (handlers.removed) handlers.removed(device);
+}
+
+std::optional<platform::PowerInhibitor::Handle> CountingInhibitor::inhibit(const QString&, const QString&)
+{
+    std::lock_guard lock(mutex_);
+    ++held_;
+    return next_++;
+}
+
+bool CountingInhibitor::release(Handle)
+{
+    std::lock_guard lock(mutex_);
+    --held_;
+    return true;
+}
+
+int CountingInhibitor::held() const
+{
+    std::lock_guard lock(mutex_);
+    return held_;
+}
+
+firmware::UpdateListener RunLog::listener()
+{
+    return {
+        .phase = [this](firmware::Phase phase, const QString&) { phases.push_back(phase); },
+        .progress = [this](int percent) { progress.push_back(percent); },
+        .finished = [this](const firmware::UpdateResult& result) { results.push_back(result); },
+    };
+}
+
+void EngineFixture::SetUp()
+{
+    clock->setAutoAdvance(true);
+    platform::Clock::setInstance(clock);
+    platform::PowerInhibitor::setInstance(inhibitor);
+    engine = std::make_unique<firmware::UpdateEngine>(watch, firmware::UpdateEngine::createWorker(), clock);
+}
+
+void EngineFixture::TearDown()
+{
+    engine.reset();
+    testsupport::processPendingEvents();
+    VXOSSleepController::manager().enableSleep();
+    platform::PowerInhibitor::setInstance(nullptr);
+    platform::Clock::setInstance(nullptr);
+}
+
+bool EngineFixture::waitForEnd(const RunLog& log)
+{
+    return testsupport::processEventsUntil([&] {
+        clock->runDue();
+        return !log.results.empty();
+    });
+}
+
+void EngineFixture::advance(std::int64_t totalMs, std::int64_t stepMs)
+{
+    for (std::int64_t done = 0; done < totalMs; done += stepMs) {
+        testsupport::processPendingEvents();
+        clock->advanceMs(std::min(stepMs, totalMs - done));
+    }
+    testsupport::processPendingEvents();
+}
+
+std::shared_ptr<VXHIDDevice> EngineFixture::makeDevice(std::uint32_t location, const QString& serial,
+                                                       std::uint16_t productId)
+{
+    auto device = std::make_shared<VXHIDDevice>();
+    device->setVendor_id(0x328F);
+    device->setProduct_id(productId);
+    device->setLocationID(location);
+    device->setSerial_number(serial);
+    device->setIsOpen(true);
+    return device;
+}
+
+} // namespace firmwaretest
