@@ -20,6 +20,7 @@ struct TestHttpServer::Impl {
         Request request;
         request.method = QByteArray::fromStdString(in.method);
         request.path = QString::fromStdString(in.path);
+        request.target = QString::fromStdString(in.target);
         for (const auto& [name, value] : in.params) {
             request.query.insert(QString::fromStdString(name), QString::fromStdString(value));
         }

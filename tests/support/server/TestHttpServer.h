@@ -55,7 +55,8 @@ public:
     // Computes the answer from the request (for replies that depend on it).
     struct Request {
         QByteArray method;
-        QString path;
+        QString path;                         // percent-decoded
+        QString target;                       // the request target as sent: path and query, still percent-encoded
         QMap<QString, QString> query;         // query items and the fields of a form-encoded body
         QMap<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
