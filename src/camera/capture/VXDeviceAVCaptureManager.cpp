@@ -1,21 +1,13 @@
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 
 #include "foundation/log/VXLogger.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
-#include "platform/core/SharedInstance.h"
 
 #include <cmath>
 
 namespace {
-
-// Never destroyed: the manager lives until the process ends, and its serial queue may be in the
-// middle of a task when the program's static objects go.
-platform::SharedInstance<VXDeviceAVCaptureManager>& sharedSlot()
-{
-    static auto* slot = new platform::SharedInstance<VXDeviceAVCaptureManager>;
-    return *slot;
-}
 
 QString formatText(const platform::CaptureFormat& format)
 {
@@ -57,12 +49,13 @@ std::shared_ptr<VXDeviceAVCaptureManager> VXDeviceAVCaptureManager::create(
 
 std::shared_ptr<VXDeviceAVCaptureManager> VXDeviceAVCaptureManager::manager()
 {
-    return sharedSlot().get([] { return create(platform::CaptureBackend::shared(), platform::Clock::shared()); });
+    return platform::AppContext::current().get<VXDeviceAVCaptureManager>(
+        [] { return create(platform::CaptureBackend::shared(), platform::Clock::shared()); });
 }
 
 void VXDeviceAVCaptureManager::setShared(std::shared_ptr<VXDeviceAVCaptureManager> manager)
 {
-    sharedSlot().set(std::move(manager));
+    platform::AppContext::current().set<VXDeviceAVCaptureManager>(std::move(manager));
 }
 
 // ---- class operations ----------------------------------------------------------------------------

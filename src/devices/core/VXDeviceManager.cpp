@@ -5,6 +5,7 @@
 #include "devices/core/services/Doz760oUsbUpgradeHelper.h"
 #include "devices/core/services/VXAPModeService.h"
 #include "foundation/log/VXLogger.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 
@@ -31,14 +32,13 @@ QString locationKey(std::uint32_t locationId)
 
 VXDeviceManager& VXDeviceManager::manager()
 {
-    static VXDeviceManager* instance = nullptr;
-    static std::once_flag once;
-    std::call_once(once, [] {
+    return *platform::AppContext::current().get<VXDeviceManager>([] {
+        std::shared_ptr<VXDeviceManager> made;
         // Discovery belongs to the main thread: a first call from elsewhere builds it there.
         platform::DispatchQueue::main().sync(
-            [] { instance = new VXDeviceManager(VXHIDTools::share(), VXUSBTools::share()); });
+            [&made] { made = std::make_shared<VXDeviceManager>(VXHIDTools::share(), VXUSBTools::share()); });
+        return made;
     });
-    return *instance;
 }
 
 VXDeviceManager::VXDeviceManager(VXHIDTools& hidTools, VXUSBTools& usbTools) : hidTools_(hidTools), usbTools_(usbTools)

@@ -47,8 +47,8 @@ class VXDeviceManager : public VXHIDToolsDelegate, public VXUSBToolsDelegate {
 public:
     static inline constexpr std::int64_t kAnnouncementDelayMs = 1000;
 
-    // The process's manager on the real discovery, created on first use (safe under concurrent
-    // first calls; the construction itself runs on the main thread).
+    // The application's manager (platform::AppContext) on the real discovery, created on first use
+    // (safe under concurrent first calls; the construction itself runs on the main thread).
     static VXDeviceManager& manager();
 
     VXDeviceManager(VXHIDTools& hidTools, VXUSBTools& usbTools);

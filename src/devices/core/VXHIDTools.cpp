@@ -1,12 +1,13 @@
 #include "devices/core/VXHIDTools.h"
 
+#include "platform/core/AppContext.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/PlatformLog.h"
 
 VXHIDTools& VXHIDTools::share()
 {
-    static VXHIDTools* tools = new VXHIDTools(platform::HidManager::shared());
-    return *tools;
+    return *platform::AppContext::current().get<VXHIDTools>(
+        [] { return std::make_shared<VXHIDTools>(platform::HidManager::shared()); });
 }
 
 VXHIDTools::VXHIDTools(std::shared_ptr<platform::HidManager> manager) : manager_(std::move(manager)) {}

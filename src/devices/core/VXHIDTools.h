@@ -24,7 +24,7 @@ public:
 // platform event; input reports reach it on the main thread, one at a time, in arrival order
 // (the report bytes exactly as read, report id first).
 //
-// The process uses share(), which runs on HidManager::shared(); tests construct their own
+// The application uses share() (its context's), which runs on HidManager::shared(); tests construct their own
 // instance on a simulated backend.
 //
 // Threads: main thread only.

@@ -1,5 +1,6 @@
 #include "devices/core/VXUSBTools.h"
 
+#include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/PlatformLog.h"
@@ -10,8 +11,8 @@
 
 VXUSBTools& VXUSBTools::share()
 {
-    static VXUSBTools* tools = new VXUSBTools(platform::UsbWatcher::shared());
-    return *tools;
+    return *platform::AppContext::current().get<VXUSBTools>(
+        [] { return std::make_shared<VXUSBTools>(platform::UsbWatcher::shared()); });
 }
 
 VXUSBTools::VXUSBTools(std::shared_ptr<platform::UsbWatcher> watcher) : watcher_(std::move(watcher)) {}

@@ -2,6 +2,7 @@
 
 #include "foundation/files/FileTools.h"
 #include "foundation/log/VXLogger.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/ServiceSettings.h"
 #include "platform/core/StandardPaths.h"
@@ -13,6 +14,7 @@
 
 namespace {
 
+// The application's service with what the layers above install into it, kept by the context.
 struct Hooks {
     ModeManager::Fetcher fetcher;
     ModeManager::FailureAlert alert;
@@ -21,8 +23,7 @@ struct Hooks {
 
 Hooks& hooks()
 {
-    static Hooks instance;
-    return instance;
+    return *platform::AppContext::current().get<Hooks>([] { return std::make_shared<Hooks>(); });
 }
 
 QString desktopPath(const char* name)
@@ -66,11 +67,6 @@ void ModeManager::setFetcher(Fetcher fetcher)
 void ModeManager::setFailureAlert(FailureAlert alert)
 {
     hooks().alert = std::move(alert);
-}
-
-void ModeManager::resetForTesting()
-{
-    hooks() = Hooks{};
 }
 
 std::optional<QString> ModeManager::configuredAccessCode()

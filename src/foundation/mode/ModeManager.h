@@ -43,12 +43,13 @@ public:
     // Decides the mode from the Desktop now. `accessCode` is the configured code (nullopt: none).
     explicit ModeManager(std::optional<QString> accessCode);
 
-    // The service of the process, made on first use with the configured access code.
+    // The application's service (platform::AppContext), made on first use with the configured
+    // access code.
     static ModeManager& manager();
     // The cloud client installs its GET; the upgrade views their alert. Either may come later.
+    // Both belong to the current application context, like the service.
     static void setFetcher(Fetcher fetcher);
     static void setFailureAlert(FailureAlert alert);
-    static void resetForTesting();
     // The configured access code when it has the required form (else nullopt, with a log line).
     static std::optional<QString> configuredAccessCode();
 

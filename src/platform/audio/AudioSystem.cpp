@@ -1,23 +1,13 @@
 #include "platform/audio/AudioSystem.h"
 
 #include "platform/audio/PulseAudioSystem.h"
-#include "platform/core/SharedInstance.h"
+#include "platform/core/AppContext.h"
 
 namespace platform {
 
-namespace {
-
-SharedInstance<AudioSystem>& instanceSlot()
-{
-    static SharedInstance<AudioSystem> slot;
-    return slot;
-}
-
-} // namespace
-
 std::shared_ptr<AudioSystem> AudioSystem::shared()
 {
-    return instanceSlot().get([] { return std::make_shared<PulseAudioSystem>(); });
+    return AppContext::current().get<AudioSystem>([] { return std::make_shared<PulseAudioSystem>(); });
 }
 
 AudioSystem& AudioSystem::instance()
@@ -28,7 +18,7 @@ AudioSystem& AudioSystem::instance()
 
 void AudioSystem::setInstance(std::shared_ptr<AudioSystem> audioSystem)
 {
-    instanceSlot().set(std::move(audioSystem));
+    AppContext::current().set<AudioSystem>(std::move(audioSystem));
 }
 
 QString audioStatusText(AudioStatus status)

@@ -1,6 +1,6 @@
 #include "platform/core/Clock.h"
 
-#include "platform/core/SharedInstance.h"
+#include "platform/core/AppContext.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,16 +12,6 @@
 
 namespace platform {
 
-namespace {
-
-SharedInstance<Clock>& instanceSlot()
-{
-    static SharedInstance<Clock> slot;
-    return slot;
-}
-
-} // namespace
-
 Clock& Clock::instance()
 {
     return *shared();
@@ -29,13 +19,13 @@ Clock& Clock::instance()
 
 std::shared_ptr<Clock> Clock::shared()
 {
-    return instanceSlot().get([] { return std::make_shared<RealClock>(); });
+    return AppContext::current().get<Clock>([] { return std::make_shared<RealClock>(); });
 }
 
 void Clock::setInstance(std::shared_ptr<Clock> clock)
 {
     // An empty clock puts the real one back on next use.
-    instanceSlot().set(std::move(clock));
+    AppContext::current().set<Clock>(std::move(clock));
 }
 
 // ---- RealClock

@@ -1,5 +1,6 @@
 #include "platform/core/DispatchQueue.h"
 
+#include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 
 #include <QCoreApplication>
@@ -199,13 +200,22 @@ std::shared_ptr<DispatchQueue> DispatchQueue::createSerial(const QString& label)
     return std::make_shared<SerialQueue>(label);
 }
 
+namespace {
+
+// The serial queues an application shares by name ("hid_queue"), one set per context.
+struct NamedSerialQueues {
+    std::mutex mutex;
+    std::map<QString, std::shared_ptr<DispatchQueue>> queues;
+};
+
+} // namespace
+
 std::shared_ptr<DispatchQueue> DispatchQueue::sharedSerial(const QString& label)
 {
-    static std::mutex mutex;
-    // Never destroyed: work queued at exit must not find its queue gone.
-    static auto* queues = new std::map<QString, std::shared_ptr<DispatchQueue>>;
-    std::lock_guard lock(mutex);
-    std::shared_ptr<DispatchQueue>& queue = (*queues)[label];
+    const auto named =
+        AppContext::current().get<NamedSerialQueues>([] { return std::make_shared<NamedSerialQueues>(); });
+    std::lock_guard lock(named->mutex);
+    std::shared_ptr<DispatchQueue>& queue = named->queues[label];
     if (!queue) {
         queue = createSerial(label);
     }

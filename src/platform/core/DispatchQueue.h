@@ -35,8 +35,9 @@ public:
     // A shared concurrent background queue.
     static DispatchQueue& global();
     static std::shared_ptr<DispatchQueue> createSerial(const QString& label);
-    // The process's one serial queue of this label, created on first use and never destroyed:
-    // components in different layers that must not overlap ("hid_queue") share it by name.
+    // The application's one serial queue of this label (AppContext::current()), created on first
+    // use and kept as long as the context: components in different layers that must not overlap
+    // ("hid_queue") share it by name.
     static std::shared_ptr<DispatchQueue> sharedSerial(const QString& label);
     static std::shared_ptr<DispatchQueue> createConcurrent(const QString& label, int maxThreads = 4);
 };

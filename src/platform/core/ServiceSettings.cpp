@@ -1,5 +1,6 @@
 #include "platform/core/ServiceSettings.h"
 
+#include "platform/core/AppContext.h"
 #include "platform/core/PlatformLog.h"
 #include "platform/core/StandardPaths.h"
 
@@ -10,8 +11,8 @@ namespace platform {
 
 ServiceSettings& ServiceSettings::instance()
 {
-    static ServiceSettings* settings = new ServiceSettings;
-    return *settings;
+    return *AppContext::current().get<ServiceSettings>(
+        [] { return std::shared_ptr<ServiceSettings>(new ServiceSettings); });
 }
 
 ServiceSettings::ServiceSettings()

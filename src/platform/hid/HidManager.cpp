@@ -1,27 +1,17 @@
 #include "platform/hid/HidManager.h"
 
-#include "platform/core/SharedInstance.h"
+#include "platform/core/AppContext.h"
 
 namespace platform {
 
-namespace {
-
-SharedInstance<HidManager>& sharedSlot()
-{
-    static SharedInstance<HidManager> slot;
-    return slot;
-}
-
-} // namespace
-
 std::shared_ptr<HidManager> HidManager::shared()
 {
-    return sharedSlot().get([] { return createReal(); });
+    return AppContext::current().get<HidManager>([] { return createReal(); });
 }
 
 void HidManager::setShared(std::shared_ptr<HidManager> manager)
 {
-    sharedSlot().set(std::move(manager));
+    AppContext::current().set<HidManager>(std::move(manager));
 }
 
 bool HidManager::matches(const std::vector<Matching>& matching, std::uint32_t vendorId, std::uint32_t productId)

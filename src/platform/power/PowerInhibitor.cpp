@@ -1,23 +1,13 @@
 #include "platform/power/PowerInhibitor.h"
 
-#include "platform/core/SharedInstance.h"
+#include "platform/core/AppContext.h"
 #include "platform/power/DBusPowerInhibitor.h"
 
 namespace platform {
 
-namespace {
-
-SharedInstance<PowerInhibitor>& instanceSlot()
-{
-    static SharedInstance<PowerInhibitor> slot;
-    return slot;
-}
-
-} // namespace
-
 std::shared_ptr<PowerInhibitor> PowerInhibitor::shared()
 {
-    return instanceSlot().get([] { return std::make_shared<DBusPowerInhibitor>(); });
+    return AppContext::current().get<PowerInhibitor>([] { return std::make_shared<DBusPowerInhibitor>(); });
 }
 
 PowerInhibitor& PowerInhibitor::instance()
@@ -27,7 +17,7 @@ PowerInhibitor& PowerInhibitor::instance()
 
 void PowerInhibitor::setInstance(std::shared_ptr<PowerInhibitor> inhibitor)
 {
-    instanceSlot().set(std::move(inhibitor));
+    AppContext::current().set<PowerInhibitor>(std::move(inhibitor));
 }
 
 } // namespace platform

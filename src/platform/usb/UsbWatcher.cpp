@@ -1,27 +1,17 @@
 #include "platform/usb/UsbWatcher.h"
 
-#include "platform/core/SharedInstance.h"
+#include "platform/core/AppContext.h"
 
 namespace platform {
 
-namespace {
-
-SharedInstance<UsbWatcher>& sharedSlot()
-{
-    static SharedInstance<UsbWatcher> slot;
-    return slot;
-}
-
-} // namespace
-
 std::shared_ptr<UsbWatcher> UsbWatcher::shared()
 {
-    return sharedSlot().get([] { return createReal(); });
+    return AppContext::current().get<UsbWatcher>([] { return createReal(); });
 }
 
 void UsbWatcher::setShared(std::shared_ptr<UsbWatcher> watcher)
 {
-    sharedSlot().set(std::move(watcher));
+    AppContext::current().set<UsbWatcher>(std::move(watcher));
 }
 
 } // namespace platform

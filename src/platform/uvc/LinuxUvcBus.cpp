@@ -1,5 +1,6 @@
 #include "platform/uvc/LinuxUvcBus.h"
 
+#include "platform/core/AppContext.h"
 #include "platform/core/PlatformLog.h"
 #include "platform/sysfs/SysfsAttributes.h"
 #include "platform/sysfs/UsbLocation.h"
@@ -161,30 +162,14 @@ std::optional<LinuxUvcBus::VideoControlInterface> LinuxUvcBus::findVideoControlI
     return found;
 }
 
-namespace {
-
-std::mutex busMutex;
-std::shared_ptr<UvcBus>& busSlot()
-{
-    static std::shared_ptr<UvcBus> bus;
-    return bus;
-}
-
-} // namespace
-
 std::shared_ptr<UvcBus> UvcBus::instance()
 {
-    std::lock_guard lock(busMutex);
-    if (!busSlot()) {
-        busSlot() = std::make_shared<LinuxUvcBus>();
-    }
-    return busSlot();
+    return AppContext::current().get<UvcBus>([] { return std::make_shared<LinuxUvcBus>(); });
 }
 
 void UvcBus::setInstance(std::shared_ptr<UvcBus> bus)
 {
-    std::lock_guard lock(busMutex);
-    busSlot() = std::move(bus);
+    AppContext::current().set<UvcBus>(std::move(bus));
 }
 
 } // namespace platform

@@ -25,14 +25,12 @@ class ModeSwitch : public ::testing::Test {
 protected:
     ModeSwitch()
     {
-        ModeManager::resetForTesting();
         EXPECT_TRUE(server.start());
         ModeManager::setFetcher(VXManifestFetch::fetcher(session));
         ModeManager::setFailureAlert([this](const QString& title, const QString& message, const QString& image) {
             alerts << (title + QLatin1Char('/') + message + QLatin1Char('/') + image);
         });
     }
-    ~ModeSwitch() override { ModeManager::resetForTesting(); }
 
     QString desktop() const { return platform::StandardPaths::desktopFolder(); }
     QString developmentFolder() const { return desktop() + QStringLiteral("/DEVELOPMENTMODE"); }

@@ -37,17 +37,19 @@ std::vector<QString> NotificationRecorder::names() const
 SimEnvironment::SimEnvironment()
 {
     VXLogger::resetSharedLoggerForTesting(); // the next log line opens a logger in the sandbox
-    platform::Clock::setInstance(clock);
+    context_.set<platform::Clock>(clock);
+    context_.set<platform::HidManager>(hid);
+    context_.set<platform::UsbWatcher>(usb);
 }
 
 SimEnvironment::~SimEnvironment()
 {
+    context_.set<VXDeviceManager>(nullptr);
     manager_.reset();
     usbTools_.reset();
     hidTools_.reset();
     testsupport::processPendingEvents();
     VXLogger::resetSharedLoggerForTesting();
-    platform::Clock::setInstance(nullptr);
 }
 
 VXDeviceManager& SimEnvironment::startManager()
@@ -64,7 +66,8 @@ VXDeviceManager& SimEnvironment::startManager()
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
-    manager_ = std::make_unique<VXDeviceManager>(*hidTools_, *usbTools_);
+    manager_ = std::make_shared<VXDeviceManager>(*hidTools_, *usbTools_);
+    context_.set<VXDeviceManager>(manager_);
     return *manager_;
 }
 

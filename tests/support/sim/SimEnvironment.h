@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/core/VXDeviceManager.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/hid/SimHidManager.h"
@@ -38,9 +39,10 @@ private:
     std::vector<Entry> entries_;
 };
 
-// A whole simulated device world for tests: a private HOME (so the log file and preferences
-// land in a temporary folder), a VirtualClock as the platform clock, simulated HID and USB
-// backends, and on request the device manager running on them.
+// A whole simulated device world for tests: an application context of its own (current while the
+// world exists) with a VirtualClock as the platform clock and simulated HID and USB backends, a
+// private HOME (so the log file and preferences land in a temporary folder), and on request the
+// device manager running on them, which is then the context's manager.
 //
 //   sim::SimEnvironment world;
 //   sim::SimDevice speakerphone(world.hid, world.usb, identity);
@@ -61,6 +63,7 @@ public:
     // what is already queued (devices present at start arrive during it).
     VXDeviceManager& startManager();
     VXDeviceManager* manager() const { return manager_.get(); }
+    platform::AppContext& context() { return context_; }
     // Runs the main-queue work that is pending now (arrivals, removals, input reports).
     void settle();
     // Moves the virtual clock (running what falls due) and settles.
@@ -69,6 +72,12 @@ public:
     // The record listed for a simulated device's HID interface or USB device; nullptr if none.
     VXUSBDevicePtr recordFor(const SimDevice& device) const;
 
+private:
+    // First, so that it goes last: everything below may use the context's services as it goes.
+    platform::AppContext context_;
+    platform::AppContext::Scope scope_{context_};
+
+public:
     testsupport::Sandbox sandbox;
     std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
     std::shared_ptr<platform::SimHidManager> hid = platform::SimHidManager::create();
@@ -77,7 +86,7 @@ public:
 private:
     std::unique_ptr<VXHIDTools> hidTools_;
     std::unique_ptr<VXUSBTools> usbTools_;
-    std::unique_ptr<VXDeviceManager> manager_;
+    std::shared_ptr<VXDeviceManager> manager_;
 };
 
 } // namespace sim

@@ -1,6 +1,6 @@
 #include "devices/core/services/PexonCameralibControl.h"
 
-#include <mutex>
+#include "platform/core/AppContext.h"
 
 namespace {
 
@@ -17,22 +17,17 @@ public:
     bool sfRead(const scDevice_t&, std::uint32_t, std::uint8_t*, std::uint32_t) override { return false; }
 };
 
-std::mutex factoryMutex;
-PexonCameralibControl::Factory& factorySlot()
-{
-    static PexonCameralibControl::Factory factory;
-    return factory;
-}
+// The factory the application installed in its context.
+struct InstalledFactory {
+    PexonCameralibControl::Factory factory;
+};
 
 } // namespace
 
 std::unique_ptr<PexonCameralibControl> PexonCameralibControl::create()
 {
-    Factory factory;
-    {
-        std::lock_guard lock(factoryMutex);
-        factory = factorySlot();
-    }
+    const std::shared_ptr<InstalledFactory> installed = platform::AppContext::current().find<InstalledFactory>();
+    const Factory factory = installed ? installed->factory : Factory{};
     if (factory) {
         if (auto control = factory()) {
             return control;
@@ -43,6 +38,5 @@ std::unique_ptr<PexonCameralibControl> PexonCameralibControl::create()
 
 void PexonCameralibControl::setFactory(Factory factory)
 {
-    std::lock_guard lock(factoryMutex);
-    factorySlot() = std::move(factory);
+    platform::AppContext::current().set(std::make_shared<InstalledFactory>(InstalledFactory{std::move(factory)}));
 }

@@ -18,8 +18,9 @@ struct scDevice_t {
 // cameras, read and write their registers, read their serial flash.
 //
 // The application installs the camera layer's implementation over the chip library
-// (PexonCameralibFlatControl) with setFactory() before the device manager is created; without
-// one, create() gives an implementation that finds no camera and fails every transfer.
+// (PexonCameralibFlatControl) in its context with setFactory() before the device manager is
+// created; without one, create() gives an implementation that finds no camera and fails every
+// transfer.
 //
 // Threads: the library keeps process-wide state; implementations serialise their own calls.
 class PexonCameralibControl {

@@ -1,6 +1,6 @@
 #include "devices/core/services/VXAPModeService.h"
 
-#include <mutex>
+#include "platform/core/AppContext.h"
 
 namespace {
 
@@ -10,23 +10,16 @@ public:
     void removeDeviceWithUSBInfo(const VXUSBInfoPtr&) override {}
 };
 
-std::mutex serviceMutex;
-std::shared_ptr<VXAPModeService>& serviceSlot()
-{
-    static std::shared_ptr<VXAPModeService> service = std::make_shared<NoAccessPointController>();
-    return service;
-}
-
 } // namespace
 
 std::shared_ptr<VXAPModeService> VXAPModeService::manager()
 {
-    std::lock_guard lock(serviceMutex);
-    return serviceSlot();
+    return platform::AppContext::current().get<VXAPModeService>(
+        [] { return std::make_shared<NoAccessPointController>(); });
 }
 
 void VXAPModeService::setManager(std::shared_ptr<VXAPModeService> service)
 {
-    std::lock_guard lock(serviceMutex);
-    serviceSlot() = service ? std::move(service) : std::make_shared<NoAccessPointController>();
+    // An empty service puts the one that does nothing back on next use.
+    platform::AppContext::current().set<VXAPModeService>(std::move(service));
 }

@@ -8,8 +8,8 @@
 // What the device manager tells the access-point controller (the streaming-camera pages):
 // a streaming camera (type 34) was opened, or a USB device left.
 //
-// The controller itself lives with the pages and installs itself with setManager(); until
-// then manager() gives a service that does nothing.
+// The controller itself lives with the pages and installs itself in the application's context
+// with setManager(); until then manager() gives a service that does nothing.
 //
 // Threads: both calls come on the main thread.
 class VXAPModeService {
