@@ -7,11 +7,17 @@
 
 #include <QResizeEvent>
 
-VXDeviceContainerController::VXDeviceContainerController(QWidget* parent) : VXBaseViewController(parent)
+VXDeviceContainerController::VXDeviceContainerController(QWidget* parent)
+    : VXDeviceContainerController(VXDeviceTabServices::fromContext(), parent)
+{
+}
+
+VXDeviceContainerController::VXDeviceContainerController(VXDeviceTabServices services, QWidget* parent)
+    : VXBaseViewController(parent), services_(std::move(services))
 {
     resize(1138, 720);
     noDeviceController_ = new VXNoDeviceController(this);
-    contentController_ = new VXDeviceContentController(this);
+    contentController_ = new VXDeviceContentController(services_, this);
     // The no-device page lies above the content page.
     noDeviceController_->raise();
     noDeviceController_->setGeometry(rect());
@@ -33,7 +39,7 @@ VXDeviceContainerController::~VXDeviceContainerController()
 
 void VXDeviceContainerController::choosePage()
 {
-    const bool hasDevices = !VXDeviceTabServices::manager().devices().isEmpty();
+    const bool hasDevices = !services_.manager().devices().isEmpty();
     contentController_->setVisible(hasDevices);
     noDeviceController_->setVisible(!hasDevices);
 }

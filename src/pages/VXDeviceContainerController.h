@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/VXDeviceTabServices.h"
 #include "platform/core/NotificationCenter.h"
 #include "widgets/base/VXBaseViewController.h"
 
@@ -14,6 +15,8 @@ class VXNoDeviceController;
 class VXDeviceContainerController : public VXBaseViewController {
     Q_OBJECT
 public:
+    explicit VXDeviceContainerController(VXDeviceTabServices services, QWidget* parent = nullptr);
+    // With the current application context's services.
     explicit VXDeviceContainerController(QWidget* parent = nullptr);
     ~VXDeviceContainerController() override;
 
@@ -26,6 +29,7 @@ protected:
 private:
     void choosePage();
 
+    VXDeviceTabServices services_;
     VXNoDeviceController* noDeviceController_ = nullptr;
     VXDeviceContentController* contentController_ = nullptr;
     platform::NotificationCenter::Token matchToken_ = 0;

@@ -7,12 +7,13 @@
 
 #include <QResizeEvent>
 
-VXDeviceContentController::VXDeviceContentController(QWidget* parent) : VXBaseViewController(parent)
+VXDeviceContentController::VXDeviceContentController(VXDeviceTabServices services, QWidget* parent)
+    : VXBaseViewController(parent), services_(std::move(services))
 {
     resize(1138, 720);
     // The page host first: its removal handler runs before the strip's.
-    detailController_ = new VXDeviceDetailController(this);
-    listController_ = new VXDeviceListController(this, this);
+    detailController_ = new VXDeviceDetailController(*services_.pages, this);
+    listController_ = new VXDeviceListController(this, services_, this);
     listController_->raise();
     stretchToken_ = platform::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(kVXDeviceDetailViewStretchNotification),
@@ -30,7 +31,7 @@ void VXDeviceContentController::deviceListDidSelected(std::int64_t index)
     // Every new page starts with its settings column shown.
     platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kVXDeviceDetailViewStretchNotification),
                                                        {{QString::fromLatin1(kVXDeviceDetailViewStretchKey), false}});
-    const QList<VXUSBDevicePtr>& devices = VXDeviceTabServices::manager().devices();
+    const QList<VXUSBDevicePtr>& devices = services_.manager().devices();
     if (index < 0 || index >= devices.size()) {
         return;
     }

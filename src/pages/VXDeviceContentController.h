@@ -18,7 +18,7 @@ public:
     static constexpr int kStripHeight = 240;
     static constexpr int kSettingWidth = 288;
 
-    explicit VXDeviceContentController(QWidget* parent = nullptr);
+    explicit VXDeviceContentController(VXDeviceTabServices services, QWidget* parent = nullptr);
     ~VXDeviceContentController() override;
 
     VXDeviceListController* listController() const { return listController_; }
@@ -35,6 +35,7 @@ protected:
 private:
     void layoutContent();
 
+    VXDeviceTabServices services_;
     VXDeviceDetailController* detailController_ = nullptr;
     VXDeviceListController* listController_ = nullptr;
     int stripRightInset_ = kSettingWidth;

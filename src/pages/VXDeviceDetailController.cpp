@@ -9,7 +9,8 @@
 
 #include <algorithm>
 
-VXDeviceDetailController::VXDeviceDetailController(QWidget* parent) : VXBaseViewController(parent)
+VXDeviceDetailController::VXDeviceDetailController(const VXDevicePageRegistry& pages, QWidget* parent)
+    : VXBaseViewController(parent), pages_(pages)
 {
     resize(1138, 720);
     removeToken_ = platform::NotificationCenter::defaultCenter().addObserver(
@@ -66,7 +67,7 @@ void VXDeviceDetailController::setDevice(const VXUSBDevicePtr& device)
     context.deviceType = device->deviceType();
     context.deviceIndex = deviceIndex_;
     context.product = &devices::productRow(context.deviceType);
-    VXDeviceDetailView* page = VXDevicePageRegistry::createPage(context);
+    VXDeviceDetailView* page = pages_.createPage(context);
     detailView_ = page;
     if (page != nullptr && context.product->has(devices::ProductFlag::kControlButton)) {
         const bool cached = std::any_of(controlViews_.cbegin(), controlViews_.cend(),

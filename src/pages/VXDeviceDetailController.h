@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class VXDeviceDetailView;
+class VXDevicePageRegistry;
 
 // The page host of the devices tab: builds the page of the selected device's type (through
 // VXDevicePageRegistry), shows it over its whole view and hands it the device; drops it when that
@@ -24,7 +25,8 @@ class VXDeviceDetailView;
 class VXDeviceDetailController : public VXBaseViewController {
     Q_OBJECT
 public:
-    explicit VXDeviceDetailController(QWidget* parent = nullptr);
+    // Builds its pages from `pages`, which outlives it.
+    explicit VXDeviceDetailController(const VXDevicePageRegistry& pages, QWidget* parent = nullptr);
     ~VXDeviceDetailController() override;
 
     VXUSBDevicePtr device() const { return device_; }
@@ -43,6 +45,7 @@ protected:
 private:
     void releasePage(VXDeviceDetailView* page);
 
+    const VXDevicePageRegistry& pages_;
     VXUSBDevicePtr device_;
     std::int64_t deviceIndex_ = 0;
     QPointer<VXDeviceDetailView> detailView_;

@@ -13,12 +13,6 @@
 
 namespace {
 
-VXDeviceDetailView::UpgradeHandler& upgradeHandler()
-{
-    static VXDeviceDetailView::UpgradeHandler handler;
-    return handler;
-}
-
 void paintWhite(QWidget* widget, const QColor& color = Qt::white)
 {
     widget->setAutoFillBackground(true);
@@ -148,15 +142,10 @@ void VXDeviceDetailView::setIconViewIsVisible(bool visible)
 
 void VXDeviceDetailView::upgradeWithModel(const std::shared_ptr<VXUpgradeModel>& model)
 {
-    if (!device_ || !upgradeHandler()) {
+    if (!device_ || !upgradeHandler_) {
         return;
     }
-    upgradeHandler()(device_, model);
-}
-
-void VXDeviceDetailView::setUpgradeHandler(UpgradeHandler handler)
-{
-    upgradeHandler() = std::move(handler);
+    upgradeHandler_(device_, model);
 }
 
 void VXDeviceDetailView::stretch(VXButton* sender)

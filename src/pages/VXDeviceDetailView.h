@@ -116,9 +116,10 @@ public:
     // Slides the settings column out or back and posts the stretch notification.
     void stretch(VXButton* sender);
 
-    // Who shows the upgrade overlay (the home controller registers itself); tests record calls.
+    // Who shows the upgrade overlay (the page registry hands every page it builds the application's);
+    // tests record calls.
     using UpgradeHandler = std::function<void(const VXUSBDevicePtr& device, const std::shared_ptr<VXUpgradeModel>&)>;
-    static void setUpgradeHandler(UpgradeHandler handler);
+    void setUpgradeHandler(UpgradeHandler handler) { upgradeHandler_ = std::move(handler); }
 
 protected:
     // The page's own controls, built inside settingView() and representView(). Runs once, at
@@ -135,6 +136,7 @@ private:
     void layoutFrame();
 
     VXUSBDevicePtr device_;
+    UpgradeHandler upgradeHandler_;
     std::unique_ptr<devices::DeviceSession> session_;
     std::uint64_t deviceType_ = 0;
     bool deviceProtocol_ = false;

@@ -20,11 +20,6 @@
 
 namespace {
 
-const QList<VXUSBDevicePtr>& deviceList()
-{
-    return VXDeviceTabServices::manager().devices();
-}
-
 // The product table's entry for a product id that the strip names differently from its type,
 // whatever the type of the record that carries it.
 const devices::ProductId* stripEntry(std::uint16_t productId)
@@ -42,8 +37,9 @@ const devices::ProductId* stripEntry(std::uint16_t productId)
 
 } // namespace
 
-VXDeviceListController::VXDeviceListController(VXDeviceListControllerDelegate* delegate, QWidget* parent)
-    : VXBaseViewController(parent), delegate_(delegate)
+VXDeviceListController::VXDeviceListController(VXDeviceListControllerDelegate* delegate, VXDeviceTabServices services,
+                                               QWidget* parent)
+    : VXBaseViewController(parent), delegate_(delegate), services_(std::move(services))
 {
     resize(1138, 720);
     setAutoFillBackground(false);
@@ -98,14 +94,14 @@ VXDeviceListController::VXDeviceListController(VXDeviceListControllerDelegate* d
 void VXDeviceListController::startDeviceLayer()
 {
     // Creating the manager lists the devices that are already connected, without announcing them.
-    (void)VXDeviceTabServices::manager();
+    (void)services_.manager();
     reloadData();
     sendDeviceMactchNotification();
     checkOnlyDevice();
 
     muteWatch_ = std::make_unique<VXInputMuteWatch>(hidQueue_);
-    muteWatch_->publishDevices(deviceList());
-    if (VXDeviceTabServices::muteWatchEnabled()) {
+    muteWatch_->publishDevices(services_.manager().devices());
+    if (services_.muteWatchEnabled) {
         (void)muteWatch_->start(); // without an input device the audio layer has logged why
     }
 }
@@ -155,7 +151,7 @@ void VXDeviceListController::reloadData()
     }
     items_.clear();
     selectedIndex_ = -1;
-    const QList<VXUSBDevicePtr>& devices = deviceList();
+    const QList<VXUSBDevicePtr>& devices = services_.manager().devices();
     for (qsizetype index = 0; index < devices.size(); ++index) {
         auto* item = new VXDeviceViewItem(collectionView_);
         const VXUSBDevicePtr& device = devices.at(index);
@@ -188,7 +184,7 @@ void VXDeviceListController::selectItem(int index)
 
 void VXDeviceListController::sendDeviceMactchNotification()
 {
-    for (const VXUSBDevicePtr& device : deviceList()) {
+    for (const VXUSBDevicePtr& device : services_.manager().devices()) {
         if (!device) {
             continue;
         }
@@ -202,7 +198,7 @@ void VXDeviceListController::sendDeviceMactchNotification()
 
 void VXDeviceListController::checkOnlyDevice()
 {
-    if (deviceList().isEmpty()) {
+    if (services_.manager().devices().isEmpty()) {
         return;
     }
     selectItem(0);
@@ -211,7 +207,7 @@ void VXDeviceListController::checkOnlyDevice()
     }
     QPointer<VXDeviceListController> self(this);
     platform::DispatchQueue::main().after(kSelectionDelayMs, [self] {
-        if (self && self->delegate_ != nullptr && !deviceList().isEmpty()) {
+        if (self && self->delegate_ != nullptr && !self->services_.manager().devices().isEmpty()) {
             self->delegate_->deviceListDidSelected(0);
         }
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/core/VXUSBDevice.h"
+#include "pages/VXDeviceTabServices.h"
 #include "platform/core/NotificationCenter.h"
 #include "widgets/base/VXBaseViewController.h"
 
@@ -31,8 +32,8 @@ public:
 // buttons at the bottom of the devices tab.
 //
 // Loading the strip (the constructor) starts the device layer (at launch only once the window's
-// first frame is on screen, VXFirstFrame): it creates the device manager
-// (VXDeviceTabServices::manager()), announces every device already listed 0.5 s later with
+// first frame is on screen, VXFirstFrame): it creates the device manager (its services'
+// manager()), announces every device already listed 0.5 s later with
 // "VXDeviceMactchNotification", selects item 0 and tells the delegate 0.54088 s later, and starts
 // the input-mute watch on its serial queue "hid_queue".
 //
@@ -49,7 +50,8 @@ public:
     static constexpr std::int64_t kSelectionDelayMs = 541;
 
     // `delegate` must outlive the strip (the content controller owns it).
-    explicit VXDeviceListController(VXDeviceListControllerDelegate* delegate, QWidget* parent = nullptr);
+    VXDeviceListController(VXDeviceListControllerDelegate* delegate, VXDeviceTabServices services,
+                           QWidget* parent = nullptr);
     ~VXDeviceListController() override;
 
     VXDeviceListControllerDelegate* delegate() const { return delegate_; }
@@ -96,6 +98,7 @@ private:
     QHBoxLayout* collectionLayout_ = nullptr;
     QList<VXDeviceViewItem*> items_;
     int selectedIndex_ = -1;
+    VXDeviceTabServices services_;
     std::shared_ptr<platform::DispatchQueue> hidQueue_;
     std::unique_ptr<VXInputMuteWatch> muteWatch_;
     platform::NotificationCenter::Token matchToken_ = 0;

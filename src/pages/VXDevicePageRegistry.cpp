@@ -3,29 +3,20 @@
 #include "foundation/log/VXLogger.h"
 #include "pages/VXDeviceDetailView.h"
 
-#include <map>
+#include "platform/core/AppContext.h"
 
-namespace {
-
-struct Entry {
-    QString className;
-    VXDevicePageRegistry::Factory factory;
-};
-
-std::map<std::uint64_t, Entry>& entries()
+VXDevicePageRegistry& VXDevicePageRegistry::shared()
 {
-    static std::map<std::uint64_t, Entry> table;
-    return table;
+    return *platform::AppContext::current().get<VXDevicePageRegistry>(
+        [] { return std::make_shared<VXDevicePageRegistry>(); });
 }
-
-} // namespace
 
 int VXDevicePageRegistry::registerPage(const QString& className, Factory factory)
 {
     int served = 0;
     for (const devices::ProductRow& row : devices::productTable()) {
         if (devices::isProductType(row.type) && className == QLatin1String(row.page)) {
-            entries()[row.type] = Entry{className, factory};
+            entries_[row.type] = Entry{className, factory};
             ++served;
         }
     }
@@ -35,23 +26,24 @@ int VXDevicePageRegistry::registerPage(const QString& className, Factory factory
     return served;
 }
 
-bool VXDevicePageRegistry::hasPage(std::uint64_t type)
+bool VXDevicePageRegistry::hasPage(std::uint64_t type) const
 {
-    return entries().count(type) != 0;
+    return entries_.count(type) != 0;
 }
 
-VXDeviceDetailView* VXDevicePageRegistry::createPage(const Context& context)
+VXDeviceDetailView* VXDevicePageRegistry::createPage(const Context& context) const
 {
-    const auto found = entries().find(context.deviceType);
-    if (found == entries().end() || !found->second.factory) {
-        return VXDeviceDetailView::create<VXDeviceDetailView>(context.controller, context.deviceType);
+    const auto found = entries_.find(context.deviceType);
+    if (found == entries_.end() || !found->second.factory) {
+        return withUpgradeHandler(
+            VXDeviceDetailView::create<VXDeviceDetailView>(context.controller, context.deviceType));
     }
     Context completed = context;
     if (completed.product == nullptr) {
         completed.product = &devices::productRow(context.deviceType);
     }
     try {
-        return found->second.factory(completed);
+        return withUpgradeHandler(found->second.factory(completed));
     } catch (const std::exception& error) {
         VX_LOG_ERROR("page %s failed to build: %s", qPrintable(found->second.className), error.what());
     } catch (...) {
@@ -60,7 +52,10 @@ VXDeviceDetailView* VXDevicePageRegistry::createPage(const Context& context)
     return nullptr;
 }
 
-void VXDevicePageRegistry::resetForTesting()
+VXDeviceDetailView* VXDevicePageRegistry::withUpgradeHandler(VXDeviceDetailView* page) const
 {
-    entries().clear();
+    if (page != nullptr) {
+        page->setUpgradeHandler(upgradeHandler_);
+    }
+    return page;
 }

@@ -8,23 +8,29 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 
 class VXDeviceDetailView;
+class VXUpgradeModel;
 
-// Which page class serves which device type.
+// Which page class serves which device type, one registry per application (platform::AppContext).
 //
 // The product table names the page class of every device type (its `page` column). Each family's
 // page code registers a factory for its class at start-up, and the page host asks for the page of
 // a type: it gets the registered one, or the base page (frame and picture only) for a type whose
 // class nobody registered, for type 0 and for every value above 99.
 //
-//   VXDevicePageRegistry::registerPage("VXQ10PlusDetailView", [](const auto& context) {
+//   VXDevicePageRegistry::shared().registerPage("VXQ10PlusDetailView", [](const auto& context) {
 //       return VXDeviceDetailView::create<VXQ10PlusDetailView>(context.controller, context.deviceType);
 //   });
 //
 // A factory may return nullptr (the page could not be built); the host then shows no page.
 // The family-specific creation steps (the speed flag, the device index) are named by the row's
 // `pageCreation` column and are the factory's business: the context carries everything they need.
+//
+// Every page the registry builds gets its upgrade handler: who shows the upgrade overlay (the
+// application hands it the home controller's).
 //
 // Threads: main thread.
 class VXDevicePageRegistry {
@@ -38,13 +44,29 @@ public:
         const devices::ProductRow* product = nullptr;
     };
     using Factory = std::function<VXDeviceDetailView*(const Context& context)>;
+    using UpgradeHandler = std::function<void(const VXUSBDevicePtr& device, const std::shared_ptr<VXUpgradeModel>&)>;
+
+    // The registry of the application (platform::AppContext::current()).
+    static VXDevicePageRegistry& shared();
 
     // Registers `factory` for every device type whose row names `className`; a class no row
     // names registers nothing (logged). Returns the number of types it now serves.
-    static int registerPage(const QString& className, Factory factory);
-    static bool hasPage(std::uint64_t type);
+    int registerPage(const QString& className, Factory factory);
+    bool hasPage(std::uint64_t type) const;
     // Builds the page for the context's type (the base page when none is registered). An
     // exception thrown by a factory counts as a failed build: nullptr.
-    static VXDeviceDetailView* createPage(const Context& context);
-    static void resetForTesting();
+    VXDeviceDetailView* createPage(const Context& context) const;
+
+    void setUpgradeHandler(UpgradeHandler handler) { upgradeHandler_ = std::move(handler); }
+    const UpgradeHandler& upgradeHandler() const { return upgradeHandler_; }
+
+private:
+    VXDeviceDetailView* withUpgradeHandler(VXDeviceDetailView* page) const;
+
+    struct Entry {
+        QString className;
+        Factory factory;
+    };
+    std::map<std::uint64_t, Entry> entries_;
+    UpgradeHandler upgradeHandler_;
 };

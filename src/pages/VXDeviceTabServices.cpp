@@ -1,39 +1,12 @@
 #include "pages/VXDeviceTabServices.h"
 
 #include "devices/core/VXDeviceManager.h"
+#include "pages/VXDevicePageRegistry.h"
 
-namespace {
-
-VXDeviceTabServices::ManagerProvider& provider()
+VXDeviceTabServices VXDeviceTabServices::fromContext()
 {
-    static VXDeviceTabServices::ManagerProvider value;
-    return value;
-}
-
-bool& muteWatchOn()
-{
-    static bool value = true;
-    return value;
-}
-
-} // namespace
-
-VXDeviceManager& VXDeviceTabServices::manager()
-{
-    return provider() ? provider()() : VXDeviceManager::manager();
-}
-
-void VXDeviceTabServices::setManagerProvider(ManagerProvider value)
-{
-    provider() = std::move(value);
-}
-
-bool VXDeviceTabServices::muteWatchEnabled()
-{
-    return muteWatchOn();
-}
-
-void VXDeviceTabServices::setMuteWatchEnabled(bool enabled)
-{
-    muteWatchOn() = enabled;
+    VXDeviceTabServices services;
+    services.manager = []() -> VXDeviceManager& { return VXDeviceManager::manager(); };
+    services.pages = &VXDevicePageRegistry::shared();
+    return services;
 }

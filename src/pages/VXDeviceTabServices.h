@@ -3,21 +3,21 @@
 #include <functional>
 
 class VXDeviceManager;
+class VXDevicePageRegistry;
 
-// What the devices tab takes from the rest of the program, in one place so that tests can hand
-// it a device manager on simulated backends and keep the system's microphones out of it.
+// What the devices tab takes from the rest of the program, handed down from the tab to its strip,
+// page host and pages when they are built, so that tests can give it a device manager on
+// simulated backends and keep the system's microphones out of it.
 //
 // Threads: main thread.
-class VXDeviceTabServices {
-public:
-    using ManagerProvider = std::function<VXDeviceManager&()>;
+struct VXDeviceTabServices {
+    // The device manager; the strip asks for it first when it loads (which creates it).
+    std::function<VXDeviceManager&()> manager;
+    // The page classes of the device types and their upgrade handler; outlives the tab.
+    VXDevicePageRegistry* pages = nullptr;
+    // Whether the strip starts the input-mute watch when it loads.
+    bool muteWatchEnabled = true;
 
-    // The device manager the strip creates when it loads: the process's own manager unless a
-    // provider was set.
-    static VXDeviceManager& manager();
-    static void setManagerProvider(ManagerProvider provider);
-
-    // Whether the strip starts the input-mute watch when it loads (on by default).
-    static bool muteWatchEnabled();
-    static void setMuteWatchEnabled(bool enabled);
+    // The current application context's manager (VXDeviceManager::manager()) and page registry.
+    static VXDeviceTabServices fromContext();
 };

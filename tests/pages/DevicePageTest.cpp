@@ -104,9 +104,9 @@ TEST(DevicePageBase, SubclassBuildsItsControlsInsideTheFinishedFrame)
 TEST(DevicePageBase, UpgradeEntryNeedsADevice)
 {
     std::vector<VXUSBDevicePtr> calls;
-    VXDeviceDetailView::setUpgradeHandler(
-        [&calls](const VXUSBDevicePtr& device, const std::shared_ptr<VXUpgradeModel>&) { calls.push_back(device); });
     std::unique_ptr<VXDeviceDetailView> page(VXDeviceDetailView::create<VXDeviceDetailView>(nullptr, 5));
+    page->setUpgradeHandler(
+        [&calls](const VXUSBDevicePtr& device, const std::shared_ptr<VXUpgradeModel>&) { calls.push_back(device); });
     page->upgradeWithModel(nullptr);
     EXPECT_TRUE(calls.empty());
     const VXUSBDevicePtr device = recordOfType(5);
@@ -114,7 +114,6 @@ TEST(DevicePageBase, UpgradeEntryNeedsADevice)
     page->upgradeWithModel(nullptr);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].get(), device.get());
-    VXDeviceDetailView::setUpgradeHandler({});
 }
 
 TEST(DevicePageBase, TypesWithoutAPictureShowNone)
@@ -126,22 +125,22 @@ TEST(DevicePageBase, TypesWithoutAPictureShowNone)
 }
 
 struct PageHost : DeviceTabFixture {
-    VXDeviceDetailController host;
+    VXDeviceDetailController host{pages};
 };
 
 TEST_F(PageHost, RegisteredClassServesItsTypesAndOthersGetTheBasePage)
 {
     std::vector<ProbePage*> built;
     // The product table names VXQ10PlusDetailView for types 63 and 77.
-    const int served = VXDevicePageRegistry::registerPage(
+    const int served = pages.registerPage(
         QStringLiteral("VXQ10PlusDetailView"), [&built](const VXDevicePageRegistry::Context& context) {
             auto* page = VXDeviceDetailView::create<ProbePage>(context.controller, context.deviceType);
             built.push_back(page);
             return page;
         });
     EXPECT_EQ(served, 2);
-    EXPECT_TRUE(VXDevicePageRegistry::hasPage(63));
-    EXPECT_TRUE(VXDevicePageRegistry::hasPage(77));
+    EXPECT_TRUE(pages.hasPage(63));
+    EXPECT_TRUE(pages.hasPage(77));
     const VXUSBDevicePtr speakerphone = recordOfType(63);
     host.setDevice(speakerphone);
     ASSERT_EQ(built.size(), 1u);
@@ -159,18 +158,18 @@ TEST_F(PageHost, RegisteredClassServesItsTypesAndOthersGetTheBasePage)
         EXPECT_STREQ(host.detailView()->metaObject()->className(), "VXDeviceDetailView") << type;
         EXPECT_EQ(host.detailView()->deviceType(), type);
     }
-    EXPECT_FALSE(VXDevicePageRegistry::hasPage(0));
+    EXPECT_FALSE(pages.hasPage(0));
     // A class no device type is served by registers nothing, and the base page stays the page of
     // type 0 and of values past the table, which no row can name.
-    EXPECT_EQ(VXDevicePageRegistry::registerPage(QStringLiteral("ProbePage"),
-                                                 [](const VXDevicePageRegistry::Context&) { return nullptr; }),
-              0);
-    EXPECT_EQ(VXDevicePageRegistry::registerPage(QStringLiteral("VXDeviceDetailView"),
-                                                 [](const VXDevicePageRegistry::Context&) { return nullptr; }),
+    EXPECT_EQ(
+        pages.registerPage(QStringLiteral("ProbePage"), [](const VXDevicePageRegistry::Context&) { return nullptr; }),
+        0);
+    EXPECT_EQ(pages.registerPage(QStringLiteral("VXDeviceDetailView"),
+                                 [](const VXDevicePageRegistry::Context&) { return nullptr; }),
               1)
         << "the base page class serves only type 55";
-    EXPECT_FALSE(VXDevicePageRegistry::hasPage(0));
-    EXPECT_FALSE(VXDevicePageRegistry::hasPage(100));
+    EXPECT_FALSE(pages.hasPage(0));
+    EXPECT_FALSE(pages.hasPage(100));
 }
 
 TEST_F(PageHost, SelectingTheShownDeviceAgainBuildsAFreshPage)
@@ -201,9 +200,8 @@ TEST_F(PageHost, NullDeviceTakesThePageOff)
 TEST_F(PageHost, FailedPageConstructionShowsNoPage)
 {
     // Type 62's page returns nothing; type 66's throws.
-    VXDevicePageRegistry::registerPage(QStringLiteral("VXQ10DetailView"),
-                                       [](const VXDevicePageRegistry::Context&) { return nullptr; });
-    VXDevicePageRegistry::registerPage(
+    pages.registerPage(QStringLiteral("VXQ10DetailView"), [](const VXDevicePageRegistry::Context&) { return nullptr; });
+    pages.registerPage(
         QStringLiteral("VXQ14DetailView"),
         [](const VXDevicePageRegistry::Context&) -> VXDeviceDetailView* { throw std::runtime_error("no layout"); });
     host.setDevice(recordOfType(1));
@@ -216,10 +214,9 @@ TEST_F(PageHost, FailedPageConstructionShowsNoPage)
 
 TEST_F(PageHost, ControlButtonPagesAreCachedOncePerButtonUntilItCloses)
 {
-    VXDevicePageRegistry::registerPage(
-        QStringLiteral("VXUSBControlDetailView"), [](const VXDevicePageRegistry::Context& context) {
-            return VXDeviceDetailView::create<ProbePage>(context.controller, context.deviceType);
-        });
+    pages.registerPage(QStringLiteral("VXUSBControlDetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<ProbePage>(context.controller, context.deviceType);
+    });
     const VXUSBDevicePtr first = recordOfType(98, 0x0021);
     const VXUSBDevicePtr second = recordOfType(98, 0x0021);
     host.setDevice(first);

@@ -35,19 +35,19 @@ inline constexpr std::uint16_t kControlButton = 0x0021; // type 98
 
 // A simulated device world whose manager the devices tab creates when its strip loads.
 struct DeviceTabFixture : ::testing::Test {
-    DeviceTabFixture()
+    DeviceTabFixture() { platform::ServiceSettings::instance().setValuesForTesting(QJsonObject{}); }
+
+    // What the tab is built with: the world's manager (started when the strip loads), the
+    // fixture's page registry, no input-mute watch.
+    VXDeviceTabServices services()
     {
-        VXDeviceTabServices::setManagerProvider([this]() -> VXDeviceManager& {
+        VXDeviceTabServices tabServices;
+        tabServices.manager = [this]() -> VXDeviceManager& {
             return world.manager() != nullptr ? *world.manager() : world.startManager();
-        });
-        VXDeviceTabServices::setMuteWatchEnabled(false);
-        VXDevicePageRegistry::resetForTesting();
-        platform::ServiceSettings::instance().setValuesForTesting(QJsonObject{});
-    }
-    ~DeviceTabFixture() override
-    {
-        VXDeviceTabServices::setManagerProvider({});
-        VXDevicePageRegistry::resetForTesting();
+        };
+        tabServices.pages = &pages;
+        tabServices.muteWatchEnabled = false;
+        return tabServices;
     }
 
     sim::SimDevice& make(std::uint16_t productId, std::uint32_t location, const QString& productName = {})
@@ -69,6 +69,7 @@ struct DeviceTabFixture : ::testing::Test {
 
     testsupport::Sandbox sandbox;
     sim::SimEnvironment world;
+    VXDevicePageRegistry pages;
     std::vector<std::unique_ptr<sim::SimDevice>> devices;
 };
 

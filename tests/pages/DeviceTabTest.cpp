@@ -22,7 +22,7 @@ const QString kMatch = QString::fromLatin1(VXDeviceMactchNotification);
 struct DeviceTab : DeviceTabFixture {
     void build()
     {
-        tab = std::make_unique<VXDeviceContainerController>();
+        tab = std::make_unique<VXDeviceContainerController>(services());
         tab->resize(1138, 720);
         world.settle();
     }

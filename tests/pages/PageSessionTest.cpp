@@ -159,10 +159,10 @@ TEST_F(PageSession, AClosedPageSendsNothingMoreAndHearsNothingMore)
 
 TEST_F(PageSession, TheHostEndsTheSessionOfAPageItDrops)
 {
-    VXDevicePageRegistry::registerPage(QStringLiteral("VXQ10PlusDetailView"), [](const auto& context) {
+    pages.registerPage(QStringLiteral("VXQ10PlusDetailView"), [](const auto& context) {
         return VXDeviceDetailView::create<BurstPage>(context.controller, context.deviceType);
     });
-    VXDeviceDetailController host;
+    VXDeviceDetailController host{pages};
     host.setDevice(record);
     QPointer<VXDeviceDetailView> first = host.detailView();
     ASSERT_NE(first->session(), nullptr);

@@ -60,7 +60,7 @@ TEST_F(TabScreenshot, DevicesTabWithWebcamSpeakerphoneAndHeadset)
     make(kWebcam, 0x01100000).plug();
     make(kSpeakerphone, 0x01200000).plug();
     make(kHeadset, 0x01300000).plug();
-    VXDeviceContainerController tab;
+    VXDeviceContainerController tab(services());
     tab.resize(1138, 720);
     tab.show();
     world.settle();
@@ -108,7 +108,7 @@ TEST_F(TabScreenshot, NoDevicePageWithItsBanner)
     platform::ServiceSettings::instance().setValuesForTesting(
         QJsonObject{{QString::fromLatin1(kBannerBaseUrlSetting), server.baseUrl()}});
 
-    VXDeviceContainerController tab;
+    VXDeviceContainerController tab(services());
     tab.resize(1138, 720);
     tab.show();
     QSignalSpy applied(tab.noDeviceController()->scrollImagesView(), &VXScrollImageView::urlImagesApplied);
