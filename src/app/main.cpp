@@ -5,8 +5,9 @@
 #include "foundation/mode/ModeManager.h"
 #include "pages/VXCompatibleController.h"
 #include "pages/VXDeviceContainerController.h"
-#include "pages/VXDeviceDetailView.h"
+#include "pages/VXDevicePageRegistry.h"
 #include "pages/VXNoDeviceController.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/update/Updater.h"
 #include "shell/app/AppDelegate.h"
@@ -26,29 +27,22 @@
 #define KESTROVA_BUILD "1"
 #endif
 
-// The pages of the five tabs register here (VXHomePages::registerPage) as they become part of the
-// program; a tab without one shows a placeholder page.
-static void registerHomePages(platform::Updater* updater)
+// The pages of the five tabs register in the application's page registry as they become part of
+// the program; a tab without one shows a placeholder page.
+static void registerHomePages(VXHomePages& pages, VXHomeServices& services, platform::Updater* updater)
 {
-    VXHomePages::registerPage(VXHomePages::Devices, [] { return new VXDeviceContainerController; });
-    VXHomePages::registerPage(VXHomePages::MessageCenter, [] { return new VXMirraMessageCenterController; });
-    VXHomePages::registerPage(VXHomePages::Settings, [updater] {
+    pages.registerPage(VXHomePages::Devices, [] { return new VXDeviceContainerController; });
+    pages.registerPage(VXHomePages::MessageCenter, [] { return new VXMirraMessageCenterController; });
+    pages.registerPage(VXHomePages::Settings, [updater] {
         return new VXSettingsViewController(VXSettingsServices{
             updater, [] { return ModeManager::manager().getModeState(); }, QStringLiteral(KESTROVA_VERSION), {}});
     });
-    VXHomeServices::setCompatibleNoticeFactory([](VXCompatibleControllerDelegate* delegate) {
+    services.setCompatibleNoticeFactory([](VXCompatibleControllerDelegate* delegate) {
         auto* notice = new VXCompatibleController;
         notice->setDelegate(delegate);
         return notice;
     });
-    // A device page asks the home controller of the moment for the upgrade overlay.
-    VXDeviceDetailView::setUpgradeHandler(
-        [](const VXUSBDevicePtr& device, const std::shared_ptr<VXUpgradeModel>& upgradeModel) {
-            AppDelegate* delegate = AppDelegate::shared();
-            if (delegate != nullptr && delegate->mainController() != nullptr) {
-                delegate->mainController()->showUpgradeView(device, upgradeModel);
-            }
-        });
+    services.setAutoLogInService(std::make_shared<VXAccountAutoLogIn>());
 }
 
 // The camera-chip libraries the device layer reaches through its own interfaces.
@@ -76,12 +70,16 @@ int main(int argc, char* argv[])
         return 0;
     }
 
+    // The application's services: everything below takes them from here, and they go, in the
+    // reverse order of their making, before the QApplication does.
+    platform::AppContext context;
+    platform::AppContext::Scope contextScope(context);
+
     // The one self-updater: it tells the user and opens the download page, never installs.
     platform::Updater updater(QStringLiteral(KESTROVA_VERSION), platform::UserDefaults::standard(),
                               std::make_shared<VXUpdaterUserDriver>());
-    registerHomePages(&updater);
+    registerHomePages(VXHomePages::shared(), VXHomeServices::shared(), &updater);
     installChipLibraries();
-    VXHomeServices::setAutoLogInService(std::make_shared<VXAccountAutoLogIn>());
 
     AppDelegate::Hooks hooks;
     hooks.updater = AppStartup::hooksFor(updater);
@@ -91,6 +89,13 @@ int main(int argc, char* argv[])
         (void)ModeManager::manager();
     };
     AppDelegate delegate(QStringLiteral(KESTROVA_VERSION), QStringLiteral(KESTROVA_BUILD), std::move(hooks));
+    // A device page asks the home controller of the moment for the upgrade overlay.
+    VXDevicePageRegistry::shared().setUpgradeHandler(
+        [&delegate](const VXUSBDevicePtr& device, const std::shared_ptr<VXUpgradeModel>& upgradeModel) {
+            if (VXHomeController* home = delegate.mainController()) {
+                home->showUpgradeView(device, upgradeModel);
+            }
+        });
     instance.setReopenHandler([&delegate] { delegate.applicationShouldHandleReopen(true); });
     delegate.applicationDidFinishLaunching();
     new VXHelpEntry(

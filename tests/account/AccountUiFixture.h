@@ -10,6 +10,7 @@
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "platform/browser/UrlOpener.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ServiceSettings.h"
 #include "platform/core/UserDefaults.h"
@@ -91,13 +92,9 @@ protected:
         delete window.takeCentralWidget();
         testsupport::processPendingEvents();
         platform::UrlOpener::setHandlerForTesting({});
-        VXBusiness::resetSharedForTesting();
-        VXNetworkManager::setSessionManager(nullptr);
-        VXDevicePersonInfo::resetSharedForTesting();
-        platform::ServiceSettings::instance().setValuesForTesting({});
-        platform::Keychain::setShared(nullptr);
         VXLogger::resetSharedLoggerForTesting();
-        platform::Clock::setInstance(nullptr);
+        // The session, account client, user record, keyring, settings and clock belong to the
+        // test's own application context and go with it.
     }
 
     // A fresh shared session; in the phone region the region probe has answered "CN" first.
@@ -112,7 +109,7 @@ protected:
         }
         session = std::make_shared<VXNetworkManager>(configuration);
         VXNetworkManager::setSessionManager(session);
-        VXBusiness::resetSharedForTesting();
+        freshAccountClient();
         if (phoneRegion) {
             EXPECT_TRUE(testsupport::processEventsUntil([this] { return session->inChina(); }, 10000));
         }
@@ -128,6 +125,11 @@ protected:
         platform::UserDefaults::standard().setValue(QLatin1String(VXLanguageTypeDefaultKey), static_cast<int>(type));
         VXLanguageManager::manager().reloadForTesting();
     }
+
+    // The next use of VXBusiness::shared() makes a new client over the session and settings of now.
+    static void freshAccountClient() { platform::AppContext::current().set<VXBusiness>(nullptr); }
+    // The next use of the user record reads it back from storage, as at a new start.
+    static void freshRecord() { platform::AppContext::current().set<VXDevicePersonInfo>(nullptr); }
 
     QWidget* content() { return window.centralWidget(); }
     VXDevicePersonInfo& record() { return VXDevicePersonInfo::sharedInstanced(); }

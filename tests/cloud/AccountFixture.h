@@ -4,6 +4,7 @@
 // endpoints pointed at it, with a fresh signed-in user record per test.
 #include "cloud/account/VXBusiness.h"
 #include "cloud/user/VXDevicePersonInfo.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/ServiceSettings.h"
 #include "platform/keychain/Keychain.h"
 #include "support/EventLoop.h"
@@ -42,10 +43,7 @@ class AccountFixture : public ::testing::Test {
 protected:
     AccountFixture()
     {
-        platform::Keychain::setShared(keychain);
-        platform::ServiceSettings::instance().setValuesForTesting(
-            QJsonObject{{QLatin1String(VXAccountServiceSettings::kPayloadKeySetting), kPayloadKey}});
-        VXDevicePersonInfo::resetSharedForTesting();
+        installServices();
         EXPECT_TRUE(service.start());
         VXNetworkConfiguration configuration;
         configuration.authorizationOrigin = QUrl(service.baseUrl());
@@ -53,11 +51,20 @@ protected:
         session = std::make_shared<VXNetworkManager>(configuration);
         business = std::make_unique<VXBusiness>(session, VXAccountServiceSettings{service.baseUrl(), kPayloadKey});
     }
-    ~AccountFixture() override
+
+    // The application starts again: a fresh context over the same keyring, settings and preferences.
+    void newStart()
     {
-        VXDevicePersonInfo::resetSharedForTesting();
-        platform::ServiceSettings::instance().setValuesForTesting({});
-        platform::Keychain::setShared(nullptr);
+        restartScope.reset();
+        restartContext = std::make_unique<platform::AppContext>();
+        restartScope = std::make_unique<platform::AppContext::Scope>(*restartContext);
+        installServices();
+    }
+    void installServices()
+    {
+        platform::Keychain::setShared(keychain);
+        platform::ServiceSettings::instance().setValuesForTesting(
+            QJsonObject{{QLatin1String(VXAccountServiceSettings::kPayloadKeySetting), kPayloadKey}});
     }
 
     VXDevicePersonInfo& record() { return VXDevicePersonInfo::sharedInstanced(); }
@@ -88,6 +95,9 @@ protected:
     testsupport::LoopbackAccountService service{kPayloadKey};
     std::shared_ptr<VXNetworkManager> session;
     std::unique_ptr<VXBusiness> business;
+    // The context of a new start (newStart), in force until the next one or the end of the test.
+    std::unique_ptr<platform::AppContext> restartContext;
+    std::unique_ptr<platform::AppContext::Scope> restartScope;
 };
 
 } // namespace cloudtest

@@ -66,7 +66,7 @@ TEST_F(PersonInfo, TokenAndPasswordLiveInTheKeyringOnly)
     EXPECT_FALSE(settingsFile().contains("tok-1"));
     EXPECT_FALSE(settingsFile().contains("pa55word"));
 
-    VXDevicePersonInfo::resetSharedForTesting(); // a new start reads them back
+    newStart(); // a new start reads them back
     EXPECT_EQ(record().token(), QStringLiteral("tok-1"));
     EXPECT_EQ(record().userPassword(), QStringLiteral("pa55word"));
     record().setToken(QStringLiteral(""));
@@ -81,7 +81,7 @@ TEST_F(PersonInfo, WithoutAKeyringSecretsLastOneSessionAndNeverReachAFile)
     record().setUserPassword(QStringLiteral("pa55word"));
     EXPECT_EQ(record().token(), QStringLiteral("tok-1"));
     EXPECT_FALSE(settingsFile().contains("pa55word"));
-    VXDevicePersonInfo::resetSharedForTesting();
+    newStart();
     EXPECT_TRUE(record().userPassword().isNull()) << "so no automatic log-in at the next start";
 }
 
@@ -172,7 +172,7 @@ TEST_F(PersonInfo, ValuesOfEarlierVersionsMoveToTheKeyring)
     // A value that does not decrypt is dropped.
     keychain->setReachable(true);
     (void)keychain->deletePassword(QStringLiteral("userPassword"));
-    VXDevicePersonInfo::resetSharedForTesting();
+    newStart();
     defaults().setValue(QStringLiteral("password"), QStringLiteral("NOTCIPHER"));
     EXPECT_TRUE(record().userPassword().isNull());
     EXPECT_FALSE(stored("password"));

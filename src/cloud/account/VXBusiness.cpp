@@ -6,6 +6,7 @@
 #include "foundation/errors/VXError.h"
 #include "foundation/log/VXLogger.h"
 #include "foundation/strings/VXUtils.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/DispatchQueue.h"
 
 #include <QFileInfo>
@@ -73,28 +74,13 @@ VXBusiness::VXBusiness(std::shared_ptr<VXNetworkManager> session, VXAccountServi
 {
 }
 
-namespace {
-std::unique_ptr<VXBusiness>& sharedBusiness()
-{
-    static std::unique_ptr<VXBusiness> business;
-    return business;
-}
-} // namespace
-
 VXBusiness& VXBusiness::shared()
 {
-    std::unique_ptr<VXBusiness>& business = sharedBusiness();
-    if (!business) {
-        business =
-            std::make_unique<VXBusiness>(VXNetworkManager::sessionManager(),
-                                         VXAccountServiceSettings::fromServiceSettings(KestrovaConfig::isTestMode()));
-    }
-    return *business;
-}
-
-void VXBusiness::resetSharedForTesting()
-{
-    sharedBusiness().reset();
+    return *platform::AppContext::current().get<VXBusiness>([] {
+        return std::make_shared<VXBusiness>(
+            VXNetworkManager::sessionManager(),
+            VXAccountServiceSettings::fromServiceSettings(KestrovaConfig::isTestMode()));
+    });
 }
 
 QJsonDocument VXBusiness::handleResponseObject(const QByteArray& responseObject)

@@ -49,9 +49,9 @@ public:
 
     VXBusiness(std::shared_ptr<VXNetworkManager> session, VXAccountServiceSettings settings);
 
-    // Over the shared session and the deployment's settings.
+    // The application's account client (platform::AppContext), made on first use over the
+    // shared session and the deployment's settings.
     static VXBusiness& shared();
-    static void resetSharedForTesting();
 
     const VXAccountServiceSettings& settings() const { return settings_; }
 

@@ -4,9 +4,9 @@
 #include "cloud/http/VXQueryString.h"
 #include "foundation/config/KestrovaConfig.h"
 #include "foundation/log/VXLogger.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
-#include "platform/core/SharedInstance.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -21,12 +21,6 @@ namespace {
 // Parameters whose values carry credentials: a log line never shows them.
 constexpr std::array<const char*, 8> kRedactedKeys = {"accountJson", "messageJson", "feedbackJson", "token",
                                                       "password",    "oldPassword", "newPassword",  "Authorization"};
-
-platform::SharedInstance<VXNetworkManager>& sharedSession()
-{
-    static auto* instance = new platform::SharedInstance<VXNetworkManager>;
-    return *instance;
-}
 
 bool isRedactedKey(const QString& key)
 {
@@ -87,7 +81,7 @@ VXNetworkManager::~VXNetworkManager() = default;
 
 std::shared_ptr<VXNetworkManager> VXNetworkManager::sessionManager()
 {
-    return sharedSession().get([] {
+    return platform::AppContext::current().get<VXNetworkManager>([] {
         return std::make_shared<VXNetworkManager>(
             VXNetworkConfiguration::fromServiceSettings(KestrovaConfig::isTestMode()));
     });
@@ -95,7 +89,7 @@ std::shared_ptr<VXNetworkManager> VXNetworkManager::sessionManager()
 
 void VXNetworkManager::setSessionManager(std::shared_ptr<VXNetworkManager> session)
 {
-    sharedSession().set(std::move(session));
+    platform::AppContext::current().set<VXNetworkManager>(std::move(session));
 }
 
 void VXNetworkManager::setToken(const QString& token)

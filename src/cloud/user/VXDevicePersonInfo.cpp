@@ -4,6 +4,7 @@
 #include "cloud/crypto/VXDes.h"
 #include "foundation/config/KestrovaConfig.h"
 #include "foundation/strings/VXUtils.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/keychain/Keychain.h"
 
@@ -112,12 +113,6 @@ int integerOf(const QJsonValue& value)
     }
 }
 
-std::unique_ptr<VXDevicePersonInfo>& sharedRecord()
-{
-    static std::unique_ptr<VXDevicePersonInfo> record;
-    return record;
-}
-
 } // namespace
 
 VXDevicePersonInfo::VXDevicePersonInfo(platform::UserDefaults* defaults, std::shared_ptr<platform::Keychain> keychain,
@@ -128,28 +123,20 @@ VXDevicePersonInfo::VXDevicePersonInfo(platform::UserDefaults* defaults, std::sh
 
 VXDevicePersonInfo& VXDevicePersonInfo::sharedInstanced()
 {
-    std::unique_ptr<VXDevicePersonInfo>& record = sharedRecord();
-    if (!record) {
-        record = std::make_unique<VXDevicePersonInfo>(nullptr, platform::Keychain::shared(),
-                                                      VXAccountServiceSettings::configuredPayloadKey());
-    }
-    return *record;
+    return *platform::AppContext::current().get<VXDevicePersonInfo>([] {
+        return std::make_shared<VXDevicePersonInfo>(nullptr, platform::Keychain::shared(),
+                                                    VXAccountServiceSettings::configuredPayloadKey());
+    });
 }
 
 void VXDevicePersonInfo::attempDealloc()
 {
-    std::unique_ptr<VXDevicePersonInfo>& record = sharedRecord();
     VXDevicePersonInfo& current = sharedInstanced();
     current.setAvatar(QString());
     current.setCountry(QString());
     current.setUserPassword(QString());
     current.setToken(QString());
-    record.reset();
-}
-
-void VXDevicePersonInfo::resetSharedForTesting()
-{
-    sharedRecord().reset();
+    platform::AppContext::current().set<VXDevicePersonInfo>(nullptr);
 }
 
 platform::UserDefaults& VXDevicePersonInfo::defaults() const

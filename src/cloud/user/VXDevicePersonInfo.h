@@ -53,13 +53,11 @@ public:
     VXDevicePersonInfo(platform::UserDefaults* defaults, std::shared_ptr<platform::Keychain> keychain,
                        std::optional<QString> payloadKey);
 
-    // The record, made on first use over the standard user defaults, the desktop keyring and the
-    // configured payload key.
+    // The application's record (platform::AppContext), made on first use over the standard user
+    // defaults, the desktop keyring and the configured payload key.
     static VXDevicePersonInfo& sharedInstanced();
     // Sign-out: clears the token, password, avatar and country, then drops the record.
     static void attempDealloc();
-    // Drops the shared record without signing out (tests start each case with a fresh one).
-    static void resetSharedForTesting();
 
     QString account() const { return persisted(kAccountKey); }
     void setAccount(const QString& value) { setPersisted(kAccountKey, value); }

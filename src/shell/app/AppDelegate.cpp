@@ -3,6 +3,7 @@
 #include "foundation/audio/VXAudioMixer.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 #include "shell/home/VXHomeController.h"
@@ -25,10 +26,14 @@
 
 namespace {
 
+// The live delegate of the application, kept by its context.
+struct LiveDelegate {
+    AppDelegate* delegate = nullptr;
+};
+
 AppDelegate*& sharedDelegate()
 {
-    static AppDelegate* delegate = nullptr;
-    return delegate;
+    return platform::AppContext::current().get<LiveDelegate>([] { return std::make_shared<LiveDelegate>(); })->delegate;
 }
 
 } // namespace
@@ -39,7 +44,10 @@ AppDelegate::AppDelegate(QString shortVersion, QString buildNumber)
 }
 
 AppDelegate::AppDelegate(QString shortVersion, QString buildNumber, Hooks hooks)
-    : startup_(std::move(shortVersion), std::move(buildNumber), hooks.updater), hooks_(std::move(hooks))
+    : startup_(std::move(shortVersion), std::move(buildNumber), hooks.updater),
+      hooks_(std::move(hooks)),
+      pages_(VXHomePages::shared()),
+      services_(VXHomeServices::shared())
 {
     // The window exists before the launch steps run, as if loaded from the interface file.
     window_ = std::make_unique<VXMainWindow>();
@@ -154,7 +162,7 @@ void AppDelegate::watchFirstFrame()
 
 void AppDelegate::buildMainControllerAndSelectedIndex(int index)
 {
-    auto* controller = new VXHomeController;
+    auto* controller = new VXHomeController(pages_, services_);
     window_->setContentViewController(controller);
     mainController_ = controller;
     controller->setSelectedIndex(index);

@@ -51,11 +51,12 @@ public:
         bool watchMute = true;
     };
 
+    // Builds its home controllers from the pages and services of the current application context.
     AppDelegate(QString shortVersion, QString buildNumber);
     AppDelegate(QString shortVersion, QString buildNumber, Hooks hooks);
     ~AppDelegate() override;
 
-    // The application's delegate while one exists.
+    // The application's delegate while one exists (one per application context).
     static AppDelegate* shared();
 
     void applicationDidFinishLaunching();
@@ -98,6 +99,8 @@ private:
 
     AppStartup startup_;
     Hooks hooks_;
+    const VXHomePages& pages_;
+    const VXHomeServices& services_;
     std::unique_ptr<VXMainWindow> window_;
     QPointer<VXHomeController> mainController_;
     std::unique_ptr<VXStatusItem> statusItem_;

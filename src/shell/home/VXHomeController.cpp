@@ -5,17 +5,22 @@
 #include "foundation/log/VXLogger.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/UserDefaults.h"
-#include "shell/home/VXHomePages.h"
 #include "widgets/extensions/VXColor.h"
 
 #include <QCoreApplication>
 #include <QJsonValue>
 #include <QStackedWidget>
 
-VXHomeController::VXHomeController(QWidget* parent) : VXBaseViewController(parent)
+VXHomeController::VXHomeController(const VXHomePages& pages, const VXHomeServices& services, QWidget* parent)
+    : VXBaseViewController(parent), pages_(pages), services_(services)
 {
     loadView();
     viewDidLoad();
+}
+
+VXHomeController::VXHomeController(QWidget* parent)
+    : VXHomeController(VXHomePages::shared(), VXHomeServices::shared(), parent)
+{
 }
 
 VXHomeController::~VXHomeController()
@@ -46,11 +51,11 @@ void VXHomeController::loadView()
     tabView_->setObjectName(QStringLiteral("tabView"));
 
     // Created in this order; shown in tab order.
-    QWidget* devices = VXHomePages::createPage(VXHomePages::Devices);
-    QWidget* messages = VXHomePages::createPage(VXHomePages::MessageCenter);
-    QWidget* settings = VXHomePages::createPage(VXHomePages::Settings);
-    QWidget* support = VXHomePages::createPage(VXHomePages::Support);
-    QWidget* account = VXHomePages::createPage(VXHomePages::Account);
+    QWidget* devices = pages_.createPage(VXHomePages::Devices);
+    QWidget* messages = pages_.createPage(VXHomePages::MessageCenter);
+    QWidget* settings = pages_.createPage(VXHomePages::Settings);
+    QWidget* support = pages_.createPage(VXHomePages::Support);
+    QWidget* account = pages_.createPage(VXHomePages::Account);
     controllers_ = {devices, settings, messages, support, account};
     for (QWidget* page : std::as_const(controllers_)) {
         tabView_->addWidget(page);
@@ -139,7 +144,7 @@ void VXHomeController::initialization()
 
 void VXHomeController::autoLogIn()
 {
-    const std::shared_ptr<VXAutoLogInService> service = VXHomeServices::autoLogInService();
+    const std::shared_ptr<VXAutoLogInService> service = services_.autoLogInService();
     if (!service) {
         VX_LOG_DEBUG("automatic log-in: no account service in this build");
         return;
@@ -188,7 +193,7 @@ void VXHomeController::coverWholeView(QWidget* overlay)
 void VXHomeController::showUpgradeView(const std::shared_ptr<VXUSBDevice>& device,
                                        const std::shared_ptr<VXUpgradeModel>& upgradeModel)
 {
-    const VXHomeServices::UpgradeOverlayFactory factory = VXHomeServices::upgradeOverlayFactory();
+    const VXHomeServices::UpgradeOverlayFactory factory = services_.upgradeOverlayFactory();
     if (!factory) {
         VX_LOG_ERROR("upgrade overlay: not available in this build");
         return;
@@ -234,7 +239,7 @@ void VXHomeController::showCompatibleNotice()
     if (compatibleShown_) {
         return;
     }
-    const VXHomeServices::CompatibleNoticeFactory factory = VXHomeServices::compatibleNoticeFactory();
+    const VXHomeServices::CompatibleNoticeFactory factory = services_.compatibleNoticeFactory();
     if (!factory) {
         VX_LOG_INFO("an unsupported device is connected; the notice is not part of this build");
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/NotificationCenter.h"
+#include "shell/home/VXHomePages.h"
 #include "shell/home/VXHomeServices.h"
 #include "shell/tabbar/VXTabBar.h"
 #include "widgets/base/VXBaseViewController.h"
@@ -38,6 +39,10 @@ public:
     static constexpr int kHeaderHeight = 32;
     static constexpr int kPageInset = 12;
 
+    // Builds its pages from `pages` and uses `services`; both belong to the application's context
+    // and outlive the controller.
+    VXHomeController(const VXHomePages& pages, const VXHomeServices& services, QWidget* parent = nullptr);
+    // With the current context's pages and services.
     explicit VXHomeController(QWidget* parent = nullptr);
     ~VXHomeController() override;
 
@@ -86,6 +91,8 @@ private:
     void coverWholeView(QWidget* overlay);
     void observeOnMainThread(const char* name, void (VXHomeController::*handler)());
 
+    const VXHomePages& pages_;
+    const VXHomeServices& services_;
     int selectedIndex_ = 0;
     VXTabBar* tabBar_ = nullptr;
     QWidget* header_ = nullptr;

@@ -1,16 +1,9 @@
 #include "shell/home/VXHomePages.h"
 
+#include "platform/core/AppContext.h"
 #include "shell/home/VXPlaceholderPage.h"
 
-#include <array>
-
 namespace {
-
-std::array<VXHomePages::Factory, VXHomePages::kTabCount>& factories()
-{
-    static std::array<VXHomePages::Factory, VXHomePages::kTabCount> table;
-    return table;
-}
 
 bool validTab(int tab)
 {
@@ -19,31 +12,29 @@ bool validTab(int tab)
 
 } // namespace
 
+VXHomePages& VXHomePages::shared()
+{
+    return *platform::AppContext::current().get<VXHomePages>([] { return std::make_shared<VXHomePages>(); });
+}
+
 void VXHomePages::registerPage(int tab, Factory factory)
 {
     if (validTab(tab)) {
-        factories()[static_cast<std::size_t>(tab)] = std::move(factory);
+        factories_[static_cast<std::size_t>(tab)] = std::move(factory);
     }
 }
 
-bool VXHomePages::hasPage(int tab)
+bool VXHomePages::hasPage(int tab) const
 {
-    return validTab(tab) && static_cast<bool>(factories()[static_cast<std::size_t>(tab)]);
+    return validTab(tab) && static_cast<bool>(factories_[static_cast<std::size_t>(tab)]);
 }
 
-QWidget* VXHomePages::createPage(int tab)
+QWidget* VXHomePages::createPage(int tab) const
 {
     if (hasPage(tab)) {
-        if (QWidget* page = factories()[static_cast<std::size_t>(tab)]()) {
+        if (QWidget* page = factories_[static_cast<std::size_t>(tab)]()) {
             return page;
         }
     }
     return new VXPlaceholderPage(tab);
-}
-
-void VXHomePages::resetForTesting()
-{
-    for (auto& factory : factories()) {
-        factory = nullptr;
-    }
 }

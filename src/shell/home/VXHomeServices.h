@@ -14,7 +14,7 @@ class VXUpgradeModel;
 // Each is installed by the part of the program that provides it; until then the home controller
 // leaves the feature out (no log-in request, no overlay, no notice) and says so in the log.
 //
-// Threads: install on the main thread before the first home controller is built.
+// Threads: main thread; install before the first home controller is built.
 
 // The signed-in user record and the password log-in of the account service.
 class VXAutoLogInService {
@@ -46,6 +46,7 @@ public:
     virtual void showCompatibleList() = 0;
 };
 
+// One set per application (platform::AppContext); the home controller takes it when it is built.
 class VXHomeServices {
 public:
     // Builds the upgrade overlay for a device and starts its download; returns its view.
@@ -54,11 +55,18 @@ public:
     // Builds the incompatible-device notice with its delegate; returns its view.
     using CompatibleNoticeFactory = std::function<QWidget*(VXCompatibleControllerDelegate* delegate)>;
 
-    static void setAutoLogInService(std::shared_ptr<VXAutoLogInService> service);
-    static std::shared_ptr<VXAutoLogInService> autoLogInService();
-    static void setUpgradeOverlayFactory(UpgradeOverlayFactory factory);
-    static UpgradeOverlayFactory upgradeOverlayFactory();
-    static void setCompatibleNoticeFactory(CompatibleNoticeFactory factory);
-    static CompatibleNoticeFactory compatibleNoticeFactory();
-    static void resetForTesting();
+    // The services of the application (platform::AppContext::current()).
+    static VXHomeServices& shared();
+
+    void setAutoLogInService(std::shared_ptr<VXAutoLogInService> service) { autoLogIn_ = std::move(service); }
+    std::shared_ptr<VXAutoLogInService> autoLogInService() const { return autoLogIn_; }
+    void setUpgradeOverlayFactory(UpgradeOverlayFactory factory) { upgradeOverlay_ = std::move(factory); }
+    UpgradeOverlayFactory upgradeOverlayFactory() const { return upgradeOverlay_; }
+    void setCompatibleNoticeFactory(CompatibleNoticeFactory factory) { compatibleNotice_ = std::move(factory); }
+    CompatibleNoticeFactory compatibleNoticeFactory() const { return compatibleNotice_; }
+
+private:
+    std::shared_ptr<VXAutoLogInService> autoLogIn_;
+    UpgradeOverlayFactory upgradeOverlay_;
+    CompatibleNoticeFactory compatibleNotice_;
 };

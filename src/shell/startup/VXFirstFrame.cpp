@@ -1,5 +1,7 @@
 #include "shell/startup/VXFirstFrame.h"
 
+#include "platform/core/AppContext.h"
+
 #include <QPointer>
 
 #include <vector>
@@ -16,10 +18,10 @@ struct FirstFrameState {
     std::vector<Waiting> waiting;
 };
 
+// One launch per application: its context keeps the state.
 FirstFrameState& state()
 {
-    static FirstFrameState firstFrame;
-    return firstFrame;
+    return *platform::AppContext::current().get<FirstFrameState>([] { return std::make_shared<FirstFrameState>(); });
 }
 
 } // namespace

@@ -287,7 +287,7 @@ TEST_F(LoginActions, EveryActionAgainstEveryKindOfReply)
 TEST_F(LoginActions, ARefusedConnectionIsANetworkFault)
 {
     setSetting(VXAccountServiceSettings::kBaseUrlSetting, QStringLiteral("http://127.0.0.1:1/vxuserauthdb"));
-    VXBusiness::resetSharedForTesting();
+    freshAccountClient();
     const Outcome outcome = run(model, [](Model& m, Model::Block s, Model::Block f) {
         return m.login(nullptr, kEmail, kPassword, QStringLiteral(""), s, f);
     });
@@ -528,7 +528,7 @@ TEST_F(LoginActions, WithoutAKeyringTheSignInLastsForThisRunAndNothingSecretIsWr
         EXPECT_FALSE(written.contains(secret)) << secret.toStdString();
     }
     // A fresh record (the next start) has nothing to sign in with.
-    VXDevicePersonInfo::resetSharedForTesting();
+    freshRecord();
     keychain->setReachable(true);
     EXPECT_TRUE(record().token().isEmpty());
     EXPECT_TRUE(record().userPassword().isEmpty());

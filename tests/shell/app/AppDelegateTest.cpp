@@ -59,7 +59,6 @@ protected:
     {
         delegate.reset();
         testsupport::processPendingEvents();
-        VXHomePages::resetForTesting();
         VXStatusItem::setTrayAvailableForTesting(std::nullopt);
         platform::AudioSystem::setInstance(nullptr);
         VXLogger::resetSharedLoggerForTesting();
@@ -95,7 +94,7 @@ TEST_F(AppDelegateTest, StartsUpInOrderConfigurationLogLevelStatusItemTabsWindow
 {
     sandbox.writeFile("Documents/KESTROVA/KESTROVA_CONFIG.json", R"({"configuration":"debug"})");
     platform::UserDefaults::standard().setValue("KestrovaUpdateAlert", "1");
-    VXHomePages::registerPage(VXHomePages::Devices, [this] {
+    VXHomePages::shared().registerPage(VXHomePages::Devices, [this] {
         // What has happened when the devices page is built.
         const QString log = logText();
         steps << QStringLiteral("tabs: start line %1, level line %2, status item %3, window shown %4")
@@ -142,7 +141,7 @@ TEST_F(AppDelegateTest, TheDeviceLayerStartsOnceTheWindowHasBeenPainted)
         bool* painted_;
     } paintWatch(&windowPainted);
     qApp->installEventFilter(&paintWatch);
-    VXHomePages::registerPage(VXHomePages::Devices, [this, &windowPainted] {
+    VXHomePages::shared().registerPage(VXHomePages::Devices, [this, &windowPainted] {
         auto* page = new QWidget;
         VXFirstFrame::afterFirstFrame(page, [this, &windowPainted] {
             steps << QStringLiteral("device layer, window painted: %1").arg(yes(windowPainted));

@@ -185,7 +185,6 @@ TEST_F(HelpTest, ShortcutTableListsSixApplications)
 // F1 and Shift+F1 in a main window like the application's.
 TEST_F(HelpTest, KeysOpenTheHelpOverTheHomeViewAndTheShortcutWindow)
 {
-    VXHomePages::resetForTesting();
     QMainWindow window;
     auto* home = new VXHomeController;
     window.setCentralWidget(home);

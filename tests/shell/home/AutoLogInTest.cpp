@@ -65,22 +65,9 @@ protected:
                         {QLatin1String(VXAccountServiceSettings::kPayloadKeySetting), kKey}});
         // The loopback service speaks plain HTTP, which only the test environment allows.
         platform::UserDefaults::standard().setBool(QLatin1String(KestrovaConfig::kDebugOrReleaseDefault), true);
-        VXNetworkManager::setSessionManager(nullptr);
-        VXBusiness::resetSharedForTesting();
-        VXDevicePersonInfo::resetSharedForTesting();
-        VXHomeServices::setAutoLogInService(observed);
+        VXHomeServices::shared().setAutoLogInService(observed);
         service.addAccount(QStringLiteral("a@b.c"), QStringLiteral("pw-1"), QStringLiteral("7"),
                            QStringLiteral("fresh-token"));
-    }
-    ~AutoLogIn() override
-    {
-        VXHomeServices::resetForTesting();
-        VXHomePages::resetForTesting();
-        VXBusiness::resetSharedForTesting();
-        VXNetworkManager::setSessionManager(nullptr);
-        VXDevicePersonInfo::resetSharedForTesting();
-        platform::ServiceSettings::instance().setValuesForTesting({});
-        platform::Keychain::setShared(nullptr);
     }
 
     void storeCredentials(const QString& password)

@@ -64,11 +64,6 @@ protected:
         VXLanguageManager::manager().reloadForTesting();
         QCoreApplication::setApplicationVersion(QStringLiteral("2.1.1"));
     }
-    void TearDown() override
-    {
-        VXHomePages::resetForTesting();
-        VXHomeServices::resetForTesting();
-    }
     std::unique_ptr<VXHomeController> makeHome()
     {
         auto home = std::make_unique<VXHomeController>();
@@ -85,15 +80,15 @@ TEST_F(HomeControllerTest, BuildsRegisteredPagesAndPlaceholdersInTabOrder)
     std::vector<int> created;
     QWidget* devicesPage = nullptr;
     QWidget* accountPage = nullptr;
-    VXHomePages::registerPage(VXHomePages::Devices, [&] {
+    VXHomePages::shared().registerPage(VXHomePages::Devices, [&] {
         created.push_back(0);
         return devicesPage = new QWidget;
     });
-    VXHomePages::registerPage(VXHomePages::Account, [&] {
+    VXHomePages::shared().registerPage(VXHomePages::Account, [&] {
         created.push_back(4);
         return accountPage = new QWidget;
     });
-    VXHomePages::registerPage(VXHomePages::MessageCenter, [&] {
+    VXHomePages::shared().registerPage(VXHomePages::MessageCenter, [&] {
         created.push_back(2);
         return nullptr; // a factory that fails leaves a placeholder
     });
@@ -164,7 +159,7 @@ TEST_F(HomeControllerTest, IncompatibleNoticeShowsOncePerHomeAndRespectsTheRemin
 {
     int built = 0;
     VXCompatibleControllerDelegate* noticeDelegate = nullptr;
-    VXHomeServices::setCompatibleNoticeFactory([&](VXCompatibleControllerDelegate* delegate) {
+    VXHomeServices::shared().setCompatibleNoticeFactory([&](VXCompatibleControllerDelegate* delegate) {
         ++built;
         noticeDelegate = delegate;
         return new QWidget;
@@ -206,8 +201,8 @@ TEST_F(HomeControllerTest, IncompatibleNoticeShowsOncePerHomeAndRespectsTheRemin
 TEST_F(HomeControllerTest, CompatibilityListLinkSwitchesToTheSupportListBehindTheNotice)
 {
     SubPagedPage* support = nullptr;
-    VXHomePages::registerPage(VXHomePages::Support, [&] { return support = new SubPagedPage; });
-    VXHomeServices::setCompatibleNoticeFactory([](VXCompatibleControllerDelegate*) { return new QWidget; });
+    VXHomePages::shared().registerPage(VXHomePages::Support, [&] { return support = new SubPagedPage; });
+    VXHomeServices::shared().setCompatibleNoticeFactory([](VXCompatibleControllerDelegate*) { return new QWidget; });
     auto home = makeHome();
     home->showCompatibleNotice();
     home->showCompatibleList();
@@ -224,7 +219,7 @@ TEST_F(HomeControllerTest, UpgradeOverlayCoversTheHomeAndGoesOnDismissFromAnyThr
     EXPECT_FALSE(home->isUpgrading());
 
     int built = 0;
-    VXHomeServices::setUpgradeOverlayFactory([&](const auto&, const auto&) {
+    VXHomeServices::shared().setUpgradeOverlayFactory([&](const auto&, const auto&) {
         ++built;
         return new QWidget;
     });
@@ -246,7 +241,7 @@ TEST_F(HomeControllerTest, UpgradeOverlayCoversTheHomeAndGoesOnDismissFromAnyThr
 TEST_F(HomeControllerTest, AutomaticLogInFollowsTheReply)
 {
     auto account = std::make_shared<FakeAccount>();
-    VXHomeServices::setAutoLogInService(account);
+    VXHomeServices::shared().setAutoLogInService(account);
 
     // Nothing stored (or part of it): no request.
     account->stored = {QStringLiteral("t0"), QStringLiteral("a@example.com"), QString(), QString()};
