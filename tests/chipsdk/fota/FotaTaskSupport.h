@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -73,10 +74,36 @@ protected:
         device = registry->addDevice(kHandle);
     }
 
+    // Makes a task of the handle, runs its packets against `simulated` (answerAll) and, when it sent any, reads
+    // its results, as the engine does.
+    template <typename Task>
+    std::shared_ptr<Task> run()
+    {
+        auto task = std::make_shared<Task>(kHandle);
+        task->genTaskCmdList();
+        answerAll(*task, *simulated);
+        if (!task->getTaskCmdList().empty()) task->getResults();
+        return task;
+    }
+
     std::shared_ptr<chipsdk::InMemoryDeviceRegistry> registry = std::make_shared<chipsdk::InMemoryDeviceRegistry>();
     chipsdk::ScopedDeviceRegistry installed{registry};
     std::shared_ptr<chipsdk::InMemoryDeviceRegistry::Device> device;
     std::shared_ptr<chipsdk::FotaData> data;
+    std::unique_ptr<chipsim::SimulatedFotaDevice> simulated;
 };
+
+// A flash image of `blocks` 4 KB blocks: `image`'s bytes where it has them, 0x00 after them, the `erased` blocks
+// all 0xFF.
+inline Bytes flashWith(const Bytes& image, std::size_t blocks, std::initializer_list<std::size_t> erased)
+{
+    constexpr std::size_t kBlock = 4096;
+    Bytes flash(blocks * kBlock, 0x00);
+    std::copy(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(std::min(image.size(), flash.size())),
+              flash.begin());
+    for (std::size_t block : erased)
+        std::fill_n(flash.begin() + static_cast<std::ptrdiff_t>(block * kBlock), kBlock, 0xFF);
+    return flash;
+}
 
 } // namespace fotatest

@@ -41,36 +41,13 @@ protected:
         data->mAgentBinPath = writeFirmwareFile("image.bin", image);
     }
 
-    template <typename Task>
-    std::shared_ptr<Task> run()
-    {
-        auto task = std::make_shared<Task>(kHandle);
-        task->genTaskCmdList();
-        answerAll(*task, *simulated);
-        if (!task->getTaskCmdList().empty()) task->getResults();
-        return task;
-    }
-
     std::vector<bool> marks(bool PartitionData::*mark)
     {
         std::vector<bool> values;
         for (const auto& [key, partition] : data->mAgentPartitionList) values.push_back(partition.*mark);
         return values;
     }
-
-    std::unique_ptr<SimulatedFotaDevice> simulated;
 };
-
-// Erased blocks in a flash image of `blocks` blocks; the others hold `image`'s bytes where it has them.
-Bytes flashWith(const Bytes& image, std::size_t blocks, std::initializer_list<std::size_t> erased)
-{
-    Bytes flash(blocks * kBlock, 0x00);
-    std::copy(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(std::min(image.size(), flash.size())),
-              flash.begin());
-    for (std::size_t block : erased)
-        std::fill_n(flash.begin() + static_cast<std::ptrdiff_t>(block * kBlock), kBlock, 0xFF);
-    return flash;
-}
 
 } // namespace
 

@@ -1,17 +1,10 @@
 #include "chipsdk/task/fota/CancelTask.h"
 
-#include "chipsdk/command/fota/RcpCancel.h"
-
 namespace chipsdk {
 
-CancelTask::CancelTask(int handle) : FotaTask(handle, TaskEnum::CANCEL_TASK, "CancelTask", 0) {}
-
-void CancelTask::genTaskCmdList()
+CancelTask::CancelTask(int handle)
+    : OneFotaPacketTask(handle, TaskEnum::CANCEL_TASK, "CancelTask", 0, {"CANCEL", kFotaFrameFlags})
 {
-    auto cancel = newPacket<RcpCancel>("CANCEL", fotaRecipient(), kFotaFrameFlags);
-    cancel->mDual = mIsDual;
-    cancel->mCancelParam = 0;
-    append(cancel);
 }
 
 std::shared_ptr<BaseMessage> CancelTask::getResults()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "chipsdk/task/fota/FotaTask.h"
+#include "chipsdk/command/fota/RcpCancel.h"
+#include "chipsdk/task/fota/OneFotaPacketTask.h"
 
 namespace chipsdk {
 
@@ -8,16 +9,22 @@ namespace chipsdk {
 // the record is code 10014, STATUS_CANCEL, "Stopped unfinished FOTA stages".
 //
 // Threads: as MarloBaseTask; mIsDual is set before the task is queued.
-class CancelTask final : public FotaTask {
+class CancelTask final : public OneFotaPacketTask<RcpCancel> {
 public:
     static constexpr uint32_t kCodeCancelled = 10014;
 
     explicit CancelTask(int handle);
 
-    void genTaskCmdList() override;
     std::shared_ptr<BaseMessage> getResults() override;
 
     bool mIsDual = false;
+
+private:
+    void configure(RcpCancel& packet) override
+    {
+        packet.mDual = mIsDual;
+        packet.mCancelParam = 0;
+    }
 };
 
 } // namespace chipsdk

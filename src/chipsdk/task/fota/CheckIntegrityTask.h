@@ -1,6 +1,7 @@
 #pragma once
 
-#include "chipsdk/task/fota/FotaTask.h"
+#include "chipsdk/command/fota/RcpCheckIntegrity.h"
+#include "chipsdk/task/fota/OneFotaPacketTask.h"
 
 #include <cstdint>
 
@@ -12,14 +13,19 @@ namespace chipsdk {
 // record.
 //
 // Threads: as MarloBaseTask; mRole is set before the task is queued.
-class CheckIntegrityTask final : public FotaTask {
+class CheckIntegrityTask final : public OneFotaPacketTask<RcpCheckIntegrity> {
 public:
     explicit CheckIntegrityTask(int handle);
 
-    void genTaskCmdList() override;
     std::shared_ptr<BaseMessage> getResults() override;
 
     std::uint8_t mRole = 0;
+
+private:
+    void configure(RcpCheckIntegrity& packet) override
+    {
+        packet.mAgentClient = mRole == 0 ? AgentClientEnum::AGENT : AgentClientEnum::CLIENT;
+    }
 };
 
 } // namespace chipsdk

@@ -1,26 +1,20 @@
 #include "chipsdk/task/fota/CheckMmiStateTask.h"
 
-#include "chipsdk/command/fota/RcpGetMmiState.h"
 #include "chipsdk/records/registry/DeviceRegistry.h"
 
 namespace chipsdk {
 
-CheckMmiStateTask::CheckMmiStateTask(int handle) : FotaTask(handle, TaskEnum::GET_MMI_STATE, "CheckMmiStateTask", 0) {}
+// Always to the attached device itself: it knows whether the device behind it is connected.
+CheckMmiStateTask::CheckMmiStateTask(int handle)
+    : OneFotaPacketTask(handle, TaskEnum::GET_MMI_STATE, "CheckMmiStateTask", 0, {"GetMmiStateCmd", 0, true})
+{
+}
 
 CheckMmiStateTask::~CheckMmiStateTask() = default;
 
 void CheckMmiStateTask::registerHandleQueryMmiStateActionCallback(std::function<void(std::uint8_t)> callback)
 {
     mMmiStateCallback = std::move(callback);
-}
-
-void CheckMmiStateTask::genTaskCmdList()
-{
-    // Always to the attached device itself: it knows whether the device behind it is connected.
-    auto query = newPacket<RcpGetMmiState>("GetMmiStateCmd", RECIPIENT_LOCAL);
-    // An unanswered state query is not asked again: the caller polls anyway.
-    query->mMaxRetry = 0;
-    append(query);
 }
 
 bool CheckMmiStateTask::remoteQueryPointless(std::uint8_t state) const

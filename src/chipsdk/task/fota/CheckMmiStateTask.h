@@ -1,6 +1,7 @@
 #pragma once
 
-#include "chipsdk/task/fota/FotaTask.h"
+#include "chipsdk/command/fota/RcpGetMmiState.h"
+#include "chipsdk/task/fota/OneFotaPacketTask.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,7 +18,7 @@ namespace chipsdk {
 // last with the state.
 //
 // Threads: as MarloBaseTask; the callback runs inside getResults under the control's lock.
-class CheckMmiStateTask final : public FotaTask {
+class CheckMmiStateTask final : public OneFotaPacketTask<RcpGetMmiState> {
 public:
     static constexpr uint32_t kCodeMmiState = 5002;
     // The first MMI state in which the device behind the attached one is connected.
@@ -28,10 +29,11 @@ public:
 
     void registerHandleQueryMmiStateActionCallback(std::function<void(std::uint8_t)> callback);
 
-    void genTaskCmdList() override;
     std::shared_ptr<BaseMessage> getResults() override;
 
 private:
+    // An unanswered state query is not asked again: the caller polls anyway.
+    void configure(RcpGetMmiState& packet) override { packet.mMaxRetry = 0; }
     // Whether the remote product-category query after this task has nothing to ask.
     bool remoteQueryPointless(std::uint8_t state) const;
 

@@ -1,16 +1,10 @@
 #include "chipsdk/task/fota/FotaPingTask.h"
 
-#include "chipsdk/command/fota/RcpFotaPing.h"
-
 namespace chipsdk {
 
-FotaPingTask::FotaPingTask(int handle) : FotaTask(handle, TaskEnum::FOTA_PING_TASK, "FotaPingTask", 0) {}
-
-void FotaPingTask::genTaskCmdList()
+FotaPingTask::FotaPingTask(int handle)
+    : OneFotaPacketTask(handle, TaskEnum::FOTA_PING_TASK, "FotaPingTask", 0, {"FOTA_PING", kFotaFrameFlags})
 {
-    auto ping = newPacket<RcpFotaPing>("FOTA_PING", fotaRecipient(), kFotaFrameFlags);
-    ping->mAgentClient = static_cast<AgentClientEnum>(mRole);
-    append(ping);
 }
 
 std::shared_ptr<BaseMessage> FotaPingTask::getResults()

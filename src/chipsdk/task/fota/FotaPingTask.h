@@ -1,6 +1,7 @@
 #pragma once
 
-#include "chipsdk/task/fota/FotaTask.h"
+#include "chipsdk/command/fota/RcpFotaPing.h"
+#include "chipsdk/task/fota/OneFotaPacketTask.h"
 
 #include <cstdint>
 
@@ -10,15 +11,17 @@ namespace chipsdk {
 // pings back to 0. Default record.
 //
 // Threads: as MarloBaseTask; mRole is set before the task is queued.
-class FotaPingTask final : public FotaTask {
+class FotaPingTask final : public OneFotaPacketTask<RcpFotaPing> {
 public:
     explicit FotaPingTask(int handle);
 
-    void genTaskCmdList() override;
     std::shared_ptr<BaseMessage> getResults() override;
 
     // The ping's selector byte (the relay control pings with 1).
     std::uint8_t mRole = 0;
+
+private:
+    void configure(RcpFotaPing& packet) override { packet.mAgentClient = static_cast<AgentClientEnum>(mRole); }
 };
 
 } // namespace chipsdk

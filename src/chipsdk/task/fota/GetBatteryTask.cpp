@@ -1,16 +1,10 @@
 #include "chipsdk/task/fota/GetBatteryTask.h"
 
-#include "chipsdk/command/fota/RcpGetBattery.h"
-
 namespace chipsdk {
 
-GetBatteryTask::GetBatteryTask(int handle) : FotaTask(handle, TaskEnum::GET_BATTERY_INFO, "GetBatteryTask", 2) {}
-
-void GetBatteryTask::genTaskCmdList()
+GetBatteryTask::GetBatteryTask(int handle)
+    : OneFotaPacketTask(handle, TaskEnum::GET_BATTERY_INFO, "GetBatteryTask", 2, {"GET_BATTERY"})
 {
-    auto battery = newPacket<RcpGetBattery>("GET_BATTERY", fotaRecipient());
-    battery->mAgentClient = AgentClientEnum::AGENT;
-    append(battery);
 }
 
 } // namespace chipsdk

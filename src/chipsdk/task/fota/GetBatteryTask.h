@@ -1,6 +1,7 @@
 #pragma once
 
-#include "chipsdk/task/fota/FotaTask.h"
+#include "chipsdk/command/fota/RcpGetBattery.h"
+#include "chipsdk/task/fota/OneFotaPacketTask.h"
 
 namespace chipsdk {
 
@@ -9,11 +10,12 @@ namespace chipsdk {
 // a battery too low to finish it. Default record.
 //
 // Threads: as MarloBaseTask.
-class GetBatteryTask final : public FotaTask {
+class GetBatteryTask final : public OneFotaPacketTask<RcpGetBattery> {
 public:
     explicit GetBatteryTask(int handle);
 
-    void genTaskCmdList() override;
+private:
+    void configure(RcpGetBattery& packet) override { packet.mAgentClient = AgentClientEnum::AGENT; }
 };
 
 } // namespace chipsdk

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "chipsdk/task/fota/FotaTask.h"
-#include "chipsdk/task/fota/PartitionImage.h"
+#include "chipsdk/task/fota/ErasedStatusTask.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace chipsdk {
 
-// The first transfer stage: reads the agent's firmware file into the handle's partition list, asks the device
-// which of those partitions are erased already (one query per 512 KB), marks them, and stores the counts the
-// progress uses (partitions, program commands for the whole file).
+// The first transfer stage of one device: reads the agent's firmware file into the handle's partition list, asks
+// the device which of those partitions are erased already, marks them, and stores the counts the progress uses
+// (partitions, program commands for the whole file).
 //
 // When it finishes it lets the engine drop stages a resumed update does not need: every partition erased gives
 // skip type 5 (no comparison, no erase), an erased first partition skip type 1 (no comparison).
@@ -20,7 +18,7 @@ namespace chipsdk {
 // and the device's integrity check ends the run.
 //
 // Threads: as MarloBaseTask.
-class GetPartitionErasedStatusTask final : public FotaTask {
+class GetPartitionErasedStatusTask final : public ErasedStatusTask {
 public:
     explicit GetPartitionErasedStatusTask(int handle);
 
@@ -31,13 +29,6 @@ public:
     void checkEraseStatus(std::uint8_t role, std::uint32_t bitCount, std::vector<std::uint8_t>& bitmap);
 
     uint32_t mErasedCount = 0;
-
-private:
-    struct SentQuery {
-        std::string tag;
-        PartitionImage::ErasedStatusQuery query;
-    };
-    std::vector<SentQuery> mQueries;
 };
 
 } // namespace chipsdk

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
 
 namespace chipsdk {
@@ -28,6 +29,13 @@ std::uint32_t usablePartitionSize(std::uint32_t partitionSize)
 std::string PartitionImage::addressText(std::uint32_t address)
 {
     return ByteUtility::IntegerToHexString<unsigned int>(address, true);
+}
+
+bool PartitionImage::isReadable(const std::string& path)
+{
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error)) return false;
+    return std::ifstream(path, std::ios::binary).is_open();
 }
 
 bool PartitionImage::read(const std::string& path, std::uint32_t baseAddress, std::uint32_t partitionSize,

@@ -39,6 +39,9 @@ public:
     // (0x00003000 gives "0x00300000"), as in the stage packets' tags.
     static std::string addressText(std::uint32_t address);
 
+    // Whether `path` names a regular file that can be opened for reading.
+    static bool isReadable(const std::string& path);
+
     // Replaces `list` with the partitions of the file at `path` from `baseAddress` on, one block of
     // `partitionSize` bytes each (0 or more than 4096 counts as 4096). An empty file gives one partition of 0xFF.
     // Returns false, with `list` left empty, when the file cannot be opened or read.

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "chipsdk/records/fota/StoragePageData.h"
-#include "chipsdk/task/fota/FotaTask.h"
-
-#include <cstdint>
-#include <vector>
+#include "chipsdk/task/fota/PageProgramTask.h"
 
 namespace chipsdk {
 
@@ -13,14 +9,11 @@ namespace chipsdk {
 // them already. Default record.
 //
 // Threads: as MarloBaseTask.
-class ProgramDiffFotaStorageTask final : public FotaTask {
+class ProgramDiffFotaStorageTask final : public PageProgramTask {
 public:
     explicit ProgramDiffFotaStorageTask(int handle);
 
     void genTaskCmdList() override;
-
-    // Appends one page-program command carrying `pages`; nothing for no pages.
-    void genCmd(std::vector<StoragePageData>& pages);
 };
 
 } // namespace chipsdk

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "chipsdk/task/fota/FotaTask.h"
+#include "chipsdk/command/fota/RcpFotaInquiry.h"
+#include "chipsdk/task/fota/OneFotaPacketTask.h"
 
 namespace chipsdk {
 
@@ -8,11 +9,9 @@ namespace chipsdk {
 // in the handle's update state after checking that the agent's firmware file fits. Default record.
 //
 // Threads: as MarloBaseTask.
-class QueryFotaStartInfoTask final : public FotaTask {
+class QueryFotaStartInfoTask final : public OneFotaPacketTask<RcpFotaInquiry> {
 public:
     explicit QueryFotaStartInfoTask(int handle);
-
-    void genTaskCmdList() override;
 };
 
 } // namespace chipsdk

@@ -1,17 +1,16 @@
 #pragma once
 
-#include "chipsdk/task/fota/FotaTask.h"
+#include "chipsdk/command/fota/RcpStartTransaction.h"
+#include "chipsdk/task/fota/OneFotaPacketTask.h"
 
 namespace chipsdk {
 
 // Opens the device's update transaction before the first erase. Default record.
 //
 // Threads: as MarloBaseTask.
-class StartTransactionTask final : public FotaTask {
+class StartTransactionTask final : public OneFotaPacketTask<RcpStartTransaction> {
 public:
     explicit StartTransactionTask(int handle);
-
-    void genTaskCmdList() override;
 };
 
 } // namespace chipsdk

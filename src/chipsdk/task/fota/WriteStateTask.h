@@ -1,6 +1,7 @@
 #pragma once
 
-#include "chipsdk/task/fota/FotaTask.h"
+#include "chipsdk/command/fota/RcpWriteState.h"
+#include "chipsdk/task/fota/OneFotaPacketTask.h"
 
 #include <cstdint>
 
@@ -11,14 +12,16 @@ namespace chipsdk {
 // later does not move an existing write. Default record.
 //
 // Threads: as MarloBaseTask; mState and mRole are set before the task is queued.
-class WriteStateTask final : public FotaTask {
+class WriteStateTask final : public OneFotaPacketTask<RcpWriteState> {
 public:
     explicit WriteStateTask(int handle);
 
-    void genTaskCmdList() override;
-
     int32_t mRole;
     int32_t mState = 0xFFFF;
+
+private:
+    void configure(RcpWriteState& packet) override { packet.mFotaState = static_cast<std::uint32_t>(mState); }
+    MarloCmdRecipient recipient() const override { return static_cast<MarloCmdRecipient>(mRole); }
 };
 
 } // namespace chipsdk
