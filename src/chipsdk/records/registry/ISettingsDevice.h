@@ -17,6 +17,8 @@ public:
     virtual void SetChipFamily(int chipFamily) = 0;
     virtual void SetProductCategory(int productCategory) = 0;
     virtual void SetDongleLinkType(int linkType) = 0;
+    // The recipient byte the dongle uses for the device behind it (0x80, or 0x81 for the other earbud's role).
+    virtual void SetRoleByte(unsigned char roleByte) = 0;
 };
 
 } // namespace chipsdk

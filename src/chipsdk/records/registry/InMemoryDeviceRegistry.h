@@ -38,7 +38,7 @@ public:
         void SetProductCategory(int value) override { mProductCategory.store(value); }
         void SetDongleLinkType(int value) override { mDongleLinkType.store(value); }
         void SetConnectionMode(unsigned char mode) { mConnectionMode.store(mode); }
-        void SetRoleByte(unsigned char roleByte) { mRoleByte.store(roleByte); }
+        void SetRoleByte(unsigned char roleByte) override { mRoleByte.store(roleByte); }
         void SetConnectedDeviceType(int value) { mConnectedDeviceType.store(value); }
         void SetTargetDevice(int value) { mTargetDevice.store(value); }
 

@@ -18,6 +18,7 @@ constexpr uint8_t kCommand = 0x5A;
 constexpr uint8_t kResponse = 0x5B;
 constexpr uint8_t kNotification = 0x5C;
 constexpr uint8_t kIndication = 0x5D;
+constexpr uint16_t kRelayId = 0x0D01;
 constexpr std::size_t kBlock = 4096;
 constexpr std::size_t kPage = 256;
 constexpr std::size_t kRawPage = 1 + 4 + kPage;
@@ -32,13 +33,20 @@ constexpr uint8_t kMmiDisconnected = 1;
 
 } // namespace
 
-SimulatedFotaDevice::SimulatedFotaDevice(Settings settings)
-    : mSettings(std::move(settings)),
-      mFlash(mSettings.partitionLength, 0x00),
-      mState(mSettings.initialState),
-      mVersion(mSettings.version)
+SimulatedFotaDevice::SimulatedFotaDevice(Settings settings) : mSettings(std::move(settings))
 {
-    std::copy_n(mSettings.initialFlash.begin(), std::min(mSettings.initialFlash.size(), mFlash.size()), mFlash.begin());
+    auto makeSide = [](const Side& side) {
+        SideState state;
+        state.settings = side;
+        state.flash.assign(side.partitionLength, 0x00);
+        std::copy_n(side.initialFlash.begin(), std::min(side.initialFlash.size(), state.flash.size()),
+                    state.flash.begin());
+        state.state = side.initialState;
+        state.version = side.version;
+        return state;
+    };
+    mAgent = makeSide(mSettings);
+    if (mSettings.partner) mPartner = makeSide(*mSettings.partner);
 }
 
 SimulatedFotaDevice::Frame SimulatedFotaDevice::answer(uint8_t recipient, uint8_t type, uint16_t rcpId,
@@ -82,6 +90,16 @@ bool SimulatedFotaDevice::reopenAttempt()
     return !(mRebooting && !mSettings.remote);
 }
 
+void SimulatedFotaDevice::finishReboot()
+{
+    mRebooting = false;
+    for (SideState* each : {&mAgent, mPartner ? &*mPartner : nullptr}) {
+        if (each == nullptr || !each->commitGood || each->settings.commitFails) continue;
+        each->version = each->settings.newVersion;
+        each->state = kStateCommitted;
+    }
+}
+
 void SimulatedFotaDevice::unplug()
 {
     std::lock_guard<std::mutex> guard(mLock);
@@ -94,19 +112,16 @@ void SimulatedFotaDevice::plugIn()
     mUnplugged = false;
 }
 
+void SimulatedFotaDevice::setPartnerLost(bool lost)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    mPartnerLost = lost;
+}
+
 void SimulatedFotaDevice::onCommand(uint16_t rcpId, int nth, CommandHook hook)
 {
     std::lock_guard<std::mutex> guard(mLock);
     mHooks[{rcpId, nth}] = std::move(hook);
-}
-
-void SimulatedFotaDevice::finishReboot()
-{
-    mRebooting = false;
-    if (mCommitGood && !mSettings.commitFails) {
-        mVersion = mSettings.newVersion;
-        mState = kStateCommitted;
-    }
 }
 
 void SimulatedFotaDevice::setSilent(uint16_t rcpId, bool silent)
@@ -136,7 +151,7 @@ void SimulatedFotaDevice::setBusy(bool busy)
 void SimulatedFotaDevice::setBattery(uint8_t level)
 {
     std::lock_guard<std::mutex> guard(mLock);
-    mSettings.battery = level;
+    mAgent.settings.battery = level;
 }
 
 void SimulatedFotaDevice::setMmiState(uint8_t state)
@@ -158,17 +173,36 @@ uint8_t SimulatedFotaDevice::status(uint16_t rcpId) const
     return static_cast<uint8_t>(value | (mBusy ? 0x80 : 0x00));
 }
 
-bool SimulatedFotaDevice::inPartition(uint32_t address, uint32_t length) const
+SimulatedFotaDevice::SideState* SimulatedFotaDevice::side(uint8_t role)
 {
-    return address >= mSettings.partitionAddress &&
-           uint64_t{address} + length <= uint64_t{mSettings.partitionAddress} + mFlash.size();
+    if (role == 0) return &mAgent;
+    return mPartner && !mPartnerLost ? &*mPartner : nullptr;
 }
 
-bool SimulatedFotaDevice::blockErased(std::size_t offset) const
+bool SimulatedFotaDevice::inPartition(const SideState& side, uint32_t address, uint32_t length)
 {
-    const auto begin = mFlash.begin() + static_cast<std::ptrdiff_t>(offset);
-    const auto end = mFlash.begin() + static_cast<std::ptrdiff_t>(std::min(offset + kBlock, mFlash.size()));
+    return address >= side.settings.partitionAddress &&
+           uint64_t{address} + length <= uint64_t{side.settings.partitionAddress} + side.flash.size();
+}
+
+bool SimulatedFotaDevice::blockErased(const SideState& side, std::size_t offset)
+{
+    const auto begin = side.flash.begin() + static_cast<std::ptrdiff_t>(offset);
+    const auto end = side.flash.begin() + static_cast<std::ptrdiff_t>(std::min(offset + kBlock, side.flash.size()));
     return std::all_of(begin, end, [](uint8_t byte) { return byte == 0xFF; });
+}
+
+bool SimulatedFotaDevice::intact(const SideState& side)
+{
+    const auto& image = side.settings.image;
+    return !image.empty() && image.size() <= side.flash.size() &&
+           std::equal(image.begin(), image.end(), side.flash.begin());
+}
+
+void SimulatedFotaDevice::erase(SideState& side, uint32_t address, uint32_t length)
+{
+    const std::size_t offset = address - side.settings.partitionAddress;
+    std::fill_n(side.flash.begin() + static_cast<std::ptrdiff_t>(offset), length, 0xFF);
 }
 
 std::vector<SimulatedFotaDevice::Frame> SimulatedFotaDevice::handle(const Frame& frame)
@@ -177,20 +211,34 @@ std::vector<SimulatedFotaDevice::Frame> SimulatedFotaDevice::handle(const Frame&
     const auto recipient = reader.byteAt(0);
     const auto type = reader.byteAt(2);
     const auto length = reader.uint16At(3);
-    const auto rcpId = reader.uint16At(5);
+    auto rcpId = reader.uint16At(5);
     if (!recipient || !type || !length || !rcpId || *length < 2) return {};
-    const auto payload = reader.bytesAt(7, *length - 2u);
+    auto payload = reader.bytesAt(7, *length - 2u);
     if (!payload || *type != kCommand) return {};
+    // The relay wrapper: destination type and id, then the partner's frame from its start byte.
+    std::vector<uint8_t> relayHeader;
+    if (*rcpId == kRelayId) {
+        const RcpResponseReader inner(*payload);
+        const auto innerType = inner.byteAt(3);
+        const auto innerLength = inner.uint16At(4);
+        const auto innerId = inner.uint16At(6);
+        if (!innerType || !innerLength || !innerId || *innerLength < 2 || *innerType != kCommand) return {};
+        const auto innerPayload = inner.bytesAt(8, *innerLength - 2u);
+        if (!innerPayload) return {};
+        relayHeader = {(*payload)[0], (*payload)[1]};
+        rcpId = innerId;
+        payload = innerPayload;
+    }
 
     std::vector<Frame> answers;
     CommandHook hook;
     {
         std::lock_guard<std::mutex> guard(mLock);
         if (mUnplugged) return {};
-        mCommands.emplace_back(*rcpId, *payload);
-        answers = answersTo(*recipient, *rcpId, *payload);
-        const int nth = static_cast<int>(std::count_if(mCommands.begin(), mCommands.end(),
-                                                       [&](const auto& command) { return command.first == *rcpId; }));
+        mCommands.push_back({*rcpId, *payload, !relayHeader.empty()});
+        answers = answersTo(*recipient, *rcpId, *payload, relayHeader);
+        const int nth = static_cast<int>(std::count_if(
+            mCommands.begin(), mCommands.end(), [&](const Command& command) { return command.rcpId == *rcpId; }));
         if (auto found = mHooks.find({*rcpId, nth}); found != mHooks.end()) {
             hook = std::move(found->second);
             mHooks.erase(found);
@@ -203,46 +251,69 @@ std::vector<SimulatedFotaDevice::Frame> SimulatedFotaDevice::handle(const Frame&
 }
 
 std::vector<SimulatedFotaDevice::Frame> SimulatedFotaDevice::answersTo(uint8_t recipient, uint16_t rcpId,
-                                                                       const std::vector<uint8_t>& payload)
+                                                                       const std::vector<uint8_t>& payload,
+                                                                       const std::vector<uint8_t>& relayHeader)
 {
+    const bool relayed = !relayHeader.empty();
     const bool toAttached = recipient == 0x00;
     const bool toUpdated = toAttached != mSettings.remote;
-    if (mSettings.remote && toAttached && rcpId == 0x2C80) {
+    if (mSettings.remote && toAttached && rcpId == 0x2C80 && !relayed) {
         // The attached device knows whether the one behind it is back.
         if (mRebooting && !mSettings.rebootNeverReturns && --mAttemptsLeft <= 0) finishReboot();
         if (mSilent.count(rcpId) != 0) return {};
         return {answer(recipient, kResponse, rcpId, {mRebooting ? kMmiDisconnected : mMmiState})};
     }
     if (!toUpdated || mRebooting || mSilent.count(rcpId) != 0) return {};
+    if (relayed && side(1) == nullptr) return {};
     if (auto dropped = mDropped.find(rcpId); dropped != mDropped.end() && dropped->second > 0) {
         --dropped->second;
         return {};
     }
     uint8_t answerType = kResponse;
-    const auto reply = respond(rcpId, payload, answerType);
+    const auto reply = respond(rcpId, payload, answerType, relayed);
     if (!reply) return {};
-    return {answer(recipient, answerType, rcpId, *reply)};
+    if (!relayed) return {answer(recipient, answerType, rcpId, *reply)};
+    // The partner's answer goes back inside the relay wrapper, as an indication.
+    Frame inner = answer(0x00, answerType, rcpId, *reply);
+    inner.erase(inner.begin());
+    RcpPayload wrapped;
+    wrapped.append(relayHeader).append(inner);
+    return {answer(recipient, kIndication, kRelayId, wrapped.bytes())};
 }
 
 std::optional<std::vector<uint8_t>> SimulatedFotaDevice::respond(uint16_t rcpId, const std::vector<uint8_t>& payload,
-                                                                 uint8_t& type)
+                                                                 uint8_t& type, bool relayed)
 {
     const RcpResponseReader in(payload);
     const uint8_t st = status(rcpId);
     const bool failing = (st & 0x7F) != 0;
+    // The device a plain command acts on: the partner when it came through the relay.
+    SideState* device = relayed ? side(1) : &mAgent;
     RcpPayload out;
     switch (rcpId) {
-        case 0x1C07: { // version
+        case 0x1C07: { // version of one side
             type = kIndication;
             const uint8_t role = in.byteAt(0).value_or(0);
-            out.u8(st).u8(role).u8(static_cast<uint8_t>(mVersion.size()));
-            out.append(std::vector<uint8_t>(mVersion.begin(), mVersion.end()));
-            return out.bytes();
+            const SideState* named = side(role);
+            if (named == nullptr) return std::nullopt;
+            out.u8(st).u8(role).u8(static_cast<uint8_t>(named->version.size()));
+            return out.append(std::vector<uint8_t>(named->version.begin(), named->version.end())).bytes();
+        }
+        case 0x0CD6: { // battery of one side
+            type = kIndication;
+            const uint8_t role = in.byteAt(0).value_or(0);
+            const SideState* named = side(role);
+            if (named == nullptr) return std::nullopt;
+            return out.u8(st).u8(role).u8(named->settings.battery).bytes();
         }
         case 0x1C04: // state
-            return out.u8(st).u16(mState).bytes();
+            return out.u8(st).u16(device->state).bytes();
+        case 0x1C12: // both states
+            type = kIndication;
+            return out.u8(st).u16(mAgent.state).u16(mPartner ? mPartner->state : 0xFFFF).bytes();
         case 0x1C08: // start
         case 0x1C1B: // ping
+        case 0x1C10: // dual start transaction
             type = kIndication;
             return out.u8(st).bytes();
         case 0x1C0A: // start transaction
@@ -251,14 +322,28 @@ std::optional<std::vector<uint8_t>> SimulatedFotaDevice::respond(uint16_t rcpId,
         case 0x1C00: // inquiry
             return out.u8(st)
                 .u8(0x00)
-                .u8(mSettings.storageType)
-                .u32(mSettings.partitionAddress)
-                .u32(mSettings.partitionLength)
+                .u8(mAgent.settings.storageType)
+                .u32(mAgent.settings.partitionAddress)
+                .u32(mAgent.settings.partitionLength)
                 .bytes();
-        case 0x1C06: { // write state
+        case 0x1C14: { // dual inquiry
+            type = kIndication;
+            out.u8(st).u8(0x00);
+            for (const SideState* each : {&mAgent, mPartner ? &*mPartner : &mAgent})
+                out.u8(each->settings.storageType)
+                    .u32(each->settings.partitionAddress)
+                    .u32(each->settings.partitionLength);
+            return out.bytes();
+        }
+        case 0x1C06:   // write state
+        case 0x1C13: { // write both states
             const auto state = in.uint16At(0);
             if (!state) return out.u8(kStatusMalformed).bytes();
-            if (!failing && !mSettings.stateWritesIgnored) mState = *state;
+            if (rcpId == 0x1C13) type = kIndication;
+            if (!failing && !mSettings.stateWritesIgnored) {
+                device->state = *state;
+                if (rcpId == 0x1C13 && mPartner) mPartner->state = in.uint16At(2).value_or(*state);
+            }
             return out.u8(st).bytes();
         }
         case 0x0433:   // erased status
@@ -269,18 +354,20 @@ std::optional<std::vector<uint8_t>> SimulatedFotaDevice::respond(uint16_t rcpId,
             const auto address = in.uint32At(2);
             const auto rangeLength = in.uint32At(6);
             if (!storage || !role || !address || !rangeLength) return out.u8(kStatusMalformed).bytes();
-            const bool inside = inPartition(*address, *rangeLength);
+            const SideState* named = side(*role);
+            if (named == nullptr) return std::nullopt;
+            const bool inside = inPartition(*named, *address, *rangeLength);
             out.u8(inside ? st : kStatusOutOfRange).u8(*storage).u8(*role).u32(*address).u32(*rangeLength);
-            const std::size_t offset = *address - std::min(*address, mSettings.partitionAddress);
+            const std::size_t offset = *address - std::min(*address, named->settings.partitionAddress);
             if (rcpId == 0x0431) {
-                const auto digest =
-                    inside ? chipsdk::Sha256::digest(mFlash.data() + offset, *rangeLength) : chipsdk::Sha256::Digest{};
+                const auto digest = inside ? chipsdk::Sha256::digest(named->flash.data() + offset, *rangeLength)
+                                           : chipsdk::Sha256::Digest{};
                 return out.append(std::vector<uint8_t>(digest.begin(), digest.end())).bytes();
             }
             const std::size_t bits = inside ? (*rangeLength + kBlock - 1) / kBlock : 0;
             std::vector<uint8_t> bitmap((bits + 7) / 8, 0);
             for (std::size_t bit = 0; bit < bits; ++bit)
-                if (blockErased(offset + bit * kBlock)) bitmap[bit / 8] |= 0x80 >> (bit % 8);
+                if (blockErased(*named, offset + bit * kBlock)) bitmap[bit / 8] |= 0x80 >> (bit % 8);
             return out.u16(static_cast<uint16_t>(bitmap.size())).append(bitmap).bytes();
         }
         case 0x0404: { // erase
@@ -289,12 +376,25 @@ std::optional<std::vector<uint8_t>> SimulatedFotaDevice::respond(uint16_t rcpId,
             const auto rangeLength = in.uint32At(1);
             const auto address = in.uint32At(5);
             if (!storage || !rangeLength || !address) return out.u8(kStatusMalformed).bytes();
-            const bool inside = inPartition(*address, *rangeLength);
-            if (inside && !failing) {
-                const std::size_t offset = *address - mSettings.partitionAddress;
-                std::fill_n(mFlash.begin() + static_cast<std::ptrdiff_t>(offset), *rangeLength, 0xFF);
-            }
+            const bool inside = inPartition(*device, *address, *rangeLength);
+            if (inside && !failing) erase(*device, *address, *rangeLength);
             return out.u8(inside ? st : kStatusOutOfRange).u8(*storage).u32(*rangeLength).u32(*address).bytes();
+        }
+        case 0x0432: { // erase on both sides: a half of length 0 erases nothing
+            type = kIndication;
+            out.u8(st);
+            for (int half = 0; half < 2; ++half) {
+                const std::size_t at = static_cast<std::size_t>(half) * 9;
+                const auto storage = in.byteAt(at);
+                const auto rangeLength = in.uint32At(at + 1);
+                const auto address = in.uint32At(at + 5);
+                if (!storage || !rangeLength || !address) return RcpPayload().u8(kStatusMalformed).bytes();
+                SideState* named = side(static_cast<uint8_t>(half));
+                if (*rangeLength > 0 && named != nullptr && inPartition(*named, *address, *rangeLength) && !failing)
+                    erase(*named, *address, *rangeLength);
+                out.u8(*storage).u32(*rangeLength).u32(*address);
+            }
+            return out.bytes();
         }
         case 0x0402: { // page program
             const auto storage = in.byteAt(0);
@@ -304,70 +404,80 @@ std::optional<std::vector<uint8_t>> SimulatedFotaDevice::respond(uint16_t rcpId,
             std::vector<uint32_t> addresses;
             for (std::size_t page = 0; page < *count; ++page) {
                 const std::size_t at = 2 + page * kRawPage;
-                const uint8_t crc = payload[at];
                 addresses.push_back(*in.uint32At(at + 1));
-                const uint8_t* data = payload.data() + at + 5;
-                if (chipsdk::CrcUtility::CRC8(data, kPage, 0x98) != crc) result = kStatusBadCrc;
-                if (!inPartition(addresses.back(), kPage)) result = kStatusOutOfRange;
+                if (chipsdk::CrcUtility::CRC8(payload.data() + at + 5, kPage, 0x98) != payload[at])
+                    result = kStatusBadCrc;
+                if (!inPartition(*device, addresses.back(), kPage)) result = kStatusOutOfRange;
             }
             if (result == kStatusBadCrc) ++mCrcRejections;
             if ((result & 0x7F) == 0) {
                 for (std::size_t page = 0; page < *count; ++page) {
                     const uint8_t* data = payload.data() + 2 + page * kRawPage + 5;
-                    const std::size_t offset = addresses[page] - mSettings.partitionAddress;
-                    for (std::size_t i = 0; i < kPage; ++i) mFlash[offset + i] &= data[i];
+                    const std::size_t offset = addresses[page] - device->settings.partitionAddress;
+                    for (std::size_t i = 0; i < kPage; ++i) device->flash[offset + i] &= data[i];
                 }
             }
             out.u8(result).u8(*storage).u8(*count);
             for (uint32_t address : addresses) out.u32(address);
             return out.bytes();
         }
-        case 0x1C01: { // integrity
+        case 0x1C01: { // integrity of one side
             type = kIndication;
-            const auto role = in.byteAt(1).value_or(0);
-            const auto storage = in.byteAt(2).value_or(0);
-            const bool intact = !mSettings.image.empty() && mSettings.image.size() <= mFlash.size() &&
-                                std::equal(mSettings.image.begin(), mSettings.image.end(), mFlash.begin());
-            return out.u8(intact ? st : kStatusIntegrity).u8(1).u8(role).u8(storage).bytes();
+            const uint8_t role = in.byteAt(1).value_or(0);
+            const SideState* named = side(role);
+            if (named == nullptr) return std::nullopt;
+            return out.u8(intact(*named) ? st : kStatusIntegrity).u8(1).u8(role).u8(in.byteAt(2).value_or(0)).bytes();
         }
-        case 0x1C02: { // commit
+        case 0x1C02:   // commit
+        case 0x1C11: { // commit both sides
             if (!failing) {
                 ++mCommits;
-                const bool intact = !mSettings.image.empty() && mSettings.image.size() <= mFlash.size() &&
-                                    std::equal(mSettings.image.begin(), mSettings.image.end(), mFlash.begin());
-                mCommitGood = intact && mState == kStateVerified;
+                for (SideState* each : {&mAgent, mPartner ? &*mPartner : nullptr})
+                    if (each != nullptr) each->commitGood = intact(*each) && each->state == kStateVerified;
                 mRebooting = true;
                 mAttemptsLeft = mSettings.rebootAttempts;
             }
             return out.u8(st).bytes();
         }
-        case 0x0CD6: { // battery
-            type = kIndication;
-            return out.u8(st).u8(in.byteAt(0).value_or(0)).u8(mSettings.battery).bytes();
-        }
         case 0x2C80: // MMI state: the byte in the status place is the state
             return out.u8(mMmiState).bytes();
+        case 0x0D00: // available relay destinations: no status, the entries
+            return mSettings.relayDestinations;
+        case 0x0CC4: // AWS role: the role is the second payload byte
+            return out.u8(0x00).u8(mSettings.awsRole).bytes();
+        case 0x0A0C: { // NV read: only the NVDM version key is known here
+            const uint16_t key = in.uint16At(0).value_or(0);
+            if (key != 0x1001) return std::nullopt;
+            return out.u8(st).u16(key).u16(1).u8(mSettings.nvdmVersion).bytes();
+        }
+        case 0x1102: // MCU commit
+            return out.u8(st).bytes();
+        case 0x1103: { // MCU update state, in the status place
+            const auto& states = mSettings.mcuStates;
+            const uint8_t state = states.empty() ? 0 : states[std::min(mMcuStateAnswers++, states.size() - 1)];
+            return out.u8(state).bytes();
+        }
         default:
             return std::nullopt;
     }
 }
 
-std::vector<uint8_t> SimulatedFotaDevice::flash()
+std::vector<uint8_t> SimulatedFotaDevice::flash(int sideIndex)
 {
     std::lock_guard<std::mutex> guard(mLock);
-    return mFlash;
+    return sideIndex == kPartner && mPartner ? mPartner->flash : mAgent.flash;
 }
 
-uint16_t SimulatedFotaDevice::state()
+uint16_t SimulatedFotaDevice::state(int sideIndex)
 {
     std::lock_guard<std::mutex> guard(mLock);
-    return mState;
+    return sideIndex == kPartner && mPartner ? mPartner->state : mAgent.state;
 }
 
-std::string SimulatedFotaDevice::version()
+std::string SimulatedFotaDevice::version(int sideIndex)
 {
     std::lock_guard<std::mutex> guard(mLock);
-    return mVersion;
+    return sideIndex == kPartner && mPartner ? mPartner->version : mAgent.version;
 }
 
 bool SimulatedFotaDevice::rebooting()
@@ -385,22 +495,32 @@ int SimulatedFotaDevice::commits()
 std::vector<std::pair<uint16_t, std::vector<uint8_t>>> SimulatedFotaDevice::commands()
 {
     std::lock_guard<std::mutex> guard(mLock);
-    return mCommands;
+    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> all;
+    for (const Command& command : mCommands) all.emplace_back(command.rcpId, command.payload);
+    return all;
 }
 
 std::vector<uint16_t> SimulatedFotaDevice::commandIds()
 {
     std::lock_guard<std::mutex> guard(mLock);
     std::vector<uint16_t> ids;
-    for (const auto& [id, payload] : mCommands) ids.push_back(id);
+    for (const Command& command : mCommands) ids.push_back(command.rcpId);
     return ids;
 }
 
 int SimulatedFotaDevice::count(uint16_t rcpId)
 {
     std::lock_guard<std::mutex> guard(mLock);
-    return static_cast<int>(
-        std::count_if(mCommands.begin(), mCommands.end(), [&](const auto& command) { return command.first == rcpId; }));
+    return static_cast<int>(std::count_if(mCommands.begin(), mCommands.end(),
+                                          [&](const Command& command) { return command.rcpId == rcpId; }));
+}
+
+int SimulatedFotaDevice::relayedCount(uint16_t rcpId)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return static_cast<int>(std::count_if(mCommands.begin(), mCommands.end(), [&](const Command& command) {
+        return command.rcpId == rcpId && command.relayed;
+    }));
 }
 
 int SimulatedFotaDevice::crcRejections()

@@ -13,32 +13,41 @@
 
 namespace chipsim {
 
-// The firmware-update side of a simulated Marlo chip: answers the single-device update commands byte for byte
-// from a model of the device's firmware partition.
+// The firmware-update side of a simulated Marlo chip: answers the update commands of one device and of an earbud
+// pair (agent and partner) byte for byte from a model of each side's firmware partition.
 //
 // Frames in and out carry the recipient byte first ([recipient][05|flags][type][length LE16][id LE16][payload]),
 // as SimulatedChip records them and as the host delivers answers; an answer repeats the request's recipient byte.
+// A frame in the relay wrapper (id 0x0D01: destination type and id, then the inner frame) is for the partner; its
+// answer comes back in the same wrapper, as an indication.
 //
-// The model: a firmware partition (address, length, storage type) whose bytes start as `initialFlash`; a 4 KB
-// block counts as erased while all its bytes are 0xFF. Erasing sets a block to 0xFF; programming a page checks
-// its CRC-8 and clears bits (flash &= data), as NOR flash does. The digest query hashes the partition's bytes.
-// The integrity check passes when the partition starts with `image`. The state word starts at `initialState`.
+// The model of a side: a firmware partition (address, length, storage type) whose bytes start as `initialFlash`;
+// a 4 KB block counts as erased while all its bytes are 0xFF. Erasing sets a block to 0xFF; programming a page
+// checks its CRC-8 and clears bits (flash &= data), as NOR flash does. The digest query hashes the partition's
+// bytes. The integrity check passes when the partition starts with `image`. The state word starts at
+// `initialState`. Commands that name a side by a role byte (version, battery, erase status, digest, integrity)
+// reach the partner with role 1; the dual commands (0x1C10-0x1C14, 0x0432) act on both sides.
 //
 // The commit answers, then the device reboots: it is absent (commands get no answer; for a device behind the
 // attached one, the MMI state reads 1) until it has been asked for `rebootAttempts` times (reopen attempts of a
-// local device, MMI state queries of a remote one). It comes back with the new version and state 0x0101 when the
-// image had passed its integrity check and the state was 0x0211, else with the old version and its old state
+// local device, MMI state queries of a remote one). Each side comes back with its new version and state 0x0101
+// when its image had passed its integrity check and its state was 0x0211, else with its old version and state
 // (the commit failed). With `rebootNeverReturns` it stays away.
 //
+// Also answered: the available relay destinations (0x0D00), the AWS role (0x0CC4), the NVDM version NV key
+// (0x0A0C, key 0x1001), the MCU commit (0x1102) and MCU update state (0x1103).
+//
 // Failure injection: ids that are never answered, ids answered with a failing status, the busy bit, a low
-// battery; frames the device sends on its own (stop request, MMI state notification) are built by the helpers.
+// battery, a lost partner; frames the device sends on its own (stop request, MMI state notification, role
+// handover) are built by the helpers.
 //
 // Thread-safe: every member may be called from any thread.
 class SimulatedFotaDevice final : public LoopbackPeer {
 public:
     using Frame = std::vector<uint8_t>;
 
-    struct Settings {
+    // One side's firmware partition and what it reports.
+    struct Side {
         std::string version = "1.0.0";
         std::string newVersion = "2.0.0";
         uint16_t initialState = 0xFFFF;
@@ -50,14 +59,25 @@ public:
         // The firmware the update is expected to write (the integrity check compares against it).
         std::vector<uint8_t> image;
         uint8_t battery = 80;
+        // The side comes back from the commit's reboot with its old image (its commit failed).
+        bool commitFails = false;
+    };
+
+    // The agent's side is the settings' own; a pair adds a partner.
+    struct Settings : Side {
+        std::optional<Side> partner;
         int rebootAttempts = 2;
         bool rebootNeverReturns = false;
         // The device at recipient 0x00 is the one updated; otherwise the device behind it (any other recipient).
         bool remote = false;
-        // The device comes back from the commit's reboot with its old image (the commit failed).
-        bool commitFails = false;
         // State writes are answered but not kept (a device that loses its state).
         bool stateWritesIgnored = false;
+        // The 0x0D00 answer: (destination type, id) entries.
+        std::vector<uint8_t> relayDestinations{0x00, 0x02, 0x05, 0x01};
+        uint8_t awsRole = 0x40;
+        uint8_t nvdmVersion = 1;
+        // The MCU update states answered one after another; the last one repeats.
+        std::vector<uint8_t> mcuStates{0};
     };
 
     // Runs after the device answered the `nth` command (from 1) with `rcpId`, outside the device's lock; the
@@ -65,6 +85,8 @@ public:
     using CommandHook = std::function<std::vector<Frame>()>;
 
     static constexpr uint16_t kStateCommitted = 0x0101;
+    static constexpr int kAgent = 0;
+    static constexpr int kPartner = 1;
     static constexpr uint16_t kStateVerified = 0x0211;
 
     explicit SimulatedFotaDevice(Settings settings);
@@ -86,6 +108,8 @@ public:
     // The next `count` answers to `rcpId` are withheld, later ones are sent.
     void dropAnswers(uint16_t rcpId, int count);
     void onCommand(uint16_t rcpId, int nth, CommandHook hook);
+    // The partner is gone (or back): nothing for it is answered.
+    void setPartnerLost(bool lost);
     // The device is unplugged: it answers nothing and cannot be opened until it is plugged in again.
     void unplug();
     void plugIn();
@@ -95,47 +119,68 @@ public:
     static Frame mmiStateNotification(uint8_t state, uint8_t recipient = 0x00);
     static Frame roleHandoverReport(uint8_t result, uint8_t agentChannel);
 
-    // Inspection.
-    std::vector<uint8_t> flash();
-    uint16_t state();
-    std::string version();
+    // Inspection; `side` is kAgent or kPartner.
+    std::vector<uint8_t> flash(int side = kAgent);
+    uint16_t state(int side = kAgent);
+    std::string version(int side = kAgent);
     bool rebooting();
     int commits();
     // Every command received (id, payload), in order.
     std::vector<std::pair<uint16_t, std::vector<uint8_t>>> commands();
     std::vector<uint16_t> commandIds();
-    // Commands received with that id.
+    // Commands received with that id (relayed ones included).
     int count(uint16_t rcpId);
+    // Commands with that id the partner received through the relay wrapper.
+    int relayedCount(uint16_t rcpId);
     // Page-program commands refused for a wrong CRC-8.
     int crcRejections();
 
 private:
+    struct SideState {
+        Side settings;
+        std::vector<uint8_t> flash;
+        uint16_t state = 0xFFFF;
+        std::string version;
+        bool commitGood = false;
+    };
+    struct Command {
+        uint16_t rcpId = 0;
+        std::vector<uint8_t> payload;
+        bool relayed = false;
+    };
+
     static Frame answer(uint8_t recipient, uint8_t type, uint16_t rcpId, const std::vector<uint8_t>& payload);
-    std::vector<Frame> answersTo(uint8_t recipient, uint16_t rcpId, const std::vector<uint8_t>& payload);
-    std::optional<std::vector<uint8_t>> respond(uint16_t rcpId, const std::vector<uint8_t>& payload, uint8_t& type);
+    std::vector<Frame> answersTo(uint8_t recipient, uint16_t rcpId, const std::vector<uint8_t>& payload,
+                                 const std::vector<uint8_t>& relayHeader);
+    std::optional<std::vector<uint8_t>> respond(uint16_t rcpId, const std::vector<uint8_t>& payload, uint8_t& type,
+                                                bool relayed);
+    // The side a role byte names; null for the partner of a device without one (or a lost one).
+    SideState* side(uint8_t role);
     uint8_t status(uint16_t rcpId) const;
-    bool blockErased(std::size_t offset) const;
-    bool inPartition(uint32_t address, uint32_t length) const;
+    static bool blockErased(const SideState& side, std::size_t offset);
+    static bool inPartition(const SideState& side, uint32_t address, uint32_t length);
+    static bool intact(const SideState& side);
+    static void erase(SideState& side, uint32_t address, uint32_t length);
     void finishReboot();
 
     std::mutex mLock;
     Settings mSettings;
-    std::vector<uint8_t> mFlash;
-    uint16_t mState;
-    std::string mVersion;
+    SideState mAgent;
+    std::optional<SideState> mPartner;
+    bool mPartnerLost = false;
     bool mBusy = false;
     uint8_t mMmiState = 3;
     bool mRebooting = false;
     int mAttemptsLeft = 0;
-    bool mCommitGood = false;
     int mCommits = 0;
     int mCrcRejections = 0;
+    std::size_t mMcuStateAnswers = 0;
     std::set<uint16_t> mSilent;
     std::map<uint16_t, uint8_t> mFailing;
     std::map<uint16_t, int> mDropped;
     std::map<std::pair<uint16_t, int>, CommandHook> mHooks;
     bool mUnplugged = false;
-    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> mCommands;
+    std::vector<Command> mCommands;
 };
 
 } // namespace chipsim
