@@ -5,6 +5,7 @@
 #include "chipsdk/control/fota/BaseFotaControl.h"
 #include "chipsdk/engine/IEngineDevice.h"
 #include "chipsdk/records/registry/IDeviceRegistry.h"
+#include "chipsdk/records/registry/ISettingsDevice.h"
 #include "support/sim/chip/JobThread.h"
 #include "support/sim/chip/LoopbackHost.h"
 #include "support/sim/chip/VirtualTimeDriver.h"
@@ -17,29 +18,42 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace fotatest {
 
 using namespace std::chrono_literals;
 
-// The device object the engine and the tasks find for the rig's handle: its link state, and the commit flag of
-// the control under test (a disconnection while committing is the expected reboot).
-class RigDevice final : public chipsdk::IRegisteredDevice, public chipsdk::IEngineDevice {
+// The device object the engine and the tasks find for the rig's handle: its link state, what the tasks learn
+// about its partner and chip, and the commit flag of the control under test (a disconnection while committing is
+// the expected reboot).
+class RigDevice final : public chipsdk::IRegisteredDevice,
+                        public chipsdk::IEngineDevice,
+                        public chipsdk::ISettingsDevice {
 public:
     unsigned char GetConnectionMode() const override { return connectionMode.load(); }
-    unsigned char GetRoleByte() const override { return 0x80; }
+    unsigned char GetRoleByte() const override { return roleByte.load(); }
     int GetConnectedDeviceType() const override { return connectedType.load(); }
+    bool IsPartnerExisting() const override { return partnerExisting.load(); }
+    int GetChipFamily() const override { return chipFamily.load(); }
+    int GetProductCategory() const override { return productCategory.load(); }
     void SetAgentChannelFlag(bool) override {}
-    bool GetDfuCommitFlag() const override
-    {
-        auto* current = control.load();
-        return current != nullptr && current->GetCommitFlag();
-    }
+    void SetPartnerExisting(bool value) override { partnerExisting = value; }
+    void SetDeviceType(int) override {}
+    void SetChipFamily(int value) override { chipFamily = value; }
+    void SetProductCategory(int value) override { productCategory = value; }
+    void SetDongleLinkType(int) override {}
+    void SetRoleByte(unsigned char value) override { roleByte = value; }
+    bool GetDfuCommitFlag() const override { return commitFlag && commitFlag(); }
 
     std::atomic<unsigned char> connectionMode{0};
     std::atomic<int> connectedType{0};
-    std::atomic<chipsdk::BaseFotaControl*> control{nullptr};
+    std::atomic<bool> partnerExisting{false};
+    std::atomic<unsigned char> roleByte{0x80};
+    std::atomic<int> chipFamily{-1};
+    std::atomic<int> productCategory{16};
+    std::function<bool()> commitFlag; // set before the control runs, cleared before it goes
 };
 
 class RigRegistry final : public chipsdk::IDeviceRegistry {
@@ -49,13 +63,23 @@ public:
     {
         return handle == mHandle ? device : nullptr;
     }
-    chipsdk::MarloRelayDst GetRelayDst() const override { return {}; }
-    void SetRelayDst(chipsdk::MarloRelayDst) override {}
+    chipsdk::MarloRelayDst GetRelayDst() const override
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        return mRelayDst;
+    }
+    void SetRelayDst(chipsdk::MarloRelayDst destination) override
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mRelayDst = destination;
+    }
 
     std::shared_ptr<RigDevice> device = std::make_shared<RigDevice>();
 
 private:
     unsigned short mHandle;
+    mutable std::mutex mLock;
+    chipsdk::MarloRelayDst mRelayDst;
 };
 
 // A firmware-update control over the loopback host and a simulated device, on a virtual clock that only the test
@@ -65,15 +89,18 @@ class FotaControlRig {
 public:
     static constexpr uint16_t kHandle = 0x0200;
 
-    explicit FotaControlRig(chipsim::SimulatedFotaDevice::Settings settings, chipsdk::MarloCmdRecipient route = {})
+    explicit FotaControlRig(chipsim::SimulatedFotaDevice::Settings settings, chipsdk::MarloCmdRecipient route = {},
+                            chipsdk::MarloCmdRecipient target = {})
         : data(packettest::freshFotaData(kHandle)),
           device(std::make_shared<chipsim::SimulatedFotaDevice>(settings)),
           host(std::make_shared<chipsim::LoopbackHost>(kHandle, device))
     {
-        storeTargetDeviceRole(*data, route);
-        if (route == chipsdk::RECIPIENT_REMOTE) registry->device->connectedType = 1;
+        // The target the device hands over (4, 5 and 6 for a pair), or the route itself.
+        storeTargetDeviceRole(*data, target != chipsdk::RECIPIENT_LOCAL ? target : route);
+        if (data->mCmdRecipient == chipsdk::RECIPIENT_REMOTE) registry->device->connectedType = 1;
         control = std::make_unique<Control>(kHandle, host, nullptr);
-        registry->device->control = control.get();
+        if constexpr (std::is_base_of_v<chipsdk::BaseFotaControl, Control>)
+            registry->device->commitFlag = [this] { return control->GetCommitFlag(); };
         control->init();
         control->setResultObserver([this](const chipsdk::BaseMessage& message) {
             const std::size_t sent = host->sentFrames().size();
@@ -86,16 +113,16 @@ public:
     ~FotaControlRig()
     {
         driver.drain();
-        registry->device->control = nullptr;
         control.reset();
     }
 
-    // The image the run writes, as the device expects it and as the run's file.
-    chipsdk::FotaSettings settingsFor(const Bytes& image, int32_t battery = 20)
+    // The image the run writes, as the device expects it and as the run's file (and the partner's, for a pair).
+    chipsdk::FotaSettings settingsFor(const Bytes& image, int32_t battery = 20, const Bytes& partnerImage = {})
     {
         chipsdk::FotaSettings settings;
         settings.mBatteryThreshold = battery;
         settings.mAgentBinPath = writeFirmwareFile("run-image.bin", image);
+        if (!partnerImage.empty()) settings.mPartnerBinPath = writeFirmwareFile("run-partner-image.bin", partnerImage);
         return settings;
     }
 

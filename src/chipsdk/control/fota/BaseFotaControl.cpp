@@ -8,6 +8,7 @@
 #include "chipsdk/records/fota/FotaDataMap.h"
 #include "chipsdk/task/fota/CancelTask.h"
 #include "chipsdk/task/fota/CheckMmiStateTask.h"
+#include "chipsdk/task/fota/PartitionImage.h"
 
 #include <array>
 #include <exception>
@@ -188,9 +189,16 @@ void BaseFotaControl::handleQueriedStates()
         return;
     }
     data->mActingSingleAction = SingleActionEnum::StartFota;
-    if (!hasFirmwarePaths(*data)) {
-        endRun(kCodeRunNotice, "FilePath is null");
-        return;
+    // A missing file would only show once a stage reads it, as a time-out: the run ends here instead.
+    for (const std::string& path : firmwarePaths(*data)) {
+        if (path.empty()) {
+            endRun(kCodeRunNotice, "FilePath is null");
+            return;
+        }
+        if (!PartitionImage::isReadable(path)) {
+            endRun(kCodeRunNotice, EnumUtility::enum_to_string(ErrorDef::FOTA_BIN_FILE_NOT_FOUND));
+            return;
+        }
     }
     try {
         queueStages();
@@ -490,8 +498,11 @@ void BaseFotaControl::checkReconnect()
 {
     report(kCodeReconnect, STATUS_RECONNECT, "Start to reconnect");
     if (fotaRecipient() == RECIPIENT_REMOTE) {
-        pause(remoteReconnectFirstPauseMs());
-        StartReconnectTimerTask(kRemotePollMs, [this](std::stop_token) { checkRemoteReconnectTask(); });
+        // The first pause is a one-shot timer that starts the polls: the commit's answer arrives on the receive
+        // thread under the control's lock, where a pause would hold up the engine's own timers.
+        StartReconnectTimerTask(remoteReconnectFirstPauseMs(), [this](std::stop_token) {
+            StartReconnectTimerTask(kRemotePollMs, [this](std::stop_token) { checkRemoteReconnectTask(); });
+        });
     } else {
         // The reopen attempts pause between each other: they run on the reconnect timer's thread, so that the
         // receive thread and the control stay free meanwhile.

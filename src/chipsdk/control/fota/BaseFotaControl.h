@@ -52,6 +52,14 @@ public:
     static constexpr uint32_t kCodeCommitFail = 10013;
     static constexpr uint32_t kCodeSppState = 5002;
 
+    // The device's update states that a run writes and decides on (the same for one device and for each side of
+    // a pair).
+    static constexpr uint16_t kStateEraseStart = 0x0200;
+    static constexpr uint16_t kStateEraseComplete = 0x0201;
+    static constexpr uint16_t kStateWriteStart = 0x0210;
+    static constexpr uint16_t kStateVerified = 0x0211;
+    static constexpr uint16_t kStateCommitted = 0x0101;
+
     static constexpr int kBackgroundPauseMs = 200;
     static constexpr int kDecisionPauseMs = 1000;
     static constexpr int kReopenPauseMs = 500;
@@ -114,7 +122,8 @@ protected:
     virtual bool isReadyToCommit(const FotaData& data) const = 0;
     // The device (both sides) came back in the committed state.
     virtual bool isCommitted(const FotaData& data) const = 0;
-    virtual bool hasFirmwarePaths(const FotaData& data) const = 0;
+    // The firmware files of the run (each must name a readable file).
+    virtual std::vector<std::string> firmwarePaths(const FotaData& data) const = 0;
     virtual void clearFirmwarePaths(FotaData& data) = 0;
     virtual std::string describeStates(const FotaData& data) const = 0;
     // Queues the transfer stages and their skip registrations.

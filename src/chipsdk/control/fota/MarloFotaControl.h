@@ -16,12 +16,6 @@ namespace chipsdk {
 // Threads: as BaseFotaControl.
 class MarloFotaControl : public BaseFotaControl {
 public:
-    static constexpr uint16_t kStateEraseStart = 0x0200;
-    static constexpr uint16_t kStateEraseComplete = 0x0201;
-    static constexpr uint16_t kStateWriteStart = 0x0210;
-    static constexpr uint16_t kStateVerified = 0x0211;
-    static constexpr uint16_t kStateCommitted = 0x0101;
-
     MarloFotaControl(int handle, std::shared_ptr<AbstractHost> host, IApiScheduleListener* listener);
     ~MarloFotaControl() override;
 
@@ -36,7 +30,7 @@ protected:
     std::shared_ptr<MarloBaseTask> makeInformationQuery(std::function<void()> decision) override;
     bool isReadyToCommit(const FotaData& data) const override { return data.mSingleFotaState == kStateVerified; }
     bool isCommitted(const FotaData& data) const override { return data.mSingleFotaState == kStateCommitted; }
-    bool hasFirmwarePaths(const FotaData& data) const override { return !data.mAgentBinPath.empty(); }
+    std::vector<std::string> firmwarePaths(const FotaData& data) const override { return {data.mAgentBinPath}; }
     void clearFirmwarePaths(FotaData& data) override { data.mAgentBinPath.clear(); }
     std::string describeStates(const FotaData& data) const override;
     void queueStages() override;
