@@ -60,6 +60,14 @@ public:
         return out;
     }
     std::size_t finalCount() { return finals().size(); }
+    std::size_t countOf(uint32_t code)
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        std::size_t found = 0;
+        for (const BaseMessage& message : mValues)
+            if (message.code == code) ++found;
+        return found;
+    }
 
 private:
     std::mutex mLock;
@@ -134,15 +142,21 @@ public:
     }
     // Runs a task one of whose commands gets no answer it takes: once the chip has received `framesSent` frames
     // of the task (the last of them the unanswered one), moves time window by window until the engine gives up.
+    // After each resend the engine announces, time stands still until the resent frame has reached the chip.
     BaseMessage runUnanswered(const std::shared_ptr<MarloBaseTask>& task, std::chrono::milliseconds window,
                               std::size_t framesSent = 1)
     {
         task->mIsNeedReport = true;
         const std::size_t before = records.finalCount();
         const std::size_t framesBefore = chip->receivedFrames().size();
+        const std::size_t resentBefore = records.countOf(MarloCommonControl::kCodeResent);
         control->addTask(task);
         chip->waitForFrames(framesBefore + framesSent);
-        for (int attempt = 0; attempt < 8 && records.finalCount() == before; ++attempt) clock->advance(window);
+        for (int attempt = 0; attempt < 8 && records.finalCount() == before; ++attempt) {
+            clock->advance(window);
+            const std::size_t resent = records.countOf(MarloCommonControl::kCodeResent) - resentBefore;
+            if (records.finalCount() == before) chip->waitForFrames(framesBefore + framesSent + resent);
+        }
         return records.waitForFinal(before);
     }
 
