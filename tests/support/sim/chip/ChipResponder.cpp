@@ -278,12 +278,10 @@ std::optional<ChipResponder::Answer> ChipResponder::answer(Earbud& earbud, bool 
                         reply.payload.begin() + 13);
             return reply;
         }
-        case 0x0E17: { // environment detection: 03 02 reads the status, 03 s sets it
+        case 0x0E17: // environment detection: 03 02 reads the status, 03 s sets it; both answer with it
             if (payload.size() >= 2 && payload[1] != 0x02) earbud.environmentStatus = payload[1];
             reply.payload = {status, 0x03, earbud.environmentStatus};
-            if (payload.size() >= 2 && payload[1] != 0x02) reply.payload.pop_back();
             return reply;
-        }
         case 0x0E15: // environment information: 03 -> status, 03, nine bytes
             reply.payload = concat({status, 0x03}, earbud.environmentInformation);
             return reply;
