@@ -8,6 +8,7 @@
 #include "chipsdk/task/custom/CustomWriteNVTask.h"
 #include "chipsdk/task/device_info/GetProductCategoryTask.h"
 #include "chipsdk/task/device_info/GetRemoteProductCategoryTask.h"
+#include "chipsdk/task/fota/CheckMmiStateTask.h"
 
 #include <algorithm>
 
@@ -48,9 +49,9 @@ std::shared_ptr<MarloBaseTask> SettingsTaskFactory::makeAgentChannelTask(int han
     return std::make_shared<GetAgentChannelTask>(handle);
 }
 
-std::shared_ptr<MarloBaseTask> SettingsTaskFactory::makeCheckMmiStateTask(int)
+std::shared_ptr<MarloBaseTask> SettingsTaskFactory::makeCheckMmiStateTask(int handle)
 {
-    return nullptr;
+    return std::make_shared<CheckMmiStateTask>(handle);
 }
 
 std::shared_ptr<MarloBaseTask> SettingsTaskFactory::makeAwsRoleTask(int)
