@@ -8,15 +8,20 @@
 #include "widgets/popover/VXPopoverController.h"
 #include "widgets/popover/VXPopoverFactory.h"
 
+#include "platform/core/WindowTransparency.h"
 #include "support/EventLoop.h"
+#include "support/x11/XvfbServer.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -100,6 +105,33 @@ TEST(VXPopoverFactoryTest, StyleOfBothFactories)
     }
     EXPECT_EQ(right->position(), 2);
     EXPECT_EQ(left->position(), 0);
+}
+
+TEST(VXPopoverTest, TheWindowShapeIsTheBoxAndItsArrow)
+{
+    const QSizeF content(116, 29);
+    const struct {
+        int position;
+        QPoint inside[3];  // the box's middle, next to the arrow's tip, a box edge away from the corners
+        QPoint outside[3]; // a box corner, the window corner beside the arrow, beside the arrow's root
+    } cases[] = {
+        {0, {{58, 14}, {120, 14}, {58, 0}}, {{0, 0}, {121, 0}, {117, 5}}},
+        {1, {{58, 20}, {58, 2}, {0, 20}}, {{0, 6}, {0, 0}, {50, 3}}},
+        {2, {{64, 14}, {2, 14}, {64, 0}}, {{121, 0}, {0, 0}, {3, 5}}},
+        {3, {{58, 14}, {58, 32}, {0, 14}}, {{115, 0}, {0, 34}, {50, 31}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        const QRegion shape = VXPopover::windowShape(content, c.position, 6, 8);
+        const QRectF frame = VXPopover::frameForAnchor({}, content, c.position, 6);
+        EXPECT_TRUE(QRect(QPoint(0, 0), frame.size().toSize()).contains(shape.boundingRect()));
+        for (const QPoint& point : c.inside) {
+            EXPECT_TRUE(shape.contains(point)) << point.x() << "," << point.y();
+        }
+        for (const QPoint& point : c.outside) {
+            EXPECT_FALSE(shape.contains(point)) << point.x() << "," << point.y();
+        }
+    }
 }
 
 class ShownPopoverTest : public ::testing::Test {
@@ -196,6 +228,74 @@ TEST_F(ShownPopoverTest, ScreenshotOfBothStyles)
     EXPECT_FALSE(widgettest::saveScreenshot(image, QStringLiteral("popover-styles")).isEmpty());
     // The right-hand popover's box is white where it lies over the grey page.
     EXPECT_EQ(pixelAt(image, {200 + 6 + 3, 162}), QColor(Qt::white));
+}
+
+// On an X server without a compositing manager what a window leaves transparent shows black: the
+// popover must show the page beneath its rounded corners and beside its arrow. The test starts an
+// Xvfb of its own and runs itself there.
+TEST(VXPopoverWithoutCompositor, ThePageShowsBesideTheCornersAndTheArrow)
+{
+    KESTROVA_RUN_ON_OWN_X_SERVER("VXPopoverWithoutCompositor.*");
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    EXPECT_FALSE(platform::WindowTransparency::shows());
+    const QColor page = VXColor::colorWithHex(0x3C6E8F);
+    VXBaseViewController window;
+    window.setGeometry(100, 100, 600, 360);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, page);
+    window.setPalette(palette);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const struct {
+        std::unique_ptr<VXPopover> popover;
+        QPointF anchor;
+    } shown[] = {
+        {VXPopoverFactory::popoverWithVXStyle(new VXPopoverController(QStringLiteral("Version 1.4.2 is installed"))),
+         {200, 120}},
+        {VXPopoverFactory::popoverWithVXStylePosInLeft(
+             new VXPopoverController(QStringLiteral("Lowers steady background noise"))),
+         {400, 240}},
+    };
+    for (const auto& s : shown) {
+        s.popover->showAtPoint(s.anchor, &window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(s.popover.get()));
+        EXPECT_TRUE(s.popover->isShaped());
+    }
+    // What the X server shows: the screen's own pixels, not the windows' buffers.
+    const auto screen = [] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); };
+    // Inside the box, in the margin left of the text.
+    const auto boxMiddle = [](const VXPopover& popover) {
+        const QRect content = popover.contentViewController()->geometry();
+        return popover.geometry().topLeft() + QPoint(content.left() + 3, content.center().y());
+    };
+    QImage image;
+    const bool bothShown = testsupport::processEventsUntil([&] {
+        image = screen();
+        return std::all_of(std::begin(shown), std::end(shown),
+                           [&](const auto& s) { return image.pixelColor(boxMiddle(*s.popover)) == QColor(Qt::white); });
+    });
+    widgettest::saveScreenshot(image.copy(window.geometry()), QStringLiteral("popover-styles-x11-no-compositor"));
+    ASSERT_TRUE(bothShown);
+
+    for (const auto& s : shown) {
+        const QRect frame = s.popover->geometry();
+        const QPoint tip = frame.topLeft() + s.popover
+                                                 ->arrowTip(s.popover->contentViewController()->size(),
+                                                            s.popover->position(), s.popover->arrowHeight())
+                                                 .toPoint();
+        const bool arrowOnTheLeft = s.popover->position() == VXPopover::Right;
+        const QPoint besideTheArrow =
+            arrowOnTheLeft ? frame.topLeft() + QPoint(1, 1) : frame.topRight() + QPoint(-1, 1);
+        const QPoint boxCorners[] = {arrowOnTheLeft ? frame.topRight() : frame.topLeft(),
+                                     arrowOnTheLeft ? frame.bottomRight() : frame.bottomLeft()};
+        for (const QPoint& point : boxCorners) {
+            EXPECT_EQ(image.pixelColor(point), page) << point.x() << "," << point.y();
+        }
+        EXPECT_EQ(image.pixelColor(besideTheArrow), page);
+        EXPECT_EQ(image.pixelColor(tip + QPoint(arrowOnTheLeft ? 3 : -3, 0)), QColor(Qt::white));
+    }
 }
 
 } // namespace

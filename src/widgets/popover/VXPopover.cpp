@@ -1,5 +1,7 @@
 #include "widgets/popover/VXPopover.h"
 
+#include "platform/core/WindowTransparency.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -129,6 +131,14 @@ void VXPopover::showAtPoint(QPointF point, QWidget* window)
     content_->move(static_cast<int>(std::lround(offset.x())), static_cast<int>(std::lround(offset.y())));
     setGeometry(QRect(static_cast<int>(std::lround(frame.x())), static_cast<int>(std::lround(frame.y())),
                       static_cast<int>(std::lround(frame.width())), static_cast<int>(std::lround(frame.height()))));
+    // Without a compositor the window's transparent corners and the area beside the arrow would
+    // show black: the window takes the outline's shape instead.
+    shaped_ = !platform::WindowTransparency::shows();
+    if (shaped_) {
+        setMask(windowShape(contentSize, position_, arrowHeight_, arrowWidth_));
+    } else {
+        clearMask();
+    }
     show();
     update();
 }
@@ -138,19 +148,14 @@ void VXPopover::closePopover()
     hide();
 }
 
-void VXPopover::paintEvent(QPaintEvent*)
+QPainterPath VXPopover::arrowPath(QSizeF contentSize, int position, qreal arrowHeight, qreal arrowWidth)
 {
-    if (!content_) {
-        return;
-    }
-    const QSizeF contentSize = content_->size();
-    const QPointF offset = contentOffset(position_, arrowHeight_);
-    const QRectF box(offset, contentSize);
-    const QPointF tip = arrowTip(contentSize, position_, arrowHeight_);
-    const qreal half = arrowWidth_ / 2;
+    const QRectF box(contentOffset(position, arrowHeight), contentSize);
+    const QPointF tip = arrowTip(contentSize, position, arrowHeight);
+    const qreal half = arrowWidth / 2;
 
     QPainterPath arrow;
-    switch (normalisedPosition(position_)) {
+    switch (normalisedPosition(position)) {
         case Left:
             arrow.moveTo(box.right(), tip.y() - half);
             arrow.lineTo(tip);
@@ -173,21 +178,44 @@ void VXPopover::paintEvent(QPaintEvent*)
             break;
     }
     arrow.closeSubpath();
+    return arrow;
+}
 
+QPainterPath VXPopover::outline(QSizeF contentSize, int position, qreal arrowHeight, qreal arrowWidth)
+{
     QPainterPath shape;
-    shape.addRoundedRect(box, 4, 4);
-    shape = shape.united(arrow);
+    shape.addRoundedRect(QRectF(contentOffset(position, arrowHeight), contentSize), kCornerRadius, kCornerRadius);
+    return shape.united(arrowPath(contentSize, position, arrowHeight, arrowWidth));
+}
 
+QRegion VXPopover::windowShape(QSizeF contentSize, int position, qreal arrowHeight, qreal arrowWidth)
+{
+    return QRegion(outline(contentSize, position, arrowHeight, arrowWidth).toFillPolygon().toPolygon(),
+                   Qt::WindingFill);
+}
+
+void VXPopover::paintEvent(QPaintEvent*)
+{
+    if (!content_) {
+        return;
+    }
+    const QSizeF contentSize = content_->size();
     QPainter painter(this);
+    if (shaped_) {
+        // The mask cuts the outline; filled edge to edge, no half-covered edge pixel blends with
+        // the black that stands for transparency here.
+        painter.fillRect(rect(), backgroundColor_);
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     if (borderWidth_ > 0) {
         const qreal inset = borderWidth_ / 2;
+        const QRectF box(contentOffset(position_, arrowHeight_), contentSize);
+        QPainterPath inner;
+        inner.addRoundedRect(box.adjusted(inset, inset, -inset, -inset), kCornerRadius, kCornerRadius);
         painter.setPen(QPen(borderColor_, borderWidth_));
         painter.setBrush(backgroundColor_);
-        QPainterPath inner;
-        inner.addRoundedRect(box.adjusted(inset, inset, -inset, -inset), 4, 4);
-        painter.drawPath(inner.united(arrow));
+        painter.drawPath(inner.united(arrowPath(contentSize, position_, arrowHeight_, arrowWidth_)));
     } else {
-        painter.fillPath(shape, backgroundColor_);
+        painter.fillPath(outline(contentSize, position_, arrowHeight_, arrowWidth_), backgroundColor_);
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QPainterPath>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 // The arrow popover: a frameless window that shows a controller's view next to a point of
@@ -10,6 +12,10 @@
 //
 // Position names the side of the point on which the box appears: 0 left, 1 below, 2 right,
 // 3 above (any other value is treated as 2). The arrow sits on the box's side that faces the point.
+//
+// Where transparent window parts show black (an X server without a compositing manager) the
+// window is given the outline's shape as its mask, so nothing beside the rounded corners and the
+// arrow is drawn; elsewhere it relies on transparency, with smooth edges.
 //
 // The window's geometry() is exactly the box and its arrow (no margin around them): callers place
 // and test against it.
@@ -57,12 +63,21 @@ public:
     static QPointF contentOffset(int position, qreal arrowHeight);
     // The arrow's tip inside the popover window.
     static QPointF arrowTip(QSizeF contentSize, int position, qreal arrowHeight);
+    // The box with its rounded corners and the arrow, in the popover window's coordinates.
+    static QPainterPath outline(QSizeF contentSize, int position, qreal arrowHeight, qreal arrowWidth);
+    // The window's mask where transparency does not show: the outline's pixels.
+    static QRegion windowShape(QSizeF contentSize, int position, qreal arrowHeight, qreal arrowWidth);
+    // Whether the popover was last shown with a shape mask.
+    bool isShaped() const { return shaped_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static inline constexpr qreal kCornerRadius = 4;
+
     static int normalisedPosition(int position);
+    static QPainterPath arrowPath(QSizeF contentSize, int position, qreal arrowHeight, qreal arrowWidth);
 
     QPointer<QWidget> content_;
     QPointer<QWidget> shownIn_;
@@ -74,4 +89,5 @@ private:
     qreal arrowHeight_ = 6;
     qreal arrowWidth_ = 8;
     int position_ = Right;
+    bool shaped_ = false;
 };

@@ -9,10 +9,13 @@
 
 #include "support/EventLoop.h"
 #include "support/Sandbox.h"
+#include "support/x11/XvfbServer.h"
+#include "widgets/Screenshot.h"
 
 #include <QApplication>
 #include <QJsonObject>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -175,6 +178,61 @@ TEST_F(TabBarTest, LogoOpensOnlyAConfiguredWebAddress)
     settings.setValuesForTesting({});
     VXTabBar::setUrlOpenerForTesting({});
     EXPECT_EQ(opened, QList<QUrl>{QUrl("https://www.example.com/")});
+}
+
+// A tab's tooltip on an X server without a compositing manager (plain X, Xvfb, many remote
+// desktops): beside its rounded corners and its arrow the bar and the page show as they did
+// before it came, not black.
+TEST(TabTooltipWithoutCompositor, TheBarAndThePageShowBesideTheTooltip)
+{
+    KESTROVA_RUN_ON_OWN_X_SERVER("TabTooltipWithoutCompositor.*");
+    testsupport::Sandbox sandbox;
+    VXLanguageManager::manager().reloadForTesting();
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(0xF3, 0xF5, 0xF7));
+    window.setPalette(palette);
+    auto* bar = new VXTabBar(&window);
+    bar->setGeometry(0, 0, VXTabBar::kWidth, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto screen = [] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); };
+    QImage before;
+    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        before = screen();
+        return before.pixelColor(window.geometry().center()) == QColor(0xF3, 0xF5, 0xF7);
+    }));
+
+    VXTabButton* settings = bar->btns().at(1);
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 30), settings->mapToGlobal(QPointF(20, 30)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(settings, &move);
+    VXPopover* tooltip = settings->popover();
+    ASSERT_TRUE(tooltip->isShown());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tooltip));
+    EXPECT_TRUE(tooltip->isShaped());
+
+    const QRect frame = tooltip->geometry();
+    const QRect content = tooltip->contentViewController()->geometry().translated(frame.topLeft());
+    const QPoint inTheBox(content.left() + 3, content.center().y()); // left of the text
+    QImage after;
+    const bool shown = testsupport::processEventsUntil([&] {
+        after = screen();
+        return after.pixelColor(inTheBox) == QColor(Qt::white);
+    });
+    widgettest::saveScreenshot(after.copy(window.geometry()), QStringLiteral("shell-tab-tooltip-x11-no-compositor"));
+    ASSERT_TRUE(shown);
+    // The arrow points left at the tab; on the bar beside it and at the box's far corners the
+    // screen is unchanged.
+    const QPoint unchanged[] = {frame.topLeft() + QPoint(1, 1), frame.bottomLeft() + QPoint(1, -1), frame.topRight(),
+                                frame.bottomRight()};
+    for (const QPoint& point : unchanged) {
+        EXPECT_EQ(after.pixelColor(point), before.pixelColor(point)) << point.x() << "," << point.y();
+        EXPECT_NE(after.pixelColor(point), QColor(Qt::black)) << point.x() << "," << point.y();
+    }
+    EXPECT_EQ(after.pixelColor(frame.left() + 3, frame.center().y()), QColor(Qt::white)) << "the arrow";
 }
 
 } // namespace
