@@ -4,6 +4,7 @@
 #include "cloud/image/ImageDiskCache.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "pages/VXInsertDeviceAnimation.h"
 #include "pages/banner/VXBannerFile.h"
 #include "platform/browser/UrlOpener.h"
 #include "platform/core/ServiceSettings.h"
@@ -61,9 +62,7 @@ VXNoDeviceController::VXNoDeviceController(QWidget* parent) : VXBaseViewControll
         scrollImagesView_->setImageArray({bundlePicture.toImage()});
     }
     contentArea_ = new QWidget(this);
-    insertPicture_ = new QLabel(contentArea_);
-    insertPicture_->setAlignment(Qt::AlignCenter);
-    insertPicture_->setPixmap(VXImage::imageNamedAutoSize(QStringLiteral("NoDeviceImage"), QSizeF(800, 140)));
+    insertPicture_ = new VXInsertDeviceAnimation(contentArea_);
     hint_ = makeHintLabel(contentArea_, QColor(0, 0, 0, static_cast<int>(0.65 * 255)));
     layoutPage();
     findVXBanner();

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QLabel;
+class VXInsertDeviceAnimation;
 class VXScrollImageView;
 
 // Settings keys (services.json) of the maker's web site used by the devices tab.
@@ -14,8 +15,8 @@ inline constexpr char kBannerBaseUrlSetting[] = "bannerBaseURL"; // host of the 
 inline constexpr char kHomePageUrlSetting[] = "homePageURL";     // default click target
 
 // The page shown while no device is connected: a banner carousel across the top (0.36 of its
-// width high) and, below it, the insert-a-device picture (800 × 140) with the hint
-// "InsertDevice2" 20 below it.
+// width high) and, below it, the insert-a-device animation (800 × 140, playing while the page is
+// shown) with the hint "InsertDevice2" 20 below it.
 //
 // When the page loads it requests the banner file once (bannerBaseURL + "/banner/home_banner.json")
 // and, when it is usable, shows its pictures in the carousel with automatic advance and keeps
@@ -41,7 +42,7 @@ public:
     // What a click on carousel page `pageIndex` does.
     void bannerClicked(int pageIndex);
     QLabel* hintLabel() const { return hint_; }
-    QLabel* insertPicture() const { return insertPicture_; }
+    VXInsertDeviceAnimation* insertPicture() const { return insertPicture_; }
 
 signals:
     // The banner request has finished (applied or ignored).
@@ -58,7 +59,7 @@ private:
 
     VXScrollImageView* scrollImagesView_ = nullptr;
     QWidget* contentArea_ = nullptr;
-    QLabel* insertPicture_ = nullptr;
+    VXInsertDeviceAnimation* insertPicture_ = nullptr;
     QLabel* hint_ = nullptr;
     std::optional<QStringList> imgClickedUrl_;
 };
