@@ -37,11 +37,13 @@ test: bootstrap
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 	@cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS)
 
+# Benchmarks log warnings and errors only (KESTROVA_LOG_LEVEL=info or debug shows more); the
+# logger's own benchmark clears it, to measure the lines a user's run writes.
 bench: bootstrap
 	@cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target benchmarks
 	@for b in $$(find $(BENCH_DIR)/bench -type f -executable -name 'bench_*' | sort); do \
-	  echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b || exit 1; \
+	  echo "== $$b"; QT_QPA_PLATFORM=offscreen KESTROVA_LOG_LEVEL=$${KESTROVA_LOG_LEVEL:-warn} $$b || exit 1; \
 	done
 
 # libFuzzer on every target under tests/fuzz/ (clang), FUZZ_SECONDS each (default 60); FUZZ_TARGETS

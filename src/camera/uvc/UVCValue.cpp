@@ -1,7 +1,5 @@
 #include "camera/uvc/UVCValue.h"
 
-#include <cstdio>
-
 UVCValue::UVCValue(std::shared_ptr<const UVCType> type) : valueType_(std::move(type)), bytes_(valueType_->byteSize(), 0)
 {
 }
@@ -77,11 +75,14 @@ bool UVCValue::isEqual(const UVCValue& other) const
 
 std::string UVCValue::description() const
 {
+    static constexpr char kDigits[] = "0123456789abcdef";
     std::string text = "<UVCValue " + valueType_->description() + " bytes=";
-    char hex[4];
     for (std::size_t i = 0; i < bytes_.size(); ++i) {
-        std::snprintf(hex, sizeof hex, "%02x", bytes_[i]);
-        text += (i > 0 ? ":" : "") + std::string(hex);
+        if (i > 0) {
+            text += ':';
+        }
+        text += kDigits[bytes_[i] >> 4];
+        text += kDigits[bytes_[i] & 0x0F];
     }
     return text + ">";
 }
