@@ -99,7 +99,7 @@ void VXDeviceListController::startDeviceLayer()
     sendDeviceMactchNotification();
     checkOnlyDevice();
 
-    muteWatch_ = std::make_unique<VXInputMuteWatch>(hidQueue_);
+    muteWatch_ = std::make_unique<VXInputMuteWatch>(services_.muteWatch);
     muteWatch_->publishDevices(services_.manager().devices());
     if (services_.muteWatchEnabled) {
         (void)muteWatch_->start(); // without an input device the audio layer has logged why

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 class VXDeviceManager;
 class VXDevicePageRegistry;
+class VXMuteWatch;
 
 // What the devices tab takes from the rest of the program, handed down from the tab to its strip,
 // page host and pages when they are built, so that tests can give it a device manager on
@@ -15,9 +17,12 @@ struct VXDeviceTabServices {
     std::function<VXDeviceManager&()> manager;
     // The page classes of the device types and their upgrade handler; outlives the tab.
     VXDevicePageRegistry* pages = nullptr;
-    // Whether the strip starts the input-mute watch when it loads.
+    // The application's one input-mute listener, which the strip follows for the control buttons.
+    std::shared_ptr<VXMuteWatch> muteWatch;
+    // Whether the strip has the mute watch listen to the audio system when it loads.
     bool muteWatchEnabled = true;
 
-    // The current application context's manager (VXDeviceManager::manager()) and page registry.
+    // The current application context's manager (VXDeviceManager::manager()), page registry and
+    // mute watch.
     static VXDeviceTabServices fromContext();
 };

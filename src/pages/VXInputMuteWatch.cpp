@@ -3,7 +3,6 @@
 #include "devices/control/ControlButtonCommands.h"
 #include "devices/control/VXUSBControllerDevice.h"
 #include "devices/core/ProductTable.h"
-#include "foundation/audio/VXAudioMixer.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 
@@ -11,29 +10,13 @@
 
 #include <mutex>
 
-namespace {
-
-std::mutex hooksMutex;
-
-VXInputMuteWatch::StatusStep& statusStep()
-{
-    static VXInputMuteWatch::StatusStep step;
-    return step;
-}
-
-} // namespace
-
 struct VXInputMuteWatch::State {
-    std::shared_ptr<platform::DispatchQueue> queue;
-    StateReader reader;
+    std::shared_ptr<VXMuteWatch> muteWatch;
     std::mutex mutex;
     QList<VXUSBDevicePtr> devices; // the published copy
-    bool pending = false;
-    VXAudioListenerBlock listener;
+    VXMuteWatch::Subscription round;
     // Main thread: one subscription per control button of the published list.
     std::vector<devices::DeviceSubscription> buttonSubscriptions;
-
-    bool mutedNow() const { return reader ? reader() : VXAudioMixer::getAllInputDeviceIsMute(); }
 
     // A button reported its knob mode: keep it on the record and tell that button the state
     // with it, on the queue.
@@ -47,42 +30,17 @@ struct VXInputMuteWatch::State {
             return;
         }
         button->setMode(static_cast<std::uint8_t>(fields->at(0)));
-        state->queue->async([weak, button] {
+        state->muteWatch->queue()->async([weak, button] {
             if (auto alive = weak.lock()) {
                 // A failed write is not retried: the next change sends the state again.
-                (void)writeToSync(button, alive->mutedNow() ? kButtonCodeMuted : kButtonCodeUnmuted);
+                (void)writeToSync(button, alive->muteWatch->allMuted() ? kButtonCodeMuted : kButtonCodeUnmuted);
             }
         });
     }
 
-    // Queues one round unless one is already waiting to run.
-    static void schedule(const std::weak_ptr<State>& weak)
+    // One round of the mute watch, on its queue.
+    void sync(bool muted)
     {
-        auto state = weak.lock();
-        if (!state) {
-            return;
-        }
-        {
-            std::lock_guard lock(state->mutex);
-            if (state->pending) {
-                return;
-            }
-            state->pending = true;
-        }
-        state->queue->async([weak] {
-            if (auto alive = weak.lock()) {
-                alive->run();
-            }
-        });
-    }
-
-    void run()
-    {
-        {
-            std::lock_guard lock(mutex);
-            pending = false;
-        }
-        const bool muted = mutedNow();
         const std::uint8_t code = muted ? kButtonCodeMuted : kButtonCodeUnmuted;
         platform::Clock::instance().sleepMs(kSyncPauseMs);
         QList<VXUSBDevicePtr> snapshot;
@@ -97,44 +55,29 @@ struct VXInputMuteWatch::State {
                 qDebug().noquote() << QStringLiteral("sync == %1").arg(muted ? 1 : 0);
             }
         }
-        platform::DispatchQueue::main().async([muted] {
-            StatusStep step;
-            {
-                std::lock_guard lock(hooksMutex);
-                step = statusStep();
-            }
-            if (step) {
-                step(muted);
-            }
-        });
     }
 };
 
-VXInputMuteWatch::VXInputMuteWatch(std::shared_ptr<platform::DispatchQueue> hidQueue, StateReader reader)
-    : state_(std::make_shared<State>())
+VXInputMuteWatch::VXInputMuteWatch(std::shared_ptr<VXMuteWatch> muteWatch) : state_(std::make_shared<State>())
 {
-    state_->queue = std::move(hidQueue);
-    state_->reader = std::move(reader);
+    state_->muteWatch = std::move(muteWatch);
+    const std::weak_ptr<State> weak = state_;
+    state_->round = state_->muteWatch->addQueueStep([weak](bool muted) {
+        if (auto alive = weak.lock()) {
+            alive->sync(muted);
+        }
+    });
 }
 
 VXInputMuteWatch::~VXInputMuteWatch()
 {
+    state_->round.reset();
     state_->buttonSubscriptions.clear();
-    // The audio layer keeps the listener for the life of the process; it only holds the state
-    // weakly, so changes after this point do nothing.
 }
 
 bool VXInputMuteWatch::start()
 {
-    const AudioObjectID input = VXAudioMixer::getDefaultDeviceID(true);
-    if (input == kAudioObjectUnknown) {
-        return false;
-    }
-    std::weak_ptr<State> weak = state_;
-    state_->listener = std::make_shared<VXAudioObjectPropertyListener>(
-        [weak](std::uint32_t, const std::vector<VXAudioPropertyAddress>&) { State::schedule(weak); });
-    VXAudioMixer mixer;
-    return mixer.listenInputDevice(input, state_->listener) == kAudioHardwareNoError;
+    return state_->muteWatch->start();
 }
 
 void VXInputMuteWatch::publishDevices(const QList<VXUSBDevicePtr>& devices)
@@ -162,11 +105,6 @@ void VXInputMuteWatch::publishDevices(const QList<VXUSBDevicePtr>& devices)
     }
 }
 
-void VXInputMuteWatch::handleChange()
-{
-    State::schedule(state_);
-}
-
 int VXInputMuteWatch::writeToSync(const VXUSBDevicePtr& button, std::uint8_t code)
 {
     auto controlButton = std::dynamic_pointer_cast<VXUSBControllerDevice>(button);
@@ -174,10 +112,4 @@ int VXInputMuteWatch::writeToSync(const VXUSBDevicePtr& button, std::uint8_t cod
         return -1;
     }
     return controlButton->writeToSync(controlButton->mode(), code);
-}
-
-void VXInputMuteWatch::setStatusStep(StatusStep step)
-{
-    std::lock_guard lock(hooksMutex);
-    statusStep() = std::move(step);
 }

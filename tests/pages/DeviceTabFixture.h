@@ -5,6 +5,7 @@
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXDeviceTabServices.h"
 #include "platform/core/ServiceSettings.h"
+#include "shell/status/VXMuteWatch.h"
 #include "support/Sandbox.h"
 #include "support/sim/SimEnvironment.h"
 
@@ -38,7 +39,8 @@ struct DeviceTabFixture : ::testing::Test {
     DeviceTabFixture() { platform::ServiceSettings::instance().setValuesForTesting(QJsonObject{}); }
 
     // What the tab is built with: the world's manager (started when the strip loads), the
-    // fixture's page registry, no input-mute watch.
+    // fixture's page registry and the application's mute listener, not listening to the audio
+    // system.
     VXDeviceTabServices services()
     {
         VXDeviceTabServices tabServices;
@@ -46,6 +48,7 @@ struct DeviceTabFixture : ::testing::Test {
             return world.manager() != nullptr ? *world.manager() : world.startManager();
         };
         tabServices.pages = &pages;
+        tabServices.muteWatch = VXMuteWatch::shared();
         tabServices.muteWatchEnabled = false;
         return tabServices;
     }

@@ -1,5 +1,5 @@
 // The input-mute watch: the sync report reaches every control button, once per handled change,
-// from changes that arrive on foreign threads.
+// from changes that arrive on foreign threads; the status item hears each round after the buttons.
 #include "DeviceTabFixture.h"
 
 #include "devices/control/VXUSBControllerDevice.h"
@@ -14,12 +14,7 @@ namespace devicetab {
 namespace {
 
 struct MuteWatch : DeviceTabFixture {
-    MuteWatch()
-    {
-        world.clock->setAutoAdvance(true);
-        VXInputMuteWatch::setStatusStep([this](bool muted) { statusSteps.push_back(muted); });
-    }
-    ~MuteWatch() override { VXInputMuteWatch::setStatusStep({}); }
+    MuteWatch() { world.clock->setAutoAdvance(true); }
     // Lets every queued round run and hand its state to the main thread.
     void drain()
     {
@@ -37,7 +32,11 @@ struct MuteWatch : DeviceTabFixture {
 
     std::shared_ptr<platform::DispatchQueue> queue = platform::DispatchQueue::createSerial(QStringLiteral("hid_queue"));
     std::atomic_bool muted{false};
+    // The application's listener, reading `muted`; the status item's steps as it hears them.
+    std::shared_ptr<VXMuteWatch> listener = std::make_shared<VXMuteWatch>(queue, [this] { return muted.load(); });
     std::vector<bool> statusSteps;
+    VXMuteWatch::Subscription statusItem =
+        listener->addObserver([this](bool allMuted) { statusSteps.push_back(allMuted); });
 };
 
 // A button that has not reported its mode yet holds -1, sent as its low byte.
@@ -78,10 +77,10 @@ TEST_F(MuteWatch, MutedAndUnmutedReachEveryButtonAndTheStatusItem)
     std::dynamic_pointer_cast<VXUSBControllerDevice>(record(buttonA))->setMode(1);
     std::dynamic_pointer_cast<VXUSBControllerDevice>(record(buttonB))->setMode(2);
 
-    VXInputMuteWatch watch(queue, [this] { return muted.load(); });
+    VXInputMuteWatch watch(listener);
     watch.publishDevices(manager.devices());
     muted = true;
-    watch.handleChange();
+    listener->handleChange();
     drain();
     ASSERT_EQ(syncReports(buttonA).size(), 1u);
     ASSERT_EQ(syncReports(buttonB).size(), 1u);
@@ -91,7 +90,7 @@ TEST_F(MuteWatch, MutedAndUnmutedReachEveryButtonAndTheStatusItem)
     EXPECT_EQ(statusSteps, std::vector<bool>{true});
 
     muted = false;
-    watch.handleChange();
+    listener->handleChange();
     drain();
     ASSERT_EQ(syncReports(buttonA).size(), 2u);
     EXPECT_EQ(syncReports(buttonA)[1], syncReport(1, 48));
@@ -108,7 +107,7 @@ TEST_F(MuteWatch, BurstsFromForeignThreadsWriteOneReportPerButtonPerRound)
     buttonB.plug();
     VXDeviceManager& manager = world.startManager();
     world.settle();
-    VXInputMuteWatch watch(queue, [this] { return muted.load(); });
+    VXInputMuteWatch watch(listener);
     watch.publishDevices(manager.devices());
 
     std::vector<std::thread> threads;
@@ -116,7 +115,7 @@ TEST_F(MuteWatch, BurstsFromForeignThreadsWriteOneReportPerButtonPerRound)
         threads.emplace_back([&, thread] {
             for (int change = 0; change < 50; ++change) {
                 muted = (change + thread) % 2 == 0;
-                watch.handleChange();
+                listener->handleChange();
             }
         });
     }
@@ -124,7 +123,7 @@ TEST_F(MuteWatch, BurstsFromForeignThreadsWriteOneReportPerButtonPerRound)
         thread.join();
     }
     muted = true;
-    watch.handleChange();
+    listener->handleChange();
     drain();
 
     const auto reportsA = syncReports(buttonA);
@@ -151,7 +150,7 @@ TEST_F(MuteWatch, AButtonsReportedModeIsKeptAndSentBackWithTheState)
     buttonB.plug();
     VXDeviceManager& manager = world.startManager();
     world.settle();
-    VXInputMuteWatch watch(queue, [this] { return muted.load(); });
+    VXInputMuteWatch watch(listener);
     watch.publishDevices(manager.devices());
     muted = true;
 
@@ -168,7 +167,7 @@ TEST_F(MuteWatch, AButtonsReportedModeIsKeptAndSentBackWithTheState)
 
     // The next change carries the kept mode to that button.
     muted = false;
-    watch.handleChange();
+    listener->handleChange();
     drain();
     EXPECT_EQ(syncReports(buttonA).back(), syncReport(2, 48));
     EXPECT_EQ(syncReports(buttonB).back(), syncReport(kUnknownMode, 48));
@@ -180,18 +179,18 @@ TEST_F(MuteWatch, AButtonUnpluggedBeforeTheRoundIsSkippedWithoutHarm)
     button.plug();
     VXDeviceManager& manager = world.startManager();
     world.settle();
-    VXInputMuteWatch watch(queue, [this] { return muted.load(); });
+    VXInputMuteWatch watch(listener);
     watch.publishDevices(manager.devices());
     button.unplug();
     world.settle();
     muted = true;
-    watch.handleChange();
+    listener->handleChange();
     drain();
     EXPECT_TRUE(button.writes().empty());
     EXPECT_EQ(statusSteps, std::vector<bool>{true});
     // With no control button only the status item follows.
     watch.publishDevices(manager.devices());
-    watch.handleChange();
+    listener->handleChange();
     drain();
     EXPECT_EQ(statusSteps.size(), 2u);
 }
@@ -228,7 +227,9 @@ TEST_F(MuteWatch, MicrophonesMutedThroughTheAudioServerReachTheButton)
     VXDeviceManager& manager = world.startManager();
     world.settle();
     {
-        VXInputMuteWatch watch(queue);
+        listener = std::make_shared<VXMuteWatch>(queue); // reads the audio server
+        statusItem = listener->addObserver([this](bool allMuted) { statusSteps.push_back(allMuted); });
+        VXInputMuteWatch watch(listener);
         watch.publishDevices(manager.devices());
         ASSERT_TRUE(watch.start());
 
@@ -249,6 +250,80 @@ TEST_F(MuteWatch, MicrophonesMutedThroughTheAudioServerReachTheButton)
     }
     queue->sync([] {});
     platform::AudioSystem::setInstance(nullptr);
+}
+
+} // namespace
+} // namespace devicetab
+
+// The whole application's listeners: the status item and the devices tab follow one listener on
+// the audio system, and rebuilding the home controller (a language change) adds none.
+#include "foundation/language/VXLanguageManager.h"
+#include "pages/VXDeviceContainerController.h"
+#include "platform/core/UserDefaults.h"
+#include "shell/app/AppDelegate.h"
+#include "shell/status/FakeAudioSystem.h"
+#include "shell/status/VXStatusItem.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace devicetab {
+namespace {
+
+struct ApplicationMuteWatch : MuteWatch {
+    ApplicationMuteWatch()
+    {
+        VXStatusItem::setTrayAvailableForTesting(false);
+        audio->addMicrophone(1, "mic", 0.5f);
+        platform::AudioSystem::setInstance(audio);
+        VXLanguageManager::manager().reloadForTesting();
+        VXHomePages::shared().registerPage(VXHomePages::Devices, [this] {
+            VXDeviceTabServices tabServices = services();
+            tabServices.muteWatchEnabled = true;
+            return new VXDeviceContainerController(tabServices);
+        });
+    }
+    ~ApplicationMuteWatch() override
+    {
+        delegate.reset();
+        testsupport::processPendingEvents();
+        VXStatusItem::setTrayAvailableForTesting(std::nullopt);
+        platform::UserDefaults::standard().remove(VXLanguageTypeDefaultKey);
+        VXLanguageManager::manager().reloadForTesting();
+    }
+
+    std::shared_ptr<shelltest::FakeAudioSystem> audio = std::make_shared<shelltest::FakeAudioSystem>();
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST_F(ApplicationMuteWatch, ALanguageChangeLeavesExactlyOneListener)
+{
+    sim::SimDevice& button = make(kControlButton, 0x01100000);
+    button.plug();
+    delegate = std::make_unique<AppDelegate>("2.1.1", "7");
+    delegate->applicationDidFinishLaunching();
+    world.advanceMs(AppDelegate::kFirstFrameFallbackMs); // the device layer starts
+    testsupport::processPendingEvents();
+    ASSERT_EQ(world.manager()->devices().size(), 1);
+    EXPECT_EQ(audio->listenerCount(), 1u);
+
+    for (unsigned language : {5u, 1u, 3u}) {
+        VXLanguageManager::manager().setLanguageByType(language);
+        world.settle();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(audio->listenerCount(), 1u);
+
+    // Every round still reaches the button once and the status item after it.
+    std::vector<bool> rounds;
+    const VXMuteWatch::Subscription counter =
+        VXMuteWatch::shared()->addObserver([&rounds](bool allMuted) { rounds.push_back(allMuted); });
+    audio->changeVolume(1, 0.0f);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !rounds.empty(); }));
+    VXMuteWatch::shared()->queue()->sync([] {});
+    testsupport::processPendingEvents();
+    EXPECT_EQ(syncReports(button), std::vector<QByteArray>(rounds.size(), syncReport(kUnknownMode, 47)));
+    EXPECT_EQ(delegate->statusItem()->imageName(), QStringLiteral("muteBarIcon"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "FakeAudioSystem.h"
 
 #include "foundation/log/VXLogger.h"
+#include "platform/core/DispatchQueue.h"
 #include "widgets/popover/VXPopover.h"
 
 #include "widgets/Screenshot.h"
@@ -175,8 +176,7 @@ TEST_F(StatusItemTest, ClickingTheItemBringsTheWindowBack)
 
 TEST_F(StatusItemTest, NoDefaultInputLeavesTheWatchOff)
 {
-    std::vector<bool> applied;
-    VXMuteWatch watch([&](bool muted) { applied.push_back(muted); });
+    VXMuteWatch watch(platform::DispatchQueue::createSerial(QStringLiteral("hid_queue")));
     EXPECT_FALSE(watch.start());
     EXPECT_FALSE(watch.isWatching());
     EXPECT_EQ(audio->listenerCount(), 0u);
