@@ -2,6 +2,8 @@
 #include "account/message/VXMirraMessageCenterController.h"
 #include "camera/chips/pexon/PexonCameralibFlatControl.h"
 #include "cloud/http/VXManifestFetch.h"
+#include "firmware/DeviceWatch.h"
+#include "firmware/UpdateEngine.h"
 #include "foundation/mode/ModeManager.h"
 #include "pages/VXCompatibleController.h"
 #include "pages/VXDeviceContainerController.h"
@@ -80,6 +82,10 @@ int main(int argc, char* argv[])
                               std::make_shared<VXUpdaterUserDriver>());
     registerHomePages(VXHomePages::shared(), VXHomeServices::shared(), &updater);
     installChipLibraries();
+    // The one update engine every flasher runs on; it goes before the device watch it follows.
+    auto deviceWatch = std::make_shared<firmware::NotificationDeviceWatch>();
+    context.set<firmware::DeviceWatch>(deviceWatch);
+    context.set(std::make_shared<firmware::UpdateEngine>(*deviceWatch));
 
     AppDelegate::Hooks hooks;
     hooks.updater = AppStartup::hooksFor(updater);

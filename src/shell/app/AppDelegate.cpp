@@ -47,7 +47,8 @@ AppDelegate::AppDelegate(QString shortVersion, QString buildNumber, Hooks hooks)
     : startup_(std::move(shortVersion), std::move(buildNumber), hooks.updater),
       hooks_(std::move(hooks)),
       pages_(VXHomePages::shared()),
-      services_(VXHomeServices::shared())
+      services_(VXHomeServices::shared()),
+      muteWatch_(VXMuteWatch::shared())
 {
     // The window exists before the launch steps run, as if loaded from the interface file.
     window_ = std::make_unique<VXMainWindow>();
@@ -64,7 +65,7 @@ AppDelegate::~AppDelegate()
         qApp->removeEventFilter(this);
     }
     VXLanguageManager::manager().setRebuildHook({});
-    muteWatch_.reset();
+    muteObserver_.reset();
     popover_.reset();
     statusItem_.reset();
     window_.reset();
@@ -114,7 +115,7 @@ void AppDelegate::applicationDidFinishLaunching()
             if (!self) {
                 return;
             }
-            self->muteWatch_ = std::make_unique<VXMuteWatch>([self](bool allMuted) {
+            self->muteObserver_ = self->muteWatch_->addObserver([self](bool allMuted) {
                 if (self) {
                     self->followMuteState(allMuted);
                 }

@@ -2,6 +2,7 @@
 
 #include "shell/home/VXHomeController.h"
 #include "shell/startup/AppStartup.h"
+#include "shell/status/VXMuteWatch.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,7 +12,6 @@
 #include <memory>
 
 class VXMainWindow;
-class VXMuteWatch;
 class VXPopover;
 class VXStatusItem;
 
@@ -105,7 +105,9 @@ private:
     QPointer<VXHomeController> mainController_;
     std::unique_ptr<VXStatusItem> statusItem_;
     std::unique_ptr<VXPopover> popover_;
-    std::unique_ptr<VXMuteWatch> muteWatch_;
+    // The application's mute listener, which the status item follows while the delegate lives.
+    std::shared_ptr<VXMuteWatch> muteWatch_;
+    VXMuteWatch::Subscription muteObserver_;
     bool isPopUp_ = false;
     bool notificationDelegate_ = false;
     bool terminated_ = false;
