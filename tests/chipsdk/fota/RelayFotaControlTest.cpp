@@ -1,5 +1,11 @@
 #include "FotaControlRig.h"
 #include "chipsdk/control/fota/MarloRelayFotaControl.h"
+#include "chipsdk/task/fota/CheckIntegrityTask.h"
+#include "chipsdk/task/fota/PartitionImage.h"
+#include "chipsdk/task/relay_fota/AgentProgramDiffFotaStorageTask.h"
+#include "chipsdk/task/relay_fota/DualDiffFlashPartitionEraseStorageTask.h"
+#include "chipsdk/task/relay_fota/DualWriteStateTask.h"
+#include "chipsdk/task/relay_fota/PartnerProgramDiffFotaStorageTask.h"
 
 using namespace chipsdk;
 using namespace fotatest;
@@ -292,5 +298,83 @@ TEST(RelayFotaControl, PartnerLossStateChangesAndRoleHandoverEndTheTransfer)
         rig.call([&] { rig.control->startCommitProcess(20); });
         ASSERT_TRUE(rig.runUntil(rig.eventSeen("10012 1 Commit ok")));
         EXPECT_TRUE(rig.hasEvent("0 9 1"));
+    }
+}
+
+// The transfer stages share 0-100 %: an erase stage of more than 20 commands takes its share of all the
+// commands, the agent's programming runs up to 50, the partner's to 99, the integrity checks to 100. Commands the
+// totals foresee but that were never built (blank pages, partitions the pair holds) count as done.
+TEST(RelayFotaControl, SharesTheProgressBetweenErasingProgrammingAndChecking)
+{
+    struct Case {
+        uint32_t erases;
+        FotaProgressStartPortion erase;
+        FotaProgressStartPortion agent;
+        std::vector<int> reports;
+    };
+    const Case cases[] = {
+        // Erase 25 of 50, agent 20 of the 40 built of 100, partner all 50, the agent's check: 12, 45, 99, 100.
+        {50, {0, 25}, {25, 25}, {12, 45, 99, 100}},
+        // A small erase stage reports nothing; the agent's programming starts at 0.
+        {20, {-1, 0}, {0, 50}, {40, 99, 100}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.erases);
+        Rig rig(pair(), RECIPIENT_FOTA_AGENT, RECIPIENT_FOTA_AGENT);
+        rig.data->mAgentProgramCmdCount = 100;
+        rig.data->mPartnerProgramCmdCount = 50;
+        const std::array<uint8_t, PartitionData::kBlockCapacity> block{};
+        for (uint32_t i = 0; i < each.erases; ++i) {
+            const uint32_t address = 0x00100000 + i * 0x1000;
+            rig.data->mAgentPartitionList.emplace_back(PartitionImage::addressText(address),
+                                                       PartitionData(address, block, 0x1000));
+        }
+        auto erase = std::make_shared<DualDiffFlashPartitionEraseStorageTask>(Rig::kHandle);
+        erase->genTaskCmdList();
+        ASSERT_EQ(erase->getCmdCount(), static_cast<int>(each.erases));
+        auto agent = std::make_shared<AgentProgramDiffFotaStorageTask>(Rig::kHandle);
+        auto partner = std::make_shared<PartnerProgramDiffFotaStorageTask>(Rig::kHandle);
+        auto check = std::make_shared<CheckIntegrityTask>(Rig::kHandle);
+        const std::pair<std::shared_ptr<MarloBaseTask>, FotaProgressStartPortion> shares[] = {
+            {erase, each.erase},
+            {agent, each.agent},
+            {partner, {50, 49}},
+            {check, {99, 1}},
+            {std::make_shared<DualWriteStateTask>(Rig::kHandle), {-1, 0}}};
+        for (const auto& [task, share] : shares) {
+            const FotaProgressStartPortion found = rig.control->getStartPortion(task);
+            EXPECT_EQ(std::make_pair(found.start, found.portion), std::make_pair(share.start, share.portion))
+                << task->mName;
+        }
+        rig.control->notifyAppListenerProgress(AgentClientEnum::AGENT, erase, each.erases / 2, each.erases);
+        rig.control->notifyAppListenerProgress(AgentClientEnum::AGENT, agent, 20, 40);
+        rig.control->notifyAppListenerProgress(AgentClientEnum::AGENT, partner, 50, 50);
+        rig.control->notifyAppListenerProgress(AgentClientEnum::AGENT, check, 1, 1);
+        EXPECT_EQ(rig.progress(), each.reports);
+    }
+}
+
+// A version request: the pair's versions (code 10004); behind the dongle its AWS role and link state first.
+TEST(RelayFotaControl, AVersionRequestAsksThePairAndBehindTheDongleItsLinkFirst)
+{
+    struct Case {
+        MarloCmdRecipient target;
+        std::vector<std::string> tasks;
+    };
+    const Case cases[] = {
+        {RECIPIENT_FOTA_AGENT, {"DualQueryFwVersionTask"}},
+        {RECIPIENT_FOTA_REMOTE_PARTNER, {"GetAwsRoleTask", "CheckPartnerExistenceTask", "DualQueryFwVersionTask"}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(static_cast<int>(each.target));
+        const bool throughDongle = each.target != RECIPIENT_FOTA_AGENT;
+        Rig rig(pair({}, {}, throughDongle), each.target, each.target);
+        rig.registry->device->partnerExisting = true;
+        if (throughDongle) rig.registry->device->connectedType = 2;
+        rig.call([&] { rig.control->requestDFUInfo(); });
+        ASSERT_TRUE(rig.runUntil(rig.eventSeen("10004 0 1.0.0 1.0.2")));
+        EXPECT_EQ(rig.startedTasks(), each.tasks);
+        EXPECT_EQ(rig.hasEvent("5002 0 SPP connected"), throughDongle);
+        EXPECT_EQ(rig.recordWith(1009).has_value(), throughDongle) << "the link state is reported";
     }
 }
