@@ -184,6 +184,16 @@ void LoopbackAccountService::clearScriptedReplies()
     scripted_.clear();
 }
 
+QString LoopbackAccountService::serveAvatarPicture(const QByteArray& picture, const QByteArray& contentType)
+{
+    const QString picturePath = QStringLiteral("/pictures/avatar");
+    const QString address = server_.baseUrl() + picturePath;
+    server_.route("GET", picturePath, TestHttpServer::Response::with(200, picture, contentType));
+    scriptReply(QStringLiteral("/Vocta/apiWebUserInfo/getAvatar"),
+                envelope(kSuccess, QJsonObject{{QStringLiteral("avatarUrl"), address}}));
+    return address;
+}
+
 void LoopbackAccountService::setBannerRecord(const QJsonObject& record)
 {
     std::lock_guard lock(mutex_);

@@ -76,6 +76,9 @@ public:
     // late or a dropped reply) until the script is cleared.
     void scriptReply(const QString& path, TestHttpServer::Response response);
     void clearScriptedReplies();
+    // From now on the avatar address of "getAvatar" names a picture this server serves itself, with
+    // `picture` as its bytes; returns that address.
+    QString serveAvatarPicture(const QByteArray& picture, const QByteArray& contentType = "image/png");
     // The banner record "body"."vXBanner" of findLastVXBanner ({"img1": name, ...}).
     void setBannerRecord(const QJsonObject& record);
 

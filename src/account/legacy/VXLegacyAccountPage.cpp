@@ -1,0 +1,195 @@
+#include "account/legacy/VXLegacyAccountPage.h"
+
+#include "foundation/errors/VXError.h"
+#include "foundation/language/VXLanguageManager.h"
+#include "shell/home/VXHomeController.h"
+#include "shell/home/VXHomePages.h"
+#include "widgets/account/TesselPwdTextField.h"
+#include "widgets/extensions/VXColor.h"
+#include "widgets/extensions/VXFont.h"
+#include "widgets/extensions/VXImage.h"
+#include "widgets/progress/VXProgressHUD.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kSideInset = 28;
+constexpr int kWelcomeGap = 54;
+constexpr int kPanelGap = 80;
+constexpr std::uint32_t kTitleColor = 0x282D30;
+
+void paint(QWidget* widget, const QColor& color)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+}
+
+// The bar's images are drawn white, for a dark page; here they take the title's dark colour.
+QPixmap darkened(const QPixmap& image)
+{
+    QPixmap tinted = image;
+    QPainter painter(&tinted);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(tinted.rect(), VXColor::colorWithHex(kTitleColor));
+    painter.end();
+    return tinted;
+}
+
+} // namespace
+
+VXLegacyAccountPage::VXLegacyAccountPage(VXLegacyAccountServices services, QWidget* parent)
+    : VXBaseViewController(parent), services_(std::move(services))
+{
+    setFixedSize(kViewWidth, kViewHeight);
+}
+
+void VXLegacyAccountPage::buildTitleBar(const char* titleKey, bool withHelp)
+{
+    titleBar_ = new VXTitleBar(this);
+    titleBar_->setObjectName(QStringLiteral("titleBar"));
+    titleBar_->setGeometry(0, 0, kViewWidth, kTitleBarHeight);
+    titleBar_->setTitle(VXLocalized(titleKey));
+    titleBar_->setLeftImage(darkened(VXImage::imageNamed(QStringLiteral("back"))));
+    if (withHelp) {
+        titleBar_->setRightImage(darkened(VXImage::imageNamed(QStringLiteral("question"))));
+    }
+    titleBar_->setDelegate(this);
+    // The bar's white title would vanish on this white page, as would its white images.
+    QPalette titlePalette = titleBar_->titleField()->palette();
+    titlePalette.setColor(QPalette::WindowText, VXColor::colorWithHex(kTitleColor));
+    titleBar_->titleField()->setPalette(titlePalette);
+}
+
+void VXLegacyAccountPage::buildWelcomeAndPanel(const char* welcomeKey, int panelHeight)
+{
+    welcomeLabel_ = new QLabel(VXLocalized(welcomeKey), this);
+    welcomeLabel_->setObjectName(QStringLiteral("welcomeLabel"));
+    welcomeLabel_->setTextFormat(Qt::PlainText);
+    welcomeLabel_->setAlignment(Qt::AlignCenter);
+    welcomeLabel_->setFont(VXFont::systemFont(14));
+    QPalette palette = welcomeLabel_->palette();
+    palette.setColor(QPalette::WindowText, VXColor::colorWithHex(kGreyTextColor));
+    welcomeLabel_->setPalette(palette);
+    const int welcomeHeight = static_cast<int>(std::ceil(QFontMetricsF(welcomeLabel_->font()).height()));
+    const int welcomeTop = kTitleBarHeight + kWelcomeGap;
+    welcomeLabel_->setGeometry(kSideInset, welcomeTop, kViewWidth - 2 * kSideInset, welcomeHeight);
+
+    panel_ = new QWidget(this);
+    panel_->setObjectName(QStringLiteral("panel"));
+    paint(panel_, VXColor::colorWithHex(kPanelColor));
+    panel_->setGeometry((kViewWidth - kPanelWidth) / 2, welcomeTop + welcomeHeight + kPanelGap, kPanelWidth,
+                        panelHeight);
+}
+
+TesselTextField* VXLegacyAccountPage::addEntry(const char* placeholderKey, bool secure, const QRect& frame,
+                                               bool thickUnderline)
+{
+    TesselTextField* field = secure ? new TesselPwdTextField(panel_) : new TesselTextField(panel_);
+    const QFont font = VXFont::boldSystemFont(12);
+    field->setFont(font);
+    field->setTextColor(VXColor::colorWithHex(kEntryColor));
+    field->setPlaceholder(VXLocalized(placeholderKey), font, VXColor::colorWithHex(kEntryColor));
+    field->setEditable(true);
+    // Accounts, codes and passwords are typed in Roman script only.
+    field->setAcceptsOnlyLatinInput(true);
+    field->setGeometry(frame);
+    if (thickUnderline) {
+        addUnderline(QRect(frame.left(), frame.bottom() + 1 + 2, frame.width(), 1));
+    } else {
+        addUnderline(QRect(frame.left(), frame.bottom() + 1 + 1, frame.width(), 1));
+    }
+    return field;
+}
+
+void VXLegacyAccountPage::addUnderline(const QRect& frame)
+{
+    auto* line = new QWidget(panel_);
+    line->setObjectName(QStringLiteral("underline"));
+    paint(line, VXColor::colorWithHex(kEntryColor));
+    line->setGeometry(frame);
+}
+
+void VXLegacyAccountPage::showContainerPage(int index) const
+{
+    VXHomeController* home = services_.home();
+    auto* container = home != nullptr ? dynamic_cast<VXSubPageSelectable*>(home->currentVC()) : nullptr;
+    if (container != nullptr) {
+        container->setSelectedIndex(index);
+    }
+}
+
+void VXLegacyAccountPage::showHelp() const
+{
+    VXHomeController* home = services_.home();
+    if (home == nullptr) {
+        return;
+    }
+    home->setSelectedIndex(kHelpTab);
+    if (auto* taking = dynamic_cast<VXFromTabIndexTaking*>(home->currentVC())) {
+        taking->setFromTabIndex(kHelpOriginTab);
+    }
+}
+
+std::int64_t VXLegacyAccountPage::returnToTab(const VXLegacyAccountServices& services, std::int64_t fromTabIndex)
+{
+    if (VXHomeController* home = services.home()) {
+        home->setSelectedIndex(static_cast<int>(fromTabIndex));
+    }
+    return 0;
+}
+
+QWidget* VXLegacyAccountPage::progressOverlay() const
+{
+    return VXProgressHUD::HUDForView(const_cast<VXLegacyAccountPage*>(this));
+}
+
+void VXLegacyAccountPage::showProgressOverlay()
+{
+    VXProgressHUD::showHUDAddedTo(this, true);
+}
+
+void VXLegacyAccountPage::hideProgressOverlay()
+{
+    VXProgressHUD::hideHUDForView(this, false);
+}
+
+VXBusiness::Success VXLegacyAccountPage::whenReplied(std::function<void(const Reply& reply)> handler)
+{
+    QPointer<VXLegacyAccountPage> page(this);
+    return [page, handler = std::move(handler)](const VXNetworkTaskPtr&, const QJsonDocument& envelope) {
+        if (page.isNull()) {
+            return;
+        }
+        const QJsonObject reply = envelope.object();
+        handler(Reply{VXError::getErrorCode(reply), reply.value(QStringLiteral("body")).toObject()});
+    };
+}
+
+VXBusiness::Failure VXLegacyAccountPage::whenNoReply(std::function<void()> handler)
+{
+    QPointer<VXLegacyAccountPage> page(this);
+    return [page, handler = std::move(handler)](const VXNetworkTaskPtr&, const VXNetworkError&) {
+        if (!page.isNull()) {
+            handler();
+        }
+    };
+}
+
+QString VXLegacyAccountPage::replyText(const QJsonObject& object, const char* key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isString()) {
+        return value.toString();
+    }
+    if (value.isDouble()) {
+        return QString::number(value.toInteger(static_cast<qint64>(value.toDouble())));
+    }
+    return {};
+}
