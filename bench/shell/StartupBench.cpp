@@ -1,83 +1,278 @@
-// Cold start to the main window on screen, against a bare Qt Widgets program that shows one empty
-// window. Each iteration starts a fresh process (this binary in a child mode), so both include
-// process start, Qt's platform start and the first paint; the child exits once its window has
-// been painted. "ratio_to_bare" is the application's median start time over the bare window's.
-#include "shell/app/AppDelegate.h"
-#include "shell/window/VXMainWindow.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QEvent>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
+// Cold start as a user meets it: from the exec of the real application binary (single-instance
+// check, every tab, the devices tab with its device layer) to the first frame of its main window
+// on the screen, against a separate minimal Qt Widgets program that shows a window of the same size
+// (bare_window/main.cpp). Both run on an Xvfb server that this program starts, without a
+// compositing manager, as many desktops and remote sessions are, and with a session bus of its
+// own, as a desktop user has. A window's frame counts as on the screen when the server holds its
+// painted pixels: until then the window shows the black of the empty root window.
+//
+// Each iteration starts both programs once, in turns, so that both meet the same load on the
+// machine; each is ended with SIGTERM once its frame is up. Every start finds the home folder of
+// the starts before it, as a user's daily start does; one unmeasured start of each comes first.
+// "ratio_to_bare" is the application's median over the bare program's; the goal is 1.5 or less.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
-const char* gSelf = nullptr;
+using SteadyClock = std::chrono::steady_clock;
+constexpr auto kGiveUpAfter = std::chrono::seconds(60);
+constexpr int kMainWindowWidth = 1138;
 
-// Quits the event loop after the first paint in a shown window.
-class FirstPaint : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // The first paint of any widget of a shown window: the window is on screen.
-        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window()->isVisible()) {
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-int runChild(const char* mode, int argc, char** argv)
+std::optional<pid_t> spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                           int closeInChild = -1)
 {
-    QApplication application(argc, argv);
-    FirstPaint firstPaint;
-    application.installEventFilter(&firstPaint);
-    if (std::strcmp(mode, "--bare") == 0) {
-        QWidget window;
-        window.resize(1138, 720);
-        window.show();
-        return QApplication::exec();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The programs' own output would only interleave with the results.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (closeInChild >= 0) {
+        posix_spawn_file_actions_addclose(&actions, closeInChild);
     }
-    QApplication::setApplicationName(QStringLiteral("Kestrova"));
-    QApplication::setOrganizationName(QStringLiteral("Kestrova"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
-    AppDelegate::Hooks hooks;
-    AppDelegate delegate(QStringLiteral("1.0.0"), QStringLiteral("1"), hooks);
-    delegate.applicationDidFinishLaunching();
-    return QApplication::exec();
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& variable : environment) {
+        envp.push_back(const_cast<char*>(variable.c_str()));
+    }
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    const int result = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (result != 0) {
+        return std::nullopt;
+    }
+    return pid;
 }
 
-double startChild(const char* mode, const QString& home)
+void endProcess(pid_t pid)
 {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    ::kill(pid, SIGTERM);
+    const auto deadline = SteadyClock::now() + std::chrono::seconds(20);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (SteadyClock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    child.setStandardErrorFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    child.start(QString::fromLocal8Bit(gSelf), {QString::fromLatin1(mode)});
-    if (!child.waitForFinished(30000) || child.exitCode() != 0) {
-        return -1;
+}
+
+std::vector<std::string> currentEnvironment()
+{
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        variables.emplace_back(*entry);
     }
-    return static_cast<double>(timer.nsecsElapsed());
+    return variables;
+}
+
+// A server of the desktop session that says where it listens, on a line written to the file
+// descriptor named by "{fd}" in its arguments, once it accepts connections.
+class SessionServer {
+public:
+    explicit SessionServer(std::vector<std::string> arguments)
+    {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) {
+            return;
+        }
+        for (std::string& argument : arguments) {
+            if (const auto at = argument.find("{fd}"); at != std::string::npos) {
+                argument.replace(at, 4, std::to_string(pipeFds[1]));
+            }
+        }
+        const auto pid = spawn(arguments, currentEnvironment(), pipeFds[0]);
+        ::close(pipeFds[1]);
+        if (pid) {
+            pid_ = *pid;
+            char c = 0;
+            while (::read(pipeFds[0], &c, 1) == 1 && c != '\n') {
+                address_ += c;
+            }
+        }
+        ::close(pipeFds[0]);
+    }
+    ~SessionServer()
+    {
+        if (pid_ > 0) {
+            endProcess(pid_);
+        }
+    }
+    const std::string& address() const { return address_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string address_;
+};
+
+// An X server of our own, without a compositor, and the session bus that a desktop user has.
+class XServer {
+public:
+    XServer()
+        : xvfb_({"/usr/bin/Xvfb", "-displayfd", "{fd}", "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-br",
+                 "-noreset"}),
+          bus_({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address={fd}"})
+    {
+        if (!xvfb_.address().empty()) {
+            name_ = ":" + xvfb_.address();
+            display_ = XOpenDisplay(name_.c_str());
+        }
+    }
+    ~XServer()
+    {
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+        }
+    }
+    Display* display() const { return display_; }
+    const std::string& name() const { return name_; }
+    const std::string& busAddress() const { return bus_.address(); }
+
+private:
+    SessionServer xvfb_;
+    SessionServer bus_;
+    std::string name_;
+    Display* display_ = nullptr;
+};
+
+// The home folder of the starts.
+class Home {
+public:
+    Home()
+    {
+        char name[] = "/tmp/kestrova-startup-XXXXXX";
+        path_ = mkdtemp(name);
+        std::filesystem::create_directories(path_ + "/runtime");
+        ::chmod((path_ + "/runtime").c_str(), 0700);
+    }
+    ~Home() { std::filesystem::remove_all(path_); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::vector<std::string> childEnvironment(const XServer& server, const Home& home)
+{
+    std::vector<std::string> variables;
+    for (const std::string& variable : currentEnvironment()) {
+        const std::string name = variable.substr(0, variable.find('='));
+        // What a desktop user has: a display and a home of their own, the application's usual log level.
+        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "HOME" || name.rfind("XDG_", 0) == 0 ||
+            name == "QT_QPA_PLATFORM" || name == "KESTROVA_LOG_LEVEL" || name == "DBUS_SESSION_BUS_ADDRESS") {
+            continue;
+        }
+        variables.push_back(variable);
+    }
+    variables.push_back("DISPLAY=" + server.name());
+    variables.push_back("HOME=" + home.path());
+    variables.push_back("XDG_RUNTIME_DIR=" + home.path() + "/runtime");
+    variables.push_back("QT_QPA_PLATFORM=xcb");
+    if (!server.busAddress().empty()) {
+        variables.push_back("DBUS_SESSION_BUS_ADDRESS=" + server.busAddress());
+    }
+    return variables;
+}
+
+int ignoreXErrors(Display*, XErrorEvent*)
+{
+    return 0; // a window that went away between the event and the look at its pixels
+}
+
+// Whether any of a few points of the window shows something other than the root's black.
+bool painted(Display* display, Window window, int width, int height)
+{
+    const int points[][2] = {{width / 2, height / 2}, {width / 4, height / 4}, {3 * width / 4, 3 * height / 4}};
+    for (const auto& point : points) {
+        XImage* image = XGetImage(display, window, point[0], point[1], 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            continue;
+        }
+        const unsigned long pixel = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        if ((pixel & 0xFFFFFF) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Seconds from exec to the first painted frame of a mapped window of the main window's width, or
+// nullopt when none came.
+std::optional<double> startToFirstFrame(const XServer& server, const Home& home, const std::string& binary)
+{
+    Display* display = server.display();
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, True); // forget the events of earlier runs
+
+    const auto start = SteadyClock::now();
+    const auto pid = spawn({binary}, childEnvironment(server, home));
+    if (!pid) {
+        return std::nullopt;
+    }
+    std::optional<double> seconds;
+    Window window = 0;
+    int width = 0;
+    int height = 0;
+    while (SteadyClock::now() - start < kGiveUpAfter) {
+        if (window == 0) {
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type != MapNotify) {
+                    continue;
+                }
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(display, event.xmap.window, &attributes) &&
+                    attributes.width >= kMainWindowWidth) {
+                    window = event.xmap.window;
+                    width = attributes.width;
+                    height = attributes.height;
+                }
+            }
+            if (window == 0) {
+                pollfd connection{ConnectionNumber(display), POLLIN, 0};
+                ::poll(&connection, 1, 1);
+                continue;
+            }
+        }
+        if (painted(display, window, width, height)) {
+            seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    endProcess(*pid);
+    return seconds;
 }
 
 double median(std::vector<double> values)
@@ -86,42 +281,41 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// Bare window and application start in turns, so that both meet the same load on the machine; the
-// medians and their ratio are reported.
-void BM_ColdStartToMainWindow(benchmark::State& state)
+void BM_StartToFirstFrame(benchmark::State& state)
 {
-    QTemporaryDir home;
+    XServer server;
+    if (server.display() == nullptr) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
+    XSetErrorHandler(ignoreXErrors);
+    const Home home;
+    if (!startToFirstFrame(server, home, BARE_QT_WINDOW_BINARY) ||
+        !startToFirstFrame(server, home, KESTROVA_APP_BINARY)) {
+        state.SkipWithError("a program did not show its window");
+        return;
+    }
     std::vector<double> bare;
     std::vector<double> app;
     for (auto _ : state) {
-        const double bareNs = startChild("--bare", home.path());
-        const double appNs = startChild("--app", home.path());
-        if (bareNs < 0 || appNs < 0) {
-            state.SkipWithError("a child did not start and exit cleanly");
+        const std::optional<double> bareSeconds = startToFirstFrame(server, home, BARE_QT_WINDOW_BINARY);
+        const std::optional<double> appSeconds = startToFirstFrame(server, home, KESTROVA_APP_BINARY);
+        if (!bareSeconds || !appSeconds) {
+            state.SkipWithError("a program did not show its window");
             return;
         }
-        bare.push_back(bareNs);
-        app.push_back(appNs);
-        state.SetIterationTime(appNs / 1e9);
+        bare.push_back(*bareSeconds);
+        app.push_back(*appSeconds);
+        state.SetIterationTime(*appSeconds);
     }
     const double bareMedian = median(bare);
     const double appMedian = median(app);
-    state.counters["bare_qt_ms"] = bareMedian / 1e6;
-    state.counters["kestrova_ms"] = appMedian / 1e6;
+    state.counters["bare_qt_ms"] = bareMedian * 1e3;
+    state.counters["kestrova_ms"] = appMedian * 1e3;
     state.counters["ratio_to_bare"] = bareMedian > 0 ? appMedian / bareMedian : 0;
 }
-BENCHMARK(BM_ColdStartToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (argc > 1 && (std::strcmp(argv[1], "--bare") == 0 || std::strcmp(argv[1], "--app") == 0)) {
-        return runChild(argv[1], argc, argv);
-    }
-    gSelf = argv[0];
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
