@@ -124,7 +124,12 @@ bool VXInsertDeviceAnimation::isPlaying() const
 
 void VXInsertDeviceAnimation::advance()
 {
-    frame_ = frameAt(platform::Clock::instance().nowMs() - roundStartMs_);
+    const Frame next = frameAt(platform::Clock::instance().nowMs() - roundStartMs_);
+    // Most of the connected part of a round is still: nothing is drawn again then.
+    if (next.plugDistance == frame_.plugDistance && next.connected == frame_.connected) {
+        return;
+    }
+    frame_ = next;
     update();
 }
 

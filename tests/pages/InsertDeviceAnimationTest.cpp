@@ -8,6 +8,7 @@
 #include "platform/core/ServiceSettings.h"
 #include "support/EventLoop.h"
 
+#include <QEvent>
 #include <QJsonObject>
 #include <QPainter>
 
@@ -112,6 +113,26 @@ TEST_F(NoDevicePage, TheAnimationPlaysOnTheClockWhileThePageIsShown)
     widgettest::saveScreenshot(shown, QStringLiteral("pages-no-device-animation"));
     const QPoint screen = animation->mapTo(&page, QPoint(600, 50));
     EXPECT_TRUE(isBlue(widgettest::pixelAt(shown, screen))) << widgettest::pixelAt(shown, screen).name().toStdString();
+
+    // Once the screen is lit the picture stands still until the plug goes back: nothing is painted.
+    class PaintCount : public QObject {
+    public:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+        int paints = 0;
+    } paintCount;
+    testsupport::processPendingEvents();
+    animation->installEventFilter(&paintCount);
+    clock_->advanceMs(Animation::kConnectedMs / 2 - 100);
+    testsupport::processPendingEvents();
+    EXPECT_EQ(paintCount.paints, 0);
+    clock_->advanceMs(200); // the plug is on its way back
+    testsupport::processPendingEvents();
+    EXPECT_GT(paintCount.paints, 0);
+    animation->removeEventFilter(&paintCount);
 
     page.hide();
     EXPECT_FALSE(animation->isPlaying());
