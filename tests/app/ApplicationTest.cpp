@@ -32,37 +32,45 @@ QString logText(const testsupport::Sandbox& sandbox)
 
 TEST(Application, ASignalDuringTheStartTakesTheNormalQuitPath)
 {
-    testsupport::Sandbox sandbox;
-    const QString runtime = sandbox.path("runtime");
-    ASSERT_TRUE(QDir().mkpath(runtime));
-    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
-    const QString socket = runtime + QStringLiteral("/kestrova-%1.socket").arg(::getuid());
+    const struct {
+        int signal;
+        const char* name;
+    } cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::Sandbox sandbox;
+        const QString runtime = sandbox.path("runtime");
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+        const QString socket = runtime + QStringLiteral("/kestrova-%1.socket").arg(::getuid());
 
-    QProcess app;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", runtime);
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    // Nothing of the machine's own desktop session: no audio server, no session bus.
-    environment.insert("PULSE_SERVER", "unix:" + runtime + "/no-pulse");
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime + "/no-bus");
-    app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::MergedChannels);
-    app.start(QStringLiteral(KESTROVA_APP_BINARY), {});
-    ASSERT_TRUE(app.waitForStarted(30000)) << app.errorString().toStdString();
+        QProcess app;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        // Nothing of the machine's own desktop session: no audio server, no session bus.
+        environment.insert("PULSE_SERVER", "unix:" + runtime + "/no-pulse");
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime + "/no-bus");
+        app.setProcessEnvironment(environment);
+        app.setProcessChannelMode(QProcess::MergedChannels);
+        app.start(QStringLiteral(KESTROVA_APP_BINARY), {});
+        ASSERT_TRUE(app.waitForStarted(30000)) << app.errorString().toStdString();
 
-    // The single-instance socket appears before the start-up proper: the signal lands in the middle of it.
-    ASSERT_TRUE(testsupport::processEventsUntil(
-        [&] { return QFileInfo::exists(socket) || app.state() != QProcess::Running; }, 60000));
-    ASSERT_EQ(app.state(), QProcess::Running) << app.readAll().toStdString();
-    ASSERT_EQ(::kill(static_cast<pid_t>(app.processId()), SIGTERM), 0);
-    ASSERT_TRUE(app.waitForFinished(60000));
+        // The single-instance socket appears before the start-up proper: the signal lands in the middle of it.
+        ASSERT_TRUE(testsupport::processEventsUntil(
+            [&] { return QFileInfo::exists(socket) || app.state() != QProcess::Running; }, 60000));
+        ASSERT_EQ(app.state(), QProcess::Running) << app.readAll().toStdString();
+        ASSERT_EQ(::kill(static_cast<pid_t>(app.processId()), c.signal), 0);
+        ASSERT_TRUE(app.waitForFinished(60000));
 
-    const QString output = QString::fromUtf8(app.readAll());
-    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(app.exitCode(), 0) << output.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(socket)) << "the next start would find a stale socket";
-    const QString log = logText(sandbox);
-    EXPECT_TRUE(log.contains("*** KESTROVA *** started, version: ")) << log.toStdString();
-    EXPECT_TRUE(log.contains("] termination requested by SIGTERM\n")) << log.toStdString();
-    EXPECT_TRUE(output.contains("\ttermination requested by SIGTERM\n")) << output.toStdString();
+        const QString output = QString::fromUtf8(app.readAll());
+        const QString line = QStringLiteral("termination requested by %1\n").arg(QLatin1String(c.name));
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(app.exitCode(), 0) << output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(socket)) << "the next start would find a stale socket";
+        const QString log = logText(sandbox);
+        EXPECT_TRUE(log.contains("*** KESTROVA *** started, version: ")) << log.toStdString();
+        EXPECT_TRUE(log.contains("] " + line)) << log.toStdString();
+        EXPECT_TRUE(output.contains("\t" + line)) << output.toStdString();
+    }
 }
