@@ -1,7 +1,9 @@
 #include "chipsdk/task/SettingsTaskFactory.h"
 
 #include "chipsdk/task/common/GetAgentChannelTask.h"
+#include "chipsdk/task/common/GetAwsRoleTask.h"
 #include "chipsdk/task/common/GetDeviceTypeTask.h"
+#include "chipsdk/task/common/GetNvdmVersionTask.h"
 #include "chipsdk/task/common/GetTwsConnectionStatusTask.h"
 #include "chipsdk/task/custom/CustomRcpTask.h"
 #include "chipsdk/task/custom/CustomReadNVTask.h"
@@ -29,9 +31,11 @@ std::shared_ptr<MarloBaseTask> SettingsTaskFactory::makeProductCategoryTask(int 
     return task;
 }
 
-std::shared_ptr<MarloBaseTask> SettingsTaskFactory::makeNvdmVersionTask(int, std::function<void()>)
+std::shared_ptr<MarloBaseTask> SettingsTaskFactory::makeNvdmVersionTask(int handle, std::function<void()> clearBuffer)
 {
-    return nullptr;
+    auto task = std::make_shared<GetNvdmVersionTask>(handle);
+    task->registerHandleQueryActionCallback(std::move(clearBuffer));
+    return task;
 }
 
 std::shared_ptr<MarloBaseTask> SettingsTaskFactory::makeDeviceTypeTask(int handle)
@@ -54,9 +58,12 @@ std::shared_ptr<MarloBaseTask> SettingsTaskFactory::makeCheckMmiStateTask(int ha
     return std::make_shared<CheckMmiStateTask>(handle);
 }
 
-std::shared_ptr<MarloBaseTask> SettingsTaskFactory::makeAwsRoleTask(int)
+std::shared_ptr<MarloBaseTask> SettingsTaskFactory::makeAwsRoleTask(int handle)
 {
-    return nullptr;
+    // The remote-status check asks for the role to address the device behind the dongle by it.
+    auto task = std::make_shared<GetAwsRoleTask>(handle);
+    task->mIsUpdateRecipient = true;
+    return task;
 }
 
 std::shared_ptr<MarloBaseTask> SettingsTaskFactory::makeRemoteProductCategoryTask(int handle)

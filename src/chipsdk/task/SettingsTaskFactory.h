@@ -7,10 +7,6 @@ namespace chipsdk {
 // The tasks of the engine's own API operations, made by the settings-task layer. The SDK installs it when it
 // starts (EngineTaskFactory::install(std::make_shared<SettingsTaskFactory>())).
 //
-// The NVDM version and AWS-role queries belong to the earbud-pair firmware-update tasks, which do not exist yet:
-// until they do, the operations that need them (product category, remote status) are refused by the engine with
-// a failure record, so their calls still end.
-//
 // Threads: stateless; any thread.
 class SettingsTaskFactory final : public IEngineTaskFactory {
 public:

@@ -39,7 +39,7 @@ TEST(CustomTasks, CustomCommandHandsBackTheWholeAnswer)
     const BaseMessage result = rig.run(task);
     EXPECT_EQ(rig.frames(), (std::vector<Bytes>{Bytes{0x00, 0x05, 0x5A, 0x02, 0x00, 0xC4, 0x0C}}));
     EXPECT_EQ(TaskRig::tags(task), std::vector<std::string>{"CustomRcpTask(0x0100)"});
-    const Bytes answer{0x00, 0x05, 0x5B, 0x03, 0x00, 0xC4, 0x0C, 0x00};
+    const Bytes answer{0x00, 0x05, 0x5B, 0x04, 0x00, 0xC4, 0x0C, 0x00, 0x40};
     EXPECT_EQ(result.code, 20007u);
     EXPECT_EQ(result.agentValue, answer.size());
     EXPECT_EQ(rawText(result, answer.size() + 1), answer + Bytes{0x00});
@@ -107,13 +107,18 @@ TEST(CustomTasks, EngineOperationsRunTheirTasks)
     TaskRig rig;
     rig.responder.edit([](auto& agent, auto&, auto&, auto&) {
         agent.nv[0xF2B0] = {0x01};
+        agent.nv[0x183D] = {0x01}; // the same record under the newer families' key
         agent.agentChannel = 1;
         agent.nv[0x4321] = {0x0A, 0x0B};
+        // A product whose NVDM version query reports the category; version 2 moves it to the newer NV keys.
+        const std::string category = "AB1568_Headset";
+        agent.nv[0x1002] = Bytes(category.begin(), category.end());
+        agent.nv[0x1001] = {0x02, 0x00};
+        agent.awsRole = 0x20;
     });
     rig.responder.setRelayDestinations({0x05, 0x02});
     const std::size_t before = rig.records.finalCount();
 
-    // The category query needs the NVDM version query, which this layer does not make: refused at once.
     rig.control->execApi(ApiObject(MarloApi::GET_PRODUCT_CATEGORY));
     rig.control->execApi(ApiObject(MarloApi::GET_DEVICE_TYPE));
     rig.control->execApi(ApiObject(MarloApi::GET_AGENT_CHANNEL));
@@ -137,19 +142,27 @@ TEST(CustomTasks, EngineOperationsRunTheirTasks)
     ApiObject customCommand(static_cast<MarloApi>(71));
     customCommand.data = std::make_shared<const ApiPayload>(command);
     rig.control->execApi(customCommand);
+    // On the attached device itself the remote check ends with the MMI state; the role is still asked for.
+    rig.control->execApi(ApiObject(MarloApi::CHECK_REMOTE_STATUS));
 
     std::vector<std::pair<uint32_t, StatusCode>> outcomes;
-    for (std::size_t index = 0; index < 7; ++index) {
+    for (std::size_t index = 0; index < 8; ++index) {
         const BaseMessage message = rig.records.waitForFinal(before + index);
         outcomes.emplace_back(message.code, message.status);
     }
-    EXPECT_EQ(outcomes, (std::vector<std::pair<uint32_t, StatusCode>>{{9001, STATUS_FAIL},
+    EXPECT_EQ(outcomes, (std::vector<std::pair<uint32_t, StatusCode>>{{9001, STATUS_SUCCESS},
                                                                       {9002, STATUS_SUCCESS},
                                                                       {9003, STATUS_SUCCESS},
                                                                       {1009, STATUS_SUCCESS},
                                                                       {20005, STATUS_SUCCESS},
                                                                       {20006, STATUS_SUCCESS},
-                                                                      {20007, STATUS_SUCCESS}}));
+                                                                      {20007, STATUS_SUCCESS},
+                                                                      {5002, STATUS_SUCCESS}}));
+    EXPECT_EQ(rig.records.waitForFinal(before).agentValue, 1.0) << "the category number";
+    EXPECT_EQ(rig.device->GetChipFamily(), 101);
+    rig.runQuietly(std::make_shared<MarloBaseTask>(rig.handle, TaskEnum::READ_NV)); // the role query, unreported
+    EXPECT_EQ(rig.frames().back(), sent(0x00, 0x0CC4, {}));
+    EXPECT_EQ(rig.device->GetRoleByte(), 0x81) << "role 0x20 is reached as 0x81 behind a dongle";
     EXPECT_EQ(rig.device->GetDeviceType(), 1);
     EXPECT_TRUE(rig.device->GetAgentChannelFlag());
     EXPECT_TRUE(rig.device->IsPartnerExisting());

@@ -258,6 +258,9 @@ std::optional<ChipResponder::Answer> ChipResponder::answer(Earbud& earbud, bool 
         case 0x0CD4: // agent channel
             reply.payload = {status, earbud.agentChannel};
             return reply;
+        case 0x0CC4: // AWS role: no status byte is tested, the role follows it
+            reply.payload = {status, earbud.awsRole};
+            return reply;
         case 0x0D00: // relay destinations: the entries alone
             reply.payload = mRelayDestinations;
             return reply;

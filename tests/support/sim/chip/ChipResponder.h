@@ -20,10 +20,10 @@ namespace chipsim {
 // or a headset behind a dongle); the partner answers frames that come inside the relay wrapper (0x0D01), and its
 // answer goes back wrapped as a relay indication. Each earbud has an NV store, MMI modules (read 0x2C83, write
 // 0x2C82), status items (0x0901, and the equaliser group index 0x0900), the MMI state, a battery level, a firmware
-// version text, an agent channel, noise-control state, sealing values and environment-detection data. The agent
-// also answers for the partner's battery level and version (selector 1), lists the relay destinations, and plays
-// the LE Audio dongle (scan, connect, device status and list, active device, link type, stream mode) and the
-// crash-dump flash (regions, region spans, page reads).
+// version text, an agent channel, an AWS role, noise-control state, sealing values and environment-detection data.
+// The agent also answers for the partner's battery level and version (selector 1), lists the relay destinations,
+// and plays the LE Audio dongle (scan, connect, device status and list, active device, link type, stream mode) and
+// the crash-dump flash (regions, region spans, page reads).
 //
 // Commands it does not know get a bare status 0 answer. A test can silence an RCP id (no answer at all) or give
 // it a failing status.
@@ -41,6 +41,7 @@ public:
         uint8_t batteryLevel = 80;
         std::string firmwareVersion = "1.0.0";
         uint8_t agentChannel = 1;
+        uint8_t awsRole = 0x40; // answers the role query (0x0CC4)
         Bytes sealing = {0, 0}; // the two sealing values
         uint8_t environmentStatus = 0;
         Bytes environmentInformation = Bytes(9, 0); // the nine information bytes
