@@ -1,4 +1,5 @@
 // Kestrova: the companion application for the maker's USB conference devices.
+#include "account/login/VXTesselLoginController.h"
 #include "account/message/VXMirraMessageCenterController.h"
 #include "camera/chips/pexon/PexonCameralibFlatControl.h"
 #include "cloud/http/VXManifestFetch.h"
@@ -35,6 +36,7 @@ static void registerHomePages(VXHomePages& pages, VXHomeServices& services, plat
 {
     pages.registerPage(VXHomePages::Devices, [] { return new VXDeviceContainerController; });
     pages.registerPage(VXHomePages::MessageCenter, [] { return new VXMirraMessageCenterController; });
+    pages.registerPage(VXHomePages::Account, [] { return new VXTesselLoginController; });
     pages.registerPage(VXHomePages::Settings, [updater] {
         return new VXSettingsViewController(VXSettingsServices{
             updater, [] { return ModeManager::manager().getModeState(); }, QStringLiteral(KESTROVA_VERSION), {}});

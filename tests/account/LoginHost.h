@@ -6,11 +6,19 @@
 #include "account/login/VXTesselLoginProtocol.h"
 #include "widgets/account/VXMirraViewUtility.h"
 #include "widgets/account/VXTesselBaseView.h"
+#include "widgets/account/VXTesselTextField.h"
 #include "widgets/base/VXBaseViewController.h"
 
 #include <QStringList>
 
 namespace accounttest {
+
+// The text of an entry's error tip; empty when none is shown.
+inline QString tipOf(VXTesselTextField* field)
+{
+    VXTesselTextField* tip = field->errorTipsTextField();
+    return tip != nullptr && !tip->isHidden() ? tip->stringValue() : QString();
+}
 
 class TestPageStack : public VXBaseViewController, public VXAccountPageStack {
 public:

@@ -20,6 +20,7 @@ namespace {
 using accounttest::kEmail;
 using accounttest::kPassword;
 using accounttest::kPhone;
+using accounttest::tipOf;
 using testsupport::LoopbackAccountService;
 
 const QString kUserPath = QStringLiteral("/Vocta/apiWebUserInfo/");
@@ -27,13 +28,6 @@ const QString kUserPath = QStringLiteral("/Vocta/apiWebUserInfo/");
 QString localized(const char* key)
 {
     return VXLocalized(key);
-}
-
-// The text of an entry's error tip; empty when none is shown.
-QString tipOf(VXTesselTextField* field)
-{
-    VXTesselTextField* tip = field->errorTipsTextField();
-    return tip != nullptr && !tip->isHidden() ? tip->stringValue() : QString();
 }
 
 class LoginViewTest : public accounttest::AccountUiFixture {
