@@ -5,7 +5,7 @@
 #include "devices/report/ByteOrder.h"
 #include "devices/report/FirmwareFile.h"
 #include "devices/report/FirmwarePacket.h"
-#include "devices/report/PacketPacer.h"
+#include "devices/report/FirmwareStream.h"
 #include "devices/report/Report7.h"
 #include "foundation/log/VXLogger.h"
 
@@ -200,38 +200,22 @@ int VXKJ1Device::writeToUpgradeEnd(const QString& path, std::int64_t upgradeMode
 
 int VXKJ1Device::writeToDongleFile(const QString& path)
 {
-    FirmwareFile file;
-    if (!file.open(path)) {
-        VX_LOG_ERROR("dongle file %s cannot be opened", qUtf8Printable(path));
+    // Marker 0xFF, kind 2 and the piece's length go before each piece; the length field counts
+    // those three bytes too.
+    const report::FirmwareStreamShape shape{.packetSize = kDongleChunkSize,
+                                            .packetType = 1,
+                                            .pieceBytes = kDonglePieceBytes,
+                                            .crcOffset = kDongleCrcOffset,
+                                            .crcKind = report::Crc16Kind::Maxim,
+                                            .featureReport = false,
+                                            .pauseUs = kDongleChunkPauseUs,
+                                            .prefix = report::PiecePrefix::MarkedLength};
+    const report::FirmwareStreamResult streamed =
+        report::streamFirmware(path, shape, [this](const QByteArray& packet) { return sendOutputData(packet); });
+    if (!streamed.error.isEmpty()) {
+        VX_LOG_ERROR("dongle file %s: %s", qUtf8Printable(path), qUtf8Printable(streamed.error));
         return -1;
     }
-    PacketPacer pacer(kDongleChunkPauseUs);
-    std::uint32_t sequence = 0;
-    int result = 0;
-    const bool readable = file.forEachPiece(kDonglePieceBytes, [&](const QByteArray& piece) {
-        // Marker 0xFF, kind 2, the piece length, then the piece; the length field counts those
-        // three bytes too.
-        QByteArray data;
-        data.append('\xFF');
-        data.append('\2');
-        data.append(static_cast<char>(piece.size()));
-        data.append(piece);
-        QByteArray packet =
-            report::firmwarePacket(kDongleChunkSize, 1, sequence, static_cast<std::uint16_t>(piece.size() + 3), data);
-        report::placeCrc16(packet, kDongleCrcOffset, report::Crc16Kind::Maxim);
-        result = sendOutputData(packet);
-        if (result == -1) {
-            VX_LOG_ERROR("dongle file %s: chunk %u was not written", qUtf8Printable(path), sequence);
-            return false;
-        }
-        pacer.pause();
-        ++sequence;
-        return true;
-    });
-    if (!readable) {
-        VX_LOG_ERROR("dongle file %s: read failed at chunk %u: %s", qUtf8Printable(path), sequence,
-                     qUtf8Printable(file.errorString()));
-        return -1;
-    }
-    return result;
+    // An empty file sends nothing and is no failure here.
+    return streamed.packets == 0 ? 0 : streamed.result;
 }

@@ -153,27 +153,49 @@ int VXUSBControllerDevice::writeToSetUSBFeedback(std::int64_t feedback, std::uin
 
 int VXUSBControllerDevice::writeToUpgradeFile(const QString& path)
 {
+    report::FirmwareStreamControl control;
+    control.progress = [this](int percent) { reportUpgradeProgress(percent, devices::DeviceAudience::UpgradeView); };
+    return streamUpgradeFile(path, control).result;
+}
+
+report::FirmwareStreamResult VXUSBControllerDevice::streamUpgradeFile(const QString& path,
+                                                                      const report::FirmwareStreamControl& control)
+{
+    report::FirmwareStreamResult outcome;
     QString error;
     const std::optional<IntelHexFile> hex = IntelHexFile::read(path, &error);
     if (!hex) {
         VX_LOG_ERROR("control-button firmware refused: %s", qUtf8Printable(error));
-        return -1;
+        outcome.error = error;
+        return outcome;
     }
+    for (const IntelHexFile::Record& record : hex->records())
+        if (record.type != kDataRecord || record.address >= kFirstSentDataAddress) ++outcome.total;
     PacketPacer pacer(kRecordPauseUs);
-    std::uint32_t sequence = 0;
-    int result = -1;
+    if (control.keepGoing && !control.keepGoing()) {
+        outcome.stopped = true;
+        return outcome;
+    }
     for (const IntelHexFile::Record& record : hex->records()) {
         if (record.type == kDataRecord && record.address < kFirstSentDataAddress) continue;
         const int percent =
             static_cast<int>(static_cast<double>(record.lineIndex) / static_cast<double>(hex->lineCount()) * 100.0);
-        reportUpgradeProgress(percent, devices::DeviceAudience::UpgradeView);
-        result = output(recordReport(record, sequence));
-        if (result != 0) {
+        if (control.progress) control.progress(percent);
+        const std::uint32_t sequence = outcome.packets;
+        outcome.result = output(recordReport(record, sequence));
+        if (outcome.result != 0) {
             VX_LOG_ERROR("control-button firmware: record on line %d was not written", record.lineIndex + 1);
-            return -1;
+            outcome.result = -1;
+            outcome.error = QStringLiteral("the record on line %1 was not written").arg(record.lineIndex + 1);
+            return outcome;
         }
+        ++outcome.packets;
+        if (control.written) control.written(sequence);
         pacer.pause();
-        ++sequence;
+        if (control.keepGoing && !control.keepGoing()) {
+            outcome.stopped = true;
+            return outcome;
+        }
     }
-    return result;
+    return outcome;
 }

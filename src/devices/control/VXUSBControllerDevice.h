@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/core/VXHIDDevice.h"
+#include "devices/report/FirmwareStream.h"
 
 #include <QString>
 
@@ -24,6 +25,8 @@ public:
     static constexpr std::uint8_t kButtonGroup = 9;
     static constexpr std::uint16_t kFirstSentDataAddress = 0x1400;
     static constexpr std::int64_t kRecordPauseUs = 5409; // 5.4088 ms
+    // After its restart into the upgrade mode the button takes the begin again this late (1.54088 s).
+    static constexpr std::int64_t kBeginAgainDelayMs = 1541;
     static constexpr std::uint8_t kAllMutedCode = 47;
     static constexpr std::uint8_t kNotAllMutedCode = 48;
 
@@ -67,6 +70,9 @@ public:
     // with -1 before anything is sent. Then one record per report, progress to the upgrade view
     // before each. 0 after the last record, -1 after a failed write or when nothing was sent.
     int writeToUpgradeFile(const QString& path);
+    // The same transfer, telling and asking `control` (progress before each record, a stop
+    // between records).
+    report::FirmwareStreamResult streamUpgradeFile(const QString& path, const report::FirmwareStreamControl& control);
 
 private:
     int output(const QByteArray& report) { return sendOutputData(report); }

@@ -148,6 +148,11 @@ inline constexpr std::uint32_t kPacedFirmware = 1u << 4;
 // The USB control button: kept in step with the microphones' mute state, and its pages are
 // cached by the page host while the button stays open.
 inline constexpr std::uint32_t kControlButton = 1u << 5;
+// A camera whose answer to the end of a firmware transfer is not a verdict: only the final result
+// of the upgrade counts.
+inline constexpr std::uint32_t kEndReplyIgnored = 1u << 6;
+// A camera that says within 5 s of the last firmware packet that it erases its flash.
+inline constexpr std::uint32_t kEraseNoticeWait = 1u << 7;
 } // namespace ProductFlag
 
 struct ProductRow {

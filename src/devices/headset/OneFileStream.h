@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devices/report/FirmwareStream.h"
+
 #include <QString>
 
 #include <atomic>
@@ -16,3 +18,6 @@ class VXHIDDevice;
 // Returns the last write's result; -1 for a missing or empty file, a failed write or a read
 // error.
 int streamOneFile(VXHIDDevice& device, const QString& path, const std::atomic_bool* keepGoing);
+
+// The shape of that stream.
+report::FirmwareStreamShape oneFileStreamShape();

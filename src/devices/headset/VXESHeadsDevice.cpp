@@ -236,35 +236,20 @@ int VXESHeadsDevice::writeToUpgradeBeginFile2WithPath(const QString& path2)
 int VXESHeadsDevice::writeToUpgradeES25File(const QString& path, std::int32_t command)
 {
     upgrading_.store(true);
-    FirmwareFile file;
-    if (!file.open(path)) {
-        VX_LOG_ERROR("data stream: %s cannot be opened", qUtf8Printable(path));
-        return -1;
-    }
-    const std::int64_t length = file.size();
-    std::int64_t sent = 0;
-    std::uint32_t sequence = 0;
-    int result = -1;
-    if (!upgrading_.load()) return result;
-    const bool readable = file.forEachPiece(kDataPieceBytes, [&](const QByteArray& piece) {
-        QByteArray packet = report::firmwarePacket(kPacketSize, static_cast<std::uint8_t>(command), sequence,
-                                                   static_cast<std::uint16_t>(piece.size()), piece);
-        report::placeCrc16(packet, kLongCrcOffset, report::Crc16Kind::Usb);
-        sent += piece.size();
-        reportUpgradeProgress(static_cast<int>(static_cast<double>(sent) / static_cast<double>(length) * 100.0),
-                              devices::DeviceAudience::PageDelegate);
-        result = sendOutputData(packet);
-        if (result != 0) {
-            VX_LOG_ERROR("data stream: packet %u was not written", sequence);
-            result = -1;
-            return false;
-        }
-        ++sequence;
-        return upgrading_.load();
-    });
-    if (!readable) {
-        VX_LOG_ERROR("data stream: read of %s failed", qUtf8Printable(path));
-        return -1;
-    }
-    return result;
+    const report::FirmwareStreamShape shape{.packetSize = kPacketSize,
+                                            .packetType = static_cast<std::uint8_t>(command),
+                                            .pieceBytes = kDataPieceBytes,
+                                            .crcOffset = kLongCrcOffset,
+                                            .crcKind = report::Crc16Kind::Usb,
+                                            .featureReport = false,
+                                            .pauseUs = 0,
+                                            .prefix = report::PiecePrefix::None};
+    report::FirmwareStreamControl control;
+    control.progress = [this](int percent) { reportUpgradeProgress(percent, devices::DeviceAudience::PageDelegate); };
+    control.keepGoing = [this] { return upgrading_.load(); };
+    const report::FirmwareStreamResult streamed = report::streamFirmware(
+        path, shape, [this](const QByteArray& packet) { return sendOutputData(packet); }, control);
+    if (!streamed.error.isEmpty())
+        VX_LOG_ERROR("data stream of %s: %s", qUtf8Printable(path), qUtf8Printable(streamed.error));
+    return streamed.result;
 }

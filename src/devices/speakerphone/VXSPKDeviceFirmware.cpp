@@ -4,6 +4,7 @@
 #include "devices/report/ByteOrder.h"
 #include "devices/report/FirmwareFile.h"
 #include "devices/report/FirmwarePacket.h"
+#include "devices/report/FirmwareStream.h"
 #include "devices/report/PacketPacer.h"
 #include "foundation/log/VXLogger.h"
 #include "platform/core/NotificationCenter.h"
@@ -145,34 +146,19 @@ int VXSPKDevice::writeToSend4KFirmware(const QString& path, std::int64_t type, s
 
 int VXSPKDevice::writeFile(const QString& path)
 {
-    FirmwareFile file;
-    if (!file.open(path)) {
-        VX_LOG_ERROR("firmware stream: %s cannot be opened", qUtf8Printable(path));
-        return -1;
-    }
-    PacketPacer pacer(kStreamPauseUs);
-    std::uint32_t sequence = 0;
-    int result = -1;
-    const bool readable = file.forEachPiece(kStreamPieceBytes, [&](const QByteArray& piece) {
-        QByteArray packet = report::firmwarePacket(kStreamPacketSize, kStreamedPacket, sequence,
-                                                   static_cast<std::uint16_t>(piece.size()), piece);
-        report::placeCrc16(packet, kStreamCrcOffset, report::Crc16Kind::Usb);
-        result = sendFeatureData(packet);
-        if (result != 0) {
-            VX_LOG_ERROR("firmware stream: packet %u was not written", sequence);
-            result = -1;
-            return false;
-        }
-        pacer.pause();
-        ++sequence;
-        return true;
-    });
-    if (!readable) {
-        VX_LOG_ERROR("firmware stream: read of %s failed: %s", qUtf8Printable(path),
-                     qUtf8Printable(file.errorString()));
-        return -1;
-    }
-    return result;
+    const report::FirmwareStreamShape shape{.packetSize = kStreamPacketSize,
+                                            .packetType = kStreamedPacket,
+                                            .pieceBytes = kStreamPieceBytes,
+                                            .crcOffset = kStreamCrcOffset,
+                                            .crcKind = report::Crc16Kind::Usb,
+                                            .featureReport = true,
+                                            .pauseUs = kStreamPauseUs,
+                                            .prefix = report::PiecePrefix::None};
+    const report::FirmwareStreamResult streamed =
+        report::streamFirmware(path, shape, [this](const QByteArray& packet) { return sendFeatureData(packet); });
+    if (!streamed.error.isEmpty())
+        VX_LOG_ERROR("firmware stream of %s: %s", qUtf8Printable(path), qUtf8Printable(streamed.error));
+    return streamed.result;
 }
 
 int VXSPKDevice::sendOTAFile(const QString& path, std::int64_t seek, std::int64_t length, std::int64_t sequence)

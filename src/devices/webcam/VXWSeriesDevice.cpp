@@ -3,7 +3,6 @@
 #include "devices/core/ProductTable.h"
 #include "devices/report/FirmwareFile.h"
 #include "devices/report/FirmwarePacket.h"
-#include "devices/report/PacketPacer.h"
 #include "devices/report/Report7.h"
 #include "devices/webcam/WebcamCommands.h"
 #include "foundation/log/VXLogger.h"
@@ -292,39 +291,27 @@ int VXWSeriesDevice::writeToOTAEnd(const QString& path)
     return sendSet(webcam::UpgradeEnd, length);
 }
 
+report::FirmwareStreamShape VXWSeriesDevice::firmwareStream(std::uint64_t deviceType)
+{
+    return {.packetSize = kFirmwarePacketSize,
+            .packetType = 0,
+            .pieceBytes = kFirmwareChunkBytes,
+            .crcOffset = kFirmwareCrcOffset,
+            .crcKind = report::Crc16Kind::Usb,
+            .featureReport = false,
+            .pauseUs = isPacedType(deviceType) ? kPacedChunkPauseUs : 0,
+            .prefix = report::PiecePrefix::None};
+}
+
 int VXWSeriesDevice::writeToOTAFile(const QString& path)
 {
-    FirmwareFile file;
-    if (!file.open(path)) {
-        VX_LOG_ERROR("camera firmware %s cannot be opened", qUtf8Printable(path));
-        return -1;
-    }
-    const std::int64_t fileLength = file.size();
-    PacketPacer pacer(kPacedChunkPauseUs);
-    const bool paced = isPacedType(deviceType());
-    int result = -1;
-    std::uint32_t sequence = 0;
-    std::int64_t sent = 0;
-    const bool readable = file.forEachPiece(kFirmwareChunkBytes, [&](const QByteArray& chunk) {
-        QByteArray packet =
-            report::firmwarePacket(kFirmwarePacketSize, 0, sequence, static_cast<std::uint16_t>(chunk.size()), chunk);
-        report::placeCrc16(packet, kFirmwareCrcOffset, report::Crc16Kind::Usb);
-        sent += chunk.size();
-        const int progress = static_cast<int>(static_cast<double>(sent) / static_cast<double>(fileLength) * 100.0);
-        reportUpgradeProgress(progress, devices::DeviceAudience::PageDelegate);
-        result = sendOutputData(packet);
-        if (result == -1) {
-            VX_LOG_ERROR("%s (chunk %u)", kSendPackageError, sequence);
-            return false;
-        }
-        ++sequence;
-        if (paced) pacer.pause();
-        return true;
-    });
-    if (!readable) {
-        VX_LOG_ERROR("camera firmware %s: read failed after %lld bytes: %s", qUtf8Printable(path),
-                     static_cast<long long>(sent), qUtf8Printable(file.errorString()));
-        return -1;
-    }
-    return result;
+    report::FirmwareStreamControl control;
+    control.progress = [this](int percent) { reportUpgradeProgress(percent, devices::DeviceAudience::PageDelegate); };
+    const report::FirmwareStreamResult streamed = report::streamFirmware(
+        path, firmwareStream(deviceType()), [this](const QByteArray& packet) { return sendOutputData(packet); },
+        control);
+    if (!streamed.error.isEmpty())
+        VX_LOG_ERROR("%s (camera firmware %s: %s)", kSendPackageError, qUtf8Printable(path),
+                     qUtf8Printable(streamed.error));
+    return streamed.result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/core/VXHIDDevice.h"
+#include "devices/report/FirmwareStream.h"
 #include "devices/webcam/VXFilterPreset.h"
 
 #include <QByteArray>
@@ -31,6 +32,9 @@ public:
     // Only two webcam models take their firmware paced, 8 ms after every chunk.
     static constexpr std::int64_t kPacedChunkPauseUs = 8000;
     static constexpr char kSendPackageError[] = "send package error!";
+
+    // The shape the camera of `deviceType` takes its firmware in (the paced models pause).
+    static report::FirmwareStreamShape firmwareStream(std::uint64_t deviceType);
 
     VXWSeriesDevice();
     ~VXWSeriesDevice() override;

@@ -78,6 +78,10 @@ SimWebcam::SimWebcam(std::shared_ptr<platform::SimHidManager> hid, std::shared_p
         }
         const bool sound = firmware_.sound() && firmware_.bytes().size() == static_cast<qsizetype>(length);
         Replies replies{settings_.reply(kUpgrade, 5, report::byte(upgradeStatus(5, sound)))};
+        if (lockedCopy(mutex_, progressNotices_)) {
+            replies.push_back(settings_.reply(kUpgrade, 2, report::byte(1))); // data received
+            replies.push_back(settings_.reply(kUpgrade, 2, report::byte(3))); // erasing the flash
+        }
         replies.push_back(settings_.reply(kUpgrade, 3, report::byte(upgradeStatus(3, sound))));
         return filtered(kUpgrade, 5, std::move(replies));
     });

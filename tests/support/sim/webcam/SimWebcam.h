@@ -23,7 +23,8 @@ namespace sim {
 // Upgrade: begin [7, 3, 1] answers status 0x20; the report-8 chunks are checked (sequence from
 // 0 and the CRC16_USB of bytes 0 to 125) and collected; the end report [7, 3, 5, .., length]
 // answers [7, 3, 5, status] and then [7, 3, 3, status], 0x20 when every chunk was sound and the
-// length matches, 0x21 otherwise. Tests may script any status and drop any answer.
+// length matches, 0x21 otherwise (with the progress notices on, [7, 3, 2, 1] and [7, 3, 2, 3] come
+// between them). Tests may script any status and drop any answer.
 //
 //   SimWebcam camera(hid, usb);
 //   camera.settings().setValue(6, 1, 128);      // brightness reads 128
@@ -57,6 +58,9 @@ public:
 
     // The n-th write from now fails (1 = the next one).
     void failWrite(int n);
+    // Between its answer to the end report and the result, the camera tells that the data was
+    // received ([7, 3, 2, .., 1]) and that it erases its flash ([7, 3, 2, .., 3]).
+    void setProgressNotices(bool on) { lockedStore(mutex_, progressNotices_, on); }
 
 private:
     Replies filtered(std::uint8_t group, std::uint8_t command, Replies replies) const;
@@ -71,6 +75,7 @@ private:
     std::map<std::uint8_t, std::uint8_t> scriptedStatus_;
     std::set<std::pair<std::uint8_t, std::uint8_t>> dropped_;
     std::optional<std::uint32_t> announcedLength_;
+    bool progressNotices_ = false;
 };
 
 } // namespace sim
