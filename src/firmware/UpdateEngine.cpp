@@ -59,21 +59,25 @@ void UpdateRunState::onArrived(const VXUSBDevicePtr& arrived)
 void UpdateRunState::onRemoved(const VXUSBDevicePtr& removed)
 {
     if (ended) return;
+    bool expected = false;
     {
         std::lock_guard lock(mutex);
         if (!device || removed.get() != device.get()) return;
-        if (!(stepMayLeave || removalExpected)) {
-            // stopWith() takes the lock itself.
-        } else {
+        expected = stepMayLeave || removalExpected;
+        if (expected) {
             removalExpected = false;
             gone = true;
             arrivals.clear();
+            // What the device said before it left is no answer to what comes after its return.
             reports.clear();
-            changed.notify_all();
-            return;
         }
     }
-    stopWith(StopReason::DeviceLost, QStringLiteral("the device was removed"));
+    if (!expected) {
+        stopWith(StopReason::DeviceLost, QStringLiteral("the device was removed"));
+        return;
+    }
+    subscription.cancel();
+    changed.notify_all();
 }
 
 bool UpdateRunState::requestCancel()

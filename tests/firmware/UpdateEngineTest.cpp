@@ -294,12 +294,10 @@ TEST_F(UpdateEngineTest, OnlyTheSameDeviceIsAcceptedBack)
         auto original = at(0x01100000, "SN1");
         VXUSBDevicePtr reloadedFrom;
         firmware::Flasher flasher = flasherOf();
-        Step reset = step(Phase::Detach, "reset", [](FlashSession&) { return StepResult::done(); });
-        reset.deviceMayLeave = true;
+        Step back = step(Phase::Attach, "back", [](FlashSession& session) { return session.waitForDevice(10000); });
+        back.deviceMayLeave = true; // the reset after the last packet
         flasher.steps = {
-            step(Phase::Prepare, "begin", awaitReport('r')), // holds the run until the test has unplugged
-            reset,
-            step(Phase::Attach, "back", [](FlashSession& session) { return session.waitForDevice(10000); }),
+            back,
             step(Phase::Reload, "version",
                  [&](FlashSession& session) {
                      reloadedFrom = session.device();
@@ -312,12 +310,10 @@ TEST_F(UpdateEngineTest, OnlyTheSameDeviceIsAcceptedBack)
                 return QStringLiteral("uuid-1");
             };
         }
-        flasher.steps[0].deviceMayLeave = true;
         RunLog log;
         firmware::UpdateRun run = engine->start(flasher, original, log.listener());
         ASSERT_TRUE(testsupport::processEventsUntil([&] { return !log.phases.empty(); }));
         watch.remove(original);
-        original->receiveData(QByteArray("r"));
         for (const auto& arrival : c.arrivals) watch.arrive(arrival);
         ASSERT_TRUE(waitForEnd(log));
         EXPECT_EQ(log.results[0].succeeded(), c.accepted) << log.results[0].message.toStdString();
