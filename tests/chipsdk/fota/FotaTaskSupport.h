@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fotatest {
 
 using packettest::Bytes;
@@ -54,10 +56,29 @@ inline Bytes firmwareImage(std::size_t size, uint8_t seed = 1)
     return image;
 }
 
-// Writes `bytes` to a file of the test's own temporary folder and returns its path.
+// This test program's own folder for firmware files, removed when the program ends. The temporary folder is shared
+// with every other test program on the machine, and these file names are the same in each of them: a second run
+// of the suite at the same time would otherwise rewrite an image under a running update.
+inline std::filesystem::path firmwareFolder()
+{
+    struct Folder {
+        std::filesystem::path path =
+            std::filesystem::path(::testing::TempDir()) / ("kestrova-fota-" + std::to_string(::getpid()));
+        Folder() { std::filesystem::create_directories(path); }
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
+}
+
+// Writes `bytes` to a file of this program's own firmware folder and returns its path.
 inline std::string writeFirmwareFile(const std::string& name, const Bytes& bytes)
 {
-    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / name;
+    const std::filesystem::path path = firmwareFolder() / name;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path.string();

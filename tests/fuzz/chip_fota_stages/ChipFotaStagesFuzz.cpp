@@ -29,10 +29,22 @@ namespace {
 constexpr short kHandle = 0x0300;
 constexpr uint32_t kBase = 0x00100000;
 
-// The firmware files, written once: their content does not matter here, their sizes do.
+// The firmware files, written once and removed when the program ends: their content does not matter here, their
+// sizes do.
 const std::string& firmwareFile(std::size_t blocks)
 {
-    static std::string paths[4];
+    struct Files {
+        std::string paths[4];
+        ~Files()
+        {
+            for (const std::string& path : paths) {
+                std::error_code ignored;
+                if (!path.empty()) std::filesystem::remove(path, ignored);
+            }
+        }
+    };
+    static Files files;
+    std::string* const paths = files.paths;
     static const std::size_t sizes[4] = {1, 8, 70, 130};
     const std::size_t which = std::find(sizes, sizes + 4, blocks) - sizes;
     if (paths[which].empty()) {
