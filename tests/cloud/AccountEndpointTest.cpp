@@ -29,6 +29,16 @@ protected:
         record().setUserId(QStringLiteral("42"));
         record().setToken(QStringLiteral("tok-42"));
     }
+
+    static QJsonObject feedbackRecord()
+    {
+        QJsonObject record;
+        for (const char* member :
+             {"userId", "title", "suggestions", "contact", "model", "platform", "appVersion", "softName", "channel"}) {
+            record.insert(QLatin1String(member), QStringLiteral("value of ") + QLatin1String(member));
+        }
+        return record;
+    }
 };
 
 TEST_F(AccountEndpoints, PasswordLogInSendsTheDigestAndAppliesUserInfoOnlyWithACallingCode)
@@ -120,12 +130,9 @@ TEST_F(AccountEndpoints, EachEndpointPostsItsPathAndFields)
          },
          QStringLiteral("/Vocta/apiVXUserMessage/findAllList"), QStringLiteral("messageJson"),
          QJsonObject{{QStringLiteral("page"), 1}}, true, 200},
-        {"feedback",
-         [&](Success s, Failure f) {
-             business->uploadFeedBack(QJsonObject{{QStringLiteral("text"), QStringLiteral("hi")}}, s, f);
-         },
-         QStringLiteral("/Vocta/webFeedbackInfo/addFeedbackInfo"), QStringLiteral("feedbackJson"),
-         QJsonObject{{QStringLiteral("text"), QStringLiteral("hi")}}, true, 200},
+        {"feedback", [&](Success s, Failure f) { business->uploadFeedBack(feedbackRecord(), s, f); },
+         QStringLiteral("/Vocta/webFeedbackInfo/addFeedbackInfo"), QStringLiteral("feedbackJson"), feedbackRecord(),
+         true, 200},
         {"avatar upload",
          [&](Success s, Failure f) {
              business->uploadImage(avatarFile, QStringLiteral("42"), QStringLiteral("tok-42"), s, f);
@@ -279,6 +286,36 @@ TEST_F(AccountEndpoints, AuthorizationStaysForLaterAccountRequestsOnly)
     EXPECT_FALSE(manifests.requests()[0].headers.contains("authorization"));
 }
 
+TEST_F(AccountEndpoints, FeedbackGoesSignedToItsOwnAddressOnly)
+{
+    LoopbackAccountService feedbackService{cloudtest::kPayloadKey};
+    feedbackService.addAccount(kAccount, kPassword, QStringLiteral("42"), QStringLiteral("tok-42"));
+    ASSERT_TRUE(feedbackService.start());
+    const VXAccountServiceSettings settings{service.baseUrl(), cloudtest::kPayloadKey, feedbackService.baseUrl()};
+    VXNetworkConfiguration configuration = session->configuration();
+    configuration.feedbackOrigin = QUrl(feedbackService.baseUrl());
+    VXBusiness signedFeedback(std::make_shared<VXNetworkManager>(configuration), settings);
+    signIn();
+    Reply reply = call([&](Success s, Failure f) { signedFeedback.uploadFeedBack(feedbackRecord(), s, f); });
+    EXPECT_EQ(reply.code(), 200);
+    EXPECT_TRUE(service.calls().empty()) << "nothing goes to the account base";
+    ASSERT_EQ(feedbackService.calls().size(), 1u);
+    EXPECT_EQ(feedbackService.lastCall().payload, feedbackRecord());
+    EXPECT_EQ(feedbackService.lastCall().authorization.value(QStringLiteral("token")).toString(),
+              QStringLiteral("tok-42"));
+
+    // A record without its members is refused; a session that does not know the feedback origin
+    // keeps the value to itself, and the service refuses the unsigned record.
+    reply = call([&](Success s, Failure f) {
+        signedFeedback.uploadFeedBack(QJsonObject{{QStringLiteral("title"), QStringLiteral("t")}}, s, f);
+    });
+    EXPECT_EQ(reply.code(), 2004);
+    VXBusiness unsignedFeedback(session, settings);
+    reply = call([&](Success s, Failure f) { unsignedFeedback.uploadFeedBack(feedbackRecord(), s, f); });
+    EXPECT_EQ(reply.code(), 2024);
+    EXPECT_FALSE(feedbackService.lastCall().authorizationSent);
+}
+
 TEST_F(AccountEndpoints, RepliesTheServiceGetsWrong)
 {
     const QString login = QStringLiteral("/vxuserauthdb/Vocta/apiWebUserInfo/loginInternationalV2");
@@ -325,13 +362,19 @@ TEST_F(AccountEndpoints, RepliesTheServiceGetsWrong)
 
 TEST_F(AccountEndpoints, NothingIsSentWithoutSettingsOrWithAPayloadTooLong)
 {
-    VXBusiness unconfigured(session, VXAccountServiceSettings{service.baseUrl(), std::nullopt});
+    VXBusiness unconfigured(session, VXAccountServiceSettings{service.baseUrl(), std::nullopt, service.baseUrl()});
     Reply reply =
         call([&](Success s, Failure f) { unconfigured.login(kAccount, kPassword, QString(), std::nullopt, s, f); });
     ASSERT_TRUE(reply.error.has_value());
     EXPECT_EQ(reply.error->code, VXNetworkError::kNotConfigured);
-    VXBusiness noAddress(session, VXAccountServiceSettings{QString(), cloudtest::kPayloadKey});
+    VXBusiness noAddress(session, VXAccountServiceSettings{QString(), cloudtest::kPayloadKey, QString()});
     reply = call([&](Success s, Failure f) { noAddress.getVerifyCode(kAccount, s, f); });
+    ASSERT_TRUE(reply.error.has_value());
+    EXPECT_EQ(reply.error->code, VXNetworkError::kNotConfigured);
+    // Feedback has an address of its own and never falls back to the account base.
+    VXBusiness noFeedbackAddress(session,
+                                 VXAccountServiceSettings{service.baseUrl(), cloudtest::kPayloadKey, QString()});
+    reply = call([&](Success s, Failure f) { noFeedbackAddress.uploadFeedBack(QJsonObject(), s, f); });
     ASSERT_TRUE(reply.error.has_value());
     EXPECT_EQ(reply.error->code, VXNetworkError::kNotConfigured);
 

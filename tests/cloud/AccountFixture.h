@@ -49,7 +49,8 @@ protected:
         configuration.authorizationOrigin = QUrl(service.baseUrl());
         configuration.testEnvironment = true;
         session = std::make_shared<VXNetworkManager>(configuration);
-        business = std::make_unique<VXBusiness>(session, VXAccountServiceSettings{service.baseUrl(), kPayloadKey});
+        business = std::make_unique<VXBusiness>(
+            session, VXAccountServiceSettings{service.baseUrl(), kPayloadKey, service.baseUrl()});
     }
 
     // The application starts again: a fresh context over the same keyring, settings and preferences.

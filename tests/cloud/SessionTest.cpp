@@ -369,12 +369,19 @@ TEST_F(Session, AuthorizationGoesOnlyToTheAccountService)
     // The rule itself, for the addresses a deployment uses.
     VXNetworkConfiguration production;
     production.authorizationOrigin = QUrl(QStringLiteral("https://account.example/vxuserauthdb"));
+    production.feedbackOrigin = QUrl(QStringLiteral("https://feedback.example/vxuserauthdb"));
     VXNetworkManager productionSession(production);
     productionSession.setToken(QStringLiteral("ENCRYPTED"));
     const std::pair<const char*, bool> cases[] = {
-        {"https://account.example/vxuserauthdb/Vocta/x", true},     {"https://ACCOUNT.example:443/other", true},
-        {"http://account.example/vxuserauthdb/Vocta/x", false},     {"https://account.example:8443/x", false},
-        {"https://manifests.example/device_upgrade_X.json", false}, {"https://account.example.evil/x", false},
+        {"https://account.example/vxuserauthdb/Vocta/x", true},
+        {"https://ACCOUNT.example:443/other", true},
+        {"http://account.example/vxuserauthdb/Vocta/x", false},
+        {"https://account.example:8443/x", false},
+        {"https://manifests.example/device_upgrade_X.json", false},
+        {"https://account.example.evil/x", false},
+        {"https://feedback.example/vxuserauthdb/Vocta/f", true},
+        {"http://feedback.example/vxuserauthdb", false},
+        {"https://feedback.example:8443/x", false},
     };
     for (const auto& [url, carries] : cases) {
         EXPECT_EQ(productionSession.carriesAuthorization(QUrl(QString::fromLatin1(url))), carries) << url;
@@ -486,13 +493,18 @@ TEST_F(Session, SettingsPickTheEnvironmentsAddresses)
         {QLatin1String(VXNetworkConfiguration::kTestBaseUrlSetting), QStringLiteral("http://test.example:8080")},
         {QLatin1String(VXNetworkConfiguration::kProductionBaseUrlSetting), QStringLiteral("https://www.example/")},
         {QLatin1String(VXNetworkConfiguration::kAccountServiceBaseUrlSetting),
-         QStringLiteral("http://account.example/vxuserauthdb")}});
+         QStringLiteral("http://account.example/vxuserauthdb")},
+        {QLatin1String(VXNetworkConfiguration::kFeedbackServiceBaseUrlSetting),
+         QStringLiteral("https://feedback.example/vxuserauthdb")}});
     const VXNetworkConfiguration test = VXNetworkConfiguration::fromServiceSettings(true);
     EXPECT_EQ(test.baseURL, QUrl(QStringLiteral("http://test.example:8080/")));
     EXPECT_EQ(test.authorizationOrigin, QUrl(QStringLiteral("http://account.example/vxuserauthdb")));
     const VXNetworkConfiguration production = VXNetworkConfiguration::fromServiceSettings(false);
     EXPECT_EQ(production.baseURL, QUrl(QStringLiteral("https://www.example/")));
     EXPECT_TRUE(production.authorizationOrigin.isEmpty()) << "plain HTTP is refused outside the test environment";
+    // The feedback address is one setting for both environments.
+    EXPECT_EQ(test.feedbackOrigin, QUrl(QStringLiteral("https://feedback.example/vxuserauthdb")));
+    EXPECT_EQ(production.feedbackOrigin, test.feedbackOrigin);
 
     // The shared session reads the environment switch once, when it is made.
     platform::UserDefaults::standard().setBool(QLatin1String(KestrovaConfig::kDebugOrReleaseDefault), true);

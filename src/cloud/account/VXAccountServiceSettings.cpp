@@ -6,22 +6,35 @@
 
 #include <QUrl>
 
+namespace {
+
+// The setting's address without trailing slashes; empty when absent or not allowed here.
+QString baseAddress(const char* key, bool testEnvironment)
+{
+    const std::optional<QString> base = platform::ServiceSettings::instance().value(QLatin1String(key));
+    if (!base) {
+        return {};
+    }
+    QString text = base->trimmed();
+    while (text.endsWith(QLatin1Char('/'))) {
+        text.chop(1);
+    }
+    if (!VXNetworkConfiguration::isAllowedAddress(QUrl(text, QUrl::StrictMode), testEnvironment)) {
+        VX_LOG_ERROR("account service setting %s ignored: not an %s address", key,
+                     testEnvironment ? "http(s)" : "https");
+        return {};
+    }
+    return text;
+}
+
+} // namespace
+
 VXAccountServiceSettings VXAccountServiceSettings::fromServiceSettings(bool testEnvironment)
 {
     VXAccountServiceSettings settings;
-    const std::optional<QString> base = platform::ServiceSettings::instance().value(QLatin1String(kBaseUrlSetting));
-    if (base) {
-        QString text = base->trimmed();
-        while (text.endsWith(QLatin1Char('/'))) {
-            text.chop(1);
-        }
-        if (VXNetworkConfiguration::isAllowedAddress(QUrl(text, QUrl::StrictMode), testEnvironment)) {
-            settings.baseURL = text;
-        } else {
-            VX_LOG_ERROR("account service setting ignored: not an %s address", testEnvironment ? "http(s)" : "https");
-        }
-    }
+    settings.baseURL = baseAddress(kBaseUrlSetting, testEnvironment);
     settings.payloadKey = configuredPayloadKey();
+    settings.feedbackBaseURL = baseAddress(kFeedbackBaseUrlSetting, testEnvironment);
     return settings;
 }
 

@@ -405,7 +405,8 @@ VXNetworkTaskPtr VXBusiness::getUserMessageList(const QJsonObject& query, Succes
 VXNetworkTaskPtr VXBusiness::uploadFeedBack(const QJsonObject& feedback, Success success, Failure failure)
 {
     const QString path = QLatin1String(kFeedbackPath);
-    if (!settings_.isConfigured()) {
+    // Feedback goes to its own address only: without it nothing is sent, signed or not.
+    if (!settings_.isFeedbackConfigured()) {
         return refuseUnconfigured(path, std::move(failure));
     }
     const QString encrypted = encryptedField(feedback);
@@ -415,8 +416,8 @@ VXNetworkTaskPtr VXBusiness::uploadFeedBack(const QJsonObject& feedback, Success
     }
     VXDevicePersonInfo& record = VXDevicePersonInfo::sharedInstanced();
     (void)authorize(record.userId(), record.token());
-    return postMultipart(path, QVariantMap{{QLatin1String(kFeedbackField), encrypted}}, {}, std::move(success),
-                         std::move(failure));
+    return session_->POST(settings_.feedbackBaseURL + path, QVariantMap{{QLatin1String(kFeedbackField), encrypted}}, {},
+                          parsingEnvelope(std::move(success)), std::move(failure));
 }
 
 VXNetworkTaskPtr VXBusiness::findLastVXBannerSuccess(Success success, Failure failure)

@@ -95,6 +95,7 @@ public:
     VXNetworkTaskPtr logout(const QString& userId, const QString& token, Success success, Failure failure);
     VXNetworkTaskPtr updateAccountInfo(const QJsonObject& info, Success success, Failure failure);
     VXNetworkTaskPtr getUserMessageList(const QJsonObject& query, Success success, Failure failure);
+    // A multipart POST to the feedback address of the settings (not the account base URL).
     VXNetworkTaskPtr uploadFeedBack(const QJsonObject& feedback, Success success, Failure failure);
     VXNetworkTaskPtr findLastVXBannerSuccess(Success success, Failure failure);
 

@@ -31,6 +31,7 @@ VXNetworkConfiguration VXNetworkConfiguration::fromServiceSettings(bool testEnvi
         configuration.baseURL.setPath(configuration.baseURL.path() + QLatin1Char('/'));
     }
     configuration.authorizationOrigin = settingURL(kAccountServiceBaseUrlSetting, testEnvironment);
+    configuration.feedbackOrigin = settingURL(kFeedbackServiceBaseUrlSetting, testEnvironment);
     configuration.publicIPEchoURL = settingURL(kPublicIPEchoUrlSetting, testEnvironment);
     configuration.geolocationBaseURL = settingURL(kGeolocationBaseUrlSetting, testEnvironment);
     return configuration;

@@ -12,7 +12,9 @@
 //   "cloudTestBaseURL"        base of relative requests in the test environment (plain HTTP allowed)
 //   "cloudProductionBaseURL"  base of relative requests in production (HTTPS only)
 //   "accountServiceBaseURL"   the account service, ending in "/vxuserauthdb"; its scheme, host and
-//                             port are the only ones that receive the "Authorization" header
+//                             port receive the "Authorization" header
+//   "feedbackServiceBaseURL"  the account service's feedback address (one for both environments);
+//                             the only other origin that receives "Authorization"
 //   "publicIPEchoURL"         the region probe's public-address echo (plain text reply) and
 //   "ipGeolocationBaseURL"    its geolocation service; the probe sends the user's address to a
 //                             third party, so it runs only when both are set
@@ -22,6 +24,7 @@ struct VXNetworkConfiguration {
     static inline constexpr char kTestBaseUrlSetting[] = "cloudTestBaseURL";
     static inline constexpr char kProductionBaseUrlSetting[] = "cloudProductionBaseURL";
     static inline constexpr char kAccountServiceBaseUrlSetting[] = "accountServiceBaseURL";
+    static inline constexpr char kFeedbackServiceBaseUrlSetting[] = "feedbackServiceBaseURL";
     static inline constexpr char kPublicIPEchoUrlSetting[] = "publicIPEchoURL";
     static inline constexpr char kGeolocationBaseUrlSetting[] = "ipGeolocationBaseURL";
 
@@ -29,6 +32,9 @@ struct VXNetworkConfiguration {
     QUrl baseURL;
     // Scheme, host and port that receive "Authorization"; empty when not configured.
     QUrl authorizationOrigin;
+    // The feedback address of the account service, which receives "Authorization" too; empty when
+    // not configured.
+    QUrl feedbackOrigin;
     // The test environment: plain HTTP is accepted for the addresses above.
     bool testEnvironment = false;
     QUrl publicIPEchoURL;

@@ -99,15 +99,17 @@ void VXNetworkManager::setToken(const QString& token)
 
 bool VXNetworkManager::carriesAuthorization(const QUrl& url) const
 {
-    const QUrl& origin = configuration_.authorizationOrigin;
-    if (authorization_.isEmpty() || origin.isEmpty() ||
-        !VXNetworkConfiguration::isAllowedAddress(url, configuration_.testEnvironment)) {
+    if (authorization_.isEmpty() || !VXNetworkConfiguration::isAllowedAddress(url, configuration_.testEnvironment)) {
         return false;
     }
     const QString scheme = url.scheme().toLower();
     const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
-    return scheme == origin.scheme().toLower() && url.host().compare(origin.host(), Qt::CaseInsensitive) == 0 &&
-           url.port(defaultPort) == origin.port(defaultPort);
+    auto sameOrigin = [&](const QUrl& origin) {
+        return !origin.isEmpty() && scheme == origin.scheme().toLower() &&
+               url.host().compare(origin.host(), Qt::CaseInsensitive) == 0 &&
+               url.port(defaultPort) == origin.port(defaultPort);
+    };
+    return sameOrigin(configuration_.authorizationOrigin) || sameOrigin(configuration_.feedbackOrigin);
 }
 
 void VXNetworkManager::applyHeaders(QNetworkRequest& request) const

@@ -35,9 +35,9 @@ class QNetworkRequest;
 // https addresses are fetched.
 //
 // The "Authorization" header is the session's state: setToken() sets it, and from then on it goes
-// with every request to the account service's own scheme, host and port (HTTPS, or plain HTTP in
-// the test environment) and with no other request, so that a token never leaks to manifest,
-// catalogue or third-party hosts.
+// with every request to the account service's own scheme, host and port, or to those of its
+// feedback address (HTTPS, or plain HTTP in the test environment), and with no other request, so
+// that a token never leaks to manifest, catalogue or third-party hosts.
 //
 // At creation the session starts the region probe when the deployment configured it: the public
 // address from an echo service, then its country from a geolocation service; `inChina` is true

@@ -19,6 +19,10 @@ constexpr int kUnreadablePayload = 2004;
 
 const char* const kEncryptedFields[] = {"accountJson", "messageJson", "feedbackJson"};
 
+// The members of a feedback record, each a text.
+const char* const kFeedbackMembers[] = {"userId",   "title",      "suggestions", "contact", "model",
+                                        "platform", "appVersion", "softName",    "channel"};
+
 QString text(const QJsonObject& payload, const char* key)
 {
     return payload.value(QLatin1String(key)).toString();
@@ -45,7 +49,7 @@ LoopbackAccountService::LoopbackAccountService(QString desKey) : desKey_(std::mo
     serve("POST", user + QStringLiteral("logout"), &LoopbackAccountService::signedInOnly);
     serve("POST", user + QStringLiteral("updateUserInfo"), &LoopbackAccountService::updateInfo);
     serve("POST", QStringLiteral("/Vocta/apiVXUserMessage/findAllList"), &LoopbackAccountService::messageList);
-    serve("POST", QStringLiteral("/Vocta/webFeedbackInfo/addFeedbackInfo"), &LoopbackAccountService::signedInOnly);
+    serve("POST", QStringLiteral("/Vocta/webFeedbackInfo/addFeedbackInfo"), &LoopbackAccountService::feedback);
     serve("POST", QStringLiteral("/Vocta/apiVXBanner/findLastVXBanner"), &LoopbackAccountService::banner);
 }
 
@@ -354,6 +358,19 @@ TestHttpServer::Response LoopbackAccountService::uploadAvatar(const Call& call)
 TestHttpServer::Response LoopbackAccountService::signedInOnly(const Call& call)
 {
     return authorizedAccount(call).isEmpty() ? envelope(kNotSignedIn) : envelope(kSuccess);
+}
+
+TestHttpServer::Response LoopbackAccountService::feedback(const Call& call)
+{
+    if (authorizedAccount(call).isEmpty()) {
+        return envelope(kNotSignedIn);
+    }
+    for (const char* member : kFeedbackMembers) {
+        if (!call.payload.value(QLatin1String(member)).isString()) {
+            return envelope(kUnreadablePayload);
+        }
+    }
+    return envelope(kSuccess);
 }
 
 TestHttpServer::Response LoopbackAccountService::updateInfo(const Call& call)

@@ -21,8 +21,9 @@ namespace testsupport {
 // It keeps accounts, checks digests, verification codes and authorization, and answers with the
 // service's codes: 200 success, 2015 wrong account or password, 2016 account exists, 2022 wrong
 // verification code, 2024 not signed in (authorization missing or wrong), 2004 a payload it cannot
-// read. Every call is recorded decrypted, so tests assert what really went over the wire. Tests
-// override any path with server().route() for replies the service would not give by itself.
+// read (also a feedback record without its nine text members). Every call is recorded decrypted, so tests assert what
+// really went over the wire. Tests override any path with server().route() for replies the service would not give by
+// itself.
 //
 // Threads: handlers run on the server's threads; the rest from the test's thread.
 class LoopbackAccountService {
@@ -106,6 +107,8 @@ private:
     TestHttpServer::Response avatar(const Call& call);
     TestHttpServer::Response uploadAvatar(const Call& call);
     TestHttpServer::Response signedInOnly(const Call& call);
+    // A signed-in user's record of the nine text members the feedback form sends; 2004 otherwise.
+    TestHttpServer::Response feedback(const Call& call);
     TestHttpServer::Response updateInfo(const Call& call);
     TestHttpServer::Response banner(const Call& call);
     TestHttpServer::Response messageList(const Call& call);
