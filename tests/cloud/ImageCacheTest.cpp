@@ -1,6 +1,7 @@
 // The image disk cache against a real server: entries named by MD5, one download per address,
 // concurrent callers, failures that leave nothing behind, and the time-out on the platform clock.
 #include "cloud/image/ImageDiskCache.h"
+#include "cloud/image/ImageLoader.h"
 #include "platform/core/Clock.h"
 #include "platform/core/StandardPaths.h"
 #include "support/EventLoop.h"
@@ -161,6 +162,51 @@ TEST_F(ImageCache, GivesUpAfterItsTimeOutOnThePlatformClock)
     EXPECT_FALSE(QFileInfo::exists(cache().cachePathForURLString(url("/stuck.png"))));
     release->set_value();
     platform::Clock::setInstance(nullptr);
+}
+
+// The loader in front of the disk cache: pictures come on the main thread, a second request for
+// one address is answered from memory at once, and a cancelled or orphaned load delivers nothing.
+TEST_F(ImageCache, LoaderRemembersPicturesAndDropsCancelledLoads)
+{
+    ImageLoader loader;
+    std::vector<QColor> delivered;
+    auto record = [&delivered](const QImage& image) {
+        delivered.push_back(image.isNull() ? QColor() : image.pixelColor(0, 0));
+    };
+    const ImageLoader::Ticket first = loader.load(url("/red.png"), nullptr, record);
+    ASSERT_NE(first, ImageLoader::kNoTicket);
+    EXPECT_TRUE(loader.isPending(first));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !delivered.empty(); }, 10000));
+    EXPECT_EQ(delivered, std::vector<QColor>{QColor(Qt::red)});
+    EXPECT_FALSE(loader.isPending(first));
+    EXPECT_EQ(loader.load(url("/red.png"), nullptr, record), ImageLoader::kNoTicket) << "from memory";
+    EXPECT_EQ(delivered.size(), 2u) << "at once";
+    EXPECT_EQ(loader.cachedImage(url("/red.png")).pixelColor(0, 0), QColor(Qt::red));
+
+    // Not an address to load: no ticket, no call.
+    for (const char* address : {"", "ftp://127.0.0.1/red.png", "file:///etc/hostname", "red.png", "http://"}) {
+        EXPECT_EQ(loader.load(QLatin1String(address), nullptr, record), ImageLoader::kNoTicket) << address;
+    }
+    // A failed load reaches its caller as a null picture and is not remembered.
+    delivered.clear();
+    loader.load(url("/nothing.png"), nullptr, record);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !delivered.empty(); }, 10000));
+    EXPECT_FALSE(delivered.front().isValid());
+    EXPECT_TRUE(loader.cachedImage(url("/nothing.png")).isNull());
+
+    // Cancelled, or its context gone: the picture still arrives in the disk cache, but nobody is
+    // called.
+    delivered.clear();
+    const ImageLoader::Ticket cancelled = loader.load(url("/RED.png"), nullptr, record);
+    loader.cancel(cancelled);
+    auto context = std::make_unique<QObject>();
+    loader.clearMemory();
+    loader.load(url("/red.png"), context.get(), record);
+    context.reset();
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return QFileInfo::exists(cache().cachePathForURLString(url("/RED.png"))); }, 10000));
+    testsupport::processEventsUntil([] { return false; }, 200);
+    EXPECT_TRUE(delivered.empty());
 }
 
 } // namespace

@@ -183,8 +183,20 @@ bool VXProductItemService::decodeReply(const VXResponseObject& reply, google::pr
     if (!data.isString()) {
         return fail(QStringLiteral("the reply carries no data"));
     }
+    return decodeMessage(data.toString(), message, error);
+}
+
+bool VXProductItemService::decodeMessage(const QString& base64, google::protobuf::MessageLite& message, QString* error)
+{
+    auto fail = [error](const QString& reason) {
+        if (error != nullptr) {
+            *error = reason;
+        }
+        return false;
+    };
+    // toLatin1() turns characters outside Latin-1 into '?', which the strict decoding refuses too.
     const QByteArray::FromBase64Result decoded =
-        QByteArray::fromBase64Encoding(data.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
         return fail(QStringLiteral("the reply's data is not Base64"));
     }

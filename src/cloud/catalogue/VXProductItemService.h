@@ -64,6 +64,9 @@ public:
     // Reads the reply message out of a successful reply ("error_code" 0 and "data" in Base64)
     // into `message`; false, with the reason in `error`, for anything else.
     static bool decodeReply(const VXResponseObject& reply, google::protobuf::MessageLite& message, QString* error);
+    // Reads a reply message from its Base64 text (standard alphabet, decoded strictly: anything
+    // outside it is refused) into `message`; false, with the reason in `error`, otherwise.
+    static bool decodeMessage(const QString& base64, google::protobuf::MessageLite& message, QString* error);
 
     // The application version sent with every call.
     static QString clientVersion();

@@ -1,5 +1,5 @@
 // A reply of the product-catalogue service: JSON whose "data" carries the Base64 of the home-page
-// message, read as the catalogue page reads it.
+// message, read as the catalogue page reads it; and the same bytes as the cached Base64 text.
 #include "cloud/catalogue/VXProductItemService.h"
 #include "cloud/proto/ProductItem.pb.h"
 #include "fuzz/support/FuzzCheck.h"
@@ -8,6 +8,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray body = fuzzsupport::toByteArray(data, size);
+    // The same bytes as the cached Base64 text the support centre reads back at start.
+    KESTROVA::KestrovaHomePageResp cached;
+    QString cacheError;
+    if (!VXProductItemService::decodeMessage(QString::fromUtf8(body), cached, &cacheError)) {
+        FUZZ_REQUIRE(!cacheError.isEmpty());
+    }
     const VXResponseObject reply{VXNetworkJSONObjectFromResponseObject(body), body};
     KESTROVA::KestrovaHomePageResp page;
     QString error;
