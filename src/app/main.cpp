@@ -23,6 +23,9 @@
 #include "shell/settings/VXSettingsViewController.h"
 #include "shell/startup/VXUpdaterUserDriver.h"
 #include "shell/window/VXMainWindow.h"
+#include "support/VXContactController.h"
+#include "support/VXProblemController.h"
+#include "support/VXSupportViewController.h"
 
 #include <QApplication>
 
@@ -37,6 +40,7 @@ static void registerHomePages(VXHomePages& pages, VXHomeServices& services, plat
     pages.registerPage(VXHomePages::Devices, [] { return new VXDeviceContainerController; });
     pages.registerPage(VXHomePages::MessageCenter, [] { return new VXMirraMessageCenterController; });
     pages.registerPage(VXHomePages::Account, [] { return new VXTesselLoginController; });
+    pages.registerPage(VXHomePages::Support, [] { return new VXSupportViewController(VXSupportServices::shared()); });
     pages.registerPage(VXHomePages::Settings, [updater] {
         return new VXSettingsViewController(VXSettingsServices{
             updater, [] { return ModeManager::manager().getModeState(); }, QStringLiteral(KESTROVA_VERSION), {}});
@@ -108,7 +112,11 @@ int main(int argc, char* argv[])
     delegate.applicationDidFinishLaunching();
     new VXHelpEntry(
         delegate.window(), [&delegate] { return delegate.mainController(); },
-        VXHelpServices{[] { return new VXNoDeviceView; }, {}, {}, &updater, {}});
+        VXHelpServices{[] { return new VXNoDeviceView; },
+                       [] { return new VXProblemController; },
+                       [] { return new VXContactController(VXSupportSettings::fromServiceSettings()); },
+                       &updater,
+                       {}});
 
     // Closing the window ends the application; observers hear about it once, before it goes.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,

@@ -8,6 +8,7 @@
 #include "platform/core/UserDefaults.h"
 #include "support/VXDeviceSuitItem.h"
 #include "support/VXDisplayItemView.h"
+#include "support/VXPlainLabel.h"
 #include "widgets/base/VXImageView.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
@@ -25,12 +26,8 @@ constexpr int kLoggedReplyCharacters = 200;
 
 QLabel* emptyStateLabel(const char* key, qreal fontSize, unsigned color, QWidget* parent)
 {
-    auto* label = new QLabel(VXLanguageManager::manager().localStringbyKey(QLatin1String(key)), parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(VXFont::systemFont(fontSize));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, VXColor::colorWithHex(color));
-    label->setPalette(palette);
+    auto* label =
+        new VXPlainLabel(VXLocalized(key), VXFont::systemFont(fontSize), VXColor::colorWithHex(color), parent);
     label->setAlignment(Qt::AlignHCenter);
     return label;
 }

@@ -129,6 +129,12 @@ void VXMirraTitleTabbar::layoutParts()
     }
 }
 
+void VXMirraTitleTabbar::setButtonsMargin(qreal margin)
+{
+    buttonsMargin_ = margin;
+    layoutParts();
+}
+
 void VXMirraTitleTabbar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

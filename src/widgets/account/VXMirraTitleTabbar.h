@@ -66,6 +66,8 @@ public:
     qreal fontSize() const { return fontSize_; }
     qreal leftInsert() const { return leftInsert_; }
     qreal buttonsMargin() const { return buttonsMargin_; }
+    // Moves the tabs closer together or further apart (a page that needs room at the bar's end).
+    void setButtonsMargin(qreal margin);
     qreal topInsert() const { return topInsert_; }
     QColor nomalColor() const { return nomalColor_; }
     QColor selectedColor() const { return selectedColor_; }

@@ -1,0 +1,54 @@
+#include "support/VXContactController.h"
+
+#include "foundation/language/VXLanguageManager.h"
+#include "foundation/log/VXLogger.h"
+#include "platform/browser/UrlOpener.h"
+#include "support/VXDarkPage.h"
+#include "support/VXPlainLabel.h"
+#include "widgets/button/VXCommitButton.h"
+#include "widgets/extensions/VXColor.h"
+#include "widgets/extensions/VXFont.h"
+
+#include <QLabel>
+
+VXContactController::VXContactController(VXSupportSettings settings, QWidget* parent)
+    : VXBaseViewController(parent), settings_(std::move(settings))
+{
+    loadView();
+}
+
+void VXContactController::loadView()
+{
+    setObjectName(QStringLiteral("contactPage"));
+    VXDarkPage::applyBackground(this);
+    emailLabel_ = new VXPlainLabel(VXLocalized("SupportEmail") + settings_.helpSupportEmail, VXFont::systemFont(16),
+                                   VXColor::colorWithHex(VXDarkPage::kAnswerColor), this);
+    emailLabel_->setAlignment(Qt::AlignCenter);
+    emailLabel_->setGeometry(QRect(QPoint(kLabelLeft, kLabelTop), emailLabel_->sizeHint()));
+    websiteButton_ = VXCommitButton::buttonWithText(
+        VXLocalized("OfficialWebsite"), [this](auto*) { more(); }, this);
+    websiteButton_->setObjectName(QStringLiteral("officialWebsiteButton"));
+    websiteButton_->setFont(VXFont::systemFont(18));
+    layoutParts();
+}
+
+void VXContactController::more()
+{
+    if (settings_.webSite.isEmpty()) {
+        VX_LOG_INFO("web site address not configured");
+        return;
+    }
+    (void)platform::UrlOpener::openURL(settings_.webSite); // the browser's own failure is not the page's concern
+}
+
+void VXContactController::resizeEvent(QResizeEvent* event)
+{
+    VXBaseViewController::resizeEvent(event);
+    layoutParts();
+}
+
+void VXContactController::layoutParts()
+{
+    websiteButton_->setGeometry((width() - kButtonWidth) / 2, height() - kButtonBottom - kButtonHeight, kButtonWidth,
+                                kButtonHeight);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "support/VXSupportSettings.h"
+
+#include <QList>
+#include <QWidget>
+
+class QLabel;
+class VXImageView;
+
+// The "ContactUs" tab of the support centre: three rows (telephone, web site, e-mail), each an
+// icon, a title and its value under the title. A value holding "https://" or "http://" is a link
+// that opens the maker's web site (whichever link it is); any other value is plain text. The
+// e-mail row reads "<Support_> <address>", a blank line, "<Sales_> <address>".
+//
+// Threads: main thread only.
+class VXMirraContactUsView : public QWidget {
+    Q_OBJECT
+public:
+    struct Row {
+        const char* icon;
+        const char* titleKey;
+        QString value;
+    };
+    static constexpr int kIconSize = 18;
+    static constexpr int kLeft = 24;
+    static constexpr int kFirstTop = 16;
+    static constexpr int kRowGap = 24;
+    static constexpr int kTitleGap = 7;
+    static constexpr int kValueGap = 16;
+
+    explicit VXMirraContactUsView(VXSupportSettings settings, QWidget* parent = nullptr);
+
+    // The three rows for the settings, top to bottom.
+    static QList<Row> rows(const VXSupportSettings& settings);
+    // Whether a value is shown as a link.
+    static bool isLink(const QString& value);
+
+    void setup();
+    void goOfficial();
+
+    // The value widget of each row: a VXButton for a link, a QLabel for text.
+    const QList<QWidget*>& valueViews() const { return values_; }
+    const QList<QLabel*>& titleLabels() const { return titles_; }
+
+private:
+    VXSupportSettings settings_;
+    QList<QLabel*> titles_;
+    QList<QWidget*> values_;
+};
