@@ -75,7 +75,7 @@ void VXDeviceManager::configHID()
     devices_.clear();
     hidTools_.setDelegate(this);
     // A failed open is logged by the HID tools; the USB side works on regardless.
-    (void)hidTools_.open(hidMatchingList());
+    (void)hidTools_.open(hidMatching());
 }
 
 void VXDeviceManager::configUSB()

@@ -131,13 +131,10 @@ const char* recordClassForType(std::uint64_t type)
     return devices::isProductType(type) ? devices::productRow(type).recordClass : nullptr;
 }
 
-QList<QVariantMap> hidMatchingList()
+std::vector<platform::HidManager::Matching> hidMatching()
 {
-    QList<QVariantMap> list;
-    auto add = [&list](std::uint16_t productId) {
-        list.append(
-            QVariantMap{{QStringLiteral("VendorID"), kVoctaVendorId}, {QStringLiteral("ProductID"), productId}});
-    };
+    std::vector<platform::HidManager::Matching> matching;
+    auto add = [&matching](std::uint16_t productId) { matching.push_back({kVoctaVendorId, productId}); };
     for (const ProductRow& row : devices::productTable()) {
         for (const ProductId& entry : row.hid) {
             add(entry.id);
@@ -149,6 +146,16 @@ QList<QVariantMap> hidMatchingList()
                 add(entry.id);
             }
         }
+    }
+    return matching;
+}
+
+QList<QVariantMap> hidMatchingList()
+{
+    QList<QVariantMap> list;
+    for (const platform::HidManager::Matching& entry : hidMatching()) {
+        list.append(
+            QVariantMap{{QStringLiteral("VendorID"), entry.vendorId}, {QStringLiteral("ProductID"), entry.productId}});
     }
     return list;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/core/ProductTable.h"
+#include "platform/hid/HidManager.h"
 
 #include <QList>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // The device-type tables of discovery, as views of the product table (ProductTable.h): which
 // product a connected device is, decided once at arrival from its vendor and product id, and
@@ -76,6 +78,8 @@ const char* recordClassForType(std::uint64_t type);
 // The 85 matching maps handed to HID discovery: {"VendorID": 0x328F, "ProductID": p}, the HID
 // ids of every row in type order, then the USB ids whose HID interface is matched too.
 QList<QVariantMap> hidMatchingList();
+// The same list in the HID layer's own typed form, which discovery uses.
+std::vector<platform::HidManager::Matching> hidMatching();
 
 // The type of a boot-mode camera whose customer memory names `storedProductId`; 0 for none.
 std::uint64_t typeOfBootModeProduct(std::uint16_t storedProductId);

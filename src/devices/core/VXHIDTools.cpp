@@ -32,14 +32,27 @@ void VXHIDTools::setDelegate(VXHIDToolsDelegate* delegate)
 
 bool VXHIDTools::open(const QList<QVariantMap>& matching)
 {
-    if (!manager_) {
-        return false;
-    }
     std::vector<platform::HidManager::Matching> entries;
     entries.reserve(static_cast<std::size_t>(matching.size()));
     for (const QVariantMap& map : matching) {
-        entries.push_back(
-            {map.value(QStringLiteral("VendorID")).toUInt(), map.value(QStringLiteral("ProductID")).toUInt()});
+        bool vendorRead = false;
+        bool productRead = false;
+        const std::uint32_t vendorId = map.value(QStringLiteral("VendorID")).toUInt(&vendorRead);
+        const std::uint32_t productId = map.value(QStringLiteral("ProductID")).toUInt(&productRead);
+        if (!vendorRead || !productRead) {
+            PLATFORM_LOG(platform::PlatformLogLevel::Error,
+                         QStringLiteral("HID matching entry without a numeric VendorID and ProductID left out"));
+            continue;
+        }
+        entries.push_back({vendorId, productId});
+    }
+    return open(entries);
+}
+
+bool VXHIDTools::open(const std::vector<platform::HidManager::Matching>& entries)
+{
+    if (!manager_) {
+        return false;
     }
 
     std::weak_ptr<State> weakState = state_;

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <vector>
 
 // Receives HID discovery events. All three run on the main thread.
 class VXHIDToolsDelegate {
@@ -41,8 +42,11 @@ public:
     VXHIDToolsDelegate* delegate() const;
     void setDelegate(VXHIDToolsDelegate* delegate);
 
-    // Starts discovery for the given maps, each with the numbers "VendorID" and "ProductID".
-    // False when the platform cannot watch HID devices (logged); nothing is reported then.
+    // Starts discovery for the given vendor and product ids. False when the platform cannot watch
+    // HID devices (logged); nothing is reported then.
+    bool open(const std::vector<platform::HidManager::Matching>& matching);
+    // The same for maps, each with the numbers "VendorID" and "ProductID"; a map without both
+    // (or with one that is no number) is left out, with a log line.
     bool open(const QList<QVariantMap>& matching);
     bool close();
 

@@ -543,8 +543,7 @@ void VXAudioMixer::setAllInputDeviceVolume(float volume)
     for (const InputDevice& input : *inputs) {
         for (std::uint32_t element : input.volumeElements) {
             // Each write on its own: a channel without a volume does not stop the others.
-            mixer.setAudioObject(input.id, inputAddress(kAudioDevicePropertyVolumeScalar, element), sizeof clamped,
-                                 &clamped);
+            mixer.setAudioObject(input.id, inputAddress(kAudioDevicePropertyVolumeScalar, element), clamped);
         }
         mixer.setInputDevice(input.id, !(clamped > 0.0f));
     }
@@ -701,14 +700,13 @@ VXAudioPropertyAddress VXAudioMixer::defaultInputDevicePropertyAddress() const
 
 bool VXAudioMixer::getInputDeviceMute(AudioObjectID audioObject)
 {
-    std::uint32_t muted = 0;
-    return getAudioObject(audioObject, mutePropertyAddress(), sizeof muted, &muted) && muted == 1;
+    return getAudioObject<std::uint32_t>(audioObject, mutePropertyAddress()) == 1u;
 }
 
 bool VXAudioMixer::setInputDevice(AudioObjectID audioObject, bool mute)
 {
     const std::uint32_t value = mute ? 1 : 0;
-    if (!setAudioObject(audioObject, mutePropertyAddress(), sizeof value, &value)) {
+    if (!setAudioObject(audioObject, mutePropertyAddress(), value)) {
         return false;
     }
     PLATFORM_LOG(platform::PlatformLogLevel::Info,

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 // System microphone volume and mute for the microphone-mute feature: the control button and its
@@ -98,6 +101,25 @@ public:
                         const void* data);
     bool getAudioObject(AudioObjectID audioObject, const VXAudioPropertyAddress& property, std::uint32_t dataSize,
                         void* data);
+    // Typed forms of the two above, for a property that holds one value: a volume (float), a mute
+    // flag or a device id (std::uint32_t), a name or uid (QString). No size to get wrong; nullopt
+    // where the pointer form answers false.
+    template <typename T>
+    bool setAudioObject(AudioObjectID audioObject, const VXAudioPropertyAddress& property, const T& value)
+    {
+        static_assert(isPropertyValue<T>(), "audio properties hold a float, a 32-bit number or a QString");
+        return setAudioObject(audioObject, property, sizeof value, &value);
+    }
+    template <typename T>
+    std::optional<T> getAudioObject(AudioObjectID audioObject, const VXAudioPropertyAddress& property)
+    {
+        static_assert(isPropertyValue<T>(), "audio properties hold a float, a 32-bit number or a QString");
+        T value{};
+        if (!getAudioObject(audioObject, property, sizeof value, &value)) {
+            return std::nullopt;
+        }
+        return value;
+    }
     VXAudioPropertyAddress mutePropertyAddress() const;
     VXAudioPropertyAddress defaultInputDevicePropertyAddress() const;
     bool getInputDeviceMute(AudioObjectID audioObject);
@@ -107,4 +129,11 @@ public:
     OSStatus listenInputDevice(AudioObjectID audioObject, const VXAudioListenerBlock& listenerBlock);
     // Removes the listener, then unmutes the device's input.
     OSStatus unlistenInputDevice(AudioObjectID audioObject, const VXAudioListenerBlock& listenerBlock);
+
+private:
+    template <typename T>
+    static constexpr bool isPropertyValue()
+    {
+        return std::is_same_v<T, float> || std::is_same_v<T, std::uint32_t> || std::is_same_v<T, QString>;
+    }
 };

@@ -1,6 +1,7 @@
 #include "SimulatedCameras.h"
 
 #include "camera/uvc/UVCUtil.h"
+#include "camera/uvc/UVCUtilCommand.h"
 #include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
@@ -334,4 +335,72 @@ TEST_F(FrontEndFixture, ACameraWithoutImageControlsWarnsButSucceeds)
         EXPECT_EQ(outcome.err, "WARNING:  no controls implemented by this device\n") << action;
     }
     EXPECT_TRUE(bare->requests().empty());
+}
+
+// The typed call the flashers use: the same commands without argument vectors, and the data
+// channel handed over for the call only.
+TEST_F(FrontEndFixture, TypedCallListsWritesReadsAndLengthsAndLeavesTheChannelAsItWas)
+{
+    std::vector<uvcutil::Device> cameras;
+    testsupport::StderrCapture err;
+    ASSERT_EQ(uvcutil::listDevices(&cameras), 0);
+    ASSERT_EQ(cameras.size(), 2u);
+    EXPECT_EQ(cameras[0].name, QStringLiteral("Conference Cam"));
+    EXPECT_EQ(cameras[0].locationId, 0x01230000u);
+    EXPECT_EQ(cameras[1].productId, 0x0761);
+
+    std::uint8_t start = 0xAA;
+    EXPECT_EQ(uvcutil::extensionCommand(0, uvcutil::Action::Write, "start", {&start, 1}, "170"), 0);
+    auto records = first->requests();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().value, 0x0100);
+    EXPECT_EQ(records.back().data, QByteArray("\xAA", 1));
+
+    first->setControl(kCommandUnit, 3, {QByteArray("\x01\x02", 2), {}, {}, {}, {}, std::nullopt});
+    std::uint8_t version[2] = {0, 0};
+    EXPECT_EQ(uvcutil::extensionCommand(0, uvcutil::Action::Read, "ver", version), 0);
+    EXPECT_EQ(version[0], 0x01);
+    EXPECT_EQ(version[1], 0x02);
+
+    second->setControl(kCommandUnit, 9, {QByteArray(), {}, {}, {}, {}, std::uint16_t{512}});
+    std::uint8_t length[2] = {0xFF, 0xFF};
+    EXPECT_EQ(uvcutil::extensionCommand(1, uvcutil::Action::Length, "packet_unit", length), 0);
+    EXPECT_EQ(length[0], 0x00);
+    EXPECT_EQ(length[1], 0x02);
+    EXPECT_EQ(_pEc_Data, nullptr);
+    EXPECT_EQ(_Ec_Data_Length, 0);
+}
+
+TEST_F(FrontEndFixture, TypedCallErrorsGiveTheFrontEndsCodes)
+{
+    struct Case {
+        const char* what;
+        std::size_t index;
+        uvcutil::Action action;
+        std::string control;
+        std::size_t dataLength;
+        int code;
+    };
+    const Case cases[] = {
+        {"index past the list", 5, uvcutil::Action::Write, "start", 1, 22},
+        {"no such control", 0, uvcutil::Action::Read, "nope", 2, 2},
+        {"read with no room", 0, uvcutil::Action::Read, "ver", 0, 13},
+        {"name holding '='", 0, uvcutil::Action::Write, "start=1", 1, 22},
+        {"no name", 0, uvcutil::Action::Read, "", 2, 22},
+        {"more than a transfer carries", 0, uvcutil::Action::Write, "start", 0x10000, 22},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> data(c.dataLength, 0);
+        testsupport::StderrCapture err;
+        EXPECT_EQ(uvcutil::extensionCommand(c.index, c.action, c.control, data), c.code) << c.what;
+        EXPECT_EQ(_pEc_Data, nullptr) << c.what;
+    }
+
+    bus->removeDevice(0x01230000);
+    bus->removeDevice(0x02100000);
+    std::vector<uvcutil::Device> cameras{uvcutil::Device{}};
+    testsupport::StderrCapture err;
+    EXPECT_EQ(uvcutil::listDevices(&cameras), 19);
+    EXPECT_TRUE(cameras.empty());
+    EXPECT_EQ(uvcutil::listDevices(nullptr), 22);
 }

@@ -195,6 +195,14 @@ TEST(DeviceTypes, MatchingListHoldsEveryHidProductAndTheFiveUsbServedOnes)
     }
     expected.insert({0x002C, 0x0044, 0x0049, 0x004E, 0x00EA});
     EXPECT_EQ(productIds, expected);
+
+    // The typed form discovery uses is the same list in the same order.
+    const std::vector<platform::HidManager::Matching> typed = hidMatching();
+    ASSERT_EQ(typed.size(), static_cast<std::size_t>(list.size()));
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        EXPECT_EQ(typed[i].vendorId, list[static_cast<qsizetype>(i)].value(QStringLiteral("VendorID")).toUInt());
+        EXPECT_EQ(typed[i].productId, list[static_cast<qsizetype>(i)].value(QStringLiteral("ProductID")).toUInt());
+    }
 }
 
 TEST(DeviceTypes, ProductsOfTheOtherApplication)

@@ -103,6 +103,41 @@ TEST_F(DiscoveryFixture, HidEventsArriveOnALaterTurnAndReportsInOrder)
     EXPECT_EQ(recorder.log.size(), 5u);
 }
 
+// The typed matching list and the map form find the same devices; a map that names no numeric
+// ids matches nothing rather than everything with id 0.
+TEST_F(DiscoveryFixture, TypedAndMapMatchingFindTheSameDevices)
+{
+    hidBackend->plug(hidInfo(QStringLiteral("ours")));
+    hidBackend->plug(hidInfo(QStringLiteral("other"), 0x2006));
+    hidBackend->plug(hidInfo(QStringLiteral("zero"), 0x0000));
+    struct Case {
+        const char* what;
+        std::function<bool(VXHIDTools&)> open;
+    };
+    const Case cases[] = {
+        {"typed",
+         [](VXHIDTools& tools) {
+             return tools.open(std::vector<platform::HidManager::Matching>{{0x328F, 0x2005}});
+         }},
+        {"maps, with malformed ones left out",
+         [](VXHIDTools& tools) {
+             return tools.open(QList<QVariantMap>{
+                 QVariantMap{{QStringLiteral("VendorID"), 0x328F}},
+                 QVariantMap{{QStringLiteral("VendorID"), QStringLiteral("ours")}, {QStringLiteral("ProductID"), 0}},
+                 QVariantMap{{QStringLiteral("VendorID"), 0x328F}, {QStringLiteral("ProductID"), 0x2005}}});
+         }},
+    };
+    for (const Case& c : cases) {
+        recorder.log.clear();
+        VXHIDTools tools(hidBackend);
+        tools.setDelegate(&recorder);
+        ASSERT_TRUE(c.open(tools)) << c.what;
+        testsupport::processPendingEvents();
+        EXPECT_EQ(recorder.log, std::vector<QString>{QStringLiteral("hid+ ours")}) << c.what;
+        tools.close();
+    }
+}
+
 TEST_F(DiscoveryFixture, FailedHidManagerOpenReportsNothing)
 {
     hidBackend->setOpenFails(true);

@@ -273,6 +273,31 @@ TEST_F(VXAudioMixerTest, PropertyAccessAndItsErrors)
     EXPECT_TRUE(mixer.getAudioObject(kAudioObjectSystemObject, mixer.defaultInputDevicePropertyAddress(),
                                      sizeof defaultInput, &defaultInput));
     EXPECT_EQ(defaultInput, mic);
+
+    // The typed forms read and write the same properties, with no size to get wrong.
+    const auto volume = [](std::uint32_t element) {
+        return VXAudioPropertyAddress{kAudioDevicePropertyVolumeScalar, kAudioDevicePropertyScopeInput, element};
+    };
+
+    EXPECT_EQ(mixer.getAudioObject<QString>(mic, {kAudioDevicePropertyDeviceUID, kAudioDevicePropertyScopeInput,
+                                                  kAudioObjectPropertyElementMain}),
+              QStringLiteral("mic"));
+    EXPECT_EQ(mixer.getAudioObject<std::uint32_t>(kAudioObjectSystemObject, mixer.defaultInputDevicePropertyAddress()),
+              mic);
+
+    EXPECT_TRUE(mixer.setAudioObject(mic, volume(2), 0.25f));
+    EXPECT_NEAR(source(QStringLiteral("mic")).channelVolumes[1], 0.25f, 1e-4);
+    const std::optional<float> read = mixer.getAudioObject<float>(mic, volume(2));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_NEAR(*read, 0.25f, 1e-4);
+    EXPECT_FALSE(mixer.setAudioObject(mic, volume(3), 0.25f)) << "no third channel";
+    EXPECT_EQ(mixer.getAudioObject<float>(mic, volume(3)), std::nullopt);
+
+    EXPECT_TRUE(mixer.setAudioObject(mic, mixer.mutePropertyAddress(), std::uint32_t{0})); // muted above
+    EXPECT_FALSE(source(QStringLiteral("mic")).muted);
+    EXPECT_EQ(mixer.getAudioObject<std::uint32_t>(mic, mixer.mutePropertyAddress()), 0u);
+    EXPECT_EQ(mixer.getAudioObject<std::uint32_t>(speakers, mixer.mutePropertyAddress()), std::nullopt)
+        << "a speaker has no input mute";
 }
 
 TEST_F(VXAudioMixerTest, ListenerHearsChangesFromOtherClientsUntilRemoved)
