@@ -1,6 +1,8 @@
 // The main() of every Qt-side test binary: a QApplication on the main thread (offscreen unless
-// the environment says otherwise) and GoogleTest, with a fresh application context for every test.
+// the environment says otherwise) and GoogleTest, with a fresh application context for every test,
+// a temporary home for the whole run and the machine's language fixed.
 #include "platform/core/AppContext.h"
+#include "support/Sandbox.h"
 
 #include <QApplication>
 
@@ -38,9 +40,17 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // Where a test leaves the language to the system, the system's is the one every machine has
+    // (its texts are the English ones): no assertion depends on where the tests run.
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("LANG", "C.UTF-8");
+    qunsetenv("LANGUAGE");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     QApplication::setOrganizationName(QStringLiteral("Kestrova"));
+    // What a test writes outside a sandbox of its own (a log line of a record released after its
+    // sandbox went) lands in this one, never in the home of whoever runs the tests.
+    const testsupport::Sandbox processHome;
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ContextPerTest);
     return RUN_ALL_TESTS();

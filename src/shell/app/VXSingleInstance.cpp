@@ -3,11 +3,13 @@
 #include "foundation/log/VXLogger.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QStandardPaths>
 
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -26,11 +28,23 @@ VXSingleInstance::~VXSingleInstance() = default;
 
 QString VXSingleInstance::defaultSocketPath()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
-        folder = QDir::tempPath();
+    const QString name = QStringLiteral("/kestrova-%1.socket").arg(::getuid());
+    // The runtime folder (the user's own), else the temporary folder, else /tmp: a folder whose
+    // path leaves no room for the name in a socket address (a long TMPDIR) is passed over, since
+    // nothing could listen there.
+    const QString folders[] = {QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), QDir::tempPath()};
+    for (const QString& folder : folders) {
+        if (!folder.isEmpty() && fitsSocketAddress(folder + name)) {
+            return folder + name;
+        }
     }
-    return folder + QStringLiteral("/kestrova-%1.socket").arg(::getuid());
+    return QStringLiteral("/tmp") + name;
+}
+
+bool VXSingleInstance::fitsSocketAddress(const QString& path)
+{
+    // The address holds the path and its terminating zero.
+    return static_cast<std::size_t>(QFile::encodeName(path).size()) < sizeof(sockaddr_un::sun_path);
 }
 
 bool VXSingleInstance::isListening() const

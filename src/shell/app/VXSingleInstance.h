@@ -33,7 +33,11 @@ public:
     bool isListening() const;
     QString socketPath() const { return socketPath_; }
 
+    // "kestrova-<user id>.socket" in the runtime folder, or in a shorter one where its path would
+    // not fit a socket address.
     static QString defaultSocketPath();
+    // Whether a local socket can listen at `path` (its length fits the address).
+    static bool fitsSocketAddress(const QString& path);
 
 private:
     void listen();

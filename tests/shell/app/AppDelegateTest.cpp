@@ -20,11 +20,13 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -254,8 +256,10 @@ namespace {
 
 TEST(VXSingleInstanceTest, ASecondStartHandsOverToTheRunningOneAndAStaleSocketIsTakenOver)
 {
-    testsupport::Sandbox sandbox;
-    const QString path = sandbox.path(QStringLiteral("kestrova-test.socket"));
+    // A folder short enough for a socket address whatever TMPDIR is.
+    QTemporaryDir socketFolder(QStringLiteral("/tmp/kestrova-test-XXXXXX"));
+    ASSERT_TRUE(socketFolder.isValid());
+    const QString path = socketFolder.path() + QStringLiteral("/instance.socket");
     int reopened = 0;
     {
         VXSingleInstance first(path);
@@ -293,6 +297,45 @@ TEST(VXSingleInstanceTest, ASecondStartHandsOverToTheRunningOneAndAStaleSocketIs
     VXSingleInstance next(path);
     EXPECT_FALSE(next.handOverToRunningInstance());
     EXPECT_TRUE(next.isListening());
+}
+
+// A runtime or temporary folder too long for a socket address is passed over for a shorter one,
+// where the program can listen.
+TEST(VXSingleInstanceTest, TheDefaultSocketFitsASocketAddressWhateverTheFolders)
+{
+    testsupport::Sandbox sandbox;
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    const QString shortFolder = QStringLiteral("/tmp");
+    QTemporaryDir shortRuntime(QStringLiteral("/tmp/kestrova-run-XXXXXX")); // private to the user, as Qt wants
+    ASSERT_TRUE(shortRuntime.isValid());
+    const QString longFolder = sandbox.path(QString(120, QLatin1Char('d')));
+    ASSERT_TRUE(QDir().mkpath(longFolder));
+    QFile::setPermissions(longFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString name = QStringLiteral("/kestrova-%1.socket").arg(::getuid());
+    struct Case {
+        QString runtime;
+        QString temporary;
+        QString expected;
+    };
+    const Case cases[] = {
+        {shortRuntime.path(), longFolder, shortRuntime.path() + name},
+        {longFolder, shortFolder, shortFolder + name},
+        {longFolder, longFolder, QStringLiteral("/tmp") + name},
+    };
+    for (const Case& c : cases) {
+        qputenv("XDG_RUNTIME_DIR", c.runtime.toUtf8());
+        qputenv("TMPDIR", c.temporary.toUtf8());
+        const QString path = VXSingleInstance::defaultSocketPath();
+        EXPECT_EQ(path, c.expected);
+        EXPECT_TRUE(VXSingleInstance::fitsSocketAddress(path));
+    }
+    EXPECT_FALSE(VXSingleInstance::fitsSocketAddress(longFolder + name));
+    if (hadTemp) {
+        qputenv("TMPDIR", savedTemp);
+    } else {
+        qunsetenv("TMPDIR");
+    }
 }
 
 } // namespace
