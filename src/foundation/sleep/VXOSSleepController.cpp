@@ -1,5 +1,6 @@
 #include "foundation/sleep/VXOSSleepController.h"
 
+#include "platform/core/AppContext.h"
 #include "platform/core/PlatformLog.h"
 #include "platform/power/PowerInhibitor.h"
 
@@ -7,8 +8,9 @@
 
 VXOSSleepController& VXOSSleepController::manager()
 {
-    static VXOSSleepController controller;
-    return controller;
+    // One per application, like the power inhibitor its inhibition belongs to.
+    return *platform::AppContext::current().get<VXOSSleepController>(
+        [] { return std::shared_ptr<VXOSSleepController>(new VXOSSleepController); });
 }
 
 void VXOSSleepController::disableSleep()

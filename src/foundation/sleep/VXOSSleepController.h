@@ -18,6 +18,7 @@ inline constexpr char kVXSleepAssertionName[] = "Keep runing...";
 // Threads: called from the main thread and from the upgrade views' queues; calls are serialised.
 class VXOSSleepController {
 public:
+    // The application's controller (platform::AppContext).
     static VXOSSleepController& manager();
 
     void disableSleep();

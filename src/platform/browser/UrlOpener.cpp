@@ -1,5 +1,6 @@
 #include "platform/browser/UrlOpener.h"
 
+#include "platform/core/AppContext.h"
 #include "platform/core/PlatformLog.h"
 
 #include <QDesktopServices>
@@ -9,11 +10,15 @@
 namespace platform {
 namespace {
 
-std::mutex handlerMutex;
-UrlOpener::Handler& testHandler()
+// The handler a test installed, one per application context.
+struct InstalledHandler {
+    std::mutex mutex;
+    UrlOpener::Handler handler;
+};
+
+std::shared_ptr<InstalledHandler> installedHandler()
 {
-    static UrlOpener::Handler handler;
-    return handler;
+    return AppContext::current().get<InstalledHandler>([] { return std::make_shared<InstalledHandler>(); });
 }
 
 } // namespace
@@ -36,8 +41,9 @@ bool UrlOpener::openURL(const QUrl& url)
     }
     Handler handler;
     {
-        std::lock_guard lock(handlerMutex);
-        handler = testHandler();
+        const std::shared_ptr<InstalledHandler> installed = installedHandler();
+        std::lock_guard lock(installed->mutex);
+        handler = installed->handler;
     }
     if (handler) {
         return handler(url);
@@ -47,8 +53,9 @@ bool UrlOpener::openURL(const QUrl& url)
 
 void UrlOpener::setHandlerForTesting(Handler handler)
 {
-    std::lock_guard lock(handlerMutex);
-    testHandler() = std::move(handler);
+    const std::shared_ptr<InstalledHandler> installed = installedHandler();
+    std::lock_guard lock(installed->mutex);
+    installed->handler = std::move(handler);
 }
 
 } // namespace platform

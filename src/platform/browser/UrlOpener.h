@@ -24,8 +24,8 @@ public:
     static bool openURL(const QUrl& url);
     static bool openURL(const QString& text) { return openURL(QUrl(text)); }
 
-    // Tests replace what "opening" does (nothing reaches a browser); an empty handler restores
-    // the system's default handler.
+    // Tests replace what "opening" does (nothing reaches a browser) for the current application
+    // context; an empty handler restores the system's default handler.
     static void setHandlerForTesting(Handler handler);
 };
 
