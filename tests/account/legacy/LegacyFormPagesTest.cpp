@@ -12,7 +12,10 @@
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXCommitButton.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 
 namespace legacytest {
 namespace {
@@ -73,6 +76,31 @@ TEST_F(LegacyLoginTest, SignsInStoresTheUserAndShowsThePersonalPage)
     EXPECT_TRUE(stored.contains("kay@example.com"));
     EXPECT_FALSE(stored.contains("my secret"));
     EXPECT_FALSE(stored.contains("tok-42"));
+}
+
+TEST_F(LegacyLoginTest, EntriesTakeRomanInputOnly)
+{
+    showContainer();
+    const QList<TesselTextField*> entries = {container->loginPage()->accountValueField(),
+                                             container->loginPage()->passwordValueField(),
+                                             container->registrationPage()->accountValueField(),
+                                             container->registrationPage()->codeValueField(),
+                                             container->resetPage()->pswTextField(),
+                                             container->resetPage()->pwsAgTextField()};
+    for (TesselTextField* entry : entries) {
+        SCOPED_TRACE(entry->objectName().toStdString());
+        EXPECT_TRUE(entry->inputMethodHints().testFlag(Qt::ImhLatinOnly));
+        entry->setText(QString());
+        QTest::keyClicks(entry, QStringLiteral("ka"));
+        // What an input method of another script commits, and a key that types such a character.
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("\u4E2D\u6587"));
+        QApplication::sendEvent(entry, &commit);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u3042"));
+        QApplication::sendEvent(entry, &press);
+        QTest::keyClicks(entry, QStringLiteral("y"));
+        EXPECT_EQ(entry->text(), QStringLiteral("kay"));
+    }
 }
 
 TEST_F(LegacyLoginTest, FailedChecksSendNothing)

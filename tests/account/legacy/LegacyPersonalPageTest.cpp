@@ -5,6 +5,7 @@
 
 #include "widgets/Screenshot.h"
 #include "widgets/button/VXButton.h"
+#include "widgets/extensions/VXImage.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -68,6 +69,53 @@ TEST_F(LegacyPersonalTest, ShowsTheAvatarFromTheServiceAndTheNameAsPlainText)
     container->setSelectedIndex(0);
     container->setSelectedIndex(3);
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return callsTo("getAvatar") == before + 1; }));
+}
+
+TEST_F(LegacyPersonalTest, UnusableAvatarsKeepThePlaceholder)
+{
+    signIn();
+    const QString brokenPath = QStringLiteral("/pictures/broken");
+    const QString missingPath = QStringLiteral("/pictures/missing");
+    service.server().route("GET", brokenPath, TestHttpServer::Response::with(200, "not a picture", "image/png"));
+    const QString broken = service.server().baseUrl() + brokenPath;
+    const struct {
+        const char* name;
+        QJsonObject body;
+        QString picturePath; // what the page then downloads, if anything
+    } cases[] = {
+        {"no address", QJsonObject{}, QString()},
+        {"address of no picture", QJsonObject{{QStringLiteral("avatarUrl"), broken}}, brokenPath},
+        {"address of nothing", QJsonObject{{QStringLiteral("avatarUrl"), service.server().baseUrl() + missingPath}},
+         missingPath},
+    };
+    VXPersonalController* page = showPersonal();
+    const QImage placeholder =
+        VXImage::imageNamed(QLatin1String(VXPersonalController::kAvatarImage), QSizeF(80, 80)).toImage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A picture is on the button when the page comes back.
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return avatarCentre(page) == QColor(Qt::green); }));
+        service.scriptReply(endpoint("getAvatar"), LoopbackAccountService::envelope(200, c.body));
+        const int avatars = callsTo("getAvatar");
+        const int pictures = c.picturePath.isEmpty() ? 0 : service.server().requestCount(c.picturePath);
+        container->setSelectedIndex(0);
+        container->setSelectedIndex(3);
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return callsTo("getAvatar") > avatars; }));
+        // The reply puts the placeholder up while the picture loads.
+        ASSERT_TRUE(
+            testsupport::processEventsUntil([&] { return page->imageBtn()->image().toImage() == placeholder; }));
+        if (!c.picturePath.isEmpty()) {
+            ASSERT_TRUE(testsupport::processEventsUntil(
+                [&] { return service.server().requestCount(c.picturePath) > pictures; }));
+        }
+        testsupport::processPendingEvents();
+        EXPECT_EQ(page->imageBtn()->image().toImage(), placeholder);
+        EXPECT_TRUE(toasts.isEmpty());
+        // The good picture again, for the next case.
+        service.serveAvatarPicture(picture(Qt::green));
+        container->setSelectedIndex(0);
+        container->setSelectedIndex(3);
+    }
 }
 
 TEST_F(LegacyPersonalTest, WithoutUserIdNothingIsAskedAndLogOutStillShowsTheLogin)
