@@ -155,9 +155,9 @@ void VXLegacyAccountPage::showProgressOverlay()
     VXProgressHUD::showHUDAddedTo(this, true);
 }
 
-void VXLegacyAccountPage::hideProgressOverlay()
+void VXLegacyAccountPage::hideProgressOverlay(bool animated)
 {
-    VXProgressHUD::hideHUDForView(this, false);
+    VXProgressHUD::hideHUDForView(this, animated);
 }
 
 VXBusiness::Success VXLegacyAccountPage::whenReplied(std::function<void(const Reply& reply)> handler)

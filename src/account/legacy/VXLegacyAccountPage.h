@@ -76,7 +76,7 @@ protected:
     static std::int64_t returnToTab(const VXLegacyAccountServices& services, std::int64_t fromTabIndex);
 
     void showProgressOverlay();
-    void hideProgressOverlay();
+    void hideProgressOverlay(bool animated = false);
 
     // A service call's outcome, delivered only while the page still exists: the reply's code and
     // body, or no reply.

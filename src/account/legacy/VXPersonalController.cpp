@@ -153,7 +153,8 @@ void VXPersonalController::buttonPressed()
             return;
         }
         if (path.isEmpty() || QFileInfo(path).isDir()) {
-            page->endAvatarChange();
+            // Nothing to upload: the overlay fades out.
+            page->endAvatarChange(true);
             return;
         }
         page->uploadAvatar(path);
@@ -190,8 +191,8 @@ void VXPersonalController::uploadAvatar(const QString& path)
                                        }));
 }
 
-void VXPersonalController::endAvatarChange()
+void VXPersonalController::endAvatarChange(bool animated)
 {
-    hideProgressOverlay();
+    hideProgressOverlay(animated);
     imageBtn_->setEnabled(true);
 }

@@ -50,7 +50,7 @@ protected:
 private:
     void showAvatarFrom(const QString& url);
     void uploadAvatar(const QString& path);
-    void endAvatarChange();
+    void endAvatarChange(bool animated = false);
 
     std::int64_t fromTabIndex_ = 0;
     VXButton* imageBtn_ = nullptr;
