@@ -148,6 +148,52 @@ StepResult FlashSession::waitForReport(const std::function<bool(const QByteArray
     }
 }
 
+StepResult FlashSession::askDevice(const std::shared_ptr<VXHIDDevice>& other,
+                                   const std::function<int(VXHIDDevice&)>& send,
+                                   const std::function<bool(const QByteArray&)>& matches, std::int64_t timeoutMs,
+                                   QByteArray* reply)
+{
+    if (!other) return StepResult::failed(QStringLiteral("there is no device to ask"));
+    UpdateRunState& state = *state_;
+    {
+        std::lock_guard lock(state.mutex);
+        state.otherReports.clear();
+    }
+    std::weak_ptr<UpdateRunState> weak = state_;
+    devices::DeviceListener listener;
+    listener.report = [weak](const QByteArray& report) {
+        auto self = weak.lock();
+        if (!self) return;
+        {
+            std::lock_guard lock(self->mutex);
+            self->otherReports.push_back(report);
+        }
+        self->changed.notify_all();
+    };
+    // Ends before this returns; a delivery already under way only reaches the state above.
+    devices::DeviceSubscription subscription = other->events().subscribe(std::move(listener));
+    if (send(*other) != 0) return StepResult::failed(QStringLiteral("the request was not written"));
+
+    const std::int64_t deadline = state.clock->nowMs() + timeoutMs;
+    Wake deadlineWake(state);
+    deadlineWake.at(deadline);
+    std::unique_lock lock(state.mutex);
+    for (;;) {
+        while (!state.otherReports.empty()) {
+            QByteArray next = std::move(state.otherReports.front());
+            state.otherReports.pop_front();
+            if (matches(next)) {
+                if (reply) *reply = std::move(next);
+                return StepResult::done();
+            }
+        }
+        if (state.stop != StopReason::None) return state.stopResultLocked();
+        if (state.clock->nowMs() >= deadline)
+            return StepResult::failed(QStringLiteral("no reply within %1 ms").arg(timeoutMs));
+        state.changed.wait(lock);
+    }
+}
+
 void FlashSession::expectRemoval()
 {
     std::lock_guard lock(state_->mutex);

@@ -72,6 +72,13 @@ public:
     StepResult waitForReport(const std::function<bool(const QByteArray&)>& matches, std::int64_t timeoutMs,
                              QByteArray* report, std::int64_t resendEveryMs, const std::function<bool()>& resend);
 
+    // Asks another device than the one being flashed (a candidate for its return, in a family's
+    // identityOf) and waits for its reply: `send` writes the request, the first report of that
+    // device that `matches` is the reply. Fails after `timeoutMs`.
+    StepResult askDevice(const std::shared_ptr<VXHIDDevice>& other, const std::function<int(VXHIDDevice&)>& send,
+                         const std::function<bool(const QByteArray&)>& matches, std::int64_t timeoutMs,
+                         QByteArray* reply);
+
     // The next removal of the device is expected (the step ordered the reset itself).
     void expectRemoval();
     // True once the device has left (expectedly) and not come back yet.

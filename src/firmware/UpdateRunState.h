@@ -49,6 +49,7 @@ public:
     std::condition_variable changed;
     VXUSBDevicePtr device;
     std::deque<QByteArray> reports;
+    std::deque<QByteArray> otherReports; // replies of a device asked with askDevice()
     std::deque<VXUSBDevicePtr> arrivals;
     bool gone = false;
     bool removalExpected = false;

@@ -9,6 +9,7 @@
 #include "support/sim/SimEnvironment.h"
 
 #include <memory>
+#include <type_traits>
 
 namespace firmwaretest {
 
@@ -30,7 +31,11 @@ public:
     {
         platform::PowerInhibitor::setInstance(inhibitor);
         identity.productId = devices::productRow(deviceType).hid.begin()->id;
-        device = std::make_unique<Simulator>(world.hid, world.usb, identity);
+        if constexpr (std::is_constructible_v<Simulator, std::shared_ptr<platform::SimHidManager>,
+                                              std::shared_ptr<platform::SimUsbWatcher>, sim::SimIdentity>)
+            device = std::make_unique<Simulator>(world.hid, world.usb, identity);
+        else
+            device = std::make_unique<Simulator>(world.hid, world.usb, Simulator::Model::Full, identity);
         device->plug();
         world.startManager();
         world.settle();

@@ -153,6 +153,8 @@ inline constexpr std::uint32_t kControlButton = 1u << 5;
 inline constexpr std::uint32_t kEndReplyIgnored = 1u << 6;
 // A camera that says within 5 s of the last firmware packet that it erases its flash.
 inline constexpr std::uint32_t kEraseNoticeWait = 1u << 7;
+// A speakerphone that has no UUID reply: after its restart it is recognised by its MAC address.
+inline constexpr std::uint32_t kNamedByMac = 1u << 8;
 } // namespace ProductFlag
 
 struct ProductRow {

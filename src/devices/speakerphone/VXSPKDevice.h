@@ -2,6 +2,7 @@
 
 #include "devices/core/GuardedValue.h"
 #include "devices/core/VXHIDDevice.h"
+#include "devices/report/FirmwareStream.h"
 
 #include <QByteArray>
 #include <QString>
@@ -113,6 +114,8 @@ public:
     int writeToSend4KFirmware(const QString& path, std::int64_t type, std::int32_t offset, std::int32_t sequence);
     // The whole file; -1 for a missing or empty file, a failed write or a read error.
     int writeFile(const QString& path);
+    // The shape writeFile() streams in.
+    static report::FirmwareStreamShape streamShape();
     // One packet of at most 244 bytes from `seek`; -1 for a missing file or a longer slice.
     int sendOTAFile(const QString& path, std::int64_t seek, std::int64_t length, std::int64_t sequence);
 

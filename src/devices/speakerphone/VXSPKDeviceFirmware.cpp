@@ -144,18 +144,22 @@ int VXSPKDevice::writeToSend4KFirmware(const QString& path, std::int64_t type, s
     return failed ? -1 : next;
 }
 
+report::FirmwareStreamShape VXSPKDevice::streamShape()
+{
+    return {.packetSize = kStreamPacketSize,
+            .packetType = kStreamedPacket,
+            .pieceBytes = kStreamPieceBytes,
+            .crcOffset = kStreamCrcOffset,
+            .crcKind = report::Crc16Kind::Usb,
+            .featureReport = true,
+            .pauseUs = kStreamPauseUs,
+            .prefix = report::PiecePrefix::None};
+}
+
 int VXSPKDevice::writeFile(const QString& path)
 {
-    const report::FirmwareStreamShape shape{.packetSize = kStreamPacketSize,
-                                            .packetType = kStreamedPacket,
-                                            .pieceBytes = kStreamPieceBytes,
-                                            .crcOffset = kStreamCrcOffset,
-                                            .crcKind = report::Crc16Kind::Usb,
-                                            .featureReport = true,
-                                            .pauseUs = kStreamPauseUs,
-                                            .prefix = report::PiecePrefix::None};
-    const report::FirmwareStreamResult streamed =
-        report::streamFirmware(path, shape, [this](const QByteArray& packet) { return sendFeatureData(packet); });
+    const report::FirmwareStreamResult streamed = report::streamFirmware(
+        path, streamShape(), [this](const QByteArray& packet) { return sendFeatureData(packet); });
     if (!streamed.error.isEmpty())
         VX_LOG_ERROR("firmware stream of %s: %s", qUtf8Printable(path), qUtf8Printable(streamed.error));
     return streamed.result;
