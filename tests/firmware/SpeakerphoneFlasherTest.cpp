@@ -46,8 +46,14 @@ public:
             main_ += request.bytes.mid(9, length);
             sequences_.push_back(report::readBe32(request.bytes, 3).value_or(0));
             if (sequences_.size() == holdAfterSlices) return sim::Replies{};
-            if (main_.size() < mainBytes_) return sim::Replies{dataRequest(static_cast<int>(main_.size()))};
-            return sim::Replies{report::report7Set(3, 3, sim::bytesOf({0x20, 0}))};
+            sim::Replies replies;
+            if (progressAfterFirst && sequences_.size() == 1)
+                replies.push_back(report::report7Set(3, 2, sim::bytesOf({0, 40})));
+            if (main_.size() < mainBytes_)
+                replies.push_back(dataRequest(static_cast<int>(main_.size())));
+            else
+                replies.push_back(report::report7Set(3, 3, sim::bytesOf({mainEndStatus, 0})));
+            return replies;
         });
         device.respond(7, 3, 5, [this](const sim::SimRequest&) {
             return sim::Replies{report::report7Set(3, 2, sim::bytesOf({0, 100})),
@@ -71,6 +77,8 @@ public:
     bool mainEnded() const { return main().size() >= mainBytes_; }
 
     std::uint8_t btStatus = 0x20;
+    std::uint8_t mainEndStatus = 0x20;
+    bool progressAfterFirst = false; // the device tells 40 % of its own after the first slice
     bool silent_ = false;
     std::size_t holdAfterSlices = 0; // > 0: asks for no more slices after this many
 
@@ -188,6 +196,35 @@ TEST_F(SpeakerphoneFlasherTest, FailuresOfTheDeviceEndTheRun)
             return !log.results.empty();
         }));
         EXPECT_EQ(log.results[0].message, QString::fromLatin1(c.message));
+    }
+}
+
+TEST_F(SpeakerphoneFlasherTest, TheQ10EndsWithItsOnlyPartAndMayRestartAfterIt)
+{
+    constexpr std::uint64_t kQ10 = 62;
+    for (std::uint8_t status : {std::uint8_t{0x20}, std::uint8_t{0x21}}) {
+        SCOPED_TRACE(status);
+        Speakerphone speakerphone(kQ10);
+        UpgradeScript script(*speakerphone.device, 600, {}, {});
+        script.mainEndStatus = status;
+        script.progressAfterFirst = true;
+        const QByteArray main = sim::patternBytes(600);
+        RunLog log;
+        firmware::UpdateRun run =
+            speakerphone.engine->start(firmware::q10Flasher(files.write(main)), speakerphone.record, log.listener());
+        ASSERT_TRUE(speakerphone.runUntil([&] { return !log.results.empty(); }));
+        EXPECT_EQ(script.main(), main);
+        // Its own 40 % after the first slice, then the slices it asked for; not halved.
+        EXPECT_EQ(log.progress, (std::vector<int>{40, 81, 100}));
+        if (status == 0x20) {
+            EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+        } else {
+            EXPECT_EQ(log.results[0].message,
+                      QStringLiteral("write (main firmware): the device refused the firmware (status 0x21)"));
+        }
+        speakerphone.unplug(); // its restart after the verdict changes nothing
+        testsupport::processPendingEvents();
+        EXPECT_EQ(log.results.size(), 1u);
     }
 }
 

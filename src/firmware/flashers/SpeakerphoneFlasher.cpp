@@ -54,12 +54,14 @@ bool namedByMac(std::uint64_t deviceType)
 
 // What the run's steps share.
 struct RunData {
-    int shownOffset = 0; // 0 in the main part, 50 in the Bluetooth part
+    bool twoParts = true; // else the main part is the whole upgrade
+    int shownOffset = 0;  // 0 in the main part, 50 in the Bluetooth part
 };
 
 void showPartProgress(FlashSession& session, const RunData& data, int percent)
 {
-    session.progress(data.shownOffset + std::clamp(percent, 0, 100) / 2);
+    const int clamped = std::clamp(percent, 0, 100);
+    session.progress(data.twoParts ? data.shownOffset + clamped / 2 : clamped);
 }
 
 // The identity the device's UUID reply (the whole report) or MAC reply gives it.
@@ -124,6 +126,13 @@ StepResult mainFirmware(FlashSession& session, const QString& path, RunData& dat
         if (is(report, kUpgradeGroup, kPartProgress)) {
             showPartProgress(session, data, at(report, 8));
         } else if (is(report, kUpgradeGroup, kPartEnded)) {
+            if (!data.twoParts) {
+                // The end of the only part is the verdict; the device restarts after it.
+                session.expectRemoval();
+                if (at(report, 7) == kAccepted) return StepResult::done();
+                return StepResult::failed(QStringLiteral("the device refused the firmware (status 0x%1)")
+                                              .arg(at(report, 7), 2, 16, QLatin1Char('0')));
+            }
             // Only the main part's successful end leads on; the device restarts now.
             if (at(report, 8) == kMainPart && at(report, 7) == kAccepted) {
                 session.expectRemoval();
@@ -240,6 +249,22 @@ Flasher speakerphoneFlasher(std::uint64_t deviceType, const QString& mainPath, c
     bt.idleTimeoutMs = 5000;
     Step done = makeStep(Phase::Write, "finish", [data](FlashSession& session) { return finish(session, *data); });
     flasher.steps = {check, startMain, main, back, startBt, bt, done};
+    return flasher;
+}
+
+Flasher q10Flasher(const QString& mainPath)
+{
+    auto data = std::make_shared<RunData>();
+    data->twoParts = false;
+    Flasher flasher;
+    flasher.name = QStringLiteral("Q10");
+    Step check = makeStep(Phase::Check, "file", [mainPath](FlashSession&) { return checkImage(mainPath, {}); });
+    Step startMain = makeStep(Phase::Prepare, "start main",
+                              [mainPath](FlashSession& session) { return startPart(session, kMainPart, mainPath); });
+    startMain.cancellable = true;
+    Step main = makeStep(Phase::Write, "main firmware",
+                         [mainPath, data](FlashSession& session) { return mainFirmware(session, mainPath, *data); });
+    flasher.steps = {check, startMain, main};
     return flasher;
 }
 

@@ -26,4 +26,8 @@ namespace firmware {
 // percentages (3/2) and the slices it asked for.
 Flasher speakerphoneFlasher(std::uint64_t deviceType, const QString& mainPath, const QString& bluetoothPath);
 
+// The single-part form of the Q10: the main firmware only, pulled the same way, with progress
+// 0 to 100 %; the end of the part (3/3, whatever its part byte) is the verdict.
+Flasher q10Flasher(const QString& mainPath);
+
 } // namespace firmware
