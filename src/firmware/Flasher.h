@@ -3,12 +3,15 @@
 #include "devices/core/VXUSBDevice.h"
 #include "firmware/UpdateResult.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
+
+class VXHIDDevice;
 
 namespace firmware {
 
@@ -78,6 +81,9 @@ struct Flasher {
     QString name;
     std::vector<Step> steps;
     SameDeviceRule sameDevice;
+    // Optional: sees each report of the device as it arrives, on the main thread, before any step
+    // does: flow control that must act while a step is busy writing (a device asking for a pause).
+    std::function<void(VXHIDDevice& device, const QByteArray& report)> onReport;
     // Optional: how this family's progress is also announced (its notification, its delegate
     // slot); main thread, once per change, after the listener's progress.
     std::function<void(int percent)> announceProgress;

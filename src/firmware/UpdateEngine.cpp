@@ -29,9 +29,12 @@ void UpdateRunState::subscribeTo(const VXUSBDevicePtr& target)
     if (!hid) return;
     std::weak_ptr<UpdateRunState> weak = weak_from_this();
     devices::DeviceListener listener;
-    listener.report = [weak](const QByteArray& report) {
+    std::weak_ptr<VXHIDDevice> weakDevice = hid;
+    listener.report = [weak, weakDevice](const QByteArray& report) {
         auto self = weak.lock();
         if (!self || self->ended) return;
+        if (self->flasher.onReport)
+            if (auto device = weakDevice.lock()) self->flasher.onReport(*device, report);
         {
             std::lock_guard lock(self->mutex);
             // A device that floods us while no step reads must not grow this without bound.

@@ -223,51 +223,68 @@ int VXTonewellDevice::sendCustomCmd(const QByteArray& bytes)
 
 int VXTonewellDevice::hidSendFile(const QString& path, std::uint8_t control)
 {
-    return sendFile(path, control, Pacing::TailPause);
+    return sendFile(path, control, Pacing::TailPause).result;
 }
 
 int VXTonewellDevice::hidDongleSendFile(const QString& path, std::uint8_t control)
 {
-    return sendFile(path, control, Pacing::FlowControl);
+    return sendFile(path, control, Pacing::FlowControl).result;
 }
 
-int VXTonewellDevice::sendFile(const QString& path, std::uint8_t control, Pacing pacing)
+report::FirmwareStreamResult VXTonewellDevice::streamDongleFile(const QString& path, std::uint8_t control,
+                                                                const report::FirmwareStreamControl& stream)
 {
+    return sendFile(path, control, Pacing::FlowControl, stream);
+}
+
+report::FirmwareStreamResult VXTonewellDevice::sendFile(const QString& path, std::uint8_t control, Pacing pacing,
+                                                        const report::FirmwareStreamControl& stream)
+{
+    report::FirmwareStreamResult outcome;
     FirmwareFile file;
     if (!file.open(path)) {
         VX_LOG_ERROR("data stream: %s cannot be opened", qUtf8Printable(path));
-        return -1;
+        outcome.error = QStringLiteral("%1 cannot be opened").arg(path);
+        return outcome;
     }
     const std::int64_t length = file.size();
+    outcome.total = static_cast<std::uint32_t>((length + kStreamPieceBytes - 1) / kStreamPieceBytes);
     PacketPacer tailPause(kStreamTailPauseUs);
     PacketPacer flowPause(kFlowControlPauseUs);
     std::int64_t sent = 0;
-    std::uint32_t count = 0;
-    int result = -1;
     const bool readable = file.forEachPiece(kStreamPieceBytes, [&](const QByteArray& piece) {
+        const std::uint32_t count = outcome.packets;
         sent += piece.size();
         const int percent =
             length > 0 ? static_cast<int>(static_cast<double>(sent) / static_cast<double>(length) * 100.0) : 0;
         reportUpgradeProgress(percent, devices::DeviceAudience::PageDelegate);
+        if (stream.progress) stream.progress(percent);
         // The counter is eight bits and wraps after 255.
-        result = sendCustomCmd(report::report10(control, static_cast<std::uint8_t>(count & 0xFF), piece));
-        if (result != 0) {
+        outcome.result = sendCustomCmd(report::report10(control, static_cast<std::uint8_t>(count & 0xFF), piece));
+        if (outcome.result != 0) {
             VX_LOG_ERROR("data stream: packet %u was not written", count);
-            result = -1;
+            outcome.result = -1;
+            outcome.error = QStringLiteral("packet %1 of %2 was not written").arg(count + 1).arg(outcome.total);
             return false;
         }
-        ++count;
+        ++outcome.packets;
+        if (stream.written) stream.written(count);
         if (pacing == Pacing::TailPause) {
             if (percent >= kStreamTailPercent) tailPause.pause();
         } else if (sleepingForWait_.exchange(false)) {
             flowPause.pause();
+        }
+        if (stream.keepGoing && !stream.keepGoing()) {
+            outcome.stopped = true;
+            return false;
         }
         return true;
     });
     if (!readable) {
         VX_LOG_ERROR("data stream: read of %s failed after %lld bytes", qUtf8Printable(path),
                      static_cast<long long>(sent));
-        return -1;
+        outcome.result = -1;
+        outcome.error = QStringLiteral("read failed after %1 bytes").arg(sent);
     }
-    return result;
+    return outcome;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/core/VXHIDDevice.h"
+#include "devices/report/FirmwareStream.h"
 
 #include <QByteArray>
 #include <QString>
@@ -75,12 +76,17 @@ public:
     // missing or empty file, a failed write or a read error.
     int hidSendFile(const QString& path, std::uint8_t control);
     int hidDongleSendFile(const QString& path, std::uint8_t control);
+    // The adapter's transfer, also telling and asking `stream` (progress, each packet, a stop
+    // between packets).
+    report::FirmwareStreamResult streamDongleFile(const QString& path, std::uint8_t control,
+                                                  const report::FirmwareStreamControl& stream);
 
     const devices::CommandTable* commandTable() const override;
 
 private:
     enum class Pacing { TailPause, FlowControl };
-    int sendFile(const QString& path, std::uint8_t control, Pacing pacing);
+    report::FirmwareStreamResult sendFile(const QString& path, std::uint8_t control, Pacing pacing,
+                                          const report::FirmwareStreamControl& stream = {});
 
     std::atomic_bool sleepingForWait_{false};
 };

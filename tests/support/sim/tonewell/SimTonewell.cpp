@@ -68,7 +68,7 @@ Replies SimTonewell::answer(const SimRequest& request)
     if (function == 9) {
         std::lock_guard lock(mutex_);
         upgradeCommands_.push_back({unit, command});
-        return {Report9Store::reply(unit, function, subtype, command, QByteArray(1, '\0'))};
+        return {Report9Store::reply(unit, function, subtype, command, QByteArray(1, char(upgradeStatus_)))};
     }
     if (auto replies = store_.handle(b)) return *replies;
     return {};

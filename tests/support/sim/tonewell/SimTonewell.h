@@ -48,6 +48,8 @@ public:
     // Packets (counted from 0 over the device's life) after which the device asks for a pause.
     void requestPauseAfter(std::set<int> packetNumbers, std::function<void()> pauseHook);
     void failWrite(int n);
+    // The status byte of its answers to the upgrade-control commands (0 unless set; 0x20 accepts).
+    void setUpgradeStatus(std::uint8_t status) { lockedStore(mutex_, upgradeStatus_, status); }
 
 private:
     Replies answer(const SimRequest& request);
@@ -62,6 +64,7 @@ private:
     int lastCounter_ = -1;
     QStringList streamErrors_;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> upgradeCommands_;
+    std::uint8_t upgradeStatus_ = 0;
     std::map<std::uint8_t, std::uint32_t> baud_;
     std::set<int> pauseAfter_;
     std::function<void()> pauseHook_;

@@ -1,0 +1,124 @@
+#include "firmware/flashers/TonewellAdapterFlasher.h"
+
+#include "devices/report/Report9.h"
+#include "devices/tonewell/VXTonewellDevice.h"
+#include "firmware/FlashSession.h"
+#include "firmware/ImageCheck.h"
+
+#include <functional>
+
+namespace firmware {
+
+namespace {
+
+constexpr std::uint8_t kAdapterUnit = 0;
+constexpr std::uint8_t kAccepted = 0x20;
+constexpr std::uint8_t kMachineBegin = 0;
+constexpr std::uint8_t kControlBegin = 1;
+constexpr std::uint8_t kControlEnd = 4;
+constexpr std::uint8_t kMachineEnd = 5;
+// The adapter answers each upgrade command within this; the upgrade window waits without a
+// limit, which would leave a silent adapter's window open for ever.
+constexpr std::int64_t kAnswerWaitMs = 10000;
+constexpr std::int64_t kBeforeStreamMs = 3000;
+constexpr std::int64_t kAfterStreamMs = 50;
+
+std::uint8_t at(const QByteArray& report, int index)
+{
+    return index < report.size() ? static_cast<std::uint8_t>(report[index]) : 0;
+}
+
+// An answer to an upgrade command: report 9, subtype 0, the command in byte 3 (whatever the
+// function bits of byte 1 say).
+bool isAnswer(const QByteArray& report, std::uint8_t command)
+{
+    return report.size() > report::kReport9DataOffset && at(report, 0) == report::kReport9Id && at(report, 2) == 0 &&
+           at(report, 3) == command;
+}
+
+std::shared_ptr<VXTonewellDevice> adapterOf(FlashSession& session)
+{
+    return std::dynamic_pointer_cast<VXTonewellDevice>(session.device());
+}
+
+// Sends `send` and waits for its accepted answer.
+StepResult command(FlashSession& session, const char* what, std::uint8_t answer,
+                   const std::function<int(VXTonewellDevice&)>& send)
+{
+    auto adapter = adapterOf(session);
+    if (!adapter) return StepResult::failed(QStringLiteral("not a Tonewell adapter"));
+    if (send(*adapter) != 0)
+        return StepResult::failed(QStringLiteral("%1: not written").arg(QString::fromLatin1(what)));
+    QByteArray reply;
+    StepResult heard =
+        session.waitForReport([answer](const QByteArray& r) { return isAnswer(r, answer); }, kAnswerWaitMs, &reply);
+    if (!heard.ok())
+        return StepResult::failed(QStringLiteral("%1: %2").arg(QString::fromLatin1(what), heard.context()));
+    const std::uint8_t status = at(reply, report::kReport9DataOffset);
+    if (status != kAccepted)
+        return StepResult::failed(QStringLiteral("%1: refused (status 0x%2)")
+                                      .arg(QString::fromLatin1(what))
+                                      .arg(status, 2, 16, QLatin1Char('0')));
+    return StepResult::done();
+}
+
+StepResult stream(FlashSession& session, const QString& path)
+{
+    if (StepResult paused = session.pause(kBeforeStreamMs); !paused.ok()) return paused;
+    auto adapter = adapterOf(session);
+    if (!adapter) return StepResult::failed(QStringLiteral("not a Tonewell adapter"));
+    report::FirmwareStreamControl control;
+    control.progress = [&session](int percent) { session.progress(percent); };
+    control.written = [&session](std::uint32_t) { session.activity(); };
+    control.keepGoing = [&session] { return !session.stopping(); };
+    const report::FirmwareStreamResult streamed = adapter->streamDongleFile(path, kAdapterUnit, control);
+    if (streamed.stopped) return session.stopResult();
+    if (!streamed.error.isEmpty()) return StepResult::failed(streamed.error);
+    if (StepResult paused = session.pause(kAfterStreamMs); !paused.ok()) return paused;
+    return command(session, "control end", kControlEnd,
+                   [](VXTonewellDevice& device) { return device.hidEndUpgradeControl(kAdapterUnit); });
+}
+
+Step makeStep(Phase phase, const char* name, std::function<StepResult(FlashSession&)> run)
+{
+    Step step;
+    step.phase = phase;
+    step.name = QString::fromLatin1(name);
+    step.run = std::move(run);
+    return step;
+}
+
+} // namespace
+
+Flasher tonewellAdapterFlasher(const QString& path)
+{
+    Flasher flasher;
+    flasher.name = QStringLiteral("Tonewell adapter");
+    flasher.onReport = [](VXHIDDevice& device, const QByteArray& report) {
+        // Only the stream channel of the adapter (function 31, channel 0) asks for a breath.
+        if (report.size() > 4 && at(report, 0) == 10 && at(report, 1) == 0x1F && at(report, 4) == 0x40)
+            if (auto* adapter = dynamic_cast<VXTonewellDevice*>(&device)) adapter->setSleepingForWait(true);
+    };
+    Step check = makeStep(Phase::Check, "file", [path](FlashSession&) { return checkImage(path, {}); });
+    Step machine = makeStep(Phase::Prepare, "machine upgrade", [](FlashSession& session) {
+        return command(session, "machine upgrade begin", kMachineBegin,
+                       [](VXTonewellDevice& device) { return device.hidStartUpgradeMachine(kAdapterUnit); });
+    });
+    machine.cancellable = true;
+    Step control = makeStep(Phase::Prepare, "control upgrade", [](FlashSession& session) {
+        return command(session, "control upgrade begin", kControlBegin,
+                       [](VXTonewellDevice& device) { return device.hidStartUpgradeControl(kAdapterUnit); });
+    });
+    control.cancellable = true;
+    Step file = makeStep(Phase::Write, "stream file", [path](FlashSession& session) { return stream(session, path); });
+    file.cancellable = true;
+    file.idleTimeoutMs = 5000;
+    Step end = makeStep(Phase::Write, "machine end", [](FlashSession& session) {
+        return command(session, "machine upgrade end", kMachineEnd,
+                       [](VXTonewellDevice& device) { return device.hidEndUpgradeMachine(kAdapterUnit); });
+    });
+    flasher.steps = {check, machine, control, file, end};
+    return flasher;
+}
+
+} // namespace firmware

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "firmware/Flasher.h"
+
+#include <QString>
+
+namespace firmware {
+
+// The Tonewell adapter's upgrade: one image, the Bluetooth one, all addressed to unit 0.
+//
+//   Check    the file is there and not empty
+//   Prepare  "machine upgrade": upgrade mode on, and its acceptance (9/0/0, 0x20)
+//   Prepare  "control upgrade": the image's upgrade opened, and its acceptance (9/0/1, 0x20)
+//   Write    "stream file": 3 s, the report-10 stream on channel 0 (cancellable), 50 ms, the
+//            image's upgrade closed
+//   Write    "control end": its acceptance (9/0/4, 0x20), then upgrade mode off
+//   Write    "machine end": its acceptance (9/0/5, 0x20) is the success
+// While the stream runs, the adapter's "too fast" report ([10, 0x1F, .., .., 0x40]) makes the
+// transfer pause once for 0.5 s after the packet in hand.
+Flasher tonewellAdapterFlasher(const QString& path);
+
+} // namespace firmware
