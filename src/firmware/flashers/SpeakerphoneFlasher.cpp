@@ -7,6 +7,7 @@
 #include "devices/speakerphone/VXSPKDevice.h"
 #include "firmware/FlashSession.h"
 #include "firmware/ImageCheck.h"
+#include "firmware/flashers/StepSupport.h"
 #include "foundation/log/VXLogger.h"
 
 #include <algorithm>
@@ -36,14 +37,9 @@ constexpr std::int64_t kIdentityQueryDelayMs = 3000;
 constexpr std::int64_t kMacModelStartDelayMs = 2000;
 constexpr std::int64_t kFinishDelayMs = 1000;
 
-std::uint8_t at(const QByteArray& report, int index)
-{
-    return index < report.size() ? static_cast<std::uint8_t>(report[index]) : 0;
-}
-
 bool is(const QByteArray& report, std::uint8_t group, std::uint8_t command)
 {
-    return report.size() > 8 && at(report, 1) == group && at(report, 2) == command;
+    return report.size() > 8 && byteAt(report, 1) == group && byteAt(report, 2) == command;
 }
 
 // The model without a UUID reply is told apart by its MAC address.
@@ -87,12 +83,12 @@ QString identityOf(FlashSession& session, const VXUSBDevicePtr& candidate, bool 
     if (!asked.ok()) return {};
     if (!byMac) return QString::fromLatin1(reply.toHex());
     return QStringLiteral("%1:%2:%3:%4:%5:%6")
-        .arg(at(reply, 7), 0, 16)
-        .arg(at(reply, 8), 0, 16)
-        .arg(at(reply, 9), 0, 16)
-        .arg(at(reply, 10), 0, 16)
-        .arg(at(reply, 11), 0, 16)
-        .arg(at(reply, 12), 0, 16);
+        .arg(byteAt(reply, 7), 0, 16)
+        .arg(byteAt(reply, 8), 0, 16)
+        .arg(byteAt(reply, 9), 0, 16)
+        .arg(byteAt(reply, 10), 0, 16)
+        .arg(byteAt(reply, 11), 0, 16)
+        .arg(byteAt(reply, 12), 0, 16);
 }
 
 } // namespace
@@ -124,17 +120,17 @@ StepResult mainFirmware(FlashSession& session, const QString& path, RunData& dat
             kRequestWaitMs, &report);
         if (!heard.ok()) return heard;
         if (is(report, kUpgradeGroup, kPartProgress)) {
-            showPartProgress(session, data, at(report, 8));
+            showPartProgress(session, data, byteAt(report, 8));
         } else if (is(report, kUpgradeGroup, kPartEnded)) {
             if (!data.twoParts) {
                 // The end of the only part is the verdict; the device restarts after it.
                 session.expectRemoval();
-                if (at(report, 7) == kAccepted) return StepResult::done();
+                if (byteAt(report, 7) == kAccepted) return StepResult::done();
                 return StepResult::failed(QStringLiteral("the device refused the firmware (status 0x%1)")
-                                              .arg(at(report, 7), 2, 16, QLatin1Char('0')));
+                                              .arg(byteAt(report, 7), 2, 16, QLatin1Char('0')));
             }
             // Only the main part's successful end leads on; the device restarts now.
-            if (at(report, 8) == kMainPart && at(report, 7) == kAccepted) {
+            if (byteAt(report, 8) == kMainPart && byteAt(report, 7) == kAccepted) {
                 session.expectRemoval();
                 return StepResult::done();
             }
@@ -164,7 +160,7 @@ StepResult startBluetooth(FlashSession& session, std::uint64_t deviceType, const
     QByteArray accepted;
     return session.waitForReport(
         [](const QByteArray& r) {
-            return is(r, kUpgradeGroup, kPartStarted) && at(r, 7) == kAccepted && at(r, 8) == kBluetoothPart;
+            return is(r, kUpgradeGroup, kPartStarted) && byteAt(r, 7) == kAccepted && byteAt(r, 8) == kBluetoothPart;
         },
         kStartWaitMs, &accepted);
 }
@@ -193,27 +189,18 @@ StepResult finish(FlashSession& session, RunData& data)
         StepResult heard = session.waitForReport(
             [](const QByteArray& r) {
                 return is(r, kUpgradeGroup, kPartProgress) ||
-                       (is(r, kUpgradeGroup, kPartEnded) && at(r, 8) == kBluetoothPart);
+                       (is(r, kUpgradeGroup, kPartEnded) && byteAt(r, 8) == kBluetoothPart);
             },
             kFinishWaitMs, &report);
         if (!heard.ok()) return heard;
         if (is(report, kUpgradeGroup, kPartProgress)) {
-            showPartProgress(session, data, at(report, 8));
+            showPartProgress(session, data, byteAt(report, 8));
             continue;
         }
-        if (at(report, 7) == kAccepted) return StepResult::done();
+        if (byteAt(report, 7) == kAccepted) return StepResult::done();
         return StepResult::failed(QStringLiteral("the device refused the Bluetooth firmware (status 0x%1)")
-                                      .arg(at(report, 7), 2, 16, QLatin1Char('0')));
+                                      .arg(byteAt(report, 7), 2, 16, QLatin1Char('0')));
     }
-}
-
-Step makeStep(Phase phase, const char* name, std::function<StepResult(FlashSession&)> run)
-{
-    Step step;
-    step.phase = phase;
-    step.name = QString::fromLatin1(name);
-    step.run = std::move(run);
-    return step;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "devices/tonewell/VXTonewellDevice.h"
 #include "firmware/FlashSession.h"
 #include "firmware/ImageCheck.h"
+#include "firmware/flashers/StepSupport.h"
 
 #include <functional>
 
@@ -23,17 +24,12 @@ constexpr std::int64_t kAnswerWaitMs = 10000;
 constexpr std::int64_t kBeforeStreamMs = 3000;
 constexpr std::int64_t kAfterStreamMs = 50;
 
-std::uint8_t at(const QByteArray& report, int index)
-{
-    return index < report.size() ? static_cast<std::uint8_t>(report[index]) : 0;
-}
-
 // An answer to an upgrade command: report 9, subtype 0, the command in byte 3 (whatever the
 // function bits of byte 1 say).
 bool isAnswer(const QByteArray& report, std::uint8_t command)
 {
-    return report.size() > report::kReport9DataOffset && at(report, 0) == report::kReport9Id && at(report, 2) == 0 &&
-           at(report, 3) == command;
+    return report.size() > report::kReport9DataOffset && byteAt(report, 0) == report::kReport9Id &&
+           byteAt(report, 2) == 0 && byteAt(report, 3) == command;
 }
 
 std::shared_ptr<VXTonewellDevice> adapterOf(FlashSession& session)
@@ -54,7 +50,7 @@ StepResult command(FlashSession& session, const char* what, std::uint8_t answer,
         session.waitForReport([answer](const QByteArray& r) { return isAnswer(r, answer); }, kAnswerWaitMs, &reply);
     if (!heard.ok())
         return StepResult::failed(QStringLiteral("%1: %2").arg(QString::fromLatin1(what), heard.context()));
-    const std::uint8_t status = at(reply, report::kReport9DataOffset);
+    const std::uint8_t status = byteAt(reply, report::kReport9DataOffset);
     if (status != kAccepted)
         return StepResult::failed(QStringLiteral("%1: refused (status 0x%2)")
                                       .arg(QString::fromLatin1(what))
@@ -79,15 +75,6 @@ StepResult stream(FlashSession& session, const QString& path)
                    [](VXTonewellDevice& device) { return device.hidEndUpgradeControl(kAdapterUnit); });
 }
 
-Step makeStep(Phase phase, const char* name, std::function<StepResult(FlashSession&)> run)
-{
-    Step step;
-    step.phase = phase;
-    step.name = QString::fromLatin1(name);
-    step.run = std::move(run);
-    return step;
-}
-
 } // namespace
 
 Flasher tonewellAdapterFlasher(const QString& path)
@@ -96,7 +83,7 @@ Flasher tonewellAdapterFlasher(const QString& path)
     flasher.name = QStringLiteral("Tonewell adapter");
     flasher.onReport = [](VXHIDDevice& device, const QByteArray& report) {
         // Only the stream channel of the adapter (function 31, channel 0) asks for a breath.
-        if (report.size() > 4 && at(report, 0) == 10 && at(report, 1) == 0x1F && at(report, 4) == 0x40)
+        if (report.size() > 4 && byteAt(report, 0) == 10 && byteAt(report, 1) == 0x1F && byteAt(report, 4) == 0x40)
             if (auto* adapter = dynamic_cast<VXTonewellDevice*>(&device)) adapter->setSleepingForWait(true);
     };
     Step check = makeStep(Phase::Check, "file", [path](FlashSession&) { return checkImage(path, {}); });
