@@ -46,6 +46,9 @@ std::vector<UvcDeviceInfo> LinuxUvcBus::devices()
         if (const auto productName = sysfs::readText(path, QStringLiteral("product"))) {
             info.name = *productName;
         }
+        if (const auto serial = sysfs::readText(path, QStringLiteral("serial"))) {
+            info.serialNumber = *serial;
+        }
         info.vendorId = static_cast<std::uint16_t>(*vendor);
         info.productId = static_cast<std::uint16_t>(*product);
         info.locationId = *location;

@@ -59,7 +59,8 @@ struct UvcRequest {
 
 // What the bus knows about one USB device before any interface of it is opened.
 struct UvcDeviceInfo {
-    QString name; // the product string; null when the device has none
+    QString name;         // the product string; null when the device has none
+    QString serialNumber; // the USB serial number string; empty when the device has none
     std::uint32_t locationId = 0xFFFFFFFF;
     std::uint16_t vendorId = 0xFFFF;
     std::uint16_t productId = 0xFFFF;

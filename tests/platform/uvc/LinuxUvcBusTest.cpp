@@ -4,6 +4,8 @@
 #include "platform/uvc/LinuxUvcBus.h"
 #include "platform/uvc/UvcDescriptorBuilder.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <linux/videodev2.h>
@@ -40,6 +42,10 @@ struct SysfsFixture : ::testing::Test {
         const QString keyboard = sysfs.addUsbDevice(QStringLiteral("1-4"), 0x046D, 0xC31C, QString(), 1, 3,
                                                     QByteArray::fromHex("12010002000000084d046cc3"));
         sysfs.addRootHub(1);
+        QFile serial(camera + QStringLiteral("/serial"));
+        ASSERT_TRUE(serial.open(QIODevice::WriteOnly));
+        serial.write("CAM-0042\n");
+        serial.close();
         sysfs.addVideoNode(QStringLiteral("video3"), camera, 0, 1);
         sysfs.addVideoNode(QStringLiteral("video2"), camera, 0, 0);
         sysfs.addVideoNode(QStringLiteral("video0"), keyboard, 0, 0);
@@ -70,6 +76,8 @@ TEST_F(SysfsFixture, ListsUsbDevicesWithLocationIdsAndSkipsRootHubs)
     EXPECT_EQ(devices[0].deviceAddress, 7);
     EXPECT_EQ(devices[1].locationId, 0x01400000u);
     EXPECT_TRUE(devices[1].name.isNull()) << "a device without a product string has no name";
+    EXPECT_EQ(devices[0].serialNumber, QStringLiteral("CAM-0042"));
+    EXPECT_TRUE(devices[1].serialNumber.isEmpty());
 }
 
 TEST_F(SysfsFixture, FindsTheCaptureNodeAndTheVideoControlInterface)
