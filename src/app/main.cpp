@@ -1,6 +1,7 @@
 // Kestrova: the companion application for the maker's USB conference devices.
 #include "account/login/VXTesselLoginController.h"
 #include "account/message/VXMirraMessageCenterController.h"
+#include "camera/chips/hhw/VXHHWDevice.h"
 #include "camera/chips/pexon/PexonCameralibFlatControl.h"
 #include "cloud/http/VXManifestFetch.h"
 #include "firmware/DeviceWatch.h"
@@ -57,6 +58,7 @@ static void registerHomePages(VXHomePages& pages, VXHomeServices& services, plat
 static void installChipLibraries()
 {
     PexonCameralibControl::setFactory([] { return std::make_unique<PexonCameralibFlatControl>(); });
+    VXHHWDevice::registerRecordClass();
 }
 
 int main(int argc, char* argv[])

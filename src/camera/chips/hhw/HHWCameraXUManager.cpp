@@ -68,7 +68,12 @@ std::uint32_t chunkChecksum(const std::uint8_t* chunk, std::size_t length)
 
 HHWCameraXUManager& HHWCameraXUManager::sharedManager()
 {
-    return *platform::AppContext::current().get<HHWCameraXUManager>(
+    return *shared();
+}
+
+std::shared_ptr<HHWCameraXUManager> HHWCameraXUManager::shared()
+{
+    return platform::AppContext::current().get<HHWCameraXUManager>(
         [] { return std::make_shared<HHWCameraXUManager>(); });
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -55,6 +56,7 @@ public:
 
     // The manager of the current application context.
     static HHWCameraXUManager& sharedManager();
+    static std::shared_ptr<HHWCameraXUManager> shared();
 
     HHWCameraXUManager() = default;
     ~HHWCameraXUManager();
