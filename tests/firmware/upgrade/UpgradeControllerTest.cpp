@@ -1,0 +1,233 @@
+// The upgrade overlay: the window it picks for every device type, the thread the upgrade starts
+// on, the removal of the device, the dimmed backdrop, and screenshots of the overlay.
+#include "UpgradeFixture.h"
+
+#include "firmware/manifest/VXUpgradeModel.h"
+#include "firmware/upgrade/VXDeviceUpgradeController.h"
+#include "support/EventLoop.h"
+#include "widgets/Screenshot.h"
+#include "widgets/account/VXMirraAlertView.h"
+#include "widgets/button/VXButton.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <set>
+
+namespace {
+
+using upgradetest::UpgradeFixture;
+
+// The family window of every device type, and those told to repair a failed upgrade.
+const std::map<QString, std::set<int>> kFamilies = {
+    {"VXCameraUpgradeView", {1, 4, 5, 15, 21, 22, 26, 27, 32}},
+    {"VXQLXUpgradeView", {14, 25, 33, 34}},
+    {"VXKJ1UpgradeView", {28}},
+    {"VXKJ1ProUpgradeView", {29}},
+    {"VXKJ3UpgradeView", {30}},
+    {"VXBrimelCameraUpgradeView", {31}},
+    {"Doz760oUsbUpgradeView", {35, 36, 37, 38, 39, 48, 49, 51, 52, 54, 55}},
+    {"VXHHWUpgradeView", {60, 61}},
+    {"VXQ10UpgradeView", {62}},
+    {"VXSpeakerUpgradeView", {63, 67, 71}},
+    {"VXTonewellUpgradeView", {64, 74, 78, 80, 82, 84, 65, 75, 79, 81, 83, 85}},
+    {"VXQ13aUpgradeView", {69}},
+    {"VXbx1565Upgrade", {77, 89, 95, 96, 97}},
+    {"VXHeadSetsUpgradeView", {86}},
+    {"VXES25UpgradeView", {87, 88}},
+    {"VXDongleUpgradeView", {92, 93}},
+    {"VXRAVUVOUpgradeView", {94}},
+    {"VXUSBControlUpgradeView", {98}},
+    {"VXDongleTonewellUpgradeView", {99}},
+};
+const std::set<int> kRepairTypes = {61, 65, 75, 79, 81, 83, 85};
+const std::set<int> kStartOnCallingThread = {77, 89, 95, 96, 97};
+
+QString familyOf(int type)
+{
+    for (const auto& [name, types] : kFamilies) {
+        if (types.count(type)) {
+            return name;
+        }
+    }
+    return QStringLiteral("VXUpgradeView");
+}
+
+// Stands in for a family view: records its family and where its upgrade started.
+class RecordingFamilyView : public VXUpgradeView {
+public:
+    RecordingFamilyView(QWidget* controller, QString family) : VXUpgradeView(controller), family(std::move(family)) {}
+    void downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model) override
+    {
+        startedOn = QThread::currentThread();
+        receivedModel = model;
+        started = true;
+    }
+    QString family;
+    std::atomic<QThread*> startedOn{nullptr};
+    std::atomic_bool started{false};
+    std::shared_ptr<VXUpgradeModel> receivedModel;
+};
+
+std::shared_ptr<VXUSBDevice> deviceOfType(std::uint64_t type)
+{
+    auto device = std::make_shared<VXUSBDevice>();
+    device->setDeviceType(type);
+    device->setIsOpen(true);
+    return device;
+}
+
+void paintPage(QWidget& page, const QColor& colour)
+{
+    page.setAutoFillBackground(true);
+    QPalette palette = page.palette();
+    palette.setColor(QPalette::Window, colour);
+    page.setPalette(palette);
+}
+
+class UpgradeController : public ::testing::Test, public UpgradeFixture {};
+
+TEST_F(UpgradeController, EveryTypeGetsItsFamilyWindowAndStartsOnTheRightThread)
+{
+    for (const auto& [name, types] : kFamilies) {
+        VXDeviceUpgradeController::registerUpgradeView(
+            name, [family = name](QWidget* controller) { return new RecordingFamilyView(controller, family); });
+    }
+    auto model = std::make_shared<VXUpgradeModel>();
+    for (int type = 0; type <= 100; ++type) {
+        SCOPED_TRACE(type);
+        VXDeviceUpgradeController controller;
+        controller.setDevice(deviceOfType(type));
+        VXUpgradeView* view = controller.upgradeView();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->parentWidget(), &controller);
+        EXPECT_EQ(view->superVC(), &controller);
+        EXPECT_EQ(view->fixErrorUpgrade(), kRepairTypes.count(type) == 1);
+        EXPECT_EQ(view->geometry(), QRect(359, 240, 420, 240));
+        auto* family = dynamic_cast<RecordingFamilyView*>(view);
+        if (familyOf(type) == QLatin1String("VXUpgradeView")) {
+            EXPECT_FALSE(family);
+            continue;
+        }
+        ASSERT_TRUE(family);
+        EXPECT_EQ(family->family, familyOf(type));
+        controller.setUpgradeInfo(model);
+        if (kStartOnCallingThread.count(type)) {
+            EXPECT_TRUE(family->started);
+            EXPECT_EQ(family->startedOn.load(), QThread::currentThread());
+        } else {
+            ASSERT_TRUE(testsupport::processEventsUntil([&] { return family->started.load(); }));
+            EXPECT_NE(family->startedOn.load(), QThread::currentThread());
+        }
+        EXPECT_EQ(family->receivedModel, model);
+    }
+}
+
+// Until the family views are part of the build, every type's window ends at once in the failure
+// path: the overlay asks to be removed, the failure alert shows and the keep-awake is given back.
+TEST_F(UpgradeController, AWindowWithoutAnUpgradeOfItsOwnEndsInFailure)
+{
+    for (const int type : {0, 5, 61, 66, 89, 100}) {
+        SCOPED_TRACE(type);
+        dismissals = 0;
+        QWidget* overlay = VXDeviceUpgradeController::overlay(deviceOfType(type), std::make_shared<VXUpgradeModel>());
+        ASSERT_TRUE(overlay);
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return dismissals == 1; }));
+        settle();
+        EXPECT_EQ(inhibitor->held(), 0);
+        ASSERT_EQ(alerts().size(), 1);
+        EXPECT_TRUE(alertTexts(alerts().first()).contains(text(VXUpgradeView::kFailedKey)));
+        delete overlay;
+    }
+    EXPECT_EQ(VXDeviceUpgradeController::overlay(nullptr, nullptr), nullptr);
+}
+
+TEST_F(UpgradeController, ForgetsOnlyTheDeviceBeingUpgradedWhenItLeaves)
+{
+    VXDeviceUpgradeController controller;
+    const auto device = deviceOfType(66);
+    controller.setDevice(device);
+    const auto other = deviceOfType(5);
+    other->setIsOpen(false);
+    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(VXUpgradeView::kDeviceRemoveNotification),
+                                                       {{QStringLiteral("device"), QVariant::fromValue(other)}});
+    EXPECT_EQ(controller.device(), device);
+    device->setIsOpen(false);
+    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(VXUpgradeView::kDeviceRemoveNotification),
+                                                       {{QStringLiteral("device"), QVariant::fromValue(device)}});
+    EXPECT_EQ(controller.device(), nullptr);
+    EXPECT_TRUE(controller.upgradeView());
+    EXPECT_TRUE(controller.isVisibleTo(controller.parentWidget()) || !controller.parentWidget());
+}
+
+// A page with a button below the overlay: no click on the dimmed area reaches it.
+TEST_F(UpgradeController, DimsThePageAndSwallowsClicks)
+{
+    VXButton* below =
+        VXButton::buttonWithTitle(QStringLiteral("below"), std::nullopt, Qt::black, Qt::white, Qt::gray, {}, root);
+    int clicks = 0;
+    QObject::connect(below, &QAbstractButton::clicked, [&] { ++clicks; });
+    below->setGeometry(20, 20, 100, 30);
+    paintPage(window, Qt::white);
+    window.show();
+    auto* controller = new VXDeviceUpgradeController;
+    controller->setDevice(deviceOfType(66));
+    controller->setParent(root);
+    controller->setGeometry(root->rect());
+    controller->show();
+    QTest::mouseClick(root->childAt(QPoint(60, 35)), Qt::LeftButton);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(root->childAt(QPoint(60, 35)), controller);
+
+    const QImage image = root->grab().toImage();
+    // White page dimmed by black at 0.3, the window itself left white.
+    const QColor dimmed = widgettest::pixelAt(image, QPointF(300, 600));
+    EXPECT_NEAR(dimmed.red(), 178, 4);
+    EXPECT_NEAR(dimmed.green(), 178, 4);
+    const QColor window = widgettest::pixelAt(image, QPointF(569, 300));
+    EXPECT_GT(window.red(), 240);
+}
+
+TEST_F(UpgradeController, Screenshots)
+{
+    paintPage(window, QColor(0xFA, 0xFA, 0xFA));
+    auto* page = new QLabel(QStringLiteral("A device page below the overlay"), root);
+    page->move(40, 40);
+    window.show();
+    auto* controller = new VXDeviceUpgradeController;
+    controller->setDevice(deviceOfType(66));
+    controller->setParent(root);
+    controller->setGeometry(root->rect());
+    controller->show();
+    VXUpgradeView* view = controller->upgradeView();
+    view->setProgress(37);
+    settle();
+    EXPECT_EQ(view->progressTextField()->text(), QStringLiteral("37%"));
+    widgettest::saveScreenshot(widgettest::grabWithPopovers(&window), QStringLiteral("upgrade_overlay_progress"));
+
+    view->succeedUpgrade();
+    settle();
+    ASSERT_EQ(alerts().size(), 1);
+    widgettest::saveScreenshot(widgettest::grabWithPopovers(&window), QStringLiteral("upgrade_overlay_success"));
+    delete alerts().first();
+    delete controller;
+
+    controller = new VXDeviceUpgradeController;
+    controller->setDevice(deviceOfType(66));
+    controller->setParent(root);
+    controller->setGeometry(root->rect());
+    controller->show();
+    controller->upgradeView()->errorUpgrade();
+    settle();
+    ASSERT_EQ(alerts().size(), 1);
+    widgettest::saveScreenshot(widgettest::grabWithPopovers(&window), QStringLiteral("upgrade_overlay_failure"));
+}
+
+} // namespace
