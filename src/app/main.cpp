@@ -6,6 +6,7 @@
 #include "cloud/http/VXManifestFetch.h"
 #include "firmware/DeviceWatch.h"
 #include "firmware/UpdateEngine.h"
+#include "firmware/upgrade/VXDeviceUpgradeController.h"
 #include "foundation/mode/ModeManager.h"
 #include "pages/VXCompatibleController.h"
 #include "pages/VXDeviceContainerController.h"
@@ -52,6 +53,7 @@ static void registerHomePages(VXHomePages& pages, VXHomeServices& services, plat
         return notice;
     });
     services.setAutoLogInService(std::make_shared<VXAccountAutoLogIn>());
+    services.setUpgradeOverlayFactory(&VXDeviceUpgradeController::overlay);
 }
 
 // The camera-chip libraries the device layer reaches through its own interfaces.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/core/VXUSBDevice.h"
+#include "firmware/upgrade/VXUpgradeView.h"
 #include "platform/core/NotificationCenter.h"
 #include "widgets/base/VXBaseViewController.h"
 
@@ -12,7 +13,6 @@
 #include <memory>
 
 class VXButton;
-class VXUpgradeView;
 struct VXUpgradeModel;
 
 // The upgrade overlay: dims the whole home view (1138 x 720, black at 0.3), swallows every click,

@@ -212,12 +212,13 @@ TEST_F(UpgradeController, Screenshots)
     EXPECT_EQ(view->progressTextField()->text(), QStringLiteral("37%"));
     widgettest::saveScreenshot(widgettest::grabWithPopovers(&window), QStringLiteral("upgrade_overlay_progress"));
 
+    // The home controller removes the overlay when the window asks; the alert stays on the root view.
     view->succeedUpgrade();
     settle();
     ASSERT_EQ(alerts().size(), 1);
+    delete controller;
     widgettest::saveScreenshot(widgettest::grabWithPopovers(&window), QStringLiteral("upgrade_overlay_success"));
     delete alerts().first();
-    delete controller;
 
     controller = new VXDeviceUpgradeController;
     controller->setDevice(deviceOfType(66));
@@ -227,6 +228,7 @@ TEST_F(UpgradeController, Screenshots)
     controller->upgradeView()->errorUpgrade();
     settle();
     ASSERT_EQ(alerts().size(), 1);
+    delete controller;
     widgettest::saveScreenshot(widgettest::grabWithPopovers(&window), QStringLiteral("upgrade_overlay_failure"));
 }
 
