@@ -2,6 +2,7 @@
 // on, the removal of the device, the dimmed backdrop, and screenshots of the overlay.
 #include "UpgradeFixture.h"
 
+#include "devices/core/ProductTable.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "firmware/upgrade/VXDeviceUpgradeController.h"
 #include "support/EventLoop.h"
@@ -18,46 +19,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <map>
-#include <set>
 
 namespace {
 
 using upgradetest::UpgradeFixture;
 
-// The family window of every device type, and those told to repair a failed upgrade.
-const std::map<QString, std::set<int>> kFamilies = {
-    {"VXCameraUpgradeView", {1, 4, 5, 15, 21, 22, 26, 27, 32}},
-    {"VXQLXUpgradeView", {14, 25, 33, 34}},
-    {"VXKJ1UpgradeView", {28}},
-    {"VXKJ1ProUpgradeView", {29}},
-    {"VXKJ3UpgradeView", {30}},
-    {"VXBrimelCameraUpgradeView", {31}},
-    {"Doz760oUsbUpgradeView", {35, 36, 37, 38, 39, 48, 49, 51, 52, 54, 55}},
-    {"VXHHWUpgradeView", {60, 61}},
-    {"VXQ10UpgradeView", {62}},
-    {"VXSpeakerUpgradeView", {63, 67, 71}},
-    {"VXTonewellUpgradeView", {64, 74, 78, 80, 82, 84, 65, 75, 79, 81, 83, 85}},
-    {"VXQ13aUpgradeView", {69}},
-    {"VXbx1565Upgrade", {77, 89, 95, 96, 97}},
-    {"VXHeadSetsUpgradeView", {86}},
-    {"VXES25UpgradeView", {87, 88}},
-    {"VXDongleUpgradeView", {92, 93}},
-    {"VXRAVUVOUpgradeView", {94}},
-    {"VXUSBControlUpgradeView", {98}},
-    {"VXDongleTonewellUpgradeView", {99}},
-};
-const std::set<int> kRepairTypes = {61, 65, 75, 79, 81, 83, 85};
-const std::set<int> kStartOnCallingThread = {77, 89, 95, 96, 97};
-
+// The family of every device type is its product row's (the product table's own test holds the
+// rows to the dispatch lists); the overlay must follow the row for every value a type can take.
 QString familyOf(int type)
 {
-    for (const auto& [name, types] : kFamilies) {
-        if (types.count(type)) {
-            return name;
-        }
-    }
-    return QStringLiteral("VXUpgradeView");
+    return QString::fromLatin1(devices::productRow(type).upgradeView);
 }
 
 // Stands in for a family view: records its family and where its upgrade started.
@@ -96,9 +67,12 @@ class UpgradeController : public ::testing::Test, public UpgradeFixture {};
 
 TEST_F(UpgradeController, EveryTypeGetsItsFamilyWindowAndStartsOnTheRightThread)
 {
-    for (const auto& [name, types] : kFamilies) {
-        VXDeviceUpgradeController::registerUpgradeView(
-            name, [family = name](QWidget* controller) { return new RecordingFamilyView(controller, family); });
+    for (const devices::ProductRow& row : devices::productTable()) {
+        const QString name = QString::fromLatin1(row.upgradeView);
+        if (name != QLatin1String("VXUpgradeView")) {
+            VXDeviceUpgradeController::registerUpgradeView(
+                name, [name](QWidget* controller) { return new RecordingFamilyView(controller, name); });
+        }
     }
     auto model = std::make_shared<VXUpgradeModel>();
     for (int type = 0; type <= 100; ++type) {
@@ -109,7 +83,7 @@ TEST_F(UpgradeController, EveryTypeGetsItsFamilyWindowAndStartsOnTheRightThread)
         ASSERT_TRUE(view);
         EXPECT_EQ(view->parentWidget(), &controller);
         EXPECT_EQ(view->superVC(), &controller);
-        EXPECT_EQ(view->fixErrorUpgrade(), kRepairTypes.count(type) == 1);
+        EXPECT_EQ(view->fixErrorUpgrade(), devices::productRow(type).fixErrorUpgrade);
         EXPECT_EQ(view->geometry(), QRect(359, 240, 420, 240));
         auto* family = dynamic_cast<RecordingFamilyView*>(view);
         if (familyOf(type) == QLatin1String("VXUpgradeView")) {
@@ -119,7 +93,7 @@ TEST_F(UpgradeController, EveryTypeGetsItsFamilyWindowAndStartsOnTheRightThread)
         ASSERT_TRUE(family);
         EXPECT_EQ(family->family, familyOf(type));
         controller.setUpgradeInfo(model);
-        if (kStartOnCallingThread.count(type)) {
+        if (devices::productRow(type).upgradeStartsOnMainThread) {
             EXPECT_TRUE(family->started);
             EXPECT_EQ(family->startedOn.load(), QThread::currentThread());
         } else {
