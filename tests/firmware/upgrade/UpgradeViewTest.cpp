@@ -3,7 +3,9 @@
 #include "UpgradeFixture.h"
 
 #include "cloud/http/VXNetworkManager.h"
+#include "firmware/FlashSession.h"
 #include "firmware/manifest/VXUpgradeModel.h"
+#include "platform/core/AppContext.h"
 #include "support/EventLoop.h"
 #include "support/server/TestHttpServer.h"
 #include "widgets/account/VXMirraAlertView.h"
@@ -239,6 +241,54 @@ TEST_F(UpgradeView, TheDownloadStepEndsTheUpgradeOnEveryFailure)
         ASSERT_EQ(alerts().size(), 1);
         EXPECT_TRUE(alertTexts(alerts().first())
                         .contains(text(c.succeeds ? VXUpgradeView::kSucceededKey : VXUpgradeView::kFailedKey)));
+    }
+}
+
+// A family view that flashes through the application's update engine.
+class FlashingView : public VXUpgradeView {
+public:
+    using VXUpgradeView::VXUpgradeView;
+    void downloadWithModel(const std::shared_ptr<VXUpgradeModel>&) override { startUpgrade(flasher); }
+    firmware::Flasher flasher;
+};
+
+class NoDeviceWatch final : public firmware::DeviceWatch {
+public:
+    Token watch(Handlers) override { return 1; }
+    void unwatch(Token) override {}
+};
+
+// The engine's progress shows in the window and its end takes the matching end path.
+TEST_F(UpgradeView, AnEngineRunEndsTheWindowWithItsOutcome)
+{
+    // Outlives the engine, which the test's context releases at its end.
+    static NoDeviceWatch watch;
+    platform::AppContext::current().set(std::make_shared<firmware::UpdateEngine>(watch));
+    for (const bool succeeds : {true, false}) {
+        SCOPED_TRACE(succeeds ? "success" : "failure");
+        dismissals = 0;
+        for (VXMirraAlertView* alert : alerts()) {
+            delete alert;
+        }
+        FlashingView view;
+        view.setDevice(std::make_shared<VXUSBDevice>());
+        view.flasher.name = QStringLiteral("test");
+        view.flasher.steps = {{.phase = firmware::Phase::Write,
+                               .name = QStringLiteral("write"),
+                               .run = [succeeds](firmware::FlashSession& session) {
+                                   session.progress(60);
+                                   return succeeds ? firmware::StepResult::done()
+                                                   : firmware::StepResult::failed(QStringLiteral("no reply"));
+                               }}};
+        view.downloadWithModel({});
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return dismissals > 0; }));
+        settle();
+        EXPECT_EQ(dismissals, 1);
+        EXPECT_EQ(view.progressBar()->value(), 60);
+        EXPECT_EQ(inhibitor->held(), 0);
+        ASSERT_EQ(alerts().size(), 1);
+        EXPECT_TRUE(alertTexts(alerts().first())
+                        .contains(text(succeeds ? VXUpgradeView::kSucceededKey : VXUpgradeView::kFailedKey)));
     }
 }
 
