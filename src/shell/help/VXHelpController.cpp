@@ -16,7 +16,8 @@ namespace {
 QWidget* supportPage(const std::function<QWidget*()>& factory)
 {
     QWidget* page = factory ? factory() : nullptr;
-    // Until the support centre is part of the program its pages say they are not available yet.
+    // The support centre hands in its problem and contact pages; a build without them shows a
+    // "not available yet" page in their place.
     return page != nullptr ? page : new VXPlaceholderPage(VXHomePages::Support);
 }
 
