@@ -69,8 +69,6 @@ int main(int argc, char* argv[])
     // the same path as a quit once the event loop runs.
     VXTerminationSignals::installEarly();
     QApplication application(argc, argv);
-    // Drawn while the start-up does the rest: the largest picture of the first window.
-    VXNoDeviceController::drawPicturesAhead();
     VXTerminationSignals terminationSignals([] { QCoreApplication::quit(); });
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     QApplication::setOrganizationName(QStringLiteral("Kestrova"));
@@ -81,6 +79,10 @@ int main(int argc, char* argv[])
     if (instance.handOverToRunningInstance()) {
         return 0;
     }
+    // Drawn while the start-up does the rest: the largest picture of the first window. Not before
+    // the hand-over: a second start ends at once, and its QApplication must not go while a worker
+    // still paints.
+    VXNoDeviceController::drawPicturesAhead();
 
     // The application's services: everything below takes them from here, and they go, in the
     // reverse order of their making, before the QApplication does.

@@ -28,6 +28,18 @@ QString logText(const testsupport::Sandbox& sandbox)
     return text;
 }
 
+// The program's environment: its own runtime folder, offscreen, and nothing of the machine's own
+// desktop session (no audio server, no session bus).
+QProcessEnvironment applicationEnvironment(const QString& runtime)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("PULSE_SERVER", "unix:" + runtime + "/no-pulse");
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime + "/no-bus");
+    return environment;
+}
+
 } // namespace
 
 TEST(Application, ASignalDuringTheStartTakesTheNormalQuitPath)
@@ -45,13 +57,7 @@ TEST(Application, ASignalDuringTheStartTakesTheNormalQuitPath)
         const QString socket = runtime + QStringLiteral("/kestrova-%1.socket").arg(::getuid());
 
         QProcess app;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_RUNTIME_DIR", runtime);
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        // Nothing of the machine's own desktop session: no audio server, no session bus.
-        environment.insert("PULSE_SERVER", "unix:" + runtime + "/no-pulse");
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime + "/no-bus");
-        app.setProcessEnvironment(environment);
+        app.setProcessEnvironment(applicationEnvironment(runtime));
         app.setProcessChannelMode(QProcess::MergedChannels);
         app.start(QStringLiteral(KESTROVA_APP_BINARY), {});
         ASSERT_TRUE(app.waitForStarted(30000)) << app.errorString().toStdString();
@@ -73,4 +79,38 @@ TEST(Application, ASignalDuringTheStartTakesTheNormalQuitPath)
         EXPECT_TRUE(log.contains("] " + line)) << log.toStdString();
         EXPECT_TRUE(output.contains("\t" + line)) << output.toStdString();
     }
+}
+
+// A second start hands over to the running program and ends at once, cleanly; the first goes on.
+TEST(Application, ASecondStartHandsOverAndEnds)
+{
+    testsupport::Sandbox sandbox;
+    const QString runtime = sandbox.path("runtime");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    const QString socket = runtime + QStringLiteral("/kestrova-%1.socket").arg(::getuid());
+
+    QProcess first;
+    first.setProcessEnvironment(applicationEnvironment(runtime));
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(QStringLiteral(KESTROVA_APP_BINARY), {});
+    ASSERT_TRUE(first.waitForStarted(30000)) << first.errorString().toStdString();
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return QFileInfo::exists(socket) || first.state() != QProcess::Running; }, 60000));
+    ASSERT_EQ(first.state(), QProcess::Running) << first.readAll().toStdString();
+
+    QProcess second;
+    second.setProcessEnvironment(applicationEnvironment(runtime));
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QStringLiteral(KESTROVA_APP_BINARY), {});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    const QString output = QString::fromUtf8(second.readAll());
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(second.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("the program is already running")) << output.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
+    ASSERT_TRUE(first.waitForFinished(60000));
+    EXPECT_EQ(first.exitCode(), 0) << first.readAll().toStdString();
 }
