@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chipsdk/base/SdkEnums.h"
+#include "chipsdk/engine/ApiRecords.h"
 
 #include <cstdint>
 #include <memory>
@@ -9,24 +10,9 @@
 
 namespace chipsdk {
 
-// The caller's record of a custom NV read or write.
-struct NvSettings {
-    uint8_t route = 0; // MarloCmdRecipient
-    uint16_t nvKeyId = 0;
-    uint16_t dataLength = 0; // bytes of `data` taken (write only); more than 512 is cut to 512
-    uint8_t data[512] = {};
-};
-
-// The caller's record of a custom command.
-struct CmdSettings {
-    uint8_t route = 0;          // MarloCmdRecipient
-    uint16_t commandLength = 0; // bytes of `command` taken; more than 512 is cut to 512
-    uint8_t command[512] = {};
-    uint8_t expectedResponseType = 0;
-};
-
 // Further arguments of an API call. Shared and immutable, so copies of the call need no manual release.
-using ApiPayload = std::variant<std::monostate, NvSettings, CmdSettings>;
+using ApiPayload = std::variant<std::monostate, NvSettings, CmdSettings, EqPayload, AncSettings, GestureSettings,
+                                DeviceNameRecord, ConnParam>;
 
 // One API call of a device: the operation and its arguments.
 struct ApiObject {

@@ -74,17 +74,17 @@ std::shared_ptr<MarloBaseTask> SettingsTaskFactory::makeRemoteProductCategoryTas
 std::shared_ptr<MarloBaseTask> SettingsTaskFactory::makeCustomReadNvTask(int handle, const NvSettings& settings)
 {
     auto task = std::make_shared<CustomReadNVTask>(handle);
-    task->mCmdRecipient = settings.route;
-    task->mNvKeyId = settings.nvKeyId;
+    task->mCmdRecipient = settings.recipient;
+    task->mNvKeyId = settings.nv_key;
     return task;
 }
 
 std::shared_ptr<MarloBaseTask> SettingsTaskFactory::makeCustomWriteNvTask(int handle, const NvSettings& settings)
 {
     auto task = std::make_shared<CustomWriteNVTask>(handle);
-    task->mCmdRecipient = settings.route;
-    task->mNvKeyId = settings.nvKeyId;
-    const std::size_t length = std::min<std::size_t>(settings.dataLength, kLargestRecordData);
+    task->mCmdRecipient = settings.recipient;
+    task->mNvKeyId = settings.nv_key;
+    const std::size_t length = std::min<std::size_t>(settings.length, kLargestRecordData);
     task->mData.assign(settings.data, settings.data + length);
     return task;
 }
@@ -92,10 +92,10 @@ std::shared_ptr<MarloBaseTask> SettingsTaskFactory::makeCustomWriteNvTask(int ha
 std::shared_ptr<MarloBaseTask> SettingsTaskFactory::makeCustomRcpTask(int handle, const CmdSettings& settings)
 {
     auto task = std::make_shared<CustomRcpTask>(handle);
-    task->mCmdRecipient = settings.route;
-    task->mRespType = settings.expectedResponseType;
-    const std::size_t length = std::min<std::size_t>(settings.commandLength, kLargestRecordData);
-    task->mCmd.assign(settings.command, settings.command + length);
+    task->mCmdRecipient = settings.recipient;
+    task->mRespType = settings.resp_type;
+    const std::size_t length = std::min<std::size_t>(settings.length, kLargestRecordData);
+    task->mCmd.assign(settings.data, settings.data + length);
     return task;
 }
 

@@ -124,21 +124,21 @@ TEST(CustomTasks, EngineOperationsRunTheirTasks)
     rig.control->execApi(ApiObject(MarloApi::GET_AGENT_CHANNEL));
     rig.control->execApi(ApiObject(MarloApi::GET_TWS_CONNECT_STATUS));
     NvSettings nv;
-    nv.nvKeyId = 0x4321;
+    nv.nv_key = 0x4321;
     ApiObject customRead(static_cast<MarloApi>(69));
     customRead.data = std::make_shared<const ApiPayload>(nv);
     rig.control->execApi(customRead);
-    nv.nvKeyId = 0x4322;
-    nv.dataLength = 600; // more than the record holds: 512 bytes are written
+    nv.nv_key = 0x4322;
+    nv.length = 600; // more than the record holds: 512 bytes are written
     std::memset(nv.data, 0x5A, sizeof nv.data);
     ApiObject customWrite(static_cast<MarloApi>(70));
     customWrite.data = std::make_shared<const ApiPayload>(nv);
     rig.control->execApi(customWrite);
     CmdSettings command;
     const Bytes roleQuery{0x05, 0x5A, 0x02, 0x00, 0xC4, 0x0C};
-    std::copy(roleQuery.begin(), roleQuery.end(), command.command);
-    command.commandLength = static_cast<uint16_t>(roleQuery.size());
-    command.expectedResponseType = 0x5B;
+    std::copy(roleQuery.begin(), roleQuery.end(), command.data);
+    command.length = static_cast<uint16_t>(roleQuery.size());
+    command.resp_type = 0x5B;
     ApiObject customCommand(static_cast<MarloApi>(71));
     customCommand.data = std::make_shared<const ApiPayload>(command);
     rig.control->execApi(customCommand);
