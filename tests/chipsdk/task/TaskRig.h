@@ -114,6 +114,20 @@ public:
     TaskRig(const TaskRig&) = delete;
     TaskRig& operator=(const TaskRig&) = delete;
 
+    // Puts a settings control of the given kind in place of the plain engine, built and started as the device
+    // builds it, and returns it.
+    template <typename Control>
+    Control& useControl()
+    {
+        control->destroy();
+        auto made = std::make_unique<Control>(handle, host, nullptr);
+        Control& placed = *made;
+        control = std::move(made);
+        control->init();
+        control->setResultObserver([this](const BaseMessage& message) { records.add(message); });
+        return placed;
+    }
+
     // Runs a task with its report flag set and returns the record that ends it.
     BaseMessage run(const std::shared_ptr<MarloBaseTask>& task)
     {

@@ -1,0 +1,94 @@
+#include "chipsdk/control/game_audio/MarloDspControl.h"
+
+#include "chipsdk/base/ApiNumber.h"
+#include "chipsdk/base/ByteUtility.h"
+#include "chipsdk/base/MarloLogger.h"
+#include "chipsdk/task/dsp/GetGameChatBalanceSettingsTask.h"
+#include "chipsdk/task/dsp/GetGameChatMixRatioTask.h"
+#include "chipsdk/task/dsp/GetGameMicVolumeTask.h"
+#include "chipsdk/task/dsp/SetGameChatBalanceSettingsTask.h"
+#include "chipsdk/task/dsp/SetGameChatMixRatioTask.h"
+#include "chipsdk/task/dsp/SetGameMicVolumeTask.h"
+
+#include <string>
+
+namespace chipsdk {
+
+MarloDspControl::MarloDspControl(int handle, std::shared_ptr<AbstractHost> host, IApiScheduleListener* listener)
+    : MarloCommonControl(handle, std::move(host), listener)
+{
+    mTag = ByteUtility::HandleTag("MarloDspControl", handle);
+    mLockerKey = kLockerKey;
+}
+
+bool MarloDspControl::execApi(ApiObject api)
+{
+    switch (api.api) {
+        case kGetBalanceSettings:
+            DoGetGameChatBalanceSettings(api);
+            return true;
+        case kSetBalanceSettings:
+            DoSetGameChatBalanceSettings(api);
+            return true;
+        case kGetMixRatio:
+            DoGetGameChatMixRatio(api);
+            return true;
+        case kSetMixRatio:
+            DoSetGameChatMixRatio(api);
+            return true;
+        case kGetMicVolume:
+            DoGetGameMicVolume(api);
+            return true;
+        case kSetMicVolume:
+            DoSetGameMicVolume(api);
+            return true;
+        default:
+            MarloLogger::getInstance().log(
+                mHandle, 0,
+                "tag = " + mTag + " execApi: not a game-audio call " + std::to_string(static_cast<int>(api.api)));
+            return false;
+    }
+}
+
+void MarloDspControl::queue(const char* step, std::shared_ptr<MarloBaseTask> task)
+{
+    MarloLogger::getInstance().log(mHandle, 2, "tag = " + mTag + " " + step + " begin");
+    queueReportedTask(std::move(task));
+    MarloLogger::getInstance().log(mHandle, 2, "tag = " + mTag + " " + step + " end");
+}
+
+void MarloDspControl::DoGetGameChatBalanceSettings(ApiObject)
+{
+    queue("DoGetGameChatBalanceSettings", std::make_shared<GetGameChatBalanceSettingsTask>(mHandle));
+}
+
+void MarloDspControl::DoSetGameChatBalanceSettings(ApiObject)
+{
+    queue("DoSetGameChatBalanceSettings", std::make_shared<SetGameChatBalanceSettingsTask>(mHandle));
+}
+
+void MarloDspControl::DoGetGameChatMixRatio(ApiObject)
+{
+    queue("DoGetGameChatMixRatio", std::make_shared<GetGameChatMixRatioTask>(mHandle));
+}
+
+void MarloDspControl::DoSetGameChatMixRatio(ApiObject api)
+{
+    auto task = std::make_shared<SetGameChatMixRatioTask>(mHandle);
+    task->mRatio = ApiNumber::lowByte(api.value1);
+    queue("DoSetGameChatMixRatio", std::move(task));
+}
+
+void MarloDspControl::DoGetGameMicVolume(ApiObject)
+{
+    queue("DoGetGameMicVolume", std::make_shared<GetGameMicVolumeTask>(mHandle));
+}
+
+void MarloDspControl::DoSetGameMicVolume(ApiObject api)
+{
+    auto task = std::make_shared<SetGameMicVolumeTask>(mHandle);
+    task->mVolume = ApiNumber::lowByte(api.value1);
+    queue("DoSetGameMicVolume", std::move(task));
+}
+
+} // namespace chipsdk
