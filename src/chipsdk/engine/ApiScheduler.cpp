@@ -26,6 +26,12 @@ bool ApiScheduler::isBusy()
     return mCurrentApiData != nullptr;
 }
 
+std::string ApiScheduler::currentLockerKey()
+{
+    std::lock_guard<std::recursive_mutex> guard(mSchedulerLock);
+    return mCurrentApiData ? mCurrentApiData->lockerKey : std::string();
+}
+
 void ApiScheduler::scheduleApi(std::shared_ptr<BaseApiScheduleData> data)
 {
     {

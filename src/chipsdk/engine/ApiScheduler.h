@@ -38,6 +38,8 @@ public:
     void ApiQueueLowClear();
 
     bool isBusy();
+    // The locker key of the call that runs now; empty when none does.
+    std::string currentLockerKey();
 
 private:
     // Picks the next call under the scheduler's lock; null when none may start.

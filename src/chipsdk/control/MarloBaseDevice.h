@@ -1,0 +1,196 @@
+#pragma once
+
+#include "chipsdk/base/BaseMessage.h"
+#include "chipsdk/base/MarloLogger.h"
+#include "chipsdk/control/DeviceControls.h"
+#include "chipsdk/engine/ApiObject.h"
+#include "chipsdk/engine/ApiScheduler.h"
+#include "chipsdk/engine/IEngineDevice.h"
+#include "chipsdk/engine/MarloCommonControl.h"
+#include "chipsdk/link/GeneralHost.h"
+#include "chipsdk/records/registry/IRegisteredDevice.h"
+#include "chipsdk/records/registry/ISettingsDevice.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace chipsdk {
+
+class BaseFotaControl;
+class MarloBtHidFotaControl;
+class MarloCustomProgramControl;
+class MarloFotaControl;
+class MarloRelayFotaControl;
+
+// The SDK's object for one device handle: the USB-attached chip (MarloLocalDevice) or a remote device reached
+// through it (MarloRemoteDevice). It owns the API scheduler and its listener, makes its controls on first use,
+// routes every queued call to the control that serves it and keeps what the tasks and packets learn about the
+// device.
+//
+// Every call the scheduler starts ends with exactly one completing record: when no control serves its value, the
+// control refuses it, or its remote device is gone, the device reports a failure record itself and releases the
+// scheduler under the call's locker key.
+//
+// Threads: the operations on the caller's thread; execApi and the listener on whichever thread makes the scheduler
+// start a call (the caller's, the host's receive thread or a timer's). The per-device values are atomic. The
+// device mutex guards the control slots and is held while a control is made (never while one is torn down); the
+// scheduler's slot has a leaf lock, and the scheduler is always called with a copied reference, outside it.
+class MarloBaseDevice : public IRegisteredDevice, public ISettingsDevice, public IEngineDevice {
+public:
+    using UpdateApiResultCallback = MarloCommonControl::UpdateApiResultCallback;
+    using UpdateResultCallback = MarloCommonControl::UpdateResultCallback;
+    using LogCallback = MarloLogger::LogEnqueueCallback;
+
+    static constexpr const char* kLibVersion = "3.4.9";
+    static constexpr uint16_t kDefaultVendorId = 0x0E8D;
+    static constexpr uint16_t kDefaultProductId = 0x0808;
+
+    // Feeds the scheduler's events back into the device that owns it.
+    class ApiScheduleListener final : public IApiScheduleListener {
+    public:
+        explicit ApiScheduleListener(MarloBaseDevice& owner) : mOwner(owner) {}
+        void onScheduleUpdated(ApiObject api) override;
+        void onScheduleTimeout(ApiObject api) override;
+        void onScheduleComplete(std::string lockerKey) override;
+        void onScheduleClear(std::string lockerKey) override;
+
+    private:
+        MarloBaseDevice& mOwner;
+    };
+
+    MarloBaseDevice(int handle, std::shared_ptr<GeneralHost> host, const std::string& className = "MarloBaseDevice");
+    ~MarloBaseDevice() override;
+    MarloBaseDevice(const MarloBaseDevice&) = delete;
+    MarloBaseDevice& operator=(const MarloBaseDevice&) = delete;
+
+    // Opens the host, starts its threads and makes a new scheduler; 1 when the host opened, else -1.
+    virtual int initializeDevice();
+    // Stops and drops the scheduler, closes and drops the host, tears the controls down.
+    virtual void closeDevice();
+    void stop();
+    bool isInitialized() const { return mInitialized.load(); }
+
+    int getHandle() const { return mHandle.load(); }
+    std::string tag() const;
+    std::shared_ptr<GeneralHost> getHost() const;
+
+    int getConnectedDeviceType() const { return mConnectedDeviceType.load(); }
+    void setConnectedDeviceType(int type) { mConnectedDeviceType.store(type); }
+    void setHidParam(uint16_t vendorId, uint16_t productId);
+    uint16_t getHidVendorId() const { return mHidVendorId.load(); }
+    uint16_t getHidProductId() const { return mHidProductId.load(); }
+    void RegisterSetLogEnqueueCallback(LogCallback callback);
+    // Controls made from now on report to `callback`; those that exist keep theirs.
+    void registerUpdateApiResultCallback(UpdateApiResultCallback callback);
+    UpdateApiResultCallback getUpdateApiResultCallback() const { return mApiResultCallback.load(); }
+    // Writes the SDK version, cut to `size` bytes with its terminator; returns 0.
+    int GetLibVersion(char* buffer, int size) const;
+
+    void initControl();
+    void destroyControl();
+
+    // The control of `kind`, made on first use (once, also when several threads ask); nothing when the SDK has
+    // no such control yet. The update controls receive the target device on every call.
+    std::shared_ptr<MarloCommonControl> control(DeviceControl kind);
+    // The control of `kind` if it exists, without making it.
+    std::shared_ptr<MarloCommonControl> existingControl(DeviceControl kind) const;
+    std::shared_ptr<MarloCommonControl> getMarloCommonControl() { return control(DeviceControl::Common); }
+    std::shared_ptr<MarloCommonControl> getMarloMmiControl() { return control(DeviceControl::Mmi); }
+    std::shared_ptr<MarloCommonControl> getMarloPeqControl() { return control(DeviceControl::Peq); }
+    std::shared_ptr<MarloCommonControl> GetMarloDspControl() { return control(DeviceControl::Dsp); }
+    std::shared_ptr<MarloCommonControl> GetMarloLEAControl() { return control(DeviceControl::Lea); }
+    std::shared_ptr<MarloCommonControl> GetMarloLogDumpControl() { return control(DeviceControl::LogDump); }
+    std::shared_ptr<MarloFotaControl> getMarloFotaControl();
+    std::shared_ptr<MarloCommonControl> getMarloLEAFotaControl() { return control(DeviceControl::LeaFota); }
+    std::shared_ptr<MarloRelayFotaControl> getMarloRelayFotaControl();
+    std::shared_ptr<MarloCommonControl> getMarloLEARelayFotaControl() { return control(DeviceControl::LeaRelayFota); }
+    std::shared_ptr<MarloBtHidFotaControl> getMarloBtHidFotaControl();
+    std::shared_ptr<MarloCustomProgramControl> getMarloCustomProgramControl();
+
+    // Queues a call; dropped (without a record) when it is empty or the device has no scheduler.
+    void addApi(std::shared_ptr<BaseApiScheduleData> data);
+    // Hands a call to the control that serves its value; false when none took it.
+    bool execApi(ApiObject api);
+    // Ends a started call that nothing will complete: a failure record to the api-result callback, then the
+    // scheduler released under `lockerKey`.
+    void reportCallNotRun(const ApiObject& api, const std::string& lockerKey, const std::string& reason);
+    virtual void completeApi(const std::string& lockerKey);
+    virtual void clearApi(const std::string& lockerKey);
+    // The scheduler in use (a remote device's is its local device's), or nothing.
+    virtual std::shared_ptr<ApiScheduler> apiScheduler() const;
+    // The remote device of `handle` behind this device; nothing for a device that has none.
+    virtual std::shared_ptr<MarloBaseDevice> findRemoteDevice(uint16_t handle) const;
+    IApiScheduleListener* scheduleListener() { return mListener.get(); }
+
+    uint8_t getTargetDevice() const { return mTargetDevice.load(); }
+    void setTargetDevice(uint8_t target) { mTargetDevice.store(target); }
+    int GetConnectionModeValue() const { return mConnectionMode.load(); }
+    void SetConnectionMode(int mode) { mConnectionMode.store(mode); }
+    uint8_t GetDevLinkType() const { return mLinkType.load(); }
+    void SetDevLinkType(uint8_t type) { mLinkType.store(type); }
+
+    // What packets and tasks read.
+    unsigned char GetConnectionMode() const override { return static_cast<unsigned char>(mConnectionMode.load()); }
+    unsigned char GetRoleByte() const override { return mRoleByte.load(); }
+    int GetChipFamily() const override { return mChipFamily.load(); }
+    bool GetAgentChannelFlag() const override { return mAgentChannel.load(); }
+    int GetConnectedDeviceType() const override { return mConnectedDeviceType.load(); }
+    bool IsPartnerExisting() const override { return mPartnerExisting.load(); }
+    int GetDeviceType() const override { return mDeviceType.load(); }
+    int GetProductCategory() const override { return mProductCategory.load(); }
+    int GetTargetDevice() const override { return mTargetDevice.load(); }
+    int GetDongleLinkType() const override { return mDongleLinkType.load(); }
+
+    // What the tasks and the engine write.
+    void SetPartnerExisting(bool value) override { mPartnerExisting.store(value); }
+    void SetAgentChannelFlag(bool isAgentChannel) override { mAgentChannel.store(isAgentChannel); }
+    void SetDeviceType(int value) override { mDeviceType.store(value); }
+    void SetChipFamily(int chipFamily) override { mChipFamily.store(chipFamily); }
+    void SetProductCategory(int value) override { mProductCategory.store(value); }
+    void SetDongleLinkType(int value) override { mDongleLinkType.store(value); }
+    void SetRoleByte(unsigned char roleByte) override { mRoleByte.store(roleByte); }
+    bool GetDfuCommitFlag() const override;
+
+protected:
+    void setHandleAndTag(int handle, const std::string& className);
+    // The control slots as they are now (empty where no control exists), copied under the device mutex.
+    std::array<std::shared_ptr<MarloCommonControl>, kDeviceControlCount> controlsSnapshot() const;
+
+private:
+    std::atomic<int> mHandle;
+    mutable std::mutex mTagLock;
+    std::string mTag; // guarded by mTagLock
+    std::atomic<bool> mInitialized{false};
+    mutable std::mutex mHostLock;
+    std::shared_ptr<GeneralHost> mHost; // guarded by mHostLock
+    std::atomic<uint16_t> mHidVendorId{kDefaultVendorId};
+    std::atomic<uint16_t> mHidProductId{kDefaultProductId};
+    std::atomic<uint8_t> mTargetDevice{0};
+    std::atomic<int> mConnectedDeviceType{-1};
+    std::atomic<UpdateApiResultCallback> mApiResultCallback{nullptr};
+    std::atomic<bool> mAgentChannel{false};
+    std::atomic<bool> mPartnerExisting{false};
+    std::atomic<unsigned char> mRoleByte{0x80};
+    std::atomic<uint8_t> mLinkType{0};
+    std::atomic<int> mChipFamily{-1};
+    std::atomic<int> mDeviceType{-1};
+    std::atomic<int> mProductCategory{16};
+    std::atomic<int> mConnectionMode{0};
+    std::atomic<int> mDongleLinkType{0};
+
+    // The listener outlives the schedulers and controls that hold it.
+    std::unique_ptr<ApiScheduleListener> mListener;
+    mutable std::mutex mSchedulerLock;
+    std::shared_ptr<ApiScheduler> mScheduler;                  // in use; guarded by mSchedulerLock
+    std::vector<std::shared_ptr<ApiScheduler>> mOldSchedulers; // out of use, kept until the device ends
+
+    mutable std::mutex mDeviceMutex;
+    std::array<std::shared_ptr<MarloCommonControl>, kDeviceControlCount> mControls; // guarded by mDeviceMutex
+};
+
+} // namespace chipsdk

@@ -1,0 +1,201 @@
+#include "SdkRig.h"
+#include "chipsdk/base/EnumUtility.h"
+#include "chipsdk/control/DeviceControls.h"
+#include "chipsdk/task/SettingsTaskFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <thread>
+#include <vector>
+
+using namespace chipsdk;
+using sdkrig::SdkRig;
+
+namespace {
+
+// The control each call value is routed to; nothing for the values no control serves.
+std::optional<DeviceControl> expectedRoute(int api)
+{
+    const std::set<int> common{0, 1, 2, 3, 49, 69, 70, 71};
+    const std::set<int> none{18, 34, 35, 41, 42, 43, 44, 45, 46, 47};
+    if (common.count(api)) return DeviceControl::Common;
+    if (none.count(api) || api >= 74) return std::nullopt;
+    if (api <= 6) return DeviceControl::Peq;
+    if (api <= 51) return DeviceControl::Mmi;
+    if (api <= 57) return DeviceControl::Dsp;
+    if (api <= 68) return DeviceControl::Lea;
+    return DeviceControl::LogDump;
+}
+
+TEST(DeviceRouting, RoutingTableNamesTheControlOfEveryValue)
+{
+    for (int api = 0; api <= 80; ++api) EXPECT_EQ(controlForApi(static_cast<MarloApi>(api)), expectedRoute(api)) << api;
+    EXPECT_EQ(lockerKeyOf(DeviceControl::Common), "CommonControlKey");
+    EXPECT_EQ(lockerKeyOf(DeviceControl::Mmi), "MmiControlKey");
+    EXPECT_EQ(lockerKeyOf(DeviceControl::Dsp), "DspControlKey");
+    EXPECT_EQ(lockerKeyOf(DeviceControl::Peq), "PeqControlKey");
+    EXPECT_EQ(lockerKeyOf(DeviceControl::Lea), "LEAControlKey");
+    EXPECT_EQ(lockerKeyOf(DeviceControl::LogDump), "LogDumpControlKey");
+}
+
+// Every value queued one after the other: each call ends with exactly one record, from its control when the
+// control exists (the engine refuses, having no tasks installed), else from the device, and each record lets
+// the next call start.
+TEST(DeviceRouting, EveryCallEndsWithOneRecordAndReleasesTheScheduler)
+{
+    SdkRig rig;
+    auto device = rig.open();
+    ASSERT_TRUE(device->isInitialized());
+    std::vector<int> queued;
+    for (int api = 0; api <= 80; ++api) {
+        if (api == 74) continue; // the empty call is dropped by addApi
+        const auto route = expectedRoute(api);
+        // Unrouted calls carry some other control's key: the device's record still releases them.
+        device->addApi(SdkRig::call(api, 0, route ? lockerKeyOf(*route) : "MmiControlKey"));
+        queued.push_back(api);
+    }
+    device->addApi(SdkRig::call(74, 0, "CommonControlKey"));
+    const auto finals = rig.records.waitForFinals(queued.size());
+    ASSERT_EQ(finals.size(), queued.size());
+    for (std::size_t index = 0; index < queued.size(); ++index) {
+        const int api = queued[index];
+        const BaseMessage& record = finals[index];
+        const std::string name = EnumUtility::enum_to_string(static_cast<MarloApi>(api));
+        EXPECT_EQ(record.status, STATUS_FAIL) << api;
+        if (expectedRoute(api) == DeviceControl::Common) {
+            EXPECT_NE(record.code, BaseMessage::kNoCode) << api; // the engine's own refusal
+            EXPECT_EQ(record.textString().rfind(name, 0), 0u) << api << " " << record.textString();
+        } else {
+            EXPECT_EQ(record.code, BaseMessage::kNoCode) << api;
+            EXPECT_EQ(record.textString(), "API (" + name + ") : ret == false") << api;
+        }
+    }
+    EXPECT_FALSE(device->apiScheduler()->isBusy());
+    EXPECT_NE(device->existingControl(DeviceControl::Common), nullptr);
+    for (DeviceControl missing :
+         {DeviceControl::Mmi, DeviceControl::Peq, DeviceControl::Dsp, DeviceControl::Lea, DeviceControl::LogDump})
+        EXPECT_EQ(device->existingControl(missing), nullptr);
+}
+
+TEST(DeviceRouting, CallsAreDroppedWithoutAScheduler)
+{
+    SdkRig rig;
+    rig.plug();
+    auto device = rig.create();
+    device->addApi(SdkRig::call(0, 0, "CommonControlKey")); // before the device opened
+    ASSERT_EQ(device->initializeDevice(), 1);
+    device->closeDevice();
+    device->addApi(SdkRig::call(0, 0, "CommonControlKey")); // after it closed
+    EXPECT_TRUE(rig.records.finals().empty());
+    EXPECT_EQ(device->existingControl(DeviceControl::Common), nullptr);
+}
+
+TEST(DeviceRouting, RemoteHandlesRunOnTheirRemoteDeviceOrEndWhenItIsGone)
+{
+    SdkRig rig;
+    rig.plug(1, 1);
+    rig.create(1, 1);
+    auto device = rig.open(); // index 1
+    ASSERT_EQ(device->getHandle(), 0x0100);
+    LEAStatusResult status;
+    status.address = {9, 9, 9, 9, 9, 9, 9};
+    status.remote_handle_id = 2;
+    device->UpdateRemoteDeviceStatus(status);
+    auto remote = device->GetRemoteDevice(0x0102);
+    ASSERT_NE(remote, nullptr);
+
+    device->addApi(SdkRig::call(1, 0x0102, "CommonControlKey"));
+    device->addApi(SdkRig::call(1, 0x0107, "CommonControlKey")); // no such remote device
+    device->addApi(SdkRig::call(1, 0x0100, "CommonControlKey"));
+    const auto finals = rig.records.waitForFinals(3);
+    EXPECT_NE(remote->existingControl(DeviceControl::Common), nullptr);
+    EXPECT_EQ(remote->existingControl(DeviceControl::Common)->handle(), 0x0102);
+    EXPECT_NE(finals[0].code, BaseMessage::kNoCode);
+    EXPECT_EQ(finals[1].textString(), "API (GET_DEVICE_TYPE) : remote device gone");
+    EXPECT_NE(finals[2].code, BaseMessage::kNoCode);
+    EXPECT_NE(device->existingControl(DeviceControl::Common), nullptr);
+    EXPECT_FALSE(device->apiScheduler()->isBusy());
+}
+
+// A call whose command the chip never answers keeps the scheduler; a completing record under its key starts the
+// next call, a time-out record drops everything queued.
+TEST(DeviceRouting, CompletingRecordsReleaseAndTimeOutsClear)
+{
+    SdkRig rig;
+    EngineTaskFactory::install(std::make_shared<SettingsTaskFactory>());
+    auto device = rig.open(); // the chip answers nothing
+    for (int round = 0; round < 3; ++round) device->addApi(SdkRig::call(1, 0, "CommonControlKey"));
+    rig.chip->waitForFrames(1);
+    auto scheduler = device->apiScheduler();
+    EXPECT_TRUE(scheduler->isBusy());
+    EXPECT_TRUE(rig.records.finals().empty());
+
+    device->scheduleListener()->onScheduleComplete("MmiControlKey"); // another control's key: nothing
+    EXPECT_EQ(scheduler->currentLockerKey(), "CommonControlKey");
+    EXPECT_EQ(rig.chip->receivedFrames().size(), 1u);
+
+    device->scheduleListener()->onScheduleComplete("CommonControlKey"); // the second call starts
+    EXPECT_TRUE(scheduler->isBusy());
+    device->scheduleListener()->onScheduleClear("CommonControlKey"); // the third never does
+    EXPECT_FALSE(scheduler->isBusy());
+    device->addApi(SdkRig::call(29, 0, "MmiControlKey"));
+    EXPECT_EQ(rig.records.waitForFinals(1)[0].textString(), "API (GET_MMI_STATE) : ret == false");
+}
+
+TEST(DeviceRouting, ControlsAreMadeOnceAndGoWithTheDevice)
+{
+    SdkRig rig;
+    auto device = rig.open();
+    std::vector<std::shared_ptr<MarloCommonControl>> seen(8);
+    std::vector<std::thread> askers;
+    for (std::size_t index = 0; index < seen.size(); ++index)
+        askers.emplace_back([&, index] { seen[index] = device->getMarloCommonControl(); });
+    for (auto& asker : askers) asker.join();
+    for (const auto& control : seen) EXPECT_EQ(control, seen[0]);
+
+    EXPECT_NE(device->getMarloFotaControl(), nullptr);
+    EXPECT_NE(device->getMarloRelayFotaControl(), nullptr);
+    EXPECT_NE(device->getMarloBtHidFotaControl(), nullptr);
+    EXPECT_NE(device->getMarloCustomProgramControl(), nullptr);
+    for (auto missing : {device->getMarloMmiControl(), device->getMarloPeqControl(), device->GetMarloDspControl(),
+                         device->GetMarloLEAControl(), device->GetMarloLogDumpControl(),
+                         device->getMarloLEAFotaControl(), device->getMarloLEARelayFotaControl()})
+        EXPECT_EQ(missing, nullptr);
+
+    device->closeDevice();
+    for (std::size_t index = 0; index < kDeviceControlCount; ++index)
+        EXPECT_EQ(device->existingControl(static_cast<DeviceControl>(index)), nullptr) << index;
+}
+
+TEST(DeviceRouting, ApiResultCallbackReachesControlsMadeAfterIt)
+{
+    SdkRig rig;
+    rig.plug();
+    auto device = rig.create();
+    device->registerUpdateApiResultCallback(nullptr);
+    ASSERT_EQ(device->initializeDevice(), 1);
+    auto early = device->getMarloCommonControl();
+    device->registerUpdateApiResultCallback(&sdkrig::ApiRecords::callback);
+    device->addApi(SdkRig::call(0, 0, "CommonControlKey"));
+    device->addApi(SdkRig::call(29, 0, "MmiControlKey"));
+    // The common control keeps the callback it was made with; the device's own record uses the new one.
+    const auto finals = rig.records.waitForFinals(1);
+    EXPECT_EQ(finals[0].textString(), "API (GET_MMI_STATE) : ret == false");
+    EXPECT_EQ(rig.records.finals().size(), 1u);
+}
+
+TEST(DeviceRouting, LibVersionIsCutToTheBuffer)
+{
+    SdkRig rig;
+    auto device = rig.create();
+    char full[7] = {};
+    char cut[4] = {};
+    EXPECT_EQ(device->GetLibVersion(full, sizeof(full)), 0);
+    device->GetLibVersion(cut, sizeof(cut));
+    EXPECT_STREQ(full, "3.4.9");
+    EXPECT_STREQ(cut, "3.4");
+}
+
+} // namespace
