@@ -31,11 +31,12 @@ public:
     {
         platform::PowerInhibitor::setInstance(inhibitor);
         identity.productId = devices::productRow(deviceType).hid.begin()->id;
+        // Simulators of families with several models take the model before the identity.
         if constexpr (std::is_constructible_v<Simulator, std::shared_ptr<platform::SimHidManager>,
                                               std::shared_ptr<platform::SimUsbWatcher>, sim::SimIdentity>)
             device = std::make_unique<Simulator>(world.hid, world.usb, identity);
         else
-            device = std::make_unique<Simulator>(world.hid, world.usb, Simulator::Model::Full, identity);
+            device = std::make_unique<Simulator>(world.hid, world.usb, Simulator::kFlashedModel, identity);
         device->plug();
         world.startManager();
         world.settle();

@@ -3,6 +3,7 @@
 #include "devices/report/ByteOrder.h"
 #include "firmware/flashers/Report8Families.h"
 #include "support/sim/control/SimControlButton.h"
+#include "support/sim/dongle/SimAudioAdapter.h"
 #include "support/sim/headset/SimHeadset.h"
 #include "support/sim/report/FirmwareFiles.h"
 #include "support/sim/report/RecordingDelegate.h"
@@ -245,6 +246,56 @@ TEST_F(Report8FlasherTest, TheHeadsetStreamsOnlyAfterItAcceptedTheBegin)
             EXPECT_EQ(log.progress, (std::vector<int>{32, 64, 96, 100}));
         } else {
             EXPECT_EQ(headset.device->writes().size(), 1u); // only the begin
+        }
+    }
+}
+
+TEST_F(Report8FlasherTest, TheAdapterTakesItsFileAndFailsWhenUnpluggedOrRefusing)
+{
+    using AudioAdapter = FlasherWorld<sim::SimAudioAdapter>;
+    struct Case {
+        const char* name;
+        std::optional<std::uint8_t> result; // the adapter's verdict; nullopt: unplugged mid-stream
+        const char* message;
+    };
+    const Case cases[] = {
+        {"accepted", 0x20, ""},
+        {"refused", 0x21, "write (finish): the device refused the firmware (command 3, status 0x21)"},
+        // The next write fails before the removal reaches the main thread, or after: either says so.
+        {"unplugged", std::nullopt, "write (stream file): "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioAdapter adapter(92);
+        if (c.result)
+            adapter.device->respond(8, 3, 5, [status = *c.result](const sim::SimRequest&) {
+                return sim::Replies{sim::bytesOf({8, 3, 3, 0, 0, 1, 1, status})};
+            });
+        else
+            adapter.device->respond(8, 3, 0, [&adapter](const sim::SimRequest& request) {
+                adapter.device->firmware().accept(request.bytes);
+                if (adapter.device->firmware().packets() == 2) adapter.device->unplug(); // mid-stream
+                return sim::Replies{};
+            });
+        const QByteArray contents = sim::patternBytes(150);
+        RunLog log;
+        firmware::UpdateRun run = start(adapter, firmware::dongleFamily(), files.write(contents), log);
+        ASSERT_TRUE(adapter.runTo([&] { return !log.results.empty(); }, 10));
+        if (c.result) {
+            EXPECT_EQ(log.results[0].message, QString::fromLatin1(c.message));
+        } else {
+            const QString& message = log.results[0].message;
+            EXPECT_TRUE(message == "write (stream file): the device was removed" ||
+                        message == "write (stream file): packet 3 of 5 was not written")
+                << message.toStdString();
+        }
+        if (c.result) {
+            // Begin, the file in 32-byte pieces (50 ms after the begin), 2 s, end.
+            EXPECT_EQ(adapter.device->firmware().bytes(), contents);
+            EXPECT_EQ(headers(adapter), (QStringList{"8.3.1", "8.3.0", "8.3.0", "8.3.0", "8.3.0", "8.3.0", "8.3.5"}));
+            EXPECT_EQ(adapter.world.clock->sleptMs(), 50 + 2000);
+        } else {
+            EXPECT_EQ(adapter.device->firmware().packets(), 2);
         }
     }
 }

@@ -20,6 +20,8 @@ namespace sim {
 class SimAudioAdapter : public SimDevice {
 public:
     enum class Model { X20, X30 };
+    // The model the firmware tests flash (the X20 takes no firmware).
+    static constexpr Model kFlashedModel = Model::X30;
 
     SimAudioAdapter(std::shared_ptr<platform::SimHidManager> hid, std::shared_ptr<platform::SimUsbWatcher> usb,
                     Model model = Model::X30, SimIdentity identity = defaultIdentity());

@@ -27,6 +27,8 @@ namespace sim {
 class SimSpeakerphone : public SimDevice {
 public:
     enum class Model { Full, Compact };
+    // The model the firmware tests flash.
+    static constexpr Model kFlashedModel = Model::Full;
 
     SimSpeakerphone(std::shared_ptr<platform::SimHidManager> hid, std::shared_ptr<platform::SimUsbWatcher> usb,
                     Model model = Model::Full, SimIdentity identity = defaultIdentity());
