@@ -2,6 +2,7 @@
 
 #include "camera/chips/hhw/VXHHWDevice.h"
 #include "firmware/FlashSession.h"
+#include "firmware/flashers/StepSupport.h"
 
 #include <cmath>
 
@@ -12,10 +13,7 @@ Flasher hhwFlasher(std::shared_ptr<VXHHWDevice> device, QString path)
     Flasher flasher;
     flasher.name = QStringLiteral("hhw module");
 
-    Step check;
-    check.phase = Phase::Check;
-    check.name = QStringLiteral("firmware file");
-    check.run = [device, path](FlashSession&) {
+    Step check = makeStep(Phase::Check, "firmware file", [device, path](FlashSession&) {
         if (const QString refusal = hhw::HHWCameraXUManager::refusalOf(path); !refusal.isEmpty()) {
             return StepResult::failed(refusal);
         }
@@ -25,20 +23,17 @@ Flasher hhwFlasher(std::shared_ptr<VXHHWDevice> device, QString path)
                 QStringLiteral("the camera cannot be opened (is the udev rule 70-kestrova.rules installed?)"));
         }
         return StepResult::done();
-    };
+    });
 
-    Step write;
-    write.phase = Phase::Write;
-    write.name = QStringLiteral("flash");
-    write.idleTimeoutMs = kHHWWriteIdleTimeoutMs;
-    write.deviceMayLeave = true;
-    write.run = [device, path](FlashSession& session) {
+    Step write = makeStep(Phase::Write, "flash", [device, path](FlashSession& session) {
         const bool written = device->manager().upgradeFirmwareReportingHere(
             device->handler(), path,
             [&session](float progress) { session.progress(static_cast<int>(std::lround(progress * 100.0F))); }, {});
         return written ? StepResult::done()
                        : StepResult::failed(QStringLiteral("the module did not take the image: %1").arg(path));
-    };
+    });
+    write.idleTimeoutMs = kHHWWriteIdleTimeoutMs;
+    write.deviceMayLeave = true;
 
     flasher.steps = {check, write};
     return flasher;
