@@ -57,6 +57,15 @@ void MarloDspControl::queue(const char* step, std::shared_ptr<MarloBaseTask> tas
     MarloLogger::getInstance().log(mHandle, 2, "tag = " + mTag + " " + step + " end");
 }
 
+template <typename Task>
+void MarloDspControl::queueWithByte(const char* step, const ApiObject& api, uint8_t Task::*value)
+{
+    auto task = std::make_shared<Task>(mHandle);
+    // Set before the task is queued: it is built into the command when the task starts.
+    (*task).*value = ApiNumber::lowByte(api.value1);
+    queue(step, std::move(task));
+}
+
 void MarloDspControl::DoGetGameChatBalanceSettings(ApiObject)
 {
     queue("DoGetGameChatBalanceSettings", std::make_shared<GetGameChatBalanceSettingsTask>(mHandle));
@@ -74,9 +83,7 @@ void MarloDspControl::DoGetGameChatMixRatio(ApiObject)
 
 void MarloDspControl::DoSetGameChatMixRatio(ApiObject api)
 {
-    auto task = std::make_shared<SetGameChatMixRatioTask>(mHandle);
-    task->mRatio = ApiNumber::lowByte(api.value1);
-    queue("DoSetGameChatMixRatio", std::move(task));
+    queueWithByte("DoSetGameChatMixRatio", api, &SetGameChatMixRatioTask::mRatio);
 }
 
 void MarloDspControl::DoGetGameMicVolume(ApiObject)
@@ -86,9 +93,7 @@ void MarloDspControl::DoGetGameMicVolume(ApiObject)
 
 void MarloDspControl::DoSetGameMicVolume(ApiObject api)
 {
-    auto task = std::make_shared<SetGameMicVolumeTask>(mHandle);
-    task->mVolume = ApiNumber::lowByte(api.value1);
-    queue("DoSetGameMicVolume", std::move(task));
+    queueWithByte("DoSetGameMicVolume", api, &SetGameMicVolumeTask::mVolume);
 }
 
 } // namespace chipsdk

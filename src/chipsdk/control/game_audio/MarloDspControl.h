@@ -41,6 +41,9 @@ public:
 
 private:
     void queue(const char* step, std::shared_ptr<MarloBaseTask> task);
+    // Queues a setter whose one byte is the low 8 bits of the call's first number.
+    template <typename Task>
+    void queueWithByte(const char* step, const ApiObject& api, uint8_t Task::*value);
 };
 
 } // namespace chipsdk
