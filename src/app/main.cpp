@@ -1,6 +1,8 @@
 // Kestrova: the companion application for the maker's USB conference devices.
 #include "account/login/VXTesselLoginController.h"
 #include "account/message/VXMirraMessageCenterController.h"
+#include "account/user/VXMirraPersonalController.h"
+#include "account/user/VXMirraUserController.h"
 #include "camera/chips/hhw/VXHHWDevice.h"
 #include "camera/chips/pexon/PexonCameralibFlatControl.h"
 #include "cloud/http/VXManifestFetch.h"
@@ -41,7 +43,11 @@ static void registerHomePages(VXHomePages& pages, VXHomeServices& services, plat
 {
     pages.registerPage(VXHomePages::Devices, [] { return new VXDeviceContainerController; });
     pages.registerPage(VXHomePages::MessageCenter, [] { return new VXMirraMessageCenterController; });
-    pages.registerPage(VXHomePages::Account, [] { return new VXTesselLoginController; });
+    // The account tab's stack makes its pages anew for every push.
+    pages.registerPage(VXHomePages::Account, [] {
+        return new VXMirraUserController([] { return new VXMirraPersonalController; },
+                                         [] { return new VXTesselLoginController; });
+    });
     pages.registerPage(VXHomePages::Support, [] { return new VXSupportViewController(VXSupportServices::shared()); });
     pages.registerPage(VXHomePages::Settings, [updater] {
         return new VXSettingsViewController(VXSettingsServices{

@@ -19,6 +19,8 @@ public:
     virtual void popCurrentViewController() = 0;
     virtual void popCurrentViewControllerThenPushViewController(QWidget* viewController) = 0;
     virtual void popAllChildViewControllers() = 0;
+    // A new login window for the stack to show after a sign-out; nullptr when it has none to give.
+    virtual QWidget* makeLoginWindow() { return nullptr; }
 
     // The stack that hosts `view` (through the page that shows it); nullptr when there is none.
     static VXAccountPageStack* stackForView(QWidget* view);

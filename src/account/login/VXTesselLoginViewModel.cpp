@@ -33,15 +33,12 @@ void run(const VXTesselLoginActionProtocol::Block& block)
 
 int codeOf(const QJsonDocument& envelope)
 {
-    return envelope.isObject() ? VXError::getErrorCode(envelope.object()) : VXError::kMissingCode;
+    return VXTesselLoginViewModel::replyCode(envelope);
 }
 
-// The message of a refused request. A code the tables do not know has no text, and an empty toast
-// tells the user nothing, so it falls back to `fallbackKey`.
 QString refusalText(int code, const char* fallbackKey)
 {
-    const QString text = VXError::getErrorString(code);
-    return text.isEmpty() ? VXLocalized(fallbackKey) : text;
+    return VXTesselLoginViewModel::refusalText(code, fallbackKey);
 }
 
 // The forms pass the empty text for an e-mail account, which still selects the endpoints that
@@ -100,6 +97,17 @@ void storeSignedInUser(const QJsonDocument& envelope, LoginKind kind, const QStr
 } // namespace
 
 VXTesselLoginViewModel::VXTesselLoginViewModel(QObject* parent) : QObject(parent) {}
+
+int VXTesselLoginViewModel::replyCode(const QJsonDocument& envelope)
+{
+    return envelope.isObject() ? VXError::getErrorCode(envelope.object()) : VXError::kMissingCode;
+}
+
+QString VXTesselLoginViewModel::refusalText(int code, const char* fallbackKey)
+{
+    const QString text = VXError::getErrorString(code);
+    return text.isEmpty() ? VXLocalized(fallbackKey) : text;
+}
 
 VXTesselLoginViewModel::~VXTesselLoginViewModel() = default;
 

@@ -2,6 +2,7 @@
 
 #include "account/login/VXTesselLoginActionProtocol.h"
 
+#include <QJsonDocument>
 #include <QObject>
 #include <QStringList>
 
@@ -56,6 +57,12 @@ public:
     // The banner record's picture addresses: images 1 to 3 when `type` is not 0, else 4 to 6.
     void findLastVXBannerSuccess(std::function<void(const QStringList& urls)> success, Block fail, int type);
     QStringList bannerArray() const { return bannerArray_; }
+
+    // The "code" of a reply envelope; -99 for a reply that is not a JSON object or has none.
+    static int replyCode(const QJsonDocument& envelope);
+    // What a refused request shows: the code's message, else the text of `fallbackKey` (a code the
+    // tables do not know has no text, and an empty toast tells the user nothing).
+    static QString refusalText(int code, const char* fallbackKey);
 
     // The address of a banner picture of the record; a null text without the host setting.
     static QString bannerImageURL(const QString& fileName);
