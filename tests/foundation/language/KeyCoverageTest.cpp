@@ -21,6 +21,8 @@ const std::map<QString, std::set<QString>> kSameAsEnglish = {
     {QStringLiteral("OK"),
      {QStringLiteral("ja"), QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("pt-BR")}},
     {QStringLiteral("Video"), {QStringLiteral("de"), QStringLiteral("it")}},
+    {QStringLiteral("Account"), {QStringLiteral("it")}},
+    {QStringLiteral("Nickname"), {QStringLiteral("it")}},
     {QStringLiteral("Zoom"),
      {QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("es"), QStringLiteral("it"), QStringLiteral("pt-BR")}},
     {QStringLiteral("Auto"),
