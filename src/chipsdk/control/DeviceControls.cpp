@@ -4,6 +4,7 @@
 #include "chipsdk/control/fota/MarloBtHidFotaControl.h"
 #include "chipsdk/control/fota/MarloFotaControl.h"
 #include "chipsdk/control/fota/MarloRelayFotaControl.h"
+#include "chipsdk/control/game_audio/MarloDspControl.h"
 
 #include <array>
 
@@ -83,13 +84,14 @@ std::shared_ptr<MarloCommonControl> createDeviceControl(DeviceControl kind, int 
             return std::make_shared<MarloBtHidFotaControl>(handle, std::move(host), listener);
         case DeviceControl::Common:
             return std::make_shared<MarloCommonControl>(handle, std::move(host), listener);
-        // Not part of the SDK yet: the LE Audio update controls, the MMI, equaliser, game-audio, LE Audio and
-        // log-dump controls. Each gets its line here when its class lands.
+        case DeviceControl::Dsp:
+            return std::make_shared<MarloDspControl>(handle, std::move(host), listener);
+        // Not part of the SDK yet: the LE Audio update controls, the MMI, equaliser, LE Audio and log-dump
+        // controls. Each gets its line here when its class lands.
         case DeviceControl::LeaFota:
         case DeviceControl::LeaRelayFota:
         case DeviceControl::Mmi:
         case DeviceControl::Peq:
-        case DeviceControl::Dsp:
         case DeviceControl::Lea:
         case DeviceControl::LogDump:
             break;

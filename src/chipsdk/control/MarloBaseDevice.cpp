@@ -6,6 +6,7 @@
 #include "chipsdk/control/fota/MarloBtHidFotaControl.h"
 #include "chipsdk/control/fota/MarloFotaControl.h"
 #include "chipsdk/control/fota/MarloRelayFotaControl.h"
+#include "chipsdk/control/game_audio/MarloDspControl.h"
 
 #include <cstdio>
 #include <exception>
@@ -250,19 +251,101 @@ std::shared_ptr<MarloBtHidFotaControl> MarloBaseDevice::getMarloBtHidFotaControl
     return std::dynamic_pointer_cast<MarloBtHidFotaControl>(control(DeviceControl::BtHidFota));
 }
 
+std::shared_ptr<MarloDspControl> MarloBaseDevice::GetMarloDspControl()
+{
+    return std::dynamic_pointer_cast<MarloDspControl>(control(DeviceControl::Dsp));
+}
+
 std::shared_ptr<MarloCustomProgramControl> MarloBaseDevice::getMarloCustomProgramControl()
 {
     return std::dynamic_pointer_cast<MarloCustomProgramControl>(control(DeviceControl::CustomProgram));
 }
 
+// ---- firmware update ----
+
+std::optional<DeviceControl> MarloBaseDevice::chosenFotaControl() const
+{
+    const bool leAudio = mConnectionMode.load() == 1;
+    switch (mTargetDevice.load()) {
+        case 0:
+        case 1:
+            return leAudio ? DeviceControl::LeaFota : DeviceControl::Fota;
+        case 4:
+        case 5:
+        case 6:
+            return leAudio ? DeviceControl::LeaRelayFota : DeviceControl::RelayFota;
+        case 7:
+            return DeviceControl::BtHidFota;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::shared_ptr<BaseFotaControl> MarloBaseDevice::chosenUpdateControl()
+{
+    const auto kind = chosenFotaControl();
+    return kind ? std::dynamic_pointer_cast<BaseFotaControl>(control(*kind)) : nullptr;
+}
+
 bool MarloBaseDevice::GetDfuCommitFlag() const
 {
-    // A control that does not exist yet has not started a commit.
-    for (DeviceControl kind : {DeviceControl::Fota, DeviceControl::LeaFota, DeviceControl::RelayFota,
-                               DeviceControl::LeaRelayFota, DeviceControl::BtHidFota}) {
-        if (auto control = existingControl(kind); control && control->GetCommitFlag()) return true;
+    // Not made here: the engine asks on every disconnection, and a control made now has no commit running.
+    const auto kind = chosenFotaControl();
+    const auto chosen = kind ? existingControl(*kind) : nullptr;
+    return chosen && chosen->GetCommitFlag();
+}
+
+void MarloBaseDevice::requestDFUInfo()
+{
+    if (auto chosen = chosenUpdateControl()) chosen->requestDFUInfo();
+}
+
+void MarloBaseDevice::registerUpdateResultCallback(UpdateResultCallback callback)
+{
+    if (auto chosen = chosenUpdateControl()) chosen->registerUpdateResultCallback(callback);
+    const uint8_t target = mTargetDevice.load();
+    if (target >= 4 && target <= 6) {
+        if (auto custom = control(DeviceControl::CustomProgram)) custom->registerUpdateResultCallback(callback);
     }
-    return false;
+}
+
+void MarloBaseDevice::setPingTimerFlag(bool enabled)
+{
+    if (auto chosen = chosenUpdateControl()) chosen->setPingTimerFlag(enabled);
+}
+
+void MarloBaseDevice::startDataTransfer(FotaSettings settings)
+{
+    if (auto chosen = chosenUpdateControl()) chosen->startDataTransfer(settings);
+}
+
+void MarloBaseDevice::applyNewFirmware(uint32_t batteryThreshold)
+{
+    if (auto chosen = chosenUpdateControl()) chosen->startCommitProcess(batteryThreshold);
+}
+
+void MarloBaseDevice::CancelDfu()
+{
+    if (auto chosen = chosenUpdateControl()) chosen->StopCurrentTaskAndCancelFota();
+}
+
+void MarloBaseDevice::clearResource()
+{
+    if (auto chosen = chosenUpdateControl()) chosen->clearResource();
+}
+
+void MarloBaseDevice::programCustomPartition(const char* binFilePath, uint32_t partitionAddress, uint8_t storageType,
+                                             uint8_t recipient)
+{
+    if (auto custom = getMarloCustomProgramControl())
+        custom->programCustomPartition(binFilePath, partitionAddress, storageType, recipient);
+}
+
+void MarloBaseDevice::getDfuBinPackageInfo(std::string path, FOTA_PACKAGE_HEAD* head) const
+{
+    if (head == nullptr) return;
+    if (!FotaPackageHeadReader::read(path, *head))
+        MarloLogger::getInstance().log(getHandle(), 2, "tag = " + tag() + ", warning = " + path + " open fail.");
 }
 
 // ---- API calls ----

@@ -3,11 +3,13 @@
 #include "chipsdk/base/BaseMessage.h"
 #include "chipsdk/base/MarloLogger.h"
 #include "chipsdk/control/DeviceControls.h"
+#include "chipsdk/control/FotaPackageHead.h"
 #include "chipsdk/engine/ApiObject.h"
 #include "chipsdk/engine/ApiScheduler.h"
 #include "chipsdk/engine/IEngineDevice.h"
 #include "chipsdk/engine/MarloCommonControl.h"
 #include "chipsdk/link/GeneralHost.h"
+#include "chipsdk/records/fota/FotaSettings.h"
 #include "chipsdk/records/registry/IRegisteredDevice.h"
 #include "chipsdk/records/registry/ISettingsDevice.h"
 
@@ -24,6 +26,7 @@ namespace chipsdk {
 class BaseFotaControl;
 class MarloBtHidFotaControl;
 class MarloCustomProgramControl;
+class MarloDspControl;
 class MarloFotaControl;
 class MarloRelayFotaControl;
 
@@ -102,7 +105,7 @@ public:
     std::shared_ptr<MarloCommonControl> getMarloCommonControl() { return control(DeviceControl::Common); }
     std::shared_ptr<MarloCommonControl> getMarloMmiControl() { return control(DeviceControl::Mmi); }
     std::shared_ptr<MarloCommonControl> getMarloPeqControl() { return control(DeviceControl::Peq); }
-    std::shared_ptr<MarloCommonControl> GetMarloDspControl() { return control(DeviceControl::Dsp); }
+    std::shared_ptr<MarloDspControl> GetMarloDspControl();
     std::shared_ptr<MarloCommonControl> GetMarloLEAControl() { return control(DeviceControl::Lea); }
     std::shared_ptr<MarloCommonControl> GetMarloLogDumpControl() { return control(DeviceControl::LogDump); }
     std::shared_ptr<MarloFotaControl> getMarloFotaControl();
@@ -128,7 +131,29 @@ public:
     IApiScheduleListener* scheduleListener() { return mListener.get(); }
 
     uint8_t getTargetDevice() const { return mTargetDevice.load(); }
+    // A control that exists receives the new target at its next use.
     void setTargetDevice(uint8_t target) { mTargetDevice.store(target); }
+
+    // Firmware update. Each operation goes straight to the update control that the target device and the
+    // connection mode choose (made on first use) and does nothing when they choose none.
+    //   target 0 or 1: the LE Audio update control in connection mode 1, else the single-device one;
+    //   target 4, 5 or 6: the LE Audio relay control in connection mode 1, else the relay (earbud pair) one;
+    //   target 7: the BT-HID update control; any other target: none.
+    std::optional<DeviceControl> chosenFotaControl() const;
+    void requestDFUInfo();
+    // Attaches `callback` to the chosen control, and for an earbud pair (targets 4 to 6) also to the custom
+    // program control.
+    void registerUpdateResultCallback(UpdateResultCallback callback);
+    void setPingTimerFlag(bool enabled);
+    void startDataTransfer(FotaSettings settings);
+    void applyNewFirmware(uint32_t batteryThreshold);
+    void CancelDfu();
+    void clearResource();
+    // Writes a raw image into a custom partition through the custom program control, whatever the target.
+    void programCustomPartition(const char* binFilePath, uint32_t partitionAddress, uint8_t storageType,
+                                uint8_t recipient);
+    // Reads a package file's header into `head` (see FotaPackageHeadReader).
+    void getDfuBinPackageInfo(std::string path, FOTA_PACKAGE_HEAD* head) const;
     int GetConnectionModeValue() const { return mConnectionMode.load(); }
     void SetConnectionMode(int mode) { mConnectionMode.store(mode); }
     uint8_t GetDevLinkType() const { return mLinkType.load(); }
@@ -154,9 +179,13 @@ public:
     void SetProductCategory(int value) override { mProductCategory.store(value); }
     void SetDongleLinkType(int value) override { mDongleLinkType.store(value); }
     void SetRoleByte(unsigned char roleByte) override { mRoleByte.store(roleByte); }
+    // Whether the chosen update control is committing; false when the target chooses none.
     bool GetDfuCommitFlag() const override;
 
 protected:
+    // The chosen update control as the update family's base, made on first use; nothing when none is chosen or
+    // its class is not part of the SDK yet.
+    std::shared_ptr<BaseFotaControl> chosenUpdateControl();
     void setHandleAndTag(int handle, const std::string& className);
     // The control slots as they are now (empty where no control exists), copied under the device mutex.
     std::array<std::shared_ptr<MarloCommonControl>, kDeviceControlCount> controlsSnapshot() const;

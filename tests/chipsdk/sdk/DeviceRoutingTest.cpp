@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace chipsdk;
@@ -41,13 +42,19 @@ TEST(DeviceRouting, RoutingTableNamesTheControlOfEveryValue)
 }
 
 // Every value queued one after the other: each call ends with exactly one record, from its control when the
-// control exists (the engine refuses, having no tasks installed), else from the device, and each record lets
-// the next call start.
+// control exists (the engine refuses, having no tasks installed; the game-audio control runs its tasks against
+// the chip), else from the device, and each record lets the next call start.
 TEST(DeviceRouting, EveryCallEndsWithOneRecordAndReleasesTheScheduler)
 {
     SdkRig rig;
-    auto device = rig.open();
+    auto device = rig.open(SdkRig::kVendor, SdkRig::kProduct, true);
     ASSERT_TRUE(device->isInitialized());
+    device->setConnectedDeviceType(0); // the chip itself answers
+    rig.responder.edit([](auto& agent, auto&, auto&, auto&) {
+        agent.nv[0xF50C] = std::vector<uint8_t>(96, 0); // the game/chat balance record
+        agent.modules[11] = {40};
+        agent.modules[12] = {7};
+    });
     std::vector<int> queued;
     for (int api = 0; api <= 80; ++api) {
         if (api == 74) continue; // the empty call is dropped by addApi
@@ -63,20 +70,24 @@ TEST(DeviceRouting, EveryCallEndsWithOneRecordAndReleasesTheScheduler)
         const int api = queued[index];
         const BaseMessage& record = finals[index];
         const std::string name = EnumUtility::enum_to_string(static_cast<MarloApi>(api));
-        EXPECT_EQ(record.status, STATUS_FAIL) << api;
-        if (expectedRoute(api) == DeviceControl::Common) {
-            EXPECT_NE(record.code, BaseMessage::kNoCode) << api; // the engine's own refusal
-            EXPECT_EQ(record.textString().rfind(name, 0), 0u) << api << " " << record.textString();
+        const auto route = expectedRoute(api);
+        if (route && device->existingControl(*route)) {
+            EXPECT_NE(record.code, BaseMessage::kNoCode) << api; // the control's own record
         } else {
+            EXPECT_EQ(record.status, STATUS_FAIL) << api;
             EXPECT_EQ(record.code, BaseMessage::kNoCode) << api;
             EXPECT_EQ(record.textString(), "API (" + name + ") : ret == false") << api;
         }
     }
     EXPECT_FALSE(device->apiScheduler()->isBusy());
+    for (std::size_t index = 0; index < kDeviceControlCount; ++index) {
+        const auto kind = static_cast<DeviceControl>(index);
+        if (isFotaControl(kind)) continue;
+        const bool built = createDeviceControl(kind, 0, nullptr, nullptr) != nullptr;
+        EXPECT_EQ(device->existingControl(kind) != nullptr, built) << controlName(kind);
+    }
     EXPECT_NE(device->existingControl(DeviceControl::Common), nullptr);
-    for (DeviceControl missing :
-         {DeviceControl::Mmi, DeviceControl::Peq, DeviceControl::Dsp, DeviceControl::Lea, DeviceControl::LogDump})
-        EXPECT_EQ(device->existingControl(missing), nullptr);
+    EXPECT_NE(device->existingControl(DeviceControl::Dsp), nullptr);
 }
 
 TEST(DeviceRouting, CallsAreDroppedWithoutAScheduler)
@@ -159,10 +170,16 @@ TEST(DeviceRouting, ControlsAreMadeOnceAndGoWithTheDevice)
     EXPECT_NE(device->getMarloRelayFotaControl(), nullptr);
     EXPECT_NE(device->getMarloBtHidFotaControl(), nullptr);
     EXPECT_NE(device->getMarloCustomProgramControl(), nullptr);
-    for (auto missing : {device->getMarloMmiControl(), device->getMarloPeqControl(), device->GetMarloDspControl(),
-                         device->GetMarloLEAControl(), device->GetMarloLogDumpControl(),
-                         device->getMarloLEAFotaControl(), device->getMarloLEARelayFotaControl()})
-        EXPECT_EQ(missing, nullptr);
+    EXPECT_NE(device->GetMarloDspControl(), nullptr);
+    // Each getter gives the control of its kind, or nothing while the SDK has no such control.
+    const std::vector<std::pair<DeviceControl, std::shared_ptr<MarloCommonControl>>> getters{
+        {DeviceControl::Mmi, device->getMarloMmiControl()},
+        {DeviceControl::Peq, device->getMarloPeqControl()},
+        {DeviceControl::Lea, device->GetMarloLEAControl()},
+        {DeviceControl::LogDump, device->GetMarloLogDumpControl()},
+        {DeviceControl::LeaFota, device->getMarloLEAFotaControl()},
+        {DeviceControl::LeaRelayFota, device->getMarloLEARelayFotaControl()}};
+    for (const auto& [kind, control] : getters) EXPECT_EQ(control, device->existingControl(kind)) << controlName(kind);
 
     device->closeDevice();
     for (std::size_t index = 0; index < kDeviceControlCount; ++index)

@@ -7,6 +7,7 @@
 #include "chipsdk/link/FakeHidBackend.h"
 #include "chipsdk/records/registry/DeviceRegistry.h"
 #include "chipsdk/sdk/ZozevaVEV.h"
+#include "support/sim/chip/ChipResponder.h"
 #include "support/sim/chip/SimulatedChip.h"
 
 #include <chrono>
@@ -114,10 +115,13 @@ public:
         device->registerUpdateApiResultCallback(&ApiRecords::callback);
         return device;
     }
-    // Plugs a chip, creates its device and opens it.
-    std::shared_ptr<MarloLocalDevice> open(uint16_t vendor = kVendor, uint16_t product = kProduct)
+    // Plugs a chip, creates its device and opens it. The chip answers nothing unless `answering` attaches the
+    // settings responder to it.
+    std::shared_ptr<MarloLocalDevice> open(uint16_t vendor = kVendor, uint16_t product = kProduct,
+                                           bool answering = false)
     {
         chip = plug(vendor, product);
+        if (answering) responder.attach(*chip);
         auto device = create(vendor, product);
         if (device) device->initializeDevice();
         return device;
@@ -141,6 +145,7 @@ public:
     std::shared_ptr<ZozevaVEV> sdk = std::make_shared<ZozevaVEV>(backend);
     ScopedDeviceRegistry registryInForce{sdk};
     std::shared_ptr<chipsim::SimulatedChip> chip;
+    chipsim::ChipResponder responder;
 
 private:
     std::shared_ptr<IEngineTaskFactory> mPreviousFactory = EngineTaskFactory::install(nullptr);
