@@ -101,4 +101,51 @@ TEST(KeyCoverage, AllTablesHoldTheSameKeys)
     }
 }
 
+// The top-level keys of a flat JSON object of texts, in file order, duplicates included (a JSON
+// reader keeps only one of two equal keys, so a key written twice would silently lose a text).
+QStringList topLevelKeys(const QByteArray& json)
+{
+    QStringList keys;
+    int depth = 0;
+    bool expectKey = true;
+    for (qsizetype at = 0; at < json.size(); ++at) {
+        const char c = json[at];
+        if (c == '{' || c == '[') {
+            ++depth;
+            expectKey = true;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == ',') {
+            expectKey = true;
+        } else if (c == '"') {
+            qsizetype end = at + 1;
+            while (end < json.size() && json[end] != '"') {
+                end += json[end] == '\\' ? 2 : 1;
+            }
+            if (depth == 1 && expectKey) {
+                keys.append(QString::fromUtf8(json.mid(at + 1, end - at - 1)));
+            }
+            expectKey = false;
+            at = end;
+        }
+    }
+    return keys;
+}
+
+TEST(KeyCoverage, NoTableWritesAKeyTwice)
+{
+    EXPECT_EQ(topLevelKeys(R"({"a": "x, \"b\": y", "b": "{", "a": "z"})"), (QStringList{"a", "b", "a"}));
+    for (const char* folderName : kFolders) {
+        QFile file(QStringLiteral(":/strings/%1/Localizable.json").arg(QString::fromLatin1(folderName)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << folderName;
+        const QStringList keys = topLevelKeys(file.readAll());
+        ASSERT_GT(keys.size(), 100) << folderName;
+        QSet<QString> seen;
+        for (const QString& key : keys) {
+            EXPECT_FALSE(seen.contains(key)) << folderName << ": " << key.toStdString() << " written twice";
+            seen.insert(key);
+        }
+    }
+}
+
 } // namespace
