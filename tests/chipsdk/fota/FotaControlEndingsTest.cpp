@@ -311,7 +311,9 @@ TEST(FotaControlEndings, AVersionRequestReadsTheLinkStateOfARelayedDeviceFirst)
     rig.device->setMmiState(1);
     rig.clearRecords();
     rig.call([&] { rig.control->requestDFUInfo(); });
-    EXPECT_TRUE(rig.hasEvent("5002 4 SPP is disconnected"));
+    // The notice comes from the receive thread once the device has answered: wait for it rather than for the
+    // caller's queue alone.
+    EXPECT_TRUE(rig.runUntil(rig.eventSeen("5002 4 SPP is disconnected")));
 }
 
 // A device behind the attached one reboots while the link to the attached one stays: it is polled for its MMI
