@@ -77,27 +77,9 @@ void VXNoDeviceController::drawPicturesAhead()
 
 void VXNoDeviceController::findVXBanner()
 {
-    const std::optional<QString> base = platform::ServiceSettings::instance().value(kBannerBaseUrlSetting);
-    if (!base) {
-        VX_LOG_INFO("banner not configured: no %s setting", kBannerBaseUrlSetting);
-        return;
-    }
-    QUrl url(*base);
-    url.setPath(url.path().remove(QRegularExpression(QStringLiteral("/+$"))) + QLatin1String(VXBannerFile::kPath));
-    QPointer<VXNoDeviceController> self(this);
-    VXNetworkManager::sessionManager()->GET(
-        url.toString(QUrl::FullyEncoded), {},
-        [self](const VXNetworkTaskPtr&, const QByteArray& body) {
-            if (self) {
-                self->applyBanner(body);
-            }
-        },
-        [self](const VXNetworkTaskPtr&, const VXNetworkError& error) {
-            VX_LOG_INFO("banner request failed: %s", qPrintable(error.localizedDescription));
-            if (self) {
-                emit self->bannerRequestFinished(false);
-            }
-        });
+    VXBannerFile::fetch(
+        VXBannerFile::kPath, this, [this](const QByteArray& body) { applyBanner(body); },
+        [this] { emit bannerRequestFinished(false); });
 }
 
 void VXNoDeviceController::applyBanner(const QByteArray& body)

@@ -333,27 +333,9 @@ QUrl VXTesselLoginController::serviceAgreementURL()
 
 void VXTesselLoginController::findLastVXBanner()
 {
-    const QString base = settingOrEmpty(kBannerBaseUrlSetting).trimmed();
-    if (base.isEmpty()) {
-        VX_LOG_INFO("login banner not configured: no %s setting", kBannerBaseUrlSetting);
-        return;
-    }
-    QUrl url(base);
-    url.setPath(url.path().remove(QRegularExpression(QStringLiteral("/+$"))) + QLatin1String(kBannerPath));
-    QPointer<VXTesselLoginController> self(this);
-    VXNetworkManager::sessionManager()->GET(
-        url.toString(QUrl::FullyEncoded), {},
-        [self](const VXNetworkTaskPtr&, const QByteArray& body) {
-            if (self) {
-                self->applyBanner(body);
-            }
-        },
-        [self](const VXNetworkTaskPtr&, const VXNetworkError& error) {
-            VX_LOG_INFO("login banner request failed: %s", qUtf8Printable(error.localizedDescription));
-            if (self) {
-                emit self->bannerRequestFinished(false);
-            }
-        });
+    VXBannerFile::fetch(
+        kBannerPath, this, [this](const QByteArray& body) { applyBanner(body); },
+        [this] { emit bannerRequestFinished(false); });
 }
 
 void VXTesselLoginController::applyBanner(const QByteArray& body)
