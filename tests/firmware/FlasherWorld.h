@@ -51,14 +51,19 @@ public:
     }
 
     void autoAdvance() { world.clock->setAutoAdvance(true); }
-    // Runs the main queue and what falls due until `condition` holds.
+    // Runs the main queue and what falls due until `condition` holds. The real-time limit is generous: on a
+    // loaded machine the worker may take seconds to reach its next pause, and the wait ends as soon as the
+    // condition holds.
     bool runUntil(const std::function<bool()>& condition)
     {
-        return testsupport::processEventsUntil([&] {
-            world.clock->runDue();
-            return condition();
-        });
+        return testsupport::processEventsUntil(
+            [&] {
+                world.clock->runDue();
+                return condition();
+            },
+            kRealTimeLimitMs);
     }
+    static constexpr int kRealTimeLimitMs = 30000;
     // Lets the run move (advancing the clock by `stepMs` whenever the worker pauses) until
     // `condition` holds: with steps of 1 ms the test acts at exactly that point of the run.
     bool runTo(const std::function<bool()>& condition, std::int64_t stepMs = 1)
