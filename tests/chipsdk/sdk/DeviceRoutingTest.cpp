@@ -16,6 +16,16 @@ using sdkrig::SdkRig;
 
 namespace {
 
+// The last record of a call is handed over first and the scheduler released just after it, on the thread that
+// handed it over: give that thread its moment (the wait ends as soon as the scheduler is free).
+bool schedulerReleased(const std::shared_ptr<ApiScheduler>& scheduler)
+{
+    for (int tries = 0; tries < 5000 && scheduler->isBusy(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return !scheduler->isBusy();
+}
+
 // The control each call value is routed to; nothing for the values no control serves.
 std::optional<DeviceControl> expectedRoute(int api)
 {
@@ -79,7 +89,7 @@ TEST(DeviceRouting, EveryCallEndsWithOneRecordAndReleasesTheScheduler)
             EXPECT_EQ(record.textString(), "API (" + name + ") : ret == false") << api;
         }
     }
-    EXPECT_FALSE(device->apiScheduler()->isBusy());
+    EXPECT_TRUE(schedulerReleased(device->apiScheduler()));
     for (std::size_t index = 0; index < kDeviceControlCount; ++index) {
         const auto kind = static_cast<DeviceControl>(index);
         if (isFotaControl(kind)) continue;
@@ -127,7 +137,7 @@ TEST(DeviceRouting, RemoteHandlesRunOnTheirRemoteDeviceOrEndWhenItIsGone)
     EXPECT_EQ(finals[1].textString(), "API (GET_DEVICE_TYPE) : remote device gone");
     EXPECT_NE(finals[2].code, BaseMessage::kNoCode);
     EXPECT_NE(device->existingControl(DeviceControl::Common), nullptr);
-    EXPECT_FALSE(device->apiScheduler()->isBusy());
+    EXPECT_TRUE(schedulerReleased(device->apiScheduler()));
 }
 
 // A call whose command the chip never answers keeps the scheduler; a completing record under its key starts the
