@@ -23,23 +23,24 @@ MarloDspControl::MarloDspControl(int handle, std::shared_ptr<AbstractHost> host,
 
 bool MarloDspControl::execApi(ApiObject api)
 {
-    switch (api.api) {
-        case kGetBalanceSettings:
+    // Four of the values have no name among the API values: switch on the number.
+    switch (static_cast<int>(api.api)) {
+        case static_cast<int>(kGetBalanceSettings):
             DoGetGameChatBalanceSettings(api);
             return true;
-        case kSetBalanceSettings:
+        case static_cast<int>(kSetBalanceSettings):
             DoSetGameChatBalanceSettings(api);
             return true;
-        case kGetMixRatio:
+        case static_cast<int>(kGetMixRatio):
             DoGetGameChatMixRatio(api);
             return true;
-        case kSetMixRatio:
+        case static_cast<int>(kSetMixRatio):
             DoSetGameChatMixRatio(api);
             return true;
-        case kGetMicVolume:
+        case static_cast<int>(kGetMicVolume):
             DoGetGameMicVolume(api);
             return true;
-        case kSetMicVolume:
+        case static_cast<int>(kSetMicVolume):
             DoSetGameMicVolume(api);
             return true;
         default:
