@@ -266,6 +266,11 @@ StepResult FlashSession::waitForDevice(std::int64_t timeoutMs, bool mayStay)
             state.onMain([candidate](UpdateRunState& self) {
                 if (!self.ended) self.subscribeTo(candidate);
             });
+            // The next step may write to it at once: its answer must find the subscription in place.
+            lock.lock();
+            state.changed.wait(lock, [&] { return state.listenedTo == candidate || state.stop != StopReason::None; });
+            if (state.stop != StopReason::None) return state.stopResultLocked();
+            lock.unlock();
             VX_LOG_INFO("firmware update %s: the device is back: %s", qUtf8Printable(state.flasher.name),
                         qUtf8Printable(describe(*candidate)));
             return StepResult::done();

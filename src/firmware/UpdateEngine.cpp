@@ -26,7 +26,10 @@ void UpdateRunState::subscribeTo(const VXUSBDevicePtr& target)
 {
     subscription.cancel();
     auto hid = std::dynamic_pointer_cast<VXHIDDevice>(target);
-    if (!hid) return;
+    if (!hid) {
+        markListening(target);
+        return;
+    }
     std::weak_ptr<UpdateRunState> weak = weak_from_this();
     devices::DeviceListener listener;
     std::weak_ptr<VXHIDDevice> weakDevice = hid;
@@ -45,6 +48,16 @@ void UpdateRunState::subscribeTo(const VXUSBDevicePtr& target)
         self->changed.notify_all();
     };
     subscription = hid->events().subscribe(std::move(listener));
+    markListening(target);
+}
+
+void UpdateRunState::markListening(const VXUSBDevicePtr& target)
+{
+    {
+        std::lock_guard lock(mutex);
+        listenedTo = target;
+    }
+    changed.notify_all();
 }
 
 void UpdateRunState::onArrived(const VXUSBDevicePtr& arrived)

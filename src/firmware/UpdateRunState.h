@@ -49,6 +49,9 @@ public:
     std::condition_variable changed;
     VXUSBDevicePtr device;
     std::deque<QByteArray> reports;
+    // The device whose reports reach `reports` (set on the main thread once its subscription is in
+    // place): a step that talks to a device that came back waits for it, so no answer is missed.
+    VXUSBDevicePtr listenedTo;
     std::deque<QByteArray> otherReports; // replies of a device asked with askDevice()
     std::deque<VXUSBDevicePtr> arrivals;
     bool gone = false;
@@ -83,6 +86,7 @@ public:
 
     // Main thread: the device's reports, arrivals and removals.
     void subscribeTo(const VXUSBDevicePtr& target);
+    void markListening(const VXUSBDevicePtr& target);
     void onArrived(const VXUSBDevicePtr& arrived);
     void onRemoved(const VXUSBDevicePtr& removed);
     // Main thread: a cancel() of the view; true when the running step allows it.
