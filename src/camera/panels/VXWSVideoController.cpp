@@ -14,11 +14,11 @@
 namespace {
 
 // The rows' title keys and the delegate message each slider sends.
-struct RowSpec {
+struct RowLayout {
     const char* titleKey;
     void (VXWSVideoControllerDelegate::*message)(std::int32_t);
 };
-constexpr std::array<RowSpec, 5> kRows = {{
+constexpr std::array<RowLayout, 5> kRows = {{
     {"Brightness", &VXWSVideoControllerDelegate::sliderBrightness},
     {"Contrast", &VXWSVideoControllerDelegate::sliderContrast},
     {"Sharpness", &VXWSVideoControllerDelegate::sliderSharpen},

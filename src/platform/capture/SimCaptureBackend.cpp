@@ -31,40 +31,41 @@ void releasePreviewSource(CapturePreviewSource* source)
 
 // ---- SimCaptureDevice ----------------------------------------------------------------------------
 
-SimCaptureDevice::SimCaptureDevice(SimCameraSpec spec) : spec_(std::move(spec)), lookupsLeftHidden_(spec_.hiddenLookups)
+SimCaptureDevice::SimCaptureDevice(SimCameraProfile profile)
+    : profile_(std::move(profile)), lookupsLeftHidden_(profile_.hiddenLookups)
 {
 }
 
 QString SimCaptureDevice::uniqueID() const
 {
     std::lock_guard lock(mutex_);
-    return spec_.uniqueID;
+    return profile_.uniqueID;
 }
 
 QString SimCaptureDevice::localizedName() const
 {
     std::lock_guard lock(mutex_);
-    return spec_.name;
+    return profile_.name;
 }
 
 std::vector<CaptureFormat> SimCaptureDevice::formats() const
 {
     std::lock_guard lock(mutex_);
-    return spec_.formats;
+    return profile_.formats;
 }
 
 bool SimCaptureDevice::supportsPreset(CapturePreset preset) const
 {
     std::lock_guard lock(mutex_);
     const auto hasSize = [this](int width, int height) {
-        return std::any_of(spec_.formats.begin(), spec_.formats.end(), [&](const CaptureFormat& format) {
+        return std::any_of(profile_.formats.begin(), profile_.formats.end(), [&](const CaptureFormat& format) {
             return format.width == width && format.height == height;
         });
     };
     switch (preset) {
         case CapturePreset::High:
         case CapturePreset::Low:
-            return !spec_.formats.empty();
+            return !profile_.formats.empty();
         case CapturePreset::Preset1280x720:
             return hasSize(1280, 720);
         case CapturePreset::Preset1920x1080:
@@ -76,7 +77,7 @@ bool SimCaptureDevice::supportsPreset(CapturePreset preset) const
 bool SimCaptureDevice::lockForConfiguration(std::optional<CaptureSystemError>* error)
 {
     std::lock_guard lock(mutex_);
-    switch (spec_.lockFailure) {
+    switch (profile_.lockFailure) {
         case SimCaptureFailure::None:
             locked_ = true;
             return true;
@@ -136,19 +137,19 @@ void SimCaptureDevice::setActiveMaxFrameDuration(CaptureTime duration)
 void SimCaptureDevice::setInputFailure(SimCaptureFailure failure)
 {
     std::lock_guard lock(mutex_);
-    spec_.inputFailure = failure;
+    profile_.inputFailure = failure;
 }
 
 void SimCaptureDevice::setLockFailure(SimCaptureFailure failure)
 {
     std::lock_guard lock(mutex_);
-    spec_.lockFailure = failure;
+    profile_.lockFailure = failure;
 }
 
 void SimCaptureDevice::setStartFails(bool fails)
 {
     std::lock_guard lock(mutex_);
-    spec_.startFails = fails;
+    profile_.startFails = fails;
 }
 
 bool SimCaptureDevice::isPlugged() const
@@ -196,15 +197,15 @@ QSize SimCaptureDevice::frameSizeFor(CapturePreset preset) const
         case CapturePreset::Low:
             break;
     }
-    if (spec_.formats.empty()) {
+    if (profile_.formats.empty()) {
         return {640, 360};
     }
     const auto byArea = [](const CaptureFormat& a, const CaptureFormat& b) {
         return a.width * a.height < b.width * b.height;
     };
     const auto& chosen = preset == CapturePreset::High
-                             ? *std::max_element(spec_.formats.begin(), spec_.formats.end(), byArea)
-                             : *std::min_element(spec_.formats.begin(), spec_.formats.end(), byArea);
+                             ? *std::max_element(profile_.formats.begin(), profile_.formats.end(), byArea)
+                             : *std::min_element(profile_.formats.begin(), profile_.formats.end(), byArea);
     return {chosen.width, chosen.height};
 }
 
@@ -229,13 +230,13 @@ bool SimCaptureDevice::takeLookup()
 SimCaptureFailure SimCaptureDevice::inputFailure() const
 {
     std::lock_guard lock(mutex_);
-    return spec_.inputFailure;
+    return profile_.inputFailure;
 }
 
 bool SimCaptureDevice::startStream()
 {
     std::lock_guard lock(mutex_);
-    if (!plugged_ || spec_.startFails) {
+    if (!plugged_ || profile_.startFails) {
         return false;
     }
     streaming_ = true;
@@ -449,9 +450,9 @@ std::shared_ptr<CaptureSession> SimCaptureBackend::createSession()
     return session;
 }
 
-SimCaptureDeviceRef SimCaptureBackend::plug(SimCameraSpec spec)
+SimCaptureDeviceRef SimCaptureBackend::plug(SimCameraProfile profile)
 {
-    auto device = std::make_shared<SimCaptureDevice>(std::move(spec));
+    auto device = std::make_shared<SimCaptureDevice>(std::move(profile));
     std::lock_guard lock(mutex_);
     devices_.push_back(device);
     return device;

@@ -16,7 +16,7 @@ enum class SimCaptureFailure {
 };
 
 // What a simulated camera is and does.
-struct SimCameraSpec {
+struct SimCameraProfile {
     QString uniqueID;
     QString name = QStringLiteral("Simulated camera");
     std::vector<CaptureFormat> formats;
@@ -36,7 +36,7 @@ struct SimCameraSpec {
 // Threads: every member may be called from any thread.
 class SimCaptureDevice final : public CaptureDevice {
 public:
-    explicit SimCaptureDevice(SimCameraSpec spec);
+    explicit SimCaptureDevice(SimCameraProfile profile);
 
     QString uniqueID() const override;
     QString localizedName() const override;
@@ -80,7 +80,7 @@ private:
     void markUnplugged();
 
     mutable std::mutex mutex_;
-    SimCameraSpec spec_;
+    SimCameraProfile profile_;
     int lookupsLeftHidden_ = 0;
     bool plugged_ = true;
     bool streaming_ = false;
@@ -146,7 +146,7 @@ public:
     CaptureDeviceRef deviceWithUniqueID(const QString& uniqueID) override;
     std::shared_ptr<CaptureSession> createSession() override;
 
-    SimCaptureDeviceRef plug(SimCameraSpec spec);
+    SimCaptureDeviceRef plug(SimCameraProfile profile);
     void unplug(const SimCaptureDeviceRef& device);
     // How often the capture layer looked for that unique id.
     int lookups(const QString& uniqueID) const;

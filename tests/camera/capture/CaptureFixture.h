@@ -63,11 +63,11 @@ struct CaptureFixture : ::testing::Test {
                                        std::vector<platform::CaptureFormat> formats = webcamFormats(),
                                        int hiddenLookups = 0)
     {
-        platform::SimCameraSpec spec;
-        spec.uniqueID = uniqueID;
-        spec.formats = std::move(formats);
-        spec.hiddenLookups = hiddenLookups;
-        return backend->plug(spec);
+        platform::SimCameraProfile profile;
+        profile.uniqueID = uniqueID;
+        profile.formats = std::move(formats);
+        profile.hiddenLookups = hiddenLookups;
+        return backend->plug(profile);
     }
 
     // Lets the serial queue finish what is queued and the main thread deliver what it handed on.
