@@ -33,26 +33,6 @@ void ScriptedDeviceWatch::remove(const VXUSBDevicePtr& device)
         if (handlers.removed) handlers.removed(device);
 }
 
-std::optional<platform::PowerInhibitor::Handle> CountingInhibitor::inhibit(const QString&, const QString&)
-{
-    std::lock_guard lock(mutex_);
-    ++held_;
-    return next_++;
-}
-
-bool CountingInhibitor::release(Handle)
-{
-    std::lock_guard lock(mutex_);
-    --held_;
-    return true;
-}
-
-int CountingInhibitor::held() const
-{
-    std::lock_guard lock(mutex_);
-    return held_;
-}
-
 firmware::UpdateListener RunLog::listener()
 {
     return {

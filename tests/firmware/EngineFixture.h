@@ -5,6 +5,7 @@
 #include "firmware/UpdateEngine.h"
 #include "platform/core/Clock.h"
 #include "platform/power/PowerInhibitor.h"
+#include "support/power/CountingInhibitor.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +31,7 @@ private:
 };
 
 // Counts the keep-awake inhibitions taken and given back.
-class CountingInhibitor final : public platform::PowerInhibitor {
-public:
-    std::optional<Handle> inhibit(const QString&, const QString&) override;
-    bool release(Handle) override;
-    int held() const;
-
-private:
-    mutable std::mutex mutex_;
-    int held_ = 0;
-    Handle next_ = 1;
-};
+using testsupport::CountingInhibitor;
 
 // What a run told its listener, in order.
 struct RunLog {

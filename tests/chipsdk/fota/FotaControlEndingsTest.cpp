@@ -111,6 +111,8 @@ TEST(FotaControlEndings, EveryStopReasonHasItsText)
             EXPECT_EQ(rig.events(), std::vector<std::string>{std::string("10005 4 ") + text});
             EXPECT_TRUE(rig.control->isDeviceCancelled()) << "frames are dropped until the next request";
             rig.call([&] { rig.control->requestDFUInfo(); });
+            // The new request's answer ends it; awaited so that it is not counted with the next stop.
+            EXPECT_TRUE(rig.runUntil(rig.eventSeen("10003 0 1.0.0")));
         }
     }
 }

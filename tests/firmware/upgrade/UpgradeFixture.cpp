@@ -12,18 +12,6 @@
 
 namespace upgradetest {
 
-std::optional<platform::PowerInhibitor::Handle> CountingInhibitor::inhibit(const QString&, const QString& reason)
-{
-    lastReason = reason;
-    return static_cast<Handle>(++inhibits);
-}
-
-bool CountingInhibitor::release(Handle)
-{
-    ++releases;
-    return true;
-}
-
 UpgradeFixture::UpgradeFixture()
 {
     // Whatever an earlier test left held is given back to the inhibitor it came from.

@@ -4,6 +4,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/power/PowerInhibitor.h"
 #include "support/Sandbox.h"
+#include "support/power/CountingInhibitor.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -15,17 +16,7 @@ class VXMirraAlertView;
 
 namespace upgradetest {
 
-// Counts what the keep-awake asks of the platform; every inhibition is granted.
-class CountingInhibitor : public platform::PowerInhibitor {
-public:
-    std::optional<Handle> inhibit(const QString&, const QString& reason) override;
-    bool release(Handle) override;
-
-    std::atomic_int inhibits{0};
-    std::atomic_int releases{0};
-    QString lastReason;
-    int held() const { return inhibits.load() - releases.load(); }
-};
+using testsupport::CountingInhibitor;
 
 // A main window whose root view receives the final alerts, a counting inhibitor, and a count of
 // the dismiss notifications the upgrade windows post.

@@ -55,7 +55,7 @@ TEST_F(UpgradeView, KeepAwakeIsHeldWhileTheWindowRunsAndGivenBackOnEveryEnd)
             VXUpgradeView view;
             EXPECT_EQ(inhibitor->inhibits - inhibitsBefore, 1);
             EXPECT_EQ(inhibitor->held(), 1);
-            EXPECT_EQ(inhibitor->lastReason, QStringLiteral("Keep runing..."));
+            EXPECT_EQ(inhibitor->lastReason(), QStringLiteral("Keep runing..."));
             c.end(view);
             settle();
         }
