@@ -152,7 +152,7 @@ void UpdateRunState::finish(const UpdateResult& result)
     } else {
         VX_LOG_ERROR("firmware update %s: %s", qUtf8Printable(flasher.name), qUtf8Printable(result.message));
     }
-    if (--core->active == 0) VXOSSleepController::manager().enableSleep();
+    if (--core->active == 0) core->keepAwake.release();
     if (listening && listener.finished) listener.finished(result);
     listener = {};
 }
@@ -411,7 +411,7 @@ UpdateRun UpdateEngine::start(Flasher flasher, VXUSBDevicePtr device, UpdateList
         std::erase_if(core_->runs, [](const std::weak_ptr<UpdateRunState>& run) { return run.expired(); });
         core_->runs.push_back(state);
     }
-    if (core_->active++ == 0) VXOSSleepController::manager().disableSleep();
+    if (core_->active++ == 0) core_->keepAwake = VXOSSleepController::manager().hold();
     if (!device) {
         state->stopWith(StopReason::DeviceLost, QStringLiteral("there is no device"));
     }

@@ -4,6 +4,7 @@
 #include "firmware/DeviceWatch.h"
 #include "firmware/Flasher.h"
 #include "firmware/UpdateEngine.h"
+#include "foundation/sleep/VXOSSleepController.h"
 #include "platform/core/Clock.h"
 
 #include <QByteArray>
@@ -26,7 +27,8 @@ namespace firmware {
 struct EngineCore {
     std::mutex mutex;
     std::vector<std::weak_ptr<UpdateRunState>> runs;
-    int active = 0; // main thread
+    int active = 0;                      // main thread
+    VXOSSleepController::Hold keepAwake; // held from the first run's start to the last run's end
 };
 
 enum class StopReason : std::uint8_t { None, Cancelled, TimedOut, DeviceLost, Shutdown };

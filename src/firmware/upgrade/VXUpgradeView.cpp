@@ -63,7 +63,7 @@ VXUpgradeView::VXUpgradeView(QWidget* controller) : superVC_(controller)
     loadNotification();
     fixErrorUpgrade_ = false;
     downloadOptions_ = VXFirmwareDownload::applicationOptions();
-    VXOSSleepController::manager().disableSleep();
+    keepAwake_ = VXOSSleepController::manager().hold();
 }
 
 VXUpgradeView::~VXUpgradeView()
@@ -73,7 +73,13 @@ VXUpgradeView::~VXUpgradeView()
     for (const platform::NotificationCenter::Token token : observers_) {
         platform::NotificationCenter::defaultCenter().removeObserver(token);
     }
-    VXOSSleepController::manager().enableSleep();
+    releaseKeepAwake();
+}
+
+void VXUpgradeView::releaseKeepAwake()
+{
+    std::lock_guard lock(keepAwakeMutex_);
+    keepAwake_.release();
 }
 
 void VXUpgradeView::loadViews()
@@ -177,7 +183,7 @@ void VXUpgradeView::finish(bool succeeded)
         VX_LOG_INFO("upgrade: a later %s after the end is ignored", succeeded ? "success" : "failure");
         return;
     }
-    VXOSSleepController::manager().enableSleep();
+    releaseKeepAwake();
     QPointer<VXUpgradeView> self(this);
     platform::DispatchQueue::main().async([self, succeeded] {
         if (!self) {

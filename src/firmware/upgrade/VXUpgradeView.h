@@ -3,6 +3,7 @@
 #include "devices/core/VXUSBDevice.h"
 #include "firmware/UpdateEngine.h"
 #include "firmware/upgrade/VXFirmwareDownload.h"
+#include "foundation/sleep/VXOSSleepController.h"
 #include "platform/core/NotificationCenter.h"
 
 #include <QPixmap>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QLabel;
@@ -128,10 +130,14 @@ private:
     void layoutViews();
     // The end paths' shared part: false when the upgrade had already ended.
     void finish(bool succeeded);
+    // The end may come on a worker's thread while the window goes on the main thread.
+    void releaseKeepAwake();
 
     QPointer<QWidget> superVC_;
     VXUSBDevicePtr device_;
     std::atomic_bool finished_{false};
+    std::mutex keepAwakeMutex_;
+    VXOSSleepController::Hold keepAwake_; // from creation to the end; guarded by keepAwakeMutex_
     std::atomic_int progress_{0};
     bool fixErrorUpgrade_ = false;
     QString title_;

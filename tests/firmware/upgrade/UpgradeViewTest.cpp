@@ -292,4 +292,35 @@ TEST_F(UpgradeView, AnEngineRunEndsTheWindowWithItsOutcome)
     }
 }
 
+// A window whose upgrade is two engine runs (main firmware, then a second part) stays awake in
+// between: the end of the first run gives back only the engine's own hold.
+TEST_F(UpgradeView, KeepAwakeOutlastsAnEngineRunInsideTheWindow)
+{
+    static NoDeviceWatch watch;
+    auto engine = std::make_shared<firmware::UpdateEngine>(watch);
+    platform::AppContext::current().set(engine);
+    const auto device = std::make_shared<VXUSBDevice>();
+    firmware::Flasher flasher;
+    flasher.name = QStringLiteral("first part");
+    flasher.steps = {{.phase = firmware::Phase::Write,
+                      .name = QStringLiteral("write"),
+                      .run = [](firmware::FlashSession&) { return firmware::StepResult::done(); }}};
+    {
+        VXUpgradeView view;
+        EXPECT_EQ(inhibitor->held(), 1);
+        bool ended = false;
+        firmware::UpdateRun run =
+            engine->start(flasher, device, {.finished = [&](const firmware::UpdateResult&) { ended = true; }});
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return ended; }));
+        settle();
+        EXPECT_EQ(engine->activeRuns(), 0);
+        EXPECT_EQ(inhibitor->held(), 1);
+        view.succeedUpgrade();
+        settle();
+        EXPECT_EQ(inhibitor->held(), 0);
+    }
+    settle();
+    EXPECT_EQ(inhibitor->held(), 0);
+}
+
 } // namespace

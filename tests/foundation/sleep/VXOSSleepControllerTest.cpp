@@ -118,6 +118,33 @@ TEST_F(VXOSSleepControllerTest, NestedTakesLeaveNothingAfterTheLastRelease)
     EXPECT_TRUE(services_->screenSaver().activeCookies().empty());
 }
 
+// Holders each keep the one inhibition; it goes with the last of them, whether the switch or a
+// hold, in any order.
+TEST_F(VXOSSleepControllerTest, HoldsAndTheSwitchShareOneInhibition)
+{
+    auto& controller = VXOSSleepController::manager();
+    {
+        VXOSSleepController::Hold engine = controller.hold();
+        VXOSSleepController::Hold window = controller.hold();
+        EXPECT_EQ(callsOf(QStringLiteral("Inhibit")), 1);
+        engine.release();
+        engine.release(); // a second release of the same hold gives back nothing more
+        EXPECT_EQ(services_->screenSaver().activeCookies().size(), 1u);
+        controller.disableSleep();
+        window.release();
+        EXPECT_TRUE(controller.isSleepDisabled());
+        VXOSSleepController::Hold moved = controller.hold();
+        VXOSSleepController::Hold taken = std::move(moved);
+        EXPECT_FALSE(moved.holds());
+        controller.enableSleep();
+        EXPECT_EQ(services_->screenSaver().activeCookies().size(), 1u);
+        EXPECT_EQ(callsOf(QStringLiteral("UnInhibit")), 0);
+    } // `taken` goes here
+    EXPECT_FALSE(controller.isSleepDisabled());
+    EXPECT_EQ(callsOf(QStringLiteral("Inhibit")), 1);
+    EXPECT_EQ(callsOf(QStringLiteral("UnInhibit")), 1);
+}
+
 TEST_F(VXOSSleepControllerTest, ReleaseWithoutTakeDoesNothing)
 {
     LogLines log;
