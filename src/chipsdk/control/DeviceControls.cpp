@@ -3,6 +3,8 @@
 #include "chipsdk/control/custom/MarloCustomProgramControl.h"
 #include "chipsdk/control/fota/MarloBtHidFotaControl.h"
 #include "chipsdk/control/fota/MarloFotaControl.h"
+#include "chipsdk/control/fota/MarloLEAFotaControl.h"
+#include "chipsdk/control/fota/MarloLEARelayFotaControl.h"
 #include "chipsdk/control/fota/MarloRelayFotaControl.h"
 #include "chipsdk/control/game_audio/MarloDspControl.h"
 
@@ -76,8 +78,12 @@ std::shared_ptr<MarloCommonControl> createDeviceControl(DeviceControl kind, int 
     switch (kind) {
         case DeviceControl::Fota:
             return std::make_shared<MarloFotaControl>(handle, std::move(host), listener);
+        case DeviceControl::LeaFota:
+            return std::make_shared<MarloLEAFotaControl>(handle, std::move(host), listener);
         case DeviceControl::RelayFota:
             return std::make_shared<MarloRelayFotaControl>(handle, std::move(host), listener);
+        case DeviceControl::LeaRelayFota:
+            return std::make_shared<MarloLEARelayFotaControl>(handle, std::move(host), listener);
         case DeviceControl::CustomProgram:
             return std::make_shared<MarloCustomProgramControl>(handle, std::move(host), listener);
         case DeviceControl::BtHidFota:
@@ -86,10 +92,8 @@ std::shared_ptr<MarloCommonControl> createDeviceControl(DeviceControl kind, int 
             return std::make_shared<MarloCommonControl>(handle, std::move(host), listener);
         case DeviceControl::Dsp:
             return std::make_shared<MarloDspControl>(handle, std::move(host), listener);
-        // Not part of the SDK yet: the LE Audio update controls, the MMI, equaliser, LE Audio and log-dump
-        // controls. Each gets its line here when its class lands.
-        case DeviceControl::LeaFota:
-        case DeviceControl::LeaRelayFota:
+        // Not part of the SDK yet: the MMI, equaliser, LE Audio and log-dump controls. Each gets its line here
+        // when its class lands.
         case DeviceControl::Mmi:
         case DeviceControl::Peq:
         case DeviceControl::Lea:

@@ -5,6 +5,8 @@
 #include "chipsdk/control/custom/MarloCustomProgramControl.h"
 #include "chipsdk/control/fota/MarloBtHidFotaControl.h"
 #include "chipsdk/control/fota/MarloFotaControl.h"
+#include "chipsdk/control/fota/MarloLEAFotaControl.h"
+#include "chipsdk/control/fota/MarloLEARelayFotaControl.h"
 #include "chipsdk/control/fota/MarloRelayFotaControl.h"
 #include "chipsdk/control/game_audio/MarloDspControl.h"
 
@@ -239,6 +241,16 @@ std::array<std::shared_ptr<MarloCommonControl>, kDeviceControlCount> MarloBaseDe
 std::shared_ptr<MarloFotaControl> MarloBaseDevice::getMarloFotaControl()
 {
     return std::dynamic_pointer_cast<MarloFotaControl>(control(DeviceControl::Fota));
+}
+
+std::shared_ptr<MarloLEAFotaControl> MarloBaseDevice::getMarloLEAFotaControl()
+{
+    return std::dynamic_pointer_cast<MarloLEAFotaControl>(control(DeviceControl::LeaFota));
+}
+
+std::shared_ptr<MarloLEARelayFotaControl> MarloBaseDevice::getMarloLEARelayFotaControl()
+{
+    return std::dynamic_pointer_cast<MarloLEARelayFotaControl>(control(DeviceControl::LeaRelayFota));
 }
 
 std::shared_ptr<MarloRelayFotaControl> MarloBaseDevice::getMarloRelayFotaControl()

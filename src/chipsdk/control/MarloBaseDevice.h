@@ -28,6 +28,8 @@ class MarloBtHidFotaControl;
 class MarloCustomProgramControl;
 class MarloDspControl;
 class MarloFotaControl;
+class MarloLEAFotaControl;
+class MarloLEARelayFotaControl;
 class MarloRelayFotaControl;
 
 // The SDK's object for one device handle: the USB-attached chip (MarloLocalDevice) or a remote device reached
@@ -109,9 +111,9 @@ public:
     std::shared_ptr<MarloCommonControl> GetMarloLEAControl() { return control(DeviceControl::Lea); }
     std::shared_ptr<MarloCommonControl> GetMarloLogDumpControl() { return control(DeviceControl::LogDump); }
     std::shared_ptr<MarloFotaControl> getMarloFotaControl();
-    std::shared_ptr<MarloCommonControl> getMarloLEAFotaControl() { return control(DeviceControl::LeaFota); }
+    std::shared_ptr<MarloLEAFotaControl> getMarloLEAFotaControl();
     std::shared_ptr<MarloRelayFotaControl> getMarloRelayFotaControl();
-    std::shared_ptr<MarloCommonControl> getMarloLEARelayFotaControl() { return control(DeviceControl::LeaRelayFota); }
+    std::shared_ptr<MarloLEARelayFotaControl> getMarloLEARelayFotaControl();
     std::shared_ptr<MarloBtHidFotaControl> getMarloBtHidFotaControl();
     std::shared_ptr<MarloCustomProgramControl> getMarloCustomProgramControl();
 

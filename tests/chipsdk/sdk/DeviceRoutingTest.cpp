@@ -1,6 +1,8 @@
 #include "SdkRig.h"
 #include "chipsdk/base/EnumUtility.h"
 #include "chipsdk/control/DeviceControls.h"
+#include "chipsdk/control/fota/MarloLEAFotaControl.h"
+#include "chipsdk/control/fota/MarloLEARelayFotaControl.h"
 #include "chipsdk/task/SettingsTaskFactory.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +180,8 @@ TEST(DeviceRouting, ControlsAreMadeOnceAndGoWithTheDevice)
 
     EXPECT_NE(device->getMarloFotaControl(), nullptr);
     EXPECT_NE(device->getMarloRelayFotaControl(), nullptr);
+    EXPECT_NE(device->getMarloLEAFotaControl(), nullptr);
+    EXPECT_NE(device->getMarloLEARelayFotaControl(), nullptr);
     EXPECT_NE(device->getMarloBtHidFotaControl(), nullptr);
     EXPECT_NE(device->getMarloCustomProgramControl(), nullptr);
     EXPECT_NE(device->GetMarloDspControl(), nullptr);

@@ -1,6 +1,8 @@
 #include "SdkRig.h"
 #include "chipsdk/control/DeviceControls.h"
 #include "chipsdk/control/custom/MarloCustomProgramControl.h"
+#include "chipsdk/control/fota/MarloLEAFotaControl.h"
+#include "chipsdk/control/fota/MarloLEARelayFotaControl.h"
 #include "chipsdk/records/fota/FotaDataMap.h"
 
 #include <gtest/gtest.h>
@@ -55,12 +57,16 @@ TEST(FotaOperations, TargetDeviceAndConnectionModeChooseTheControl)
             device->setPingTimerFlag(false);
             const auto chosen = expectedChoice(target, mode);
             for (DeviceControl kind : updateControls) {
-                // The LE Audio update controls are not part of the SDK yet.
-                const bool made =
-                    chosen == kind && kind != DeviceControl::LeaFota && kind != DeviceControl::LeaRelayFota;
+                const bool made = chosen == kind;
                 EXPECT_EQ(device->existingControl(kind) != nullptr, made)
                     << target << " " << mode << " " << controlName(kind);
             }
+            // The LE Audio choices are the LE Audio classes (their relay one is a relay control too).
+            if (chosen == DeviceControl::LeaFota)
+                EXPECT_NE(std::dynamic_pointer_cast<MarloLEAFotaControl>(device->existingControl(*chosen)), nullptr);
+            if (chosen == DeviceControl::LeaRelayFota)
+                EXPECT_NE(std::dynamic_pointer_cast<MarloLEARelayFotaControl>(device->existingControl(*chosen)),
+                          nullptr);
             if (device->existingControl(chosen.value_or(DeviceControl::Common)))
                 EXPECT_EQ(FotaDataMap::getInstance()->GetFotaData(0)->mTargetDeviceRole.load(), target);
             EXPECT_FALSE(device->GetDfuCommitFlag());

@@ -338,14 +338,20 @@ bool BaseFotaControl::isNotifyFromDevice(std::vector<uint8_t>& frame)
     if (frame.size() < 8 || frame[2] != BaseRcpPacket::kTypeLogDumpResponse || wordAt(frame, 5) != kMmiStateId)
         return false;
     const uint8_t state = frame[7];
+    reportLinkState(std::to_string(state), state == kMmiDisconnected);
+    return true;
+}
+
+void BaseFotaControl::reportLinkState(const std::string& text, bool disconnected)
+{
     StatusCode status = STATUS_NOTIFY;
-    if (mIsFotaRunning && !mIsDoingCommit && fotaRecipient() == RECIPIENT_REMOTE && state == kMmiDisconnected) {
+    if (mIsFotaRunning && !mIsDoingCommit && fotaRecipient() == RECIPIENT_REMOTE && disconnected) {
         // The device behind the attached one is gone in the middle of a run.
+        MarloLogger::getInstance().log(mHandle, 2, mTag + " Stop DFU.");
         stopAllTimer();
         status = STATUS_CANCEL;
     }
-    report(0, status, std::to_string(state));
-    return true;
+    report(0, status, text);
 }
 
 bool BaseFotaControl::isDeviceRhoDone(std::vector<uint8_t>& frame)
@@ -498,17 +504,22 @@ void BaseFotaControl::checkReconnect()
 {
     report(kCodeReconnect, STATUS_RECONNECT, "Start to reconnect");
     if (fotaRecipient() == RECIPIENT_REMOTE) {
-        // The first pause is a one-shot timer that starts the polls: the commit's answer arrives on the receive
-        // thread under the control's lock, where a pause would hold up the engine's own timers.
-        StartReconnectTimerTask(remoteReconnectFirstPauseMs(), [this](std::stop_token) {
-            StartReconnectTimerTask(kRemotePollMs, [this](std::stop_token) { checkRemoteReconnectTask(); });
-        });
+        startRemotePolling();
     } else {
         // The reopen attempts pause between each other: they run on the reconnect timer's thread, so that the
         // receive thread and the control stay free meanwhile.
         StartReconnectTimerTask(localReconnectFirstPauseMs(),
                                 [this](std::stop_token stop) { checkReconnectTask(std::move(stop)); });
     }
+}
+
+void BaseFotaControl::startRemotePolling()
+{
+    // The first pause is a one-shot timer that starts the polls: the commit's answer arrives on the receive
+    // thread under the control's lock, where a pause would hold up the engine's own timers.
+    StartReconnectTimerTask(remoteReconnectFirstPauseMs(), [this](std::stop_token) {
+        StartReconnectTimerTask(kRemotePollMs, [this](std::stop_token) { checkRemoteReconnectTask(); });
+    });
 }
 
 void BaseFotaControl::StartReconnectTimerTask(int periodMs, std::function<void(std::stop_token)> tick)

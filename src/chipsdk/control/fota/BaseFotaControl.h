@@ -73,7 +73,7 @@ public:
 
     // Starts a run: the settings' threshold and firmware paths go to the handle's update state, then the
     // information query, whose answer decides the next step (handleQueriedStates).
-    void startDataTransfer(FotaSettings settings);
+    virtual void startDataTransfer(FotaSettings settings);
     // Starts the commit of an image that passed its integrity check (the application answers 10011 with it).
     void startCommitProcess(uint32_t batteryThreshold);
     // The user stops the run. A commit under way is never interrupted: it goes on to its outcome.
@@ -148,6 +148,13 @@ protected:
     // ---- shared steps the families call or refine ----
     // One poll of a device behind the attached one; the base asks its MMI state.
     virtual void reOpenRemoteDevice();
+    // The handle the device answers under after the reboot (the control's own unless it can change).
+    virtual int reconnectedHandle() const { return mHandle; }
+    // Polls a device behind the attached one after the family's first pause, every 5 s, until it is back.
+    void startRemotePolling();
+    // A change of the updated device's link state: reported as a notice (code 0, `text`), and when the device
+    // behind the attached one is gone in the middle of a transfer the run ends with it (STATUS_CANCEL).
+    void reportLinkState(const std::string& text, bool disconnected);
     // Queues an MMI-state query whose answer goes to `onState`, and reports the poll ("Reconnect n...").
     void pollMmiState(std::function<void(uint8_t)> onState);
     virtual void notifyConnected();

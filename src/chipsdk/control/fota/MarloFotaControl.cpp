@@ -166,7 +166,7 @@ FotaProgressStartPortion MarloFotaControl::stageShare(const MarloBaseTask& task,
 
 void MarloFotaControl::queueAfterReconnect()
 {
-    auto version = std::make_shared<QueryFwVersionTask>(mHandle);
+    auto version = std::make_shared<QueryFwVersionTask>(reconnectedHandle());
     version->mIsNeedReport = true;
     version->registerHandleQueryActionCallback([this] { handleQueriedStates(); });
     addTask(version);

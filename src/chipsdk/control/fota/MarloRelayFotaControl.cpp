@@ -223,7 +223,7 @@ FotaProgressStartPortion MarloRelayFotaControl::stageShare(const MarloBaseTask& 
 void MarloRelayFotaControl::queueAfterReconnect()
 {
     if (fotaRecipient() == RECIPIENT_REMOTE) queueRemoteLinkChecks(false);
-    auto states = std::make_shared<DualQueryReconnectInfoTask>(mHandle);
+    auto states = std::make_shared<DualQueryReconnectInfoTask>(reconnectedHandle());
     states->mIsNeedReport = true;
     states->registerHandleQueryActionCallback([this] { handleQueriedStates(); });
     addTask(states);
