@@ -2,6 +2,7 @@
 
 #include "FotaTaskSupport.h"
 #include "chipsdk/base/VirtualSdkClock.h"
+#include "chipsdk/control/MarloLocalDevice.h"
 #include "chipsdk/control/fota/BaseFotaControl.h"
 #include "chipsdk/engine/IEngineDevice.h"
 #include "chipsdk/records/registry/IDeviceRegistry.h"
@@ -61,7 +62,12 @@ public:
     explicit RigRegistry(unsigned short handle) : mHandle(handle) {}
     std::shared_ptr<chipsdk::IRegisteredDevice> GetHandlerByHandle(unsigned short handle) const override
     {
-        return handle == mHandle ? device : nullptr;
+        if (handle == mHandle) return device;
+        return sameLocalDevice(handle) ? local->GetRemoteDevice(handle) : nullptr;
+    }
+    std::shared_ptr<chipsdk::ILocalDevice> GetLocalHandlerByHandle(unsigned short handle) const override
+    {
+        return sameLocalDevice(handle) ? local : nullptr;
     }
     chipsdk::MarloRelayDst GetRelayDst() const override
     {
@@ -75,11 +81,22 @@ public:
     }
 
     std::shared_ptr<RigDevice> device = std::make_shared<RigDevice>();
+    // The dongle's table of the LE Audio devices behind it (none unless a test sets one up before the control).
+    std::shared_ptr<chipsdk::MarloLocalDevice> local;
 
 private:
+    bool sameLocalDevice(unsigned short handle) const { return local && (handle & 0xFF00) == (mHandle & 0xFF00); }
+
     unsigned short mHandle;
     mutable std::mutex mLock;
     chipsdk::MarloRelayDst mRelayDst;
+};
+
+// LE Audio devices behind the dongle: the dongle's table lists them (as its status reports enter them) before
+// the control is made, and the control's handle is the one of these devices.
+struct LeAudioDevices {
+    uint16_t handle = 0;
+    std::vector<chipsdk::LEAStatusResult> table;
 };
 
 // A firmware-update control over the loopback host and a simulated device, on a virtual clock that only the test
@@ -90,15 +107,24 @@ public:
     static constexpr uint16_t kHandle = 0x0200;
 
     explicit FotaControlRig(chipsim::SimulatedFotaDevice::Settings settings, chipsdk::MarloCmdRecipient route = {},
-                            chipsdk::MarloCmdRecipient target = {})
-        : data(packettest::freshFotaData(kHandle)),
+                            chipsdk::MarloCmdRecipient target = {}, const LeAudioDevices& leAudio = {})
+        : handle(leAudio.handle != 0 ? leAudio.handle : kHandle),
+          data(packettest::freshFotaData(handle)),
           device(std::make_shared<chipsim::SimulatedFotaDevice>(settings)),
-          host(std::make_shared<chipsim::LoopbackHost>(kHandle, device))
+          host(std::make_shared<chipsim::LoopbackHost>(handle, device))
     {
         // The target the device hands over (4, 5 and 6 for a pair), or the route itself.
         storeTargetDeviceRole(*data, target != chipsdk::RECIPIENT_LOCAL ? target : route);
         if (data->mCmdRecipient == chipsdk::RECIPIENT_REMOTE) registry->device->connectedType = 1;
-        control = std::make_unique<Control>(kHandle, host, nullptr);
+        if (leAudio.handle != 0) {
+            // The dongle (connected device type 2) in LE Audio mode: its devices answer under their remote id.
+            registry->local = std::make_shared<chipsdk::MarloLocalDevice>(kHandle, nullptr);
+            registry->local->SetConnectionMode(1);
+            registry->local->setConnectedDeviceType(2);
+            for (const chipsdk::LEAStatusResult& entry : leAudio.table)
+                registry->local->UpdateRemoteDeviceStatus(entry);
+        }
+        control = std::make_unique<Control>(handle, host, nullptr);
         if constexpr (std::is_base_of_v<chipsdk::BaseFotaControl, Control>)
             registry->device->commitFlag = [this] { return control->GetCommitFlag(); };
         control->init();
@@ -114,6 +140,7 @@ public:
     {
         driver.drain();
         control.reset();
+        registry->local.reset();
     }
 
     // The image the run writes, as the device expects it and as the run's file (and the partner's, for a pair).
@@ -210,6 +237,8 @@ public:
         return [this, line] { return hasEvent(line); };
     }
 
+    // The control's handle: kHandle, or the LE Audio device's.
+    const uint16_t handle;
     std::shared_ptr<chipsdk::VirtualSdkClock> clock = std::make_shared<chipsdk::VirtualSdkClock>();
     chipsdk::ScopedSdkClock installedClock{clock};
     std::shared_ptr<RigRegistry> registry = std::make_shared<RigRegistry>(kHandle);

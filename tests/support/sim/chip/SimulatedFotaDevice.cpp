@@ -45,6 +45,7 @@ SimulatedFotaDevice::SimulatedFotaDevice(Settings settings) : mSettings(std::mov
         state.version = side.version;
         return state;
     };
+    if (mSettings.leAudio) mRemoteId = mSettings.leAudio->remoteId;
     mAgent = makeSide(mSettings);
     if (mSettings.partner) mPartner = makeSide(*mSettings.partner);
 }
@@ -76,23 +77,45 @@ SimulatedFotaDevice::Frame SimulatedFotaDevice::roleHandoverReport(uint8_t resul
     return frame;
 }
 
+SimulatedFotaDevice::Frame SimulatedFotaDevice::leAudioConnectionNotice(uint8_t state,
+                                                                        const std::vector<uint8_t>& address,
+                                                                        uint8_t remoteId)
+{
+    // Status, connection state, address, remote id, group id.
+    RcpPayload payload;
+    payload.u8(0x00).u8(state).append(address).u8(remoteId).u8(0x02);
+    return answer(0x00, kIndication, 0x2C92, payload.bytes());
+}
+
+SimulatedFotaDevice::Frame SimulatedFotaDevice::leAudioStatus(uint8_t recipient, const std::vector<uint8_t>& address)
+{
+    if (mRebooting && !mSettings.rebootNeverReturns && --mAttemptsLeft <= 0) finishReboot();
+    const LeAudio& device = *mSettings.leAudio;
+    if (mRebooting || address != device.address) return answer(recipient, kResponse, 0x2C93, {0xFF});
+    RcpPayload payload;
+    payload.u8(0x00).append(device.address).u8(mRemoteId).u8(device.groupId).u8(device.groupByte);
+    return answer(recipient, kResponse, 0x2C93, payload.bytes());
+}
+
 bool SimulatedFotaDevice::isPresent()
 {
     std::lock_guard<std::mutex> guard(mLock);
-    return !mUnplugged && !(mRebooting && !mSettings.remote);
+    return !mUnplugged && !(mRebooting && !behindAttached());
 }
 
 bool SimulatedFotaDevice::reopenAttempt()
 {
     std::lock_guard<std::mutex> guard(mLock);
     if (mUnplugged) return false;
-    if (mRebooting && !mSettings.remote && !mSettings.rebootNeverReturns && --mAttemptsLeft <= 0) finishReboot();
-    return !(mRebooting && !mSettings.remote);
+    if (mRebooting && !behindAttached() && !mSettings.rebootNeverReturns && --mAttemptsLeft <= 0) finishReboot();
+    return !(mRebooting && !behindAttached());
 }
 
 void SimulatedFotaDevice::finishReboot()
 {
     mRebooting = false;
+    if (mSettings.leAudio && mSettings.leAudio->remoteIdAfterReboot != 0)
+        mRemoteId = mSettings.leAudio->remoteIdAfterReboot;
     for (SideState* each : {&mAgent, mPartner ? &*mPartner : nullptr}) {
         if (each == nullptr || !each->commitGood || each->settings.commitFails) continue;
         each->version = each->settings.newVersion;
@@ -256,7 +279,11 @@ std::vector<SimulatedFotaDevice::Frame> SimulatedFotaDevice::answersTo(uint8_t r
 {
     const bool relayed = !relayHeader.empty();
     const bool toAttached = recipient == 0x00;
-    const bool toUpdated = toAttached != mSettings.remote;
+    if (mSettings.leAudio && toAttached && rcpId == 0x2C93 && !relayed) {
+        if (mSilent.count(rcpId) != 0) return {};
+        return {leAudioStatus(recipient, payload)};
+    }
+    const bool toUpdated = mSettings.leAudio ? recipient == mRemoteId : toAttached != mSettings.remote;
     if (mSettings.remote && toAttached && rcpId == 0x2C80 && !relayed) {
         // The attached device knows whether the one behind it is back.
         if (mRebooting && !mSettings.rebootNeverReturns && --mAttemptsLeft <= 0) finishReboot();

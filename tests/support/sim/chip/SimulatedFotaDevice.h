@@ -63,6 +63,18 @@ public:
         bool commitFails = false;
     };
 
+    // An LE Audio device behind the dongle, which is the attached device (recipient 0x00). The dongle reports the
+    // device's status by its address (0x2C93: connected with its remote id and group bytes, or 0xFF while it is
+    // away); the device itself takes frames under the recipient byte of its remote id only.
+    struct LeAudio {
+        std::vector<uint8_t> address;
+        uint8_t remoteId = 0x05;
+        uint8_t groupId = 0x02;
+        uint8_t groupByte = 0x10;
+        // The remote id the device comes back with after the commit's reboot; 0 keeps the old one.
+        uint8_t remoteIdAfterReboot = 0;
+    };
+
     // The agent's side is the settings' own; a pair adds a partner.
     struct Settings : Side {
         std::optional<Side> partner;
@@ -70,6 +82,9 @@ public:
         bool rebootNeverReturns = false;
         // The device at recipient 0x00 is the one updated; otherwise the device behind it (any other recipient).
         bool remote = false;
+        // A device behind an LE Audio dongle (implies `remote`); its reboot ends after `rebootAttempts` status
+        // queries to the dongle.
+        std::optional<LeAudio> leAudio;
         // State writes are answered but not kept (a device that loses its state).
         bool stateWritesIgnored = false;
         // The 0x0D00 answer: (destination type, id) entries.
@@ -118,6 +133,8 @@ public:
     static Frame stopRequest(uint8_t reason, uint8_t first = 0x01, uint8_t second = 0x02, uint8_t recipient = 0x00);
     static Frame mmiStateNotification(uint8_t state, uint8_t recipient = 0x00);
     static Frame roleHandoverReport(uint8_t result, uint8_t agentChannel);
+    // The dongle's notice that the device at `address` connected (state 1) or disconnected (0).
+    static Frame leAudioConnectionNotice(uint8_t state, const std::vector<uint8_t>& address, uint8_t remoteId = 0x05);
 
     // Inspection; `side` is kAgent or kPartner.
     std::vector<uint8_t> flash(int side = kAgent);
@@ -162,6 +179,9 @@ private:
     static bool intact(const SideState& side);
     static void erase(SideState& side, uint32_t address, uint32_t length);
     void finishReboot();
+    bool behindAttached() const { return mSettings.remote || mSettings.leAudio.has_value(); }
+    // The dongle's status answer about the LE Audio device at `address` (counts as a reboot poll).
+    Frame leAudioStatus(uint8_t recipient, const std::vector<uint8_t>& address);
 
     std::mutex mLock;
     Settings mSettings;
@@ -171,6 +191,7 @@ private:
     bool mBusy = false;
     uint8_t mMmiState = 3;
     bool mRebooting = false;
+    uint8_t mRemoteId = 0; // the LE Audio device's remote id now
     int mAttemptsLeft = 0;
     int mCommits = 0;
     int mCrcRejections = 0;
