@@ -92,6 +92,37 @@ private:
     chipsdk::MarloRelayDst mRelayDst;
 };
 
+// The transfer stages the engine starts after the information query, in order, when nothing is dropped: one
+// device's twelve and a pair's sixteen.
+inline const std::vector<std::string> kSingleDeviceStages = {"QueryFotaStartInfoTask",
+                                                             "GET_PARTITION_ERASE_STATUS",
+                                                             "ComparePartitionStorageTask",
+                                                             "WriteStateTask",
+                                                             "StartTransactionTask",
+                                                             "DiffFlashPartitionEraseStorageTask",
+                                                             "WriteStateTask",
+                                                             "WriteStateTask",
+                                                             "ProgramDiffFotaStorageTask",
+                                                             "CheckIntegrityTask",
+                                                             "WriteStateTask",
+                                                             "QueryStateTask"};
+inline const std::vector<std::string> kPairStages = {"CheckPartnerExistenceTask",
+                                                     "DualQueryFotaStartInfoTask",
+                                                     "DUAL_GET_PARTITION_ERASE_STATUS",
+                                                     "DualComparePartitionStorageTask",
+                                                     "DualStartTransactionTask",
+                                                     "DualWriteStateTask",
+                                                     "DualDiffFlashPartitionEraseStorageTask",
+                                                     "DualWriteStateTask",
+                                                     "DualWriteStateTask",
+                                                     "AgentProgramDiffFotaStorageTask",
+                                                     "PartnerProgramDiffFotaStorageTask",
+                                                     "CheckIntegrityTask",
+                                                     "WriteStateTask",
+                                                     "CheckIntegrityTask",
+                                                     "DualWriteStateTask",
+                                                     "DualQueryStateTask"};
+
 // LE Audio devices behind the dongle: the dongle's table lists them (as its status reports enter them) before
 // the control is made, and the control's handle is the one of these devices.
 struct LeAudioDevices {

@@ -71,35 +71,16 @@ std::vector<std::string> withInformationQuery(const char* query, std::vector<std
     return stages;
 }
 
-const std::vector<std::string> kPairStages = {"CheckPartnerExistenceTask",
-                                              "DualQueryFotaStartInfoTask",
-                                              "DUAL_GET_PARTITION_ERASE_STATUS",
-                                              "DualComparePartitionStorageTask",
-                                              "DualStartTransactionTask",
-                                              "DualWriteStateTask",
-                                              "DualDiffFlashPartitionEraseStorageTask",
-                                              "DualWriteStateTask",
-                                              "DualWriteStateTask",
-                                              "AgentProgramDiffFotaStorageTask",
-                                              "PartnerProgramDiffFotaStorageTask",
-                                              "CheckIntegrityTask",
-                                              "WriteStateTask",
-                                              "CheckIntegrityTask",
-                                              "DualWriteStateTask",
-                                              "DualQueryStateTask"};
-
-const std::vector<std::string> kSingleStages = {"QueryFotaStartInfoTask",
-                                                "GET_PARTITION_ERASE_STATUS",
-                                                "ComparePartitionStorageTask",
-                                                "WriteStateTask",
-                                                "StartTransactionTask",
-                                                "DiffFlashPartitionEraseStorageTask",
-                                                "WriteStateTask",
-                                                "WriteStateTask",
-                                                "ProgramDiffFotaStorageTask",
-                                                "CheckIntegrityTask",
-                                                "WriteStateTask",
-                                                "QueryStateTask"};
+// Commits and runs until `last` is reported; the milliseconds that took.
+template <typename Rig>
+long long commitUntil(Rig& rig, const std::string& last)
+{
+    rig.clearRecords();
+    const long long committedAt = rig.elapsedMs();
+    rig.call([&] { rig.control->startCommitProcess(20); });
+    EXPECT_TRUE(rig.runUntil(rig.eventSeen(last))) << last;
+    return rig.elapsedMs() - committedAt;
+}
 
 // The recipient bytes of the frames the host sent, without repeats in a row.
 std::vector<uint8_t> recipientsOf(const std::vector<Frame>& frames)
@@ -125,10 +106,7 @@ TEST(LeAudioRelayFotaControl, UpdatesAPairThatComesBackUnderANewHandle)
     for (int side : {SimulatedFotaDevice::kAgent, SimulatedFotaDevice::kPartner})
         EXPECT_EQ(rig.device->state(side), 0x0211) << side;
 
-    rig.clearRecords();
-    const long long committedAt = rig.elapsedMs();
-    rig.call([&] { rig.control->startCommitProcess(20); });
-    ASSERT_TRUE(rig.runUntil(rig.eventSeen("10004 0 2.0.0 2.0.2")));
+    const long long tookMs = commitUntil(rig, "10004 0 2.0.0 2.0.2");
     EXPECT_EQ(rig.events(), (std::vector<std::string>{
                                 "10001 9 start task DualGetBatteryTask(0x0205)",
                                 "10001 9 start task DualCommitTask(0x0205)", "10007 6 Start to reconnect",
@@ -138,7 +116,7 @@ TEST(LeAudioRelayFotaControl, UpdatesAPairThatComesBackUnderANewHandle)
                                 "1009 0 ", "10001 9 start task DualQueryReconnectInfoTask(0x0207)",
                                 "10010 9 Status: STATUS_STARTED", "10012 1 Commit ok", "10004 0 2.0.0 2.0.2"}));
     // 1 s, three polls 5 s apart (the third finds the earbud back), 5 s before the queries, the decision's 1 s.
-    EXPECT_EQ(rig.elapsedMs() - committedAt, 1000 + 3 * 5000 + 5000 + 1000);
+    EXPECT_EQ(tookMs, 1000 + 3 * 5000 + 5000 + 1000);
     const auto sent = rig.host->sentFrames();
     EXPECT_EQ(sent.back()[0], 0x07) << "the last query went to the earbud's new remote id";
     EXPECT_EQ(rig.registry->local->QueryRemoteDeviceHandle(kAddress), 0x0207);
@@ -155,11 +133,8 @@ TEST(LeAudioRelayFotaControl, ReconnectionEndsAfterThirtyPollsAndRouteZeroReopen
         settings.rebootNeverReturns = true;
         RelayRig rig(settings, RECIPIENT_FOTA_PARTNER, RECIPIENT_FOTA_PARTNER, kBehindDongle);
         startPairAndWaitForCommit(rig);
-        rig.clearRecords();
-        const long long committedAt = rig.elapsedMs();
-        rig.call([&] { rig.control->startCommitProcess(20); });
-        ASSERT_TRUE(rig.runUntil(rig.eventSeen("10007 4 REBOOT_FAIL")));
-        EXPECT_EQ(rig.elapsedMs() - committedAt, 1000 + 31 * 5000);
+        const long long tookMs = commitUntil(rig, "10007 4 REBOOT_FAIL");
+        EXPECT_EQ(tookMs, 1000 + 31 * 5000);
         EXPECT_TRUE(rig.hasEvent("10007 9 Reconnect 30..."));
         EXPECT_EQ(rig.registry->local->GetRemoteDeviceConnectionStatus(kEarbud), 0) << "marked away at the commit";
         rig.advance(60s);
@@ -318,14 +293,11 @@ TEST(LeAudioFotaControl, UpdatesADeviceBehindTheDongle)
     SingleRig rig(earbud(image), RECIPIENT_REMOTE, RECIPIENT_REMOTE, kBehindDongle);
     rig.call([&] { rig.control->startDataTransfer(rig.settingsFor(image)); });
     ASSERT_TRUE(rig.runUntil(rig.eventSeen("10011 5 APP_INTEGRITY_CHECK_SUCCESS")));
-    EXPECT_EQ(rig.startedTasks(), withInformationQuery("QuerySingleFotaInfoTask", kSingleStages));
+    EXPECT_EQ(rig.startedTasks(), withInformationQuery("QuerySingleFotaInfoTask", kSingleDeviceStages));
     EXPECT_EQ(recipientsOf(rig.host->sentFrames()), std::vector<uint8_t>{0x05});
     EXPECT_TRUE(std::equal(image.begin(), image.end(), rig.device->flash().begin()));
 
-    rig.clearRecords();
-    const long long committedAt = rig.elapsedMs();
-    rig.call([&] { rig.control->startCommitProcess(20); });
-    ASSERT_TRUE(rig.runUntil(rig.eventSeen("10003 0 2.0.0")));
+    const long long tookMs = commitUntil(rig, "10003 0 2.0.0");
     EXPECT_EQ(rig.events(),
               (std::vector<std::string>{"10001 9 start task GetBatteryTask(0x0205)",
                                         "10001 9 start task CommitTask(0x0205)", "10007 6 Start to reconnect",
@@ -333,7 +305,7 @@ TEST(LeAudioFotaControl, UpdatesADeviceBehindTheDongle)
                                         "10001 9 start task LEAGetDeviceStatusTask(0x0205)", "10007 9 Reconnect 2...",
                                         "10008 7 Connect OK", "10001 9 start task QueryFwVersionTask(0x0205)",
                                         "10010 9 Status: STATUS_STARTED", "10012 1 Commit ok", "10003 0 2.0.0"}));
-    EXPECT_EQ(rig.elapsedMs() - committedAt, 1000 + 3 * 5000 + 5000 + 1000);
+    EXPECT_EQ(tookMs, 1000 + 3 * 5000 + 5000 + 1000);
 }
 
 // The dongle itself (route 0) reopens 3 s after the commit, not 5 s; each later attempt 3 s after the one before.
@@ -345,13 +317,10 @@ TEST(LeAudioFotaControl, TheDongleItselfIsReopenedAfterThreeSeconds)
     SingleRig rig(settings, RECIPIENT_LOCAL, RECIPIENT_LOCAL, kBehindDongle);
     rig.call([&] { rig.control->startDataTransfer(rig.settingsFor(image)); });
     ASSERT_TRUE(rig.runUntil(rig.eventSeen("10011 5 APP_INTEGRITY_CHECK_SUCCESS")));
-    rig.clearRecords();
-    const long long committedAt = rig.elapsedMs();
-    rig.call([&] { rig.control->startCommitProcess(20); });
-    ASSERT_TRUE(rig.runUntil(rig.eventSeen("10012 1 Commit ok")));
+    const long long tookMs = commitUntil(rig, "10012 1 Commit ok");
     EXPECT_TRUE(rig.hasEvent("10007 9 Reconnect(0x0205) 2..."));
     // 3 s, the first reopen (0.5 s) fails, 3 s, the second succeeds (0.5 s), 5 s, the decision's 1 s.
-    EXPECT_EQ(rig.elapsedMs() - committedAt, 3000 + 500 + 3000 + 500 + 5000 + 1000);
+    EXPECT_EQ(tookMs, 3000 + 500 + 3000 + 500 + 5000 + 1000);
 }
 
 // A version request: through the dongle the device must still be there (the check is not reported; a device the

@@ -21,22 +21,7 @@ using Frame = SimulatedFotaDevice::Frame;
 const Bytes kAgentImage = firmwareImage(3 * kBlock);
 const Bytes kPartnerImage = firmwareImage(2 * kBlock + 700, 6);
 
-const std::vector<std::string> kAllStages = {"CheckPartnerExistenceTask",
-                                             "DualQueryFotaStartInfoTask",
-                                             "DUAL_GET_PARTITION_ERASE_STATUS",
-                                             "DualComparePartitionStorageTask",
-                                             "DualStartTransactionTask",
-                                             "DualWriteStateTask",
-                                             "DualDiffFlashPartitionEraseStorageTask",
-                                             "DualWriteStateTask",
-                                             "DualWriteStateTask",
-                                             "AgentProgramDiffFotaStorageTask",
-                                             "PartnerProgramDiffFotaStorageTask",
-                                             "CheckIntegrityTask",
-                                             "WriteStateTask",
-                                             "CheckIntegrityTask",
-                                             "DualWriteStateTask",
-                                             "DualQueryStateTask"};
+const std::vector<std::string>& kAllStages = kPairStages;
 
 // A pair: the agent's partition holds `agentFlash`, the partner's `partnerFlash`.
 SimulatedFotaDevice::Settings pair(Bytes agentFlash = {}, Bytes partnerFlash = {}, bool remote = false)

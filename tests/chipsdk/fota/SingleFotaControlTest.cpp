@@ -18,18 +18,7 @@ SimulatedFotaDevice::Settings deviceWith(const Bytes& image, Bytes flash = {})
     return settings;
 }
 
-const std::vector<std::string> kAllStages = {"QueryFotaStartInfoTask",
-                                             "GET_PARTITION_ERASE_STATUS",
-                                             "ComparePartitionStorageTask",
-                                             "WriteStateTask",
-                                             "StartTransactionTask",
-                                             "DiffFlashPartitionEraseStorageTask",
-                                             "WriteStateTask",
-                                             "WriteStateTask",
-                                             "ProgramDiffFotaStorageTask",
-                                             "CheckIntegrityTask",
-                                             "WriteStateTask",
-                                             "QueryStateTask"};
+const std::vector<std::string>& kAllStages = kSingleDeviceStages;
 
 } // namespace
 
