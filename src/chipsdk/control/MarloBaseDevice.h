@@ -5,6 +5,7 @@
 #include "chipsdk/control/DeviceControls.h"
 #include "chipsdk/control/FotaPackageHead.h"
 #include "chipsdk/engine/ApiObject.h"
+#include "chipsdk/engine/ApiRecords.h"
 #include "chipsdk/engine/ApiScheduler.h"
 #include "chipsdk/engine/IEngineDevice.h"
 #include "chipsdk/engine/MarloCommonControl.h"
@@ -45,6 +46,8 @@ class MarloRelayFotaControl;
 // start a call (the caller's, the host's receive thread or a timer's). The per-device values are atomic. The
 // device mutex guards the control slots and is held while a control is made (never while one is torn down); the
 // scheduler's slot has a leaf lock, and the scheduler is always called with a copied reference, outside it.
+// A settings operation takes no lock of its own: with the scheduler idle its call starts on the caller's thread
+// before the operation returns, otherwise on the thread that delivers the running call's record.
 class MarloBaseDevice : public IRegisteredDevice, public ISettingsDevice, public IEngineDevice {
 public:
     using UpdateApiResultCallback = MarloCommonControl::UpdateApiResultCallback;
@@ -117,8 +120,9 @@ public:
     std::shared_ptr<MarloBtHidFotaControl> getMarloBtHidFotaControl();
     std::shared_ptr<MarloCustomProgramControl> getMarloCustomProgramControl();
 
-    // Queues a call; dropped (without a record) when it is empty or the device has no scheduler.
-    void addApi(std::shared_ptr<BaseApiScheduleData> data);
+    // Queues a call; dropped (without a record) when it is empty or the device has no scheduler. Every settings
+    // operation comes through here (virtual so that a test device can look at the calls as they are queued).
+    virtual void addApi(std::shared_ptr<BaseApiScheduleData> data);
     // Hands a call to the control that serves its value; false when none took it.
     bool execApi(ApiObject api);
     // Ends a started call that nothing will complete: a failure record to the api-result callback, then the
@@ -157,9 +161,88 @@ public:
     // Reads a package file's header into `head` (see FotaPackageHeadReader).
     void getDfuBinPackageInfo(std::string path, FOTA_PACKAGE_HEAD* head) const;
     int GetConnectionModeValue() const { return mConnectionMode.load(); }
-    void SetConnectionMode(int mode) { mConnectionMode.store(mode); }
+    void SetConnectionMode(unsigned char mode) { mConnectionMode.store(mode); }
+    // The link type the last SetDevLinkType stored (0 until then).
     uint8_t GetDevLinkType() const { return mLinkType.load(); }
-    void SetDevLinkType(uint8_t type) { mLinkType.store(type); }
+
+    // Settings operations. Each packs its arguments into one call for the control that serves it and queues it
+    // (queueCall); the outcome reaches the api-result callback as that call's record. While the device has no
+    // scheduler (before initializeDevice succeeded, after closeDevice) a call is dropped and nothing is reported.
+    // Arguments narrower than 32 bits are widened without sign; int keeps its sign, unsigned int all 32 bits, except
+    // SetGameMicVolume, which carries only the low 8 bits of its value.
+    void getProductCategory();
+    void getDeviceType();
+    void getTwsConnectStatus();
+    void getAgentChannel();
+    void getAllEQSettings();
+    void getRunningEQSetting();
+    void setEQSetting(int eq_categoryId, const EqPayload& payload, unsigned char eq_saveOrNot);
+    void getDeviceInfo();
+    // The name travels as a C text of at most 511 characters: a longer name is cut, and it ends at its first NUL.
+    void setDeviceName(const std::string& name);
+    void getBatteryInfo();
+    void GetAncSettings();
+    void SetAncSettings(const AncSettings& settings, int anc_saveOrNot);
+    void GetAutoPlayPauseStatus();
+    void SetAutoPlayPauseStatus(unsigned char auto_play_pause_onoff);
+    void GetAutoPowerOffStatus();
+    void SetAutoPowerOffStatus(int auto_power_off_interval);
+    void GetMultiAIStatus();
+    void SetMultiAIStatus(int AI_setting);
+    void SetFindMeStatus(int find_me_channel, int find_me_behavior);
+    void GetGestureStatus();
+    void SetGestureStatus(const GestureSettings& settings);
+    void GetSealingStatus();
+    void GetSmartSwitchStatus();
+    void SetSmartSwitchStatus(int smart_switch_setting);
+    void GetTouchStatus();
+    void SetTouchStatus(unsigned char touch_onoff);
+    void getSidetoneState();
+    void SetSidetoneState(unsigned char sidetone_onoff, int sidetone_level);
+    void GetMmiState();
+    void HandlePhone(unsigned int action);
+    void SetFactoryReset();
+    void GetVoicePromptsStatus();
+    void SetVoicePromptsStatus(unsigned char vp_language);
+    void GetAdvancedPassthroughStatus();
+    void SetAdvancedPassthroughStatus(unsigned char adv_passthru_onoff);
+    void GetEnvironmentDetectionInfo();
+    void GetEnvironmentDetectionStatus();
+    void SetEnvironmentDetectionStatus(unsigned char ed_onoff);
+    void CheckRemoteStatus();
+    void getSidetoneLevel();
+    void SetSidetoneLevel(int level);
+    void GetGameChatBalanceSettings();
+    // Writes the game/chat gain settings the SDK holds for the device: the call carries no value.
+    void SetGameChatBalanceSettings();
+    void GetGameChatMixRatio();
+    void SetGameChatMixRatio(unsigned int ratio);
+    void GetGameMicVolume();
+    void SetGameMicVolume(unsigned int volume);
+    void GetLeaDongleStreamMode();
+    void SetLeaDongleStreamMode(unsigned char LEA_dongle_stream_mode);
+    void LEAScanStart(ScanParam param);
+    void LEAScanStop();
+    // The three carry the device's seven address bytes; the record's link type is not part of the call.
+    void LEAConnect(const ConnParam& param);
+    void LEADisconnect(const ConnParam& param);
+    void LEAGetDeviceStatus(const ConnParam& param);
+    // Carries the link type the last SetDevLinkType stored.
+    void LEAGetDeviceList();
+    void LEAGetAudioActiveDev();
+    void LEASetAudioActiveDev(unsigned char device);
+    // Stores the link type first (a list request queued right after carries it), then queues the call.
+    void SetDevLinkType(unsigned char linkType);
+    // The custom records are copied into zero-filled ones: no byte beyond the given length travels, and a length
+    // above 512 is carried as 512. A read carries the recipient and the NV key only.
+    void CustomReadNV(const NvSettings& settings);
+    void CustomWriteNV(const NvSettings& settings);
+    void CustomRcp(const CmdSettings& settings);
+    void StartLogDump();
+    void TriggerLogDump();
+
+    // Ends the custom-command receive state that CustomRcp starts (the common control's flag).
+    void CustomRcpReceiverStop();
 
     // What packets and tasks read.
     unsigned char GetConnectionMode() const override { return static_cast<unsigned char>(mConnectionMode.load()); }
@@ -185,6 +268,9 @@ public:
     bool GetDfuCommitFlag() const override;
 
 protected:
+    // Queues one call of `api` at priority 0 with the device's own handle and the locker key of the control that
+    // serves `api`, so that control's completing record releases it.
+    void queueCall(MarloApi api, double param1 = 0.0, double param2 = 0.0, ApiPayload payload = {});
     // The chosen update control as the update family's base, made on first use; nothing when none is chosen or
     // its class is not part of the SDK yet.
     std::shared_ptr<BaseFotaControl> chosenUpdateControl();

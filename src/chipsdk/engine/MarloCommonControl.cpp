@@ -892,8 +892,11 @@ void MarloCommonControl::doCustomRcp(ApiObject api)
         refuseApi(api, 20007, "without its command record");
         return;
     }
-    if (!queueReportedTask(factory ? factory->makeCustomRcpTask(mHandle, *settings) : nullptr))
+    if (!queueReportedTask(factory ? factory->makeCustomRcpTask(mHandle, *settings) : nullptr)) {
         refuseApi(api, 20007, "not available");
+        return;
+    }
+    mCustomCommandFlag.store(true);
 }
 
 // ---- listener actions ----

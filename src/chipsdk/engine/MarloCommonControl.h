@@ -122,6 +122,10 @@ public:
     void doCustomWriteNv(ApiObject api);
     void doCustomRcp(ApiObject api);
     void ClearBufferCallBack();
+    // Set once a custom RCP command has been started: the custom-command receive state, which the device's
+    // CustomRcpReceiverStop ends. Read and written from any thread.
+    bool customCommandFlag() const { return mCustomCommandFlag.load(); }
+    void setCustomCommandFlag(bool active) { mCustomCommandFlag.store(active); }
 
     // Called by the listener actions.
     bool handleReceivedPacket(std::vector<uint8_t>& packet);
@@ -209,6 +213,7 @@ private:
     std::vector<ApiNotice> mPendingApiNotices;                // guarded by mControlLock
     std::atomic<int> mCurrentPriority{ITxScheduledData::None};
     std::atomic<bool> mHandedOutNoResponse{false};
+    std::atomic<bool> mCustomCommandFlag{false};
     bool mInSliding = false; // guarded by mControlLock
     std::unique_ptr<HostDataListenerAction> mDataAction;
     std::unique_ptr<HostStateListenerAction> mStateAction;

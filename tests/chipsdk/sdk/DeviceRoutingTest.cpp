@@ -14,19 +14,10 @@
 #include <vector>
 
 using namespace chipsdk;
+using sdkrig::schedulerReleased;
 using sdkrig::SdkRig;
 
 namespace {
-
-// The last record of a call is handed over first and the scheduler released just after it, on the thread that
-// handed it over: give that thread its moment (the wait ends as soon as the scheduler is free).
-bool schedulerReleased(const std::shared_ptr<ApiScheduler>& scheduler)
-{
-    for (int tries = 0; tries < 5000 && scheduler->isBusy(); ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return !scheduler->isBusy();
-}
 
 // The control each call value is routed to; nothing for the values no control serves.
 std::optional<DeviceControl> expectedRoute(int api)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sdkrig {
@@ -57,6 +58,12 @@ public:
         });
         return found;
     }
+    // Every record so far, progress included.
+    std::vector<BaseMessage> all()
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        return mValues;
+    }
     std::vector<BaseMessage> finals()
     {
         std::lock_guard<std::mutex> guard(mLock);
@@ -71,6 +78,16 @@ private:
     std::condition_variable mChanged;
     std::vector<BaseMessage> mValues;
 };
+
+// The last record of a call is handed over first and the scheduler released just after it, on the thread that
+// handed it over: give that thread its moment (the wait ends as soon as the scheduler is free).
+inline bool schedulerReleased(const std::shared_ptr<ApiScheduler>& scheduler)
+{
+    for (int tries = 0; tries < 5000 && scheduler->isBusy(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return !scheduler->isBusy();
+}
 
 // An SDK registry of its own, put in force for the test, over a fake HID backend into which simulated chips are
 // plugged; the SDK clock is virtual so that no engine time-out fires unless the test moves time. The engine's own
