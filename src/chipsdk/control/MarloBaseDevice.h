@@ -47,7 +47,8 @@ class MarloRelayFotaControl;
 // device mutex guards the control slots and is held while a control is made (never while one is torn down); the
 // scheduler's slot has a leaf lock, and the scheduler is always called with a copied reference, outside it.
 // A settings operation takes no lock of its own: with the scheduler idle its call starts on the caller's thread
-// before the operation returns, otherwise on the thread that delivers the running call's record.
+// before the operation returns, otherwise on the thread that delivers the running call's record. UpdateFailResult
+// delivers under the game-audio control's lock and reaches the scheduler only after letting it go.
 class MarloBaseDevice : public IRegisteredDevice, public ISettingsDevice, public IEngineDevice {
 public:
     using UpdateApiResultCallback = MarloCommonControl::UpdateApiResultCallback;
@@ -241,6 +242,10 @@ public:
     void StartLogDump();
     void TriggerLogDump();
 
+    // Delivers a record the caller built itself (a refused or empty read-out) through the game-audio control, on
+    // the caller's thread: the api-result callback receives it, and a completing status releases a game-audio call
+    // that runs now (any other running call goes on).
+    void UpdateFailResult(const BaseMessage& result);
     // Ends the custom-command receive state that CustomRcp starts (the common control's flag).
     void CustomRcpReceiverStop();
 

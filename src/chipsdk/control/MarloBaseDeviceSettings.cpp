@@ -319,6 +319,14 @@ void MarloBaseDevice::SetGameMicVolume(unsigned int volume)
     queueCall(MarloDspControl::kSetMicVolume, volume & 0xFFu);
 }
 
+void MarloBaseDevice::UpdateFailResult(const BaseMessage& result)
+{
+    // updateResult hands the record to the callbacks under the control's lock and tells the scheduler only after
+    // letting that lock go, so this meets a call being started on another thread (scheduler first, then the
+    // control) without either waiting for the other.
+    if (auto dsp = GetMarloDspControl()) dsp->updateResult(result);
+}
+
 // ---- LE Audio control ----
 
 void MarloBaseDevice::GetLeaDongleStreamMode()

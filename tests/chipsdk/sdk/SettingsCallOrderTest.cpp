@@ -124,6 +124,34 @@ TEST_F(SettingsCallOrderTest, TimeOutRecordDropsEveryWaitingCall)
     EXPECT_EQ(gameAudioWrites(rig.chip->receivedFrames(), 12), std::vector<uint8_t>{9});
 }
 
+// A record handed in by the caller reaches the callback at once. It ends a running game-audio call (the next call
+// starts), and leaves any other running call alone.
+TEST_F(SettingsCallOrderTest, UpdateFailResultReleasesOnlyARunningGameAudioCall)
+{
+    open(false);
+    const BaseMessage refused(kMicVolumeCode, STATUS_FAIL, "no volume");
+
+    device->GetGameMicVolume();
+    device->getDeviceType();
+    rig.chip->waitForFrames(1);
+    ASSERT_EQ(scheduler->currentLockerKey(), "DspControlKey");
+    device->UpdateFailResult(refused);
+    auto finals = rig.records.finals();
+    ASSERT_EQ(finals.size(), 1u);
+    EXPECT_EQ(finals[0].code, kMicVolumeCode);
+    EXPECT_EQ(finals[0].status, STATUS_FAIL);
+    EXPECT_EQ(finals[0].textString(), "no volume");
+    // The device-type call runs now (its command waits until the link lets go of the unanswered one).
+    EXPECT_EQ(scheduler->currentLockerKey(), "CommonControlKey");
+
+    device->GetGameChatMixRatio(); // waits behind the device-type call
+    device->UpdateFailResult(refused);
+    finals = rig.records.finals();
+    ASSERT_EQ(finals.size(), 2u);
+    EXPECT_EQ(finals[1].textString(), "no volume");
+    EXPECT_EQ(scheduler->currentLockerKey(), "CommonControlKey");
+}
+
 // Two callers queue game-audio writes while the answers arrive on the host's receive thread and a third thread
 // changes the values the packets read: every call reports once and each caller's values reach the chip in its
 // order.
@@ -162,6 +190,30 @@ TEST_F(SettingsCallOrderTest, CallersOnTwoThreadsWhileResultsArriveOnTheReceiveT
     const auto frames = rig.chip->receivedFrames();
     EXPECT_EQ(gameAudioWrites(frames, 11), mixes);
     EXPECT_EQ(gameAudioWrites(frames, 12), volumes);
+    EXPECT_TRUE(schedulerReleased(scheduler));
+}
+
+// Records handed in on a caller's thread meet game-audio calls being started and finished on other threads: no
+// thread waits for another for good, every record is delivered and the scheduler ends idle.
+TEST_F(SettingsCallOrderTest, UpdateFailResultOnACallersThreadWhileCallsStartElsewhere)
+{
+    open(true);
+    constexpr int kCalls = 20;
+    constexpr int kHandedIn = 20;
+    std::thread caller([&] {
+        for (int index = 0; index < kCalls; ++index) device->GetGameMicVolume();
+    });
+    std::thread failer([&] {
+        for (int index = 0; index < kHandedIn; ++index)
+            device->UpdateFailResult(BaseMessage(kMicVolumeCode, STATUS_FAIL, "handed in"));
+    });
+    caller.join();
+    failer.join();
+    const auto finals = rig.records.waitForFinals(kCalls + kHandedIn);
+    int handedIn = 0;
+    for (const auto& record : finals) handedIn += record.textString() == "handed in" ? 1 : 0;
+    EXPECT_EQ(handedIn, kHandedIn);
+    EXPECT_EQ(static_cast<int>(finals.size()), kCalls + kHandedIn);
     EXPECT_TRUE(schedulerReleased(scheduler));
 }
 
