@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 // The device object of the full speakerphones. Every setting is one 32-byte report 7 (output
 // or feature report, as each command says); the firmware goes one of three ways:
@@ -112,6 +113,20 @@ public:
     // One 4-KB block (type 0 AP, 2 CP) from `offset`; the next sequence number, or -1 for a
     // missing file, a piece that failed five times or a read error.
     int writeToSend4KFirmware(const QString& path, std::int64_t type, std::int32_t offset, std::int32_t sequence);
+
+    // The same transfers without their fixed pacing and notification, for a caller that paces
+    // and shows them itself (the firmware update engine):
+    //  - the CRC list, with `afterFullReport` run after each full report written (where the
+    //    list pauses); when it returns false the list stops there with -1;
+    //  - one block: the next sequence number, -1 when a piece failed five times, kMissingImage
+    //    when the file cannot be read (nothing was sent then);
+    //  - the percentage writeToSend4KFirmware() announces for the block at `offset` of an image
+    //    of `blocks` blocks.
+    static constexpr int kMissingImage = -2;
+    int sendFirmwareCRC(const QString& path, std::int64_t type, std::int32_t blockCount,
+                        const std::function<bool()>& afterFullReport);
+    int sendFirmwareBlock(const QString& path, std::int64_t type, std::int32_t offset, std::int32_t sequence);
+    static int blockPercent(std::int32_t offset, std::int32_t blocks);
     // The whole file; -1 for a missing or empty file, a failed write or a read error.
     int writeFile(const QString& path);
     // The shape writeFile() streams in.

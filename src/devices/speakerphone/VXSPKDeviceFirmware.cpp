@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -54,6 +55,16 @@ int VXSPKDevice::writeToSendFirewareMsg(std::int32_t apSize, std::int32_t apBloc
 
 int VXSPKDevice::writeToSendFirmwareCRC(const QString& path, std::int64_t type, std::int32_t blockCount)
 {
+    PacketPacer pacer(kCrcReportPauseUs);
+    return sendFirmwareCRC(path, type, blockCount, [&pacer] {
+        pacer.pause();
+        return true;
+    });
+}
+
+int VXSPKDevice::sendFirmwareCRC(const QString& path, std::int64_t type, std::int32_t blockCount,
+                                 const std::function<bool()>& afterFullReport)
+{
     FirmwareFile file;
     if (!file.open(path)) {
         VX_LOG_ERROR("CRC list: firmware %s cannot be opened", qUtf8Printable(path));
@@ -61,7 +72,6 @@ int VXSPKDevice::writeToSendFirmwareCRC(const QString& path, std::int64_t type, 
     }
     const std::uint8_t packetType = crcListPacketType(type);
     const int expectedPackets = blockCount > 0 ? (blockCount + kCrcsPerReport - 1) / kCrcsPerReport : 0;
-    PacketPacer pacer(kCrcReportPauseUs);
     QByteArray pending;
     std::uint32_t sequence = 0;
     int written = 0;
@@ -85,7 +95,10 @@ int VXSPKDevice::writeToSendFirmwareCRC(const QString& path, std::int64_t type, 
                 return -1;
             }
             ++written;
-            pacer.pause();
+            if (!afterFullReport()) {
+                VX_LOG_INFO("CRC list: stopped after report %u", sequence);
+                return -1;
+            }
             ++sequence;
         }
     }
@@ -105,16 +118,33 @@ int VXSPKDevice::writeToSendFirmwareCRC(const QString& path, std::int64_t type, 
 int VXSPKDevice::writeToSend4KFirmware(const QString& path, std::int64_t type, std::int32_t offset,
                                        std::int32_t sequence)
 {
+    const int next = sendFirmwareBlock(path, type, offset, sequence);
+    if (next == kMissingImage) return -1;
+    // Progress after the block, also after a failure: the block's place among the image's blocks.
+    postProgress(blockPercent(offset, type == 2 ? cpCRCSize_.load() : apCRCSize_.load()));
+    return next;
+}
+
+int VXSPKDevice::blockPercent(std::int32_t offset, std::int32_t blocks)
+{
+    if (blocks <= 0) return 0;
+    const float fraction = static_cast<float>(offset / kBlockBytes + 1) / static_cast<float>(blocks);
+    // An offset past the image's last block counts as done, not as more than done.
+    return std::min(100, static_cast<int>(fraction * 100.0f));
+}
+
+int VXSPKDevice::sendFirmwareBlock(const QString& path, std::int64_t type, std::int32_t offset, std::int32_t sequence)
+{
     FirmwareFile file;
     if (!file.open(path) || offset < 0) {
         VX_LOG_ERROR("image block: firmware %s cannot be opened", qUtf8Printable(path));
-        return -1;
+        return kMissingImage;
     }
     file.seek(offset);
     const std::optional<QByteArray> block = file.read(kBlockBytes);
     if (!block) {
         VX_LOG_ERROR("image block at %d: read failed: %s", offset, qUtf8Printable(file.errorString()));
-        return -1;
+        return kMissingImage;
     }
     const std::uint8_t packetType = imagePacketType(type);
     std::int32_t next = sequence;
@@ -132,15 +162,6 @@ int VXSPKDevice::writeToSend4KFirmware(const QString& path, std::int64_t type, s
         }
         ++next;
     }
-    // Progress after the block, also after a failure: the block's place among the image's blocks.
-    const std::int32_t blocks = type == 2 ? cpCRCSize_.load() : apCRCSize_.load();
-    int percent = 0;
-    if (blocks > 0) {
-        const float fraction = static_cast<float>(offset / kBlockBytes + 1) / static_cast<float>(blocks);
-        // An offset past the image's last block counts as done, not as more than done.
-        percent = std::min(100, static_cast<int>(fraction * 100.0f));
-    }
-    postProgress(percent);
     return failed ? -1 : next;
 }
 
