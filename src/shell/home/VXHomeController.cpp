@@ -5,6 +5,7 @@
 #include "foundation/log/VXLogger.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/UserDefaults.h"
+#include "shell/startup/VXFirstFrame.h"
 #include "widgets/extensions/VXColor.h"
 
 #include <QCoreApplication>
@@ -50,19 +51,36 @@ void VXHomeController::loadView()
     tabView_ = new QStackedWidget(this);
     tabView_->setObjectName(QStringLiteral("tabView"));
 
-    // Created in this order; shown in tab order.
+    // Created in this order (devices, message centre, settings, support, account); shown in tab
+    // order. The window opens on the devices tab: while the application waits for its first frame
+    // the other four stand in as empty pages and are built right after it, so the window reaches
+    // the screen without them.
     QWidget* devices = pages_.createPage(VXHomePages::Devices);
-    QWidget* messages = pages_.createPage(VXHomePages::MessageCenter);
-    QWidget* settings = pages_.createPage(VXHomePages::Settings);
-    QWidget* support = pages_.createPage(VXHomePages::Support);
-    QWidget* account = pages_.createPage(VXHomePages::Account);
-    controllers_ = {devices, settings, messages, support, account};
-    for (QWidget* page : std::as_const(controllers_)) {
-        tabView_->addWidget(page);
+    controllers_ = {devices};
+    tabView_->addWidget(devices);
+    for (int tab = 1; tab < VXHomePages::kTabCount; ++tab) {
+        auto* standIn = new QWidget;
+        controllers_.append(standIn);
+        tabView_->addWidget(standIn);
     }
     tabView_->setCurrentIndex(0);
     selectedIndex_ = 0;
     layoutViews();
+    VXFirstFrame::afterFirstFrame(this, [this] { createOtherPages(); });
+}
+
+void VXHomeController::createOtherPages()
+{
+    for (const int tab :
+         {VXHomePages::MessageCenter, VXHomePages::Settings, VXHomePages::Support, VXHomePages::Account}) {
+        QWidget* page = pages_.createPage(tab);
+        QWidget* standIn = controllers_.at(tab);
+        tabView_->insertWidget(tab, page);
+        tabView_->removeWidget(standIn);
+        delete standIn;
+        controllers_[tab] = page;
+    }
+    tabView_->setCurrentIndex(selectedIndex_);
 }
 
 void VXHomeController::viewDidLoad()

@@ -86,6 +86,8 @@ protected:
 
 private:
     void loadView();
+    // The pages of every tab but the devices tab.
+    void createOtherPages();
     void viewDidLoad();
     void layoutViews();
     void coverWholeView(QWidget* overlay);

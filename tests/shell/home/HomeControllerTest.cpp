@@ -1,6 +1,7 @@
 #include "shell/home/VXHomeController.h"
 #include "shell/home/VXHomePages.h"
 #include "shell/home/VXPlaceholderPage.h"
+#include "shell/startup/VXFirstFrame.h"
 #include "shell/tabbar/VXTabButton.h"
 
 #include "foundation/language/VXLanguageManager.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
 
 namespace {
@@ -108,6 +110,39 @@ TEST_F(HomeControllerTest, BuildsRegisteredPagesAndPlaceholdersInTabOrder)
     EXPECT_EQ(home->selectedIndex(), 0);
     EXPECT_EQ(home->currentVC(), devicesPage);
     EXPECT_TRUE(QDir(platform::StandardPaths::downloadsFolder()).exists());
+}
+
+// While the application waits for its window's first frame only the devices tab is built; the
+// others follow the frame, in their creation order, into their own tab positions.
+TEST_F(HomeControllerTest, OnlyTheDevicesTabIsBuiltBeforeTheFirstFrame)
+{
+    std::vector<int> created;
+    std::array<QWidget*, VXHomePages::kTabCount> pages{};
+    for (const int tab : {VXHomePages::Devices, VXHomePages::Settings, VXHomePages::MessageCenter, VXHomePages::Support,
+                          VXHomePages::Account}) {
+        VXHomePages::shared().registerPage(tab, [&created, &pages, tab] {
+            created.push_back(tab);
+            return pages[static_cast<std::size_t>(tab)] = new QWidget;
+        });
+    }
+    VXFirstFrame::awaitFirstFrame();
+    auto home = makeHome();
+    EXPECT_EQ(created, (std::vector<int>{VXHomePages::Devices}));
+    ASSERT_EQ(home->controllers().size(), VXHomePages::kTabCount);
+    ASSERT_EQ(home->tabView()->count(), VXHomePages::kTabCount);
+    EXPECT_EQ(home->currentVC(), pages[0]);
+
+    VXFirstFrame::firstFrameShown();
+    EXPECT_EQ(created, (std::vector<int>{VXHomePages::Devices, VXHomePages::MessageCenter, VXHomePages::Settings,
+                                         VXHomePages::Support, VXHomePages::Account}));
+    ASSERT_EQ(home->tabView()->count(), VXHomePages::kTabCount);
+    for (int tab = 0; tab < VXHomePages::kTabCount; ++tab) {
+        EXPECT_EQ(home->controllers().at(tab), pages[static_cast<std::size_t>(tab)]) << tab;
+        EXPECT_EQ(home->tabView()->widget(tab), pages[static_cast<std::size_t>(tab)]) << tab;
+    }
+    EXPECT_EQ(home->tabView()->currentWidget(), pages[0]);
+    home->setSelectedIndex(VXHomePages::Support);
+    EXPECT_EQ(home->tabView()->currentWidget(), pages[VXHomePages::Support]);
 }
 
 TEST_F(HomeControllerTest, LayoutFollowsTheHomeViewGeometry)
