@@ -153,10 +153,9 @@ TEST(LeAudioRelayFotaControl, ReconnectionEndsAfterThirtyPollsAndRouteZeroReopen
     }
 }
 
-// The dongle's connection notices: only those for the earbud's address are claimed; their text is the MMI state of
-// the classic link (3 connected, 1 disconnected, empty otherwise); a disconnection ends a transfer through the
-// dongle, never a commit.
-TEST(LeAudioRelayFotaControl, ConnectionNoticesForTheEarbudAreItsLinkState)
+// The dongle's connection notices, for a pair and for one device alike: only those for the device's address are
+// claimed; their text is the MMI state of the classic link (3 connected, 1 disconnected, empty otherwise).
+TEST(LeAudioFotaControls, ConnectionNoticesForTheDeviceAreItsLinkState)
 {
     struct Case {
         const char* what;
@@ -174,12 +173,24 @@ TEST(LeAudioRelayFotaControl, ConnectionNoticesForTheEarbudAreItsLinkState)
         {"17 bytes", shortNotice, false, ""},
         {"an MMI state notice", SimulatedFotaDevice::mmiStateNotification(1), false, ""},
     };
-    for (const Case& each : cases) {
-        SCOPED_TRACE(each.what);
+    auto expectNotices = [&](auto& rig) {
+        for (const Case& each : cases) {
+            SCOPED_TRACE(each.what);
+            rig.clearRecords();
+            Frame frame = each.notice;
+            EXPECT_EQ(rig.control->isNotifyFromDevice(frame), each.claimed);
+            EXPECT_EQ(rig.events(), each.claimed ? std::vector<std::string>{each.event} : std::vector<std::string>{});
+        }
+    };
+    {
+        SCOPED_TRACE("a pair");
         RelayRig rig(earbuds(), RECIPIENT_FOTA_PARTNER, RECIPIENT_FOTA_PARTNER, kBehindDongle);
-        Frame frame = each.notice;
-        EXPECT_EQ(rig.control->isNotifyFromDevice(frame), each.claimed);
-        EXPECT_EQ(rig.events(), each.claimed ? std::vector<std::string>{each.event} : std::vector<std::string>{});
+        expectNotices(rig);
+    }
+    {
+        SCOPED_TRACE("one device");
+        SingleRig rig(earbud(firmwareImage(kBlock)), RECIPIENT_REMOTE, RECIPIENT_REMOTE, kBehindDongle);
+        expectNotices(rig);
     }
 }
 
@@ -286,26 +297,38 @@ TEST(LeAudioRelayFotaControl, AVersionRequestChecksTheEarbudThroughTheDongleFirs
 }
 
 // One LE Audio device behind the dongle: the twelve stages of one device under its remote id; after the commit
-// the dongle is asked for it every 5 s after a first second, then its version decides the outcome.
+// the dongle is asked for it every 5 s after a first second, then its version decides the outcome, asked under
+// the remote id the device came back with.
 TEST(LeAudioFotaControl, UpdatesADeviceBehindTheDongle)
 {
-    const Bytes image = firmwareImage(4 * kBlock + 10);
-    SingleRig rig(earbud(image), RECIPIENT_REMOTE, RECIPIENT_REMOTE, kBehindDongle);
-    rig.call([&] { rig.control->startDataTransfer(rig.settingsFor(image)); });
-    ASSERT_TRUE(rig.runUntil(rig.eventSeen("10011 5 APP_INTEGRITY_CHECK_SUCCESS")));
-    EXPECT_EQ(rig.startedTasks(), withInformationQuery("QuerySingleFotaInfoTask", kSingleDeviceStages));
-    EXPECT_EQ(recipientsOf(rig.host->sentFrames()), std::vector<uint8_t>{0x05});
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), rig.device->flash().begin()));
+    struct Case {
+        uint8_t idAfterReboot;
+        const char* versionQuery;
+    };
+    const Case cases[] = {{0, "10001 9 start task QueryFwVersionTask(0x0205)"},
+                          {0x09, "10001 9 start task QueryFwVersionTask(0x0209)"}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.versionQuery);
+        const Bytes image = firmwareImage(4 * kBlock + 10);
+        SimulatedFotaDevice::Settings settings = earbud(image);
+        settings.leAudio->remoteIdAfterReboot = each.idAfterReboot;
+        SingleRig rig(settings, RECIPIENT_REMOTE, RECIPIENT_REMOTE, kBehindDongle);
+        rig.call([&] { rig.control->startDataTransfer(rig.settingsFor(image)); });
+        ASSERT_TRUE(rig.runUntil(rig.eventSeen("10011 5 APP_INTEGRITY_CHECK_SUCCESS")));
+        EXPECT_EQ(rig.startedTasks(), withInformationQuery("QuerySingleFotaInfoTask", kSingleDeviceStages));
+        EXPECT_EQ(recipientsOf(rig.host->sentFrames()), std::vector<uint8_t>{0x05});
+        EXPECT_TRUE(std::equal(image.begin(), image.end(), rig.device->flash().begin()));
 
-    const long long tookMs = commitUntil(rig, "10003 0 2.0.0");
-    EXPECT_EQ(rig.events(),
-              (std::vector<std::string>{"10001 9 start task GetBatteryTask(0x0205)",
-                                        "10001 9 start task CommitTask(0x0205)", "10007 6 Start to reconnect",
-                                        "10001 9 start task LEAGetDeviceStatusTask(0x0205)", "10007 9 Reconnect 1...",
-                                        "10001 9 start task LEAGetDeviceStatusTask(0x0205)", "10007 9 Reconnect 2...",
-                                        "10008 7 Connect OK", "10001 9 start task QueryFwVersionTask(0x0205)",
-                                        "10010 9 Status: STATUS_STARTED", "10012 1 Commit ok", "10003 0 2.0.0"}));
-    EXPECT_EQ(tookMs, 1000 + 3 * 5000 + 5000 + 1000);
+        const long long tookMs = commitUntil(rig, "10003 0 2.0.0");
+        EXPECT_EQ(rig.events(),
+                  (std::vector<std::string>{
+                      "10001 9 start task GetBatteryTask(0x0205)", "10001 9 start task CommitTask(0x0205)",
+                      "10007 6 Start to reconnect", "10001 9 start task LEAGetDeviceStatusTask(0x0205)",
+                      "10007 9 Reconnect 1...", "10001 9 start task LEAGetDeviceStatusTask(0x0205)",
+                      "10007 9 Reconnect 2...", "10008 7 Connect OK", each.versionQuery,
+                      "10010 9 Status: STATUS_STARTED", "10012 1 Commit ok", "10003 0 2.0.0"}));
+        EXPECT_EQ(tookMs, 1000 + 3 * 5000 + 5000 + 1000);
+    }
 }
 
 // The dongle itself (route 0) reopens 3 s after the commit, not 5 s; each later attempt 3 s after the one before.

@@ -92,8 +92,9 @@ protected:
 
     void reOpenRemoteDevice() override
     {
-        MarloLogger::getInstance().log(this->mHandle, 2, this->mTag + " reOpenRemoteDevice()");
+        // Under the lock: the device object gives the control a new handle under it when the device reconnects.
         MarloCommonControl::ControlLock lock(*this);
+        MarloLogger::getInstance().log(this->mHandle, 2, this->mTag + " reOpenRemoteDevice()");
         auto status = std::make_shared<LEAGetDeviceStatusTask>(this->mHandle);
         status->mAddress = mRemoteDeviceAddress;
         status->RegisterActionCallback([this] { CheckRemoteDeviceConnection(); });
