@@ -74,12 +74,12 @@ constexpr bool kFlatRecord = std::is_standard_layout_v<T>&& std::is_trivially_co
 
 static_assert(kFlatRecord<EqPayload> && kFlatRecord<EqPayload::Band>);
 static_assert(sizeof(EqPayload::Band) == 32);
-static_assert(offsetof(EqPayload::Band, bandType) == 0 && offsetof(EqPayload::Band, gain) == 8 &&
-              offsetof(EqPayload::Band, frequency) == 16 && offsetof(EqPayload::Band, q) == 24);
+static_assert(offsetof(EqPayload::Band, band_type) == 0 && offsetof(EqPayload::Band, gain_value) == 8 &&
+              offsetof(EqPayload::Band, frequency) == 16 && offsetof(EqPayload::Band, q_value) == 24);
 static_assert(sizeof(EqPayload) == 360);
-static_assert(offsetof(EqPayload, index) == 0 && offsetof(EqPayload, bandCount) == 4 &&
-              offsetof(EqPayload, sampleRate) == 8 && offsetof(EqPayload, calibration) == 16 &&
-              offsetof(EqPayload, leftGain) == 24 && offsetof(EqPayload, rightGain) == 32 &&
+static_assert(offsetof(EqPayload, index) == 0 && offsetof(EqPayload, band_count) == 4 &&
+              offsetof(EqPayload, sample_rate) == 8 && offsetof(EqPayload, calibration) == 16 &&
+              offsetof(EqPayload, left_gain) == 24 && offsetof(EqPayload, right_gain) == 32 &&
               offsetof(EqPayload, bands) == 40);
 
 static_assert(kFlatRecord<AncSettings>);

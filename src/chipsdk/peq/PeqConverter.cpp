@@ -27,22 +27,22 @@ MarloEQPayload PeqConverter::convertToEqPayload(const PeqUiDataStru& ui) const
 MarloEQPayload PeqConverter::convertToEqPayload2(const EqPayload& record) const
 {
     // The flat record has ten band slots whatever its count claims.
-    const int bandCount = std::clamp(record.bandCount, 0, EqPayload::kBandSlots);
+    const int bandCount = std::clamp(record.band_count, 0, EqPayload::kBandSlots);
     MarloEQPayload payload;
     payload.setIndex(record.index);
-    payload.setSampleRate(record.sampleRate);
+    payload.setSampleRate(record.sample_rate);
     payload.setBandCount(static_cast<float>(bandCount));
     payload.setCalibration(static_cast<float>(record.calibration));
-    payload.setLeftGain(static_cast<float>(record.leftGain));
-    payload.setRightGain(static_cast<float>(record.rightGain));
+    payload.setLeftGain(static_cast<float>(record.left_gain));
+    payload.setRightGain(static_cast<float>(record.right_gain));
     std::vector<MarloEQPayload::EQIDParam> params;
     for (int i = 0; i < bandCount; ++i) {
         const EqPayload::Band& band = record.bands[i];
         MarloEQPayload::EQIDParam param;
-        param.setBandType(band.bandType);
+        param.setBandType(band.band_type);
         param.setFrequency(static_cast<float>(band.frequency));
-        param.setGainValue(static_cast<float>(band.gain));
-        param.setQValue(static_cast<float>(band.q));
+        param.setGainValue(static_cast<float>(band.gain_value));
+        param.setQValue(static_cast<float>(band.q_value));
         params.push_back(param);
     }
     payload.setIirParams(params);

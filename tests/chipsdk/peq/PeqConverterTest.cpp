@@ -68,10 +68,10 @@ TEST(PeqConverterTest, FlatRecordToPayloadTakesTheCountWithinItsTenSlots)
 {
     EqPayload record;
     record.index = 3;
-    record.sampleRate = 48000;
+    record.sample_rate = 48000;
     record.calibration = 0.25;
-    record.leftGain = -1.25;
-    record.rightGain = 2.5;
+    record.left_gain = -1.25;
+    record.right_gain = 2.5;
     for (int i = 0; i < EqPayload::kBandSlots; ++i) record.bands[i] = {i, 0.5 * i, 100.0 * (i + 1), 0.7};
     const struct {
         int count;
@@ -79,7 +79,7 @@ TEST(PeqConverterTest, FlatRecordToPayloadTakesTheCountWithinItsTenSlots)
     } counts[] = {{0, 0}, {2, 2}, {10, 10}, {11, 10}, {2147483647, 10}, {-4, 0}};
     for (const auto& c : counts) {
         SCOPED_TRACE(c.count);
-        record.bandCount = c.count;
+        record.band_count = c.count;
         const MarloEQPayload payload = PeqConverter().convertToEqPayload2(record);
         EXPECT_EQ(payload.getIndex(), 3);
         EXPECT_EQ(payload.getSampleRate(), 48000);

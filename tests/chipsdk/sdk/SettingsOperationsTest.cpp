@@ -85,16 +85,16 @@ Bytes fieldBytes(const ApiPayload& payload)
         void operator()(const EqPayload& r) const
         {
             append(out, r.index);
-            append(out, r.bandCount);
-            append(out, r.sampleRate);
+            append(out, r.band_count);
+            append(out, r.sample_rate);
             append(out, r.calibration);
-            append(out, r.leftGain);
-            append(out, r.rightGain);
+            append(out, r.left_gain);
+            append(out, r.right_gain);
             for (const auto& band : r.bands) {
-                append(out, band.bandType);
-                append(out, band.gain);
+                append(out, band.band_type);
+                append(out, band.gain_value);
                 append(out, band.frequency);
-                append(out, band.q);
+                append(out, band.q_value);
             }
         }
         void operator()(const AncSettings& r) const
@@ -137,11 +137,11 @@ struct Arguments {
     Arguments()
     {
         eq.index = 3;
-        eq.bandCount = 2;
-        eq.sampleRate = 48000;
+        eq.band_count = 2;
+        eq.sample_rate = 48000;
         eq.calibration = 1.5;
-        eq.leftGain = -2.25;
-        eq.rightGain = 0.5;
+        eq.left_gain = -2.25;
+        eq.right_gain = 0.5;
         eq.bands[0] = {1, 3.0, 1000.0, 0.7};
         eq.bands[9] = {2, -1.0, 16000.0, 1.4}; // beyond the bands in use, and still carried
         nv.recipient = 1;
