@@ -7,6 +7,7 @@
 #include "chipsdk/control/fota/MarloLEARelayFotaControl.h"
 #include "chipsdk/control/fota/MarloRelayFotaControl.h"
 #include "chipsdk/control/game_audio/MarloDspControl.h"
+#include "chipsdk/control/peq/MarloPeqControl.h"
 
 #include <array>
 
@@ -92,10 +93,11 @@ std::shared_ptr<MarloCommonControl> createDeviceControl(DeviceControl kind, int 
             return std::make_shared<MarloCommonControl>(handle, std::move(host), listener);
         case DeviceControl::Dsp:
             return std::make_shared<MarloDspControl>(handle, std::move(host), listener);
-        // Not part of the SDK yet: the MMI, equaliser, LE Audio and log-dump controls. Each gets its line here
-        // when its class lands.
-        case DeviceControl::Mmi:
         case DeviceControl::Peq:
+            return std::make_shared<MarloPeqControl>(handle, std::move(host), listener);
+        // Not part of the SDK yet: the MMI, LE Audio and log-dump controls. Each gets its line here when its class
+        // lands.
+        case DeviceControl::Mmi:
         case DeviceControl::Lea:
         case DeviceControl::LogDump:
             break;

@@ -45,8 +45,8 @@ TEST(DeviceRouting, RoutingTableNamesTheControlOfEveryValue)
 }
 
 // Every value queued one after the other: each call ends with exactly one record, from its control when the
-// control exists (the engine refuses, having no tasks installed; the game-audio control runs its tasks against
-// the chip), else from the device, and each record lets the next call start.
+// control exists (the engine refuses, having no tasks installed; the game-audio and equaliser controls run their
+// tasks against the chip), else from the device, and each record lets the next call start.
 TEST(DeviceRouting, EveryCallEndsWithOneRecordAndReleasesTheScheduler)
 {
     SdkRig rig;
@@ -57,6 +57,7 @@ TEST(DeviceRouting, EveryCallEndsWithOneRecordAndReleasesTheScheduler)
         agent.nv[0xF50C] = std::vector<uint8_t>(96, 0); // the game/chat balance record
         agent.modules[11] = {40};
         agent.modules[12] = {7};
+        agent.statusItems[11] = {1}; // the running equaliser
     });
     std::vector<int> queued;
     for (int api = 0; api <= 80; ++api) {

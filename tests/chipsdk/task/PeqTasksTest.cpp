@@ -1,3 +1,4 @@
+#include "PeqFrames.h"
 #include "TaskRig.h"
 #include "chipsdk/peq/PeqDataMap.h"
 #include "chipsdk/peq/PeqSubsetList.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace taskrig;
+using namespace peqframes;
 using chipsim::ChipResponder;
 
 namespace {
@@ -18,27 +20,6 @@ namespace {
 const MarloRelayDst kPartnerDst(5, 2);
 constexpr uint16_t kOlderAudioPathKey = 0xF233;
 constexpr uint16_t kSubsetKey = 0x3000;
-
-Bytes le16(unsigned value)
-{
-    return {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>((value >> 8) & 0xFF)};
-}
-
-// An audio-path list: entry count, then (type, subset-list key) per entry.
-Bytes audioPaths(const std::vector<std::pair<unsigned, unsigned>>& entries, unsigned count)
-{
-    Bytes out = le16(count);
-    for (const auto& [type, key] : entries) out = out + le16(type) + le16(key);
-    return out;
-}
-
-// A PEQ subset list of one-entry sets, each named by its key.
-Bytes subsetList(const std::vector<unsigned>& keys)
-{
-    Bytes out = le16(static_cast<unsigned>(keys.size()));
-    for (const unsigned key : keys) out = out + le16(1) + le16(0) + le16(key);
-    return out;
-}
 
 std::shared_ptr<PeqData> peqOf(int handle)
 {
@@ -48,22 +29,6 @@ std::shared_ptr<PeqData> peqOf(int handle)
 PeqUiDataStru oneBand()
 {
     return PeqUiDataStru(std::vector<PeqBandInfo>{PeqBandInfo(1000.0f, 100.0f, 3.0f, 1)});
-}
-
-// A frame's RCP id and payload; a relayed frame's are those of the frame inside the relay wrapper.
-struct Parsed {
-    bool relayed;
-    uint16_t rcpId;
-    Bytes payload;
-};
-
-Parsed parse(const Bytes& frame)
-{
-    const uint16_t id = static_cast<uint16_t>(frame.at(5) | frame.at(6) << 8);
-    if (id != 0x0D01) return {false, id, Bytes(frame.begin() + 7, frame.end())};
-    // [recipient][05 5A len][0D01][destination type, id][05 5A len][inner id][inner payload]
-    const uint16_t inner = static_cast<uint16_t>(frame.at(13) | frame.at(14) << 8);
-    return {true, inner, Bytes(frame.begin() + 15, frame.end())};
 }
 
 // The equaliser read chain as its control queues it: the audio path, the settings, then the user equalisers'
