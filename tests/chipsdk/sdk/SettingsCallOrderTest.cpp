@@ -152,6 +152,32 @@ TEST_F(SettingsCallOrderTest, UpdateFailResultReleasesOnlyARunningGameAudioCall)
     EXPECT_EQ(scheduler->currentLockerKey(), "CommonControlKey");
 }
 
+// A remote device queues on its local device's scheduler under its own handle, which brings the call back to the
+// remote device's control; a record handed in to the remote device releases that call.
+TEST_F(SettingsCallOrderTest, RemoteDeviceCallsRunOnTheRemoteDevice)
+{
+    open(false);
+    LEAStatusResult status;
+    status.address = {9, 9, 9, 9, 9, 9, 9};
+    status.remote_handle_id = 2;
+    status.connection_status = 1;
+    device->UpdateRemoteDeviceStatus(status);
+    auto remote = device->GetRemoteDevice(static_cast<uint16_t>(device->getHandle() | 2));
+    ASSERT_NE(remote, nullptr);
+
+    remote->GetGameMicVolume();
+    EXPECT_EQ(scheduler->currentLockerKey(), "DspControlKey");
+    auto dsp = remote->existingControl(DeviceControl::Dsp);
+    ASSERT_NE(dsp, nullptr);
+    EXPECT_EQ(dsp->handle(), remote->getHandle());
+    EXPECT_EQ(device->existingControl(DeviceControl::Dsp), nullptr);
+
+    remote->UpdateFailResult(BaseMessage(kMicVolumeCode, STATUS_FAIL, "no volume"));
+    EXPECT_FALSE(scheduler->isBusy());
+    ASSERT_EQ(rig.records.finals().size(), 1u);
+    EXPECT_EQ(rig.records.finals()[0].textString(), "no volume");
+}
+
 // Two callers queue game-audio writes while the answers arrive on the host's receive thread and a third thread
 // changes the values the packets read: every call reports once and each caller's values reach the chip in its
 // order.
