@@ -233,17 +233,22 @@ int VXESHeadsDevice::writeToUpgradeBeginFile2WithPath(const QString& path2)
     return result;
 }
 
+report::FirmwareStreamShape VXESHeadsDevice::twoFileStreamShape(std::int32_t command)
+{
+    return {.packetSize = kPacketSize,
+            .packetType = static_cast<std::uint8_t>(command),
+            .pieceBytes = kDataPieceBytes,
+            .crcOffset = kLongCrcOffset,
+            .crcKind = report::Crc16Kind::Usb,
+            .featureReport = false,
+            .pauseUs = 0,
+            .prefix = report::PiecePrefix::None};
+}
+
 int VXESHeadsDevice::writeToUpgradeES25File(const QString& path, std::int32_t command)
 {
     upgrading_.store(true);
-    const report::FirmwareStreamShape shape{.packetSize = kPacketSize,
-                                            .packetType = static_cast<std::uint8_t>(command),
-                                            .pieceBytes = kDataPieceBytes,
-                                            .crcOffset = kLongCrcOffset,
-                                            .crcKind = report::Crc16Kind::Usb,
-                                            .featureReport = false,
-                                            .pauseUs = 0,
-                                            .prefix = report::PiecePrefix::None};
+    const report::FirmwareStreamShape shape = twoFileStreamShape(command);
     report::FirmwareStreamControl control;
     control.progress = [this](int percent) { reportUpgradeProgress(percent, devices::DeviceAudience::PageDelegate); };
     control.keepGoing = [this] { return upgrading_.load(); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/core/VXHIDDevice.h"
+#include "devices/report/FirmwareStream.h"
 
 #include <QByteArray>
 #include <QString>
@@ -71,6 +72,8 @@ public:
     int writeToUpgradeFile1InfoWithPath1(const QString& path1, const QString& path2);
     int writeToUpgradeBeginFile2WithPath(const QString& path2);
     int writeToUpgradeES25File(const QString& path, std::int32_t command);
+    // The shape writeToUpgradeES25File() streams in: 53 file bytes per packet of type `command`.
+    static report::FirmwareStreamShape twoFileStreamShape(std::int32_t command);
 
     const devices::CommandTable* commandTable() const override;
 

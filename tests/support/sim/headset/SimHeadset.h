@@ -53,6 +53,9 @@ public:
     QStringList errors() const { return lockedCopy(mutex_, errors_); }
 
     void scriptReplies(std::uint8_t reportId, std::uint8_t group, std::uint8_t command, Replies replies);
+    // What the headset itself does with a write and answers: for a test's responder that adds
+    // to the headset's own handling (an acknowledgement after the last packet of a stream).
+    Replies handle(const SimRequest& request) { return answer(request); }
     void failWrite(int n);
 
 private:
