@@ -237,6 +237,12 @@ report::FirmwareStreamResult VXTonewellDevice::streamDongleFile(const QString& p
     return sendFile(path, control, Pacing::FlowControl, stream);
 }
 
+report::FirmwareStreamResult VXTonewellDevice::streamFile(const QString& path, std::uint8_t control,
+                                                          const report::FirmwareStreamControl& stream)
+{
+    return sendFile(path, control, Pacing::TailPause, stream);
+}
+
 report::FirmwareStreamResult VXTonewellDevice::sendFile(const QString& path, std::uint8_t control, Pacing pacing,
                                                         const report::FirmwareStreamControl& stream)
 {

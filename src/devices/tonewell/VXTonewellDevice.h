@@ -80,6 +80,9 @@ public:
     // between packets).
     report::FirmwareStreamResult streamDongleFile(const QString& path, std::uint8_t control,
                                                   const report::FirmwareStreamControl& stream);
+    // The speakerphone's transfer (hidSendFile()'s pauses at the end of the file), the same way.
+    report::FirmwareStreamResult streamFile(const QString& path, std::uint8_t control,
+                                            const report::FirmwareStreamControl& stream);
 
     const devices::CommandTable* commandTable() const override;
 

@@ -37,14 +37,14 @@ std::shared_ptr<VXTonewellDevice> adapterOf(FlashSession& session)
     return std::dynamic_pointer_cast<VXTonewellDevice>(session.device());
 }
 
-// Sends `send` and waits for its accepted answer.
-StepResult command(FlashSession& session, const char* what, std::uint8_t answer,
-                   const std::function<int(VXTonewellDevice&)>& send)
+} // namespace
+
+StepResult tonewellCommand(FlashSession& session, const char* what, std::uint8_t answer,
+                           const std::function<int(VXTonewellDevice&)>& send)
 {
-    auto adapter = adapterOf(session);
-    if (!adapter) return StepResult::failed(QStringLiteral("not a Tonewell adapter"));
-    if (send(*adapter) != 0)
-        return StepResult::failed(QStringLiteral("%1: not written").arg(QString::fromLatin1(what)));
+    auto device = adapterOf(session);
+    if (!device) return StepResult::failed(QStringLiteral("not a Tonewell device"));
+    if (send(*device) != 0) return StepResult::failed(QStringLiteral("%1: not written").arg(QString::fromLatin1(what)));
     QByteArray reply;
     StepResult heard =
         session.waitForReport([answer](const QByteArray& r) { return isAnswer(r, answer); }, kAnswerWaitMs, &reply);
@@ -57,6 +57,8 @@ StepResult command(FlashSession& session, const char* what, std::uint8_t answer,
                                       .arg(status, 2, 16, QLatin1Char('0')));
     return StepResult::done();
 }
+
+namespace {
 
 StepResult stream(FlashSession& session, const QString& path)
 {
@@ -71,8 +73,8 @@ StepResult stream(FlashSession& session, const QString& path)
     if (streamed.stopped) return session.stopResult();
     if (!streamed.error.isEmpty()) return StepResult::failed(streamed.error);
     if (StepResult paused = session.pause(kAfterStreamMs); !paused.ok()) return paused;
-    return command(session, "control end", kControlEnd,
-                   [](VXTonewellDevice& device) { return device.hidEndUpgradeControl(kAdapterUnit); });
+    return tonewellCommand(session, "control end", kControlEnd,
+                           [](VXTonewellDevice& device) { return device.hidEndUpgradeControl(kAdapterUnit); });
 }
 
 } // namespace
@@ -88,21 +90,21 @@ Flasher tonewellAdapterFlasher(const QString& path)
     };
     Step check = makeStep(Phase::Check, "file", [path](FlashSession&) { return checkImage(path, {}); });
     Step machine = makeStep(Phase::Prepare, "machine upgrade", [](FlashSession& session) {
-        return command(session, "machine upgrade begin", kMachineBegin,
-                       [](VXTonewellDevice& device) { return device.hidStartUpgradeMachine(kAdapterUnit); });
+        return tonewellCommand(session, "machine upgrade begin", kMachineBegin,
+                               [](VXTonewellDevice& device) { return device.hidStartUpgradeMachine(kAdapterUnit); });
     });
     machine.cancellable = true;
     Step control = makeStep(Phase::Prepare, "control upgrade", [](FlashSession& session) {
-        return command(session, "control upgrade begin", kControlBegin,
-                       [](VXTonewellDevice& device) { return device.hidStartUpgradeControl(kAdapterUnit); });
+        return tonewellCommand(session, "control upgrade begin", kControlBegin,
+                               [](VXTonewellDevice& device) { return device.hidStartUpgradeControl(kAdapterUnit); });
     });
     control.cancellable = true;
     Step file = makeStep(Phase::Write, "stream file", [path](FlashSession& session) { return stream(session, path); });
     file.cancellable = true;
     file.idleTimeoutMs = 5000;
     Step end = makeStep(Phase::Write, "machine end", [](FlashSession& session) {
-        return command(session, "machine upgrade end", kMachineEnd,
-                       [](VXTonewellDevice& device) { return device.hidEndUpgradeMachine(kAdapterUnit); });
+        return tonewellCommand(session, "machine upgrade end", kMachineEnd,
+                               [](VXTonewellDevice& device) { return device.hidEndUpgradeMachine(kAdapterUnit); });
     });
     flasher.steps = {check, machine, control, file, end};
     return flasher;

@@ -4,6 +4,11 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <functional>
+
+class VXTonewellDevice;
+
 namespace firmware {
 
 // The Tonewell adapter's upgrade: one image, the Bluetooth one, all addressed to unit 0.
@@ -18,5 +23,11 @@ namespace firmware {
 // While the stream runs, the adapter's "too fast" report ([10, 0x1F, .., .., 0x40]) makes the
 // transfer pause once for 0.5 s after the packet in hand.
 Flasher tonewellAdapterFlasher(const QString& path);
+
+// Sends one upgrade command of a Tonewell device (`send`) and waits for its answer (report 9,
+// subtype 0, command `answer`): status 0x20 in byte 8 is acceptance, another status a failure
+// ("control upgrade begin: refused (status 0x21)"); the answer must come within 10 s.
+StepResult tonewellCommand(FlashSession& session, const char* what, std::uint8_t answer,
+                           const std::function<int(VXTonewellDevice&)>& send);
 
 } // namespace firmware
