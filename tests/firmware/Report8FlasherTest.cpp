@@ -136,8 +136,17 @@ TEST_F(Report8FlasherTest, ASilentCameraEndsTheRunAtItsWait)
         // The run only waits now: the clock may move in big steps.
         camera.advance(c.waitMs - (camera.world.clock->nowMs() - streamEnd) - 100, 5000);
         EXPECT_TRUE(log.results.empty());
-        camera.advance(200);
-        ASSERT_TRUE(camera.runUntil([&] { return !log.results.empty(); }));
+        // A worker that read the clock just before one of those big steps waits that much longer
+        // (it counts its wait from its own reading): the clock keeps moving in small steps, at most
+        // one big step's worth, until the run ends.
+        std::int64_t movedMs = 0;
+        ASSERT_TRUE(camera.runUntil([&] {
+            if (log.results.empty() && movedMs < 5200) {
+                camera.world.clock->advanceMs(10);
+                movedMs += 10;
+            }
+            return !log.results.empty();
+        }));
         EXPECT_EQ(log.results[0].message,
                   QStringLiteral("write (finish): no status report within %1 ms").arg(c.waitMs));
     }
