@@ -3,6 +3,8 @@
 #include "chipsdk/control/peq/MarloPeqControl.h"
 #include "chipsdk/peq/PeqDataMap.h"
 #include "chipsdk/peq/PeqUiExtDataStru.h"
+#include "chipsdk/task/common/GetDeviceTypeTask.h"
+#include "chipsdk/task/common/GetTwsConnectionStatusTask.h"
 
 #include <gtest/gtest.h>
 
@@ -373,6 +375,36 @@ TEST_F(PeqControlTest, SetCallsSelectApplyStoreOrRefuseAsTheyMust)
             EXPECT_EQ(rig.responder.partner().nv.count(coefKey), each.deviceType == 1 ? 1u : 0u);
         }
     }
+}
+
+// The pair and its partner as the headset's own answers report them: the store follows the partner the status
+// query found, and waits for one while none is connected.
+TEST_F(PeqControlTest, StoresOnAPairFollowWhatTheHeadsetReported)
+{
+    rig.registry->setRelayDst({9, 9});
+    rig.responder.edit([](auto& agent, auto&, auto&, auto&) { agent.nv[0xF2B0] = {0x02}; });
+    rig.responder.setRelayDestinations({0x00, 0x01});
+    read();
+    ASSERT_EQ(rig.run(std::make_shared<GetDeviceTypeTask>(rig.handle)).agentValue, 1.0);
+    ASSERT_EQ(rig.run(std::make_shared<GetTwsConnectionStatusTask>(rig.handle)).agentValue, 0.0);
+
+    std::size_t from = rig.frames().size();
+    EXPECT_EQ(run(setCall(101, 2, curve())).code, 1009u);
+    EXPECT_TRUE(sentSince(from).empty());
+
+    rig.responder.setRelayDestinations({0x00, 0x01, 0x05, 0x03});
+    ASSERT_EQ(rig.run(std::make_shared<GetTwsConnectionStatusTask>(rig.handle)).agentValue, 1.0);
+    from = rig.frames().size();
+    const BaseMessage stored = run(setCall(101, 2, curve()));
+    EXPECT_EQ(stored.status, STATUS_SUCCESS);
+    EXPECT_EQ(stored.code, 3005u);
+    EXPECT_EQ(sentSince(from), storeFrames(101, true));
+    for (const Bytes& frame : rig.frames()) {
+        if (parse(frame).relayed) {
+            EXPECT_EQ(Bytes(frame.begin() + 7, frame.begin() + 9), (Bytes{0x05, 0x03}));
+        }
+    }
+    EXPECT_EQ(rig.responder.partner().nv.at(0xEF10), rig.responder.agent().nv.at(0xEF10));
 }
 
 TEST_F(PeqControlTest, OnlyTheBandsInUseAreStoredAndDesigned)
