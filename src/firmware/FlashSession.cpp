@@ -148,6 +148,35 @@ StepResult FlashSession::waitForReport(const std::function<bool(const QByteArray
     }
 }
 
+StepResult FlashSession::waitUntil(const std::function<bool()>& ready, std::int64_t timeoutMs)
+{
+    UpdateRunState& state = *state_;
+    const std::int64_t deadline = timeoutMs > 0 ? state.clock->nowMs() + timeoutMs : -1;
+    Wake deadlineWake(state);
+    if (deadline >= 0) deadlineWake.at(deadline);
+    std::unique_lock lock(state.mutex);
+    for (;;) {
+        if (ready()) return StepResult::done();
+        if (state.stop != StopReason::None) return state.stopResultLocked();
+        if (deadline >= 0 && state.clock->nowMs() >= deadline)
+            return StepResult::failed(QStringLiteral("no reply within %1 ms").arg(timeoutMs));
+        state.changed.wait(lock);
+    }
+}
+
+std::function<void()> FlashSession::waker() const
+{
+    return [weak = std::weak_ptr<UpdateRunState>(state_)] {
+        auto state = weak.lock();
+        if (!state) return;
+        // Taking the lock orders this after a waiter's look at `ready`: the wake is never lost.
+        {
+            std::lock_guard lock(state->mutex);
+        }
+        state->changed.notify_all();
+    };
+}
+
 StepResult FlashSession::askDevice(const std::shared_ptr<VXHIDDevice>& other,
                                    const std::function<int(VXHIDDevice&)>& send,
                                    const std::function<bool(const QByteArray&)>& matches, std::int64_t timeoutMs,

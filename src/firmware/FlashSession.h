@@ -72,6 +72,14 @@ public:
     StepResult waitForReport(const std::function<bool(const QByteArray&)>& matches, std::int64_t timeoutMs,
                              QByteArray* report, std::int64_t resendEveryMs, const std::function<bool()>& resend);
 
+    // For a transport of the flasher's own (a serial port): waits until `ready` holds. `ready` is
+    // asked at once and after each waker() call (and must not block); fails with "no reply within
+    // N ms" after `timeoutMs` (0: no limit but the step's idle time-out).
+    StepResult waitUntil(const std::function<bool()>& ready, std::int64_t timeoutMs);
+    // Wakes waitUntil(): call it from any thread when something `ready` looks at has changed.
+    // Harmless after the run has ended.
+    std::function<void()> waker() const;
+
     // Asks another device than the one being flashed (a candidate for its return, in a family's
     // identityOf) and waits for its reply: `send` writes the request, the first report of that
     // device that `matches` is the reply. Fails after `timeoutMs`.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/core/VXHIDDevice.h"
+#include "devices/report/FirmwareStream.h"
 
 #include <QByteArray>
 #include <QString>
@@ -171,6 +172,12 @@ public:
     // Streams the dongle file in CRC16_MAXIM-closed chunks. Returns the last write's result: 0
     // for an empty file, -1 for a missing or unreadable file, a failed write or a read error.
     int writeToDongleFile(const QString& path);
+    // The same stream with the hooks of a flasher (progress, each packet written, stop between
+    // packets) and what happened; the conference camera's flasher streams this way.
+    report::FirmwareStreamResult streamDongleFile(const QString& path,
+                                                  const report::FirmwareStreamControl& control = {});
+    // The shape of the dongle-file stream (FirmwareStream.h).
+    static report::FirmwareStreamShape dongleFileShape();
 
     const devices::CommandTable* commandTable() const override;
 

@@ -198,24 +198,34 @@ int VXKJ1Device::writeToUpgradeEnd(const QString& path, std::int64_t upgradeMode
     return sendSetData(conference::UpgradeEnd, report::be32(length) + report::byte(upgradeMode));
 }
 
-int VXKJ1Device::writeToDongleFile(const QString& path)
+report::FirmwareStreamShape VXKJ1Device::dongleFileShape()
 {
     // Marker 0xFF, kind 2 and the piece's length go before each piece; the length field counts
     // those three bytes too.
-    const report::FirmwareStreamShape shape{.packetSize = kDongleChunkSize,
-                                            .packetType = 1,
-                                            .pieceBytes = kDonglePieceBytes,
-                                            .crcOffset = kDongleCrcOffset,
-                                            .crcKind = report::Crc16Kind::Maxim,
-                                            .featureReport = false,
-                                            .pauseUs = kDongleChunkPauseUs,
-                                            .prefix = report::PiecePrefix::MarkedLength};
-    const report::FirmwareStreamResult streamed =
-        report::streamFirmware(path, shape, [this](const QByteArray& packet) { return sendOutputData(packet); });
-    if (!streamed.error.isEmpty()) {
+    return {.packetSize = kDongleChunkSize,
+            .packetType = 1,
+            .pieceBytes = kDonglePieceBytes,
+            .crcOffset = kDongleCrcOffset,
+            .crcKind = report::Crc16Kind::Maxim,
+            .featureReport = false,
+            .pauseUs = kDongleChunkPauseUs,
+            .prefix = report::PiecePrefix::MarkedLength};
+}
+
+report::FirmwareStreamResult VXKJ1Device::streamDongleFile(const QString& path,
+                                                           const report::FirmwareStreamControl& control)
+{
+    report::FirmwareStreamResult streamed = report::streamFirmware(
+        path, dongleFileShape(), [this](const QByteArray& packet) { return sendOutputData(packet); }, control);
+    if (!streamed.error.isEmpty())
         VX_LOG_ERROR("dongle file %s: %s", qUtf8Printable(path), qUtf8Printable(streamed.error));
-        return -1;
-    }
+    return streamed;
+}
+
+int VXKJ1Device::writeToDongleFile(const QString& path)
+{
+    const report::FirmwareStreamResult streamed = streamDongleFile(path);
+    if (!streamed.error.isEmpty()) return -1;
     // An empty file sends nothing and is no failure here.
     return streamed.packets == 0 ? 0 : streamed.result;
 }

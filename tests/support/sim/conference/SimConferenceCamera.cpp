@@ -4,6 +4,8 @@
 #include "devices/report/Report7.h"
 #include "support/sim/report/FamilyIdentity.h"
 
+#include <algorithm>
+
 namespace sim {
 
 namespace {
@@ -57,7 +59,7 @@ Replies SimConferenceCamera::answer(const SimRequest& request)
             dongle_.accept(bytes);
         else
             dongle_.accept(QByteArray()); // records the malformed chunk as an error
-        return {};
+        return dongleProgress();
     }
     if (id != 7) return {};
     {
@@ -92,17 +94,26 @@ Replies SimConferenceCamera::upgradeAnswer(std::uint8_t command, const QByteArra
         case 6:
             downloadStatus_ = static_cast<std::uint8_t>(bytes[7]);
             return status(kAccepted);
-        case 1:
-            announcements_.push_back({1, static_cast<std::uint8_t>(bytes[7]), report::readBe32(bytes, 8).value_or(0)});
-            dongle_.reset();
-            return status(kAccepted);
+        case 1: {
+            const UpgradeAnnouncement begin{1, static_cast<std::uint8_t>(bytes[7]),
+                                            report::readBe32(bytes, 8).value_or(0)};
+            announcements_.push_back(begin);
+            // Only a new dongle image replaces what the dongle was sent.
+            if (begin.mode == 1) dongle_.reset();
+            dongleLength_ = begin.mode == 1 ? begin.length : 0;
+            toldPercent_ = 0;
+            // Byte 8 names the image the camera is ready for.
+            return Replies{settings_.reply(kUpgrade, command, report::byte(kAccepted) + report::byte(begin.mode))};
+        }
         case 5: {
             const UpgradeAnnouncement end{5, static_cast<std::uint8_t>(bytes[11]),
                                           report::readBe32(bytes, 7).value_or(0)};
             announcements_.push_back(end);
-            const bool sound =
-                end.mode != 1 || (dongle_.sound() && static_cast<std::uint32_t>(dongle_.bytes().size()) == end.length);
-            return status(sound ? kAccepted : kRejected);
+            if (end.mode != 1)
+                return Replies{settings_.reply(kUpgrade, 5, report::byte(kAccepted) + report::byte(end.mode))};
+            // The end of the dongle image is answered as "dongle image done" (3/3, mode 1).
+            const bool sound = dongle_.sound() && static_cast<std::uint32_t>(dongle_.bytes().size()) == end.length;
+            return Replies{settings_.reply(kUpgrade, 3, report::byte(sound ? kAccepted : kRejected) + report::byte(1))};
         }
         case 9:
             md5_ = bytes.mid(7, 16);
@@ -115,6 +126,19 @@ Replies SimConferenceCamera::upgradeAnswer(std::uint8_t command, const QByteArra
         default:
             return status(kAccepted);
     }
+}
+
+Replies SimConferenceCamera::dongleProgress()
+{
+    std::lock_guard lock(mutex_);
+    if (dongleLength_ == 0) return {};
+    const auto received = static_cast<std::uint64_t>(dongle_.bytes().size());
+    const int percent = static_cast<int>(std::min<std::uint64_t>(100, received * 100 / dongleLength_));
+    // The camera tells its progress at half and at the end of the image: [.., 0x20, percent, 1].
+    const int tell = percent >= 100 ? 100 : (percent >= 50 ? 50 : 0);
+    if (tell <= toldPercent_) return {};
+    toldPercent_ = tell;
+    return Replies{settings_.reply(kUpgrade, 2, report::byte(kAccepted) + report::byte(tell) + report::byte(1))};
 }
 
 void SimConferenceCamera::takeWifiReport(const QByteArray& bytes)

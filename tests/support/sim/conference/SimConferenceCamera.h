@@ -22,9 +22,12 @@ namespace sim {
 // way). Sets answer [7, group, set, 0, 0, 1, 1, 0x20].
 //
 // Upgrade: the download status, begin and end reports store what they announce and answer with
-// status 0x20; the dongle-file chunks (report 8, command 1) are checked (sequence, marker 0xFF,
-// kind 2, piece length, CRC16_MAXIM of bytes 0 to 61) and collected. The end report of mode 1
-// answers 0x21 when the dongle file was not received whole and sound.
+// status 0x20 (the begin's answer names the image in byte 8); the dongle-file chunks (report 8,
+// command 1) are checked (sequence, marker 0xFF, kind 2, piece length, CRC16_MAXIM of bytes 0 to
+// 61) and collected, and the camera tells at half and at the whole of the announced dongle file
+// how much it has taken (3/2: 0x20, percent, 1). The end of mode 1 is answered "dongle image
+// done" (3/3, mode 1), with 0x21 when the dongle file was not received whole and sound; the end
+// of mode 0 is answered 3/5 (0x20, 0), after which a real camera restarts (the test replugs it).
 //
 // Scripting: scriptReplies() replaces the answer to any (group, command) with given frames;
 // dropReplies() holds back replies with that (group, command) in bytes 1 and 2.
@@ -64,6 +67,7 @@ public:
 private:
     Replies answer(const SimRequest& request);
     Replies upgradeAnswer(std::uint8_t command, const QByteArray& bytes);
+    Replies dongleProgress();
     void takeWifiReport(const QByteArray& bytes);
     Replies kept(Replies replies) const;
 
@@ -78,6 +82,8 @@ private:
     QStringList wifiErrors_;
     std::vector<UpgradeAnnouncement> announcements_;
     std::optional<std::uint8_t> downloadStatus_;
+    std::uint32_t dongleLength_ = 0;
+    int toldPercent_ = 0;
     QByteArray md5_;
     std::optional<std::uint32_t> upgradeId_;
     std::map<std::pair<std::uint8_t, std::uint8_t>, Replies> scripted_;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace firmware {
+
+// A byte link to a conference camera's USB serial port, over which its camera image travels
+// (ConferenceFileTransfer.h).
+//
+// Threads: write() and isOpen() from the thread that owns the link; the link's events come on
+// its own reader thread, which ends before the destructor returns.
+class ConferenceSerialLink {
+public:
+    struct Events {
+        // Bytes as the port hands them over (any split).
+        std::function<void(const QByteArray& bytes)> received;
+        // The port went away (the camera left or reset); called once.
+        std::function<void()> closed;
+    };
+
+    virtual ~ConferenceSerialLink() = default;
+    // Writes all of `bytes`; false when the port refused them or has gone.
+    [[nodiscard]] virtual bool write(const QByteArray& bytes) = 0;
+    virtual bool isOpen() const = 0;
+};
+
+// Opens the serial port at `path` (a tty) in raw mode: the transfer's bytes pass untouched, in
+// both directions. nullptr (and a log line) when it cannot be opened.
+std::unique_ptr<ConferenceSerialLink> openConferenceSerialPort(const QString& path,
+                                                               ConferenceSerialLink::Events events);
+
+// The serial port of the USB device at `locationId`: the tty under `sysfsRoot`/class/tty whose
+// device lies below that USB device ("/dev/ttyACM0"); the last in name order when it has
+// several; empty when it has none. Only the camera's own port is ever taken, never the port of
+// another device that happens to be plugged in.
+QString conferenceSerialPortAt(std::uint32_t locationId, const QString& sysfsRoot = QStringLiteral("/sys"));
+
+} // namespace firmware

@@ -1,0 +1,247 @@
+#include "support/sim/conference/SimEcpPort.h"
+
+#include "devices/conference/VXKJ1Crc.h"
+#include "devices/report/ByteOrder.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace sim {
+
+namespace ecp = conference::ecp;
+
+namespace {
+
+const std::uint8_t* bytesOf(const QByteArray& data)
+{
+    return reinterpret_cast<const std::uint8_t*>(data.constData());
+}
+
+} // namespace
+
+SimEcpPort::SimEcpPort(ecp::Crc8Kind crc) : crc_(crc)
+{
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+        errors_ << QStringLiteral("no pseudo-terminal");
+        return;
+    }
+    path_ = QString::fromLocal8Bit(::ptsname(master_));
+    // Held open so that the master does not see a hang-up between the host's opens, and raw from
+    // the start so that nothing is echoed back before the host sets its own mode.
+    heldSlave_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios settings{};
+    if (heldSlave_ >= 0 && ::tcgetattr(heldSlave_, &settings) == 0) {
+        ::cfmakeraw(&settings);
+        (void)::tcsetattr(heldSlave_, TCSANOW, &settings);
+    }
+    if (::pipe2(wake_, O_CLOEXEC) != 0) return;
+    reader_ = std::thread([this] { readLoop(); });
+}
+
+SimEcpPort::~SimEcpPort()
+{
+    if (reader_.joinable()) {
+        const char stop = 0;
+        (void)::write(wake_[1], &stop, 1);
+        reader_.join();
+    }
+    for (int fd : {master_, heldSlave_, wake_[0], wake_[1]})
+        if (fd >= 0) ::close(fd);
+}
+
+void SimEcpPort::readLoop()
+{
+    char buffer[4096];
+    for (;;) {
+        pollfd fds[2] = {{.fd = master_, .events = POLLIN, .revents = 0},
+                         {.fd = wake_[0], .events = POLLIN, .revents = 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (fds[1].revents) return;
+        {
+            std::lock_guard lock(mutex_);
+            if (hungUp_) return;
+        }
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0) {
+            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EIO)) continue;
+            return;
+        }
+        for (const auto& frame : assembler_.feed(QByteArrayView(buffer, n))) {
+            if (frame.type != ecp::kFileFrameType) {
+                std::lock_guard lock(mutex_);
+                errors_ << QStringLiteral("frame of type %1").arg(frame.type);
+                continue;
+            }
+            handle(frame.payload);
+        }
+    }
+}
+
+void SimEcpPort::handle(const QByteArray& payload)
+{
+    const auto command = static_cast<ecp::FileCommand>(ecp::commandOf(payload).value_or(0));
+    auto crc8 = [this](const QByteArray& data) {
+        const auto length = static_cast<std::uint16_t>(data.size());
+        return crc_ == ecp::Crc8Kind::Poly07 ? ecp_calc_crc8(bytesOf(data), length) : calc_crc8(bytesOf(data), length);
+    };
+    auto checkCrc8 = [&](const char* what) {
+        if (payload.size() < 2 || crc8(payload.left(payload.size() - 1)) != static_cast<std::uint8_t>(payload.back()))
+            errors_ << QStringLiteral("%1: CRC-8 differs").arg(QString::fromLatin1(what));
+    };
+    std::unique_lock lock(mutex_);
+    switch (command) {
+        case ecp::FileCommand::Request:
+            checkCrc8("request");
+            ++requests_;
+            if (requests_ <= ignoreRequests_) return;
+            lock.unlock();
+            answer(3);
+            return;
+        case ecp::FileCommand::Info: {
+            checkCrc8("info");
+            const int counted = report::readBe16(payload, 1).value_or(0);
+            length_ = report::readBe32(payload, 3).value_or(0);
+            if (payload.size() != counted + 4 || payload.size() < 9 || payload[7] != 0x05)
+                errors_ << QStringLiteral("info: fields do not add up");
+            name_ = QString::fromUtf8(payload.mid(8, payload.size() - 9));
+            file_.clear();
+            packageSizes_.clear();
+            return;
+        }
+        case ecp::FileCommand::Data: {
+            const int size = report::readBe16(payload, 1).value_or(0);
+            const int number = report::readBe16(payload, 3).value_or(0);
+            const int index = static_cast<int>(packageSizes_.size()) + 1;
+            if (payload.size() != size + 7) errors_ << QStringLiteral("package %1: length differs").arg(index);
+            const std::uint16_t crc = calc_rcr16(bytesOf(payload), static_cast<std::uint16_t>(payload.size() - 2));
+            if (report::readBe16(payload, static_cast<int>(payload.size() - 2)).value_or(0) != crc)
+                errors_ << QStringLiteral("package %1: CRC-16 differs").arg(index);
+            if (number != index) errors_ << QStringLiteral("package %1 numbered %2").arg(index).arg(number);
+            file_ += payload.mid(5, size);
+            packageSizes_.push_back(size);
+            if (hangUpAfter_ == index) {
+                lock.unlock();
+                hangUp();
+            }
+            return;
+        }
+        case ecp::FileCommand::Finish: {
+            checkCrc8("finish");
+            if (static_cast<std::uint32_t>(file_.size()) != length_)
+                errors_ << QStringLiteral("finish after %1 of %2 bytes").arg(file_.size()).arg(length_);
+            finished_ = true;
+            const std::uint8_t reply = finishAnswer_;
+            lock.unlock();
+            if (reply != 0) answer(reply);
+            return;
+        }
+        default:
+            errors_ << QStringLiteral("unexpected command %1").arg(static_cast<int>(command));
+    }
+}
+
+void SimEcpPort::answer(std::uint8_t command)
+{
+    QByteArray noise;
+    bool split = false;
+    {
+        std::lock_guard lock(mutex_);
+        noise = noise_;
+        split = split_;
+    }
+    const QByteArray frame = ecp::frame(report::byte(command << 4));
+    const QByteArray out = noise + frame;
+    const qsizetype cut = split ? out.size() / 2 : out.size();
+    for (const QByteArray& piece : {out.left(cut), out.mid(cut)}) {
+        if (piece.isEmpty()) continue;
+        if (::write(master_, piece.constData(), static_cast<size_t>(piece.size())) != piece.size()) {
+            std::lock_guard lock(mutex_);
+            errors_ << QStringLiteral("answer not written");
+        }
+    }
+}
+
+void SimEcpPort::hangUp()
+{
+    std::lock_guard lock(mutex_);
+    hungUp_ = true;
+    // Closing every end of the camera's side: the host's reads end, its writes fail.
+    if (heldSlave_ >= 0) ::close(heldSlave_);
+    heldSlave_ = -1;
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+}
+
+void SimEcpPort::ignoreRequests(int count)
+{
+    std::lock_guard lock(mutex_);
+    ignoreRequests_ = count;
+}
+void SimEcpPort::answerFinishWith(std::uint8_t command)
+{
+    std::lock_guard lock(mutex_);
+    finishAnswer_ = command;
+}
+void SimEcpPort::sendBeforeAnswers(QByteArray noise)
+{
+    std::lock_guard lock(mutex_);
+    noise_ = std::move(noise);
+}
+void SimEcpPort::splitAnswers(bool split)
+{
+    std::lock_guard lock(mutex_);
+    split_ = split;
+}
+void SimEcpPort::hangUpAfterPackages(int count)
+{
+    std::lock_guard lock(mutex_);
+    hangUpAfter_ = count;
+}
+int SimEcpPort::requests() const
+{
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+QString SimEcpPort::announcedName() const
+{
+    std::lock_guard lock(mutex_);
+    return name_;
+}
+std::uint32_t SimEcpPort::announcedLength() const
+{
+    std::lock_guard lock(mutex_);
+    return length_;
+}
+QByteArray SimEcpPort::file() const
+{
+    std::lock_guard lock(mutex_);
+    return file_;
+}
+std::vector<int> SimEcpPort::packageSizes() const
+{
+    std::lock_guard lock(mutex_);
+    return packageSizes_;
+}
+bool SimEcpPort::finished() const
+{
+    std::lock_guard lock(mutex_);
+    return finished_;
+}
+QStringList SimEcpPort::errors() const
+{
+    std::lock_guard lock(mutex_);
+    return errors_;
+}
+
+} // namespace sim
