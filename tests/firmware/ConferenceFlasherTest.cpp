@@ -1,4 +1,4 @@
-#include "FlasherWorld.h"
+#include "ConferenceCamera.h"
 
 #include "devices/conference/VXKJ1Device.h"
 #include "devices/core/VXDeviceManager.h"
@@ -21,93 +21,14 @@
 
 namespace {
 
+using firmwaretest::Camera;
+using firmwaretest::md5Of;
 using sim::bytesOf;
 
 constexpr std::uint64_t kConference = 28;
 constexpr std::uint64_t kConferencePro = 29;
 // Three packages of the camera image: 32768, 32768 and 4464 bytes.
 constexpr int kCameraBytes = 70000;
-
-// A conference camera on the simulated bus, its serial port on a pseudo-terminal, and a run
-// whose every call is checked to come on the main thread.
-class Camera {
-public:
-    explicit Camera(std::uint64_t type = kConference) : world(type) {}
-
-    firmware::SerialPortFinder port() const
-    {
-        return [path = portPath](const VXUSBDevice&) { return path; };
-    }
-    void start(firmware::Flasher flasher)
-    {
-        run = world.engine->start(std::move(flasher), world.record,
-                                  {.phase =
-                                       [this](firmware::Phase phase, const QString&) {
-                                           onMain();
-                                           phases.push_back(phase);
-                                       },
-                                   .progress =
-                                       [this](int percent) {
-                                           onMain();
-                                           progress.push_back(percent);
-                                       },
-                                   .finished =
-                                       [this](const firmware::UpdateResult& result) {
-                                           onMain();
-                                           results.push_back(result);
-                                       }});
-    }
-    bool ended() const { return !results.empty(); }
-    // Lets the run move, its pauses passing in steps of 5 ms, until `condition` holds.
-    bool runTo(const std::function<bool()>& condition) { return world.runTo(condition, 5); }
-    // Silence: time passes in steps of a second until the run ends.
-    bool waitOut()
-    {
-        return world.runUntil([&] {
-            world.world.clock->advanceMs(1000);
-            return ended();
-        });
-    }
-    bool wrote(const QByteArray& head) const
-    {
-        const auto writes = world.device->writes();
-        return std::ranges::any_of(writes, [&](const auto& write) { return write.bytes.startsWith(head); });
-    }
-    // Whether the run waits for the camera to come back from its restart.
-    bool restarting() const { return !phases.empty() && phases.back() == firmware::Phase::Attach; }
-    // Whether the camera has been told the end of its camera image.
-    bool cameraEnded() const
-    {
-        const auto announced = world.device->announcements();
-        return std::ranges::any_of(announced, [](const auto& a) { return a.command == 5 && a.mode == 0; });
-    }
-    // The camera restarts: it leaves and comes back (after the manager's announcement delay) as
-    // `back`, reporting `major`.0.0 as its version.
-    void restart(const sim::SimIdentity& back, std::uint8_t major = 2)
-    {
-        world.device->setVersion(major, 0, 0);
-        world.unplug();
-        world.replug(back);
-        world.advance(VXDeviceManager::kAnnouncementDelayMs);
-    }
-    QString message() const { return results.empty() ? QString() : results[0].message; }
-
-    firmwaretest::FlasherWorld<sim::SimConferenceCamera> world;
-    sim::SimEcpPort serial;
-    QString portPath = serial.path(); // where the flasher is told the camera's serial port is
-    sim::FirmwareFiles files;
-    std::vector<firmware::Phase> phases;
-    std::vector<int> progress;
-    std::vector<firmware::UpdateResult> results;
-    int offMainThread = 0;
-    firmware::UpdateRun run;
-
-private:
-    void onMain()
-    {
-        if (QThread::currentThread() != QCoreApplication::instance()->thread()) ++offMainThread;
-    }
-};
 
 firmware::ConferenceImages imagesOf(const QString& donglePath, const QString& cameraPath, const QString& cameraMd5 = {})
 {
@@ -116,11 +37,6 @@ firmware::ConferenceImages imagesOf(const QString& donglePath, const QString& ca
     images.cameraPath = cameraPath;
     images.cameraMd5 = cameraMd5;
     return images;
-}
-
-QString md5Of(const QByteArray& bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
 TEST(ConferenceFlasherTest, EachImageGoesItsOwnWayAndTheNewVersionDecides)
@@ -158,9 +74,7 @@ TEST(ConferenceFlasherTest, EachImageGoesItsOwnWayAndTheNewVersionDecides)
                          ? firmware::conferenceProFlasher(images.cameraPath, images.cameraMd5, camera.port())
                          : firmware::conferenceFlasher(images, camera.port()));
         if (c.camera) {
-            ASSERT_TRUE(camera.runTo([&] { return camera.restarting() || camera.ended(); }));
-            ASSERT_FALSE(camera.ended()) << camera.message().toStdString();
-            camera.restart(camera.world.device->identity());
+            ASSERT_TRUE(camera.restartIn(firmware::Phase::Attach)) << camera.message().toStdString();
         }
         ASSERT_TRUE(camera.runTo([&] { return camera.ended(); }));
         EXPECT_TRUE(camera.results[0].succeeded()) << camera.message().toStdString();
@@ -221,17 +135,19 @@ TEST(ConferenceFlasherTest, TheCameraImageIsOfferedThreeTimesAndTheAnswersMayCom
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Camera camera;
+        Camera camera(kConference);
         camera.serial.ignoreRequests(c.ignored);
         camera.serial.sendBeforeAnswers(c.noise);
         camera.serial.splitAnswers(c.split);
         const QByteArray image = sim::patternBytes(1000, 2);
         camera.start(firmware::conferenceFlasher(imagesOf({}, camera.files.write(image)), camera.port()));
-        // Each unanswered request is offered again 5 s later.
+        // Each unanswered request is offered again 5 s later; after the third the run gives up.
         ASSERT_TRUE(camera.runTo([&] { return camera.serial.requests() >= 1; }));
-        for (int offer = 1; offer <= c.ignored && !camera.cameraEnded(); ++offer) {
-            ASSERT_TRUE(camera.world.runUntil([&] { return camera.serial.requests() >= offer; }));
-            camera.world.world.clock->advanceMs(5000);
+        for (int offer = 1; offer <= c.ignored; ++offer) {
+            ASSERT_TRUE(camera.world.runUntil([&] {
+                if (!camera.ended() && camera.serial.requests() == offer) camera.world.world.clock->advanceMs(1000);
+                return camera.serial.requests() > offer || camera.ended();
+            }));
         }
         if (*c.message) {
             ASSERT_TRUE(camera.runTo([&] { return camera.ended(); }));
@@ -240,8 +156,7 @@ TEST(ConferenceFlasherTest, TheCameraImageIsOfferedThreeTimesAndTheAnswersMayCom
             EXPECT_TRUE(camera.serial.file().isEmpty());
             continue;
         }
-        ASSERT_TRUE(camera.runTo([&] { return camera.restarting() || camera.ended(); }));
-        camera.restart(camera.world.device->identity());
+        ASSERT_TRUE(camera.restartIn(firmware::Phase::Attach)) << camera.message().toStdString();
         ASSERT_TRUE(camera.runTo([&] { return camera.ended(); }));
         EXPECT_TRUE(camera.results[0].succeeded()) << camera.message().toStdString();
         EXPECT_EQ(camera.serial.requests(), c.ignored + 1);
@@ -329,7 +244,7 @@ TEST(ConferenceFlasherTest, EveryFailureEndsTheRunWithItsPhaseAndReason)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Camera camera;
+        Camera camera(kConference);
         if (c.setup) c.setup(camera);
         firmware::ConferenceImages images;
         if (c.dongle) images.donglePath = camera.files.write(sim::patternBytes(100, 1));
@@ -374,7 +289,7 @@ TEST(ConferenceFlasherTest, FilesAreCheckedBeforeAnythingIsWritten)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Camera camera;
+        Camera camera(kConference);
         camera.start(firmware::conferenceFlasher(c.images, camera.port()));
         ASSERT_TRUE(camera.runTo([&] { return camera.ended(); }));
         EXPECT_EQ(camera.message(), c.message);
@@ -404,7 +319,7 @@ TEST(ConferenceFlasherTest, OnlyTheSameCameraIsTakenBackAndItMustShowANewVersion
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Camera camera;
+        Camera camera(kConference);
         const QByteArray image = sim::patternBytes(1000, 2);
         camera.start(firmware::conferenceFlasher(imagesOf({}, camera.files.write(image)), camera.port()));
         ASSERT_TRUE(camera.runTo([&] { return camera.restarting() || camera.ended(); }));
@@ -450,7 +365,7 @@ TEST(ConferenceFlasherTest, ARunIsCancelledWhileAnImageIsOnItsWayButNotOnceTheCa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Camera camera;
+        Camera camera(kConference);
         if (c.setup) c.setup(camera);
         camera.start(firmware::conferenceFlasher(
             imagesOf(camera.files.write(sim::patternBytes(20000, 1)), camera.files.write(sim::patternBytes(1000, 2))),

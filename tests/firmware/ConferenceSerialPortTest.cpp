@@ -93,6 +93,7 @@ TEST(ConferenceSerialPort, BytesPassRawBothWaysAndAHangUpIsHeard)
     ASSERT_TRUE(heard.waitFor([](const Heard& h) { return h.bytes.size() >= 8; }));
     EXPECT_EQ(heard.bytes, conference::ecp::frame(QByteArray(1, '\x30')));
     const QByteArray awkward("\r\n\x03\x04\x11\x13\x7f\r", 8);
+    ASSERT_TRUE(link->write(conference::ecp::fileInfo(QStringLiteral("a.bin"), 8, conference::ecp::Crc8Kind::Maxim)));
     ASSERT_TRUE(link->write(conference::ecp::fileData(awkward, 1)));
     ASSERT_TRUE(heard.waitFor([](const Heard& h) { return h.closed; }));
     EXPECT_EQ(camera.file(), awkward);

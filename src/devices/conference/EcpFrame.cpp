@@ -14,18 +14,18 @@ const std::uint8_t* bytesOf(QByteArrayView data)
     return reinterpret_cast<const std::uint8_t*>(data.data());
 }
 
-std::uint8_t crc8(Crc8Kind kind, QByteArrayView data)
-{
-    const auto length = static_cast<std::uint16_t>(data.size());
-    return kind == Crc8Kind::Poly07 ? ecp_calc_crc8(bytesOf(data), length) : calc_crc8(bytesOf(data), length);
-}
-
 std::uint8_t commandByte(FileCommand command)
 {
     return static_cast<std::uint8_t>(static_cast<std::uint8_t>(command) << 4);
 }
 
 } // namespace
+
+std::uint8_t crc8(Crc8Kind kind, QByteArrayView data)
+{
+    const auto length = static_cast<std::uint16_t>(data.size());
+    return kind == Crc8Kind::Poly07 ? ecp_calc_crc8(bytesOf(data), length) : calc_crc8(bytesOf(data), length);
+}
 
 QByteArray frame(QByteArrayView payload, std::uint8_t type)
 {

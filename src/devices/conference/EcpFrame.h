@@ -58,6 +58,9 @@ QByteArray fileInfo(const QString& name, std::uint32_t length, Crc8Kind crc);
 // One data package (`number` from 1); empty when the piece does not fit.
 QByteArray fileData(QByteArrayView piece, std::uint16_t number);
 
+// The CRC-8 of the host's commands, of the given kind.
+std::uint8_t crc8(Crc8Kind kind, QByteArrayView data);
+
 // The file command of a received payload (its first byte's high nibble); nullopt when empty.
 std::optional<std::uint8_t> commandOf(QByteArrayView payload);
 

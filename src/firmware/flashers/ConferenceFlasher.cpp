@@ -1,10 +1,10 @@
 #include "firmware/flashers/ConferenceFlasher.h"
 
-#include "devices/conference/ConferenceCommands.h"
 #include "devices/conference/VXKJ1Device.h"
 #include "firmware/FlashSession.h"
 #include "firmware/ImageCheck.h"
 #include "firmware/flashers/ConferenceSerialLink.h"
+#include "firmware/flashers/ConferenceSteps.h"
 #include "firmware/flashers/StepSupport.h"
 #include "foundation/log/VXLogger.h"
 
@@ -18,8 +18,8 @@ namespace firmware {
 
 namespace {
 
-constexpr std::uint8_t kAccepted = 0x20;
-constexpr std::uint8_t kUpgradeGroup = VXKJ1Device::kUpgradeGroup;
+using namespace conferencesteps;
+
 constexpr std::uint8_t kBegin = 1;
 constexpr std::uint8_t kDongleProgress = 2;
 constexpr std::uint8_t kDongleEnd = 3;
@@ -27,9 +27,7 @@ constexpr std::uint8_t kCameraEnd = 5;
 constexpr std::int64_t kDongleMode = 1;
 constexpr std::int64_t kCameraMode = 0;
 
-// The camera answers its upgrade commands at once; its upgrade windows wait without a limit,
-// which would leave a silent camera's window open for ever.
-constexpr std::int64_t kAnswerWaitMs = 10000;
+constexpr int kVersionSecondPartAt = 10;
 // The camera writes the dongle image into its dongle before it answers the end.
 constexpr std::int64_t kDongleWorkMs = 120000;
 constexpr std::int64_t kStreamIdleMs = 5000;
@@ -64,54 +62,12 @@ struct RunData {
     bool succeeded = false; // the camera said so before its restart (the Pro's 3/3)
 };
 
-std::shared_ptr<VXKJ1Device> cameraOf(FlashSession& session)
-{
-    return std::dynamic_pointer_cast<VXKJ1Device>(session.device());
-}
-
-bool isUpgradeReply(const QByteArray& report, std::uint8_t command)
-{
-    return report.size() > 8 && byteAt(report, 1) == kUpgradeGroup && byteAt(report, 2) == command;
-}
-
-QString statusText(std::uint8_t status)
-{
-    return QStringLiteral("status 0x%1").arg(status, 2, 16, QLatin1Char('0'));
-}
-
-StepResult needCamera(const std::shared_ptr<VXKJ1Device>& camera)
-{
-    return camera ? StepResult::done() : StepResult::failed(QStringLiteral("not a conference camera"));
-}
-
-// Asks for the version and waits for its reply: "1.2.3/4.5.6".
-StepResult readVersion(FlashSession& session, QString* version)
-{
-    auto camera = cameraOf(session);
-    if (StepResult ok = needCamera(camera); !ok.ok()) return ok;
-    if (camera->writeToGetVersion() != 0)
-        return StepResult::failed(QStringLiteral("the version request was not written"));
-    QByteArray reply;
-    std::optional<devices::DecodedReply> decoded;
-    StepResult heard = session.waitForReport(
-        [&decoded](const QByteArray& report) {
-            decoded = conference::commands().decode(report);
-            return decoded && decoded->setting == conference::Version;
-        },
-        kAnswerWaitMs, &reply);
-    if (!heard.ok()) return StepResult::failed(QStringLiteral("version: ") + heard.context());
-    const std::optional<devices::FirmwareVersion> parsed = devices::valueAs<devices::FirmwareVersion>(decoded->value);
-    if (!parsed) return StepResult::failed(QStringLiteral("version: the reply carries none"));
-    *version = parsed->text();
-    return StepResult::done();
-}
-
 // Writes a begin and waits for its acceptance of the image `mode`; other answers to it are not
 // the camera's decision yet and are passed over.
 StepResult begin(const Model& model, FlashSession& session, const QString& path, std::int64_t mode)
 {
     auto camera = cameraOf(session);
-    if (StepResult ok = needCamera(camera); !ok.ok()) return ok;
+    if (!camera) return notACamera();
     if (camera->writeToUpgradeBegin(path, mode) != 0)
         return StepResult::failed(QStringLiteral("the begin was not written"));
     StepResult heard = session.waitForReport(
@@ -127,7 +83,7 @@ StepResult begin(const Model& model, FlashSession& session, const QString& path,
 StepResult streamDongle(FlashSession& session, const QString& path)
 {
     auto camera = cameraOf(session);
-    if (StepResult ok = needCamera(camera); !ok.ok()) return ok;
+    if (!camera) return notACamera();
     report::FirmwareStreamControl control;
     control.written = [&session](std::uint32_t) { session.activity(); };
     control.keepGoing = [&session] { return !session.stopping(); };
@@ -155,7 +111,7 @@ StepResult dongleTaken(const Model& model, FlashSession& session)
 StepResult dongleEnd(FlashSession& session, const QString& path)
 {
     auto camera = cameraOf(session);
-    if (StepResult ok = needCamera(camera); !ok.ok()) return ok;
+    if (!camera) return notACamera();
     if (camera->writeToUpgradeEnd(path, kDongleMode) != 0)
         return StepResult::failed(QStringLiteral("the end was not written"));
     QByteArray report;
@@ -174,7 +130,7 @@ StepResult dongleEnd(FlashSession& session, const QString& path)
 StepResult cameraEnd(const Model& model, FlashSession& session, const QString& path, RunData& data)
 {
     auto camera = cameraOf(session);
-    if (StepResult ok = needCamera(camera); !ok.ok()) return ok;
+    if (!camera) return notACamera();
     session.expectRemoval(); // it restarts once it has answered
     if (camera->writeToUpgradeEnd(path, kCameraMode) != 0)
         return StepResult::failed(QStringLiteral("the end was not written"));
@@ -197,19 +153,6 @@ StepResult cameraEnd(const Model& model, FlashSession& session, const QString& p
                                       .arg(statusText(status))
                                       .arg(byteAt(report, 8)));
     session.progress(shown(model, model.serialStage + 1, 0));
-    return StepResult::done();
-}
-
-StepResult versionVerdict(FlashSession& session, const RunData& data)
-{
-    QString version;
-    if (StepResult read = readVersion(session, &version); !read.ok()) return read;
-    // The pages and the upgrade view hear of the new version the way they always have.
-    if (auto camera = cameraOf(session)) camera->setVersion(version);
-    if (version == data.versionBefore)
-        return StepResult::failed(QStringLiteral("the camera still reports version %1 after its restart").arg(version));
-    VX_LOG_INFO("conference camera upgrade: version %s, was %s", qUtf8Printable(version),
-                qUtf8Printable(data.versionBefore));
     return StepResult::done();
 }
 
@@ -238,14 +181,15 @@ Flasher build(const Model& model, const ConferenceImages& images, SerialPortFind
 
     flasher.steps.push_back(makeStep(Phase::Check, "files", [images](FlashSession&) { return checkFiles(images); }));
     if (camera) {
-        Step version = makeStep(Phase::Check, "version",
-                                [data](FlashSession& session) { return readVersion(session, &data->versionBefore); });
+        Step version = makeStep(Phase::Check, "version", [data](FlashSession& session) {
+            return readVersion(session, kVersionSecondPartAt, &data->versionBefore);
+        });
         version.cancellable = true;
         flasher.steps.push_back(version);
     }
     Step ready = makeStep(Phase::Prepare, "download status", [](FlashSession& session) {
         auto device = cameraOf(session);
-        if (StepResult ok = needCamera(device); !ok.ok()) return ok;
+        if (!device) return notACamera();
         return device->writeToSetDownloadStatus(1) == 0
                    ? StepResult::done()
                    : StepResult::failed(QStringLiteral("the download status was not written"));
@@ -292,7 +236,8 @@ Flasher build(const Model& model, const ConferenceImages& images, SerialPortFind
             return data->succeeded ? StepResult::done() : session.waitForDevice(kRestartWaitMs);
         });
         Step version = makeStep(Phase::Reload, "version", [data](FlashSession& session) {
-            return data->succeeded ? StepResult::done() : versionVerdict(session, *data);
+            return data->succeeded ? StepResult::done()
+                                   : versionVerdict(session, kVersionSecondPartAt, data->versionBefore);
         });
         flasher.steps.insert(flasher.steps.end(), {cameraBegin, transfer, end, back, version});
     }

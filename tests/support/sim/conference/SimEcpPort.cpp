@@ -91,12 +91,9 @@ void SimEcpPort::readLoop()
 void SimEcpPort::handle(const QByteArray& payload)
 {
     const auto command = static_cast<ecp::FileCommand>(ecp::commandOf(payload).value_or(0));
-    auto crc8 = [this](const QByteArray& data) {
-        const auto length = static_cast<std::uint16_t>(data.size());
-        return crc_ == ecp::Crc8Kind::Poly07 ? ecp_calc_crc8(bytesOf(data), length) : calc_crc8(bytesOf(data), length);
-    };
     auto checkCrc8 = [&](const char* what) {
-        if (payload.size() < 2 || crc8(payload.left(payload.size() - 1)) != static_cast<std::uint8_t>(payload.back()))
+        if (payload.size() < 2 ||
+            ecp::crc8(crc_, payload.left(payload.size() - 1)) != static_cast<std::uint8_t>(payload.back()))
             errors_ << QStringLiteral("%1: CRC-8 differs").arg(QString::fromLatin1(what));
     };
     std::unique_lock lock(mutex_);
@@ -111,25 +108,30 @@ void SimEcpPort::handle(const QByteArray& payload)
         case ecp::FileCommand::Info: {
             checkCrc8("info");
             const int counted = report::readBe16(payload, 1).value_or(0);
-            length_ = report::readBe32(payload, 3).value_or(0);
             if (payload.size() != counted + 4 || payload.size() < 9 || payload[7] != 0x05)
                 errors_ << QStringLiteral("info: fields do not add up");
-            name_ = QString::fromUtf8(payload.mid(8, payload.size() - 9));
-            file_.clear();
-            packageSizes_.clear();
+            ReceivedFile file;
+            file.length = report::readBe32(payload, 3).value_or(0);
+            file.name = QString::fromUtf8(payload.mid(8, payload.size() - 9));
+            files_.push_back(std::move(file));
             return;
         }
         case ecp::FileCommand::Data: {
+            if (files_.empty()) {
+                errors_ << QStringLiteral("data before any announcement");
+                return;
+            }
+            ReceivedFile& file = files_.back();
             const int size = report::readBe16(payload, 1).value_or(0);
             const int number = report::readBe16(payload, 3).value_or(0);
-            const int index = static_cast<int>(packageSizes_.size()) + 1;
+            const int index = static_cast<int>(file.packageSizes.size()) + 1;
             if (payload.size() != size + 7) errors_ << QStringLiteral("package %1: length differs").arg(index);
             const std::uint16_t crc = calc_rcr16(bytesOf(payload), static_cast<std::uint16_t>(payload.size() - 2));
             if (report::readBe16(payload, static_cast<int>(payload.size() - 2)).value_or(0) != crc)
                 errors_ << QStringLiteral("package %1: CRC-16 differs").arg(index);
             if (number != index) errors_ << QStringLiteral("package %1 numbered %2").arg(index).arg(number);
-            file_ += payload.mid(5, size);
-            packageSizes_.push_back(size);
+            file.bytes += payload.mid(5, size);
+            file.packageSizes.push_back(size);
             if (hangUpAfter_ == index) {
                 lock.unlock();
                 hangUp();
@@ -138,9 +140,9 @@ void SimEcpPort::handle(const QByteArray& payload)
         }
         case ecp::FileCommand::Finish: {
             checkCrc8("finish");
-            if (static_cast<std::uint32_t>(file_.size()) != length_)
-                errors_ << QStringLiteral("finish after %1 of %2 bytes").arg(file_.size()).arg(length_);
-            finished_ = true;
+            if (files_.empty() || static_cast<std::uint32_t>(files_.back().bytes.size()) != files_.back().length)
+                errors_ << QStringLiteral("finish before the whole file");
+            if (!files_.empty()) files_.back().finished = true;
             const std::uint8_t reply = finishAnswer_;
             lock.unlock();
             if (reply != 0) answer(reply);
@@ -213,30 +215,35 @@ int SimEcpPort::requests() const
     std::lock_guard lock(mutex_);
     return requests_;
 }
+std::vector<SimEcpPort::ReceivedFile> SimEcpPort::files() const
+{
+    std::lock_guard lock(mutex_);
+    return files_;
+}
 QString SimEcpPort::announcedName() const
 {
     std::lock_guard lock(mutex_);
-    return name_;
+    return files_.empty() ? QString() : files_.back().name;
 }
 std::uint32_t SimEcpPort::announcedLength() const
 {
     std::lock_guard lock(mutex_);
-    return length_;
+    return files_.empty() ? 0 : files_.back().length;
 }
 QByteArray SimEcpPort::file() const
 {
     std::lock_guard lock(mutex_);
-    return file_;
+    return files_.empty() ? QByteArray() : files_.back().bytes;
 }
 std::vector<int> SimEcpPort::packageSizes() const
 {
     std::lock_guard lock(mutex_);
-    return packageSizes_;
+    return files_.empty() ? std::vector<int>() : files_.back().packageSizes;
 }
 bool SimEcpPort::finished() const
 {
     std::lock_guard lock(mutex_);
-    return finished_;
+    return !files_.empty() && files_.back().finished;
 }
 QStringList SimEcpPort::errors() const
 {

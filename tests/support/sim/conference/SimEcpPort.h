@@ -45,8 +45,20 @@ public:
     // The camera's side closes after `count` data packages (the camera reset).
     void hangUpAfterPackages(int count);
 
+    // A file as it was announced and received.
+    struct ReceivedFile {
+        QString name;
+        std::uint32_t length = 0;
+        QByteArray bytes;
+        std::vector<int> packageSizes;
+        bool finished = false;
+    };
+
     // What it received.
     int requests() const;
+    // Every file announced, in order.
+    std::vector<ReceivedFile> files() const;
+    // Of the last file announced:
     QString announcedName() const;
     std::uint32_t announcedLength() const;
     QByteArray file() const;
@@ -76,11 +88,7 @@ private:
     bool split_ = false;
     int hangUpAfter_ = -1;
     int requests_ = 0;
-    QString name_;
-    std::uint32_t length_ = 0;
-    QByteArray file_;
-    std::vector<int> packageSizes_;
-    bool finished_ = false;
+    std::vector<ReceivedFile> files_;
     bool hungUp_ = false;
     QStringList errors_;
 };
