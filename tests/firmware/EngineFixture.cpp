@@ -4,6 +4,9 @@
 #include "foundation/sleep/VXOSSleepController.h"
 #include "support/EventLoop.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace firmwaretest {
 
 firmware::DeviceWatch::Token ScriptedDeviceWatch::watch(Handlers handlers)
@@ -35,10 +38,25 @@ void ScriptedDeviceWatch::remove(const VXUSBDevicePtr& device)
 
 firmware::UpdateListener RunLog::listener()
 {
+    auto onMain = [this] {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) ++callsOffMain;
+    };
     return {
-        .phase = [this](firmware::Phase phase, const QString&) { phases.push_back(phase); },
-        .progress = [this](int percent) { progress.push_back(percent); },
-        .finished = [this](const firmware::UpdateResult& result) { results.push_back(result); },
+        .phase =
+            [this, onMain](firmware::Phase phase, const QString&) {
+                onMain();
+                phases.push_back(phase);
+            },
+        .progress =
+            [this, onMain](int percent) {
+                onMain();
+                progress.push_back(percent);
+            },
+        .finished =
+            [this, onMain](const firmware::UpdateResult& result) {
+                onMain();
+                results.push_back(result);
+            },
     };
 }
 

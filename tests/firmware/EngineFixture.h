@@ -38,6 +38,8 @@ struct RunLog {
     std::vector<firmware::Phase> phases;
     std::vector<int> progress;
     std::vector<firmware::UpdateResult> results;
+    // Calls that did not come on the main thread (there must be none).
+    int callsOffMain = 0;
     firmware::UpdateListener listener();
 };
 

@@ -8,9 +8,7 @@
 #include "support/sim/report/FirmwareFiles.h"
 #include "support/sim/report/TestBytes.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -121,19 +119,7 @@ class HeadsetTwoFileFlasherTest : public ::testing::Test {
 protected:
     firmware::UpdateRun start(Headset& headset, const firmware::Flasher& flasher)
     {
-        firmware::UpdateListener listener = log.listener();
-        auto onMain = [this] {
-            if (QThread::currentThread() != QCoreApplication::instance()->thread()) ++callsOffMain;
-        };
-        listener.progress = [onMain, told = listener.progress](int percent) {
-            onMain();
-            told(percent);
-        };
-        listener.finished = [onMain, told = listener.finished](const firmware::UpdateResult& result) {
-            onMain();
-            told(result);
-        };
-        return headset.engine->start(flasher, headset.record, listener);
+        return headset.engine->start(flasher, headset.record, log.listener());
     }
     firmware::Flasher flasher()
     {
@@ -165,7 +151,6 @@ protected:
     QByteArray bluetooth = sim::patternBytes(4096 * 5 + 4, 2); // five table pieces, two tables
     QByteArray kernel = sim::patternBytes(300, 3);
     RunLog log;
-    int callsOffMain = 0;
 };
 
 TEST_F(HeadsetTwoFileFlasherTest, TheThreeImagesGoInOrderEachOnTheHeadsetsAnswer)
@@ -198,7 +183,7 @@ TEST_F(HeadsetTwoFileFlasherTest, TheThreeImagesGoInOrderEachOnTheHeadsetsAnswer
     EXPECT_EQ(log.progress.back(), 99);
     EXPECT_NE(std::ranges::find(log.progress, 33), log.progress.end());
     EXPECT_NE(std::ranges::find(log.progress, 66), log.progress.end());
-    EXPECT_EQ(callsOffMain, 0);
+    EXPECT_EQ(log.callsOffMain, 0);
     EXPECT_FALSE(std::dynamic_pointer_cast<VXESHeadsDevice>(headset.record)->upgrading());
     headset.unplug();
     testsupport::processPendingEvents();

@@ -8,9 +8,7 @@
 #include "support/sim/report/TestBytes.h"
 #include "support/sim/speakerphone/SimSpeakerphone.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -169,22 +167,9 @@ std::vector<std::uint16_t> crcsOf(const QByteArray& image)
 
 class SpeakerphoneBlockFlasherTest : public ::testing::Test {
 protected:
-    // A run whose listener also notes any call that did not come on the main thread.
     firmware::UpdateRun start(Selka& selka, const firmware::Flasher& flasher)
     {
-        firmware::UpdateListener listener = log.listener();
-        auto onMain = [this] {
-            if (QThread::currentThread() != QCoreApplication::instance()->thread()) ++callsOffMain;
-        };
-        listener.progress = [this, onMain, told = listener.progress](int percent) {
-            onMain();
-            told(percent);
-        };
-        listener.finished = [this, onMain, told = listener.finished](const firmware::UpdateResult& result) {
-            onMain();
-            told(result);
-        };
-        return selka.engine->start(flasher, selka.record, listener);
+        return selka.engine->start(flasher, selka.record, log.listener());
     }
     firmware::Flasher flasher()
     {
@@ -197,7 +182,6 @@ protected:
     QByteArray ap = sim::patternBytes(10000);   // 3 blocks, the last of 1808 bytes
     QByteArray cp = sim::patternBytes(8192, 5); // 2 blocks
     RunLog log;
-    int callsOffMain = 0;
 };
 
 TEST_F(SpeakerphoneBlockFlasherTest, BothImagesGoBlockByBlockOnTheDevicesAnswers)
@@ -232,7 +216,7 @@ TEST_F(SpeakerphoneBlockFlasherTest, BothImagesGoBlockByBlockOnTheDevicesAnswers
     EXPECT_EQ((std::vector<int>(log.progress.begin(), log.progress.begin() + 4)), (std::vector<int>{6, 13, 20, 21}));
     EXPECT_EQ(log.progress.back(), 60);
     EXPECT_TRUE(std::ranges::is_sorted(log.progress));
-    EXPECT_EQ(callsOffMain, 0);
+    EXPECT_EQ(log.callsOffMain, 0);
 
     // Its restart afterwards tells nothing more.
     selka.unplug();

@@ -58,26 +58,24 @@ StepResult tonewellCommand(FlashSession& session, const char* what, std::uint8_t
     return StepResult::done();
 }
 
-namespace {
-
-StepResult stream(FlashSession& session, const QString& path)
+StepResult tonewellImage(FlashSession& session, const QString& path, const TonewellImage& image)
 {
-    if (StepResult paused = session.pause(kBeforeStreamMs); !paused.ok()) return paused;
-    auto adapter = adapterOf(session);
-    if (!adapter) return StepResult::failed(QStringLiteral("not a Tonewell adapter"));
+    if (StepResult paused = session.pause(image.pauseBeforeMs); !paused.ok()) return paused;
+    auto device = adapterOf(session);
+    if (!device) return StepResult::failed(QStringLiteral("not a Tonewell device"));
     report::FirmwareStreamControl control;
-    control.progress = [&session](int percent) { session.progress(percent); };
+    control.progress = [&session, &image](int percent) {
+        session.progress(image.shown ? image.shown(percent) : percent);
+    };
     control.written = [&session](std::uint32_t) { session.activity(); };
     control.keepGoing = [&session] { return !session.stopping(); };
-    const report::FirmwareStreamResult streamed = adapter->streamDongleFile(path, kAdapterUnit, control);
+    const report::FirmwareStreamResult streamed = ((*device).*image.transfer)(path, image.unit, control);
     if (streamed.stopped) return session.stopResult();
     if (!streamed.error.isEmpty()) return StepResult::failed(streamed.error);
     if (StepResult paused = session.pause(kAfterStreamMs); !paused.ok()) return paused;
-    return tonewellCommand(session, "control end", kControlEnd,
-                           [](VXTonewellDevice& device) { return device.hidEndUpgradeControl(kAdapterUnit); });
+    return tonewellCommand(session, image.endName, kControlEnd,
+                           [&image](VXTonewellDevice& d) { return d.hidEndUpgradeControl(image.unit); });
 }
-
-} // namespace
 
 Flasher tonewellAdapterFlasher(const QString& path)
 {
@@ -99,7 +97,14 @@ Flasher tonewellAdapterFlasher(const QString& path)
                                [](VXTonewellDevice& device) { return device.hidStartUpgradeControl(kAdapterUnit); });
     });
     control.cancellable = true;
-    Step file = makeStep(Phase::Write, "stream file", [path](FlashSession& session) { return stream(session, path); });
+    Step file = makeStep(Phase::Write, "stream file", [path](FlashSession& session) {
+        return tonewellImage(session, path,
+                             {.unit = kAdapterUnit,
+                              .pauseBeforeMs = kBeforeStreamMs,
+                              .transfer = &VXTonewellDevice::streamDongleFile,
+                              .shown = {},
+                              .endName = "control end"});
+    });
     file.cancellable = true;
     file.idleTimeoutMs = 5000;
     Step end = makeStep(Phase::Write, "machine end", [](FlashSession& session) {

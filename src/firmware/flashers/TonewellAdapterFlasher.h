@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/report/FirmwareStream.h"
 #include "firmware/Flasher.h"
 
 #include <QString>
@@ -29,5 +30,22 @@ Flasher tonewellAdapterFlasher(const QString& path);
 // ("control upgrade begin: refused (status 0x21)"); the answer must come within 10 s.
 StepResult tonewellCommand(FlashSession& session, const char* what, std::uint8_t answer,
                            const std::function<int(VXTonewellDevice&)>& send);
+
+// How a Tonewell upgrade sends one image to one unit.
+struct TonewellImage {
+    std::uint8_t unit = 0;
+    std::int64_t pauseBeforeMs = 0;
+    // The device's transfer: the adapter's (a breath when asked) or the speakerphone's (pauses at
+    // the end of the file).
+    report::FirmwareStreamResult (VXTonewellDevice::*transfer)(const QString& path, std::uint8_t control,
+                                                               const report::FirmwareStreamControl& stream) = nullptr;
+    // The run's progress for the image's percentage (not set: the percentage itself).
+    std::function<int(int percent)> shown;
+    const char* endName = "control end";
+};
+
+// The image step of a Tonewell upgrade: the pause, the report-10 stream (a stop between
+// packets), 50 ms, the unit's upgrade closed and its acceptance.
+StepResult tonewellImage(FlashSession& session, const QString& path, const TonewellImage& image);
 
 } // namespace firmware
