@@ -108,12 +108,6 @@ MarloCommonControl::~MarloCommonControl()
     mHost.reset();
 }
 
-std::string MarloCommonControl::tag()
-{
-    ControlLock lock(*this);
-    return mTag;
-}
-
 void MarloCommonControl::init()
 {
     if (mHost) {

@@ -2,6 +2,7 @@
 
 #include "chipsdk/base/BaseMessage.h"
 #include "chipsdk/base/ConcurrentQueue.h"
+#include "chipsdk/base/GuardedString.h"
 #include "chipsdk/base/SdkClock.h"
 #include "chipsdk/base/SdkEnums.h"
 #include "chipsdk/base/TimerThread.h"
@@ -38,6 +39,8 @@ namespace chipsdk {
 //     therefore take only the two leaf locks below, never mControlLock.
 //   mWindowLock guards the window (mRespHandler) and mTimerLock the response timer; both are leaves, never held
 //     while calling out.
+// The handle and the tag change when the device comes back under another handle (SetHandle, under mControlLock);
+// both are read from any thread without mControlLock: the handle is atomic, the tag a GuardedString.
 // Work that must not run under mControlLock is deferred until the outermost holder releases it: joining stopped
 // timers (a tick may be waiting for the lock) and telling the API schedule listener that a call ended (the next
 // call may start on another control, whose lock another thread may hold while waiting for ours).
@@ -139,8 +142,8 @@ public:
     void slindingToSendCmd();
     void execNextCmd();
 
-    int handle() const { return mHandle; }
-    std::string tag();
+    int handle() const { return mHandle.load(); }
+    std::string tag() const { return mTag.get(); }
     std::size_t windowSize();
     bool isRspTimerRunning();
 
@@ -186,8 +189,8 @@ protected:
     ResultObserver mResultObserver;
     std::string mLockerKey = kDefaultLockerKey;
     std::atomic<uint32_t> mRespTimeout{2000};
-    int mHandle;
-    std::string mTag;
+    std::atomic<int> mHandle;
+    GuardedString mTag;
     std::recursive_mutex mControlLock;
     std::shared_ptr<AbstractHost> mHost;
     IApiScheduleListener* mApiScheduleListener;

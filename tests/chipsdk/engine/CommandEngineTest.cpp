@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace enginefakes;
 
@@ -452,4 +456,28 @@ TEST_F(CommandEngineTest, EngineOperationsWithoutTheirTasksEndTheCall)
     EXPECT_TRUE(control->execApi(ApiObject(static_cast<MarloApi>(69)))); // custom NV read without its record
     EXPECT_EQ(waitForStatus(STATUS_FAIL).code, 20005u);
     EXPECT_EQ(apiListener.completed.values().size(), 2u);
+}
+
+// A remote device that comes back under another handle renames its controls while their timers and the receive
+// thread go on reading the handle and writing log lines with the tag: every read sees one whole name or the other.
+TEST(ControlHandleTest, AHandleChangeIsSeenWholeByThreadsThatReadIt)
+{
+    const std::vector<int> handles{0x0105, 0x0107};
+    const std::vector<std::string> tags{"MarloRemoteControl(0x0105)", "MarloRemoteControl(0x0107)"};
+    MarloCommonControl control(handles[0], nullptr, nullptr);
+    control.SetHandle(handles[0], "MarloRemoteControl");
+    constexpr int kRounds = 500;
+    std::thread renamer([&] {
+        for (int round = 1; round <= kRounds; ++round) control.SetHandle(handles[round % 2], "MarloRemoteControl");
+    });
+    for (int round = 0; round < kRounds; ++round) {
+        const int handle = control.handle();
+        const std::string tag = control.tag();
+        control.addTask(nullptr); // logged with the handle and the tag, without the control's lock
+        EXPECT_NE(std::find(handles.begin(), handles.end(), handle), handles.end()) << handle;
+        EXPECT_NE(std::find(tags.begin(), tags.end(), tag), tags.end()) << tag;
+    }
+    renamer.join();
+    EXPECT_EQ(control.handle(), handles[kRounds % 2]);
+    EXPECT_EQ(control.tag(), tags[kRounds % 2]);
 }
