@@ -107,7 +107,8 @@ TEST(KeyActionRecords, GestureListText)
 TEST(KeyActionRecords, FlatGestureRecord)
 {
     GestureSettings record;
-    for (int i = 0; i < 10; ++i) record.actionIds[static_cast<std::size_t>(i)] = 100 + i;
+    record.odd_gesture_actions = {100, 101, 102, 103, 104};
+    record.even_gesture_actions = {105, 106, 107, 108, 109};
     const Gestures odd = {{1, 100}, {3, 101}, {5, 102}, {7, 103}, {9, 104}};
     const Gestures even = {{2, 105}, {4, 106}, {6, 107}, {8, 108}, {10, 109}};
     Gestures both = odd;
@@ -119,7 +120,7 @@ TEST(KeyActionRecords, FlatGestureRecord)
     } cases[] = {
         {GestureSettings::kSecondSideOnly, even}, {GestureSettings::kFirstSideOnly, odd}, {0, both}, {255, both}};
     for (const auto& c : cases) {
-        record.side = c.side;
+        record.side_select = c.side;
         EXPECT_EQ(KeyActionConverter::ToGestureSettings(record), c.gestures) << c.side;
     }
 }

@@ -89,7 +89,8 @@ static_assert(offsetof(AncSettings, filter) == 0 && offsetof(AncSettings, anc_mo
 
 static_assert(kFlatRecord<GestureSettings>);
 static_assert(sizeof(GestureSettings) == 44);
-static_assert(offsetof(GestureSettings, side) == 0 && offsetof(GestureSettings, actionIds) == 4);
+static_assert(offsetof(GestureSettings, side_select) == 0 && offsetof(GestureSettings, odd_gesture_actions) == 4 &&
+              offsetof(GestureSettings, even_gesture_actions) == 24);
 
 static_assert(kFlatRecord<SidetoneSettings>);
 static_assert(sizeof(SidetoneSettings) == 8);

@@ -106,8 +106,9 @@ Bytes fieldBytes(const ApiPayload& payload)
         }
         void operator()(const GestureSettings& r) const
         {
-            append(out, r.side);
-            for (std::int32_t id : r.actionIds) append(out, id);
+            append(out, r.side_select);
+            for (std::int32_t id : r.odd_gesture_actions) append(out, id);
+            for (std::int32_t id : r.even_gesture_actions) append(out, id);
         }
         void operator()(const DeviceNameRecord& r) const { appendEach(out, r.name); }
         void operator()(const ConnParam& r) const
@@ -129,7 +130,7 @@ ApiPayload queuedPayload(const BaseApiScheduleData& data)
 struct Arguments {
     EqPayload eq;
     AncSettings anc{2, 1, -3.5, 4.25};
-    GestureSettings gestures{GestureSettings::kFirstSideOnly, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
+    GestureSettings gestures{GestureSettings::kFirstSideOnly, {1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}};
     ConnParam conn{{1, 2, 3, 4, 5, 6, 7}, 2};
     NvSettings nv;
     CmdSettings cmd;

@@ -5,7 +5,6 @@ namespace chipsdk {
 namespace {
 
 constexpr std::size_t kRecordDigits = 2 * KeyActionStruct::kWireLength;
-constexpr std::size_t kGesturesPerSide = 5;
 
 } // namespace
 
@@ -29,13 +28,13 @@ std::string KeyActionConverter::ToGestureInfoListString(const std::vector<MarloG
 std::vector<MarloGestureInfo> KeyActionConverter::ToGestureSettings(const GestureSettings& settings)
 {
     std::vector<MarloGestureInfo> gestures;
-    if (settings.side != GestureSettings::kSecondSideOnly) {
-        for (std::size_t i = 0; i < kGesturesPerSide; ++i)
-            gestures.emplace_back(static_cast<int>(2 * i + 1), settings.actionIds[i]);
+    if (settings.side_select != GestureSettings::kSecondSideOnly) {
+        for (std::size_t i = 0; i < GestureSettings::kGesturesPerSide; ++i)
+            gestures.emplace_back(static_cast<int>(2 * i + 1), settings.odd_gesture_actions[i]);
     }
-    if (settings.side != GestureSettings::kFirstSideOnly) {
-        for (std::size_t i = 0; i < kGesturesPerSide; ++i)
-            gestures.emplace_back(static_cast<int>(2 * i + 2), settings.actionIds[kGesturesPerSide + i]);
+    if (settings.side_select != GestureSettings::kFirstSideOnly) {
+        for (std::size_t i = 0; i < GestureSettings::kGesturesPerSide; ++i)
+            gestures.emplace_back(static_cast<int>(2 * i + 2), settings.even_gesture_actions[i]);
     }
     return gestures;
 }
