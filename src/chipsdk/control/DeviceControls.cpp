@@ -7,6 +7,7 @@
 #include "chipsdk/control/fota/MarloLEARelayFotaControl.h"
 #include "chipsdk/control/fota/MarloRelayFotaControl.h"
 #include "chipsdk/control/game_audio/MarloDspControl.h"
+#include "chipsdk/control/mmi/MarloMmiControl.h"
 #include "chipsdk/control/peq/MarloPeqControl.h"
 
 #include <array>
@@ -91,13 +92,13 @@ std::shared_ptr<MarloCommonControl> createDeviceControl(DeviceControl kind, int 
             return std::make_shared<MarloBtHidFotaControl>(handle, std::move(host), listener);
         case DeviceControl::Common:
             return std::make_shared<MarloCommonControl>(handle, std::move(host), listener);
+        case DeviceControl::Mmi:
+            return std::make_shared<MarloMmiControl>(handle, std::move(host), listener);
         case DeviceControl::Dsp:
             return std::make_shared<MarloDspControl>(handle, std::move(host), listener);
         case DeviceControl::Peq:
             return std::make_shared<MarloPeqControl>(handle, std::move(host), listener);
-        // Not part of the SDK yet: the MMI, LE Audio and log-dump controls. Each gets its line here when its class
-        // lands.
-        case DeviceControl::Mmi:
+        // Not part of the SDK yet: the LE Audio and log-dump controls. Each gets its line here when its class lands.
         case DeviceControl::Lea:
         case DeviceControl::LogDump:
             break;

@@ -45,8 +45,9 @@ TEST(DeviceRouting, RoutingTableNamesTheControlOfEveryValue)
 }
 
 // Every value queued one after the other: each call ends with exactly one record, from its control when the
-// control exists (the engine refuses, having no tasks installed; the game-audio and equaliser controls run their
-// tasks against the chip), else from the device, and each record lets the next call start.
+// control exists and serves it (the engine refuses, having no tasks installed; the MMI, game-audio and equaliser
+// controls run their tasks against the chip or refuse the call's zero values), else from the device, and each record
+// lets the next call start.
 TEST(DeviceRouting, EveryCallEndsWithOneRecordAndReleasesTheScheduler)
 {
     SdkRig rig;
@@ -58,6 +59,18 @@ TEST(DeviceRouting, EveryCallEndsWithOneRecordAndReleasesTheScheduler)
         agent.modules[11] = {40};
         agent.modules[12] = {7};
         agent.statusItems[11] = {1}; // the running equaliser
+        // The identity records the device-information query reads.
+        agent.nv[0xF202] = {'M'};
+        agent.nv[0xF203] = {'D'};
+        agent.nv[0xF500] = std::vector<uint8_t>(40, 'A');
+        agent.nv[0xF2B0] = std::vector<uint8_t>(16, 1);
+        agent.statusItems[5] = {4, 0xFA, 0x00}; // noise control and its gain
+        agent.statusItems[7] = {0x2C, 0x01};
+        agent.statusItems[6] = {2};                                                // smart switch
+        for (const uint16_t module : {0, 2, 7, 8, 9}) agent.modules[module] = {1}; // on/off settings
+        agent.modules[1] = {0x01, 0x00, 0x2C, 0x01};                               // power-off after 300 s
+        agent.modules[6] = {0x10, 0x00};                                           // sidetone level
+        agent.nv[0xF2EA] = {3};                                                    // voice assistant
     });
     std::vector<int> queued;
     for (int api = 0; api <= 80; ++api) {
@@ -75,7 +88,9 @@ TEST(DeviceRouting, EveryCallEndsWithOneRecordAndReleasesTheScheduler)
         const BaseMessage& record = finals[index];
         const std::string name = EnumUtility::enum_to_string(static_cast<MarloApi>(api));
         const auto route = expectedRoute(api);
-        if (route && device->existingControl(*route)) {
+        // The antenna query (48) is routed to the MMI control, which has no handler for it.
+        const bool served = route && device->existingControl(*route) && api != 48;
+        if (served) {
             EXPECT_NE(record.code, BaseMessage::kNoCode) << api; // the control's own record
         } else {
             EXPECT_EQ(record.status, STATUS_FAIL) << api;
@@ -155,8 +170,8 @@ TEST(DeviceRouting, CompletingRecordsReleaseAndTimeOutsClear)
     EXPECT_TRUE(scheduler->isBusy());
     device->scheduleListener()->onScheduleClear("CommonControlKey"); // the third never does
     EXPECT_FALSE(scheduler->isBusy());
-    device->addApi(SdkRig::call(29, 0, "MmiControlKey"));
-    EXPECT_EQ(rig.records.waitForFinals(1)[0].textString(), "API (GET_MMI_STATE) : ret == false");
+    device->addApi(SdkRig::call(48, 0, "MmiControlKey"));
+    EXPECT_EQ(rig.records.waitForFinals(1)[0].textString(), "API (GET_ANTENNA_INFO) : ret == false");
 }
 
 TEST(DeviceRouting, ControlsAreMadeOnceAndGoWithTheDevice)
@@ -202,10 +217,10 @@ TEST(DeviceRouting, ApiResultCallbackReachesControlsMadeAfterIt)
     auto early = device->getMarloCommonControl();
     device->registerUpdateApiResultCallback(&sdkrig::ApiRecords::callback);
     device->addApi(SdkRig::call(0, 0, "CommonControlKey"));
-    device->addApi(SdkRig::call(29, 0, "MmiControlKey"));
+    device->addApi(SdkRig::call(48, 0, "MmiControlKey"));
     // The common control keeps the callback it was made with; the device's own record uses the new one.
     const auto finals = rig.records.waitForFinals(1);
-    EXPECT_EQ(finals[0].textString(), "API (GET_MMI_STATE) : ret == false");
+    EXPECT_EQ(finals[0].textString(), "API (GET_ANTENNA_INFO) : ret == false");
     EXPECT_EQ(rig.records.finals().size(), 1u);
 }
 

@@ -188,13 +188,13 @@ TEST(RemoteDevices, RemoteDevicesReachTheSchedulerThroughTheirLocalDevice)
     ASSERT_EQ(local->initializeDevice(), 1);
     EXPECT_EQ(remote->apiScheduler(), local->apiScheduler());
 
-    remote->addApi(SdkRig::call(29, 0x0004, "MmiControlKey"));
-    EXPECT_EQ(rig.records.waitForFinals(1)[0].textString(), "API (GET_MMI_STATE) : ret == false");
+    remote->addApi(SdkRig::call(48, 0x0004, "MmiControlKey"));
+    EXPECT_EQ(rig.records.waitForFinals(1)[0].textString(), "API (GET_ANTENNA_INFO) : ret == false");
 
     rig.sdk->closeSDK();
     local.reset();
     EXPECT_EQ(remote->apiScheduler(), nullptr);
-    remote->addApi(SdkRig::call(29, 0x0004, "MmiControlKey")); // dropped
+    remote->addApi(SdkRig::call(48, 0x0004, "MmiControlKey")); // dropped
     remote->completeApi("MmiControlKey");
     EXPECT_EQ(rig.records.finals().size(), 1u);
 }
