@@ -228,6 +228,14 @@ void MarloMmiControl::setOnOff(const char* step, const ApiObject& api, uint32_t 
     queue(step, std::make_shared<Task>(mHandle, onOff));
 }
 
+template <typename Task>
+void MarloMmiControl::query(const char* step, bool partnerFlagLine)
+{
+    log(2, std::string("step = ") + step + "-begin");
+    if (partnerFlagLine) logPartnerFlag(step);
+    queue(step, std::make_shared<Task>(mHandle));
+}
+
 bool MarloMmiControl::pairWithoutPartner() const
 {
     const auto device = deviceOf(mHandle);
@@ -236,9 +244,7 @@ bool MarloMmiControl::pairWithoutPartner() const
 
 void MarloMmiControl::doGetDeviceInfo(ApiObject)
 {
-    log(2, "step = doGetDeviceInfo-begin");
-    logPartnerFlag("doGetDeviceInfo");
-    queue("doGetDeviceInfo", std::make_shared<GetDeviceInfoTask>(mHandle));
+    query<GetDeviceInfoTask>("doGetDeviceInfo", true);
 }
 
 void MarloMmiControl::DoSetDeviceName(ApiObject api)
@@ -257,16 +263,12 @@ void MarloMmiControl::DoSetDeviceName(ApiObject api)
 
 void MarloMmiControl::doGetBatteryInfo(ApiObject)
 {
-    log(2, "step = doGetBatteryInfo-begin");
-    logPartnerFlag("doGetBatteryInfo");
-    queue("doGetBatteryInfo", std::make_shared<GetBatteryInfoTask>(mHandle));
+    query<GetBatteryInfoTask>("doGetBatteryInfo", true);
 }
 
 void MarloMmiControl::DoGetAncSettings(ApiObject)
 {
-    log(2, "step = DoGetAncSettings-begin");
-    logPartnerFlag("DoGetAncSettings");
-    queue("DoGetAncSettings", std::make_shared<GetAncSettingsTask>(mHandle));
+    query<GetAncSettingsTask>("DoGetAncSettings", true);
 }
 
 void MarloMmiControl::DoSetAncSettings(ApiObject api)
@@ -289,8 +291,7 @@ void MarloMmiControl::DoSetAncSettings(ApiObject api)
 
 void MarloMmiControl::DoGetAutoPlayPauseStatus(ApiObject)
 {
-    log(2, "step = DoGetAutoPlayPauseStatus-begin");
-    queue("DoGetAutoPlayPauseStatus", std::make_shared<GetAutoPlayPauseStatusTask>(mHandle));
+    query<GetAutoPlayPauseStatusTask>("DoGetAutoPlayPauseStatus");
 }
 
 void MarloMmiControl::DoSetAutoPlayPauseStatus(ApiObject api)
@@ -301,8 +302,7 @@ void MarloMmiControl::DoSetAutoPlayPauseStatus(ApiObject api)
 
 void MarloMmiControl::DoGetAutoPowerOffStatus(ApiObject)
 {
-    log(2, "step = DoGetAutoPowerOffStatus-begin");
-    queue("DoGetAutoPowerOffStatus", std::make_shared<GetAutoPowerOffStatusTask>(mHandle));
+    query<GetAutoPowerOffStatusTask>("DoGetAutoPowerOffStatus");
 }
 
 void MarloMmiControl::DoSetAutoPowerOffStatus(ApiObject api)
@@ -318,8 +318,7 @@ void MarloMmiControl::DoSetAutoPowerOffStatus(ApiObject api)
 
 void MarloMmiControl::DoGetMultiAiStatus(ApiObject)
 {
-    log(2, "step = DoGetMultiAiStatus-begin");
-    queue("DoGetMultiAiStatus", std::make_shared<GetMultiAiStatusTask>(mHandle));
+    query<GetMultiAiStatusTask>("DoGetMultiAiStatus");
 }
 
 void MarloMmiControl::DoSetMultiAiStatus(ApiObject api)
@@ -350,9 +349,7 @@ void MarloMmiControl::DoSetFindMe(ApiObject api)
 
 void MarloMmiControl::DoGetGestureStatus(ApiObject)
 {
-    log(2, "step = DoGetGestureStatus-begin");
-    logPartnerFlag("DoGetGestureStatus");
-    queue("DoGetGestureStatus", std::make_shared<GetKeyActionTask>(mHandle));
+    query<GetKeyActionTask>("DoGetGestureStatus", true);
 }
 
 void MarloMmiControl::DoSetGestureStatus(ApiObject api)
@@ -389,14 +386,12 @@ void MarloMmiControl::DoSetGestureStatus(ApiObject api)
 
 void MarloMmiControl::DoGetSealingStatus(ApiObject)
 {
-    log(2, "step = DoGetSealingStatus-begin");
-    queue("DoGetSealingStatus", std::make_shared<GetSealingStatusTask>(mHandle));
+    query<GetSealingStatusTask>("DoGetSealingStatus");
 }
 
 void MarloMmiControl::DoGetSmartSwitchStatus(ApiObject)
 {
-    log(2, "step = DoGetSmartSwitchStatus-begin");
-    queue("DoGetSmartSwitchStatus", std::make_shared<GetSmartSwitchStatusTask>(mHandle));
+    query<GetSmartSwitchStatusTask>("DoGetSmartSwitchStatus");
 }
 
 void MarloMmiControl::DoSetSmartSwitchStatus(ApiObject api)
@@ -411,8 +406,7 @@ void MarloMmiControl::DoSetSmartSwitchStatus(ApiObject api)
 
 void MarloMmiControl::DoGetTouchStatus(ApiObject)
 {
-    log(2, "step = DoGetTouchStatus-begin");
-    queue("DoGetTouchStatus", std::make_shared<GetTouchStatusTask>(mHandle));
+    query<GetTouchStatusTask>("DoGetTouchStatus");
 }
 
 void MarloMmiControl::DoSetTouchStatus(ApiObject api)
@@ -422,8 +416,7 @@ void MarloMmiControl::DoSetTouchStatus(ApiObject api)
 
 void MarloMmiControl::DoGetSidetoneState(ApiObject)
 {
-    log(2, "step = DoGetSidetoneState-begin");
-    queue("DoGetSidetoneState", std::make_shared<GetSidetoneStateTask>(mHandle));
+    query<GetSidetoneStateTask>("DoGetSidetoneState");
 }
 
 void MarloMmiControl::DoSetSidetoneState(ApiObject api)
@@ -438,8 +431,7 @@ void MarloMmiControl::DoSetSidetoneState(ApiObject api)
 
 void MarloMmiControl::DoGetMmiState(ApiObject)
 {
-    log(2, "step = DoGetMmiState-begin");
-    queue("DoGetMmiState", std::make_shared<GetMmiStateTask>(mHandle));
+    query<GetMmiStateTask>("DoGetMmiState");
 }
 
 void MarloMmiControl::DoHandlePhone(ApiObject api)
@@ -461,8 +453,7 @@ void MarloMmiControl::DoFactoryReset(ApiObject)
 
 void MarloMmiControl::DoGetVoicePromptsStatus(ApiObject)
 {
-    log(2, "step = DoGetVoicePromptsStatus-begin");
-    queue("DoGetVoicePromptsStatus", std::make_shared<GetVoicePromptsStatusTask>(mHandle));
+    query<GetVoicePromptsStatusTask>("DoGetVoicePromptsStatus");
 }
 
 void MarloMmiControl::DoSetVoicePromptsStatus(ApiObject api)
@@ -476,8 +467,7 @@ void MarloMmiControl::DoSetVoicePromptsStatus(ApiObject api)
 
 void MarloMmiControl::DoGetAdvancedPassthroughStatus(ApiObject)
 {
-    log(2, "step = DoGetAdvancedPassthroughStatus-begin");
-    queue("DoGetAdvancedPassthroughStatus", std::make_shared<GetAdvancedPassthroughStatusTask>(mHandle));
+    query<GetAdvancedPassthroughStatusTask>("DoGetAdvancedPassthroughStatus");
 }
 
 void MarloMmiControl::DoSetAdvancedPassthroughStatus(ApiObject api)
@@ -488,14 +478,12 @@ void MarloMmiControl::DoSetAdvancedPassthroughStatus(ApiObject api)
 
 void MarloMmiControl::DoGetEnvironmentDetectionInfo(ApiObject)
 {
-    log(2, "step = DoGetEnvironmentDetectionInfo-begin");
-    queue("DoGetEnvironmentDetectionInfo", std::make_shared<GetEnvironmentDetectionInfoTask>(mHandle));
+    query<GetEnvironmentDetectionInfoTask>("DoGetEnvironmentDetectionInfo");
 }
 
 void MarloMmiControl::DoGetEnvironmentDetectionStatus(ApiObject)
 {
-    log(2, "step = DoGetEnvironmentDetectionStatus-begin");
-    queue("DoGetEnvironmentDetectionStatus", std::make_shared<GetEnvironmentDetectionStatusTask>(mHandle));
+    query<GetEnvironmentDetectionStatusTask>("DoGetEnvironmentDetectionStatus");
 }
 
 void MarloMmiControl::DoSetEnvironmentDetectionStatus(ApiObject api)
@@ -506,8 +494,7 @@ void MarloMmiControl::DoSetEnvironmentDetectionStatus(ApiObject api)
 
 void MarloMmiControl::doGetSidetoneLevel(ApiObject)
 {
-    log(2, "step = doGetSidetoneLevel-begin");
-    queue("doGetSidetoneLevel", std::make_shared<GetSidetoneLevelTask>(mHandle));
+    query<GetSidetoneLevelTask>("doGetSidetoneLevel");
 }
 
 void MarloMmiControl::DoSetSidetoneLevel(ApiObject api)

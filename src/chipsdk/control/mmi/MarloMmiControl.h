@@ -79,6 +79,10 @@ private:
     // than 0 and 1.
     template <typename Task>
     void setOnOff(const char* step, const ApiObject& api, uint32_t code, const char* text);
+    // Queues the task that takes the handle alone; the device-information, battery, noise-control and gesture
+    // queries also log whether the partner is there.
+    template <typename Task>
+    void query(const char* step, bool partnerFlagLine = false);
     // Whether the device is an earbud pair whose partner is missing (never for an unknown or single device).
     bool pairWithoutPartner() const;
     void logPartnerFlag(const char* step) const;
