@@ -42,7 +42,9 @@
 #include "chipsdk/task/mmi/SetVoicePromptsStatusTask.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace chipsdk {
@@ -87,111 +89,49 @@ MarloMmiControl::MarloMmiControl(int handle, std::shared_ptr<AbstractHost> host,
 bool MarloMmiControl::execApi(ApiObject api)
 {
     log(2, "execApi " + std::to_string(static_cast<int>(api.api)));
-    // One value has no name among the API values: switch on the number.
-    switch (static_cast<int>(api.api)) {
-        case 7:
-            doGetDeviceInfo(api);
-            return true;
-        case 8:
-            DoSetDeviceName(api);
-            return true;
-        case 9:
-            doGetBatteryInfo(api);
-            return true;
-        case 10:
-            DoGetAncSettings(api);
-            return true;
-        case 11:
-            DoSetAncSettings(api);
-            return true;
-        case 12:
-            DoGetAutoPlayPauseStatus(api);
-            return true;
-        case 13:
-            DoSetAutoPlayPauseStatus(api);
-            return true;
-        case 14:
-            DoGetAutoPowerOffStatus(api);
-            return true;
-        case 15:
-            DoSetAutoPowerOffStatus(api);
-            return true;
-        case 16:
-            DoGetMultiAiStatus(api);
-            return true;
-        case 17:
-            DoSetMultiAiStatus(api);
-            return true;
-        case 19:
-            DoSetFindMe(api);
-            return true;
-        case 20:
-            DoGetGestureStatus(api);
-            return true;
-        case 21:
-            DoSetGestureStatus(api);
-            return true;
-        case 22:
-            DoGetSealingStatus(api);
-            return true;
-        case 23:
-            DoGetSmartSwitchStatus(api);
-            return true;
-        case 24:
-            DoSetSmartSwitchStatus(api);
-            return true;
-        case 25:
-            DoGetTouchStatus(api);
-            return true;
-        case 26:
-            DoSetTouchStatus(api);
-            return true;
-        case 27:
-            DoGetSidetoneState(api);
-            return true;
-        case 28:
-            DoSetSidetoneState(api);
-            return true;
-        case 29:
-            DoGetMmiState(api);
-            return true;
-        case 30:
-            DoHandlePhone(api);
-            return true;
-        case 31:
-            DoFactoryReset(api);
-            return true;
-        case 32:
-            DoGetVoicePromptsStatus(api);
-            return true;
-        case 33:
-            DoSetVoicePromptsStatus(api);
-            return true;
-        case 36:
-            DoGetAdvancedPassthroughStatus(api);
-            return true;
-        case 37:
-            DoSetAdvancedPassthroughStatus(api);
-            return true;
-        case 38:
-            DoGetEnvironmentDetectionInfo(api);
-            return true;
-        case 39:
-            DoGetEnvironmentDetectionStatus(api);
-            return true;
-        case 40:
-            DoSetEnvironmentDetectionStatus(api);
-            return true;
-        case 50:
-            doGetSidetoneLevel(api);
-            return true;
-        case 51:
-            DoSetSidetoneLevel(api);
-            return true;
-        default:
-            log(0, "warning = not an MMI call " + std::to_string(static_cast<int>(api.api)));
-            return false;
+    // Keyed by the number: one of the values has no name among the API values.
+    static const std::map<int, void (MarloMmiControl::*)(ApiObject)> handlers{
+        {7, &MarloMmiControl::doGetDeviceInfo},
+        {8, &MarloMmiControl::DoSetDeviceName},
+        {9, &MarloMmiControl::doGetBatteryInfo},
+        {10, &MarloMmiControl::DoGetAncSettings},
+        {11, &MarloMmiControl::DoSetAncSettings},
+        {12, &MarloMmiControl::DoGetAutoPlayPauseStatus},
+        {13, &MarloMmiControl::DoSetAutoPlayPauseStatus},
+        {14, &MarloMmiControl::DoGetAutoPowerOffStatus},
+        {15, &MarloMmiControl::DoSetAutoPowerOffStatus},
+        {16, &MarloMmiControl::DoGetMultiAiStatus},
+        {17, &MarloMmiControl::DoSetMultiAiStatus},
+        {19, &MarloMmiControl::DoSetFindMe},
+        {20, &MarloMmiControl::DoGetGestureStatus},
+        {21, &MarloMmiControl::DoSetGestureStatus},
+        {22, &MarloMmiControl::DoGetSealingStatus},
+        {23, &MarloMmiControl::DoGetSmartSwitchStatus},
+        {24, &MarloMmiControl::DoSetSmartSwitchStatus},
+        {25, &MarloMmiControl::DoGetTouchStatus},
+        {26, &MarloMmiControl::DoSetTouchStatus},
+        {27, &MarloMmiControl::DoGetSidetoneState},
+        {28, &MarloMmiControl::DoSetSidetoneState},
+        {29, &MarloMmiControl::DoGetMmiState},
+        {30, &MarloMmiControl::DoHandlePhone},
+        {31, &MarloMmiControl::DoFactoryReset},
+        {32, &MarloMmiControl::DoGetVoicePromptsStatus},
+        {33, &MarloMmiControl::DoSetVoicePromptsStatus},
+        {36, &MarloMmiControl::DoGetAdvancedPassthroughStatus},
+        {37, &MarloMmiControl::DoSetAdvancedPassthroughStatus},
+        {38, &MarloMmiControl::DoGetEnvironmentDetectionInfo},
+        {39, &MarloMmiControl::DoGetEnvironmentDetectionStatus},
+        {40, &MarloMmiControl::DoSetEnvironmentDetectionStatus},
+        {50, &MarloMmiControl::doGetSidetoneLevel},
+        {51, &MarloMmiControl::DoSetSidetoneLevel},
+    };
+    const auto found = handlers.find(static_cast<int>(api.api));
+    if (found == handlers.end()) {
+        log(0, "warning = not an MMI call " + std::to_string(static_cast<int>(api.api)));
+        return false;
     }
+    (this->*found->second)(std::move(api));
+    return true;
 }
 
 void MarloMmiControl::log(unsigned int level, const std::string& text) const
