@@ -187,6 +187,17 @@ void MarloCommonControl::addSkipTask(SkipType type, std::shared_ptr<MarloBaseTas
     mSkipTaskMap[type].push_back(std::move(task));
 }
 
+void MarloCommonControl::unfileSkipTask(const std::shared_ptr<MarloBaseTask>& task)
+{
+    ControlLock lock(*this);
+    if (!task) return;
+    for (auto filed = mSkipTaskMap.begin(); filed != mSkipTaskMap.end();) {
+        std::vector<std::shared_ptr<MarloBaseTask>>& tasks = filed->second;
+        tasks.erase(std::remove(tasks.begin(), tasks.end(), task), tasks.end());
+        filed = tasks.empty() ? mSkipTaskMap.erase(filed) : std::next(filed);
+    }
+}
+
 void MarloCommonControl::runNextTask()
 {
     ControlLock lock(*this);
@@ -208,8 +219,10 @@ void MarloCommonControl::runNextTask()
             next->genTaskCmdList();
             if (startTask(next)) return;
             // The task had nothing to send: the next one runs at once (a loop, not a recursion per task).
+            unfileSkipTask(next);
         } catch (const std::exception& error) {
             MarloLogger::getInstance().log(mHandle, 1, mTag + " task dropped: " + error.what());
+            unfileSkipTask(mCurrentTask);
             setCurrentTask(nullptr);
         }
     }
@@ -218,17 +231,16 @@ void MarloCommonControl::runNextTask()
 void MarloCommonControl::checkSkipTask()
 {
     ControlLock lock(*this);
-    if (!mCurrentTask || mCurrentTask->mSkipType == SkipType::SkipNone || mSkipTaskMap.empty()) return;
-    std::vector<std::shared_ptr<MarloBaseTask>>& filed = mSkipTaskMap[mCurrentTask->mSkipType];
-    const std::vector<std::shared_ptr<MarloBaseTask>> skip = filed;
-    if (skip.empty()) return;
+    if (!mCurrentTask || mCurrentTask->mSkipType == SkipType::SkipNone) return;
+    const auto filed = mSkipTaskMap.find(mCurrentTask->mSkipType);
+    if (filed == mSkipTaskMap.end()) return;
+    const std::vector<std::shared_ptr<MarloBaseTask>> skip = filed->second;
     ConcurrentQueue<std::shared_ptr<MarloBaseTask>> kept;
     while (!mTaskQueue.empty()) {
         std::shared_ptr<MarloBaseTask> queued;
         mTaskQueue.getFront_and_pop(queued);
         if (std::find(skip.begin(), skip.end(), queued) != skip.end()) {
-            auto entry = std::find(filed.begin(), filed.end(), queued);
-            if (entry != filed.end()) filed.erase(entry);
+            unfileSkipTask(queued); // out of every list it was filed in: it will never run
             MarloLogger::getInstance().log(mHandle, 2, "mTaskQueue-skip task: " + (queued ? queued->mName : ""));
         } else {
             kept.push_back(queued);
@@ -370,7 +382,12 @@ void MarloCommonControl::clearResource()
 {
     ControlLock lock(*this);
     mTaskCmdQueue.clear();
-    mTaskQueue.clear();
+    while (!mTaskQueue.empty()) {
+        std::shared_ptr<MarloBaseTask> dropped;
+        mTaskQueue.getFront_and_pop(dropped);
+        unfileSkipTask(dropped);
+    }
+    unfileSkipTask(mCurrentTask);
     {
         std::lock_guard<std::mutex> guard(mWindowLock);
         mRespHandler.clear();
@@ -588,6 +605,7 @@ void MarloCommonControl::finishCurrentTask()
             reportTaskNotRun(task, "has no result");
     }
     onTaskFinished(task);
+    unfileSkipTask(task);
     runNextTask();
 }
 

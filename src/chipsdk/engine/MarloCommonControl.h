@@ -171,6 +171,9 @@ protected:
     void retireTimer(std::unique_ptr<TimerThread> timer);
 
     void setCurrentTask(std::shared_ptr<MarloBaseTask> task);
+    // Takes a task that finished or was dropped out of every skip list: nothing can skip it any more, and the
+    // lists would otherwise keep it, and all it holds, for the control's life.
+    void unfileSkipTask(const std::shared_ptr<MarloBaseTask>& task);
     // Reports a failure record for a reported task that cannot run, so that its API call ends.
     void reportTaskNotRun(const std::shared_ptr<MarloBaseTask>& task, const std::string& reason);
     void finishCurrentTask();

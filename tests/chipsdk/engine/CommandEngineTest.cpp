@@ -321,6 +321,40 @@ TEST_F(CommandEngineTest, SkipTypeDropsFiledTasks)
     EXPECT_EQ(otherType->generated, 0) << "filed under another type and never queued: untouched";
 }
 
+// The skip lists hold a task only while it may still be skipped: a task that ran, had nothing to send or was
+// dropped by a clearing (as every failure and time-out clears) is let go, whichever types it was filed under; a
+// filed task that was never queued stays filed.
+TEST_F(CommandEngineTest, SkipListsLetGoOfTasksThatFinishedOrWereDropped)
+{
+    struct Filed {
+        const char* what;
+        std::weak_ptr<MarloBaseTask> task;
+        bool keptByTheControl;
+    };
+    std::vector<Filed> filed;
+    auto file = [&](const char* what, std::shared_ptr<TestTask> made, bool queue, bool kept) {
+        control->addSkipTask(SkipType::Erase_stages, made);
+        control->addSkipTask(SkipType::All_stages, made);
+        if (queue) control->addTask(made);
+        filed.push_back({what, made, kept});
+    };
+
+    file("answered", task("Answered", {packet(0x0F11, "A")}), true, false);
+    host->inject(response(0x0F11));
+    host->waitIdle();
+    ASSERT_EQ(control->getCurrentTask(), nullptr);
+    file("nothing to send", task("Empty", {}), true, false);
+    file("dropped while running", task("Running", {packet(0x0F12, "R")}), true, false);
+    file("dropped while queued", task("Queued", {packet(0x0F13, "Q")}), true, false);
+    auto notQueued = task("NotQueued", {packet(0x0F14, "N")});
+    file("never queued", notQueued, false, true);
+    notQueued.reset();
+    ASSERT_EQ(control->getCurrentTask()->mName, "Running(0x0000)");
+    control->clearResource();
+
+    for (const Filed& each : filed) EXPECT_EQ(each.task.expired(), !each.keptByTheControl) << each.what;
+}
+
 TEST_F(CommandEngineTest, CommandWithoutResponseLeavesTheWindowWhenHandedOut)
 {
     auto indication = packet(0x1001, "Tell", 0x5D);

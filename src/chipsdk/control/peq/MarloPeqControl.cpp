@@ -182,12 +182,4 @@ void MarloPeqControl::refuse(uint32_t code, StatusCode status, const std::string
     updateResult(message);
 }
 
-void MarloPeqControl::onTaskFinished(const std::shared_ptr<MarloBaseTask>& task)
-{
-    auto filed = mSkipTaskMap.find(SkipType::PEQ_UI);
-    if (filed == mSkipTaskMap.end()) return;
-    std::vector<std::shared_ptr<MarloBaseTask>>& tasks = filed->second;
-    tasks.erase(std::remove(tasks.begin(), tasks.end(), task), tasks.end());
-}
-
 } // namespace chipsdk

@@ -51,10 +51,6 @@ public:
     void doGetEQSetting(ApiObject api);
     void doSetEQSetting(ApiObject api);
 
-protected:
-    // Drops a UI task that ran from the skip list, so that finished reads leave nothing behind.
-    void onTaskFinished(const std::shared_ptr<MarloBaseTask>& task) override;
-
 private:
     void selectStored(int eqIndex);
     void applyUserEqualiser(int categoryId, uint8_t saveFlag, const EqPayload& equaliser, int eqIndex, int deviceType);
