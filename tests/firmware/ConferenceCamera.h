@@ -2,6 +2,9 @@
 
 #include "FlasherWorld.h"
 
+#include "camera/capture/VXDeviceAVCaptureManager.h"
+#include "platform/capture/SimCaptureBackend.h"
+
 #include "devices/core/VXDeviceManager.h"
 #include "firmware/flashers/ConferenceFlasher.h"
 #include "support/sim/conference/SimConferenceCamera.h"
@@ -24,7 +27,15 @@ public:
     explicit Camera(std::uint64_t type, conference::ecp::Crc8Kind crc = conference::ecp::Crc8Kind::Maxim)
         : world(type), serial(crc)
     {
+        VXDeviceAVCaptureManager::setShared(capture);
     }
+    ~Camera() { VXDeviceAVCaptureManager::setShared(nullptr); }
+    Camera(const Camera&) = delete;
+    Camera& operator=(const Camera&) = delete;
+
+    // How often the flasher stopped the preview of the shared capture session (each stop makes
+    // the pending opens stale with a new request id).
+    std::uint64_t previewStops() const { return capture->sessionRequestID() - previewRequestsBefore; }
 
     firmware::SerialPortFinder port() const
     {
@@ -93,6 +104,9 @@ public:
     }
     QString message() const { return results.empty() ? QString() : results[0].message; }
 
+    std::shared_ptr<VXDeviceAVCaptureManager> capture = VXDeviceAVCaptureManager::create(
+        platform::SimCaptureBackend::create(), std::make_shared<platform::VirtualClock>());
+    std::uint64_t previewRequestsBefore = capture->sessionRequestID();
     firmwaretest::FlasherWorld<sim::SimConferenceCamera> world;
     sim::SimEcpPort serial;
     QString portPath = serial.path(); // where the flasher is told the camera's serial port is

@@ -81,6 +81,7 @@ TEST(ConferenceFlasherTest, EachImageGoesItsOwnWayAndTheNewVersionDecides)
         EXPECT_EQ(camera.progress, c.progress);
         EXPECT_EQ(camera.offMainThread, 0);
         EXPECT_EQ(camera.world.device->downloadStatus(), 1);
+        EXPECT_EQ(camera.previewStops(), c.type == kConferencePro ? 1u : 0u);
         // 5 ms after each of the 7 dongle packets; 1 s after the camera image's announcement and
         // 0.5 s before its finish.
         EXPECT_EQ(camera.world.world.clock->sleptMs(), (c.dongle ? 7 * 5 : 0) + (c.camera ? 1500 : 0));

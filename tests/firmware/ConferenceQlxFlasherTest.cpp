@@ -106,6 +106,8 @@ TEST(ConferenceQlxFlasherTest, EachModelSendsItsFilesInItsOrderAndIsJudgedItsWay
         EXPECT_TRUE(camera.results[0].succeeded()) << camera.message().toStdString();
         EXPECT_EQ(camera.progress, c.progress);
         EXPECT_EQ(camera.offMainThread, 0);
+        // Every model but the W340Pro already in its upgrade mode stops the preview once.
+        EXPECT_EQ(camera.previewStops(), c.type == 25 && !c.restartsIntoUpgradeMode ? 0u : 1u);
 
         // What went over the serial port: each image under its name, its digest file after it.
         std::vector<std::pair<QString, QByteArray>> expected;

@@ -43,11 +43,12 @@ struct Model {
     bool thirdsWholeNumbers; // the Pro divides its percentages by 3 in whole numbers
     bool beginNamesImage;    // byte 8 of the begin's answer says which image (1 dongle)
     bool dongleEndIsSuccess; // the Pro's 3/3 0x20 after the camera end is its success
+    bool stopsPreview;       // the Pro stops the preview once it accepts the camera image
     QString nameOnWire;      // empty: the file's own name
 };
 
-const Model kConference{"conference camera", 25.0, 3, false, true, false, {}};
-const Model kConferencePro{"conference camera Pro", 33.333333333333336, 2, true, false, true, kProNameOnWire};
+const Model kConference{"conference camera", 25.0, 3, false, true, false, false, {}};
+const Model kConferencePro{"conference camera Pro", 33.333333333333336, 2, true, false, true, true, kProNameOnWire};
 
 // The bar at `stage` (1 download, 2 first image, ...) with `percent` of that stage done.
 int shown(const Model& model, int stage, int percent)
@@ -218,7 +219,9 @@ Flasher build(const Model& model, const ConferenceImages& images, SerialPortFind
         const QString path = images.cameraPath;
         Step cameraBegin = makeStep(Phase::Prepare, "camera begin", [model, path](FlashSession& session) {
             StepResult begun = begin(model, session, path, kCameraMode);
-            if (begun.ok()) session.progress(shown(model, model.serialStage, 0));
+            if (!begun.ok()) return begun;
+            if (model.stopsPreview) stopPreview();
+            session.progress(shown(model, model.serialStage, 0));
             return begun;
         });
         cameraBegin.cancellable = true;

@@ -42,7 +42,8 @@ struct ConferenceImages {
 Flasher conferenceFlasher(const ConferenceImages& images, SerialPortFinder findPort = {});
 
 // The Pro conference camera (device type 29): the camera image only, announced as "update.zip",
-// whatever the file is called; 3/3 0x20 after the end is a success without the restart. Progress
+// whatever the file is called, with the preview of the shared capture session stopped once the
+// camera accepts it; 3/3 0x20 after the end is a success without the restart. Progress
 // in thirds: the camera image 33-66, 66 while the camera restarts, 100 at the end.
 Flasher conferenceProFlasher(const QString& cameraPath, const QString& cameraMd5 = {}, SerialPortFinder findPort = {});
 

@@ -177,6 +177,8 @@ StepResult prepare(const Model& model, const std::vector<Image>& images, FlashSe
             &reply);
         if (!heard.ok()) return StepResult::failed(QStringLiteral("begin: ") + heard.context());
     }
+    // The W340Pro stops its preview only once it is back in its upgrade mode.
+    if (!model.upgradeId) stopPreview();
     session.progress(shown(4, 0));
     return StepResult::done();
 }
@@ -187,7 +189,9 @@ StepResult upgradeMode(FlashSession& session, const RunData& data)
 {
     if (data.inUpgradeMode) return StepResult::done();
     if (StepResult back = session.waitForDevice(kUpgradeModeRestartMs); !back.ok()) return back;
-    return holdsUpgradeId(session, data);
+    if (StepResult held = holdsUpgradeId(session, data); !held.ok()) return held;
+    stopPreview();
+    return StepResult::done();
 }
 
 // Each image, and after it its digest file where the model takes one.

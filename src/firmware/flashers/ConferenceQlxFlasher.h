@@ -32,7 +32,8 @@ struct QlxImages {
 //        once to erase before it flashes
 //
 //   Check    the files with their MD5; the version (not 25)
-//   Prepare  14: the MD5; 25: upgrade mode, upgrade id; the begin (3/1 0x20)
+//   Prepare  14: the MD5; 25: upgrade mode, upgrade id; the begin (3/1 0x20), then the preview of
+//            the shared capture session stops (25: only after the restart below)
 //   Detach   25 not yet in its upgrade mode: it restarts into it and must hold the upgrade id
 //   Write    each file over the serial port
 //   Write    "flashing": 0.5 s, the end (3/5), then the camera's state 3/2: 5 flashed (it

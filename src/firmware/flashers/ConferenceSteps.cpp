@@ -1,5 +1,6 @@
 #include "firmware/flashers/ConferenceSteps.h"
 
+#include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "devices/conference/VXKJ1Device.h"
 #include "firmware/FlashSession.h"
 #include "firmware/flashers/StepSupport.h"
@@ -41,6 +42,11 @@ bool isUpgradeReply(const QByteArray& report, std::uint8_t command)
 QString statusText(std::uint8_t status)
 {
     return QStringLiteral("status 0x%1").arg(status, 2, 16, QLatin1Char('0'));
+}
+
+void stopPreview()
+{
+    VXDeviceAVCaptureManager::stopSessionRuning();
 }
 
 StepResult readVersion(FlashSession& session, int secondPartAt, QString* version)

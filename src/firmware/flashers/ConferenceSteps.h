@@ -32,6 +32,10 @@ bool isUpgradeReply(const QByteArray& report, std::uint8_t command);
 // "status 0x21"
 QString statusText(std::uint8_t status);
 
+// Stops the preview of the shared capture session: the camera streams nothing while it takes an
+// image over its serial port.
+void stopPreview();
+
 // Asks for the version and waits for its reply: two parts of three bytes, the second at
 // `secondPartAt` (10 on the conference cameras, 13 on the QLX family), as "1.a.10/2.0.ff".
 StepResult readVersion(FlashSession& session, int secondPartAt, QString* version);
