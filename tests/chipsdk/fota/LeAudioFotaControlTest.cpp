@@ -195,8 +195,8 @@ TEST(LeAudioFotaControls, ConnectionNoticesForTheDeviceAreItsLinkState)
 }
 
 // The earbud or its partner lost in the middle: a disconnection notice ends the transfer (no 10011 follows); a
-// partner that no longer answers ends it with the engine's time-out of its pages; a disconnection while
-// committing is a notice only and the commit goes on to its outcome.
+// partner that no longer answers ends it with the engine's time-out of its pages (a disconnection after that is a
+// notice only); a disconnection while committing is a notice only and the commit goes on to its outcome.
 TEST(LeAudioRelayFotaControl, LossDuringTheTransferEndsItButNotDuringTheCommit)
 {
     {
@@ -226,6 +226,12 @@ TEST(LeAudioRelayFotaControl, LossDuringTheTransferEndsItButNotDuringTheCommit)
         rig.advance(60s);
         EXPECT_EQ(rig.device->count(0x1C01), 0) << "no integrity check after the partner's pages went unanswered";
         EXPECT_FALSE(rig.hasEvent("10011 5 APP_INTEGRITY_CHECK_SUCCESS"));
+        // The time-out ended the run: a disconnection afterwards is only reported, it cancels nothing.
+        EXPECT_FALSE(rig.control->isFotaRunning());
+        rig.host->inject(SimulatedFotaDevice::leAudioConnectionNotice(0, kAddress));
+        rig.settle();
+        EXPECT_TRUE(rig.hasEvent("0 9 1"));
+        EXPECT_FALSE(rig.hasEvent("0 3 1"));
     }
     {
         SCOPED_TRACE("the earbud disconnects while committing");
