@@ -156,7 +156,8 @@ public:
     }
     // Runs a task one of whose commands gets no answer it takes: once the chip has received `framesSent` frames
     // of the task (the last of them the unanswered one), moves time window by window until the engine gives up.
-    // After each resend the engine announces, time stands still until the resent frame has reached the chip.
+    // After each resend the engine announces, time stands still until the resent frame has reached the chip; an
+    // answer the chip does give (a refusal, "not connected") is dealt with by the host before time moves.
     BaseMessage runUnanswered(const std::shared_ptr<MarloBaseTask>& task, std::chrono::milliseconds window,
                               std::size_t framesSent = 1)
     {
@@ -166,10 +167,14 @@ public:
         const std::size_t resentBefore = records.countOf(MarloCommonControl::kCodeResent);
         control->addTask(task);
         chip->waitForFrames(framesBefore + framesSent);
+        chip->waitUntilAnswersTaken(framesBefore + framesSent);
         for (int attempt = 0; attempt < 8 && records.finalCount() == before; ++attempt) {
             clock->advance(window);
             const std::size_t resent = records.countOf(MarloCommonControl::kCodeResent) - resentBefore;
-            if (records.finalCount() == before) chip->waitForFrames(framesBefore + framesSent + resent);
+            if (records.finalCount() == before) {
+                chip->waitForFrames(framesBefore + framesSent + resent);
+                chip->waitUntilAnswersTaken(framesBefore + framesSent + resent);
+            }
         }
         return records.waitForFinal(before);
     }

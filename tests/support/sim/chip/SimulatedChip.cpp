@@ -93,6 +93,16 @@ void SimulatedChip::waitUntilDrained() const
     mChanged.wait(lock, [&] { return mInputReports.empty(); });
 }
 
+void SimulatedChip::waitUntilAnswersTaken(std::size_t frames) const
+{
+    std::unique_lock<std::mutex> lock(mLock);
+    mChanged.wait(lock, [&] { return mHandledFrames >= frames && mInputReports.empty(); });
+    // The host reads, then hands what it read on before it reads again: its next read shows that the
+    // last answer has been dealt with.
+    const int taken = mReadRequests;
+    mChanged.wait(lock, [&] { return mReadRequests > taken; });
+}
+
 void SimulatedChip::cutFrames(uint8_t recipient, std::vector<Frame>& complete)
 {
     std::deque<uint8_t>& buffer = mReassembly[recipient];
@@ -134,6 +144,13 @@ int SimulatedChip::onOutputReport(const uint8_t* data, std::size_t length)
     if (handler) {
         for (const Frame& frame : complete) handler(*this, frame);
     }
+    if (!complete.empty()) {
+        {
+            std::lock_guard<std::mutex> guard(mLock);
+            mHandledFrames += complete.size();
+        }
+        mChanged.notify_all();
+    }
     return static_cast<int>(length);
 }
 
@@ -145,21 +162,22 @@ int SimulatedChip::onGetInputReport(uint8_t* buffer, std::size_t length)
         ++mReadRequests;
         if (mReadFailuresLeft > 0) {
             --mReadFailuresLeft;
-            return mReadFailure;
-        }
-        if (mInputReports.empty()) {
+            result = mReadFailure;
+        } else if (mInputReports.empty()) {
             // Nothing to say: an empty report 0x09 with length 0.
             const uint8_t empty[3] = {kInputReportId, 0, 0};
             const std::size_t count = std::min<std::size_t>(3, length);
             std::memcpy(buffer, empty, count);
-            return static_cast<int>(count);
+            result = static_cast<int>(count);
+        } else {
+            const std::vector<uint8_t>& report = mInputReports.front();
+            const std::size_t count = std::min(report.size(), length);
+            std::memcpy(buffer, report.data(), count);
+            mInputReports.pop_front();
+            result = static_cast<int>(count);
         }
-        const std::vector<uint8_t>& report = mInputReports.front();
-        const std::size_t count = std::min(report.size(), length);
-        std::memcpy(buffer, report.data(), count);
-        mInputReports.pop_front();
-        result = static_cast<int>(count);
     }
+    // Waiters follow the host's reads too (waitUntilAnswersTaken).
     mChanged.notify_all();
     return result;
 }

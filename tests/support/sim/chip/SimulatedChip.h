@@ -57,6 +57,9 @@ public:
     void waitForOutputReports(std::size_t count) const;
     // Blocks until every queued input report has been read by the host.
     void waitUntilDrained() const;
+    // Blocks until the first `frames` frames have been answered (their handler has run), every answer has been
+    // read by the host and the host has dealt with the last of them (it has asked for a report again since).
+    void waitUntilAnswersTaken(std::size_t frames) const;
 
     int onOutputReport(const uint8_t* data, std::size_t length) override;
     int onGetInputReport(uint8_t* buffer, std::size_t length) override;
@@ -73,6 +76,7 @@ private:
     std::map<uint8_t, std::deque<uint8_t>> mReassembly;
     std::deque<std::vector<uint8_t>> mInputReports;
     std::vector<Frame> mReceivedFrames;
+    std::size_t mHandledFrames = 0;
     std::vector<std::vector<uint8_t>> mOutputReports;
     int mWriteFailure = 0;
     int mWriteFailuresLeft = 0;
