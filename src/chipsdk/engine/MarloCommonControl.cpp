@@ -84,8 +84,8 @@ MarloCommonControl::~MarloCommonControl()
 {
     // A control released without destroy() still unregisters, so no host thread can reach a freed control.
     if (mHost && mRegistered) {
-        mHost->removeHostStateListener(mTag);
-        mHost->removeHostDataListener(mTag);
+        mHost->removeHostStateListener(mListenerKey);
+        mHost->removeHostDataListener(mListenerKey);
     }
     if (mHost) mHost->removeFromScheduler(this);
     {
@@ -113,9 +113,9 @@ void MarloCommonControl::init()
     if (mHost) {
         mDataAction = std::make_unique<HostDataListenerAction>(mHandle, this);
         mStateAction = std::make_unique<HostStateListenerAction>(mHandle, this);
-        const std::string key = tag();
-        mHost->addHostDataListener(key, mDataAction.get());
-        mHost->addHostStateListener(key, mStateAction.get());
+        mListenerKey = tag();
+        mHost->addHostDataListener(mListenerKey, mDataAction.get());
+        mHost->addHostStateListener(mListenerKey, mStateAction.get());
         mRegistered = true;
     }
     clearResource();
@@ -403,10 +403,9 @@ void MarloCommonControl::destroy()
     clearResource();
     if (mHost) {
         unlockScheduler();
-        const std::string key = tag();
         // Not under mControlLock: removal waits for a dispatch on another thread, which may want that lock.
-        mHost->removeHostStateListener(key);
-        mHost->removeHostDataListener(key);
+        mHost->removeHostStateListener(mListenerKey);
+        mHost->removeHostDataListener(mListenerKey);
         mRegistered = false;
         mHost->removeFromScheduler(this);
     }

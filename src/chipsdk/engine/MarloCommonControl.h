@@ -224,6 +224,8 @@ private:
     std::unique_ptr<HostDataListenerAction> mDataAction;
     std::unique_ptr<HostStateListenerAction> mStateAction;
     bool mRegistered = false;
+    // The key init registered the listener actions under: the tag may have changed since (SetHandle).
+    std::string mListenerKey;
 };
 
 } // namespace chipsdk

@@ -515,3 +515,24 @@ TEST(ControlHandleTest, AHandleChangeIsSeenWholeByThreadsThatReadIt)
     EXPECT_EQ(control.handle(), handles[kRounds % 2]);
     EXPECT_EQ(control.tag(), tags[kRounds % 2]);
 }
+
+// A control renamed after it registered with the host (its device came back under another handle) leaves the host
+// with nothing of its own when it goes, whether destroyed in order or only released: the host would otherwise hand
+// the next frame to a control that is gone.
+TEST(ControlHandleTest, ARenamedControlTakesItsListenersOffTheHostWhenItGoes)
+{
+    for (const bool destroyFirst : {true, false}) {
+        SCOPED_TRACE(destroyFirst ? "destroyed" : "released");
+        auto host = std::make_shared<FakeHost>();
+        auto control = std::make_unique<MarloCommonControl>(0x0105, host, nullptr);
+        control->SetHandle(0x0105, "MarloRemoteControl");
+        control->init();
+        control->SetHandle(0x0107, "MarloRemoteControl");
+        if (destroyFirst) control->destroy();
+        control.reset();
+        for (const char* key : {"MarloRemoteControl(0x0105)", "MarloRemoteControl(0x0107)"}) {
+            EXPECT_FALSE(host->removeHostDataListener(key)) << key;
+            EXPECT_FALSE(host->removeHostStateListener(key)) << key;
+        }
+    }
+}
