@@ -152,6 +152,9 @@ void AppDelegate::watchFirstFrame()
     QPointer<FirstPaint> watch = new FirstPaint(window_.get());
     qApp->installEventFilter(watch);
     platform::Clock::instance().schedule(kFirstFrameFallbackMs, [watch] {
+        if (!watch) {
+            return; // its window has gone, and with it this start-up: another one may be waiting now
+        }
         delete watch.data(); // every event of the application passes the filter while it is there
         if (VXFirstFrame::isAwaiting()) {
             VX_LOG_INFO("the window has not been painted after %lld ms: the device layer starts all the same",

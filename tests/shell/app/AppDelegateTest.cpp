@@ -10,6 +10,7 @@
 
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ServiceSettings.h"
 #include "platform/core/UserDefaults.h"
@@ -126,6 +127,12 @@ TEST_F(AppDelegateTest, StartsUpInOrderConfigurationLogLevelStatusItemTabsWindow
 
 TEST_F(AppDelegateTest, TheDeviceLayerStartsOnceTheWindowHasBeenPainted)
 {
+    // The clock stands still: on a loaded machine the first paint may come later than the start-up's
+    // fallback, which would then start the device layer unpainted.
+    struct StillClock {
+        StillClock() { platform::Clock::setInstance(std::make_shared<platform::VirtualClock>()); }
+        ~StillClock() { platform::Clock::setInstance(nullptr); }
+    } stillClock;
     bool windowPainted = false;
     class PaintWatch : public QObject {
     public:
