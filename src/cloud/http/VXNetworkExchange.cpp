@@ -51,6 +51,26 @@ VXNetworkError transportError(const QNetworkReply* reply)
     return VXNetworkError::make(code, reply->errorString());
 }
 
+// Whether the reply ended before the body its headers announced. The transport can report such a
+// reply as complete when the close and the last bytes arrive together; only an unencoded body can
+// be measured against the announced length.
+bool endedShort(const QNetworkReply* reply, const QByteArray& body)
+{
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool head = reply->operation() == QNetworkAccessManager::HeadOperation ||
+                      reply->request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray() == "HEAD";
+    // These replies carry no body whatever length they announce.
+    if (!announced.isValid() || head || status < 200 || status == 204 || status == 304) {
+        return false;
+    }
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity") {
+        return false;
+    }
+    return body.size() < announced.toLongLong();
+}
+
 } // namespace
 
 void VXNetworkExchange::deliverFailure(const VXNetworkExchange& exchange, const VXNetworkError& error)
@@ -90,6 +110,15 @@ void VXNetworkExchange::finish(const VXNetworkExchange& exchange, QNetworkReply*
     const bool statusArrived = status != 0 && (reply->error() == QNetworkReply::NoError || reply->error() >= 200);
     if (!statusArrived) {
         VXNetworkError error = transportError(reply);
+        error.responseData = body;
+        deliverFailure(exchange, error);
+        return;
+    }
+    if (endedShort(reply, body)) {
+        VXNetworkError error =
+            VXNetworkError::make(VXNetworkError::kNetworkConnectionLost,
+                                 QStringLiteral("The connection closed before the reply was complete."));
+        error.statusCode = status;
         error.responseData = body;
         deliverFailure(exchange, error);
         return;
