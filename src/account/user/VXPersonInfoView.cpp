@@ -222,10 +222,21 @@ void VXPersonInfoView::loadAvatarData()
         return;
     }
     QPointer<VXPersonInfoView> self(this);
+    // The session the address is asked for: a sign-out may come before the reply does.
+    const QString session = record.token();
     VXBusiness::shared().getAvatar(
         orEmpty(record.userId()),
-        [self](const VXNetworkTaskPtr&, const QJsonDocument& envelope) {
+        [self, session](const VXNetworkTaskPtr&, const QJsonDocument& envelope) {
             if (replyCode(envelope) != VXBusiness::kSuccessCode) {
+                if (self) {
+                    emit self->avatarLoadFinished();
+                }
+                return;
+            }
+            VXDevicePersonInfo& user = VXDevicePersonInfo::sharedInstanced();
+            if (user.token() != session) {
+                // Signed out (or in again) meanwhile: the address is of an account no longer shown.
+                VX_LOG_INFO("avatar address dropped: the session it was asked for has ended");
                 if (self) {
                     emit self->avatarLoadFinished();
                 }
@@ -234,7 +245,7 @@ void VXPersonInfoView::loadAvatarData()
             const QJsonValue address =
                 envelope.object().value(QLatin1String("body")).toObject().value(QLatin1String("avatarUrl"));
             const QString newUrl = address.isString() ? address.toString() : QString();
-            VXDevicePersonInfo::sharedInstanced().setAvatar(newUrl);
+            user.setAvatar(newUrl);
             if (!self) {
                 return;
             }

@@ -16,6 +16,9 @@
 #include <QPixmapCache>
 #include <QSignalSpy>
 
+#include <atomic>
+#include <future>
+
 namespace {
 
 using accounttest::kEmail;
@@ -220,6 +223,37 @@ TEST_F(ProfileViewTest, WithoutAnAddressTheServiceIsAsked)
     service.scriptReply(path, TestHttpServer::Response::with(500, "oops", "text/plain"));
     build();
     EXPECT_EQ(lastToast(), localized("NetworkAbnormalTips"));
+}
+
+TEST_F(ProfileViewTest, AnAddressThatArrivesAfterASignOutIsNotStored)
+{
+    const QString path = kUserPath + QStringLiteral("getAvatar");
+    // The service holds the reply until the user has signed out.
+    struct Held {
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        ~Held() { release.set_value(); }
+    };
+    auto held = std::make_unique<Held>();
+    auto asked = std::make_shared<std::atomic<bool>>(false);
+    const std::shared_future<void> released = held->released;
+    const QString address = webUrl(QStringLiteral("/avatar/blue.png"));
+    service.server().route("POST", QLatin1String(LoopbackAccountService::kBasePath) + path,
+                           [released, address, asked](const TestHttpServer::Request&) {
+                               *asked = true;
+                               released.wait();
+                               return LoopbackAccountService::envelope(200, QJsonObject{{"avatarUrl", address}});
+                           });
+    view = new VXPersonInfoView(content());
+    QSignalSpy finished(view.data(), &VXPersonInfoView::avatarLoadFinished);
+    view->show();
+    waitFor([&] { return asked->load(); });
+
+    VXDevicePersonInfo::attempDealloc();
+    held.reset();
+    waitFor([&] { return finished.count() > 0; });
+    EXPECT_TRUE(record().avatar().isNull());
+    EXPECT_TRUE(record().token().isNull());
 }
 
 TEST_F(ProfileViewTest, AvatarUpload)
