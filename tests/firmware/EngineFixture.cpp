@@ -1,11 +1,15 @@
 #include "EngineFixture.h"
 
 #include "devices/core/VXHIDDevice.h"
+#include "firmware/FlashSession.h"
+#include "firmware/Flasher.h"
 #include "foundation/sleep/VXOSSleepController.h"
 #include "support/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QThread>
+
+#include <algorithm>
 
 namespace firmwaretest {
 
@@ -34,6 +38,26 @@ void ScriptedDeviceWatch::remove(const VXUSBDevicePtr& device)
     const auto copy = handlers_;
     for (const auto& [token, handlers] : copy)
         if (handlers.removed) handlers.removed(device);
+}
+
+firmware::Flasher StepTrace::follow(firmware::Flasher flasher) const
+{
+    for (firmware::Step& step : flasher.steps) {
+        step.run = [begun = begun_, name = step.name, run = std::move(step.run)](firmware::FlashSession& session) {
+            {
+                std::lock_guard lock(begun->mutex);
+                begun->steps.push_back(name);
+            }
+            return run ? run(session) : firmware::StepResult::done();
+        };
+    }
+    return flasher;
+}
+
+bool StepTrace::begun(const QString& step) const
+{
+    std::lock_guard lock(begun_->mutex);
+    return std::ranges::find(begun_->steps, step) != begun_->steps.end();
 }
 
 firmware::UpdateListener RunLog::listener()

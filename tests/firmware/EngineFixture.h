@@ -2,6 +2,7 @@
 
 #include "devices/core/VXHIDDevice.h"
 #include "firmware/DeviceWatch.h"
+#include "firmware/Flasher.h"
 #include "firmware/UpdateEngine.h"
 #include "platform/core/Clock.h"
 #include "platform/power/PowerInhibitor.h"
@@ -41,6 +42,30 @@ struct RunLog {
     // Calls that did not come on the main thread (there must be none).
     int callsOffMain = 0;
     firmware::UpdateListener listener();
+};
+
+// The steps a run's worker has begun. A test that must act while the run is in a given step
+// (a device unplugged while its answer is awaited) waits for the step itself: what the device
+// has seen only says the step before it is about to end, and the worker may not be past it yet.
+//
+//   StepTrace trace;
+//   run = engine->start(trace.follow(flasher), device, log.listener());
+//   world.runTo([&] { return trace.begun("root answer"); });
+//
+// Threads: steps tell it on the worker; begun() is asked on any thread.
+class StepTrace {
+public:
+    // `flasher`, with each step telling this trace when the worker begins it.
+    firmware::Flasher follow(firmware::Flasher flasher) const;
+    bool begun(const QString& step) const;
+
+private:
+    struct Begun {
+        std::mutex mutex;
+        std::vector<QString> steps;
+    };
+    // Shared with the steps, which may outlive the trace when a test stops early.
+    std::shared_ptr<Begun> begun_ = std::make_shared<Begun>();
 };
 
 // An engine on a virtual clock (advancing by itself in sleeps) with a scripted device watch.

@@ -21,6 +21,7 @@ using firmware::Outcome;
 namespace {
 
 using firmwaretest::RunLog;
+using firmwaretest::StepTrace;
 using Headset = firmwaretest::FlasherWorld<sim::SimHeadset>;
 
 constexpr std::uint64_t kEs25 = 87;
@@ -249,28 +250,35 @@ TEST_F(HeadsetTwoFileFlasherTest, ASilentOrUnpluggedHeadsetEndsTheRunWhereItStop
     struct Case {
         const char* silentAt;
         bool unplug;
-        std::function<bool(Headset&, const TwoFileScript&)> reached;
+        std::function<bool(Headset&, const TwoFileScript&, const StepTrace&)> reached;
         const char* message;
     };
     auto writes = [](std::size_t n) {
-        return [n](Headset& h, const TwoFileScript&) { return h.device->writes().size() == n; };
+        return [n](Headset& h, const TwoFileScript&, const StepTrace&) { return h.device->writes().size() == n; };
     };
-    auto kernelBegun = [](Headset& h, const TwoFileScript&) { return h.device->lastUpgradeBegin().startsWith(2); };
-    auto imageDone = [this](int command) {
+    auto kernelBegun = [](Headset& h, const TwoFileScript&, const StepTrace&) {
+        return h.device->lastUpgradeBegin().startsWith(2);
+    };
+    // The whole image is in and the run waits for its answer: the last packet taken alone leaves
+    // the worker still in the image's step for a moment.
+    auto imageDone = [this](int command, const char* answerStep) {
         const int packets = static_cast<int>((sizes().at(command) + kPiece - 1) / kPiece);
-        return [command, packets](Headset&, const TwoFileScript& s) { return s.packets(command) == packets; };
+        return [command, packets, answerStep](Headset&, const TwoFileScript& s, const StepTrace& trace) {
+            return s.packets(command) == packets && trace.begun(QString::fromLatin1(answerStep));
+        };
     };
     const Case cases[] = {
         {"begin", false, writes(1), "prepare (begin): no reply within 10000 ms"},
-        {"root", false, imageDone(kRoot), "write (root answer): no reply within 60000 ms"},
-        {"bluetooth", false, imageDone(kBluetooth), "write (bluetooth answer): no reply within 60000 ms"},
+        {"root", false, imageDone(kRoot, "root answer"), "write (root answer): no reply within 60000 ms"},
+        {"bluetooth", false, imageDone(kBluetooth, "bluetooth answer"),
+         "write (bluetooth answer): no reply within 60000 ms"},
         {"kernel begin", false, kernelBegun, "prepare (kernel begin): no reply within 10000 ms"},
-        {"kernel", false, imageDone(kKernel), "write (finish): no reply within 120000 ms"},
+        {"kernel", false, imageDone(kKernel, "finish"), "write (finish): no reply within 120000 ms"},
         {"begin", true, writes(1), "prepare (begin): the device was removed"},
         {"", true, writes(2), "prepare (describe): the device was removed"}, // in the pause after the information
-        {"root", true, imageDone(kRoot), "write (root answer): the device was removed"},
+        {"root", true, imageDone(kRoot, "root answer"), "write (root answer): the device was removed"},
         {"kernel begin", true, kernelBegun, "prepare (kernel begin): the device was removed"},
-        {"kernel", true, imageDone(kKernel), "write (finish): the device was removed"},
+        {"kernel", true, imageDone(kKernel, "finish"), "write (finish): the device was removed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.silentAt) + (c.unplug ? ", unplugged" : ", silent"));
@@ -278,8 +286,9 @@ TEST_F(HeadsetTwoFileFlasherTest, ASilentOrUnpluggedHeadsetEndsTheRunWhereItStop
         Headset headset(kEs25);
         TwoFileScript script(*headset.device, sizes());
         script.silentAt = c.silentAt;
-        firmware::UpdateRun run = start(headset, flasher());
-        ASSERT_TRUE(headset.runTo([&] { return ended() || c.reached(headset, script); }, 100));
+        StepTrace trace;
+        firmware::UpdateRun run = start(headset, trace.follow(flasher()));
+        ASSERT_TRUE(headset.runTo([&] { return ended() || c.reached(headset, script, trace); }, 100));
         if (c.unplug) headset.unplug();
         ASSERT_TRUE(headset.runUntil([&] {
             headset.world.clock->advanceMs(1000);
