@@ -43,7 +43,7 @@ public:
     }
     void start(firmware::Flasher flasher)
     {
-        run = world.engine->start(std::move(flasher), world.record,
+        run = world.engine->start(steps.follow(std::move(flasher)), world.record,
                                   {.phase =
                                        [this](firmware::Phase phase, const QString&) {
                                            onMain();
@@ -115,6 +115,7 @@ public:
     std::vector<int> progress;
     std::vector<firmware::UpdateResult> results;
     int offMainThread = 0;
+    StepTrace steps; // the steps the run has begun
     firmware::UpdateRun run;
 
 private:

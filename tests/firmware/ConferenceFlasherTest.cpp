@@ -143,12 +143,19 @@ TEST(ConferenceFlasherTest, TheCameraImageIsOfferedThreeTimesAndTheAnswersMayCom
         const QByteArray image = sim::patternBytes(1000, 2);
         camera.start(firmware::conferenceFlasher(imagesOf({}, camera.files.write(image)), camera.port()));
         // Each unanswered request is offered again 5 s later; after the third the run gives up.
+        // Time moves only once the camera has the request and the run has set when its wait runs
+        // out (the wake-up is then the only thing due on the clock), and by exactly those 5 s:
+        // moved before, the wait would start late and never run out; moved further while the next
+        // request is on its way, it would run out that request's wait before its answer is read.
         ASSERT_TRUE(camera.runTo([&] { return camera.serial.requests() >= 1; }));
         for (int offer = 1; offer <= c.ignored; ++offer) {
             ASSERT_TRUE(camera.world.runUntil([&] {
-                if (!camera.ended() && camera.serial.requests() == offer) camera.world.world.clock->advanceMs(1000);
-                return camera.serial.requests() > offer || camera.ended();
+                return (camera.serial.requests() >= offer && camera.world.world.clock->pendingCallbacks() > 0) ||
+                       camera.ended();
             }));
+            ASSERT_FALSE(camera.ended()) << camera.message().toStdString();
+            EXPECT_EQ(camera.serial.requests(), offer);
+            camera.world.advance(5000, 1000);
         }
         if (*c.message) {
             ASSERT_TRUE(camera.runTo([&] { return camera.ended(); }));
@@ -204,8 +211,11 @@ TEST(ConferenceFlasherTest, EveryFailureEndsTheRunWithItsPhaseAndReason)
         {"dongle begin: unplugged", true, drop(3, 1), dongleBegun, Then::Unplug,
          "prepare (dongle begin): the device was removed"},
         {"dongle progress: silent", true, drop(3, 2),
-         [](const Camera& c) { return c.world.device->dongleFile().bytes().size() == 100; }, Then::Silence,
-         "write (dongle taken): the camera's progress: no reply within 10000 ms"},
+         // All of the image taken, and the run past its stream (whose own idle time-out silence must not reach).
+         [](const Camera& c) {
+             return c.world.device->dongleFile().bytes().size() == 100 && c.steps.begun(QStringLiteral("dongle taken"));
+         },
+         Then::Silence, "write (dongle taken): the camera's progress: no reply within 10000 ms"},
         {"dongle end: refused",
          true,
          answer(5, 3, bytesOf({0x21, 1})),
