@@ -84,14 +84,12 @@ MarloBaseDevice::~MarloBaseDevice()
 void MarloBaseDevice::setHandleAndTag(int handle, const std::string& className)
 {
     mHandle.store(handle);
-    std::lock_guard<std::mutex> guard(mTagLock);
     mTag = ByteUtility::HandleTag(className, handle);
 }
 
 std::string MarloBaseDevice::tag() const
 {
-    std::lock_guard<std::mutex> guard(mTagLock);
-    return mTag;
+    return mTag.get();
 }
 
 std::shared_ptr<GeneralHost> MarloBaseDevice::getHost() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chipsdk/base/BaseMessage.h"
+#include "chipsdk/base/GuardedString.h"
 #include "chipsdk/base/MarloLogger.h"
 #include "chipsdk/control/DeviceControls.h"
 #include "chipsdk/control/FotaPackageHead.h"
@@ -285,8 +286,7 @@ protected:
 
 private:
     std::atomic<int> mHandle;
-    mutable std::mutex mTagLock;
-    std::string mTag; // guarded by mTagLock
+    GuardedString mTag;
     std::atomic<bool> mInitialized{false};
     mutable std::mutex mHostLock;
     std::shared_ptr<GeneralHost> mHost; // guarded by mHostLock
