@@ -203,24 +203,20 @@ StepResult FlashSession::askDevice(const std::shared_ptr<VXHIDDevice>& other,
     devices::DeviceSubscription subscription = other->events().subscribe(std::move(listener));
     if (send(*other) != 0) return StepResult::failed(QStringLiteral("the request was not written"));
 
-    const std::int64_t deadline = state.clock->nowMs() + timeoutMs;
-    Wake deadlineWake(state);
-    deadlineWake.at(deadline);
-    std::unique_lock lock(state.mutex);
-    for (;;) {
-        while (!state.otherReports.empty()) {
-            QByteArray next = std::move(state.otherReports.front());
-            state.otherReports.pop_front();
-            if (matches(next)) {
-                if (reply) *reply = std::move(next);
-                return StepResult::done();
+    // waitUntil() asks this under the state's lock.
+    return waitUntil(
+        [&state, &matches, reply] {
+            while (!state.otherReports.empty()) {
+                QByteArray next = std::move(state.otherReports.front());
+                state.otherReports.pop_front();
+                if (matches(next)) {
+                    if (reply) *reply = std::move(next);
+                    return true;
+                }
             }
-        }
-        if (state.stop != StopReason::None) return state.stopResultLocked();
-        if (state.clock->nowMs() >= deadline)
-            return StepResult::failed(QStringLiteral("no reply within %1 ms").arg(timeoutMs));
-        state.changed.wait(lock);
-    }
+            return false;
+        },
+        timeoutMs);
 }
 
 void FlashSession::expectRemoval()

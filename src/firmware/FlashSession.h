@@ -82,7 +82,7 @@ public:
 
     // Asks another device than the one being flashed (a candidate for its return, in a family's
     // identityOf) and waits for its reply: `send` writes the request, the first report of that
-    // device that `matches` is the reply. Fails after `timeoutMs`.
+    // device that `matches` is the reply. Fails after `timeoutMs` (0: as waitUntil()).
     StepResult askDevice(const std::shared_ptr<VXHIDDevice>& other, const std::function<int(VXHIDDevice&)>& send,
                          const std::function<bool(const QByteArray&)>& matches, std::int64_t timeoutMs,
                          QByteArray* reply);
