@@ -24,20 +24,14 @@ FirmwareStreamResult streamFirmware(const QString& path, const FirmwareStreamSha
     std::int64_t sent = 0;
     const bool readable = file.forEachPiece(shape.pieceBytes, [&](const QByteArray& piece) {
         const std::uint32_t sequence = outcome.packets;
-        QByteArray packet;
+        QByteArray marked;
         if (shape.prefix == PiecePrefix::MarkedLength) {
-            QByteArray data;
-            data.reserve(piece.size() + 3);
-            data.append('\xFF');
-            data.append('\2');
-            data.append(static_cast<char>(piece.size()));
-            data.append(piece);
-            packet = firmwarePacket(shape.packetSize, shape.packetType, sequence,
-                                    static_cast<std::uint16_t>(data.size()), data);
-        } else {
-            packet = firmwarePacket(shape.packetSize, shape.packetType, sequence,
-                                    static_cast<std::uint16_t>(piece.size()), piece);
+            marked.reserve(piece.size() + 3);
+            marked.append('\xFF').append('\2').append(static_cast<char>(piece.size())).append(piece);
         }
+        const QByteArray& data = shape.prefix == PiecePrefix::MarkedLength ? marked : piece;
+        QByteArray packet =
+            firmwarePacket(shape.packetSize, shape.packetType, sequence, static_cast<std::uint16_t>(data.size()), data);
         if (shape.crcOffset > 0) placeCrc16(packet, shape.crcOffset, shape.crcKind);
         sent += piece.size();
         if (control.progress)
