@@ -4,10 +4,10 @@
 #include "foundation/log/VXLogger.h"
 #include "platform/browser/UrlOpener.h"
 #include "support/VXDarkPage.h"
-#include "support/VXPlainLabel.h"
 #include "widgets/button/VXCommitButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
+#include "widgets/label/VXPlainLabel.h"
 
 #include <QLabel>
 

@@ -2,20 +2,15 @@
 
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
+#include "widgets/label/VXPlainLabel.h"
 
 #include <QLabel>
 
 VXDisplayItemView::VXDisplayItemView(const QString& title, QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    label_ = new QLabel(this);
     // Category names come from the server: shown as they are, never as markup.
-    label_->setTextFormat(Qt::PlainText);
-    label_->setText(title.isNull() ? QStringLiteral("") : title);
-    label_->setFont(VXFont::systemFont(kFontSize));
-    QPalette palette = label_->palette();
-    palette.setColor(QPalette::WindowText, VXColor::colorWithHex(kTextColor));
-    label_->setPalette(palette);
+    label_ = new VXPlainLabel(title, VXFont::systemFont(kFontSize), VXColor::colorWithHex(kTextColor), this);
     resize(sizeHint());
 }
 

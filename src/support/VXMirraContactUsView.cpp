@@ -3,12 +3,12 @@
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "platform/browser/UrlOpener.h"
-#include "support/VXPlainLabel.h"
 #include "widgets/base/VXImageView.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
 #include "widgets/extensions/VXImage.h"
+#include "widgets/label/VXPlainLabel.h"
 
 #include <QFontMetrics>
 #include <QLabel>

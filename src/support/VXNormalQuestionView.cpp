@@ -3,11 +3,11 @@
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "platform/browser/UrlOpener.h"
-#include "support/VXPlainLabel.h"
 #include "widgets/account/TesselTextField.h"
 #include "widgets/account/VXTesselImgTextButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
+#include "widgets/label/VXPlainLabel.h"
 
 #include <QLabel>
 

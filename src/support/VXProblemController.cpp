@@ -2,9 +2,9 @@
 
 #include "foundation/language/VXLanguageManager.h"
 #include "support/VXDarkPage.h"
-#include "support/VXPlainLabel.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
+#include "widgets/label/VXPlainLabel.h"
 
 #include <QLabel>
 

@@ -8,11 +8,11 @@
 #include "platform/core/UserDefaults.h"
 #include "support/VXDeviceSuitItem.h"
 #include "support/VXDisplayItemView.h"
-#include "support/VXPlainLabel.h"
 #include "widgets/base/VXImageView.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
 #include "widgets/extensions/VXImage.h"
+#include "widgets/label/VXPlainLabel.h"
 
 #include <QJsonObject>
 #include <QLabel>

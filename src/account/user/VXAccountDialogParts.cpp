@@ -3,20 +3,9 @@
 #include "foundation/language/VXLanguageManager.h"
 #include "widgets/account/VXTesselTextField.h"
 #include "widgets/extensions/VXColor.h"
+#include "widgets/label/VXPlainLabel.h"
 
 #include <QLabel>
-
-QLabel* VXAccountDialogParts::plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 VXAccountDialogParts::Column::Column(int width, int margin) : content_(new QWidget), width_(width), margin_(margin)
 {
@@ -33,7 +22,7 @@ void VXAccountDialogParts::Column::add(QWidget* widget, int height, int gap)
 
 QLabel* VXAccountDialogParts::Column::caption(const char* key, int gap, const QColor& color, const QFont& font)
 {
-    QLabel* label = plainLabel(VXLocalized(key), font, color);
+    QLabel* label = new VXPlainLabel(VXLocalized(key), font, color);
     add(label, kCaptionHeight, gap);
     return label;
 }

@@ -8,9 +8,8 @@ class QLabel;
 class QWidget;
 class VXTesselTextField;
 
-// The pieces of the user centre's views and dialogs: plain-text labels, and the dialogs' content, captions and bordered
-// entries stacked in one column between equal side margins, each a given gap below the one before; the column's height
-// follows.
+// The pieces of the user centre's dialogs: their content, captions and bordered entries stacked in one column between
+// equal side margins, each a given gap below the one before; the column's height follows.
 //
 // Threads: main thread only.
 class VXAccountDialogParts {
@@ -18,9 +17,6 @@ public:
     static constexpr int kCaptionHeight = 18;
     static constexpr int kEntryHeight = 32;
     static constexpr int kEntryInsetLeft = 10;
-
-    // A label showing `text` as plain text (server and user texts never become markup).
-    static QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
 
     class Column {
     public:

@@ -1,7 +1,6 @@
 #include "account/user/VXAccountSecurityView.h"
 
 #include "account/login/VXAccountPageStack.h"
-#include "account/user/VXAccountDialogParts.h"
 #include "account/user/VXCancellationPopView.h"
 #include "account/user/VXChangePswPopUpView.h"
 #include "cloud/account/VXBusiness.h"
@@ -15,6 +14,7 @@
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
 #include "widgets/extensions/VXImage.h"
+#include "widgets/label/VXPlainLabel.h"
 #include "widgets/modal/VXConfirmPopUpView.h"
 #include "widgets/modal/VXTipPopUpView.h"
 #include "widgets/progress/VXProgressHUD.h"
@@ -52,7 +52,7 @@ QWidget* line(QWidget* parent)
 // Centred, wrapping, in black at `alpha`.
 QLabel* warningLabel(const QString& text, const QFont& font, float alpha, QWidget* parent)
 {
-    QLabel* label = VXAccountDialogParts::plainLabel(text, font, VXColor::colorWithHex(0x000000, alpha), parent);
+    QLabel* label = new VXPlainLabel(text, font, VXColor::colorWithHex(0x000000, alpha), parent);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
     return label;

@@ -1,7 +1,6 @@
 #include "account/user/VXPersonInfoView.h"
 
 #include "account/login/VXTesselLoginViewModel.h"
-#include "account/user/VXAccountDialogParts.h"
 #include "cloud/account/VXBusiness.h"
 #include "cloud/image/ImageDiskCache.h"
 #include "cloud/user/VXDevicePersonInfo.h"
@@ -15,6 +14,7 @@
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
 #include "widgets/extensions/VXImage.h"
+#include "widgets/label/VXPlainLabel.h"
 #include "widgets/modal/VXConfirmPopUpView.h"
 #include "widgets/progress/VXProgressHUD.h"
 #include "widgets/toast/VXToast.h"
@@ -72,11 +72,6 @@ QPixmap roundAvatar(const QImage& image)
     return result;
 }
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    return VXAccountDialogParts::plainLabel(text, font, color, parent);
-}
-
 QWidget* line(QWidget* parent)
 {
     auto* view = new VXTesselBaseView(parent);
@@ -122,7 +117,7 @@ void VXPersonInfoView::loadViews()
     if (shownName.isEmpty()) {
         shownName = orEmpty(record.account());
     }
-    nickName_ = plainLabel(shownName, VXFont::systemFont(14), VXColor::colorWithHex(0x282D30), this);
+    nickName_ = new VXPlainLabel(shownName, VXFont::systemFont(14), VXColor::colorWithHex(0x282D30), this);
     nickName_->setObjectName(QStringLiteral("nickName"));
     nickName_->setAlignment(Qt::AlignCenter);
     // Fixed when built: a later nickname keeps this width.
@@ -162,9 +157,10 @@ QWidget* VXPersonInfoView::createPersonInfoCell(const QString& icon, const QStri
     const int textLeft = kLeftInset + kRowIconSize + kRowIconGap;
     const int textWidth = width() - textLeft - kLineInset;
     QLabel* titleLabel =
-        plainLabel(title, VXFont::systemFont(14, QFont::Medium), VXColor::colorWithHex(0x000000, 0.85f), this);
+        new VXPlainLabel(title, VXFont::systemFont(14, QFont::Medium), VXColor::colorWithHex(0x000000, 0.85f), this);
     titleLabel->setGeometry(textLeft, iconTop, textWidth, kRowIconSize);
-    QLabel* contentLabel = plainLabel(content, VXFont::systemFont(14), VXColor::colorWithHex(0x000000, 0.65f), this);
+    QLabel* contentLabel =
+        new VXPlainLabel(content, VXFont::systemFont(14), VXColor::colorWithHex(0x000000, 0.65f), this);
     contentLabel->setGeometry(textLeft, iconTop + kRowIconSize + kRowContentGap, textWidth, kRowIconSize);
     rowTitles_.append(titleLabel);
     rowContents_.append(contentLabel);
@@ -336,7 +332,7 @@ void VXPersonInfoView::nickEditBtnAction()
     auto* content = new QWidget;
     content->resize(400, 114);
     QLabel* label =
-        plainLabel(VXLocalized("Nickname"), VXFont::systemFont(14), VXColor::colorWithHex(0x282D30), content);
+        new VXPlainLabel(VXLocalized("Nickname"), VXFont::systemFont(14), VXColor::colorWithHex(0x282D30), content);
     label->setGeometry(16, 24, 368, 18);
     VXTesselTextField* field =
         VXTesselTextField::getTextFieldWithFont(7, 4, 1, QStringLiteral("PleaseInputYourNickname"), content);

@@ -1,4 +1,4 @@
-#include "support/VXPlainLabel.h"
+#include "widgets/label/VXPlainLabel.h"
 
 VXPlainLabel::VXPlainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
     : QLabel(text.isNull() ? QStringLiteral("") : text, parent)

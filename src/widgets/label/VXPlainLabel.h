@@ -4,8 +4,8 @@
 #include <QFont>
 #include <QLabel>
 
-// The read-only text of the support pages: plain text always (translations and settings never
-// become markup), in its own font and colour, on a clear background.
+// Read-only text in its own font and colour, on a clear background: plain text always (translations,
+// settings, server and user texts never become markup).
 //
 // Threads: main thread only.
 class VXPlainLabel : public QLabel {
