@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/banner/VXBannerFile.h"
 #include "widgets/base/VXBaseViewController.h"
 
 #include <QStringList>
@@ -11,8 +12,8 @@ class VXInsertDeviceAnimation;
 class VXScrollImageView;
 
 // Settings keys (services.json) of the maker's web site used by the devices tab.
-inline constexpr char kBannerBaseUrlSetting[] = "bannerBaseURL"; // host of the banner file
-inline constexpr char kHomePageUrlSetting[] = "homePageURL";     // default click target
+inline constexpr auto& kBannerBaseUrlSetting = VXBannerFile::kBaseUrlSetting; // host of the banner file
+inline constexpr char kHomePageUrlSetting[] = "homePageURL";                  // default click target
 
 // The page shown while no device is connected: a banner carousel across the top (0.36 of its
 // width high) and, below it, the insert-a-device animation (800 × 140, playing while the page is

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/login/VXTesselLoginProtocol.h"
+#include "pages/banner/VXBannerFile.h"
 #include "widgets/base/VXBaseViewController.h"
 
 #include <QPointer>
@@ -55,7 +56,7 @@ public:
     static inline constexpr char kBundledPicture[] = "loginPreviewRotatePicture";
     // Settings (services.json): the maker's web site hosts the banner document and is the default
     // link; the legal pages live on the international and the China site.
-    static inline constexpr char kBannerBaseUrlSetting[] = "bannerBaseURL";
+    static constexpr auto& kBannerBaseUrlSetting = VXBannerFile::kBaseUrlSetting;
     static inline constexpr char kHomePageUrlSetting[] = "homePageURL";
     static inline constexpr char kInternationalSiteSetting[] = "softwareDownloadBaseURL";
     static inline constexpr char kChinaSiteSetting[] = "chineseSiteBaseURL";
