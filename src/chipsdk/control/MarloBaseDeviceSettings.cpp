@@ -2,6 +2,7 @@
 
 #include "chipsdk/control/MarloBaseDevice.h"
 #include "chipsdk/control/game_audio/MarloDspControl.h"
+#include "chipsdk/control/mmi/MarloMmiControl.h"
 
 #include <algorithm>
 #include <cstring>
@@ -129,7 +130,7 @@ void MarloBaseDevice::getDeviceInfo()
 
 void MarloBaseDevice::setDeviceName(const std::string& name)
 {
-    queueCall(static_cast<MarloApi>(8), 0.0, 0.0, DeviceNameRecord::fromText(name));
+    queueCall(MarloMmiControl::kSetDeviceName, 0.0, 0.0, DeviceNameRecord::fromText(name));
 }
 
 void MarloBaseDevice::getBatteryInfo()
