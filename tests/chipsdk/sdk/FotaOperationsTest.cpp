@@ -62,13 +62,16 @@ TEST(FotaOperations, TargetDeviceAndConnectionModeChooseTheControl)
                     << target << " " << mode << " " << controlName(kind);
             }
             // The LE Audio choices are the LE Audio classes (their relay one is a relay control too).
-            if (chosen == DeviceControl::LeaFota)
+            if (chosen == DeviceControl::LeaFota) {
                 EXPECT_NE(std::dynamic_pointer_cast<MarloLEAFotaControl>(device->existingControl(*chosen)), nullptr);
-            if (chosen == DeviceControl::LeaRelayFota)
+            }
+            if (chosen == DeviceControl::LeaRelayFota) {
                 EXPECT_NE(std::dynamic_pointer_cast<MarloLEARelayFotaControl>(device->existingControl(*chosen)),
                           nullptr);
-            if (device->existingControl(chosen.value_or(DeviceControl::Common)))
+            }
+            if (device->existingControl(chosen.value_or(DeviceControl::Common))) {
                 EXPECT_EQ(FotaDataMap::getInstance()->GetFotaData(0)->mTargetDeviceRole.load(), target);
+            }
             EXPECT_FALSE(device->GetDfuCommitFlag());
         }
     }

@@ -277,8 +277,9 @@ TEST(SettingsOperations, EachOperationQueuesOneCallForItsControl)
         EXPECT_EQ(call.priority, 0);
         EXPECT_EQ(call.lockerKey, kKeys.at(row.control));
         // Byte for byte the key the executing control completes with, for the controls the SDK builds.
-        if (auto control = createDeviceControl(row.control, RecordingDevice::kHandle, nullptr, nullptr))
+        if (auto control = createDeviceControl(row.control, RecordingDevice::kHandle, nullptr, nullptr)) {
             EXPECT_EQ(call.lockerKey, control->getLockerKey());
+        }
         EXPECT_EQ(static_cast<int>(call.apiObject.api), row.api);
         EXPECT_EQ(call.apiObject.handle, RecordingDevice::kHandle);
         EXPECT_EQ(call.apiObject.value1, row.param1);
