@@ -60,8 +60,13 @@ private:
 
 HidapiBackend::HidapiBackend()
 {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { hid_init(); });
+    initialiseLibrary();
+}
+
+int HidapiBackend::initialiseLibrary()
+{
+    static const int result = hid_init();
+    return result;
 }
 
 HidapiBackend::~HidapiBackend() = default;

@@ -18,6 +18,11 @@ struct HidDeviceInfo {
     int maxInputReportSize = 0;      // from the report descriptor; 0 when unknown or malformed
     std::uint32_t locationId = 0;    // USB location id of the device; 0 when not on USB
     int reportInterval = 0;          // polling interval in microseconds; 0 when unknown
+    // Usage page and usage of the interface's top-level collection, which tell a device's interfaces apart (a
+    // boot loader's vendor page from its consumer controls). Filled by the raw HID access (RawHidAccess) and the
+    // simulated devices; 0 when unknown (the HID manager's discovery does not read them).
+    std::uint16_t usagePage = 0;
+    std::uint16_t usage = 0;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/hid/HidManager.h"
 
 #include "platform/core/PlatformLog.h"
+#include "platform/hid/HidapiLibrary.h"
 #include "platform/hid/HidrawProperties.h"
 #include "platform/hid/InputReportPump.h"
 #include "platform/sysfs/UdevMonitor.h"
@@ -25,16 +26,6 @@ namespace {
 // poll() meanwhile; this only bounds how long closing a device takes.
 constexpr int kReadTimeoutMs = 100;
 constexpr int kMaximumReportLength = 4096;
-
-void ensureHidapiInitialised()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (hid_init() != 0) {
-            PLATFORM_LOG(PlatformLogLevel::Error, QStringLiteral("hidapi could not be initialised"));
-        }
-    });
-}
 
 QString missingRuleHint(const HidDeviceInfo& info)
 {

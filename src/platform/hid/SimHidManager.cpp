@@ -49,7 +49,12 @@ int SimHidDevice::sendFeatureReport(const QByteArray& report)
     return write(HidReportKind::Feature, report);
 }
 
-int SimHidDevice::write(HidReportKind kind, const QByteArray& report)
+int SimHidDevice::writeRawOutputReport(const QByteArray& report)
+{
+    return write(HidReportKind::Output, report, true);
+}
+
+int SimHidDevice::write(HidReportKind kind, const QByteArray& report, bool throughRawHandle)
 {
     if (report.isEmpty()) {
         return -1;
@@ -58,7 +63,7 @@ int SimHidDevice::write(HidReportKind kind, const QByteArray& report)
     WriteHook hook;
     {
         std::lock_guard lock(mutex_);
-        if (!open_ || removed_) {
+        if ((!open_ && !throughRawHandle) || removed_) {
             return -1; // no platform handle: nothing reaches the wire
         }
         record.path = info().path;
@@ -106,18 +111,45 @@ QByteArray SimHidDevice::getFeatureReport(std::uint8_t reportId, int length)
 bool SimHidDevice::injectInputReport(const QByteArray& report)
 {
     QByteArray delivered;
+    std::vector<RawReader> rawReaders;
     {
         std::lock_guard lock(mutex_);
-        if (!open_ || removed_ || report.isEmpty()) {
+        if (removed_ || report.isEmpty()) {
             return false;
         }
-        delivered = report.left(receiveLength_);
+        if (open_) {
+            delivered = report.left(receiveLength_);
+        }
+        for (const auto& [id, reader] : rawReaders_) {
+            rawReaders.push_back(reader);
+        }
+    }
+    for (const RawReader& reader : rawReaders) {
+        reader(report);
     }
     if (delivered.isEmpty()) {
-        return false;
+        return !rawReaders.empty();
     }
     pump_->post(self_.lock(), std::move(delivered));
     return true;
+}
+
+int SimHidDevice::addRawReader(RawReader reader)
+{
+    std::lock_guard lock(mutex_);
+    const int id = nextRawReaderId_++;
+    rawReaders_.emplace(id, std::move(reader));
+    return id;
+}
+
+void SimHidDevice::removeRawReader(int id)
+{
+    RawReader removed; // released outside the lock: it may hold the last reference to its handle's queue
+    std::lock_guard lock(mutex_);
+    if (auto found = rawReaders_.find(id); found != rawReaders_.end()) {
+        removed = std::move(found->second);
+        rawReaders_.erase(found);
+    }
 }
 
 void SimHidDevice::setOpenFails(bool fails)

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -45,9 +46,18 @@ public:
     [[nodiscard]] QByteArray getFeatureReport(std::uint8_t reportId, int length) override;
 
     // Delivers an input report as if the device had sent it; cut to the receive length given to
-    // open(). Dropped (false) when the device is not open or the report is empty, as a read of
-    // zero bytes carries nothing.
+    // open(). Raw readers (below) get it whole. Dropped (false) when no one has the device open or
+    // the report is empty, as a read of zero bytes carries nothing.
     bool injectInputReport(const QByteArray& report);
+
+    // A raw handle on the same node (SimRawHidAccess): like every open hidraw file it receives every
+    // input report from now on, whether or not the device layer has opened the device, and its
+    // writes are recorded and answered like any other. Returns an id for removeRawReader().
+    using RawReader = std::function<void(const QByteArray& report)>;
+    int addRawReader(RawReader reader);
+    void removeRawReader(int id);
+    // A write through a raw handle: -1 once the device is removed, whatever open() did.
+    [[nodiscard]] int writeRawOutputReport(const QByteArray& report);
 
     void setOpenFails(bool fails);
     // Makes the n-th write from now fail (1 = the next one).
@@ -66,7 +76,7 @@ public:
 private:
     friend class SimHidManager;
     SimHidDevice(HidDeviceInfo info, std::shared_ptr<InputReportPump> pump, std::weak_ptr<SimHidManager> manager);
-    int write(HidReportKind kind, const QByteArray& report);
+    int write(HidReportKind kind, const QByteArray& report, bool throughRawHandle = false);
     // Marks the device gone; returns whether it was present before.
     bool markRemoved();
 
@@ -83,6 +93,8 @@ private:
     int openCount_ = 0;
     WriteHook hook_;
     FeatureSource featureSource_;
+    std::map<int, RawReader> rawReaders_;
+    int nextRawReaderId_ = 1;
     std::vector<HidWriteRecord> writes_;
 };
 

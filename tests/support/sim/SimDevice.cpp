@@ -56,6 +56,8 @@ void SimDevice::plug(PlugOrder order)
             info.interfaceNumber = interface.interfaceNumber;
             info.maxInputReportSize = interface.maxInputReportSize;
             info.locationId = identity_.locationId.value_or(0);
+            info.usagePage = interface.usagePage;
+            info.usage = interface.usage;
             // Discovery hands new interfaces to the device layer on a later turn of the main
             // loop, so the hook is in place before anything can open or write.
             std::weak_ptr<bool> alive = alive_;

@@ -22,6 +22,8 @@ namespace sim {
 struct SimInterface {
     int interfaceNumber = 0;
     int maxInputReportSize = 32;
+    std::uint16_t usagePage = 0; // of the top-level collection, as the raw HID access lists it
+    std::uint16_t usage = 0;
 };
 
 // Everything the platform would report about a device.

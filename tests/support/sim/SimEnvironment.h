@@ -5,6 +5,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/hid/SimHidManager.h"
+#include "platform/hid/SimRawHidAccess.h"
 #include "platform/usb/SimUsbWatcher.h"
 #include "support/Sandbox.h"
 #include "support/sim/SimDevice.h"
@@ -40,7 +41,7 @@ private:
 };
 
 // A whole simulated device world for tests: an application context of its own (current while the
-// world exists) with a VirtualClock as the platform clock and simulated HID and USB backends, a
+// world exists) with a VirtualClock as the platform clock and simulated HID (with raw access) and USB backends, a
 // private HOME (so the log file and preferences land in a temporary folder), and on request the
 // device manager running on them, which is then the context's manager.
 //
@@ -82,6 +83,8 @@ public:
     std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
     std::shared_ptr<platform::SimHidManager> hid = platform::SimHidManager::create();
     std::shared_ptr<platform::SimUsbWatcher> usb = platform::SimUsbWatcher::create();
+    // Raw handles on the simulated HID interfaces (a boot loader's interface that a flasher opens by path).
+    std::shared_ptr<platform::SimRawHidAccess> rawHid = platform::SimRawHidAccess::create(hid);
 
 private:
     std::unique_ptr<VXHIDTools> hidTools_;

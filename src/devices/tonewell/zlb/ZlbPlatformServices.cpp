@@ -1,0 +1,47 @@
+#include "devices/tonewell/zlb/ZlbPlatformServices.h"
+
+#include "foundation/log/VXLogger.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
+
+#include <cstdio>
+
+namespace zlb {
+
+std::shared_ptr<ZlbPlatformServices> ZlbPlatformServices::create()
+{
+    return std::shared_ptr<ZlbPlatformServices>(new ZlbPlatformServices(platform::Clock::shared()));
+}
+
+ZlbPlatformServices::ZlbPlatformServices(std::shared_ptr<platform::Clock> clock) : clock_(std::move(clock)) {}
+
+std::int64_t ZlbPlatformServices::nowMs()
+{
+    return clock_->nowMs();
+}
+
+void ZlbPlatformServices::sleepMs(std::int64_t delayMs)
+{
+    clock_->sleepMs(delayMs);
+}
+
+void ZlbPlatformServices::after(std::int64_t delayMs, std::function<void()> task)
+{
+    platform::DispatchQueue::global().after(delayMs, std::move(task));
+}
+
+void ZlbPlatformServices::log(LogLevel level, const std::string& message)
+{
+    const int vxLevel = level == LogLevel::Error  ? VXLogger::Error
+                        : level == LogLevel::Info ? VXLogger::Info
+                                                  : VXLogger::Debug;
+    VXLogger::callSite(vxLevel, __FILE__, __LINE__, QString::fromStdString(message));
+}
+
+void ZlbPlatformServices::print(const std::string& text)
+{
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace zlb
