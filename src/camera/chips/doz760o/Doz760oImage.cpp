@@ -88,6 +88,18 @@ std::optional<std::vector<ImagePlusRow>> imagePlusRows(const std::uint8_t* image
     return rows;
 }
 
+// The file is read again for its sections after its chip was checked: what is written must be
+// what was checked, even if the file was replaced in between.
+bool imageIsForChip(const std::uint8_t* image, std::uint32_t length, std::uint32_t chip, const char* path)
+{
+    ficFirmwareInfo_t info;
+    if (Fic_Firmware_InfoGet(image, length, &info) == 0 && info.chipId != chip) {
+        DOZ760O_ERROR("DOZ760o image %s: it is for chip 0x%X, not 0x%X\n", path, info.chipId, chip);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 ImageFormat imageFormatOf(const std::uint8_t* image, std::uint32_t length)
@@ -287,6 +299,7 @@ bool FicFwReadToMen(ficUpgradeInfo_t* list, const char* path, std::uint32_t chip
     std::vector<std::uint8_t> image;
     std::uint32_t length = 0;
     const bool built = (!bootMode || appendBootCodeSection(list, chip)) && openCurrentFile(path, &image, &length) &&
+                       imageIsForChip(image.data(), length, chip, path) &&
                        FicFwAppendImageSections(list, image.data(), length);
     if (!built) {
         FicFwMemRelease(list);

@@ -67,8 +67,8 @@ bool DOZ760o_FW_ChipId_Get(const std::uint8_t* image, std::uint32_t length, std:
 // False for a buffer too short to hold it.
 bool Fic_Firmware_CheckSet(std::uint8_t* image, std::uint32_t length);
 
-// Appends the sections of the image file (after the chip's boot code in boot mode). On failure
-// the list is emptied.
+// Appends the sections of the image file (after the chip's boot code in boot mode); the image
+// must be for `chip`. On failure the list is emptied.
 bool FicFwReadToMen(ficUpgradeInfo_t* list, const char* path, std::uint32_t chip, bool bootMode);
 // Appends the flash sections of an image in memory, each with the list's verify flag. On failure
 // the list is left as it was.

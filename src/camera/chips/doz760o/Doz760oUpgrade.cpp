@@ -30,8 +30,11 @@ const char* designatorInUse()
 // The announced length of a transfer: whole packets, within the record's 32 bits.
 std::optional<std::uint32_t> announcedLength(std::uint32_t size, std::uint16_t unit)
 {
+    if (unit == 0) {
+        return std::nullopt;
+    }
     const std::uint64_t announced = std::uint64_t{unit} * ((std::uint64_t{size} + unit - 1) / unit);
-    if (unit == 0 || announced > 0xFFFFFFFFu) {
+    if (announced > 0xFFFFFFFFu) {
         return std::nullopt;
     }
     return static_cast<std::uint32_t>(announced);
