@@ -1,0 +1,469 @@
+#include "camera/chips/doz760o/Doz760oCommand.h"
+
+#include "camera/chips/doz760o/Doz760oBytes.h"
+#include "camera/chips/doz760o/Doz760oLibraryLock.h"
+#include "camera/chips/doz760o/Doz760oLog.h"
+#include "camera/uvc/UVCUtilCommand.h"
+
+#include <cstring>
+#include <span>
+
+namespace doz760o {
+
+namespace {
+
+// Designators are what the library's callers format with "%u" or "%d": digits only. Anything
+// else (a sign, trailing text, a number past any list) names no camera, so nothing is sent.
+constexpr std::size_t kMaxDesignatorDigits = 9;
+
+std::optional<std::size_t> deviceIndexOf(const char* designator)
+{
+    if (designator == nullptr || designator[0] == '\0') {
+        return std::nullopt;
+    }
+    std::size_t index = 0;
+    std::size_t digits = 0;
+    for (const char* at = designator; *at != '\0'; ++at) {
+        if (*at < '0' || *at > '9' || ++digits > kMaxDesignatorDigits) {
+            DOZ760O_FAILURE("DOZ760o: \"%s\" is no camera index\n", designator);
+            return std::nullopt;
+        }
+        index = index * 10 + static_cast<std::size_t>(*at - '0');
+    }
+    return index;
+}
+
+bool report(int code, const char* what, const char* name)
+{
+    if (code != 0) {
+        DOZ760O_FAILURE("DOZ760o: %s %s failed (%d)\n", what, name, code);
+        return false;
+    }
+    return true;
+}
+
+bool chipParameter(const char* designator, std::uint8_t index, std::uint16_t width, std::uint32_t* value)
+{
+    std::uint16_t unit = 0;
+    if (!FicExtenCmdGetLen(designator, control::kPacketUnit, &unit)) {
+        return false;
+    }
+    // The request needs its two leading bytes and the answer `width` bytes.
+    if (unit < width) {
+        DOZ760O_FAILURE("DOZ760o: parameter packets of %u bytes cannot carry parameter %u\n", unsigned{unit},
+                        unsigned{index});
+        return false;
+    }
+    std::vector<std::uint8_t> packet(unit, 0);
+    packet[0] = kChipParameterRequest;
+    packet[1] = index;
+    if (!FicExtenCmdSet(designator, command::kChipParameter, unit, packet.data()) ||
+        !FicExtenCmdGet(designator, control::kPacketUnit, unit, packet.data())) {
+        return false;
+    }
+    *value = width == 2 ? bytes::le16(packet.data()) : bytes::le32(packet.data());
+    return true;
+}
+
+} // namespace
+
+bool FicExtenCmdSet(const char* designator, const char* command, std::int32_t length, const std::uint8_t* data)
+{
+    Doz760oLibraryLock lock;
+    if (length < 1 || data == nullptr || command == nullptr) {
+        return false;
+    }
+    const char* equals = std::strchr(command, '=');
+    if (equals == nullptr) {
+        DOZ760O_FAILURE("DOZ760o: set \"%s\" has no value\n", command);
+        return false;
+    }
+    const auto index = deviceIndexOf(designator);
+    if (!index) {
+        return false;
+    }
+    const std::string name(command, equals);
+    // The channel is the caller's; the utility may be handed only a buffer it can write.
+    std::vector<std::uint8_t> channel(data, data + length);
+    return report(uvcutil::extensionCommand(*index, uvcutil::Action::Write, name, channel, equals + 1), "set", command);
+}
+
+bool FicExtenCmdGet(const char* designator, const char* name, std::int32_t length, std::uint8_t* data)
+{
+    Doz760oLibraryLock lock;
+    if (length < 1 || data == nullptr || name == nullptr) {
+        return false;
+    }
+    const auto index = deviceIndexOf(designator);
+    if (!index) {
+        return false;
+    }
+    const std::span<std::uint8_t> channel(data, static_cast<std::size_t>(length));
+    return report(uvcutil::extensionCommand(*index, uvcutil::Action::Read, name, channel), "get", name);
+}
+
+bool FicExtenCmdGetLen(const char* designator, const char* name, std::uint16_t* length)
+{
+    Doz760oLibraryLock lock;
+    if (length == nullptr || name == nullptr) {
+        return false;
+    }
+    const auto index = deviceIndexOf(designator);
+    if (!index) {
+        return false;
+    }
+    std::uint8_t answer[2] = {0, 0};
+    if (!report(uvcutil::extensionCommand(*index, uvcutil::Action::Length, name, answer), "length of", name)) {
+        return false;
+    }
+    *length = bytes::le16(answer);
+    return true;
+}
+
+bool Fic_XuFunStart(const char* designator)
+{
+    Doz760oLibraryLock lock;
+    if (designator == nullptr) {
+        return false;
+    }
+    const std::uint8_t start = byte::kStart;
+    return FicExtenCmdSet(designator, command::kStart, 1, &start);
+}
+
+bool Fic_XuDeviceCheck(const char* designator)
+{
+    Doz760oLibraryLock lock;
+    if (designator == nullptr) {
+        return false;
+    }
+    std::uint8_t answer = 0;
+    if (!FicExtenCmdGet(designator, control::kCheck, 1, &answer)) {
+        return false;
+    }
+    if (answer == byte::kCheckOpen) {
+        return true;
+    }
+    const std::uint8_t probe = byte::kCheckProbe;
+    if (!FicExtenCmdSet(designator, command::kCheckProbe, 1, &probe)) {
+        return false;
+    }
+    answer = 0;
+    if (!FicExtenCmdGet(designator, control::kCheck, 1, &answer)) {
+        return false;
+    }
+    if (answer != byte::kCheckProbeAnswer) {
+        DOZ760O_FAILURE("DOZ760o: check probe answered 0x%02X\n", unsigned{answer});
+        return false;
+    }
+    const std::uint8_t confirm = byte::kCheckConfirm;
+    return FicExtenCmdSet(designator, command::kCheckConfirm, 1, &confirm);
+}
+
+bool readVersionWord(const char* designator, const char* command, std::uint16_t which, std::uint16_t* word)
+{
+    Doz760oLibraryLock lock;
+    if (word == nullptr) {
+        return false;
+    }
+    std::uint8_t request[2];
+    bytes::putLe16(request, which);
+    if (!FicExtenCmdSet(designator, command, 2, request)) {
+        return false;
+    }
+    std::uint8_t answer[2] = {0, 0};
+    if (!FicExtenCmdGet(designator, control::kVersion, 2, answer)) {
+        return false;
+    }
+    *word = bytes::le16(answer);
+    return true;
+}
+
+bool Fic_XuInit(const char* designator)
+{
+    Doz760oLibraryLock lock;
+    std::uint16_t word = 0;
+    return Fic_XuFunStart(designator) && Fic_XuDeviceCheck(designator) &&
+           readVersionWord(designator, command::kVersionWord0, 0, &word);
+}
+
+bool Fic_XuVerGet(const char* designator, std::uint16_t* word)
+{
+    Doz760oLibraryLock lock;
+    if (designator == nullptr) {
+        return false;
+    }
+    return readVersionWord(designator, command::kVersionWord0, 0, word);
+}
+
+bool Fic_ChipParams_GetU16(const char* designator, std::uint8_t index, std::uint16_t* value)
+{
+    Doz760oLibraryLock lock;
+    std::uint32_t parameter = 0;
+    if (value == nullptr || !chipParameter(designator, index, 2, &parameter)) {
+        return false;
+    }
+    *value = static_cast<std::uint16_t>(parameter);
+    return true;
+}
+
+bool Fic_ChipParams_GetU32(const char* designator, std::uint8_t index, std::uint32_t* value)
+{
+    Doz760oLibraryLock lock;
+    return value != nullptr && chipParameter(designator, index, 4, value);
+}
+
+bool CheckChipId(const char* designator, std::uint32_t* chip)
+{
+    Doz760oLibraryLock lock;
+    if (chip == nullptr) {
+        return false;
+    }
+    *chip = 0;
+    std::uint16_t word0 = 0;
+    if (!readVersionWord(designator, command::kVersionWord0, 0, &word0)) {
+        return false;
+    }
+    std::uint16_t word1 = 0;
+    if (word0 == kModeUsbBootRom) {
+        // The boot ROM tells its chip only through the USB identity it enumerates with.
+        const auto identity = identityOf(designator);
+        if (!identity) {
+            return false;
+        }
+        for (const BootIdentity& row : kBootIdentities) {
+            if (row.vendorId == identity->vendorId && row.productId == identity->productId) {
+                *chip = row.chip;
+                return true;
+            }
+        }
+        if (!readVersionWord(designator, command::kVersionWord1, 1, &word1)) {
+            return false;
+        }
+        *chip = word1 >> 4;
+        return true;
+    }
+    if (!readVersionWord(designator, command::kVersionWord1, 1, &word1)) {
+        return false;
+    }
+    if (word1 != word0) {
+        *chip = word1 >> 4;
+        return true;
+    }
+    // Both words alike: a 760x and a 761x firmware look the same here; the chip word tells them apart.
+    std::uint16_t unit = 0;
+    std::uint16_t chipWord = 0;
+    if (!FicExtenCmdGetLen(designator, control::kPacketUnit, &unit) ||
+        !Fic_ChipParams_GetU16(designator, kChipParameterChipWord, &chipWord)) {
+        return false;
+    }
+    *chip = chipWord == kChipWord761x ? kChip761x : std::uint32_t{chipWord} >> 4;
+    return true;
+}
+
+bool Fic_ChipId_Check(std::uint32_t chip)
+{
+    return chip == kChip760M || chip == kChip760x || chip == kChip761x || chip == kChip763x;
+}
+
+std::uint16_t Fic_Xu_Fw_GetPacketUnit(const char* designator)
+{
+    Doz760oLibraryLock lock;
+    std::uint16_t unit = 0;
+    if (designator == nullptr || !FicExtenCmdGetLen(designator, control::kData, &unit)) {
+        return 0;
+    }
+    return unit;
+}
+
+bool Fic_Xu_Fw_StartTransmitFw(const char* designator)
+{
+    Doz760oLibraryLock lock;
+    const std::uint8_t start = byte::kDataStart;
+    return FicExtenCmdSet(designator, command::kDataStart, 1, &start);
+}
+
+std::uint8_t Fic_Xu_Fw_CrcCalc(const std::uint8_t* bytes, std::uint32_t count)
+{
+    std::uint8_t sum = 0;
+    for (std::uint32_t index = 0; bytes != nullptr && index < count; ++index) {
+        sum = static_cast<std::uint8_t>(sum + bytes[index]);
+    }
+    return static_cast<std::uint8_t>(sum ^ 0xFF);
+}
+
+std::vector<std::uint8_t> flashTransferRecord(std::uint8_t kind, std::uint32_t address, std::uint32_t length)
+{
+    std::vector<std::uint8_t> record(kTransferRecordSize, 0);
+    record[0] = kind;
+    bytes::putBe32(&record[1], address);
+    bytes::putBe32(&record[5], length);
+    record[9] = Fic_Xu_Fw_CrcCalc(record.data(), 9);
+    return record;
+}
+
+bool Fic_Xu_Fw_SetFlashInfo1(const char* designator, std::uint8_t kind, std::uint32_t address, std::uint32_t length)
+{
+    Doz760oLibraryLock lock;
+    const std::vector<std::uint8_t> record = flashTransferRecord(kind, address, length);
+    return FicExtenCmdSet(designator, command::kTransferRecord, static_cast<std::int32_t>(record.size()),
+                          record.data());
+}
+
+bool FIC_FlashCtrl_Read(const char* designator, std::uint8_t* destination, std::uint32_t address, std::uint32_t length)
+{
+    Doz760oLibraryLock lock;
+    if (designator == nullptr || (destination == nullptr && length != 0)) {
+        return false;
+    }
+    if (!Fic_XuInit(designator)) {
+        return false;
+    }
+    const std::uint16_t unit = Fic_Xu_Fw_GetPacketUnit(designator);
+    if (unit == 0) {
+        return false;
+    }
+    const std::uint64_t announced = std::uint64_t{unit} * ((std::uint64_t{length} + unit - 1) / unit);
+    if (announced > 0xFFFFFFFFu) {
+        DOZ760O_FAILURE("DOZ760o: a read of %u bytes does not fit the transfer record\n", length);
+        return false;
+    }
+    if (!Fic_Xu_Fw_StartTransmitFw(designator) ||
+        !Fic_Xu_Fw_SetFlashInfo1(designator, kind::kFlashRead, address, static_cast<std::uint32_t>(announced))) {
+        return false;
+    }
+    std::vector<std::uint8_t> packet(unit, 0);
+    for (std::uint64_t offset = 0; offset < length; offset += unit) {
+        if (!FicExtenCmdGet(designator, control::kData, unit, packet.data())) {
+            return false;
+        }
+        const auto count = std::min<std::uint64_t>(length - offset, unit);
+        std::memcpy(destination + offset, packet.data(), static_cast<std::size_t>(count));
+    }
+    // The camera ends a read by itself once the announced length went out: no "dat_stop".
+    return true;
+}
+
+bool checkCustomerMemory(const _Customer_Memory_t& block, std::uint32_t address)
+{
+    const std::uint8_t* raw = block.bytes.data();
+    if (block.headerCheck() != Fic_CheckSum16_Calc_BigEnding(raw + 2, 3)) {
+        DOZ760O_ERROR("DOZ760o customer memory at 0x%X: header check word 0x%04X does not match\n", address,
+                      unsigned{block.headerCheck()});
+        return false;
+    }
+    // The data area holds 4088 bytes; a longer length would sum bytes past the block.
+    if (block.dataLength() > kCustomerMemoryDataCapacity) {
+        DOZ760O_ERROR("DOZ760o customer memory at 0x%X: data length %u exceeds the %u-byte data area\n", address,
+                      unsigned{block.dataLength()}, kCustomerMemoryDataCapacity);
+        return false;
+    }
+    const auto words = static_cast<std::uint16_t>(block.dataLength() / 2);
+    if (block.dataCheck() != Fic_CheckSum16_Calc_BigEnding(block.data(), words)) {
+        DOZ760O_ERROR("DOZ760o customer memory at 0x%X: data check word 0x%04X does not match\n", address,
+                      unsigned{block.dataCheck()});
+        return false;
+    }
+    return true;
+}
+
+bool Doz760o_CustomerMemory_Get(const char* designator, _Customer_Memory_t* block, std::uint32_t address)
+{
+    Doz760oLibraryLock lock;
+    return block != nullptr && FIC_FlashCtrl_Read(designator, block->bytes.data(), address, kCustomerMemorySize) &&
+           checkCustomerMemory(*block, address);
+}
+
+bool DOZ760o_Device_Version_Get(const char* designator, std::uint32_t* version)
+{
+    Doz760oLibraryLock lock;
+    if (designator == nullptr || version == nullptr) {
+        return false;
+    }
+    std::uint16_t mode = 0;
+    if (!readVersionWord(designator, command::kVersionWord0, 0, &mode)) {
+        return false;
+    }
+    if (mode < kModeFirmwareRunning) {
+        *version = 0;
+        return true;
+    }
+    return Fic_ChipParams_GetU32(designator, kChipParameterFirmwareVersion, version);
+}
+
+std::uint32_t DOZ760o_UpgradeDll_Version_Get()
+{
+    return kUpgradeLibraryVersion;
+}
+
+bool FicFoundDevice(std::vector<std::string>* list, std::uint32_t* count)
+{
+    Doz760oLibraryLock lock;
+    if (list == nullptr || count == nullptr) {
+        return false;
+    }
+    FicFreeDevice(list, count);
+    std::vector<uvcutil::Device> devices;
+    if (uvcutil::listDevices(&devices) != 0 || devices.empty()) {
+        return false;
+    }
+    for (const uvcutil::Device& device : devices) {
+        list->push_back(device.name.toStdString());
+    }
+    *count = static_cast<std::uint32_t>(list->size());
+    return true;
+}
+
+void FicFreeDevice(std::vector<std::string>* list, std::uint32_t* count)
+{
+    if (list != nullptr) {
+        list->clear();
+        list->shrink_to_fit();
+    }
+    if (count != nullptr) {
+        *count = 0;
+    }
+}
+
+std::optional<DeviceIdentity> identityOf(const char* designator)
+{
+    Doz760oLibraryLock lock;
+    const auto index = deviceIndexOf(designator);
+    if (!index) {
+        return std::nullopt;
+    }
+    std::vector<uvcutil::Device> devices;
+    if (uvcutil::listDevices(&devices) != 0 || *index >= devices.size()) {
+        DOZ760O_FAILURE("DOZ760o: no camera at index %s\n", designator);
+        return std::nullopt;
+    }
+    const uvcutil::Device& device = devices[*index];
+    return DeviceIdentity{device.locationId, device.vendorId, device.productId};
+}
+
+std::uint16_t Fic_CheckSum16_Calc_BigEnding(const std::uint8_t* words, std::uint16_t count)
+{
+    std::uint16_t sum = 0;
+    for (std::uint32_t index = 0; words != nullptr && index < count; ++index) {
+        sum = static_cast<std::uint16_t>(sum + bytes::be16(words + 2 * index));
+    }
+    return static_cast<std::uint16_t>(sum ^ 0xFFFF);
+}
+
+std::uint32_t Fic_CheckSum32_Calc(const std::uint8_t* words, std::uint32_t count)
+{
+    std::uint32_t sum = 0;
+    for (std::uint32_t index = 0; words != nullptr && index < count; ++index) {
+        sum += bytes::le32(words + 4 * std::size_t{index});
+    }
+    return ~sum;
+}
+
+void Fic_Memory_Release(std::vector<std::uint8_t>* buffer)
+{
+    if (buffer != nullptr) {
+        buffer->clear();
+        buffer->shrink_to_fit();
+    }
+}
+
+} // namespace doz760o
