@@ -40,6 +40,7 @@ SimEnvironment::SimEnvironment()
     context_.set<platform::Clock>(clock);
     context_.set<platform::HidManager>(hid);
     context_.set<platform::UsbWatcher>(usb);
+    context_.set<platform::SerialPortList>(serial);
 }
 
 SimEnvironment::~SimEnvironment()

@@ -5,6 +5,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/hid/SimHidManager.h"
+#include "platform/serial/SimSerialPortList.h"
 #include "platform/usb/SimUsbWatcher.h"
 #include "support/Sandbox.h"
 #include "support/sim/SimDevice.h"
@@ -40,7 +41,7 @@ private:
 };
 
 // A whole simulated device world for tests: an application context of its own (current while the
-// world exists) with a VirtualClock as the platform clock and simulated HID and USB backends, a
+// world exists) with a VirtualClock as the platform clock and simulated HID, USB and serial-port backends, a
 // private HOME (so the log file and preferences land in a temporary folder), and on request the
 // device manager running on them, which is then the context's manager.
 //
@@ -82,6 +83,7 @@ public:
     std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
     std::shared_ptr<platform::SimHidManager> hid = platform::SimHidManager::create();
     std::shared_ptr<platform::SimUsbWatcher> usb = platform::SimUsbWatcher::create();
+    std::shared_ptr<platform::SimSerialPortList> serial = platform::SimSerialPortList::create();
 
 private:
     std::unique_ptr<VXHIDTools> hidTools_;
