@@ -23,6 +23,10 @@ TEST(UdevRules, ForeignVendorsOnlyWithExactProductIds)
         ASSERT_TRUE(vendor.hasMatch()) << line.toStdString();
         if (vendor.captured(1) == QLatin1String("328f")) {
             ++ownRules;
+            // ModemManager's probing would corrupt a firmware transfer on the camera's serial port.
+            if (line.contains(QStringLiteral("SUBSYSTEM==\"tty\""))) {
+                EXPECT_TRUE(line.contains(QStringLiteral("ENV{ID_MM_DEVICE_IGNORE}=\"1\""))) << line.toStdString();
+            }
             continue;
         }
         ++foreignRules;
@@ -34,6 +38,6 @@ TEST(UdevRules, ForeignVendorsOnlyWithExactProductIds)
             EXPECT_FALSE(ids.contains(rootHub)) << line.toStdString();
         }
     }
-    EXPECT_EQ(ownRules, 3);      // hidraw, usb, video4linux
+    EXPECT_EQ(ownRules, 4);      // hidraw, usb, video4linux, tty
     EXPECT_EQ(foreignRules, 15); // the same three for each of five vendors
 }

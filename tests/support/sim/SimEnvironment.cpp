@@ -41,6 +41,7 @@ SimEnvironment::SimEnvironment()
     context_.set<platform::HidManager>(hid);
     context_.set<platform::UsbWatcher>(usb);
     context_.set<platform::RawHidAccess>(rawHid);
+    context_.set<platform::SerialPortList>(serial);
 }
 
 SimEnvironment::~SimEnvironment()

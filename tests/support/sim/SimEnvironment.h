@@ -6,6 +6,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/hid/SimHidManager.h"
 #include "platform/hid/SimRawHidAccess.h"
+#include "platform/serial/SimSerialPortList.h"
 #include "platform/usb/SimUsbWatcher.h"
 #include "support/Sandbox.h"
 #include "support/sim/SimDevice.h"
@@ -41,7 +42,8 @@ private:
 };
 
 // A whole simulated device world for tests: an application context of its own (current while the
-// world exists) with a VirtualClock as the platform clock and simulated HID (with raw access) and USB backends, a
+// world exists) with a VirtualClock as the platform clock and simulated HID (with raw access), USB and serial-port
+// backends, a
 // private HOME (so the log file and preferences land in a temporary folder), and on request the
 // device manager running on them, which is then the context's manager.
 //
@@ -85,6 +87,7 @@ public:
     std::shared_ptr<platform::SimUsbWatcher> usb = platform::SimUsbWatcher::create();
     // Raw handles on the simulated HID interfaces (a boot loader's interface that a flasher opens by path).
     std::shared_ptr<platform::SimRawHidAccess> rawHid = platform::SimRawHidAccess::create(hid);
+    std::shared_ptr<platform::SimSerialPortList> serial = platform::SimSerialPortList::create();
 
 private:
     std::unique_ptr<VXHIDTools> hidTools_;

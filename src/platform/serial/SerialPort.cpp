@@ -1,0 +1,153 @@
+#include "platform/serial/SerialPort.h"
+
+#include "platform/core/DispatchQueue.h"
+
+namespace platform {
+
+SerialPort::SerialPort(QString path, std::optional<SerialPortUsbDevice> usbDevice)
+    : path_(std::move(path)), usbDevice_(std::move(usbDevice))
+{
+}
+
+SerialPort::~SerialPort() = default;
+
+QString SerialPort::name() const
+{
+    const qsizetype slash = path_.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path_ : path_.mid(slash + 1);
+}
+
+void SerialPort::setBaudRate(int baudRate)
+{
+    baudRate_.store(baudRate);
+}
+
+void SerialPort::setDelegate(const std::weak_ptr<SerialPortDelegate>& delegate)
+{
+    std::lock_guard lock(delegateMutex_);
+    delegate_ = delegate;
+}
+
+std::shared_ptr<SerialPortDelegate> SerialPort::delegate() const
+{
+    std::lock_guard lock(delegateMutex_);
+    return delegate_.lock();
+}
+
+void SerialPort::removedFromSystem()
+{
+    if (removed_.exchange(true)) {
+        return;
+    }
+    const bool wasOpen = closeForRemoval();
+    raiseRemoved();
+    if (wasOpen) {
+        raiseClosed();
+    }
+}
+
+void SerialPort::raiseOpened()
+{
+    raise({.kind = EventKind::Opened, .data = {}, .error = {}});
+}
+
+void SerialPort::raiseClosed()
+{
+    raise({.kind = EventKind::Closed, .data = {}, .error = {}});
+}
+
+void SerialPort::raiseRemoved()
+{
+    raise({.kind = EventKind::Removed, .data = {}, .error = {}});
+}
+
+void SerialPort::raiseError(SerialPortError error)
+{
+    raise({.kind = EventKind::Error, .data = {}, .error = std::move(error)});
+}
+
+void SerialPort::raiseReceived(QByteArray data)
+{
+    if (data.isEmpty()) {
+        return;
+    }
+    raise({.kind = EventKind::Received, .data = std::move(data), .error = {}});
+}
+
+void SerialPort::raise(Event event)
+{
+    if (delivery_.load() == Delivery::PortThread) {
+        deliver(event);
+        return;
+    }
+    // One queue for every event keeps them in the order they happened, whichever thread raised
+    // them; one main-queue task drains what has gathered.
+    bool schedule = false;
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_.push_back(std::move(event));
+        if (!drainScheduled_) {
+            drainScheduled_ = true;
+            schedule = true;
+        }
+    }
+    if (schedule) {
+        std::weak_ptr<SerialPort> weakSelf = weak_from_this();
+        DispatchQueue::main().async([weakSelf] {
+            if (auto self = weakSelf.lock()) {
+                self->drain();
+            }
+        });
+    }
+}
+
+void SerialPort::drain()
+{
+    if (draining_) {
+        return; // a delivery further up the stack spun the event loop; the running drain keeps the order
+    }
+    draining_ = true;
+    for (;;) {
+        Event next;
+        {
+            std::lock_guard lock(queueMutex_);
+            if (queue_.empty()) {
+                drainScheduled_ = false;
+                break;
+            }
+            next = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        deliver(next);
+    }
+    draining_ = false;
+}
+
+void SerialPort::deliver(const Event& event)
+{
+    // The delegate in force when the event is delivered: one that handed the port back to its
+    // previous delegate hears nothing more.
+    const std::shared_ptr<SerialPortDelegate> target = delegate();
+    if (!target) {
+        return;
+    }
+    switch (event.kind) {
+        case EventKind::Opened:
+            target->serialPortWasOpened(*this);
+            break;
+        case EventKind::Closed:
+            target->serialPortWasClosed(*this);
+            break;
+        case EventKind::Removed:
+            target->serialPortWasRemovedFromSystem(*this);
+            break;
+        case EventKind::Error:
+            target->serialPortDidEncounterError(*this, event.error);
+            break;
+        case EventKind::Received:
+            target->serialPortDidReceiveData(*this, event.data);
+            break;
+    }
+}
+
+} // namespace platform
