@@ -42,10 +42,9 @@ private:
 };
 
 // A whole simulated device world for tests: an application context of its own (current while the
-// world exists) with a VirtualClock as the platform clock and simulated HID (with raw access), USB and serial-port
-// backends, a
-// private HOME (so the log file and preferences land in a temporary folder), and on request the
-// device manager running on them, which is then the context's manager.
+// world exists) with a VirtualClock as the platform clock and simulated HID (with raw access), USB and
+// serial-port backends, a private HOME (so the log file and preferences land in a temporary folder), and
+// on request the device manager running on them, which is then the context's manager.
 //
 //   sim::SimEnvironment world;
 //   sim::SimDevice speakerphone(world.hid, world.usb, identity);
