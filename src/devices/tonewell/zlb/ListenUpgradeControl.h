@@ -88,6 +88,7 @@ public:
     static constexpr std::uint32_t kFlashBlockSize = zlb::kFlashBlockSize;
     static constexpr std::int64_t kStopPollIntervalMs = 1000;
 
+    // `services` must not be null.
     static std::shared_ptr<ListenUpgradeControl> initFile(std::string filePath,
                                                           std::shared_ptr<zlb::ZlbServices> services);
     ListenUpgradeControl(Passkey, std::string filePath, std::shared_ptr<zlb::ZlbServices> services);

@@ -20,7 +20,7 @@ bool abortSeen(slip_dev_t& channel)
 
 bool deviceMissing(const slip_dev_t& channel)
 {
-    return !channel.device || channel.device->isGone();
+    return !channel.device || !channel.services || channel.device->isGone();
 }
 
 } // namespace
@@ -101,11 +101,11 @@ std::int64_t slip_write(slip_dev_t& channel, const std::uint8_t* bytes, std::siz
         return kNoRoom;
     }
 
-    ZlbServices& services = *channel.services;
-    const std::int64_t startMs = services.nowMs();
     if (deviceMissing(channel)) {
         return kNoRoom;
     }
+    ZlbServices& services = *channel.services;
+    const std::int64_t startMs = services.nowMs();
     StreamReportBuffers& buffers = StreamReportBuffers::shared();
     const auto lock = buffers.lock();
     StreamReport& report = buffers.send;
@@ -140,15 +140,15 @@ std::int64_t slip_write(slip_dev_t& channel, const std::uint8_t* bytes, std::siz
 std::int64_t slip_read(slip_dev_t& channel, std::uint8_t* output, std::size_t capacity, int timeoutMs)
 {
     channel.decoderState = 0;
+    if (deviceMissing(channel)) {
+        return kNoRoom;
+    }
     ZlbServices& services = *channel.services;
     const std::int64_t startMs = services.nowMs();
     std::vector<std::uint8_t>& receive = channel.receive;
     std::size_t filled = 0;
     std::size_t scanned = 0;
     std::size_t decoded = 0;
-    if (deviceMissing(channel)) {
-        return kNoRoom;
-    }
     StreamReportBuffers& buffers = StreamReportBuffers::shared();
     const auto lock = buffers.lock();
     StreamReport& report = buffers.receive;

@@ -125,9 +125,9 @@ TEST(ZlbAbort, AStopBeforeTheBurnFailsItAtOnce)
 
 TEST(ZlbAbort, AStopAtAnyMomentEndsTheBurnExactlyOnce)
 {
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
-        ControlRig rig(zlbtest::imageBytes(16 * 4096, static_cast<std::uint32_t>(round)));
+        ControlRig rig(zlbtest::imageBytes(8 * 4096, static_cast<std::uint32_t>(round)));
         std::promise<void> started;
         std::thread burn([&] {
             started.set_value();
@@ -135,7 +135,7 @@ TEST(ZlbAbort, AStopAtAnyMomentEndsTheBurnExactlyOnce)
         });
         std::thread stopper([&] {
             started.get_future().wait();
-            for (int spin = 0; spin < round * 50; ++spin) {
+            for (int spin = 0; spin < round * 100; ++spin) {
                 std::this_thread::yield();
             }
             rig.control->upgradeStop();

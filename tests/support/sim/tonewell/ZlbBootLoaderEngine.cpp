@@ -265,8 +265,7 @@ std::vector<std::uint8_t> ZlbBootLoaderEngine::carryOut(const Request& request)
             if (offset + length > beginSize_ || !inFlash(beginAddress_ + static_cast<std::uint32_t>(offset), length)) {
                 return status(kErrorRange);
             }
-            std::copy(payload.begin() + 16, payload.end(),
-                      flash_.begin() + beginAddress_ + static_cast<std::ptrdiff_t>(offset));
+            writeFlash(beginAddress_ + static_cast<std::uint32_t>(offset), payload.data() + 16, length);
             return status(0);
         }
         case 0x04:
@@ -284,7 +283,7 @@ std::vector<std::uint8_t> ZlbBootLoaderEngine::carryOut(const Request& request)
             if (payload.size() != 8 || !inFlash(address, size)) {
                 return status(kErrorRange);
             }
-            std::fill_n(flash_.begin() + address, size, 0xFF);
+            eraseFlash(address, size);
             return status(0);
         }
         case 0x13: {
@@ -295,7 +294,8 @@ std::vector<std::uint8_t> ZlbBootLoaderEngine::carryOut(const Request& request)
             }
             unsigned char digest[EVP_MAX_MD_SIZE] = {};
             unsigned int digestLength = 0;
-            EVP_Digest(flash_.data() + address, size, digest, &digestLength, EVP_md5(), nullptr);
+            const std::vector<std::uint8_t> contents = readFlash(address, size);
+            EVP_Digest(contents.data(), contents.size(), digest, &digestLength, EVP_md5(), nullptr);
             std::vector<std::uint8_t> data = status(0);
             data.insert(data.end(), digest, digest + digestLength);
             return data;
@@ -401,7 +401,57 @@ std::vector<std::uint8_t> ZlbBootLoaderEngine::flash(std::uint32_t address, std:
     if (!inFlash(address, size)) {
         return {};
     }
-    return {flash_.begin() + address, flash_.begin() + address + size};
+    return readFlash(address, size);
+}
+
+void ZlbBootLoaderEngine::writeFlash(std::uint32_t address, const std::uint8_t* bytes, std::size_t length)
+{
+    for (std::size_t index = 0; index < length; ++index) {
+        const std::uint32_t at = address + static_cast<std::uint32_t>(index);
+        std::vector<std::uint8_t>& page = pages_[at / kPageSize];
+        if (page.empty()) {
+            page.assign(kPageSize, 0xFF);
+        }
+        page[at % kPageSize] = bytes[index];
+    }
+}
+
+void ZlbBootLoaderEngine::eraseFlash(std::uint32_t address, std::uint32_t size)
+{
+    const std::uint64_t end = static_cast<std::uint64_t>(address) + size;
+    for (auto page = pages_.lower_bound(address / kPageSize); page != pages_.end();) {
+        const std::uint64_t pageStart = static_cast<std::uint64_t>(page->first) * kPageSize;
+        if (pageStart >= end) {
+            break;
+        }
+        const std::uint64_t from = std::max<std::uint64_t>(pageStart, address);
+        const std::uint64_t to = std::min<std::uint64_t>(pageStart + kPageSize, end);
+        if (from == pageStart && to == pageStart + kPageSize) {
+            page = pages_.erase(page);
+            continue;
+        }
+        std::fill(page->second.begin() + static_cast<std::ptrdiff_t>(from - pageStart),
+                  page->second.begin() + static_cast<std::ptrdiff_t>(to - pageStart), 0xFF);
+        ++page;
+    }
+}
+
+std::vector<std::uint8_t> ZlbBootLoaderEngine::readFlash(std::uint32_t address, std::uint32_t size) const
+{
+    std::vector<std::uint8_t> contents(size, 0xFF);
+    for (auto page = pages_.lower_bound(address / kPageSize); page != pages_.end(); ++page) {
+        const std::uint64_t pageStart = static_cast<std::uint64_t>(page->first) * kPageSize;
+        if (pageStart >= static_cast<std::uint64_t>(address) + size) {
+            break;
+        }
+        const std::uint64_t from = std::max<std::uint64_t>(pageStart, address);
+        const std::uint64_t to =
+            std::min<std::uint64_t>(pageStart + kPageSize, static_cast<std::uint64_t>(address) + size);
+        std::copy(page->second.begin() + static_cast<std::ptrdiff_t>(from - pageStart),
+                  page->second.begin() + static_cast<std::ptrdiff_t>(to - pageStart),
+                  contents.begin() + static_cast<std::ptrdiff_t>(from - address));
+    }
+    return contents;
 }
 
 std::vector<ZlbBootLoaderEngine::Report> ZlbBootLoaderEngine::reportsTaken() const

@@ -94,8 +94,14 @@ private:
     bool takeFault(std::uint8_t code, Fault& fault);
     void protocolError(std::string text);
 
+    // Flash pages that hold anything but 0xFF, by page number: a burn's 7 MiB erase costs no 7 MiB of writes.
+    static constexpr std::uint32_t kPageSize = 4096;
+    void writeFlash(std::uint32_t address, const std::uint8_t* bytes, std::size_t length);
+    void eraseFlash(std::uint32_t address, std::uint32_t size);
+    std::vector<std::uint8_t> readFlash(std::uint32_t address, std::uint32_t size) const;
+
     mutable std::mutex mutex_;
-    std::vector<std::uint8_t> flash_ = std::vector<std::uint8_t>(kFlashSize, 0xFF);
+    std::map<std::uint32_t, std::vector<std::uint8_t>> pages_;
     std::map<std::uint8_t, std::vector<FaultPlan>> faults_;
     std::function<void(const Request&)> hook_;
     std::vector<Request> requests_;
