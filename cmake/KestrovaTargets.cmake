@@ -2,13 +2,18 @@
 
 set(KESTROVA_WARNINGS -Wall -Wextra -Wpedantic)
 
-# kestrova_library(NAME folder LIBS ...): a static library of every .cpp/.h under the calling folder
-# (recursively), named kestrova_<folder>. New files are picked up without editing any CMakeLists.txt.
+# kestrova_library(NAME folder [EXCLUDE subfolder ...] LIBS ...): a static library of every .cpp/.h
+# under the calling folder (recursively), named kestrova_<folder>. New files are picked up without
+# editing any CMakeLists.txt. EXCLUDE leaves out sub-folders that are libraries of their own (they
+# call kestrova_library themselves, from their own CMakeLists.txt, which the caller adds).
 function(kestrova_library)
-  cmake_parse_arguments(ARG "" "NAME" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.c
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${excluded}/")
+  endforeach()
   set(target kestrova_${ARG_NAME})
   list(FILTER sources INCLUDE REGEX "\\.(cpp|c|qrc)$")
   if(NOT sources)
@@ -19,6 +24,9 @@ function(kestrova_library)
     return()
   endif()
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(FILTER headers EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${excluded}/")
+  endforeach()
   add_library(${target} STATIC ${sources} ${headers})
   # The moc step of an incremental build reruns only for the headers it scanned last time: one added since (a new
   # file, or one a rebase brought in) would never be mocced and the link would fail. When the folder's headers

@@ -3,16 +3,18 @@
 #include "account/message/VXMirraMessageCenterController.h"
 #include "account/user/VXMirraPersonalController.h"
 #include "account/user/VXMirraUserController.h"
-#include "camera/chips/hhw/VXHHWDevice.h"
+#include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/chips/pexon/PexonCameralibFlatControl.h"
 #include "cloud/http/VXManifestFetch.h"
-#include "firmware/DeviceWatch.h"
-#include "firmware/UpdateEngine.h"
-#include "firmware/upgrade/VXDeviceUpgradeController.h"
+#include "devices/core/services/CapturePreview.h"
+#include "devices/update/DeviceWatch.h"
+#include "devices/update/UpdateEngine.h"
+#include "devices/webcam/VXHHWDevice.h"
 #include "foundation/mode/ModeManager.h"
 #include "pages/VXCompatibleController.h"
 #include "pages/VXDeviceContainerController.h"
 #include "pages/VXDevicePageRegistry.h"
+#include "pages/VXDeviceUpgradeController.h"
 #include "pages/VXNoDeviceController.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/UserDefaults.h"
@@ -67,6 +69,8 @@ static void installChipLibraries()
 {
     PexonCameralibControl::setFactory([] { return std::make_unique<PexonCameralibFlatControl>(); });
     VXHHWDevice::registerRecordClass();
+    // A flasher stops the shared camera preview through the device layer's seam.
+    CapturePreview::setStop(&VXDeviceAVCaptureManager::stopSessionRuning);
 }
 
 int main(int argc, char* argv[])

@@ -5,12 +5,26 @@
 #include "foundation/config/KestrovaConfig.h"
 #include "foundation/log/VXLogger.h"
 #include "platform/core/ServiceSettings.h"
-#include "widgets/extensions/VXStringTools.h"
 
 #include <QJsonArray>
+#include <QRandomGenerator>
 #include <QUrl>
 
 namespace {
+
+// `count` characters from 0-9, a-z, A-Z, drawn from the operating system's cryptographic source.
+QString randomContent(unsigned count)
+{
+    static const QString kCharacters = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    QString result;
+    result.reserve(static_cast<qsizetype>(count));
+    QRandomGenerator* generator = QRandomGenerator::system();
+    for (unsigned i = 0; i < count; ++i) {
+        result.append(
+            kCharacters.at(static_cast<qsizetype>(generator->bounded(static_cast<quint32>(kCharacters.size())))));
+    }
+    return result;
+}
 
 constexpr char kDevicesEndpoint[] = "/v3/firmware/devices/";
 constexpr char kModelsEndpoint[] = "/v3/firmware/models/";
@@ -82,7 +96,7 @@ std::optional<QJsonObject> VXFWConfigService::generateSignature() const
 {
     const QString key = KestrovaConfig::isTestMode() ? settings_.testSigningKey : settings_.productionSigningKey;
     const std::int64_t timestamp = VXTimestamp::currentMillisecondTimestamp();
-    const QString content = VXStringTools::randomStringWithLength(kContentLength);
+    const QString content = randomContent(kContentLength);
     const QString signature = VXHmacTools::hmacSHA256Base64StringWithString(content + QString::number(timestamp), key);
     if (content.isEmpty() || signature.isEmpty()) {
         return std::nullopt;

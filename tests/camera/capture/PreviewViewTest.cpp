@@ -2,8 +2,8 @@
 // land, and screenshots of the preview with every guide type.
 #include "CaptureFixture.h"
 
-#include "camera/capture/VXCameraView.h"
-#include "camera/capture/VXViewfinderView.h"
+#include "camera/panels/preview/VXCameraView.h"
+#include "camera/panels/preview/VXViewfinderView.h"
 #include "widgets/Screenshot.h"
 
 #include <QPainter>

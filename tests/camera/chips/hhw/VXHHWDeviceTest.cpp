@@ -1,8 +1,8 @@
 #include "HHWRig.h"
 
-#include "camera/chips/hhw/VXHHWDevice.h"
 #include "devices/core/VXDeviceTypes.h"
 #include "devices/core/VXUSBFactoy.h"
+#include "devices/webcam/VXHHWDevice.h"
 
 namespace hhwtest {
 namespace {

@@ -1,0 +1,269 @@
+#include "devices/conference/ConferenceFlasher.h"
+
+#include "devices/conference/ConferenceSerialLink.h"
+#include "devices/conference/ConferenceSteps.h"
+#include "devices/conference/VXKJ1Device.h"
+#include "devices/update/FlashSession.h"
+#include "devices/update/ImageCheck.h"
+#include "devices/update/StepSupport.h"
+#include "foundation/log/VXLogger.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace firmware {
+
+namespace {
+
+using namespace conferencesteps;
+
+constexpr std::uint8_t kBegin = 1;
+constexpr std::uint8_t kDongleProgress = 2;
+constexpr std::uint8_t kDongleEnd = 3;
+constexpr std::uint8_t kCameraEnd = 5;
+constexpr std::int64_t kDongleMode = 1;
+constexpr std::int64_t kCameraMode = 0;
+
+constexpr int kVersionSecondPartAt = 10;
+// The camera writes the dongle image into its dongle before it answers the end.
+constexpr std::int64_t kDongleWorkMs = 120000;
+constexpr std::int64_t kStreamIdleMs = 5000;
+// The restart: about 96 s until the bar shows 99, then 360 s more before it is given up.
+constexpr std::int64_t kRestartWaitMs = 96000 + 360000;
+const QString kProNameOnWire = QStringLiteral("update.zip");
+
+// The two models, as data: how far each stage puts the bar, and what the Pro does differently.
+struct Model {
+    const char* name;
+    double stageWidth;       // 25 (quarters) or 100/3 (thirds)
+    int serialStage;         // the stage of the camera image: 3 after the dongle, else 2
+    bool thirdsWholeNumbers; // the Pro divides its percentages by 3 in whole numbers
+    bool beginNamesImage;    // byte 8 of the begin's answer says which image (1 dongle)
+    bool dongleEndIsSuccess; // the Pro's 3/3 0x20 after the camera end is its success
+    bool stopsPreview;       // the Pro stops the preview once it accepts the camera image
+    QString nameOnWire;      // empty: the file's own name
+};
+
+const Model kConference{"conference camera", 25.0, 3, false, true, false, false, {}};
+const Model kConferencePro{"conference camera Pro", 33.333333333333336, 2, true, false, true, true, kProNameOnWire};
+
+// The bar at `stage` (1 download, 2 first image, ...) with `percent` of that stage done.
+int shown(const Model& model, int stage, int percent)
+{
+    const double into = model.thirdsWholeNumbers ? static_cast<double>(percent / 3) : percent / 4.0;
+    return std::min(99, static_cast<int>(std::max(stage - 1, 0) * model.stageWidth + into));
+}
+
+// What the steps of one run share.
+struct RunData {
+    QString versionBefore;
+    bool succeeded = false; // the camera said so before its restart (the Pro's 3/3)
+};
+
+// Writes a begin and waits for its acceptance of the image `mode`; other answers to it are not
+// the camera's decision yet and are passed over.
+StepResult begin(const Model& model, FlashSession& session, const QString& path, std::int64_t mode)
+{
+    auto camera = cameraOf(session);
+    if (!camera) return notACamera();
+    if (camera->writeToUpgradeBegin(path, mode) != 0)
+        return StepResult::failed(QStringLiteral("the begin was not written"));
+    StepResult heard = session.waitForReport(
+        [&model, mode](const QByteArray& report) {
+            if (!isUpgradeReply(report, kBegin) || byteAt(report, 7) != kAccepted) return false;
+            return !model.beginNamesImage || (byteAt(report, 8) == 1) == (mode == kDongleMode);
+        },
+        kAnswerWaitMs, nullptr);
+    if (!heard.ok()) return StepResult::failed(QStringLiteral("begin: ") + heard.context());
+    return StepResult::done();
+}
+
+StepResult streamDongle(FlashSession& session, const QString& path)
+{
+    auto camera = cameraOf(session);
+    if (!camera) return notACamera();
+    report::FirmwareStreamControl control;
+    control.written = [&session](std::uint32_t) { session.activity(); };
+    control.keepGoing = [&session] { return !session.stopping(); };
+    const report::FirmwareStreamResult streamed = camera->streamDongleFile(path, control);
+    if (streamed.stopped) return session.stopResult();
+    if (!streamed.error.isEmpty()) return StepResult::failed(streamed.error);
+    return StepResult::done();
+}
+
+// The camera tells how much of the dongle image it has taken, up to 100.
+StepResult dongleTaken(const Model& model, FlashSession& session)
+{
+    for (;;) {
+        QByteArray report;
+        StepResult heard = session.waitForReport(
+            [](const QByteArray& r) { return isUpgradeReply(r, kDongleProgress) && byteAt(r, 9) == 1; }, kAnswerWaitMs,
+            &report);
+        if (!heard.ok()) return StepResult::failed(QStringLiteral("the camera's progress: ") + heard.context());
+        const int percent = std::min<int>(byteAt(report, 8), 100);
+        session.progress(shown(model, 2, percent));
+        if (percent == 100) return StepResult::done();
+    }
+}
+
+StepResult dongleEnd(FlashSession& session, const QString& path)
+{
+    auto camera = cameraOf(session);
+    if (!camera) return notACamera();
+    if (camera->writeToUpgradeEnd(path, kDongleMode) != 0)
+        return StepResult::failed(QStringLiteral("the end was not written"));
+    QByteArray report;
+    StepResult heard = session.waitForReport(
+        [](const QByteArray& r) {
+            return isUpgradeReply(r, kDongleEnd) && (byteAt(r, 7) != kAccepted || byteAt(r, 8) == 1);
+        },
+        kDongleWorkMs, &report);
+    if (!heard.ok()) return StepResult::failed(QStringLiteral("end: ") + heard.context());
+    if (byteAt(report, 7) != kAccepted)
+        return StepResult::failed(
+            QStringLiteral("the camera refused the dongle image (%1)").arg(statusText(byteAt(report, 7))));
+    return StepResult::done();
+}
+
+StepResult cameraEnd(const Model& model, FlashSession& session, const QString& path, RunData& data)
+{
+    auto camera = cameraOf(session);
+    if (!camera) return notACamera();
+    session.expectRemoval(); // it restarts once it has answered
+    if (camera->writeToUpgradeEnd(path, kCameraMode) != 0)
+        return StepResult::failed(QStringLiteral("the end was not written"));
+    QByteArray report;
+    StepResult heard = session.waitForReport(
+        [&model](const QByteArray& r) {
+            return isUpgradeReply(r, kCameraEnd) || (model.dongleEndIsSuccess && isUpgradeReply(r, kDongleEnd));
+        },
+        kAnswerWaitMs, &report);
+    if (!heard.ok()) return StepResult::failed(QStringLiteral("end: ") + heard.context());
+    const std::uint8_t status = byteAt(report, 7);
+    if (byteAt(report, 2) == kDongleEnd) {
+        if (status != kAccepted)
+            return StepResult::failed(QStringLiteral("the camera refused the image (%1)").arg(statusText(status)));
+        data.succeeded = true;
+        return StepResult::done();
+    }
+    if (status != kAccepted || byteAt(report, 8) != 0)
+        return StepResult::failed(QStringLiteral("the camera refused the image (%1, image %2)")
+                                      .arg(statusText(status))
+                                      .arg(byteAt(report, 8)));
+    session.progress(shown(model, model.serialStage + 1, 0));
+    return StepResult::done();
+}
+
+StepResult checkFiles(const ConferenceImages& images)
+{
+    if (images.donglePath.isEmpty() && images.cameraPath.isEmpty())
+        return StepResult::failed(QStringLiteral("there is no image to write"));
+    const std::pair<QString, QString> files[] = {{images.donglePath, images.dongleMd5},
+                                                 {images.cameraPath, images.cameraMd5}};
+    for (const auto& [path, md5] : files) {
+        if (path.isEmpty()) continue;
+        ImageRequirements requirements;
+        requirements.md5 = md5;
+        if (StepResult checked = checkImage(path, requirements); !checked.ok()) return checked;
+    }
+    return StepResult::done();
+}
+
+Flasher build(const Model& model, const ConferenceImages& images, SerialPortFinder findPort)
+{
+    if (!findPort) findPort = [](const VXUSBDevice& camera) { return conferenceSerialPortAt(camera.locationID()); };
+    auto data = std::make_shared<RunData>();
+    const bool camera = !images.cameraPath.isEmpty();
+    Flasher flasher;
+    flasher.name = QString::fromLatin1(model.name);
+
+    flasher.steps.push_back(makeStep(Phase::Check, "files", [images](FlashSession&) { return checkFiles(images); }));
+    if (camera) {
+        Step version = makeStep(Phase::Check, "version", [data](FlashSession& session) {
+            return readVersion(session, kVersionSecondPartAt, &data->versionBefore);
+        });
+        version.cancellable = true;
+        flasher.steps.push_back(version);
+    }
+    Step ready = makeStep(Phase::Prepare, "download status", [](FlashSession& session) {
+        auto device = cameraOf(session);
+        if (!device) return notACamera();
+        return device->writeToSetDownloadStatus(1) == 0
+                   ? StepResult::done()
+                   : StepResult::failed(QStringLiteral("the download status was not written"));
+    });
+    ready.cancellable = true;
+    flasher.steps.push_back(ready);
+
+    if (!images.donglePath.isEmpty()) {
+        const QString path = images.donglePath;
+        Step dongleBegin = makeStep(Phase::Prepare, "dongle begin", [model, path](FlashSession& session) {
+            return begin(model, session, path, kDongleMode);
+        });
+        dongleBegin.cancellable = true;
+        Step stream = makeStep(Phase::Write, "dongle image",
+                               [path](FlashSession& session) { return streamDongle(session, path); });
+        stream.idleTimeoutMs = kStreamIdleMs;
+        stream.cancellable = true; // the dongle keeps its image until the end command
+        Step taken = makeStep(Phase::Write, "dongle taken",
+                              [model](FlashSession& session) { return dongleTaken(model, session); });
+        Step end =
+            makeStep(Phase::Write, "dongle end", [path](FlashSession& session) { return dongleEnd(session, path); });
+        flasher.steps.insert(flasher.steps.end(), {dongleBegin, stream, taken, end});
+    }
+
+    if (camera) {
+        const QString path = images.cameraPath;
+        Step cameraBegin = makeStep(Phase::Prepare, "camera begin", [model, path](FlashSession& session) {
+            StepResult begun = begin(model, session, path, kCameraMode);
+            if (!begun.ok()) return begun;
+            if (model.stopsPreview) stopPreview();
+            session.progress(shown(model, model.serialStage, 0));
+            return begun;
+        });
+        cameraBegin.cancellable = true;
+        Step transfer = makeStep(Phase::Write, "camera image", [model, path, findPort](FlashSession& session) {
+            const QString name = model.nameOnWire.isEmpty() ? QFileInfo(path).fileName() : model.nameOnWire;
+            return sendConferenceFile(session, findPort(*session.device()), path, name, {},
+                                      [&](int percent) { session.progress(shown(model, model.serialStage, percent)); });
+        });
+        transfer.cancellable = true; // the camera takes the image only with the end command
+        Step end = makeStep(Phase::Write, "camera end", [model, path, data](FlashSession& session) {
+            return cameraEnd(model, session, path, *data);
+        });
+        end.deviceMayLeave = true;
+        Step back = makeStep(Phase::Attach, "restart", [data](FlashSession& session) {
+            return data->succeeded ? StepResult::done() : session.waitForDevice(kRestartWaitMs);
+        });
+        Step version = makeStep(Phase::Reload, "version", [data](FlashSession& session) {
+            return data->succeeded ? StepResult::done()
+                                   : versionVerdict(session, kVersionSecondPartAt, data->versionBefore);
+        });
+        flasher.steps.insert(flasher.steps.end(), {cameraBegin, transfer, end, back, version});
+    }
+    flasher.steps.push_back(makeStep(Phase::Reload, "done", [](FlashSession& session) {
+        session.progress(100);
+        return StepResult::done();
+    }));
+    return flasher;
+}
+
+} // namespace
+
+Flasher conferenceFlasher(const ConferenceImages& images, SerialPortFinder findPort)
+{
+    return build(kConference, images, std::move(findPort));
+}
+
+Flasher conferenceProFlasher(const QString& cameraPath, const QString& cameraMd5, SerialPortFinder findPort)
+{
+    ConferenceImages images;
+    images.cameraPath = cameraPath;
+    images.cameraMd5 = cameraMd5;
+    return build(kConferencePro, images, std::move(findPort));
+}
+
+} // namespace firmware

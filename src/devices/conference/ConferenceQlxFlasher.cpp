@@ -1,0 +1,353 @@
+#include "devices/conference/ConferenceQlxFlasher.h"
+
+#include "devices/conference/ConferenceFileTransfer.h"
+#include "devices/conference/ConferenceSerialLink.h"
+#include "devices/conference/ConferenceSteps.h"
+#include "devices/conference/VXKJ1Device.h"
+#include "devices/update/FlashSession.h"
+#include "devices/update/ImageCheck.h"
+#include "devices/update/StepSupport.h"
+#include "foundation/log/VXLogger.h"
+#include "platform/core/Clock.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace firmware {
+
+namespace {
+
+using namespace conferencesteps;
+
+constexpr std::uint8_t kBegin = 1;
+constexpr std::uint8_t kState = 2;
+constexpr std::uint8_t kComplete = 3;
+constexpr std::uint8_t kUpgradeMode = 7;
+constexpr std::uint8_t kSetUpgradeId = 10;
+constexpr std::uint8_t kGetUpgradeId = 11;
+constexpr std::uint8_t kFlashed = 5;
+constexpr std::uint8_t kErasing = 3;
+constexpr int kVersionSecondPartAt = 13;
+constexpr std::int64_t kBeforeEndMs = 500;
+// The camera writes its images into flash before it tells how that went.
+constexpr std::int64_t kFlashingWaitMs = 300000;
+constexpr std::int64_t kUpgradeModeRestartMs = 12000;
+
+struct Image {
+    QString label;
+    QString path;
+    QString md5;
+};
+
+// The models, as data.
+struct Model {
+    std::uint64_t type;
+    const char* name;
+    std::int64_t packageBytes;
+    bool digestFiles;       // each image is followed by a file of its MD5
+    bool md5OverHid;        // the kernel's MD5 is told over HID before the begin
+    bool upgradeId;         // the upgrade-id handshake and the completion check instead of the version
+    bool erasesFirst;       // may restart once to erase before it flashes
+    const char* kernelName; // the name the camera takes its kernel under; nullptr: the file's own
+    // From the camera's "flashed" state: about 90 s until the bar shows 99, then its guard.
+    std::int64_t restartWaitMs;
+};
+
+constexpr Model kModels[] = {
+    {14, "W320 2K", 26000, false, true, false, false, "boot.img", 90000 + 360000},
+    {25, "W340Pro 4K", 450, false, false, true, false, nullptr, 1000 + 15000},
+    {33, "Y480", 26000, true, false, false, false, nullptr, 90000 + 30000},
+    {34, "QLX", 450, true, false, false, true, nullptr, 90000 + 360000},
+};
+
+std::vector<Image> imagesOf(const Model& model, const QlxImages& images)
+{
+    std::vector<Image> list{{QStringLiteral("kernel"), images.kernelPath, images.kernelMd5}};
+    if (model.type != 14) list.push_back({QStringLiteral("vendor"), images.vendorPath, images.vendorMd5});
+    if (model.type == 33) list.push_back({QStringLiteral("DTB"), images.dtbPath, images.dtbMd5});
+    if (model.type == 34) list.push_back({QStringLiteral("MCU"), images.mcuPath, images.mcuMd5});
+    return list;
+}
+
+// The bar at `stage` (4 the kernel, +1 per file) with `percent` of that stage done.
+int shown(int stage, int percent)
+{
+    return std::min(99, (stage - 1) * 10 + percent / 10);
+}
+
+// What the steps of one run share.
+struct RunData {
+    QString versionBefore;
+    bool inUpgradeMode = false;
+    std::uint32_t upgradeId = 0;
+    bool erasing = false;
+    // The digest files, written for the run and gone with it.
+    QTemporaryDir digests;
+    QString lastDigestPath;
+};
+
+// Writes `command` and waits for the camera's answer to it (3/`answer`).
+StepResult exchange(FlashSession& session, const char* what, std::uint8_t answer,
+                    const std::function<int(VXKJ1Device&)>& command, QByteArray* reply)
+{
+    auto camera = cameraOf(session);
+    if (!camera) return notACamera();
+    if (command(*camera) != 0) return StepResult::failed(QStringLiteral("%1: not written").arg(QLatin1String(what)));
+    StepResult heard = session.waitForReport([answer](const QByteArray& r) { return isUpgradeReply(r, answer); },
+                                             kAnswerWaitMs, reply);
+    if (!heard.ok()) return StepResult::failed(QStringLiteral("%1: %2").arg(QLatin1String(what), heard.context()));
+    return StepResult::done();
+}
+
+StepResult refused(const char* what, const QByteArray& reply)
+{
+    return StepResult::failed(
+        QStringLiteral("%1: refused (%2)").arg(QLatin1String(what), statusText(byteAt(reply, 7))));
+}
+
+StepResult holdsUpgradeId(FlashSession& session, const RunData& data)
+{
+    QByteArray reply;
+    if (StepResult asked = exchange(
+            session, "upgrade id", kGetUpgradeId, [](VXKJ1Device& camera) { return camera.writeToGetUpgradeID(); },
+            &reply);
+        !asked.ok())
+        return asked;
+    const std::uint32_t held = (std::uint32_t{byteAt(reply, 7)} << 24) | (std::uint32_t{byteAt(reply, 8)} << 16) |
+                               (std::uint32_t{byteAt(reply, 9)} << 8) | byteAt(reply, 10);
+    if (held != data.upgradeId)
+        return StepResult::failed(
+            QStringLiteral("the camera holds upgrade id %1, not this upgrade's %2").arg(held).arg(data.upgradeId));
+    return StepResult::done();
+}
+
+StepResult checkFiles(const std::vector<Image>& images)
+{
+    for (const Image& image : images) {
+        if (image.path.isEmpty()) return StepResult::failed(QStringLiteral("the %1 image is missing").arg(image.label));
+        ImageRequirements requirements;
+        requirements.md5 = image.md5;
+        if (StepResult checked = checkImage(image.path, requirements); !checked.ok()) return checked;
+    }
+    return StepResult::done();
+}
+
+StepResult prepare(const Model& model, const std::vector<Image>& images, FlashSession& session, RunData& data)
+{
+    if (model.md5OverHid) {
+        auto camera = cameraOf(session);
+        if (!camera) return notACamera();
+        if (camera->writeToSendMD5(images.front().md5) != 0)
+            return StepResult::failed(QStringLiteral("the kernel's MD5 was not written"));
+    }
+    QByteArray reply;
+    if (model.upgradeId) {
+        if (StepResult asked = exchange(
+                session, "upgrade mode", kUpgradeMode,
+                [](VXKJ1Device& camera) { return camera.writeToGetUpgradeMode(); }, &reply);
+            !asked.ok())
+            return asked;
+        data.inUpgradeMode = byteAt(reply, 7) == kAccepted;
+        data.upgradeId = static_cast<std::uint32_t>(session.clock().currentMSecsSinceEpoch());
+        const auto id = static_cast<std::int32_t>(data.upgradeId);
+        if (StepResult set = exchange(
+                session, "set upgrade id", kSetUpgradeId,
+                [id](VXKJ1Device& camera) { return camera.writeToSetUpgradeID(id); }, &reply);
+            !set.ok())
+            return set;
+        if (byteAt(reply, 7) != kAccepted) return refused("set upgrade id", reply);
+        // A camera not yet in its upgrade mode restarts into it after accepting the begin.
+        if (!data.inUpgradeMode) session.expectRemoval();
+    }
+    const QString kernel = images.front().path;
+    if (StepResult begun = exchange(
+            session, "begin", kBegin, [kernel](VXKJ1Device& camera) { return camera.writeToUpgradeBegin(kernel, 0); },
+            &reply);
+        !begun.ok())
+        return begun;
+    if (byteAt(reply, 7) != kAccepted) {
+        // Another status is not the camera's decision yet: its acceptance may follow.
+        StepResult heard = session.waitForReport(
+            [](const QByteArray& r) { return isUpgradeReply(r, kBegin) && byteAt(r, 7) == kAccepted; }, kAnswerWaitMs,
+            &reply);
+        if (!heard.ok()) return StepResult::failed(QStringLiteral("begin: ") + heard.context());
+    }
+    // The W340Pro stops its preview only once it is back in its upgrade mode.
+    if (!model.upgradeId) stopPreview();
+    session.progress(shown(4, 0));
+    return StepResult::done();
+}
+
+// A W340Pro not yet in its upgrade mode restarts into it after the begin; it must come back
+// holding this upgrade's id.
+StepResult upgradeMode(FlashSession& session, const RunData& data)
+{
+    if (data.inUpgradeMode) return StepResult::done();
+    if (StepResult back = session.waitForDevice(kUpgradeModeRestartMs); !back.ok()) return back;
+    if (StepResult held = holdsUpgradeId(session, data); !held.ok()) return held;
+    stopPreview();
+    return StepResult::done();
+}
+
+// Each image, and after it its digest file where the model takes one.
+StepResult sendFiles(const Model& model, const std::vector<Image>& images, FlashSession& session, RunData& data,
+                     const SerialPortFinder& findPort)
+{
+    ConferenceFileOptions options;
+    options.crc = conference::ecp::Crc8Kind::Poly07;
+    options.packageMaxSize = model.packageBytes;
+    int stage = 4;
+    auto send = [&](const QString& path, const QString& name) {
+        const int at = stage;
+        return sendConferenceFile(session, findPort(*session.device()), path, name, options,
+                                  [&session, at](int percent) { session.progress(shown(at, percent)); });
+    };
+    for (const Image& image : images) {
+        const bool kernel = &image == &images.front();
+        const QString name =
+            kernel && model.kernelName ? QString::fromLatin1(model.kernelName) : QFileInfo(image.path).fileName();
+        if (StepResult sent = send(image.path, name); !sent.ok())
+            return StepResult::failed(QStringLiteral("%1 image: %2").arg(image.label, sent.context()));
+        ++stage;
+        if (!model.digestFiles) {
+            ++stage; // the W340Pro skips the digest's place
+            continue;
+        }
+        const QString digestName = name + QStringLiteral(".md5.txt");
+        const QString digestPath = data.digests.filePath(digestName);
+        QFile digest(digestPath);
+        if (!digest.open(QIODevice::WriteOnly | QIODevice::Truncate) || digest.write(image.md5.toLatin1()) < 0)
+            return StepResult::failed(QStringLiteral("%1: %2").arg(digestPath, digest.errorString()));
+        digest.close();
+        if (StepResult sent = send(digestPath, digestName); !sent.ok())
+            return StepResult::failed(QStringLiteral("%1 digest: %2").arg(image.label, sent.context()));
+        data.lastDigestPath = digestPath;
+        ++stage;
+    }
+    return StepResult::done();
+}
+
+StepResult endAndFlash(const Model& model, const std::vector<Image>& images, FlashSession& session, RunData& data)
+{
+    if (StepResult paused = session.pause(kBeforeEndMs); !paused.ok()) return paused;
+    auto camera = cameraOf(session);
+    if (!camera) return notACamera();
+    // The length the end carries: the W320's image, the QLX camera's last digest file; the
+    // others announce none.
+    const QString endPath =
+        model.type == 14 ? images.front().path : (model.type == 34 ? data.lastDigestPath : QString());
+    session.expectRemoval(); // it restarts once it has flashed
+    if (camera->writeToUpgradeEnd(endPath, 0) != 0)
+        return StepResult::failed(QStringLiteral("the end was not written"));
+    for (;;) {
+        QByteArray report;
+        StepResult heard = session.waitForReport([](const QByteArray& r) { return isUpgradeReply(r, kState); },
+                                                 kFlashingWaitMs, &report);
+        if (!heard.ok()) return StepResult::failed(QStringLiteral("flashing: ") + heard.context());
+        const std::uint8_t state = byteAt(report, 7);
+        if (state == 6 || state == 7)
+            return StepResult::failed(QStringLiteral("the camera could not flash the images (state %1)").arg(state));
+        if (state == kFlashed || (state == kErasing && model.erasesFirst)) {
+            data.erasing = state == kErasing;
+            session.progress(shown(10, 0));
+            return StepResult::done();
+        }
+    }
+}
+
+// The QLX camera that said it erases comes back once from erasing and leaves again to flash:
+// that return is not the end.
+StepResult erased(const Model& model, FlashSession& session, const RunData& data)
+{
+    if (!data.erasing) return StepResult::done();
+    if (StepResult back = session.waitForDevice(model.restartWaitMs); !back.ok()) return back;
+    session.expectRemoval();
+    return StepResult::done();
+}
+
+StepResult completion(FlashSession& session, const RunData& data)
+{
+    QByteArray reply;
+    if (StepResult asked = exchange(
+            session, "upgrade complete", kComplete,
+            [](VXKJ1Device& camera) { return camera.writeToGetUpgradeComplete(); }, &reply);
+        !asked.ok())
+        return asked;
+    if (byteAt(reply, 7) != kAccepted) return refused("upgrade complete", reply);
+    return holdsUpgradeId(session, data);
+}
+
+} // namespace
+
+Flasher qlxFlasher(std::uint64_t deviceType, const QlxImages& images, SerialPortFinder findPort)
+{
+    Flasher flasher;
+    const auto* model = std::ranges::find_if(kModels, [deviceType](const Model& m) { return m.type == deviceType; });
+    if (model == std::end(kModels)) {
+        flasher.name = QStringLiteral("QLX family");
+        flasher.steps.push_back(makeStep(Phase::Check, "model", [deviceType](FlashSession&) {
+            return StepResult::failed(QStringLiteral("device type %1 is not flashed this way").arg(deviceType));
+        }));
+        return flasher;
+    }
+    if (!findPort) findPort = [](const VXUSBDevice& camera) { return conferenceSerialPortAt(camera.locationID()); };
+    const Model m = *model;
+    const std::vector<Image> list = imagesOf(m, images);
+    auto data = std::make_shared<RunData>();
+    flasher.name = QString::fromLatin1(m.name);
+
+    flasher.steps.push_back(makeStep(Phase::Check, "files", [list](FlashSession&) { return checkFiles(list); }));
+    if (!m.upgradeId) {
+        Step version = makeStep(Phase::Check, "version", [data](FlashSession& session) {
+            return readVersion(session, kVersionSecondPartAt, &data->versionBefore);
+        });
+        version.cancellable = true;
+        flasher.steps.push_back(version);
+    }
+    Step begin = makeStep(Phase::Prepare, "begin",
+                          [m, list, data](FlashSession& session) { return prepare(m, list, session, *data); });
+    begin.cancellable = true; // nothing of an image has been sent
+    // The W340Pro may restart into its upgrade mode as soon as it has answered the begin.
+    begin.deviceMayLeave = m.upgradeId;
+    Step files = makeStep(Phase::Write, "files", [m, list, data, findPort](FlashSession& session) {
+        return sendFiles(m, list, session, *data, findPort);
+    });
+    files.cancellable = true; // the camera takes the files only with the end command
+    Step flash = makeStep(Phase::Write, "flashing",
+                          [m, list, data](FlashSession& session) { return endAndFlash(m, list, session, *data); });
+    flash.deviceMayLeave = true;
+    Step back = makeStep(Phase::Attach, "restart",
+                         [m](FlashSession& session) { return session.waitForDevice(m.restartWaitMs); });
+    Step verdict = m.upgradeId ? makeStep(Phase::Reload, "completion",
+                                          [data](FlashSession& session) { return completion(session, *data); })
+                               : makeStep(Phase::Reload, "version", [data](FlashSession& session) {
+                                     return versionVerdict(session, kVersionSecondPartAt, data->versionBefore);
+                                 });
+    Step done = makeStep(Phase::Reload, "done", [](FlashSession& session) {
+        session.progress(100);
+        return StepResult::done();
+    });
+    flasher.steps.push_back(begin);
+    if (m.upgradeId) {
+        Step mode = makeStep(Phase::Detach, "upgrade mode",
+                             [data](FlashSession& session) { return upgradeMode(session, *data); });
+        mode.deviceMayLeave = true;
+        flasher.steps.push_back(mode);
+    }
+    flasher.steps.insert(flasher.steps.end(), {files, flash});
+    if (m.erasesFirst) {
+        Step erase =
+            makeStep(Phase::Detach, "erase", [m, data](FlashSession& session) { return erased(m, session, *data); });
+        erase.deviceMayLeave = true;
+        flasher.steps.push_back(erase);
+    }
+    flasher.steps.insert(flasher.steps.end(), {back, verdict, done});
+    return flasher;
+}
+
+} // namespace firmware

@@ -1,0 +1,82 @@
+#include "devices/conference/ConferenceSteps.h"
+
+#include "devices/conference/VXKJ1Device.h"
+#include "devices/core/services/CapturePreview.h"
+#include "devices/update/FlashSession.h"
+#include "devices/update/StepSupport.h"
+#include "foundation/log/VXLogger.h"
+
+namespace firmware::conferencesteps {
+
+namespace {
+
+constexpr std::uint8_t kDeviceGroup = VXKJ1Device::kDeviceGroup;
+constexpr std::uint8_t kVersionCommand = 9;
+constexpr int kFirstPartAt = 7;
+
+QString part(const QByteArray& report, int at)
+{
+    return QStringLiteral("%1.%2.%3")
+        .arg(byteAt(report, at), 0, 16)
+        .arg(byteAt(report, at + 1), 0, 16)
+        .arg(byteAt(report, at + 2), 0, 16);
+}
+
+} // namespace
+
+std::shared_ptr<VXKJ1Device> cameraOf(FlashSession& session)
+{
+    return std::dynamic_pointer_cast<VXKJ1Device>(session.device());
+}
+
+StepResult notACamera()
+{
+    return StepResult::failed(QStringLiteral("not a camera of this family"));
+}
+
+bool isUpgradeReply(const QByteArray& report, std::uint8_t command)
+{
+    return report.size() > 8 && byteAt(report, 1) == VXKJ1Device::kUpgradeGroup && byteAt(report, 2) == command;
+}
+
+QString statusText(std::uint8_t status)
+{
+    return QStringLiteral("status 0x%1").arg(status, 2, 16, QLatin1Char('0'));
+}
+
+void stopPreview()
+{
+    CapturePreview::stop();
+}
+
+StepResult readVersion(FlashSession& session, int secondPartAt, QString* version)
+{
+    auto camera = cameraOf(session);
+    if (!camera) return notACamera();
+    if (camera->writeToGetVersion() != 0)
+        return StepResult::failed(QStringLiteral("the version request was not written"));
+    QByteArray reply;
+    StepResult heard = session.waitForReport(
+        [secondPartAt](const QByteArray& report) {
+            return report.size() >= secondPartAt + 3 && byteAt(report, 1) == kDeviceGroup &&
+                   byteAt(report, 2) == kVersionCommand;
+        },
+        kAnswerWaitMs, &reply);
+    if (!heard.ok()) return StepResult::failed(QStringLiteral("version: ") + heard.context());
+    *version = part(reply, kFirstPartAt) + QLatin1Char('/') + part(reply, secondPartAt);
+    return StepResult::done();
+}
+
+StepResult versionVerdict(FlashSession& session, int secondPartAt, const QString& before)
+{
+    QString version;
+    if (StepResult read = readVersion(session, secondPartAt, &version); !read.ok()) return read;
+    // The pages and the upgrade view hear of the new version the way they always have.
+    if (auto camera = cameraOf(session)) camera->setVersion(version);
+    if (version == before)
+        return StepResult::failed(QStringLiteral("the camera still reports version %1 after its restart").arg(version));
+    VX_LOG_INFO("camera upgrade: version %s, was %s", qUtf8Printable(version), qUtf8Printable(before));
+    return StepResult::done();
+}
+
+} // namespace firmware::conferencesteps

@@ -1,0 +1,54 @@
+#include "devices/control/ControlButtonFlasher.h"
+
+#include "devices/control/VXUSBControllerDevice.h"
+
+namespace firmware {
+
+namespace {
+
+using Meaning = Report8Family::Meaning;
+
+} // namespace
+
+Report8Family controlButtonFamily()
+{
+    Report8Family family;
+    family.name = QStringLiteral("control button");
+    family.begin = report8Command(&VXUSBControllerDevice::writeToUpgradeBegin);
+    family.beginMustBeWritten = false;
+    // The button restarts into its upgrade mode and takes the begin again once it is back.
+    family.restartsAfterBegin = true;
+    family.beginAgainAfterMs = VXUSBControllerDevice::kBeginAgainDelayMs;
+    family.waitForBeginReply = true; // any status starts the file
+    family.customStream = [](VXHIDDevice& device, const QString& path, const report::FirmwareStreamControl& control) {
+        auto* button = dynamic_cast<VXUSBControllerDevice*>(&device);
+        if (!button)
+            return report::FirmwareStreamResult{.result = -1,
+                                                .packets = 0,
+                                                .total = 0,
+                                                .stopped = false,
+                                                .error = QStringLiteral("not a control button")};
+        return button->streamUpgradeFile(path, control);
+    };
+    // The restart is the first tenth of the upgrade.
+    family.progressOffset = 10;
+    family.transferProgressTo = devices::DeviceAudience::UpgradeView;
+    family.end = report8Command(&VXUSBControllerDevice::writeToUpgradeEnd);
+    family.statuses = report8ResultStatuses();
+    // The button answers the end itself with the result.
+    family.statuses.push_back({.command = 5,
+                               .status = kReport8Accepted,
+                               .meaning = Meaning::Succeeded,
+                               .percent = -1,
+                               .nextWaitMs = 0,
+                               .text = "success"});
+    family.statuses.push_back({.command = 5,
+                               .status = std::nullopt,
+                               .meaning = Meaning::Failed,
+                               .percent = -1,
+                               .nextWaitMs = 0,
+                               .text = "the device refused the firmware"});
+    return family;
+}
+
+} // namespace firmware

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "devices/report/Report8Flasher.h"
+
+namespace firmware {
+
+// The control button: it restarts into its upgrade mode after the begin; Intel HEX records.
+Report8Family controlButtonFamily();
+
+} // namespace firmware

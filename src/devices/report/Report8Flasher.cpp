@@ -1,0 +1,223 @@
+#include "devices/report/Report8Flasher.h"
+
+#include "devices/core/VXHIDDevice.h"
+#include "devices/update/FlashSession.h"
+#include "foundation/log/VXLogger.h"
+#include "platform/core/Clock.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace firmware {
+
+namespace {
+
+constexpr std::uint8_t kUpgradeGroup = 3;
+constexpr std::uint8_t kBeginCommand = 1;
+constexpr int kCommandByte = 2;
+constexpr int kStatusByte = 7;
+
+bool isUpgradeReply(const QByteArray& report, std::uint8_t command)
+{
+    return report.size() > kStatusByte && static_cast<std::uint8_t>(report[1]) == kUpgradeGroup &&
+           static_cast<std::uint8_t>(report[kCommandByte]) == command;
+}
+
+std::uint8_t statusOf(const QByteArray& report)
+{
+    return static_cast<std::uint8_t>(report[kStatusByte]);
+}
+
+// What the steps of one run share.
+struct RunData {
+    std::int64_t streamEndedMs = 0;
+};
+
+StepResult beginStep(const Report8Family& family, FlashSession& session)
+{
+    auto device = session.hidDevice();
+    if (!device) return StepResult::failed(QStringLiteral("the device does not speak HID"));
+    if (family.restartsAfterBegin) session.expectRemoval();
+    const int written = family.begin(*device);
+    if (written != 0 && family.beginMustBeWritten)
+        return StepResult::failed(QStringLiteral("the begin was not written"));
+    if (family.restartsAfterBegin) {
+        // The device leaves for its upgrade mode; only the same one is taken back.
+        if (StepResult back = session.waitForDevice(family.restartTimeoutMs); !back.ok()) return back;
+        if (StepResult paused = session.pause(family.beginAgainAfterMs); !paused.ok()) return paused;
+        device = session.hidDevice();
+        if (!device) return StepResult::failed(QStringLiteral("the device came back without HID"));
+        if (family.begin(*device) != 0 && family.beginMustBeWritten)
+            return StepResult::failed(QStringLiteral("the second begin was not written"));
+    }
+    if (family.waitForBeginReply) {
+        const auto accepted = family.beginAccepted;
+        QByteArray reply;
+        StepResult answered = session.waitForReport(
+            [accepted](const QByteArray& report) {
+                return isUpgradeReply(report, kBeginCommand) && (!accepted || statusOf(report) == *accepted);
+            },
+            family.beginReplyTimeoutMs, &reply);
+        if (!answered.ok()) return StepResult::failed(QStringLiteral("begin: ") + answered.context());
+    }
+    return session.pause(family.pauseAfterBeginMs);
+}
+
+StepResult streamStep(const Report8Family& family, const QString& path, FlashSession& session, RunData& data)
+{
+    auto device = session.hidDevice();
+    if (!device) return StepResult::failed(QStringLiteral("the device does not speak HID"));
+    report::FirmwareStreamControl control;
+    control.progress = [&family, &session, device](int percent) {
+        if (family.transferProgressTo) device->reportUpgradeProgress(percent, *family.transferProgressTo);
+        const int shown =
+            std::min(100, family.progressOffset + static_cast<int>(static_cast<float>(percent) * family.progressScale));
+        session.progress(shown);
+    };
+    control.written = [&session](std::uint32_t) { session.activity(); };
+    control.keepGoing = [&session] { return !session.stopping(); };
+    const report::FirmwareStreamResult streamed =
+        family.customStream ? family.customStream(*device, path, control)
+                            : report::streamFirmware(
+                                  path, family.stream,
+                                  [&device, &family](const QByteArray& packet) {
+                                      return family.stream.featureReport ? device->sendFeatureData(packet)
+                                                                         : device->sendOutputData(packet);
+                                  },
+                                  control);
+    if (streamed.stopped) return session.stopResult();
+    if (!streamed.error.isEmpty()) return StepResult::failed(streamed.error);
+    if (streamed.result != 0) return StepResult::failed(QStringLiteral("the file is empty"));
+    data.streamEndedMs = session.clock().nowMs();
+    return StepResult::done();
+}
+
+StepResult endStep(const Report8Family& family, const QString& path, FlashSession& session)
+{
+    if (StepResult paused = session.pause(family.pauseBeforeEndMs); !paused.ok()) return paused;
+    auto device = session.hidDevice();
+    if (!device) return StepResult::failed(QStringLiteral("the device does not speak HID"));
+    if (family.end(*device, path) != 0 && family.endMustBeWritten)
+        return StepResult::failed(QStringLiteral("the end was not written"));
+    return StepResult::done();
+}
+
+StepResult finishStep(const Report8Family& family, FlashSession& session, const RunData& data)
+{
+    if (family.statuses.empty()) return StepResult::done(); // the family reports nothing after the end
+    std::int64_t deadline = data.streamEndedMs + family.statusWaitMs;
+    for (;;) {
+        const std::int64_t left = deadline - session.clock().nowMs();
+        if (left <= 0)
+            return StepResult::failed(QStringLiteral("no status report within %1 ms").arg(family.statusWaitMs));
+        QByteArray report;
+        StepResult heard = session.waitForReport(
+            [](const QByteArray& r) {
+                return r.size() > kStatusByte && static_cast<std::uint8_t>(r[1]) == kUpgradeGroup;
+            },
+            left, &report);
+        if (!heard.ok()) {
+            if (heard.outcome() == Outcome::Failed && !session.stopping())
+                return StepResult::failed(QStringLiteral("no status report within %1 ms").arg(family.statusWaitMs));
+            return heard;
+        }
+        const std::uint8_t command = static_cast<std::uint8_t>(report[kCommandByte]);
+        const std::uint8_t status = statusOf(report);
+        const auto row = std::ranges::find_if(family.statuses, [&](const Report8Family::Status& candidate) {
+            return candidate.command == command && (!candidate.status || *candidate.status == status);
+        });
+        if (row == family.statuses.end()) continue;
+        VX_LOG_INFO("%s upgrade: command %u status 0x%02x: %s", qUtf8Printable(family.name), command, status,
+                    row->text);
+        if (row->nextWaitMs > 0) deadline = session.clock().nowMs() + row->nextWaitMs;
+        switch (row->meaning) {
+            case Report8Family::Meaning::Progress:
+                session.progress(row->percent);
+                break;
+            case Report8Family::Meaning::Succeeded:
+                return StepResult::done();
+            case Report8Family::Meaning::Failed:
+                return StepResult::failed(QStringLiteral("%1 (command %2, status 0x%3)")
+                                              .arg(QString::fromLatin1(row->text))
+                                              .arg(command)
+                                              .arg(status, 2, 16, QLatin1Char('0')));
+            case Report8Family::Meaning::Ignored:
+                break;
+        }
+    }
+}
+
+} // namespace
+
+Flasher report8Flasher(const Report8Family& family, const QString& path)
+{
+    auto data = std::make_shared<RunData>();
+    Flasher flasher;
+    flasher.name = family.name;
+
+    Step check;
+    check.phase = Phase::Check;
+    check.name = QStringLiteral("file");
+    check.run = [family, path](FlashSession&) { return checkImage(path, family.image); };
+
+    Step begin;
+    begin.phase = Phase::Prepare;
+    begin.name = QStringLiteral("begin");
+    begin.run = [family](FlashSession& session) { return beginStep(family, session); };
+    begin.cancellable = true; // nothing of the image has been written
+    begin.deviceMayLeave = family.restartsAfterBegin;
+
+    Step stream;
+    stream.phase = Phase::Write;
+    stream.name = QStringLiteral("stream file");
+    stream.run = [family, path, data](FlashSession& session) { return streamStep(family, path, session, *data); };
+    stream.idleTimeoutMs = family.streamIdleTimeoutMs;
+    // The device keeps its old image until the end command: a stream may stop anywhere.
+    stream.cancellable = true;
+
+    Step end;
+    end.phase = Phase::Write;
+    end.name = QStringLiteral("end");
+    end.run = [family, path](FlashSession& session) { return endStep(family, path, session); };
+
+    Step finish;
+    finish.phase = Phase::Write;
+    finish.name = QStringLiteral("finish");
+    finish.run = [family, data](FlashSession& session) { return finishStep(family, session, *data); };
+
+    flasher.steps = {check, begin, stream, end, finish};
+    return flasher;
+}
+
+std::vector<Report8Family::Status> report8ResultStatuses()
+{
+    using Meaning = Report8Family::Meaning;
+    return {
+        {.command = 2,
+         .status = 1,
+         .meaning = Meaning::Ignored,
+         .percent = -1,
+         .nextWaitMs = 0,
+         .text = "data received"},
+        {.command = 2,
+         .status = 3,
+         .meaning = Meaning::Ignored,
+         .percent = -1,
+         .nextWaitMs = kReport8EraseWaitMs,
+         .text = "erasing flash"},
+        {.command = 3,
+         .status = kReport8Accepted,
+         .meaning = Meaning::Succeeded,
+         .percent = -1,
+         .nextWaitMs = 0,
+         .text = "success"},
+        {.command = 3,
+         .status = std::nullopt,
+         .meaning = Meaning::Failed,
+         .percent = -1,
+         .nextWaitMs = 0,
+         .text = "the device refused the firmware"},
+    };
+}
+
+} // namespace firmware

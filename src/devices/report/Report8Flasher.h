@@ -1,0 +1,123 @@
+#pragma once
+
+#include "devices/core/DeviceEvents.h"
+#include "devices/report/FirmwareStream.h"
+#include "devices/update/Flasher.h"
+#include "devices/update/ImageCheck.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class VXHIDDevice;
+
+namespace firmware {
+
+// The upgrade exchange of the HID families that stream their file in report-8 packets (webcams,
+// headsets, audio adapters, the control button): begin, the file, end, then the device's status
+// reports until one of them says how it went. The families differ only in data, so each is one
+// Report8Family value kept by its family (webcam/WebcamFlasher.h, headset/HeadsetFlasher.h,
+// dongle/DongleFlasher.h, control/ControlButtonFlasher.h) and one function builds every flasher:
+//
+//   Check    the file is there and fits (ImageRequirements)
+//   Prepare  "begin": the begin command; where the family restarts into its upgrade mode, the same
+//            device back and the begin again; the begin's acknowledgement where the family waits
+//            for one; the family's pause
+//   Write    "stream file": the file, cancellable, with the family's progress
+//   Write    "end": the family's pause, the end command
+//   Write    "finish": the device's status reports (upgrade group, bytes 1, 2 and 7) by the
+//            family's table: progress, success, failure, and the wait for the next report
+//
+// The device's reports and removals come through the engine: a removal during any of it is a
+// failure, except the restart the family announces.
+struct Report8Family {
+    // How one status report of the device is read: the upgrade command in byte 2 and, where it
+    // matters, the status in byte 7.
+    enum class Meaning : std::uint8_t { Progress, Succeeded, Failed, Ignored };
+    struct Status {
+        std::uint8_t command = 0;
+        std::optional<std::uint8_t> status; // nullopt: any status
+        Meaning meaning = Meaning::Ignored;
+        int percent = -1;            // Progress: the percent the run shows
+        std::int64_t nextWaitMs = 0; // > 0: the next report must come within this (erasing the flash)
+        const char* text = "";       // for the log and the failure's context
+    };
+
+    QString name;
+    ImageRequirements image;
+
+    // The begin command (0 when written).
+    std::function<int(VXHIDDevice& device)> begin;
+    // A failed begin write ends the run; families that do not look at it set false.
+    bool beginMustBeWritten = true;
+    // The device restarts into its upgrade mode after the begin, and the begin is sent again, this
+    // long after it came back (0: it does not restart).
+    bool restartsAfterBegin = false;
+    std::int64_t beginAgainAfterMs = 0;
+    std::int64_t restartTimeoutMs = 30000;
+    // The begin's acknowledgement (upgrade group, command 1): waited for when set; a status other
+    // than `beginAccepted` (nullopt: any) is ignored and the wait goes on.
+    bool waitForBeginReply = false;
+    std::optional<std::uint8_t> beginAccepted;
+    std::int64_t beginReplyTimeoutMs = 10000;
+    std::int64_t pauseAfterBeginMs = 0;
+
+    // The file: the report-8 stream shape, or the family's own stream (Intel HEX records).
+    report::FirmwareStreamShape stream;
+    std::function<report::FirmwareStreamResult(VXHIDDevice& device, const QString& path,
+                                               const report::FirmwareStreamControl& control)>
+        customStream;
+    std::int64_t streamIdleTimeoutMs = 5000;
+    // The transfer's progress p is shown as min(offset + p x scale, 100), cut to a whole number.
+    float progressScale = 1.0f;
+    int progressOffset = 0;
+    // The delegate slot that also hears the transfer's own progress p, as the family's record
+    // always told it (nullopt: none).
+    std::optional<devices::DeviceAudience> transferProgressTo;
+
+    std::int64_t pauseBeforeEndMs = 0;
+    std::function<int(VXHIDDevice& device, const QString& path)> end;
+    // The end command's result is looked at only by families that say so.
+    bool endMustBeWritten = false;
+
+    // Status reports after the end, in table order (the first row that matches decides); none:
+    // the run ends with the end command.
+    std::vector<Status> statuses;
+    // The wait for the first status report after the end, and after each report that does not
+    // set its own.
+    std::int64_t statusWaitMs = 120000;
+};
+
+// The flasher of `family` for the file at `path`.
+Flasher report8Flasher(const Report8Family& family, const QString& path);
+
+// What a family's value is made of.
+//
+// A family command of the record's class; a record of another class writes nothing (-1).
+template <class Record>
+std::function<int(VXHIDDevice&)> report8Command(int (Record::*send)())
+{
+    return [send](VXHIDDevice& device) {
+        auto* record = dynamic_cast<Record*>(&device);
+        return record ? (record->*send)() : -1;
+    };
+}
+template <class Record>
+std::function<int(VXHIDDevice&, const QString&)> report8Command(int (Record::*send)(const QString&))
+{
+    return [send](VXHIDDevice& device, const QString& path) {
+        auto* record = dynamic_cast<Record*>(&device);
+        return record ? (record->*send)(path) : -1;
+    };
+}
+// The status a device sends when it accepts a command of the exchange.
+inline constexpr std::uint8_t kReport8Accepted = 0x20;
+// Erasing the flash may take this long; the device says when it has started.
+inline constexpr std::int64_t kReport8EraseWaitMs = 120000;
+// The final reports of the headsets, adapters and control button: the result of command 3.
+std::vector<Report8Family::Status> report8ResultStatuses();
+
+} // namespace firmware

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "devices/update/Flasher.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace firmware {
+
+// The two-part upgrade of the full speakerphones (the speakerphone upgrade view's device
+// types): the main firmware, which the device pulls piece by piece with its own data requests,
+// then its restart, then the Bluetooth firmware, which is pushed as a stream.
+//
+//   Check    both files are there and not empty
+//   Prepare  "start main": the start of part 0 with the main file's length
+//   Write    "main firmware": each data request [.., 0xFA, 0, .., offset, length] is answered with
+//            one packet of that slice; the end of part 0 (3/3, part 0, 0x20) ends the step
+//   Attach   "back": the device restarts; it is taken back at the same USB location, or by its
+//            UUID (or, on the model that has no UUID reply, its MAC address) read back from it
+//   Prepare  "start bluetooth": the start of part 1 (2 s after the return on the MAC model), and
+//            its acceptance (3/1, status 0x20, part 1)
+//   Write    "bluetooth firmware": the stream, 1 s, the finish report
+//   Write    "finish": the end of part 1 (3/3, part 1): 0x20 is success
+// Progress: the main part is 0 to 50 %, the Bluetooth part 50 to 100 %, from the device's own
+// percentages (3/2) and the slices it asked for.
+Flasher speakerphoneFlasher(std::uint64_t deviceType, const QString& mainPath, const QString& bluetoothPath);
+
+// The single-part form of the Q10: the main firmware only, pulled the same way, with progress
+// 0 to 100 %; the end of the part (3/3, whatever its part byte) is the verdict.
+Flasher q10Flasher(const QString& mainPath);
+
+} // namespace firmware

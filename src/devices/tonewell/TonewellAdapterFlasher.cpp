@@ -1,0 +1,118 @@
+#include "devices/tonewell/TonewellAdapterFlasher.h"
+
+#include "devices/report/Report9.h"
+#include "devices/tonewell/VXTonewellDevice.h"
+#include "devices/update/FlashSession.h"
+#include "devices/update/ImageCheck.h"
+#include "devices/update/StepSupport.h"
+
+#include <functional>
+
+namespace firmware {
+
+namespace {
+
+constexpr std::uint8_t kAdapterUnit = 0;
+constexpr std::uint8_t kAccepted = 0x20;
+constexpr std::uint8_t kMachineBegin = 0;
+constexpr std::uint8_t kControlBegin = 1;
+constexpr std::uint8_t kControlEnd = 4;
+constexpr std::uint8_t kMachineEnd = 5;
+// The adapter answers each upgrade command within this; the upgrade window waits without a
+// limit, which would leave a silent adapter's window open for ever.
+constexpr std::int64_t kAnswerWaitMs = 10000;
+constexpr std::int64_t kBeforeStreamMs = 3000;
+constexpr std::int64_t kAfterStreamMs = 50;
+
+// An answer to an upgrade command: report 9, subtype 0, the command in byte 3 (whatever the
+// function bits of byte 1 say).
+bool isAnswer(const QByteArray& report, std::uint8_t command)
+{
+    return report.size() > report::kReport9DataOffset && byteAt(report, 0) == report::kReport9Id &&
+           byteAt(report, 2) == 0 && byteAt(report, 3) == command;
+}
+
+std::shared_ptr<VXTonewellDevice> adapterOf(FlashSession& session)
+{
+    return std::dynamic_pointer_cast<VXTonewellDevice>(session.device());
+}
+
+} // namespace
+
+StepResult tonewellCommand(FlashSession& session, const char* what, std::uint8_t answer,
+                           const std::function<int(VXTonewellDevice&)>& send)
+{
+    auto device = adapterOf(session);
+    if (!device) return StepResult::failed(QStringLiteral("not a Tonewell device"));
+    if (send(*device) != 0) return StepResult::failed(QStringLiteral("%1: not written").arg(QString::fromLatin1(what)));
+    QByteArray reply;
+    StepResult heard =
+        session.waitForReport([answer](const QByteArray& r) { return isAnswer(r, answer); }, kAnswerWaitMs, &reply);
+    if (!heard.ok())
+        return StepResult::failed(QStringLiteral("%1: %2").arg(QString::fromLatin1(what), heard.context()));
+    const std::uint8_t status = byteAt(reply, report::kReport9DataOffset);
+    if (status != kAccepted)
+        return StepResult::failed(QStringLiteral("%1: refused (status 0x%2)")
+                                      .arg(QString::fromLatin1(what))
+                                      .arg(status, 2, 16, QLatin1Char('0')));
+    return StepResult::done();
+}
+
+StepResult tonewellImage(FlashSession& session, const QString& path, const TonewellImage& image)
+{
+    if (StepResult paused = session.pause(image.pauseBeforeMs); !paused.ok()) return paused;
+    auto device = adapterOf(session);
+    if (!device) return StepResult::failed(QStringLiteral("not a Tonewell device"));
+    report::FirmwareStreamControl control;
+    control.progress = [&session, &image](int percent) {
+        session.progress(image.shown ? image.shown(percent) : percent);
+    };
+    control.written = [&session](std::uint32_t) { session.activity(); };
+    control.keepGoing = [&session] { return !session.stopping(); };
+    const report::FirmwareStreamResult streamed = ((*device).*image.transfer)(path, image.unit, control);
+    if (streamed.stopped) return session.stopResult();
+    if (!streamed.error.isEmpty()) return StepResult::failed(streamed.error);
+    if (StepResult paused = session.pause(kAfterStreamMs); !paused.ok()) return paused;
+    return tonewellCommand(session, image.endName, kControlEnd,
+                           [&image](VXTonewellDevice& d) { return d.hidEndUpgradeControl(image.unit); });
+}
+
+Flasher tonewellAdapterFlasher(const QString& path)
+{
+    Flasher flasher;
+    flasher.name = QStringLiteral("Tonewell adapter");
+    flasher.onReport = [](VXHIDDevice& device, const QByteArray& report) {
+        // Only the stream channel of the adapter (function 31, channel 0) asks for a breath.
+        if (report.size() > 4 && byteAt(report, 0) == 10 && byteAt(report, 1) == 0x1F && byteAt(report, 4) == 0x40)
+            if (auto* adapter = dynamic_cast<VXTonewellDevice*>(&device)) adapter->setSleepingForWait(true);
+    };
+    Step check = makeStep(Phase::Check, "file", [path](FlashSession&) { return checkImage(path, {}); });
+    Step machine = makeStep(Phase::Prepare, "machine upgrade", [](FlashSession& session) {
+        return tonewellCommand(session, "machine upgrade begin", kMachineBegin,
+                               [](VXTonewellDevice& device) { return device.hidStartUpgradeMachine(kAdapterUnit); });
+    });
+    machine.cancellable = true;
+    Step control = makeStep(Phase::Prepare, "control upgrade", [](FlashSession& session) {
+        return tonewellCommand(session, "control upgrade begin", kControlBegin,
+                               [](VXTonewellDevice& device) { return device.hidStartUpgradeControl(kAdapterUnit); });
+    });
+    control.cancellable = true;
+    Step file = makeStep(Phase::Write, "stream file", [path](FlashSession& session) {
+        return tonewellImage(session, path,
+                             {.unit = kAdapterUnit,
+                              .pauseBeforeMs = kBeforeStreamMs,
+                              .transfer = &VXTonewellDevice::streamDongleFile,
+                              .shown = {},
+                              .endName = "control end"});
+    });
+    file.cancellable = true;
+    file.idleTimeoutMs = 5000;
+    Step end = makeStep(Phase::Write, "machine end", [](FlashSession& session) {
+        return tonewellCommand(session, "machine upgrade end", kMachineEnd,
+                               [](VXTonewellDevice& device) { return device.hidEndUpgradeMachine(kAdapterUnit); });
+    });
+    flasher.steps = {check, machine, control, file, end};
+    return flasher;
+}
+
+} // namespace firmware

@@ -1,0 +1,381 @@
+#include "devices/update/FlashSession.h"
+
+#include "devices/update/UpdateRunState.h"
+#include "foundation/log/VXLogger.h"
+
+#include <algorithm>
+
+namespace firmware {
+
+DeviceIdentity DeviceIdentity::of(const VXUSBDevice& device)
+{
+    return {.vendorId = device.vendor_id(),
+            .productId = device.product_id(),
+            .locationId = device.locationID(),
+            .serialNumber = device.serial_number(),
+            .familyIdentity = {}};
+}
+
+FlashSession::FlashSession(std::shared_ptr<UpdateRunState> state) : state_(std::move(state)) {}
+
+VXUSBDevicePtr FlashSession::device() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->device;
+}
+
+std::shared_ptr<VXHIDDevice> FlashSession::hidDevice() const
+{
+    return std::dynamic_pointer_cast<VXHIDDevice>(device());
+}
+
+const DeviceIdentity& FlashSession::identity() const
+{
+    return state_->identity;
+}
+
+platform::Clock& FlashSession::clock() const
+{
+    return *state_->clock;
+}
+
+void FlashSession::activity()
+{
+    state_->lastActivityMs.store(state_->clock->nowMs());
+}
+
+void FlashSession::progress(int percent)
+{
+    activity();
+    percent = std::clamp(percent, 0, 100);
+    if (percent == state_->lastProgress) return;
+    state_->lastProgress = percent;
+    state_->onMain([percent](UpdateRunState& self) {
+        if (self.ended) return;
+        if (self.listening && self.listener.progress) self.listener.progress(percent);
+        if (self.flasher.announceProgress) self.flasher.announceProgress(percent);
+    });
+}
+
+bool FlashSession::stopping() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->stop != StopReason::None;
+}
+
+StepResult FlashSession::stopResult() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->stopResultLocked();
+}
+
+StepResult FlashSession::pause(std::int64_t delayMs)
+{
+    state_->clock->sleepMs(delayMs);
+    return stopResult();
+}
+
+StepResult FlashSession::waitForReport(const std::function<bool(const QByteArray&)>& matches, std::int64_t timeoutMs,
+                                       QByteArray* report)
+{
+    return waitForReport(matches, timeoutMs, report, 0, {});
+}
+
+namespace {
+
+// A wake-up of the worker at a time of the platform clock, cancelled when it goes out of scope.
+class Wake {
+public:
+    explicit Wake(UpdateRunState& state) : state_(state) {}
+    ~Wake() { cancel(); }
+    void at(std::int64_t dueMs)
+    {
+        cancel();
+        id_ = state_.wakeAfter(std::max<std::int64_t>(0, dueMs - state_.clock->nowMs()));
+    }
+    void cancel()
+    {
+        if (id_ != 0) state_.clock->cancel(id_);
+        id_ = 0;
+    }
+
+private:
+    UpdateRunState& state_;
+    platform::Clock::TimerId id_ = 0;
+};
+
+} // namespace
+
+StepResult FlashSession::waitForReport(const std::function<bool(const QByteArray&)>& matches, std::int64_t timeoutMs,
+                                       QByteArray* report, std::int64_t resendEveryMs,
+                                       const std::function<bool()>& resend)
+{
+    UpdateRunState& state = *state_;
+    const std::int64_t start = state.clock->nowMs();
+    const std::int64_t deadline = timeoutMs > 0 ? start + timeoutMs : -1;
+    std::int64_t nextResend = resendEveryMs > 0 && resend ? start + resendEveryMs : -1;
+    Wake deadlineWake(state);
+    Wake resendWake(state);
+    if (deadline >= 0) deadlineWake.at(deadline);
+    if (nextResend >= 0) resendWake.at(nextResend);
+
+    std::unique_lock lock(state.mutex);
+    for (;;) {
+        while (!state.reports.empty()) {
+            QByteArray next = std::move(state.reports.front());
+            state.reports.pop_front();
+            activity();
+            if (matches(next)) {
+                if (report) *report = std::move(next);
+                return StepResult::done();
+            }
+        }
+        if (state.stop != StopReason::None) return state.stopResultLocked();
+        const std::int64_t now = state.clock->nowMs();
+        if (deadline >= 0 && now >= deadline)
+            return StepResult::failed(QStringLiteral("no reply within %1 ms").arg(timeoutMs));
+        if (nextResend >= 0 && now >= nextResend) {
+            lock.unlock();
+            const bool sent = resend();
+            activity();
+            lock.lock();
+            if (!sent) return StepResult::failed(QStringLiteral("the request could not be sent again"));
+            nextResend = now + resendEveryMs;
+            resendWake.at(nextResend);
+            continue;
+        }
+        state.changed.wait(lock);
+    }
+}
+
+StepResult FlashSession::waitUntil(const std::function<bool()>& ready, std::int64_t timeoutMs)
+{
+    UpdateRunState& state = *state_;
+    const std::int64_t deadline = timeoutMs > 0 ? state.clock->nowMs() + timeoutMs : -1;
+    Wake deadlineWake(state);
+    if (deadline >= 0) deadlineWake.at(deadline);
+    std::unique_lock lock(state.mutex);
+    for (;;) {
+        if (ready()) return StepResult::done();
+        if (state.stop != StopReason::None) return state.stopResultLocked();
+        if (deadline >= 0 && state.clock->nowMs() >= deadline)
+            return StepResult::failed(QStringLiteral("no reply within %1 ms").arg(timeoutMs));
+        state.changed.wait(lock);
+    }
+}
+
+std::function<void()> FlashSession::waker() const
+{
+    return [weak = std::weak_ptr<UpdateRunState>(state_)] {
+        auto state = weak.lock();
+        if (!state) return;
+        // Taking the lock orders this after a waiter's look at `ready`: the wake is never lost.
+        {
+            std::lock_guard lock(state->mutex);
+        }
+        state->changed.notify_all();
+    };
+}
+
+StepResult FlashSession::askDevice(const std::shared_ptr<VXHIDDevice>& other,
+                                   const std::function<int(VXHIDDevice&)>& send,
+                                   const std::function<bool(const QByteArray&)>& matches, std::int64_t timeoutMs,
+                                   QByteArray* reply)
+{
+    if (!other) return StepResult::failed(QStringLiteral("there is no device to ask"));
+    UpdateRunState& state = *state_;
+    {
+        std::lock_guard lock(state.mutex);
+        state.otherReports.clear();
+    }
+    std::weak_ptr<UpdateRunState> weak = state_;
+    devices::DeviceListener listener;
+    listener.report = [weak](const QByteArray& report) {
+        auto self = weak.lock();
+        if (!self) return;
+        {
+            std::lock_guard lock(self->mutex);
+            self->otherReports.push_back(report);
+        }
+        self->changed.notify_all();
+    };
+    // Ends before this returns; a delivery already under way only reaches the state above.
+    devices::DeviceSubscription subscription = other->events().subscribe(std::move(listener));
+    if (send(*other) != 0) return StepResult::failed(QStringLiteral("the request was not written"));
+
+    // waitUntil() asks this under the state's lock.
+    return waitUntil(
+        [&state, &matches, reply] {
+            while (!state.otherReports.empty()) {
+                QByteArray next = std::move(state.otherReports.front());
+                state.otherReports.pop_front();
+                if (matches(next)) {
+                    if (reply) *reply = std::move(next);
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+}
+
+void FlashSession::expectRemoval()
+{
+    std::lock_guard lock(state_->mutex);
+    state_->removalExpected = true;
+}
+
+bool FlashSession::deviceGone() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->gone;
+}
+
+namespace {
+
+QString describe(const VXUSBDevice& device)
+{
+    return QStringLiteral("%1:%2 at location 0x%3 with serial \"%4\"")
+        .arg(device.vendor_id(), 4, 16, QLatin1Char('0'))
+        .arg(device.product_id(), 4, 16, QLatin1Char('0'))
+        .arg(device.locationID(), 8, 16, QLatin1Char('0'))
+        .arg(device.serial_number());
+}
+
+} // namespace
+
+StepResult FlashSession::waitForDevice(std::int64_t timeoutMs, bool mayStay)
+{
+    UpdateRunState& state = *state_;
+    const SameDeviceRule& rule = state.flasher.sameDevice;
+    const DeviceIdentity& original = state.identity;
+    auto isProduct = [&](const VXUSBDevice& candidate) {
+        if (rule.products.empty())
+            return candidate.vendor_id() == original.vendorId && candidate.product_id() == original.productId;
+        return std::ranges::find(rule.products, std::make_pair(candidate.vendor_id(), candidate.product_id())) !=
+               rule.products.end();
+    };
+
+    const std::int64_t deadline = state.clock->nowMs() + timeoutMs;
+    Wake deadlineWake(state);
+    if (timeoutMs > 0) deadlineWake.at(deadline);
+    std::unique_lock lock(state.mutex);
+    for (;;) {
+        while (state.gone && !state.arrivals.empty()) {
+            const VXUSBDevicePtr candidate = state.arrivals.front();
+            state.arrivals.pop_front();
+            if (!candidate || !isProduct(*candidate)) continue; // another product: not ours to judge
+            lock.unlock();
+            activity();
+            bool same = false;
+            const QString serial = candidate->serial_number();
+            if (candidate->locationID() == original.locationId) {
+                same = rule.serialChangesAcrossReset || serial.isEmpty() || original.serialNumber.isEmpty() ||
+                       serial == original.serialNumber;
+            } else if (rule.identityOf && !original.familyIdentity.isEmpty()) {
+                same = rule.identityOf(*this, candidate) == original.familyIdentity;
+            } else {
+                same = !serial.isEmpty() && serial == original.serialNumber;
+            }
+            if (!same) {
+                VX_LOG_ERROR("firmware update %s: %s is not the device being flashed",
+                             qUtf8Printable(state.flasher.name), qUtf8Printable(describe(*candidate)));
+                return StepResult::failed(QStringLiteral("another device came back (%1), not the one being flashed")
+                                              .arg(describe(*candidate)));
+            }
+            lock.lock();
+            state.device = candidate;
+            state.gone = false;
+            state.reports.clear();
+            lock.unlock();
+            state.onMain([candidate](UpdateRunState& self) {
+                if (!self.ended) self.subscribeTo(candidate);
+            });
+            // The next step may write to it at once: its answer must find the subscription in place.
+            lock.lock();
+            state.changed.wait(lock, [&] { return state.listenedTo == candidate || state.stop != StopReason::None; });
+            if (state.stop != StopReason::None) return state.stopResultLocked();
+            lock.unlock();
+            VX_LOG_INFO("firmware update %s: the device is back: %s", qUtf8Printable(state.flasher.name),
+                        qUtf8Printable(describe(*candidate)));
+            return StepResult::done();
+        }
+        if (state.stop != StopReason::None) return state.stopResultLocked();
+        if (timeoutMs > 0 && state.clock->nowMs() >= deadline) {
+            if (mayStay && !state.gone) return StepResult::done();
+            return StepResult::failed(state.gone
+                                          ? QStringLiteral("the device did not come back within %1 ms").arg(timeoutMs)
+                                          : QStringLiteral("the device did not restart within %1 ms").arg(timeoutMs));
+        }
+        state.changed.wait(lock);
+    }
+}
+
+StepResult FlashSession::runTool(const QString& program, const QStringList& arguments,
+                                 const std::function<void(const QString& line)>& onLine, std::int64_t idleTimeoutMs)
+{
+    UpdateRunState& state = *state_;
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.stop != StopReason::None) return state.stopResultLocked();
+        state.toolLines.clear();
+        state.toolFinished = false;
+        state.toolExitCode = 0;
+        state.toolError.clear();
+    }
+    activity();
+    state.onMain([program, arguments](UpdateRunState& self) {
+        if (self.ended) return;
+        bool stopped = false;
+        {
+            std::lock_guard lock(self.mutex);
+            stopped = self.stop != StopReason::None;
+            if (stopped) {
+                self.toolFinished = true;
+                self.toolExitCode = -1;
+            }
+        }
+        if (stopped) {
+            self.changed.notify_all();
+            return;
+        }
+        self.startTool(program, arguments);
+    });
+
+    Wake idleWake(state);
+    std::int64_t lastOutput = state.clock->nowMs();
+    if (idleTimeoutMs > 0) idleWake.at(lastOutput + idleTimeoutMs);
+    std::unique_lock lock(state.mutex);
+    bool timedOut = false;
+    for (;;) {
+        if (!state.toolLines.isEmpty()) {
+            const QStringList lines = std::exchange(state.toolLines, {});
+            lock.unlock();
+            lastOutput = state.clock->nowMs();
+            activity();
+            if (onLine)
+                for (const QString& line : lines) onLine(line);
+            if (idleTimeoutMs > 0) idleWake.at(lastOutput + idleTimeoutMs);
+            lock.lock();
+            continue;
+        }
+        if (state.toolFinished) break;
+        if (state.stop == StopReason::Shutdown) return state.stopResultLocked(); // nobody will reap it now
+        if (!timedOut && idleTimeoutMs > 0 && state.clock->nowMs() - lastOutput >= idleTimeoutMs) {
+            timedOut = true;
+            lock.unlock();
+            state.onMain([](UpdateRunState& self) { self.killTool(); });
+            lock.lock();
+            continue;
+        }
+        state.changed.wait(lock);
+    }
+    if (state.stop != StopReason::None) return state.stopResultLocked();
+    if (timedOut) return StepResult::failed(QStringLiteral("the tool said nothing for %1 ms").arg(idleTimeoutMs));
+    if (!state.toolError.isEmpty()) return StepResult::failed(state.toolError);
+    if (state.toolExitCode != 0)
+        return StepResult::failed(QStringLiteral("the tool ended with status %1").arg(state.toolExitCode));
+    return StepResult::done();
+}
+
+} // namespace firmware

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "devices/core/VXHIDDevice.h"
+#include "devices/update/Flasher.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace platform {
+class Clock;
+}
+
+namespace firmware {
+
+class UpdateRunState;
+
+// What a step of a flasher has of the engine while it runs: the device, the clock, progress,
+// the device's reports, the wait for the same device back, and external tools.
+//
+// Every wait here ends early when the run is stopping (cancelled in a cancellable step, timed
+// out, the device lost) and then returns that reason: a step just passes a result that is not
+// ok() on.
+//
+//   firmware::StepResult streamImage(firmware::FlashSession& session) {
+//       for (...) {
+//           if (session.stopping()) return session.stopResult();
+//           if (device->sendOutputData(packet) != 0) return StepResult::failed("block 3 of 9: not written");
+//           session.progress(percent);
+//       }
+//       return StepResult::done();
+//   }
+//
+// Threads: the engine's worker thread (the thread running the step) only.
+class FlashSession {
+public:
+    explicit FlashSession(std::shared_ptr<UpdateRunState> state);
+
+    // The device being flashed: the record the run started with, replaced by the record of the
+    // same device when it has come back (waitForDevice()).
+    VXUSBDevicePtr device() const;
+    // The same as a HID record; nullptr for a device without HID.
+    std::shared_ptr<VXHIDDevice> hidDevice() const;
+    // Who the device was when the run started.
+    const DeviceIdentity& identity() const;
+    platform::Clock& clock() const;
+
+    // The step moved on: restarts the step's idle time-out.
+    void activity();
+    // Progress of the whole run, 0 to 100 (clamped). Told on the main thread when it changes;
+    // counts as activity.
+    void progress(int percent);
+
+    // True once the run has to stop; stopResult() says why.
+    bool stopping() const;
+    StepResult stopResult() const;
+    // Waits `delayMs` on the platform clock; the stop reason when the run stopped meanwhile.
+    StepResult pause(std::int64_t delayMs);
+
+    // The next input report of the device that `matches` (reports before it that do not match
+    // are dropped). A report that arrived since the previous wait counts. Fails with "no reply
+    // within N ms" after `timeoutMs` (0: no limit but the step's idle time-out). Each report
+    // received counts as activity.
+    StepResult waitForReport(const std::function<bool(const QByteArray&)>& matches, std::int64_t timeoutMs,
+                             QByteArray* report);
+    // The same with a resend timer: `resend` runs every `resendEveryMs` until the reply comes
+    // (a request the device may miss). A resend that returns false ends the wait as a failure.
+    StepResult waitForReport(const std::function<bool(const QByteArray&)>& matches, std::int64_t timeoutMs,
+                             QByteArray* report, std::int64_t resendEveryMs, const std::function<bool()>& resend);
+
+    // For a transport of the flasher's own (a serial port): waits until `ready` holds. `ready` is
+    // asked at once and after each waker() call (and must not block); fails with "no reply within
+    // N ms" after `timeoutMs` (0: no limit but the step's idle time-out).
+    StepResult waitUntil(const std::function<bool()>& ready, std::int64_t timeoutMs);
+    // Wakes waitUntil(): call it from any thread when something `ready` looks at has changed.
+    // Harmless after the run has ended.
+    std::function<void()> waker() const;
+
+    // Asks another device than the one being flashed (a candidate for its return, in a family's
+    // identityOf) and waits for its reply: `send` writes the request, the first report of that
+    // device that `matches` is the reply. Fails after `timeoutMs` (0: as waitUntil()).
+    StepResult askDevice(const std::shared_ptr<VXHIDDevice>& other, const std::function<int(VXHIDDevice&)>& send,
+                         const std::function<bool(const QByteArray&)>& matches, std::int64_t timeoutMs,
+                         QByteArray* reply);
+
+    // The next removal of the device is expected (the step ordered the reset itself).
+    void expectRemoval();
+    // True once the device has left (expectedly) and not come back yet.
+    bool deviceGone() const;
+    // Waits until the same device is back (SameDeviceRule) and makes it device(). Fails after
+    // `timeoutMs`, or at once when a device of the model that is not the same one arrives.
+    // With `mayStay`, a device that has not left within `timeoutMs` also leads on: a reset after
+    // which the device may or may not re-enumerate.
+    StepResult waitForDevice(std::int64_t timeoutMs, bool mayStay = false);
+
+    // Runs an external program with an argument list (never through a shell) and waits for it to
+    // end. Each line it writes to standard output or standard error goes to `onLine` (on this
+    // thread) and counts as activity. Fails when it cannot start, exits with a status other than
+    // 0, or says nothing for `idleTimeoutMs` (0: no limit); the program is killed when the run
+    // stops.
+    StepResult runTool(const QString& program, const QStringList& arguments,
+                       const std::function<void(const QString& line)>& onLine, std::int64_t idleTimeoutMs);
+
+private:
+    std::shared_ptr<UpdateRunState> state_;
+};
+
+} // namespace firmware

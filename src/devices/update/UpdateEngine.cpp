@@ -1,0 +1,432 @@
+#include "devices/update/UpdateEngine.h"
+
+#include "devices/core/VXHIDDevice.h"
+#include "devices/update/FlashSession.h"
+#include "devices/update/UpdateRunState.h"
+#include "foundation/log/VXLogger.h"
+#include "foundation/sleep/VXOSSleepController.h"
+#include "platform/core/DispatchQueue.h"
+
+#include <algorithm>
+
+namespace firmware {
+
+// ---- UpdateRunState, main-thread side
+
+UpdateRunState::UpdateRunState(Flasher flasher_, VXUSBDevicePtr device_, std::shared_ptr<platform::Clock> clock_,
+                               std::shared_ptr<EngineCore> core_)
+    : flasher(std::move(flasher_)), clock(std::move(clock_)), core(std::move(core_)), device(std::move(device_))
+{
+    if (device) identity = DeviceIdentity::of(*device);
+}
+
+UpdateRunState::~UpdateRunState() = default;
+
+void UpdateRunState::subscribeTo(const VXUSBDevicePtr& target)
+{
+    subscription.cancel();
+    auto hid = std::dynamic_pointer_cast<VXHIDDevice>(target);
+    if (!hid) {
+        markListening(target);
+        return;
+    }
+    std::weak_ptr<UpdateRunState> weak = weak_from_this();
+    devices::DeviceListener listener;
+    std::weak_ptr<VXHIDDevice> weakDevice = hid;
+    listener.report = [weak, weakDevice](const QByteArray& report) {
+        auto self = weak.lock();
+        if (!self || self->ended) return;
+        if (self->flasher.onReport)
+            if (auto device = weakDevice.lock()) self->flasher.onReport(*device, report);
+        {
+            std::lock_guard lock(self->mutex);
+            // A device that floods us while no step reads must not grow this without bound.
+            constexpr std::size_t kMaxQueuedReports = 1024;
+            if (self->reports.size() >= kMaxQueuedReports) self->reports.pop_front();
+            self->reports.push_back(report);
+        }
+        self->changed.notify_all();
+    };
+    subscription = hid->events().subscribe(std::move(listener));
+    markListening(target);
+}
+
+void UpdateRunState::markListening(const VXUSBDevicePtr& target)
+{
+    {
+        std::lock_guard lock(mutex);
+        listenedTo = target;
+    }
+    changed.notify_all();
+}
+
+void UpdateRunState::onArrived(const VXUSBDevicePtr& arrived)
+{
+    if (ended) return;
+    {
+        std::lock_guard lock(mutex);
+        // Only arrivals after the device left are candidates for its return.
+        if (!gone) return;
+        arrivals.push_back(arrived);
+    }
+    changed.notify_all();
+}
+
+void UpdateRunState::onRemoved(const VXUSBDevicePtr& removed)
+{
+    if (ended) return;
+    bool expected = false;
+    {
+        std::lock_guard lock(mutex);
+        if (!device || removed.get() != device.get()) return;
+        expected = stepMayLeave || removalExpected;
+        if (expected) {
+            removalExpected = false;
+            gone = true;
+            arrivals.clear();
+            // What the device said before it left is no answer to what comes after its return.
+            reports.clear();
+        }
+    }
+    if (!expected) {
+        stopWith(StopReason::DeviceLost, QStringLiteral("the device was removed"));
+        return;
+    }
+    subscription.cancel();
+    changed.notify_all();
+}
+
+bool UpdateRunState::requestCancel()
+{
+    if (ended) return false;
+    {
+        std::lock_guard lock(mutex);
+        if (!stepCancellable || stop != StopReason::None) return false;
+    }
+    stopWith(StopReason::Cancelled, QStringLiteral("cancelled"));
+    return true;
+}
+
+void UpdateRunState::stopWith(StopReason reason, const QString& context)
+{
+    {
+        std::lock_guard lock(mutex);
+        if (stop != StopReason::None) return;
+        stop = reason;
+        stopContext = context;
+    }
+    changed.notify_all();
+    onMain([](UpdateRunState& self) { self.killTool(); });
+}
+
+void UpdateRunState::armWatchdog(std::uint64_t token, std::int64_t delayMs)
+{
+    std::weak_ptr<UpdateRunState> weak = weak_from_this();
+    clock->schedule(delayMs, [weak, token] {
+        auto self = weak.lock();
+        if (!self || self->ended) return;
+        std::int64_t timeoutMs = 0;
+        {
+            std::lock_guard lock(self->mutex);
+            if (self->stepToken != token) return; // the step has ended
+            timeoutMs = self->stepIdleTimeoutMs;
+        }
+        const std::int64_t idleMs = self->clock->nowMs() - self->lastActivityMs.load();
+        if (idleMs >= timeoutMs) {
+            self->stopWith(StopReason::TimedOut, QStringLiteral("no activity within %1 ms").arg(timeoutMs));
+        } else {
+            self->armWatchdog(token, timeoutMs - idleMs);
+        }
+    });
+}
+
+void UpdateRunState::finish(const UpdateResult& result)
+{
+    if (ended) return;
+    ended = true;
+    if (watch) watch->unwatch(watchToken);
+    subscription.cancel();
+    killTool();
+    if (result.succeeded()) {
+        VX_LOG_INFO("firmware update %s: done", qUtf8Printable(flasher.name));
+    } else {
+        VX_LOG_ERROR("firmware update %s: %s", qUtf8Printable(flasher.name), qUtf8Printable(result.message));
+    }
+    if (--core->active == 0) core->keepAwake.release();
+    if (listening && listener.finished) listener.finished(result);
+    listener = {};
+}
+
+void UpdateRunState::startTool(const QString& program, const QStringList& arguments)
+{
+    auto* process = new QProcess;
+    tool = process;
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    std::weak_ptr<UpdateRunState> weak = weak_from_this();
+    QObject::connect(process, &QProcess::readyReadStandardOutput, process, [weak, process] {
+        auto self = weak.lock();
+        if (!self) return;
+        QStringList lines;
+        while (process->canReadLine()) lines << QString::fromUtf8(process->readLine()).trimmed();
+        if (lines.isEmpty()) return;
+        {
+            std::lock_guard lock(self->mutex);
+            self->toolLines += lines;
+        }
+        self->lastActivityMs.store(self->clock->nowMs());
+        self->changed.notify_all();
+    });
+    QObject::connect(process, &QProcess::finished, process, [weak, process](int exitCode, QProcess::ExitStatus status) {
+        auto self = weak.lock();
+        if (self) {
+            std::lock_guard lock(self->mutex);
+            // The last line may lack its line end.
+            const QString rest = QString::fromUtf8(process->readAll()).trimmed();
+            if (!rest.isEmpty()) self->toolLines << rest;
+            self->toolFinished = true;
+            self->toolExitCode = status == QProcess::NormalExit ? exitCode : -1;
+            if (status != QProcess::NormalExit) self->toolError = QStringLiteral("the tool crashed");
+        }
+        if (self) self->changed.notify_all();
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [weak, process](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        auto self = weak.lock();
+        if (self) {
+            std::lock_guard lock(self->mutex);
+            self->toolFinished = true;
+            self->toolExitCode = -1;
+            self->toolError = QStringLiteral("the tool could not be started: %1").arg(process->errorString());
+        }
+        if (self) self->changed.notify_all();
+        process->deleteLater();
+    });
+    // An argument list: nothing of the program's arguments is ever read by a shell.
+    process->start(program, arguments, QIODevice::ReadOnly);
+}
+
+void UpdateRunState::killTool()
+{
+    if (tool && tool->state() != QProcess::NotRunning) tool->kill();
+}
+
+platform::Clock::TimerId UpdateRunState::wakeAfter(std::int64_t delayMs)
+{
+    std::weak_ptr<UpdateRunState> weak = weak_from_this();
+    return clock->schedule(delayMs, [weak] {
+        if (auto self = weak.lock()) {
+            std::lock_guard lock(self->mutex);
+            self->changed.notify_all();
+        }
+    });
+}
+
+void UpdateRunState::onMain(std::function<void(UpdateRunState&)> task)
+{
+    auto self = shared_from_this();
+    platform::DispatchQueue::main().async([self, task = std::move(task)] { task(*self); });
+}
+
+StepResult UpdateRunState::stopResultLocked() const
+{
+    switch (stop) {
+        case StopReason::None:
+            return StepResult::done();
+        case StopReason::Cancelled:
+            return StepResult::cancelled();
+        case StopReason::TimedOut:
+        case StopReason::DeviceLost:
+            return StepResult::failed(stopContext);
+        case StopReason::Shutdown:
+            return StepResult::failed(QStringLiteral("the application is closing"));
+    }
+    return StepResult::failed(stopContext);
+}
+
+// ---- the worker
+
+namespace {
+
+void runSteps(const std::shared_ptr<UpdateRunState>& state)
+{
+    FlashSession session(state);
+    const Flasher& flasher = state->flasher;
+    if (flasher.sameDevice.identityOf && state->device)
+        state->identity.familyIdentity = flasher.sameDevice.identityOf(session, state->device);
+
+    UpdateResult result{.outcome = Outcome::Succeeded, .phase = Phase::Check, .step = {}, .message = {}};
+    bool failed = false;
+    for (const Step& step : flasher.steps) {
+        if (failed && step.phase != Phase::Cleanup) continue;
+        std::uint64_t token = 0;
+        {
+            std::lock_guard lock(state->mutex);
+            // Cleanup must be able to wait and talk to the device after a cancel or a time-out.
+            if (step.phase == Phase::Cleanup &&
+                (state->stop == StopReason::Cancelled || state->stop == StopReason::TimedOut))
+                state->stop = StopReason::None;
+            state->stepCancellable = step.cancellable;
+            state->stepMayLeave = step.deviceMayLeave;
+            state->stepIdleTimeoutMs = step.idleTimeoutMs;
+            token = ++state->stepToken;
+        }
+        state->lastActivityMs.store(state->clock->nowMs());
+        if (!state->phaseTold || state->lastPhase != step.phase) {
+            state->phaseTold = true;
+            state->lastPhase = step.phase;
+            const Phase phase = step.phase;
+            const QString name = step.name;
+            state->onMain([phase, name](UpdateRunState& self) {
+                if (!self.ended && self.listening && self.listener.phase) self.listener.phase(phase, name);
+            });
+        }
+        if (step.idleTimeoutMs > 0) {
+            const std::int64_t timeoutMs = step.idleTimeoutMs;
+            state->onMain([token, timeoutMs](UpdateRunState& self) {
+                if (!self.ended) self.armWatchdog(token, timeoutMs);
+            });
+        }
+
+        StepResult stepResult = step.run ? step.run(session) : StepResult::done();
+
+        {
+            std::lock_guard lock(state->mutex);
+            ++state->stepToken;
+            state->stepCancellable = false;
+            state->stepMayLeave = false;
+            // A stop decided while the step ran wins over what the step made of it.
+            if (!failed && state->stop != StopReason::None) stepResult = state->stopResultLocked();
+        }
+        if (!failed) result.phase = step.phase;
+        if (!failed && !stepResult.ok()) {
+            failed = true;
+            result.outcome = stepResult.outcome();
+            result.phase = step.phase;
+            result.step = step.name;
+            result.message = QStringLiteral("%1 (%2): %3")
+                                 .arg(QString::fromLatin1(phaseName(step.phase)), step.name, stepResult.context());
+        }
+    }
+    state->onMain([result](UpdateRunState& self) { self.finish(result); });
+}
+
+} // namespace
+
+// ---- UpdateRun
+
+UpdateRun::~UpdateRun()
+{
+    release();
+}
+
+UpdateRun::UpdateRun(UpdateRun&& other) noexcept : state_(std::move(other.state_)) {}
+
+UpdateRun& UpdateRun::operator=(UpdateRun&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+bool UpdateRun::cancel()
+{
+    return state_ && state_->requestCancel();
+}
+
+bool UpdateRun::running() const
+{
+    return state_ && !state_->ended;
+}
+
+void UpdateRun::detach()
+{
+    if (!state_) return;
+    state_->listening = false;
+    state_->listener = {};
+    state_.reset();
+}
+
+void UpdateRun::release()
+{
+    if (!state_) return;
+    // The view goes: it hears nothing more, and a run that may stop now does.
+    (void)state_->requestCancel();
+    detach();
+}
+
+// ---- UpdateEngine
+
+UpdateEngine::UpdateEngine(DeviceWatch& watch, std::shared_ptr<platform::DispatchQueue> worker,
+                           std::shared_ptr<platform::Clock> clock)
+    : watch_(watch),
+      worker_(std::move(worker)),
+      clock_(clock ? std::move(clock) : platform::Clock::shared()),
+      core_(std::make_shared<EngineCore>())
+{
+}
+
+UpdateEngine::~UpdateEngine()
+{
+    std::vector<std::shared_ptr<UpdateRunState>> live;
+    {
+        std::lock_guard lock(core_->mutex);
+        for (const auto& weak : core_->runs)
+            if (auto run = weak.lock()) live.push_back(run);
+        core_->runs.clear();
+    }
+    for (const auto& run : live) {
+        run->stopWith(StopReason::Shutdown, QStringLiteral("the application is closing"));
+        run->killTool();
+        if (run->watch) run->watch->unwatch(run->watchToken);
+        run->watch = nullptr; // the watch may go with the engine
+    }
+    // Every wait of a stopped run ends at once: this returns when the worker has let go.
+    worker_->sync([] {});
+}
+
+UpdateRun UpdateEngine::start(Flasher flasher, VXUSBDevicePtr device, UpdateListener listener)
+{
+    VX_LOG_INFO("firmware update %s: start (%d steps)", qUtf8Printable(flasher.name),
+                static_cast<int>(flasher.steps.size()));
+    auto state = std::make_shared<UpdateRunState>(std::move(flasher), device, clock_, core_);
+    state->listener = std::move(listener);
+    state->watch = &watch_;
+    std::weak_ptr<UpdateRunState> weak = state;
+    state->watchToken = watch_.watch({
+        .arrived =
+            [weak](const VXUSBDevicePtr& arrived) {
+                if (auto self = weak.lock()) self->onArrived(arrived);
+            },
+        .removed =
+            [weak](const VXUSBDevicePtr& removed) {
+                if (auto self = weak.lock()) self->onRemoved(removed);
+            },
+    });
+    state->subscribeTo(device);
+    {
+        std::lock_guard lock(core_->mutex);
+        std::erase_if(core_->runs, [](const std::weak_ptr<UpdateRunState>& run) { return run.expired(); });
+        core_->runs.push_back(state);
+    }
+    if (core_->active++ == 0) core_->keepAwake = VXOSSleepController::manager().hold();
+    if (!device) {
+        state->stopWith(StopReason::DeviceLost, QStringLiteral("there is no device"));
+    }
+    worker_->async([state] { runSteps(state); });
+    return UpdateRun(state);
+}
+
+int UpdateEngine::activeRuns() const
+{
+    return core_->active;
+}
+
+std::shared_ptr<platform::DispatchQueue> UpdateEngine::createWorker()
+{
+    return platform::DispatchQueue::createSerial(QStringLiteral("firmware_update"));
+}
+
+} // namespace firmware

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "devices/core/DeviceEvents.h"
+#include "devices/update/DeviceWatch.h"
+#include "devices/update/Flasher.h"
+#include "devices/update/UpdateEngine.h"
+#include "foundation/sleep/VXOSSleepController.h"
+#include "platform/core/Clock.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QProcess>
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// The state of one run, shared by the engine's main-thread side and the worker running its
+// steps. Not part of the engine's interface: flashers see FlashSession, views UpdateRun.
+namespace firmware {
+
+// What the engine shares with its runs (it outlives the engine while runs end).
+struct EngineCore {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<UpdateRunState>> runs;
+    int active = 0;                      // main thread
+    VXOSSleepController::Hold keepAwake; // held from the first run's start to the last run's end
+};
+
+enum class StopReason : std::uint8_t { None, Cancelled, TimedOut, DeviceLost, Shutdown };
+
+// Threads: fields under `mutex` are shared; the rest say who owns them.
+class UpdateRunState : public std::enable_shared_from_this<UpdateRunState> {
+public:
+    UpdateRunState(Flasher flasher, VXUSBDevicePtr device, std::shared_ptr<platform::Clock> clock,
+                   std::shared_ptr<EngineCore> core);
+    ~UpdateRunState();
+
+    // ---- fixed at the start
+    const Flasher flasher;
+    const std::shared_ptr<platform::Clock> clock;
+    const std::shared_ptr<EngineCore> core;
+    DeviceIdentity identity; // the worker fills familyIdentity before the first step
+
+    // ---- shared, under `mutex`
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    VXUSBDevicePtr device;
+    std::deque<QByteArray> reports;
+    // The device whose reports reach `reports` (set on the main thread once its subscription is in
+    // place): a step that talks to a device that came back waits for it, so no answer is missed.
+    VXUSBDevicePtr listenedTo;
+    std::deque<QByteArray> otherReports; // replies of a device asked with askDevice()
+    std::deque<VXUSBDevicePtr> arrivals;
+    bool gone = false;
+    bool removalExpected = false;
+    bool stepCancellable = false;
+    bool stepMayLeave = false;
+    std::uint64_t stepToken = 0;
+    std::int64_t stepIdleTimeoutMs = 0;
+    StopReason stop = StopReason::None;
+    QString stopContext;
+    // The external tool of the running step.
+    QStringList toolLines;
+    bool toolRunning = false;
+    bool toolFinished = false;
+    int toolExitCode = 0;
+    QString toolError;
+    std::atomic<std::int64_t> lastActivityMs{0};
+
+    // ---- worker only
+    int lastProgress = -1;
+    Phase lastPhase = Phase::Check;
+    bool phaseTold = false;
+
+    // ---- main thread only
+    UpdateListener listener;
+    bool listening = true;
+    bool ended = false;
+    DeviceWatch* watch = nullptr;
+    DeviceWatch::Token watchToken = 0;
+    devices::DeviceSubscription subscription;
+    QPointer<QProcess> tool;
+
+    // Main thread: the device's reports, arrivals and removals.
+    void subscribeTo(const VXUSBDevicePtr& target);
+    void markListening(const VXUSBDevicePtr& target);
+    void onArrived(const VXUSBDevicePtr& arrived);
+    void onRemoved(const VXUSBDevicePtr& removed);
+    // Main thread: a cancel() of the view; true when the running step allows it.
+    bool requestCancel();
+    // Any thread: stops the run for `reason` unless it already stops (first reason wins).
+    void stopWith(StopReason reason, const QString& context);
+    // Main thread: the idle watch of the step `token`.
+    void armWatchdog(std::uint64_t token, std::int64_t delayMs);
+    // Main thread: the end, told once.
+    void finish(const UpdateResult& result);
+    // Main thread: starts the step's external tool.
+    void startTool(const QString& program, const QStringList& arguments);
+    void killTool();
+
+    // Worker: a callback of the platform clock after `delayMs` that wakes the worker.
+    platform::Clock::TimerId wakeAfter(std::int64_t delayMs);
+    // Worker: runs `task` on the main thread with this state alive.
+    void onMain(std::function<void(UpdateRunState&)> task);
+    StepResult stopResultLocked() const;
+};
+
+} // namespace firmware

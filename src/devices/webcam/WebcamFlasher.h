@@ -1,0 +1,13 @@
+#pragma once
+
+#include "devices/report/Report8Flasher.h"
+
+#include <cstdint>
+
+namespace firmware {
+
+// Webcams on the vendor HID camera protocol (the camera upgrade view's device types): their
+// report-8 exchange as data.
+Report8Family webcamFamily(std::uint64_t deviceType);
+
+} // namespace firmware

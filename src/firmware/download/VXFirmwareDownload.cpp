@@ -1,0 +1,273 @@
+#include "firmware/download/VXFirmwareDownload.h"
+
+#include "cloud/http/VXNetworkConfiguration.h"
+#include "cloud/http/VXNetworkManager.h"
+#include "foundation/files/FileTools.h"
+#include "foundation/log/VXLogger.h"
+#include "foundation/mode/ModeManager.h"
+#include "platform/core/ClockTimer.h"
+#include "platform/core/DispatchQueue.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QUrl>
+
+namespace {
+
+using Result = VXFirmwareDownload::Result;
+
+void deliver(const VXFirmwareDownload::Completion& completion, Result result)
+{
+    if (!result.ok()) {
+        VX_LOG_ERROR("firmware download: %s", qUtf8Printable(result.error));
+    }
+    platform::DispatchQueue::main().async([completion, result] { completion(result); });
+}
+
+Result failure(const QString& error)
+{
+    return Result{QString(), error};
+}
+
+bool isMD5(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}$"));
+    return pattern.match(text).hasMatch();
+}
+
+bool isRegularFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && info.isFile() && !info.isSymLink();
+}
+
+// One transfer into a temporary file next to its destination; lives on the main thread until its
+// single end.
+class Transfer : public QObject {
+public:
+    Transfer(QString localPath, QString md5, std::int64_t idleTimeoutMs, VXFirmwareDownload::Completion completion)
+        : localPath_(std::move(localPath)),
+          md5_(std::move(md5)),
+          idleTimeoutMs_(idleTimeoutMs),
+          completion_(std::move(completion)),
+          idle_(this)
+    {
+    }
+
+    void start(QNetworkAccessManager& access, const QUrl& url)
+    {
+        const QFileInfo target(localPath_);
+        temporary_ = new QTemporaryFile(
+            target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX.download"),
+            this);
+        if (!temporary_->open()) {
+            end(failure(QStringLiteral("cannot create a temporary file in %1").arg(target.absolutePath())));
+            return;
+        }
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        // Never follow a redirect from HTTPS to plain HTTP.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        reply_ = access.get(request);
+        reply_->setParent(this);
+        connect(reply_, &QNetworkReply::readyRead, this, [this] { receive(); });
+        connect(reply_, &QNetworkReply::finished, this, [this] { finished(); });
+        connect(&idle_, &platform::ClockTimer::timeout, this,
+                [this] { end(failure(QStringLiteral("no data within %1 ms").arg(idleTimeoutMs_))); });
+        idle_.start(idleTimeoutMs_, false);
+    }
+
+private:
+    void receive()
+    {
+        if (ended_) {
+            return;
+        }
+        const QByteArray chunk = reply_->readAll();
+        if (!chunk.isEmpty()) {
+            hash_.addData(chunk);
+            if (temporary_->write(chunk) != chunk.size()) {
+                end(failure(QStringLiteral("cannot write %1").arg(temporary_->fileName())));
+                return;
+            }
+        }
+        idle_.start(idleTimeoutMs_, false);
+    }
+
+    void finished()
+    {
+        if (ended_) {
+            return;
+        }
+        receive();
+        if (ended_) {
+            return;
+        }
+        const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply_->error() != QNetworkReply::NoError) {
+            end(failure(QStringLiteral("%1 (HTTP %2)").arg(reply_->errorString()).arg(status)));
+            return;
+        }
+        if (status < 200 || status > 299) {
+            end(failure(QStringLiteral("HTTP status %1").arg(status)));
+            return;
+        }
+        if (!temporary_->flush()) {
+            end(failure(QStringLiteral("cannot write %1").arg(temporary_->fileName())));
+            return;
+        }
+        temporary_->close();
+        const QString received = QString::fromLatin1(hash_.result().toHex());
+        if (received != md5_) {
+            end(failure(QStringLiteral("MD5 of the downloaded file is %1, expected %2").arg(received, md5_)));
+            return;
+        }
+        if (!FileTools::moveFileIntoPlace(temporary_->fileName(), localPath_)) {
+            end(failure(QStringLiteral("cannot move the download into place at %1").arg(localPath_)));
+            return;
+        }
+        temporary_->setAutoRemove(false);
+        end(Result{localPath_, QString()});
+    }
+
+    void end(Result result)
+    {
+        if (ended_) {
+            return;
+        }
+        ended_ = true;
+        idle_.stop();
+        if (reply_) {
+            reply_->disconnect(this);
+            reply_->abort();
+        }
+        // Removes the temporary file unless it became the result.
+        deliver(completion_, std::move(result));
+        deleteLater();
+    }
+
+    QString localPath_;
+    QString md5_;
+    std::int64_t idleTimeoutMs_;
+    VXFirmwareDownload::Completion completion_;
+    platform::ClockTimer idle_;
+    QTemporaryFile* temporary_ = nullptr;
+    QPointer<QNetworkReply> reply_;
+    QCryptographicHash hash_{QCryptographicHash::Md5};
+    bool ended_ = false;
+};
+
+} // namespace
+
+VXFirmwareDownload::Options VXFirmwareDownload::applicationOptions()
+{
+    Options options;
+    options.folder = FileTools::downloadPath();
+    options.developmentMode = ModeManager::manager().getModeState();
+    options.session = VXNetworkManager::sessionManager();
+    options.testEnvironment = options.session->configuration().testEnvironment;
+    return options;
+}
+
+QString VXFirmwareDownload::localPathFor(const QString& url, const QString& folder)
+{
+    // The text after the last "/" of the URL's path, decoded: a "%2F" inside it is still no folder,
+    // since the name is made plain before it is joined to the folder.
+    const QUrl parsed(url);
+    QString name = parsed.path(QUrl::FullyDecoded);
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    return FileTools::pathInFolder(folder, name);
+}
+
+void VXFirmwareDownload::fetch(const VXFirmwareFile& file, const Options& options, Completion completion)
+{
+    if (file.url.isEmpty() || file.md5.isEmpty()) {
+        deliver(completion, failure(QStringLiteral("the firmware model names no URL or no MD5")));
+        return;
+    }
+    if (options.developmentMode) {
+        if (isRegularFile(file.url)) {
+            deliver(completion, Result{file.url, QString()});
+            return;
+        }
+        VX_LOG_ERROR("firmware download: no local file at %s", qUtf8Printable(file.url));
+        platform::DispatchQueue::main().after(kDevelopmentFailureDelayMs, [completion, url = file.url] {
+            completion(failure(QStringLiteral("no local file at %1").arg(url)));
+        });
+        return;
+    }
+    const QString md5 = file.md5.toLower();
+    if (!isMD5(md5)) {
+        deliver(completion,
+                failure(QStringLiteral("the expected MD5 \"%1\" is not 32 hexadecimal digits").arg(file.md5)));
+        return;
+    }
+    const QUrl url(file.url);
+    if (!VXNetworkConfiguration::isAllowedAddress(url, options.testEnvironment)) {
+        deliver(completion,
+                failure(QStringLiteral("refusing %1: firmware is fetched over %2 only")
+                            .arg(url.toDisplayString(),
+                                 options.testEnvironment ? QStringLiteral("http or https") : QStringLiteral("https"))));
+        return;
+    }
+    const QString localPath = localPathFor(file.url, options.folder);
+    if (isRegularFile(localPath)) {
+        if (FileTools::getFileMD5WithPath(localPath) == md5) {
+            deliver(completion, Result{localPath, QString()});
+            return;
+        }
+        VX_LOG_INFO("firmware download: %s has another MD5, it is fetched again", qUtf8Printable(localPath));
+        FileTools::deleteFileAtPath(localPath);
+    }
+    if (!FileTools::isDir(options.folder) && !FileTools::createDir(options.folder)) {
+        deliver(completion, failure(QStringLiteral("cannot create the folder %1").arg(options.folder)));
+        return;
+    }
+    platform::DispatchQueue::main().async([options, url, localPath, md5, completion] {
+        std::shared_ptr<VXNetworkManager> session =
+            options.session ? options.session : VXNetworkManager::sessionManager();
+        auto* transfer = new Transfer(localPath, md5, options.idleTimeoutMs, completion);
+        transfer->start(session->httpSession(), url);
+    });
+}
+
+void VXFirmwareDownload::fetchAll(const std::vector<VXFirmwareFile>& files, const Options& options,
+                                  AllCompletion completion)
+{
+    if (files.empty()) {
+        platform::DispatchQueue::main().async([completion] { completion({}, QString()); });
+        return;
+    }
+    // Every completion runs on the main thread: the shared state needs no lock.
+    struct Gather {
+        std::vector<QString> paths;
+        std::size_t pending = 0;
+        bool failed = false;
+        AllCompletion completion;
+    };
+    auto gather = std::make_shared<Gather>();
+    gather->paths.resize(files.size());
+    gather->pending = files.size();
+    gather->completion = std::move(completion);
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        fetch(files[index], options, [gather, index](const Result& result) {
+            if (gather->failed) {
+                return;
+            }
+            if (!result.ok()) {
+                gather->failed = true;
+                gather->completion({}, result.error);
+                return;
+            }
+            gather->paths[index] = result.path;
+            if (--gather->pending == 0) {
+                gather->completion(gather->paths, QString());
+            }
+        });
+    }
+}

@@ -1,0 +1,186 @@
+#include "ConferenceCamera.h"
+
+#include "devices/conference/ConferenceQlxFlasher.h"
+#include "devices/report/ByteOrder.h"
+#include "devices/report/Report7.h"
+#include "support/sim/report/TestBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+namespace {
+
+using firmwaretest::Camera;
+using firmwaretest::md5Of;
+using sim::bytesOf;
+
+constexpr auto kQlxCrc = conference::ecp::Crc8Kind::Poly07;
+
+// The camera's state after the end: 5 flashed, 3 erasing first, 6 or 7 failed.
+void answerEndWith(Camera& camera, std::uint8_t state)
+{
+    camera.world.device->scriptReplies(3, 5, {report::report7Set(3, 2, bytesOf({state}))});
+}
+
+// Four images of 1000 bytes each, written for the test, with their MD5.
+struct Images {
+    explicit Images(sim::FirmwareFiles& files)
+    {
+        for (int i = 0; i < 4; ++i) bytes.push_back(sim::patternBytes(1000, i + 1));
+        images.kernelPath = files.write(bytes[0]);
+        images.kernelMd5 = md5Of(bytes[0]);
+        images.vendorPath = files.write(bytes[1]);
+        images.vendorMd5 = md5Of(bytes[1]);
+        images.mcuPath = files.write(bytes[2]);
+        images.mcuMd5 = md5Of(bytes[2]);
+        images.dtbPath = files.write(bytes[3]);
+        images.dtbMd5 = md5Of(bytes[3]);
+    }
+    std::vector<QByteArray> bytes;
+    firmware::QlxImages images;
+};
+
+TEST(ConferenceQlxFlasherTest, EachModelSendsItsFilesInItsOrderAndIsJudgedItsWay)
+{
+    struct Case {
+        const char* name;
+        std::uint64_t type;
+        bool restartsIntoUpgradeMode; // the W340Pro not in its upgrade mode yet
+        bool erasesFirst;             // the QLX camera that erases before it flashes
+        std::vector<int> files;       // which of the four images, in order (digests follow where sent)
+        bool digests;
+        std::vector<int> packages; // of the first file
+        std::vector<int> progress;
+    };
+    const Case cases[] = {
+        {"W320 2K", 14, false, false, {0}, false, {1000}, {30, 40, 90, 100}},
+        {"W340Pro 4K in its upgrade mode",
+         25,
+         false,
+         false,
+         {0, 1},
+         false,
+         {450, 450, 100},
+         {30, 34, 39, 40, 54, 59, 60, 90, 100}},
+        {"W340Pro 4K restarting into it",
+         25,
+         true,
+         false,
+         {0, 1},
+         false,
+         {450, 450, 100},
+         {30, 34, 39, 40, 54, 59, 60, 90, 100}},
+        {"Y480", 33, false, false, {0, 1, 3}, true, {1000}, {30, 40, 50, 60, 70, 80, 90, 100}},
+        {"QLX",
+         34,
+         false,
+         false,
+         {0, 1, 2},
+         true,
+         {450, 450, 100},
+         {30, 34, 39, 40, 50, 54, 59, 60, 70, 74, 79, 80, 90, 100}},
+        {"QLX erasing first",
+         34,
+         false,
+         true,
+         {0, 1, 2},
+         true,
+         {450, 450, 100},
+         {30, 34, 39, 40, 50, 54, 59, 60, 70, 74, 79, 80, 90, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Camera camera(c.type, kQlxCrc);
+        Images images(camera.files);
+        answerEndWith(camera, c.erasesFirst ? 3 : 5);
+        if (c.restartsIntoUpgradeMode)
+            camera.world.device->scriptReplies(3, 7, {report::report7Set(3, 7, bytesOf({0}))});
+        camera.start(firmware::qlxFlasher(c.type, images.images, camera.port()));
+        // The W340Pro restarting into its upgrade mode, the QLX camera back from erasing: not yet the end.
+        if (c.restartsIntoUpgradeMode || c.erasesFirst) {
+            ASSERT_TRUE(camera.restartIn(firmware::Phase::Detach, 1)) << camera.message().toStdString();
+        }
+        ASSERT_TRUE(camera.restartIn(firmware::Phase::Attach)) << camera.message().toStdString();
+        ASSERT_TRUE(camera.runTo([&] { return camera.ended(); }));
+        EXPECT_TRUE(camera.results[0].succeeded()) << camera.message().toStdString();
+        EXPECT_EQ(camera.progress, c.progress);
+        EXPECT_EQ(camera.offMainThread, 0);
+        // Every model but the W340Pro already in its upgrade mode stops the preview once.
+        EXPECT_EQ(camera.previewStops(), c.type == 25 && !c.restartsIntoUpgradeMode ? 0u : 1u);
+
+        // What went over the serial port: each image under its name, its digest file after it.
+        std::vector<std::pair<QString, QByteArray>> expected;
+        for (int index : c.files) {
+            const QString path = index == 0   ? images.images.kernelPath
+                                 : index == 1 ? images.images.vendorPath
+                                 : index == 2 ? images.images.mcuPath
+                                              : images.images.dtbPath;
+            const QString name = c.type == 14 ? QStringLiteral("boot.img") : QFileInfo(path).fileName();
+            expected.emplace_back(name, images.bytes[index]);
+            if (c.digests) expected.emplace_back(name + ".md5.txt", md5Of(images.bytes[index]).toLatin1());
+        }
+        std::vector<std::pair<QString, QByteArray>> sent;
+        for (const auto& file : camera.serial.files()) sent.emplace_back(file.name, file.bytes);
+        EXPECT_EQ(sent, expected);
+        EXPECT_EQ(camera.serial.files().front().packageSizes, c.packages);
+        EXPECT_EQ(camera.serial.errors(), QStringList());
+
+        // What went over HID: the begin with the kernel's length; the end with the length the
+        // model announces.
+        const auto told = camera.world.device->announcements();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].length, 1000u);
+        const auto writes = camera.world.device->writes();
+        const auto end = std::ranges::find_if(writes, [](const auto& w) {
+            return w.bytes.startsWith(bytesOf({7, 3, 5}));
+        });
+        ASSERT_NE(end, writes.end());
+        EXPECT_EQ(report::readBe32(end->bytes, 7), c.type == 14 ? 1000u : (c.type == 34 ? 32u : 0u));
+        const QByteArray md5 = c.type == 14 ? QByteArray::fromHex(images.images.kernelMd5.toLatin1()) : QByteArray();
+        EXPECT_EQ(camera.world.device->receivedMd5(), md5);
+        EXPECT_EQ(camera.world.device->upgradeId().has_value(), c.type == 25);
+    }
+}
+
+TEST(ConferenceQlxFlasherTest, FailuresEndTheRunWithTheirReason)
+{
+    struct Case {
+        const char* name;
+        std::uint64_t type;
+        std::function<void(Camera&, firmware::QlxImages&)> setup;
+        const char* message;
+    };
+    auto reply = [](std::uint8_t command, std::uint8_t replyCommand, std::uint8_t status) {
+        return [=](Camera& camera, firmware::QlxImages&) {
+            camera.world.device->scriptReplies(3, command, {report::report7Set(3, replyCommand, bytesOf({status}))});
+        };
+    };
+    const Case cases[] = {
+        {"not of the family", 28, nullptr, "check (model): device type 28 is not flashed this way"},
+        {"an image missing", 34, [](Camera&, firmware::QlxImages& images) { images.vendorPath.clear(); },
+         "check (files): the vendor image is missing"},
+        {"the flash failed", 33, reply(5, 2, 6), "write (flashing): the camera could not flash the images (state 6)"},
+        {"the camera refuses the kernel", 33, [](Camera& c, firmware::QlxImages&) { c.serial.answerFinishWith(8); },
+         "write (files): kernel image: finish: the camera reported an error"},
+        {"the upgrade id refused", 25, reply(10, 10, 0x21), "prepare (begin): set upgrade id: refused (status 0x21)"},
+        {"not complete after flashing", 25, reply(3, 3, 0x21),
+         "reload (completion): upgrade complete: refused (status 0x21)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Camera camera(c.type == 28 ? 34 : c.type, kQlxCrc);
+        Images images(camera.files);
+        answerEndWith(camera, 5);
+        if (c.setup) c.setup(camera, images.images);
+        camera.start(firmware::qlxFlasher(c.type, images.images, camera.port()));
+        ASSERT_TRUE(camera.runTo([&] { return camera.restarting() || camera.ended(); }));
+        if (!camera.ended()) {
+            camera.restart(camera.world.device->identity());
+            ASSERT_TRUE(camera.runTo([&] { return camera.ended(); }));
+        }
+        EXPECT_EQ(camera.message(), QString::fromLatin1(c.message));
+    }
+}
+
+} // namespace

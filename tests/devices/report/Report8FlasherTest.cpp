@@ -1,0 +1,361 @@
+#include "devices/update/FlasherWorld.h"
+
+#include "devices/control/ControlButtonFlasher.h"
+#include "devices/dongle/DongleFlasher.h"
+#include "devices/headset/HeadsetFlasher.h"
+#include "devices/report/ByteOrder.h"
+#include "devices/webcam/WebcamFlasher.h"
+#include "support/sim/control/SimControlButton.h"
+#include "support/sim/dongle/SimAudioAdapter.h"
+#include "support/sim/headset/SimHeadset.h"
+#include "support/sim/report/FirmwareFiles.h"
+#include "support/sim/report/RecordingDelegate.h"
+#include "support/sim/report/TestBytes.h"
+#include "support/sim/webcam/SimWebcam.h"
+
+#include <gtest/gtest.h>
+
+using firmware::Outcome;
+
+namespace {
+
+using firmwaretest::FlasherWorld;
+using firmwaretest::RunLog;
+using Camera = FlasherWorld<sim::SimWebcam>;
+
+constexpr std::uint64_t kPacedCamera = 21;
+constexpr std::uint64_t kPlainCamera = 1;
+
+class Report8FlasherTest : public ::testing::Test {
+protected:
+    QString file(int bytes) { return files.write(sim::patternBytes(bytes)); }
+
+    template <class World>
+    firmware::UpdateRun start(World& world, const firmware::Report8Family& family, const QString& path, RunLog& log)
+    {
+        return world.engine->start(firmware::report8Flasher(family, path), world.record, log.listener());
+    }
+
+    // Report ids, groups and commands of every write, as "7.3.1" and "8.3.0".
+    template <class World>
+    static QStringList headers(World& world)
+    {
+        QStringList out;
+        for (const auto& write : world.device->writes())
+            out << QStringLiteral("%1.%2.%3")
+                       .arg(static_cast<std::uint8_t>(write.bytes[0]))
+                       .arg(static_cast<std::uint8_t>(write.bytes[1]))
+                       .arg(static_cast<std::uint8_t>(write.bytes[2]));
+        return out;
+    }
+
+    sim::FirmwareFiles files;
+};
+
+TEST_F(Report8FlasherTest, ACameraTakesTheWholeImageWithItsPacingAndProgress)
+{
+    struct Case {
+        std::uint64_t type;
+        std::int64_t pausesMs; // 0.2 s after the begin, 8 ms per chunk on the paced models, 2 s before the end
+    };
+    for (const Case& c : {Case{kPlainCamera, 200 + 2000}, Case{kPacedCamera, 200 + 3 * 8 + 2000}}) {
+        SCOPED_TRACE(c.type);
+        Camera camera(c.type);
+        camera.autoAdvance();
+        camera.device->setProgressNotices(true);
+        sim::RecordingDelegate page;
+        camera.record->setHidDeviceDelegate(&page);
+        const QByteArray contents = sim::patternBytes(351);
+        RunLog log;
+        firmware::UpdateRun run = start(camera, firmware::webcamFamily(c.type), files.write(contents), log);
+        ASSERT_TRUE(camera.runUntil([&] { return !log.results.empty(); }));
+
+        EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+        EXPECT_EQ(camera.device->firmware().bytes(), contents);
+        EXPECT_EQ(camera.device->firmware().errors(), QStringList());
+        EXPECT_EQ(camera.device->announcedLength(), 351u);
+        EXPECT_EQ(headers(camera), (QStringList{"7.3.1", "8.3.0", "8.3.0", "8.3.0", "7.3.5"}));
+        EXPECT_EQ(camera.world.clock->sleptMs(), c.pausesMs);
+        // The transfer is 80 % of the run; the camera's notices make the rest.
+        EXPECT_EQ(log.progress, (std::vector<int>{26, 52, 80, 85, 99}));
+        // The page's delegate hears the transfer's own progress, on the main thread, as it always did.
+        ASSERT_TRUE(camera.runUntil([&] { return page.progress().size() == 3; }));
+        EXPECT_EQ(page.progress(), (std::vector<int>{33, 66, 100}));
+        EXPECT_EQ(log.phases, (std::vector<firmware::Phase>{firmware::Phase::Check, firmware::Phase::Prepare,
+                                                            firmware::Phase::Write}));
+        EXPECT_EQ(camera.inhibitor->held(), 0);
+    }
+}
+
+TEST_F(Report8FlasherTest, TheCamerasStatusReportsDecideTheEnd)
+{
+    struct Case {
+        const char* name;
+        std::uint64_t type;
+        std::optional<std::uint8_t> endStatus;
+        std::optional<std::uint8_t> completeStatus;
+        const char* message; // empty: success
+    };
+    const Case cases[] = {
+        {"complete refused", kPacedCamera, std::nullopt, 0x21,
+         "write (finish): error in complete (command 3, status 0x21)"},
+        {"end refused", kPacedCamera, 0x21, 0x20, "write (finish): error in receive complete (command 5, status 0x21)"},
+        // These two models check the image after the end and answer it otherwise: only the result counts.
+        {"end refused, answer ignored", 15, 0x21, 0x20, ""},
+        {"end refused, answer ignored", 32, 0x21, 0x20, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Camera camera(c.type);
+        camera.autoAdvance();
+        camera.device->setUpgradeStatus(5, c.endStatus);
+        camera.device->setUpgradeStatus(3, c.completeStatus);
+        // Noise before the answers: another group, a report too short to hold a status.
+        ASSERT_TRUE(camera.device->sendInputReport(sim::bytesOf({7, 6, 3, 0, 0, 1, 1, 0x21})));
+        ASSERT_TRUE(camera.device->sendInputReport(sim::bytesOf({7, 3, 3})));
+        RunLog log;
+        firmware::UpdateRun run = start(camera, firmware::webcamFamily(c.type), file(300), log);
+        ASSERT_TRUE(camera.runUntil([&] { return !log.results.empty(); }));
+        EXPECT_EQ(log.results[0].message, QString::fromLatin1(c.message));
+    }
+}
+
+TEST_F(Report8FlasherTest, ASilentCameraEndsTheRunAtItsWait)
+{
+    struct Case {
+        std::uint64_t type;
+        std::int64_t waitMs; // counted from the last packet
+    };
+    for (const Case& c : {Case{kPacedCamera, 120000}, Case{32, 5000}}) {
+        SCOPED_TRACE(c.type);
+        Camera camera(c.type);
+        camera.device->dropReplies(3, 5);
+        camera.device->dropReplies(3, 3);
+        RunLog log;
+        firmware::UpdateRun run = start(camera, firmware::webcamFamily(c.type), file(200), log);
+        ASSERT_TRUE(camera.runTo([&] { return camera.device->firmware().packets() == 2 && camera.pausing(); }));
+        const std::int64_t streamEnd = camera.world.clock->nowMs() + 8; // after the last packet's pause
+        ASSERT_TRUE(camera.runTo([&] { return camera.device->announcedLength().has_value(); }, 100));
+        // The run only waits now: the clock may move in big steps.
+        camera.advance(c.waitMs - (camera.world.clock->nowMs() - streamEnd) - 100, 5000);
+        EXPECT_TRUE(log.results.empty());
+        // A worker that read the clock just before one of those big steps waits that much longer
+        // (it counts its wait from its own reading): the clock keeps moving in small steps, at most
+        // one big step's worth, until the run ends.
+        std::int64_t movedMs = 0;
+        ASSERT_TRUE(camera.runUntil([&] {
+            if (log.results.empty() && movedMs < 5200) {
+                camera.world.clock->advanceMs(10);
+                movedMs += 10;
+            }
+            return !log.results.empty();
+        }));
+        EXPECT_EQ(log.results[0].message,
+                  QStringLiteral("write (finish): no status report within %1 ms").arg(c.waitMs));
+    }
+}
+
+TEST_F(Report8FlasherTest, UnpluggingTheCameraInAnyPhaseFailsTheRunAndSendsNothingMore)
+{
+    struct Case {
+        const char* where;
+        std::function<bool(Camera&)> reached;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"after the begin", [](Camera& c) { return c.device->writes().size() == 1 && c.pausing(); },
+         "prepare (begin): the device was removed"},
+        {"in the stream", [](Camera& c) { return c.device->firmware().packets() == 2 && c.pausing(); },
+         "write (stream file): the device was removed"},
+        {"before the end",
+         [](Camera& c) { return c.device->firmware().packets() == 3 && c.world.clock->sleptMs() > 1000; },
+         "write (end): the device was removed"},
+        {"waiting for the result", [](Camera& c) { return c.device->announcedLength().has_value(); },
+         "write (finish): the device was removed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Camera camera(kPacedCamera);
+        camera.device->dropReplies(3, 3);
+        RunLog log;
+        firmware::UpdateRun run = start(camera, firmware::webcamFamily(kPacedCamera), file(117 * 3), log);
+        ASSERT_TRUE(camera.runTo([&] { return c.reached(camera); }));
+        const std::size_t writes = camera.device->writes().size();
+        camera.unplug();
+        camera.advance(2500, 500);
+        ASSERT_TRUE(camera.runUntil([&] { return !log.results.empty(); }));
+        EXPECT_EQ(log.results[0].message, QString::fromLatin1(c.message));
+        EXPECT_EQ(camera.device->writes().size(), writes);
+        EXPECT_EQ(camera.inhibitor->held(), 0);
+    }
+}
+
+TEST_F(Report8FlasherTest, CancellingMidStreamStopsBeforeTheEndCommand)
+{
+    Camera camera(kPacedCamera);
+    RunLog log;
+    firmware::UpdateRun run = start(camera, firmware::webcamFamily(kPacedCamera), file(117 * 5), log);
+    ASSERT_TRUE(camera.runTo([&] { return camera.device->firmware().packets() == 2 && camera.pausing(); }));
+    EXPECT_TRUE(run.cancel());
+    camera.advance(3000);
+    ASSERT_TRUE(camera.runUntil([&] { return !log.results.empty(); }));
+    EXPECT_EQ(log.results[0].outcome, Outcome::Cancelled);
+    EXPECT_EQ(camera.device->firmware().packets(), 2);
+    EXPECT_EQ(headers(camera), (QStringList{"7.3.1", "8.3.0", "8.3.0"})); // no end
+}
+
+TEST_F(Report8FlasherTest, AFileThatCannotBeFlashedIsRefusedBeforeAnyWrite)
+{
+    for (const QString& path : {files.missing(), files.write({}), files.folder()}) {
+        SCOPED_TRACE(path.toStdString());
+        Camera camera(kPlainCamera);
+        camera.autoAdvance();
+        RunLog log;
+        firmware::UpdateRun run = start(camera, firmware::webcamFamily(kPlainCamera), path, log);
+        ASSERT_TRUE(camera.runUntil([&] { return !log.results.empty(); }));
+        EXPECT_TRUE(log.results[0].message.startsWith("check (file): ")) << log.results[0].message.toStdString();
+        EXPECT_TRUE(camera.device->writes().empty());
+    }
+}
+
+TEST_F(Report8FlasherTest, TheHeadsetStreamsOnlyAfterItAcceptedTheBegin)
+{
+    using Headset = FlasherWorld<sim::SimHeadset>;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> beginAnswers; // statuses of the begin's answers
+        const char* message;
+    };
+    const Case cases[] = {
+        {"accepted", {0x20}, ""},
+        {"refused, then accepted", {0x21, 0x20}, ""},
+        {"refused only", {0x21}, "prepare (begin): begin: no reply within 10000 ms"},
+        {"silent", {}, "prepare (begin): begin: no reply within 10000 ms"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Headset headset(86);
+        sim::Replies answers;
+        for (std::uint8_t status : c.beginAnswers) answers.push_back(sim::bytesOf({8, 3, 1, 0, 0, 1, 1, status}));
+        headset.device->scriptReplies(8, 3, 1, answers);
+        headset.device->scriptReplies(
+            8, 3, 5, {sim::bytesOf({8, 3, 5, 0, 0, 1, 1, 0x20}), sim::bytesOf({8, 3, 3, 0, 0, 1, 1, 0x20})});
+        const QByteArray contents = sim::patternBytes(100);
+        RunLog log;
+        firmware::UpdateRun run = start(headset, firmware::headsetFamily(), files.write(contents), log);
+        ASSERT_TRUE(headset.runUntil([&] { return !headset.device->writes().empty(); }));
+        const bool accepted = std::string(c.message).empty();
+        if (!accepted) {
+            // Only while the run waits for the answer: the clock never outruns a busy transfer.
+            ASSERT_TRUE(headset.runUntil([&] { return headset.world.clock->pendingCallbacks() > 0; }));
+            headset.advance(10000, 500);
+        }
+        ASSERT_TRUE(headset.runTo([&] { return !log.results.empty(); }, 100));
+        EXPECT_EQ(log.results[0].message, QString::fromLatin1(c.message));
+        if (accepted) {
+            EXPECT_EQ(headset.device->oneFile().bytes(), contents);
+            EXPECT_EQ(headset.device->announcedLength(), 100u);
+            EXPECT_EQ(log.progress, (std::vector<int>{32, 64, 96, 100}));
+        } else {
+            EXPECT_EQ(headset.device->writes().size(), 1u); // only the begin
+        }
+    }
+}
+
+TEST_F(Report8FlasherTest, TheAdapterTakesItsFileAndFailsWhenUnpluggedOrRefusing)
+{
+    using AudioAdapter = FlasherWorld<sim::SimAudioAdapter>;
+    struct Case {
+        const char* name;
+        std::optional<std::uint8_t> result; // the adapter's verdict; nullopt: unplugged mid-stream
+        const char* message;
+    };
+    const Case cases[] = {
+        {"accepted", 0x20, ""},
+        {"refused", 0x21, "write (finish): the device refused the firmware (command 3, status 0x21)"},
+        // The next write fails before the removal reaches the main thread, or after: either says so.
+        {"unplugged", std::nullopt, "write (stream file): "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioAdapter adapter(92);
+        if (c.result)
+            adapter.device->respond(8, 3, 5, [status = *c.result](const sim::SimRequest&) {
+                return sim::Replies{sim::bytesOf({8, 3, 3, 0, 0, 1, 1, status})};
+            });
+        else
+            adapter.device->respond(8, 3, 0, [&adapter](const sim::SimRequest& request) {
+                adapter.device->firmware().accept(request.bytes);
+                if (adapter.device->firmware().packets() == 2) adapter.device->unplug(); // mid-stream
+                return sim::Replies{};
+            });
+        const QByteArray contents = sim::patternBytes(150);
+        RunLog log;
+        firmware::UpdateRun run = start(adapter, firmware::dongleFamily(), files.write(contents), log);
+        ASSERT_TRUE(adapter.runTo([&] { return !log.results.empty(); }, 10));
+        if (c.result) {
+            EXPECT_EQ(log.results[0].message, QString::fromLatin1(c.message));
+        } else {
+            const QString& message = log.results[0].message;
+            EXPECT_TRUE(message == "write (stream file): the device was removed" ||
+                        message == "write (stream file): packet 3 of 5 was not written")
+                << message.toStdString();
+        }
+        if (c.result) {
+            // Begin, the file in 32-byte pieces (50 ms after the begin), 2 s, end.
+            EXPECT_EQ(adapter.device->firmware().bytes(), contents);
+            EXPECT_EQ(headers(adapter), (QStringList{"8.3.1", "8.3.0", "8.3.0", "8.3.0", "8.3.0", "8.3.0", "8.3.5"}));
+            EXPECT_EQ(adapter.world.clock->sleptMs(), 50 + 2000);
+        } else {
+            EXPECT_EQ(adapter.device->firmware().packets(), 2);
+        }
+    }
+}
+
+TEST_F(Report8FlasherTest, TheControlButtonIsFlashedOnlyWhenTheSameButtonComesBack)
+{
+    using Button = FlasherWorld<sim::SimControlButton>;
+    const QString hex = QStringLiteral(":021400000102E7\n:00000001FF\n");
+    struct Case {
+        const char* name;
+        std::optional<std::uint32_t> location;
+        QString serial;
+        bool accepted;
+    };
+    const sim::SimIdentity original = sim::SimControlButton::defaultIdentity();
+    const Case cases[] = {
+        {"same port", original.locationId, original.serialNumber, true},
+        {"another port, same serial", 0x01300000, original.serialNumber, true},
+        {"same port, another serial", original.locationId, QStringLiteral("OTHER"), false},
+        {"another port, another serial", 0x01300000, QStringLiteral("OTHER"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Button button(98);
+        sim::FirmwareFiles hexFiles(QStringLiteral("hex"));
+        const QString path = hexFiles.write(hex.toLatin1());
+        RunLog log;
+        firmware::UpdateRun run = start(button, firmware::controlButtonFamily(), path, log);
+        ASSERT_TRUE(button.runUntil([&] { return button.device->writes().size() == 1; }));
+        // The button restarts into its upgrade mode.
+        button.unplug();
+        sim::SimIdentity back = button.device->identity();
+        back.locationId = c.location;
+        back.serialNumber = c.serial;
+        button.replug(back);
+        button.advance(VXDeviceManager::kAnnouncementDelayMs);
+        ASSERT_TRUE(button.runTo([&] { return !log.results.empty(); }, 100));
+        EXPECT_EQ(log.results[0].succeeded(), c.accepted) << log.results[0].message.toStdString();
+        if (c.accepted) {
+            EXPECT_EQ(button.device->records().size(), 2u); // the data record and the end-of-file record
+            EXPECT_EQ(button.device->errors(), QStringList());
+            // The restart is the first tenth; the end-of-file record is on line 2 of 3.
+            EXPECT_EQ(log.progress, (std::vector<int>{10, 43}));
+        } else {
+            EXPECT_TRUE(log.results[0].message.startsWith("prepare (begin): another device came back"));
+            EXPECT_EQ(button.device->writes().size(), 1u); // nothing went to the stranger
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "devices/update/EngineFixture.h"
+
+#include "devices/core/ProductTable.h"
+#include "devices/update/UpdateEngine.h"
+#include "platform/power/PowerInhibitor.h"
+#include "support/EventLoop.h"
+#include "support/sim/SimEnvironment.h"
+
+#include <memory>
+#include <type_traits>
+
+namespace firmwaretest {
+
+// A simulated device of one family, found by the device manager, and an engine that follows
+// the manager's arrivals and removals: a flasher runs against it as it would in the application.
+//
+//   FlasherWorld<sim::SimWebcam> world(21);          // a device of type 21
+//   firmware::UpdateRun run = world.engine->start(flasher, world.record, log.listener());
+//   world.runUntil([&] { return !log.results.empty(); });
+//
+// The clock does not move by itself: pauses wait until the test advances it (advance()), or
+// until autoAdvance() lets every pause pass at once.
+//
+// Threads: main thread.
+template <class Simulator>
+class FlasherWorld {
+public:
+    explicit FlasherWorld(std::uint64_t deviceType, sim::SimIdentity identity = Simulator::defaultIdentity())
+    {
+        platform::PowerInhibitor::setInstance(inhibitor);
+        identity.productId = devices::productRow(deviceType).hid.begin()->id;
+        // Simulators of families with several models take the model before the identity.
+        if constexpr (std::is_constructible_v<Simulator, std::shared_ptr<platform::SimHidManager>,
+                                              std::shared_ptr<platform::SimUsbWatcher>, sim::SimIdentity>)
+            device = std::make_unique<Simulator>(world.hid, world.usb, identity);
+        else
+            device = std::make_unique<Simulator>(world.hid, world.usb, Simulator::kFlashedModel, identity);
+        device->plug();
+        world.startManager();
+        world.settle();
+        record = std::dynamic_pointer_cast<VXHIDDevice>(world.recordFor(*device));
+        engine = std::make_unique<firmware::UpdateEngine>(watch, firmware::UpdateEngine::createWorker(), world.clock);
+    }
+    ~FlasherWorld()
+    {
+        engine.reset();
+        testsupport::processPendingEvents();
+        platform::PowerInhibitor::setInstance(nullptr);
+    }
+
+    void autoAdvance() { world.clock->setAutoAdvance(true); }
+    // Runs the main queue and what falls due until `condition` holds. The real-time limit is generous: on a
+    // loaded machine the worker may take seconds to reach its next pause, and the wait ends as soon as the
+    // condition holds.
+    bool runUntil(const std::function<bool()>& condition)
+    {
+        return testsupport::processEventsUntil(
+            [&] {
+                world.clock->runDue();
+                return condition();
+            },
+            kRealTimeLimitMs);
+    }
+    static constexpr int kRealTimeLimitMs = 30000;
+    // Lets the run move (advancing the clock by `stepMs` whenever the worker pauses) until
+    // `condition` holds: with steps of 1 ms the test acts at exactly that point of the run.
+    bool runTo(const std::function<bool()>& condition, std::int64_t stepMs = 1)
+    {
+        return runUntil([&] {
+            if (!condition() && pausing()) world.clock->advanceMs(stepMs);
+            return condition();
+        });
+    }
+    // True once the worker sleeps in a pause of the platform clock.
+    bool pausing() const { return world.clock->sleepingThreads() > 0; }
+    // Moves the clock in steps, letting the worker run between them.
+    void advance(std::int64_t totalMs, std::int64_t stepMs = 100)
+    {
+        for (std::int64_t done = 0; done < totalMs; done += stepMs) {
+            world.advanceMs(std::min(stepMs, totalMs - done));
+            testsupport::processPendingEvents();
+        }
+    }
+    // The device leaves, and the manager and engine hear it.
+    void unplug()
+    {
+        device->unplug();
+        world.settle();
+    }
+    // The device comes back (announced by the manager after its 1 s delay).
+    void replug(const sim::SimIdentity& identity)
+    {
+        device->setIdentity(identity);
+        device->plug();
+        world.settle();
+    }
+
+    sim::SimEnvironment world;
+    std::shared_ptr<CountingInhibitor> inhibitor = std::make_shared<CountingInhibitor>();
+    std::unique_ptr<Simulator> device;
+    std::shared_ptr<VXHIDDevice> record;
+    firmware::NotificationDeviceWatch watch;
+    std::unique_ptr<firmware::UpdateEngine> engine;
+};
+
+} // namespace firmwaretest

@@ -1,0 +1,293 @@
+// Bringing firmware files into the download folder, against a real HTTP server on 127.0.0.1.
+#include "firmware/download/VXFirmwareDownload.h"
+
+#include "cloud/http/VXNetworkManager.h"
+#include "platform/core/AppContext.h"
+#include "platform/core/Clock.h"
+#include "support/EventLoop.h"
+#include "support/Sandbox.h"
+#include "support/server/TestHttpServer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using testsupport::TestHttpServer;
+using Response = TestHttpServer::Response;
+
+const QByteArray kImage = QByteArray("firmware image ").repeated(4096);
+
+QString md5Of(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class FirmwareDownload : public ::testing::Test {
+protected:
+    FirmwareDownload()
+    {
+        platform::AppContext::current().set<platform::Clock>(clock);
+        EXPECT_TRUE(server.start());
+        options.folder = sandbox.path(QStringLiteral("Downloads"));
+        options.testEnvironment = true;
+        options.session = session;
+    }
+
+    std::optional<VXFirmwareDownload::Result> fetch(const VXFirmwareFile& file)
+    {
+        std::optional<VXFirmwareDownload::Result> outcome;
+        int calls = 0;
+        VXFirmwareDownload::fetch(file, options, [&](const VXFirmwareDownload::Result& result) {
+            ++calls;
+            outcome = result;
+        });
+        testsupport::processEventsUntil([&] { return outcome.has_value(); });
+        testsupport::processPendingEvents();
+        EXPECT_LE(calls, 1);
+        return outcome;
+    }
+
+    VXFirmwareFile served(const QString& path, Response response, const QString& md5 = md5Of(kImage))
+    {
+        server.route("GET", path, std::move(response));
+        return {server.url(path).toString(), md5};
+    }
+
+    // What the download folder holds, hidden files included (a temporary file left behind shows).
+    QStringList folderEntries() const
+    {
+        return QDir(options.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    testsupport::Sandbox sandbox;
+    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
+    TestHttpServer server;
+    std::shared_ptr<VXNetworkManager> session = std::make_shared<VXNetworkManager>(VXNetworkConfiguration{});
+    VXFirmwareDownload::Options options;
+};
+
+TEST_F(FirmwareDownload, FetchesIntoTheFolderUnderTheUrlsLastComponent)
+{
+    const VXFirmwareFile file = served(QStringLiteral("/fw/q17/main_2.3.4.bin"), Response::with(200, kImage));
+    const auto result = fetch(file);
+    ASSERT_TRUE(result);
+    ASSERT_TRUE(result->ok()) << result->error.toStdString();
+    EXPECT_EQ(result->path, options.folder + QStringLiteral("/main_2.3.4.bin"));
+    EXPECT_EQ(readFile(result->path), kImage);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("main_2.3.4.bin")});
+}
+
+TEST_F(FirmwareDownload, AFileInPlaceWithTheRightMD5IsUsedWithoutARequest)
+{
+    const QString local = sandbox.writeFile(QStringLiteral("Downloads/main.bin"), kImage);
+    for (const QString& md5 : {md5Of(kImage), md5Of(kImage).toUpper()}) {
+        const VXFirmwareFile file = served(QStringLiteral("/fw/main.bin"), Response::with(200, "other bytes"), md5);
+        const auto result = fetch(file);
+        ASSERT_TRUE(result && result->ok()) << md5.toStdString();
+        EXPECT_EQ(result->path, local);
+        EXPECT_EQ(readFile(local), kImage);
+    }
+    EXPECT_EQ(server.requestCount(QStringLiteral("/fw/main.bin")), 0);
+}
+
+TEST_F(FirmwareDownload, AFileInPlaceWithAnotherMD5IsFetchedAgain)
+{
+    const QString local = sandbox.writeFile(QStringLiteral("Downloads/main.bin"), "an older image");
+    const auto result =
+        fetch(served(QStringLiteral("/fw/main.bin"), Response::with(200, kImage), md5Of(kImage).toUpper()));
+    ASSERT_TRUE(result && result->ok()) << result->error.toStdString();
+    EXPECT_EQ(server.requestCount(QStringLiteral("/fw/main.bin")), 1);
+    EXPECT_EQ(readFile(local), kImage);
+}
+
+// Every failure ends with a reason and leaves no file of this download in the folder: neither a
+// partial temporary file nor a file with the wrong contents under the real name.
+TEST_F(FirmwareDownload, FailuresLeaveNothingBehind)
+{
+    Response dropped = Response::with(200, kImage);
+    dropped.dropConnection = true;
+    struct Case {
+        const char* name;
+        Response response;
+        QString md5;
+        int requests;
+    };
+    const Case cases[] = {
+        {"not found", Response::with(404, "missing", "text/plain"), md5Of(kImage), 1},
+        {"server error", Response::with(500, "boom", "text/plain"), md5Of(kImage), 1},
+        {"dropped mid-body", dropped, md5Of(kImage), 1},
+        {"wrong MD5", Response::with(200, kImage), md5Of("another image"), 1},
+        {"MD5 not hexadecimal", Response::with(200, kImage), QStringLiteral("z").repeated(32), 0},
+        {"MD5 too short", Response::with(200, kImage), QStringLiteral("abc"), 0},
+        {"empty MD5", Response::with(200, kImage), QString(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        const auto result = fetch(served(QStringLiteral("/fw/main.bin"), c.response, c.md5));
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->ok());
+        EXPECT_TRUE(result->path.isEmpty());
+        EXPECT_EQ(server.requestCount(QStringLiteral("/fw/main.bin")), c.requests);
+        EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+TEST_F(FirmwareDownload, RefusesUrlsItMustNotFetch)
+{
+    server.route("GET", QStringLiteral("/fw/main.bin"), Response::with(200, kImage));
+    struct Case {
+        const char* name;
+        QString url;
+        bool testEnvironment;
+    };
+    const Case cases[] = {
+        {"empty URL", QString(), true},
+        {"plain HTTP in production", server.url(QStringLiteral("/fw/main.bin")).toString(), false},
+        {"not a web address", QStringLiteral("file:///etc/passwd"), true},
+        {"no host", QStringLiteral("http:///fw/main.bin"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        options.testEnvironment = c.testEnvironment;
+        const auto result = fetch({c.url, md5Of(kImage)});
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->ok());
+    }
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(folderEntries().isEmpty());
+}
+
+// The local name never addresses the folder itself, its parent or anything outside it.
+TEST_F(FirmwareDownload, HostileNamesStayInsideTheFolder)
+{
+    const QString folder = options.folder;
+    const char* urls[] = {"https://fw.example/a/..",
+                          "https://fw.example/a/.",
+                          "https://fw.example/a/",
+                          "https://fw.example",
+                          "https://fw.example/a/..%2F..%2Fx.bin",
+                          "https://fw.example/a/%2E%2E",
+                          "https://fw.example/a/b%00c.bin",
+                          "https://fw.example/a/x%0Ay.bin"};
+    QStringList names;
+    for (const char* url : urls) {
+        SCOPED_TRACE(url);
+        const QFileInfo local(VXFirmwareDownload::localPathFor(QString::fromLatin1(url), folder));
+        EXPECT_EQ(local.absolutePath(), folder);
+        EXPECT_FALSE(local.fileName().isEmpty());
+        EXPECT_NE(local.fileName(), QStringLiteral("."));
+        EXPECT_NE(local.fileName(), QStringLiteral(".."));
+        names.append(local.fileName());
+    }
+    EXPECT_EQ(VXFirmwareDownload::localPathFor(QStringLiteral("https://fw.example/a/main.bin?v=2"), folder),
+              folder + QStringLiteral("/main.bin"));
+
+    // End to end: a URL ending in "/" downloads into a file of the folder and the folder stays.
+    const auto result = fetch(served(QStringLiteral("/fw/"), Response::with(200, kImage)));
+    ASSERT_TRUE(result && result->ok()) << result->error.toStdString();
+    EXPECT_EQ(QFileInfo(result->path).absolutePath(), folder);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(readFile(result->path), kImage);
+}
+
+TEST_F(FirmwareDownload, AFolderAtTheLocalPathIsNeverReplaced)
+{
+    ASSERT_TRUE(QDir(options.folder).mkpath(QStringLiteral("main.bin/inner")));
+    const auto result = fetch(served(QStringLiteral("/fw/main.bin"), Response::with(200, kImage)));
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->ok());
+    EXPECT_TRUE(QFileInfo(options.folder + QStringLiteral("/main.bin/inner")).isDir());
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("main.bin")});
+}
+
+TEST_F(FirmwareDownload, ASilentServerTimesOutOnThePlatformClock)
+{
+    Response slow = Response::with(200, kImage);
+    slow.delayMs = 1500;
+    const VXFirmwareFile file = served(QStringLiteral("/fw/slow.bin"), slow);
+    std::optional<VXFirmwareDownload::Result> outcome;
+    VXFirmwareDownload::fetch(file, options, [&](const VXFirmwareDownload::Result& result) { outcome = result; });
+    ASSERT_TRUE(
+        testsupport::processEventsUntil([&] { return server.requestCount(QStringLiteral("/fw/slow.bin")) == 1; }));
+    clock->advanceMs(VXFirmwareDownload::kIdleTimeoutMs - 1);
+    testsupport::processPendingEvents();
+    EXPECT_FALSE(outcome);
+    clock->advanceMs(1);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(outcome->ok());
+    EXPECT_TRUE(folderEntries().isEmpty());
+}
+
+TEST_F(FirmwareDownload, DevelopmentModeTakesLocalPaths)
+{
+    options.developmentMode = true;
+    const QString local = sandbox.writeFile(QStringLiteral("Desktop/DEVELOPMENTMODE/main.bin"), kImage);
+    const auto found = fetch({local, QStringLiteral("not checked in development mode")});
+    ASSERT_TRUE(found && found->ok());
+    EXPECT_EQ(found->path, local);
+
+    // A missing file fails after one second of the platform clock, not before.
+    std::optional<VXFirmwareDownload::Result> missing;
+    VXFirmwareDownload::fetch({sandbox.path(QStringLiteral("Desktop/none.bin")), md5Of(kImage)}, options,
+                              [&](const VXFirmwareDownload::Result& result) { missing = result; });
+    testsupport::processPendingEvents();
+    clock->advanceMs(VXFirmwareDownload::kDevelopmentFailureDelayMs - 1);
+    testsupport::processPendingEvents();
+    EXPECT_FALSE(missing);
+    clock->advanceMs(1);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return missing.has_value(); }));
+    EXPECT_FALSE(missing->ok());
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(FirmwareDownload, SeveralFilesEndOnceWithAllPathsOrTheFirstFailure)
+{
+    const QByteArray second("second image");
+    const VXFirmwareFile one = served(QStringLiteral("/fw/one.bin"), Response::with(200, kImage));
+    const VXFirmwareFile two = served(QStringLiteral("/fw/two.bin"), Response::with(200, second), md5Of(second));
+    const VXFirmwareFile broken = served(QStringLiteral("/fw/three.bin"), Response::with(404, "", "text/plain"));
+
+    struct Outcome {
+        int calls = 0;
+        std::vector<QString> paths;
+        QString error;
+    };
+    const auto run = [&](const std::vector<VXFirmwareFile>& files) {
+        auto outcome = std::make_shared<Outcome>();
+        VXFirmwareDownload::fetchAll(files, options,
+                                     [outcome](const std::vector<QString>& paths, const QString& error) {
+                                         ++outcome->calls;
+                                         outcome->paths = paths;
+                                         outcome->error = error;
+                                     });
+        testsupport::processEventsUntil([&] { return outcome->calls > 0; });
+        testsupport::processEventsUntil([] { return false; }, 200);
+        return outcome;
+    };
+    const auto good = run({two, one});
+    EXPECT_EQ(good->calls, 1);
+    EXPECT_TRUE(good->error.isEmpty());
+    EXPECT_EQ(good->paths, (std::vector<QString>{options.folder + QStringLiteral("/two.bin"),
+                                                 options.folder + QStringLiteral("/one.bin")}));
+
+    const auto bad = run({one, broken, two});
+    EXPECT_EQ(bad->calls, 1);
+    EXPECT_FALSE(bad->error.isEmpty());
+    EXPECT_TRUE(bad->paths.empty());
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+// The upgrade overlay: the window it picks for every device type, the thread the upgrade starts
+// on, the removal of the device, the dimmed backdrop, and screenshots of the overlay.
+#include "UpgradeFixture.h"
+
+#include "devices/core/ProductTable.h"
+#include "firmware/manifest/VXUpgradeModel.h"
+#include "pages/VXDeviceUpgradeController.h"
+#include "support/EventLoop.h"
+#include "widgets/Screenshot.h"
+#include "widgets/account/VXMirraAlertView.h"
+#include "widgets/button/VXButton.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+using upgradetest::UpgradeFixture;
+
+// The family of every device type is its product row's (the product table's own test holds the
+// rows to the dispatch lists); the overlay must follow the row for every value a type can take.
+QString familyOf(int type)
+{
+    return QString::fromLatin1(devices::productRow(type).upgradeView);
+}
+
+// Stands in for a family view: records its family and where its upgrade started.
+class RecordingFamilyView : public VXUpgradeView {
+public:
+    RecordingFamilyView(QWidget* controller, QString family) : VXUpgradeView(controller), family(std::move(family)) {}
+    void downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model) override
+    {
+        startedOn = QThread::currentThread();
+        receivedModel = model;
+        started = true;
+    }
+    QString family;
+    std::atomic<QThread*> startedOn{nullptr};
+    std::atomic_bool started{false};
+    std::shared_ptr<VXUpgradeModel> receivedModel;
+};
+
+std::shared_ptr<VXUSBDevice> deviceOfType(std::uint64_t type)
+{
+    auto device = std::make_shared<VXUSBDevice>();
+    device->setDeviceType(type);
+    device->setIsOpen(true);
+    return device;
+}
+
+void paintPage(QWidget& page, const QColor& colour)
+{
+    page.setAutoFillBackground(true);
+    QPalette palette = page.palette();
+    palette.setColor(QPalette::Window, colour);
+    page.setPalette(palette);
+}
+
+class UpgradeController : public ::testing::Test, public UpgradeFixture {};
+
+TEST_F(UpgradeController, EveryTypeGetsItsFamilyWindowAndStartsOnTheRightThread)
+{
+    for (const devices::ProductRow& row : devices::productTable()) {
+        const QString name = QString::fromLatin1(row.upgradeView);
+        if (name != QLatin1String("VXUpgradeView")) {
+            VXDeviceUpgradeController::registerUpgradeView(
+                name, [name](QWidget* controller) { return new RecordingFamilyView(controller, name); });
+        }
+    }
+    auto model = std::make_shared<VXUpgradeModel>();
+    for (int type = 0; type <= 100; ++type) {
+        SCOPED_TRACE(type);
+        VXDeviceUpgradeController controller;
+        controller.setDevice(deviceOfType(type));
+        VXUpgradeView* view = controller.upgradeView();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->parentWidget(), &controller);
+        EXPECT_EQ(view->superVC(), &controller);
+        EXPECT_EQ(view->fixErrorUpgrade(), devices::productRow(type).fixErrorUpgrade);
+        EXPECT_EQ(view->geometry(), QRect(359, 240, 420, 240));
+        auto* family = dynamic_cast<RecordingFamilyView*>(view);
+        if (familyOf(type) == QLatin1String("VXUpgradeView")) {
+            EXPECT_FALSE(family);
+            continue;
+        }
+        ASSERT_TRUE(family);
+        EXPECT_EQ(family->family, familyOf(type));
+        controller.setUpgradeInfo(model);
+        if (devices::productRow(type).upgradeStartsOnMainThread) {
+            EXPECT_TRUE(family->started);
+            EXPECT_EQ(family->startedOn.load(), QThread::currentThread());
+        } else {
+            ASSERT_TRUE(testsupport::processEventsUntil([&] { return family->started.load(); }));
+            EXPECT_NE(family->startedOn.load(), QThread::currentThread());
+        }
+        EXPECT_EQ(family->receivedModel, model);
+    }
+}
+
+// Until the family views are part of the build, every type's window ends at once in the failure
+// path: the overlay asks to be removed, the failure alert shows and the keep-awake is given back.
+TEST_F(UpgradeController, AWindowWithoutAnUpgradeOfItsOwnEndsInFailure)
+{
+    for (const int type : {0, 5, 61, 66, 89, 100}) {
+        SCOPED_TRACE(type);
+        dismissals = 0;
+        QWidget* overlay = VXDeviceUpgradeController::overlay(deviceOfType(type), std::make_shared<VXUpgradeModel>());
+        ASSERT_TRUE(overlay);
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return dismissals == 1; }));
+        settle();
+        EXPECT_EQ(inhibitor->held(), 0);
+        ASSERT_EQ(alerts().size(), 1);
+        EXPECT_TRUE(alertTexts(alerts().first()).contains(text(VXUpgradeView::kFailedKey)));
+        delete overlay;
+    }
+    EXPECT_EQ(VXDeviceUpgradeController::overlay(nullptr, nullptr), nullptr);
+}
+
+TEST_F(UpgradeController, ForgetsOnlyTheDeviceBeingUpgradedWhenItLeaves)
+{
+    VXDeviceUpgradeController controller;
+    const auto device = deviceOfType(66);
+    controller.setDevice(device);
+    const auto other = deviceOfType(5);
+    other->setIsOpen(false);
+    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(VXUpgradeView::kDeviceRemoveNotification),
+                                                       {{QStringLiteral("device"), QVariant::fromValue(other)}});
+    EXPECT_EQ(controller.device(), device);
+    device->setIsOpen(false);
+    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(VXUpgradeView::kDeviceRemoveNotification),
+                                                       {{QStringLiteral("device"), QVariant::fromValue(device)}});
+    EXPECT_EQ(controller.device(), nullptr);
+    EXPECT_TRUE(controller.upgradeView());
+    EXPECT_TRUE(controller.isVisibleTo(controller.parentWidget()) || !controller.parentWidget());
+}
+
+// A page with a button below the overlay: no click on the dimmed area reaches it.
+TEST_F(UpgradeController, DimsThePageAndSwallowsClicks)
+{
+    VXButton* below =
+        VXButton::buttonWithTitle(QStringLiteral("below"), std::nullopt, Qt::black, Qt::white, Qt::gray, {}, root);
+    int clicks = 0;
+    QObject::connect(below, &QAbstractButton::clicked, [&] { ++clicks; });
+    below->setGeometry(20, 20, 100, 30);
+    paintPage(window, Qt::white);
+    window.show();
+    auto* controller = new VXDeviceUpgradeController;
+    controller->setDevice(deviceOfType(66));
+    controller->setParent(root);
+    controller->setGeometry(root->rect());
+    controller->show();
+    QTest::mouseClick(root->childAt(QPoint(60, 35)), Qt::LeftButton);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(root->childAt(QPoint(60, 35)), controller);
+
+    const QImage image = root->grab().toImage();
+    // White page dimmed by black at 0.3, the window itself left white.
+    const QColor dimmed = widgettest::pixelAt(image, QPointF(300, 600));
+    EXPECT_NEAR(dimmed.red(), 178, 4);
+    EXPECT_NEAR(dimmed.green(), 178, 4);
+    const QColor window = widgettest::pixelAt(image, QPointF(569, 300));
+    EXPECT_GT(window.red(), 240);
+}
+
+TEST_F(UpgradeController, Screenshots)
+{
+    paintPage(window, QColor(0xFA, 0xFA, 0xFA));
+    auto* page = new QLabel(QStringLiteral("A device page below the overlay"), root);
+    page->move(40, 40);
+    window.show();
+    auto* controller = new VXDeviceUpgradeController;
+    controller->setDevice(deviceOfType(66));
+    controller->setParent(root);
+    controller->setGeometry(root->rect());
+    controller->show();
+    VXUpgradeView* view = controller->upgradeView();
+    view->setProgress(37);
+    settle();
+    EXPECT_EQ(view->progressTextField()->text(), QStringLiteral("37%"));
+    widgettest::saveScreenshot(widgettest::grabWithPopovers(&window), QStringLiteral("upgrade_overlay_progress"));
+
+    // The home controller removes the overlay when the window asks; the alert stays on the root view.
+    view->succeedUpgrade();
+    settle();
+    ASSERT_EQ(alerts().size(), 1);
+    delete controller;
+    widgettest::saveScreenshot(widgettest::grabWithPopovers(&window), QStringLiteral("upgrade_overlay_success"));
+    delete alerts().first();
+
+    controller = new VXDeviceUpgradeController;
+    controller->setDevice(deviceOfType(66));
+    controller->setParent(root);
+    controller->setGeometry(root->rect());
+    controller->show();
+    controller->upgradeView()->errorUpgrade();
+    settle();
+    ASSERT_EQ(alerts().size(), 1);
+    delete controller;
+    widgettest::saveScreenshot(widgettest::grabWithPopovers(&window), QStringLiteral("upgrade_overlay_failure"));
+}
+
+} // namespace
