@@ -7,6 +7,7 @@
 #include "chipsdk/control/fota/MarloLEARelayFotaControl.h"
 #include "chipsdk/control/fota/MarloRelayFotaControl.h"
 #include "chipsdk/control/game_audio/MarloDspControl.h"
+#include "chipsdk/control/lea/MarloLEAControl.h"
 #include "chipsdk/control/mmi/MarloMmiControl.h"
 #include "chipsdk/control/peq/MarloPeqControl.h"
 
@@ -98,8 +99,9 @@ std::shared_ptr<MarloCommonControl> createDeviceControl(DeviceControl kind, int 
             return std::make_shared<MarloDspControl>(handle, std::move(host), listener);
         case DeviceControl::Peq:
             return std::make_shared<MarloPeqControl>(handle, std::move(host), listener);
-        // Not part of the SDK yet: the LE Audio and log-dump controls. Each gets its line here when its class lands.
         case DeviceControl::Lea:
+            return std::make_shared<MarloLEAControl>(handle, std::move(host), listener);
+        // Not part of the SDK yet: the log-dump control. It gets its line here when its class lands.
         case DeviceControl::LogDump:
             break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chipsdk/base/BaseMessage.h"
+#include "chipsdk/engine/ApiRecords.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -82,6 +83,67 @@ void StopDataTransferEx(unsigned short handle);
 // "dongle", 1 "earbuds", 0 "headset" (tried in this order, case-sensitively), else -1; a file that cannot be read
 // gives -1 and three empty texts. A handle naming no device, or a null argument, gives -1 and writes nothing.
 int GetDfuBinPackageInfoEx(unsigned short handle, const char* path, char* info);
+
+// ---- LE Audio, custom commands and the log dump ----
+//
+// A dongle's LE Audio devices: scan, connect, ask for their status and list, choose the audio-active one. The
+// results (scan hits, connection changes, status, list) arrive through the result callback; the list and status
+// answers also update the dongle's list of devices, which GetRemoteDeviceListResult and GetRemoteDeviceStatus read.
+// In connection modes 2 and 3 the list and connect functions set the link type first.
+
+typedef chipsdk::ScanParam ScanParam;
+typedef chipsdk::ConnParam ConnParam;
+typedef chipsdk::NvSettings NvSettings;
+typedef chipsdk::CmdSettings CmdSettings;
+
+// One of the dongle's LE Audio devices (a fixed 14-byte layout; byte 7 is padding and never written).
+struct RemoteDeviceInfo {
+    uint8_t address[7];
+    uint16_t remote_handle_id;
+    uint8_t group_id;
+    uint8_t status_byte;
+    uint8_t connection_status; // 1 when connected
+    uint8_t link_type;
+};
+
+void GetLeaDongleStreamModeEx(unsigned short handle);
+// The dongle takes modes 0 to 2; another mode is refused through the result callback (14001, STATUS_CANCEL).
+void SetLeaDongleStreamModeEx(unsigned short handle, unsigned char LEA_dongle_stream_mode);
+void ScanRemoteDevice(unsigned short handle, ScanParam param);
+void StopScanRemoteDevice(unsigned short handle);
+void QueryRemoteDeviceStatus(unsigned short handle, ConnParam param);
+void GetAudioActiveDevice(unsigned short handle);
+// Stores the connection mode on the device; nothing is sent.
+void SetConnectiontMode(unsigned short handle, unsigned char mode);
+// The stored connection mode; 0 for a handle naming no device.
+unsigned char GetConnectiontMode(unsigned short handle);
+void SetDevLinkType(unsigned short handle, unsigned char linkType);
+// Caller-built NV reads and writes and raw commands: not offered anywhere in the application's user interface. A
+// length above 512 counts as 512.
+void CustomReadNvEx(unsigned short handle, NvSettings settings);
+void CustomWriteNvEx(unsigned short handle, NvSettings settings);
+void SendCustomCommandEx(unsigned short handle, CmdSettings settings);
+void CustomCommandReceiverStopEx(unsigned short handle);
+// Does nothing (SendCustomCommandEx is the working call).
+void SendCustomCommand(unsigned short handle, void* settings);
+void StartLogDumpEx(unsigned short handle);
+void TriggerLogDumpEx(unsigned short handle);
+
+void ConnectRemoteDevice(unsigned short handle, ConnParam param);
+void DisconnectRemoteDevice(unsigned short handle, ConnParam param);
+// By the connection mode: mode 2 sets the first listed device's link type first (nothing at all when it is 0), or
+// asks under link types 1, 2 and 3 in turn while the list is empty; mode 3 sets the dongle's own link type first
+// when it knows one; otherwise the list is asked for alone. Needs the dongle's own handle.
+void QueryRemoteDeviceList(unsigned short handle);
+// Entry `position` of the dongle's device list; nothing written for a position outside it. Needs the dongle's own
+// handle.
+void GetRemoteDeviceListResult(unsigned short handle, int position, RemoteDeviceInfo* out);
+// The entry with the key's address (link type not written); nothing written when none has it. Needs the dongle's
+// own handle.
+void GetRemoteDeviceStatus(unsigned short handle, ConnParam key, RemoteDeviceInfo* out);
+// Makes the group of the device with the key's address the audio-active one (group 255 for an address not
+// listed). Needs the dongle's own handle.
+void SetAudioActiveDevice(unsigned short handle, ConnParam key);
 
 } // extern "C"
 
