@@ -160,3 +160,7 @@ static_assert(sizeof(Result) == 536 && offsetof(Result, code) == 0 && offsetof(R
                   offsetof(Result, agentValue) == 8 && offsetof(Result, partnerValue) == 16 &&
                   offsetof(Result, text) == 24,
               "callers receive Result as a fixed record");
+static_assert(sizeof(RemoteDeviceInfo) == 14 && offsetof(RemoteDeviceInfo, remote_handle_id) == 8 &&
+                  offsetof(RemoteDeviceInfo, group_id) == 10 && offsetof(RemoteDeviceInfo, status_byte) == 11 &&
+                  offsetof(RemoteDeviceInfo, connection_status) == 12 && offsetof(RemoteDeviceInfo, link_type) == 13,
+              "callers read RemoteDeviceInfo as a fixed record");
