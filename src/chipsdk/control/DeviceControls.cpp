@@ -1,6 +1,7 @@
 #include "chipsdk/control/DeviceControls.h"
 
 #include "chipsdk/control/custom/MarloCustomProgramControl.h"
+#include "chipsdk/control/exception_dump/MarloLogDumpControl.h"
 #include "chipsdk/control/fota/MarloBtHidFotaControl.h"
 #include "chipsdk/control/fota/MarloFotaControl.h"
 #include "chipsdk/control/fota/MarloLEAFotaControl.h"
@@ -101,9 +102,8 @@ std::shared_ptr<MarloCommonControl> createDeviceControl(DeviceControl kind, int 
             return std::make_shared<MarloPeqControl>(handle, std::move(host), listener);
         case DeviceControl::Lea:
             return std::make_shared<MarloLEAControl>(handle, std::move(host), listener);
-        // Not part of the SDK yet: the log-dump control. It gets its line here when its class lands.
         case DeviceControl::LogDump:
-            break;
+            return std::make_shared<MarloLogDumpControl>(handle, std::move(host), listener);
     }
     return nullptr;
 }

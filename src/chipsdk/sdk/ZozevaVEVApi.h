@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 // The chip SDK's flat interface: functions with C linkage, named as callers of the SDK know them, that take and
@@ -354,6 +355,9 @@ void SetGameChatBalanceSettings(const GameChatBalanceSettings* in);
 // already is the same device when its ids and serial number match.
 int InitializeZozevaVEVEx(InitParam param, const std::string& serialNumber);
 
+// The folder the log dumps of every device write their files into (the application gives a "dumps" folder of its
+// own data folder); until it is set, StartLogDumpEx ends with a failure record.
+void SetLogDumpFolder(const std::filesystem::path& folder);
 
 static_assert(sizeof(InitParam) == 32 && offsetof(InitParam, vid) == 0 && offsetof(InitParam, pid) == 2 &&
                   offsetof(InitParam, device_type) == 4 && offsetof(InitParam, target_device) == 8 &&

@@ -1,6 +1,7 @@
 // The flat interface's LE Audio, custom-command and log-dump functions (declared in ZozevaVEVApi.h).
 
 #include "chipsdk/control/MarloRemoteDevice.h"
+#include "chipsdk/control/exception_dump/MarloLogDumpControl.h"
 #include "chipsdk/sdk/FlatInterfaceSupport.h"
 #include "chipsdk/sdk/ZozevaVEVApi.h"
 
@@ -206,3 +207,8 @@ void SetAudioActiveDevice(unsigned short handle, ConnParam key)
 }
 
 } // extern "C"
+
+void SetLogDumpFolder(const std::filesystem::path& folder)
+{
+    chipsdk::MarloLogDumpControl::setDumpFolder(folder);
+}
