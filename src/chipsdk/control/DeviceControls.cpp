@@ -1,12 +1,14 @@
 #include "chipsdk/control/DeviceControls.h"
 
 #include "chipsdk/control/custom/MarloCustomProgramControl.h"
+#include "chipsdk/control/exception_dump/MarloLogDumpControl.h"
 #include "chipsdk/control/fota/MarloBtHidFotaControl.h"
 #include "chipsdk/control/fota/MarloFotaControl.h"
 #include "chipsdk/control/fota/MarloLEAFotaControl.h"
 #include "chipsdk/control/fota/MarloLEARelayFotaControl.h"
 #include "chipsdk/control/fota/MarloRelayFotaControl.h"
 #include "chipsdk/control/game_audio/MarloDspControl.h"
+#include "chipsdk/control/lea/MarloLEAControl.h"
 #include "chipsdk/control/mmi/MarloMmiControl.h"
 #include "chipsdk/control/peq/MarloPeqControl.h"
 
@@ -98,10 +100,10 @@ std::shared_ptr<MarloCommonControl> createDeviceControl(DeviceControl kind, int 
             return std::make_shared<MarloDspControl>(handle, std::move(host), listener);
         case DeviceControl::Peq:
             return std::make_shared<MarloPeqControl>(handle, std::move(host), listener);
-        // Not part of the SDK yet: the LE Audio and log-dump controls. Each gets its line here when its class lands.
         case DeviceControl::Lea:
+            return std::make_shared<MarloLEAControl>(handle, std::move(host), listener);
         case DeviceControl::LogDump:
-            break;
+            return std::make_shared<MarloLogDumpControl>(handle, std::move(host), listener);
     }
     return nullptr;
 }

@@ -95,12 +95,22 @@ std::vector<HidDeviceInfo> FakeHidBackend::enumerate(uint16_t vendorId, uint16_t
 
 std::unique_ptr<HidConnection> FakeHidBackend::open(const std::string& path)
 {
+    std::shared_ptr<FakeHidPeer> peer;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mOpenedPaths.push_back(path);
+        if (mOpenRefused) return nullptr;
+        auto found = std::find_if(mInterfaces.begin(), mInterfaces.end(),
+                                  [&](const Interface& interface) { return interface.info.path == path; });
+        if (found == mInterfaces.end()) return nullptr;
+        peer = found->peer;
+    }
+    // Asked outside the lock: the peer may be busy answering a report of another connection.
+    if (!peer->onOpen()) return nullptr;
     std::lock_guard<std::mutex> guard(mLock);
-    mOpenedPaths.push_back(path);
-    if (mOpenRefused) return nullptr;
     auto found = std::find_if(mInterfaces.begin(), mInterfaces.end(),
                               [&](const Interface& interface) { return interface.info.path == path; });
-    if (found == mInterfaces.end()) return nullptr;
+    if (found == mInterfaces.end()) return nullptr; // unplugged meanwhile
     ++*mOpenConnections;
     return std::make_unique<Connection>(*this, *found);
 }

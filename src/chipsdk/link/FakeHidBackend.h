@@ -22,6 +22,9 @@ public:
     virtual int onOutputReport(const uint8_t* data, std::size_t length) = 0;
     // Fills `buffer` (buffer[0] holds the requested report id) and returns the bytes delivered, or negative.
     virtual int onGetInputReport(uint8_t* buffer, std::size_t length) = 0;
+    // The host opens the interface; false refuses the opening (a device that is plugged in but not ready, as one
+    // rebooting). Called without the backend's lock.
+    virtual bool onOpen() { return true; }
 };
 
 // A HidBackend without hardware: tests plug simulated interfaces in and out. A connection to an unplugged

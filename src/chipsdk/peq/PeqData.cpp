@@ -388,4 +388,25 @@ std::string PeqData::getExtraParam(const std::string& key) const
     return found == mExtraParams.end() ? std::string() : found->second;
 }
 
+void PeqData::keepCallerSettings(const PeqData& earlier)
+{
+    std::map<std::string, std::string> params;
+    std::map<Rate, double> rates;
+    {
+        std::lock_guard lock(earlier.mMutex);
+        params = earlier.mExtraParams;
+        rates = earlier.mSupportedRates;
+    }
+    std::lock_guard lock(mMutex);
+    mExtraParams = std::move(params);
+    mSupportedRates = std::move(rates);
+}
+
+void PeqData::clearExtraParams()
+{
+    std::lock_guard lock(mMutex);
+    mExtraParams.clear();
+    initRateValueMapLocked();
+}
+
 } // namespace chipsdk

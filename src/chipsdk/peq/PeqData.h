@@ -116,6 +116,11 @@ public:
     bool addExtraParam(const std::string& key, const std::string& value);
     // Empty text for an absent key.
     std::string getExtraParam(const std::string& key) const;
+    // Takes over what a caller set on the record of the device that had the handle before (the extra parameters and
+    // the sample rates they chose); what that device answered stays behind.
+    void keepCallerSettings(const PeqData& earlier);
+    // Drops the extra parameters; the sample rates go back to the defaults.
+    void clearExtraParams();
 
     int handle() const { return mHandle; }
 

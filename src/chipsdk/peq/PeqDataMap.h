@@ -3,6 +3,7 @@
 #include "chipsdk/peq/PeqData.h"
 #include "chipsdk/records/HandleRecordMap.h"
 
+#include <functional>
 #include <memory>
 
 namespace chipsdk {
@@ -19,6 +20,11 @@ public:
 
     // The state of `handle`, made when absent; handle -1 gives nothing.
     std::shared_ptr<PeqData> GetPeqData(int handle);
+    // A new device takes the handles `which` selects: each gets a fresh PeqData that keeps only the extra parameters
+    // the caller set (what the earlier device answered is gone).
+    void renewForNewDevice(const std::function<bool(int handle)>& which);
+    // The extra parameters of every handle are dropped (the caller's settings end with the SDK's close).
+    void forgetExtraParams();
 
 private:
     PeqDataMap() = default;

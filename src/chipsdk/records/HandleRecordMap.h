@@ -38,6 +38,39 @@ public:
         return record;
     }
 
+    // Replaces the record of every handle `which` selects by what `renew` makes of it (nothing drops the entry, so
+    // the next lookup makes a fresh record). Whoever holds an old record keeps it, detached from the table.
+    using Renewal = std::function<std::shared_ptr<Record>(int handle, const Record& old)>;
+    void renew(const std::function<bool(int handle)>& which, const Renewal& renewal)
+    {
+        std::lock_guard lock(mMutex);
+        for (auto entry = mEntries.begin(); entry != mEntries.end();) {
+            if (!which(entry->first)) {
+                ++entry;
+                continue;
+            }
+            auto renewed = renewal ? renewal(entry->first, *entry->second) : nullptr;
+            if (renewed) {
+                entry->second = std::move(renewed);
+                ++entry;
+            } else {
+                entry = mEntries.erase(entry);
+            }
+        }
+    }
+    // Runs `visit` on every record, in the order the records were made.
+    void forEach(const std::function<void(int handle, Record& record)>& visit)
+    {
+        std::vector<std::pair<int, std::shared_ptr<Record>>> entries;
+        {
+            std::lock_guard lock(mMutex);
+            entries = mEntries;
+        }
+        for (const auto& [handle, record] : entries) visit(handle, *record);
+    }
+    // Drops the records of the handles `which` selects.
+    void forget(const std::function<bool(int handle)>& which) { renew(which, nullptr); }
+
     // Number of handles that have a record.
     std::size_t size() const
     {

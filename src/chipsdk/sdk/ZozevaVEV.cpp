@@ -2,6 +2,7 @@
 
 #include "chipsdk/engine/EngineTaskFactory.h"
 #include "chipsdk/link/LinkParam.h"
+#include "chipsdk/records/PerHandleData.h"
 #include "chipsdk/records/registry/DeviceRegistry.h"
 #include "chipsdk/task/SettingsTaskFactory.h"
 
@@ -13,9 +14,18 @@ namespace {
 
 constexpr int kHidMtu = 59;
 
-} // namespace
+struct InstanceSlot {
+    std::mutex lock;
+    std::shared_ptr<ZozevaVEV> inForce; // null: the process's own
+};
 
-std::shared_ptr<ZozevaVEV> ZozevaVEV::getInstance()
+InstanceSlot& instanceSlot()
+{
+    static InstanceSlot slot;
+    return slot;
+}
+
+std::shared_ptr<ZozevaVEV> processInstance()
 {
     static const std::shared_ptr<ZozevaVEV> instance = [] {
         auto sdk = std::make_shared<ZozevaVEV>();
@@ -24,6 +34,26 @@ std::shared_ptr<ZozevaVEV> ZozevaVEV::getInstance()
         return sdk;
     }();
     return instance;
+}
+
+} // namespace
+
+std::shared_ptr<ZozevaVEV> ZozevaVEV::getInstance()
+{
+    {
+        InstanceSlot& slot = instanceSlot();
+        std::lock_guard<std::mutex> guard(slot.lock);
+        if (slot.inForce) return slot.inForce;
+    }
+    return processInstance();
+}
+
+std::shared_ptr<ZozevaVEV> ZozevaVEV::putInForce(std::shared_ptr<ZozevaVEV> sdk)
+{
+    InstanceSlot& slot = instanceSlot();
+    std::lock_guard<std::mutex> guard(slot.lock);
+    slot.inForce.swap(sdk);
+    return sdk;
 }
 
 ZozevaVEV::~ZozevaVEV()
@@ -38,27 +68,35 @@ ZozevaVEV::~ZozevaVEV()
     }
 }
 
-int ZozevaVEV::findOpenLocked(uint16_t vendorId, uint16_t productId) const
+int ZozevaVEV::findOpenLocked(uint16_t vendorId, uint16_t productId, const std::string& serialNumber) const
 {
     for (std::size_t index = 0; index < mEntries.size(); ++index) {
         const Entry& entry = mEntries[index];
         if (!entry.host) continue;
         const auto link = entry.host->GetLinkParam();
-        if (link && link->getVendorId() == vendorId && link->getProductId() == productId)
-            return static_cast<int>(index);
+        if (!link || link->getVendorId() != vendorId || link->getProductId() != productId) continue;
+        // The link's serial number is the one asked for, or once opened the one of the unit it found.
+        if (serialNumber.empty() || link->getSerialNumber() == serialNumber) return static_cast<int>(index);
     }
     return -1;
 }
 
 int ZozevaVEV::CreateHandler(uint16_t vendorId, uint16_t productId)
 {
+    return CreateHandler(vendorId, productId, std::string());
+}
+
+int ZozevaVEV::CreateHandler(uint16_t vendorId, uint16_t productId, const std::string& serialNumber)
+{
     std::lock_guard<std::mutex> guard(mListLock);
-    if (findOpenLocked(vendorId, productId) >= 0) return kHandleTaken;
+    if (findOpenLocked(vendorId, productId, serialNumber) >= 0) return kHandleTaken;
     std::size_t index = 0;
     while (index < mEntries.size() && mEntries[index].host) ++index;
     if (index >= kMaxEntries) return kListFull;
     const int handle = static_cast<int>(index) * 256;
-    auto link = std::make_shared<LinkParam>(LinkTypeEnum::HID, kHidMtu, vendorId, productId, std::string());
+    // Before the device is made: nothing of it may meet what an earlier device of this slot answered.
+    PerHandleData::forgetAnswers(static_cast<int>(index));
+    auto link = std::make_shared<LinkParam>(LinkTypeEnum::HID, kHidMtu, vendorId, productId, serialNumber);
     auto host =
         std::make_shared<GeneralHost>(handle, std::move(link), mBackend ? mBackend : HidBackend::defaultBackend());
     auto device = std::make_shared<MarloLocalDevice>(handle, host);
@@ -70,17 +108,18 @@ int ZozevaVEV::CreateHandler(uint16_t vendorId, uint16_t productId)
     return handle;
 }
 
-std::shared_ptr<MarloLocalDevice> ZozevaVEV::GetHandler(uint16_t vendorId, uint16_t productId) const
+std::shared_ptr<MarloLocalDevice> ZozevaVEV::GetHandler(uint16_t vendorId, uint16_t productId,
+                                                        const std::string& serialNumber) const
 {
     std::lock_guard<std::mutex> guard(mListLock);
-    const int index = findOpenLocked(vendorId, productId);
+    const int index = findOpenLocked(vendorId, productId, serialNumber);
     return index < 0 ? nullptr : mEntries[static_cast<std::size_t>(index)].device;
 }
 
-int ZozevaVEV::GetHandlerIndex(uint16_t vendorId, uint16_t productId) const
+int ZozevaVEV::GetHandlerIndex(uint16_t vendorId, uint16_t productId, const std::string& serialNumber) const
 {
     std::lock_guard<std::mutex> guard(mListLock);
-    return findOpenLocked(vendorId, productId) * 256;
+    return findOpenLocked(vendorId, productId, serialNumber) * 256;
 }
 
 std::shared_ptr<MarloLocalDevice> ZozevaVEV::localAt(uint16_t handle) const

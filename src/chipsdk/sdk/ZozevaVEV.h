@@ -3,6 +3,7 @@
 #include "chipsdk/base/MarloLogger.h"
 #include "chipsdk/control/MarloLocalDevice.h"
 #include "chipsdk/link/GeneralHost.h"
+#include "chipsdk/records/registry/DeviceRegistry.h"
 #include "chipsdk/records/registry/IDeviceRegistry.h"
 
 #include <atomic>
@@ -31,9 +32,14 @@ public:
     static constexpr int kNotFound = -256;
     static constexpr std::size_t kMaxEntries = 256;
 
-    // The process's instance; the first call puts it in force as the device registry and installs the settings
-    // tasks the engine's own operations use.
+    // The instance in force. Unless one was put in force, the process's own: made on first use over the default
+    // HID backend, it then also becomes the device registry and installs the settings tasks the engine's own
+    // operations use.
     static std::shared_ptr<ZozevaVEV> getInstance();
+    // Puts `sdk` in force for getInstance (null: the process's own again) and returns the one in force before (null
+    // for the process's own). An application context, or a test over simulated chips, brings its own registry this
+    // way; it puts the same object in force as the device registry (DeviceRegistry) itself.
+    static std::shared_ptr<ZozevaVEV> putInForce(std::shared_ptr<ZozevaVEV> sdk);
 
     // `backend` opens the chips' HID interfaces; null takes the process's default backend.
     explicit ZozevaVEV(std::shared_ptr<HidBackend> backend = nullptr) : mBackend(std::move(backend)) {}
@@ -46,11 +52,17 @@ public:
     void registerSetLogEnqueueCallback(MarloLogger::LogEnqueueCallback callback) { mLoggerCallback.store(callback); }
 
     // A new entry (index × 256), kHandleTaken when an open entry has these ids, kListFull when no slot is left.
+    // What earlier devices answered under the entry's handles is dropped (PerHandleData).
     int CreateHandler(uint16_t vendorId, uint16_t productId);
-    // The local device of the first open entry with these ids.
-    std::shared_ptr<MarloLocalDevice> GetHandler(uint16_t vendorId, uint16_t productId) const;
-    // The handle of the first open entry with these ids, or kNotFound.
-    int GetHandlerIndex(uint16_t vendorId, uint16_t productId) const;
+    // The same for the one unit with this serial number: its link opens only that unit, and an open entry is the
+    // same device when it has these ids and this serial number (the one it asked for, or the one of the unit it
+    // opened). An empty serial number is any unit, as above.
+    int CreateHandler(uint16_t vendorId, uint16_t productId, const std::string& serialNumber);
+    // The local device of the first open entry with these ids (and serial number, when one is given).
+    std::shared_ptr<MarloLocalDevice> GetHandler(uint16_t vendorId, uint16_t productId,
+                                                 const std::string& serialNumber = {}) const;
+    // The handle of the first open entry with these ids (and serial number, when one is given), or kNotFound.
+    int GetHandlerIndex(uint16_t vendorId, uint16_t productId, const std::string& serialNumber = {}) const;
     // The local device (low byte 0, also of a closed entry) or the remote device behind it.
     std::shared_ptr<MarloBaseDevice> GetDeviceByHandle(uint16_t handle) const;
     // The entry's local device, whatever the low byte.
@@ -77,7 +89,7 @@ private:
     };
 
     std::shared_ptr<MarloLocalDevice> localAt(uint16_t handle) const;
-    int findOpenLocked(uint16_t vendorId, uint16_t productId) const;
+    int findOpenLocked(uint16_t vendorId, uint16_t productId, const std::string& serialNumber) const;
 
     const std::string mName = "ZozevaVEV";
     const std::shared_ptr<HidBackend> mBackend;
@@ -87,6 +99,23 @@ private:
     std::vector<Entry> mEntries; // guarded by mListLock
     mutable std::mutex mRelayLock;
     MarloRelayDst mRelayDst; // guarded by mRelayLock
+};
+
+// Puts an SDK registry in force for getInstance, as the device registry too, for the lifetime of the object, and
+// restores the previous ones afterwards.
+class ScopedZozevaVEV {
+public:
+    explicit ScopedZozevaVEV(std::shared_ptr<ZozevaVEV> sdk)
+        : mRegistry(sdk), mPrevious(ZozevaVEV::putInForce(std::move(sdk)))
+    {
+    }
+    ~ScopedZozevaVEV() { ZozevaVEV::putInForce(std::move(mPrevious)); }
+    ScopedZozevaVEV(const ScopedZozevaVEV&) = delete;
+    ScopedZozevaVEV& operator=(const ScopedZozevaVEV&) = delete;
+
+private:
+    ScopedDeviceRegistry mRegistry;
+    std::shared_ptr<ZozevaVEV> mPrevious;
 };
 
 } // namespace chipsdk

@@ -90,7 +90,11 @@ TEST(DeviceRouting, EveryCallEndsWithOneRecordAndReleasesTheScheduler)
         const auto route = expectedRoute(api);
         // The antenna query (48) is routed to the MMI control, which has no handler for it.
         const bool served = route && device->existingControl(*route) && api != 48;
-        if (served) {
+        // Scanning, choosing the active device, the link type and the log dump end with plain records (no code).
+        const bool plainRecord = api == 60 || api == 61 || api == 67 || api == 68 || api == 72 || api == 73;
+        if (served && plainRecord) {
+            EXPECT_NE(record.status, STATUS_NOTIFY) << api;
+        } else if (served) {
             EXPECT_NE(record.code, BaseMessage::kNoCode) << api; // the control's own record
         } else {
             EXPECT_EQ(record.status, STATUS_FAIL) << api;

@@ -89,9 +89,9 @@ inline bool schedulerReleased(const std::shared_ptr<ApiScheduler>& scheduler)
     return !scheduler->isBusy();
 }
 
-// An SDK registry of its own, put in force for the test, over a fake HID backend into which simulated chips are
-// plugged; the SDK clock is virtual so that no engine time-out fires unless the test moves time. The engine's own
-// operations find no task factory unless the test installs one.
+// An SDK registry of its own, put in force for the test (for the flat functions too), over a fake HID backend into
+// which simulated chips are plugged; the SDK clock is virtual so that no engine time-out fires unless the test moves
+// time. The engine's own operations find no task factory unless the test installs one.
 class SdkRig {
 public:
     static constexpr uint16_t kVendor = 0x0E8D;
@@ -160,7 +160,7 @@ public:
     ScopedSdkClock clockInForce{clock};
     std::shared_ptr<FakeHidBackend> backend = std::make_shared<FakeHidBackend>();
     std::shared_ptr<ZozevaVEV> sdk = std::make_shared<ZozevaVEV>(backend);
-    ScopedDeviceRegistry registryInForce{sdk};
+    ScopedZozevaVEV sdkInForce{sdk};
     std::shared_ptr<chipsim::SimulatedChip> chip;
     chipsim::ChipResponder responder;
 

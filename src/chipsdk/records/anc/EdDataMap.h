@@ -3,6 +3,7 @@
 #include "chipsdk/records/HandleRecordMap.h"
 #include "chipsdk/records/anc/EdData.h"
 
+#include <functional>
 #include <memory>
 
 namespace chipsdk {
@@ -18,6 +19,9 @@ public:
     // The handle's readings holder, made with defaults on first use; nothing for handle -1.
     std::shared_ptr<EdData> GetEdData(int handle) { return mRecords.get(handle); }
     std::size_t size() const { return mRecords.size(); }
+
+    // Drops the records of the handles `which` selects: their next lookup makes fresh ones.
+    void forget(const std::function<bool(int handle)>& which) { mRecords.forget(which); }
 
 private:
     EdDataMap() = default;

@@ -3,6 +3,7 @@
 #include "chipsdk/records/HandleRecordMap.h"
 #include "chipsdk/records/dsp/GameChatBalanceData.h"
 
+#include <functional>
 #include <memory>
 
 namespace chipsdk {
@@ -16,6 +17,9 @@ public:
 
     // The handle's block, all zero on first use; nothing for handle -1.
     std::shared_ptr<GameChatBalanceData> GetGameChatBalanceData(int handle) { return mRecords.get(handle); }
+
+    // Drops the records of the handles `which` selects: their next lookup makes fresh ones.
+    void forget(const std::function<bool(int handle)>& which) { mRecords.forget(which); }
 
 private:
     GameChatBalanceDataMap() = default;

@@ -48,10 +48,12 @@ void LogDumpData::pushPage(std::vector<std::uint8_t> pageRecord)
 }
 
 std::optional<std::vector<std::uint8_t>> LogDumpData::takePage(SdkClock::Duration wait,
-                                                               const std::shared_ptr<SdkClock>& clock)
+                                                               const std::shared_ptr<SdkClock>& clock,
+                                                               std::stop_token stop)
 {
     const SdkClock::TimePoint deadline = clock->now() + wait;
     for (;;) {
+        if (stop.stop_requested()) return std::nullopt;
         auto arrived = std::make_shared<std::stop_source>();
         {
             std::lock_guard<std::mutex> guard(mMutex);
@@ -62,7 +64,9 @@ std::optional<std::vector<std::uint8_t>> LogDumpData::takePage(SdkClock::Duratio
             }
             mTakers.push_back(arrived);
         }
-        // A push between here and the wait has already requested the stop, so the wait returns at once.
+        // A push between here and the wait has already requested the stop, so the wait returns at once; so has a
+        // stop requested before the callback is in place.
+        std::stop_callback wake(stop, [arrived] { arrived->request_stop(); });
         const bool timedOut = clock->sleepUntil(deadline, arrived->get_token());
         std::lock_guard<std::mutex> guard(mMutex);
         mTakers.erase(std::remove(mTakers.begin(), mTakers.end(), arrived), mTakers.end());

@@ -42,9 +42,11 @@ public:
     void addAddress(const DumpRegionInfo& address);
 
     void pushPage(std::vector<std::uint8_t> pageRecord);
-    // The next page record, waiting up to `wait` on `clock` for one; nothing when none came in time.
+    // The next page record, waiting up to `wait` on `clock` for one; nothing when none came in time, or as soon as
+    // `stop` is requested.
     std::optional<std::vector<std::uint8_t>> takePage(SdkClock::Duration wait,
-                                                      const std::shared_ptr<SdkClock>& clock = SdkClock::current());
+                                                      const std::shared_ptr<SdkClock>& clock = SdkClock::current(),
+                                                      std::stop_token stop = {});
     std::size_t pendingPages() const;
 
 private:

@@ -31,6 +31,17 @@ void FotaDataMap::SetFotaData(short handle, std::shared_ptr<FotaData> data)
     }
 }
 
+void FotaDataMap::renewForNewDevice(const std::function<bool(short handle)>& which)
+{
+    std::lock_guard lock(mMutex);
+    for (auto& [entryHandle, entry] : mEntries) {
+        if (!which(entryHandle)) continue;
+        auto renewed = std::make_shared<FotaData>();
+        renewed->mFotaMode.store(entry->mFotaMode.load());
+        entry = std::move(renewed);
+    }
+}
+
 std::size_t FotaDataMap::size() const
 {
     std::lock_guard lock(mMutex);

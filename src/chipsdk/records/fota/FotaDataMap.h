@@ -2,6 +2,7 @@
 
 #include "chipsdk/records/fota/FotaData.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -23,6 +24,10 @@ public:
     std::shared_ptr<FotaData> GetFotaData(short handle);
     // Replaces the record of a handle that has one; other handles are ignored.
     void SetFotaData(short handle, std::shared_ptr<FotaData> data);
+
+    // A new device takes the handles `which` selects: each gets a fresh record that keeps only the transfer mode (a
+    // caller's choice); the earlier device's run state and progress are gone. Holders of the old record keep it.
+    void renewForNewDevice(const std::function<bool(short handle)>& which);
 
     // Number of handles in the table.
     std::size_t size() const;

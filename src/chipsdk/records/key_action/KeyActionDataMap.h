@@ -3,6 +3,7 @@
 #include "chipsdk/records/HandleRecordMap.h"
 #include "chipsdk/records/key_action/KeyActionData.h"
 
+#include <functional>
 #include <memory>
 
 namespace chipsdk {
@@ -19,6 +20,9 @@ public:
     // The handle's settings, made empty on first use; nothing for handle -1.
     std::shared_ptr<KeyActionData> GetKeyActionData(int handle) { return mRecords.get(handle); }
     std::size_t size() const { return mRecords.size(); }
+
+    // Drops the records of the handles `which` selects: their next lookup makes fresh ones.
+    void forget(const std::function<bool(int handle)>& which) { mRecords.forget(which); }
 
 private:
     KeyActionDataMap() = default;

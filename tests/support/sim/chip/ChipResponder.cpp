@@ -401,4 +401,30 @@ std::optional<ChipResponder::Answer> ChipResponder::answerDump(uint16_t rcpId, c
     }
 }
 
+ChipResponder::Bytes ChipResponder::dongleReport(uint16_t rcpId, const Bytes& data, uint8_t recipient)
+{
+    return concat({recipient}, SimulatedChip::rcpFrame(kIndication, rcpId, concat({0x00}, data)));
+}
+
+ChipResponder::Bytes ChipResponder::scanReport(const Bytes& data, bool secondForm, uint8_t recipient)
+{
+    return dongleReport(secondForm ? 0x2CB0 : 0x2C91, data, recipient);
+}
+
+ChipResponder::Bytes ChipResponder::connectionReport(uint8_t state, const Bytes& address, uint8_t remoteId,
+                                                     uint8_t groupId, uint8_t recipient)
+{
+    Bytes data = concat({state}, address);
+    data.insert(data.end(), {remoteId, groupId});
+    return dongleReport(0x2C92, data, recipient);
+}
+
+ChipResponder::Bytes ChipResponder::connectionReportWithLinkType(uint8_t linkType, uint8_t state, const Bytes& address,
+                                                                 uint8_t remoteId, uint8_t groupId, uint8_t recipient)
+{
+    Bytes data = concat({linkType, state}, address);
+    data.insert(data.end(), {remoteId, groupId});
+    return dongleReport(0x2CB1, data, recipient);
+}
+
 } // namespace chipsim

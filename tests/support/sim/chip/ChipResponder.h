@@ -102,6 +102,18 @@ public:
     // A page of the simulated flash: byte i of the page at `address` is (address + i) & 0xFF.
     static Bytes pageAt(uint32_t address);
 
+    // Reports the dongle sends on its own, as packets for SimulatedChip::queueResponse (recipient byte first): an
+    // indication with status byte 0 and then `data`.
+    static Bytes dongleReport(uint16_t rcpId, const Bytes& data, uint8_t recipient = 0x00);
+    // A scan report (0x2C91, or 0x2CB0 in the second form) carrying `data`.
+    static Bytes scanReport(const Bytes& data, bool secondForm = false, uint8_t recipient = 0x00);
+    // A connection report (0x2C92): state (1 connected, 0 disconnected), the 7 address bytes, remote id, group id.
+    static Bytes connectionReport(uint8_t state, const Bytes& address, uint8_t remoteId, uint8_t groupId,
+                                  uint8_t recipient = 0x00);
+    // The same with the link type first (0x2CB1).
+    static Bytes connectionReportWithLinkType(uint8_t linkType, uint8_t state, const Bytes& address, uint8_t remoteId,
+                                              uint8_t groupId, uint8_t recipient = 0x00);
+
 private:
     // The answer payload (after the id) and the answer type, or nothing for no answer.
     struct Answer {

@@ -474,6 +474,12 @@ std::optional<std::vector<uint8_t>> SimulatedFotaDevice::respond(uint16_t rcpId,
             return out.u8(0x00).u8(mSettings.awsRole).bytes();
         case 0x0A0C: { // NV read: only the NVDM version key is known here
             const uint16_t key = in.uint16At(0).value_or(0);
+            if (key == 0x1002 && !mSettings.productCategory.empty()) {
+                const std::string& text = mSettings.productCategory;
+                out.u8(st).u16(key).u16(static_cast<uint16_t>(text.size()));
+                for (char each : text) out.u8(static_cast<uint8_t>(each));
+                return out.bytes();
+            }
             if (key != 0x1001) return std::nullopt;
             return out.u8(st).u16(key).u16(1).u8(mSettings.nvdmVersion).bytes();
         }

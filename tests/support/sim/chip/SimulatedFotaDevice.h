@@ -35,7 +35,8 @@ namespace chipsim {
 // (the commit failed). With `rebootNeverReturns` it stays away.
 //
 // Also answered: the available relay destinations (0x0D00), the AWS role (0x0CC4), the NVDM version NV key
-// (0x0A0C, key 0x1001), the MCU commit (0x1102) and MCU update state (0x1103).
+// (0x0A0C, key 0x1001) and, when the settings give one, the product-category NV key (key 0x1002), the MCU commit
+// (0x1102) and MCU update state (0x1103).
 //
 // Failure injection: ids that are never answered, ids answered with a failing status, the busy bit, a low
 // battery, a lost partner; frames the device sends on its own (stop request, MMI state notification, role
@@ -91,6 +92,8 @@ public:
         std::vector<uint8_t> relayDestinations{0x00, 0x02, 0x05, 0x01};
         uint8_t awsRole = 0x40;
         uint8_t nvdmVersion = 1;
+        // The product-category NV key (0x1002) as the device answers it; empty: not answered.
+        std::string productCategory;
         // The MCU update states answered one after another; the last one repeats.
         std::vector<uint8_t> mcuStates{0};
     };

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "chipsdk/link/FakeHidBackend.h"
+#include "support/sim/chip/LoopbackHost.h"
+#include "support/sim/chip/SimulatedChip.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace chipsim {
+
+// Plugs a loopback peer (a SimulatedFotaDevice) into a chipsdk::FakeHidBackend, so that the SDK reaches it through
+// its real HID host: the reports are cut into frames and the answers queued as input reports as SimulatedChip does,
+// the frames handed to the peer.
+//
+// While the peer is away (rebooting, unplugged) writes fail as for a vanished device node, reads fail once the
+// answers it gave before it went are taken, and each opening is one of its reopen attempts: the device comes back
+// when the host has tried often enough.
+//
+// Thread-safe, as SimulatedChip.
+class HidLoopbackPeer final : public chipsdk::FakeHidPeer {
+public:
+    explicit HidLoopbackPeer(std::shared_ptr<LoopbackPeer> peer);
+
+    int onOutputReport(const uint8_t* data, std::size_t length) override;
+    int onGetInputReport(uint8_t* buffer, std::size_t length) override;
+    bool onOpen() override;
+
+    // The report side: frames received, reports taken.
+    SimulatedChip& chip() { return mChip; }
+
+private:
+    static constexpr int kDeviceGone = -2;
+
+    std::shared_ptr<LoopbackPeer> mPeer;
+    SimulatedChip mChip;
+};
+
+} // namespace chipsim
