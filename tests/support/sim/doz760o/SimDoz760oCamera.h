@@ -43,7 +43,7 @@ namespace sim {
 //   camera.plugInto(bus);
 //   camera.failCommand(12);          // the thirteenth command fails once
 //   camera.flash().read(0, 4096);    // what the flash holds
-//   camera.trace();                  // "SET start AA", "GET check 99", "LEN dat_data 0040", ...
+//   camera.trace();                  // "SET start AA", "GET check 99", "LEN dat_data 4000", ...
 //
 // Threads: every member may be called from any thread.
 class SimDoz760oCamera {
@@ -105,8 +105,9 @@ public:
         bool succeeded = false;
     };
     std::vector<Command> commands() const;
-    // One line per command: "SET start AA", "GET ver 0501", "LEN dat_data 0040"; data of more than
-    // ten bytes as "[64]"; " FAILED" after a command that failed.
+    // One line per command with the bytes sent or answered as they travel: "SET start AA",
+    // "GET ver 0501" (word 0x0105), "LEN dat_data 4000" (64); more than ten bytes as their count
+    // ("SET dat_data [64]"); " FAILED" after a command that failed.
     std::vector<std::string> trace() const;
     int commandCount() const;
     void clearLog();
