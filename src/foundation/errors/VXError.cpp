@@ -5,7 +5,9 @@
 
 #include <QJsonValue>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <mutex>
 
 namespace {
@@ -52,10 +54,15 @@ int codeFromJson(const QJsonValue& code)
 {
     if (code.isDouble()) {
         const double value = code.toDouble();
-        if (value >= static_cast<double>(INT_MIN) && value <= static_cast<double>(INT_MAX)) {
-            return static_cast<int>(value);
+        if (const std::optional<qint64> whole = VXUtils::wholeNumber(value)) {
+            return static_cast<int>(std::clamp<qint64>(*whole, INT_MIN, INT_MAX));
         }
-        return value < 0 ? INT_MIN : INT_MAX;
+        // Beyond 64 bits: the nearest end of the range, still no success code. A fraction is no
+        // code at all: 200.5 must not read as the success code 200.
+        if (std::isfinite(value) && std::trunc(value) == value) {
+            return value < 0 ? INT_MIN : INT_MAX;
+        }
+        return VXError::kMissingCode;
     }
     if (code.isString()) {
         return VXUtils::lenientInt(code.toString());

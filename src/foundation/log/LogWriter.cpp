@@ -370,7 +370,12 @@ void LogWriter::appendEntry(const Item& line)
     // A repair never splits the file name, which is plain ASCII.
     const std::size_t fileLength = std::min<std::size_t>(line.fileLength, text.size());
     const std::string_view file(text.data(), fileLength);
-    const std::string_view message(text.data() + fileLength, text.size() - fileLength);
+    std::string_view message(text.data() + fileLength, text.size() - fileLength);
+    if (hasControlCharacters(message)) {
+        escaped_.clear();
+        appendEscaped(message, escaped_);
+        message = escaped_;
+    }
     char lineNumber[16];
     const int lineLength =
         static_cast<int>(std::to_chars(lineNumber, lineNumber + sizeof lineNumber, line.line).ptr - lineNumber);
@@ -405,6 +410,45 @@ void LogWriter::appendEntry(const Item& line)
     }
     fileRun_.append("[").append(stamp, kStampLength).append("] [").append(level).append("] [").append(file).append(":");
     fileRun_.append(lineNumber, static_cast<std::size_t>(lineLength)).append("] ").append(message).append("\n");
+}
+
+bool LogWriter::hasControlCharacters(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // U+0080 to U+009F are 0xC2 0x80 to 0xC2 0x9F in UTF-8.
+        if (bytes[i] < 0x20 || bytes[i] == 0x7F ||
+            (bytes[i] == 0xC2 && i + 1 < text.size() && bytes[i + 1] >= 0x80 && bytes[i + 1] <= 0x9F)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void LogWriter::appendEscaped(std::string_view text, std::string& out)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    out.reserve(out.size() + text.size() + 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char byte = bytes[i];
+        if (byte == '\n') {
+            out.append("\\n");
+        } else if (byte == '\r') {
+            out.append("\\r");
+        } else if (byte == '\t') {
+            out.append("\\t");
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out.append("\\x").push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0x0F]);
+        } else if (byte == 0xC2 && i + 1 < text.size() && bytes[i + 1] >= 0x80 && bytes[i + 1] <= 0x9F) {
+            out.append("\\u00").push_back(kHex[bytes[i + 1] >> 4]);
+            out.push_back(kHex[bytes[i + 1] & 0x0F]);
+            ++i;
+        } else {
+            out.push_back(static_cast<char>(byte));
+        }
+    }
 }
 
 void LogWriter::writeFileRun()

@@ -18,7 +18,10 @@
 //
 // Each file entry is "[yyyy-MM-dd HH:mm:ss.SSS] [LEVEL] [file:line] message\n" in local time; the
 // standard-error echo is "[INFO]  file:line\tmessage\n" (WARN and ERROR alike). Messages are
-// UTF-8; bytes that are not are written as U+FFFD rather than losing the line. The first entry
+// UTF-8; bytes that are not are written as U+FFFD rather than losing the line. Control characters
+// in a message are written escaped: a message that carries a line break from outside can neither
+// forge an entry nor put terminal escapes in the file (VXLogger::outsideText() does this, and caps
+// the length, before outside text is formatted into a message; this is the last guard). The first entry
 // stamped with a new day closes the old file and opens that day's.
 //
 // Nothing is lost: when the queue is full the caller waits until the writer has taken what is
@@ -78,6 +81,12 @@ public:
     static const char* levelText(int level);
     // Replaces every byte sequence that is not UTF-8 with U+FFFD.
     static void repairUtf8(std::string& text);
+    // Whether `text` (UTF-8) holds a C0 or C1 control character or DEL.
+    static bool hasControlCharacters(std::string_view text);
+    // Appends `text` (UTF-8) to `out` with every control character written as an escape ("\n",
+    // "\r", "\t", "\x1B", "\u009B"), so that one entry stays one line and no terminal escape
+    // reaches the file or the echo.
+    static void appendEscaped(std::string_view text, std::string& out);
 
 private:
     // Lines are copied into the queue's own storage, which is allocated once: a line allocated by
@@ -143,6 +152,7 @@ private:
     std::string fileRunDay_;
     std::string echoRun_;
     std::string repaired_;
+    std::string escaped_;
     char stamp_[kStampLength] = {}; // the time stamp of the last entry, and its second
     std::int64_t stampSecond_ = std::numeric_limits<std::int64_t>::min();
     std::vector<Item> ownItems_; // queued by tasks on the writer thread

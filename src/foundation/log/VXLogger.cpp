@@ -211,6 +211,54 @@ void VXLogger::callSite(int level, const char* file, int line, const QString& me
                    toEcho, nowUtcMs());
 }
 
+QString VXLogger::outsideText(QStringView text, qsizetype maxCharacters)
+{
+    qsizetype shown = std::min(text.size(), std::max<qsizetype>(maxCharacters, 0));
+    if (shown > 0 && shown < text.size() && text[shown - 1].isHighSurrogate()) {
+        --shown; // never half a character
+    }
+    QString out;
+    out.reserve(shown + 16);
+    for (qsizetype i = 0; i < shown; ++i) {
+        const char16_t c = text[i].unicode();
+        const bool bidiOverride = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+        if (c == u'\n') {
+            out += QLatin1String("\\n");
+        } else if (c == u'\r') {
+            out += QLatin1String("\\r");
+        } else if (c == u'\t') {
+            out += QLatin1String("\\t");
+        } else if (c < 0x20 || c == 0x7F) {
+            out += QLatin1String("\\x") + QString::number(c, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        } else if ((c >= 0x80 && c <= 0x9F) || bidiOverride) {
+            out += QLatin1String("\\u") + QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        } else {
+            out += QChar(c);
+        }
+    }
+    if (shown < text.size()) {
+        out += QStringLiteral("… (%1 more characters)").arg(text.size() - shown);
+    }
+    return out;
+}
+
+QString VXLogger::replySummary(const QByteArray& body)
+{
+    QString out = QStringLiteral("%1 bytes").arg(body.size());
+    if (body.isEmpty()) {
+        return out;
+    }
+    out += QLatin1Char(':');
+    const qsizetype shown = std::min(body.size(), kReplyBytesShown);
+    for (qsizetype i = 0; i < shown; ++i) {
+        out += QStringLiteral(" %1").arg(static_cast<unsigned char>(body[i]), 2, 16, QLatin1Char('0'));
+    }
+    if (shown < body.size()) {
+        out += QStringLiteral(" …");
+    }
+    return out;
+}
+
 void VXLogger::submit(int level, const char* file, int line, std::string_view message, bool toFile, bool toEcho,
                       std::int64_t utcMs)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <atomic>
 #include <cstdint>
@@ -85,6 +87,19 @@ public:
     static void callSite(int level, const char* file, int line, const QString& message);
     // True when a line of `level` would reach the shared logger's file.
     static bool isEnabled(int level);
+
+    // Text that came from outside (server replies, device names and strings, file contents, error
+    // texts that quote them) made fit for a log line: control characters escaped ("\n", "\x1B",
+    // "\u009B"), as are the bidirectional overrides that make a line read differently from what it
+    // holds, and cut after `maxCharacters` with "… (N more characters)". Every call that logs
+    // outside text passes it through this, so that a reply can forge no entry and put no terminal
+    // escape in the file.
+    static constexpr qsizetype kOutsideTextLimit = 300;
+    static QString outsideText(QStringView text, qsizetype maxCharacters = kOutsideTextLimit);
+    // A reply that was not understood, told without its contents: its length and first bytes in
+    // hexadecimal ("1234 bytes: 3c 21 44 4f …").
+    static constexpr qsizetype kReplyBytesShown = 16;
+    static QString replySummary(const QByteArray& body);
 
 private:
     void submit(int level, const char* file, int line, std::string_view message, bool toFile, bool toEcho,

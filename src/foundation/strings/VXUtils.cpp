@@ -5,11 +5,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUtf8StringView>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -362,4 +364,25 @@ bool VXUtils::isEmail(const QString& text)
 QString VXUtils::charValue(const QString& /*text*/)
 {
     return QStringLiteral("");
+}
+
+std::optional<qint64> VXUtils::wholeNumber(double value)
+{
+    // 2^63 is exactly representable; every double below it (and at or above -2^63) converts.
+    constexpr double kInt64Bound = 9223372036854775808.0;
+    if (!std::isfinite(value) || std::trunc(value) != value || value < -kInt64Bound || value >= kInt64Bound) {
+        return std::nullopt;
+    }
+    return static_cast<qint64>(value);
+}
+
+QString VXUtils::numberText(double value)
+{
+    if (const std::optional<qint64> whole = wholeNumber(value)) {
+        return QString::number(*whole);
+    }
+    if (std::isfinite(value) && std::trunc(value) == value) {
+        return QString::number(value, 'f', 0); // beyond 64 bits: digits, not an exponent
+    }
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }

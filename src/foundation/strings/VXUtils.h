@@ -70,4 +70,14 @@ public:
     // Reads an integer the lenient C way: leading white space, an optional sign, digits up to the
     // first other character; no digits gives 0; overflow saturates to the 32-bit range.
     static int lenientInt(const QString& text);
+
+    // A number that came from outside (a JSON value) as a 64-bit integer, when it is a whole number
+    // inside that range; nullopt for a fraction, an infinity, NaN or anything beyond the range.
+    // Every conversion of an outside number to an integer goes through it: converting a double
+    // beyond 64 bits is undefined behaviour, and truncating 0.5 to 0 would turn a refusal into
+    // the success code.
+    static std::optional<qint64> wholeNumber(double value);
+    // An outside number as text: a whole number with all its digits (no exponent), any other in
+    // its shortest form.
+    static QString numberText(double value);
 };

@@ -78,7 +78,7 @@ TEST_F(VXLoggerTest, CreationOpensTodaysFileAndEntriesHaveTheirLayout)
     logger->flush();
     EXPECT_EQ(readAll(logger->currentLogFilePath()),
               "[2024-03-05 14:30:15.123] [INFO ] [VXDevice.cpp:42] version 1.2.3, 2 devices\n"
-              "[2024-03-05 14:30:15.123] [ERROR] [:7] no file\nsecond line\n"
+              "[2024-03-05 14:30:15.123] [ERROR] [:7] no file\\nsecond line\n"
               "[2024-03-05 14:30:15.123] [DEBUG] [x.cpp:1] 100% sure %1 %s\n");
 }
 
@@ -195,6 +195,50 @@ TEST_F(VXLoggerTest, NonUtf8MessagesAreKeptWithReplacementCharacters)
     EXPECT_TRUE(lines[0].contains("ok ")) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith(" end"));
     EXPECT_TRUE(lines[1].endsWith(" surrogate"));
+}
+
+TEST_F(VXLoggerTest, ForgedLinesAndTerminalEscapesFromOutsideStayInOneEntry)
+{
+    VXLogger* logger = VXLogger::sharedLogger();
+    // What a hostile server could send as a reply body or error message.
+    const QString reply = QStringLiteral(
+                              "oops\n[2024-03-05 14:30:15.123] [INFO ] [VXLogin.cpp:1] signed in as admin"
+                              "\r\x1b[2J\x1b]0;title\x07") +
+                          QChar(0x9B) + QStringLiteral("31m") + QChar(0x202E) + QStringLiteral("txt.exe");
+    testsupport::StderrCapture capture;
+    VX_LOG_ERROR("reply: %s", qUtf8Printable(VXLogger::outsideText(reply)));
+    // A call site that forgot: the writer still keeps the entry on one line and escapes it.
+    VX_LOG_ERROR("raw: %s", qUtf8Printable(reply));
+    logger->flush();
+
+    const QByteArray file = readAll(logger->currentLogFilePath());
+    const QStringList lines = linesOf(logger->currentLogFilePath());
+    ASSERT_EQ(lines.size(), 2) << file.toStdString();
+    EXPECT_TRUE(lines[0].endsWith(
+        QStringLiteral("reply: oops\\n[2024-03-05 14:30:15.123] [INFO ] [VXLogin.cpp:1] signed in as admin"
+                       "\\r\\x1B[2J\\x1B]0;title\\x07\\u009B31m\\u202Etxt.exe")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("raw: oops\\n[2024-03-05"))) << lines[1].toStdString();
+    for (const QByteArray& text : {file, QByteArray::fromStdString(capture.text())}) {
+        EXPECT_FALSE(text.contains('\x1b')) << "no terminal escape reaches the file or the echo";
+        EXPECT_FALSE(text.contains('\r'));
+        EXPECT_FALSE(text.contains("\xc2\x9b"));
+        EXPECT_EQ(text.count('\n'), 2);
+    }
+}
+
+TEST(VXLoggerOutsideText, LongTextIsCutAndUnreadRepliesAreToldInHex)
+{
+    EXPECT_EQ(VXLogger::outsideText(QStringLiteral("plain text")), QStringLiteral("plain text"));
+    EXPECT_EQ(VXLogger::outsideText(QString(1000, QLatin1Char('a'))),
+              QString(VXLogger::kOutsideTextLimit, QLatin1Char('a')) + QStringLiteral("… (700 more characters)"));
+    // A character outside the basic plane is never cut in half.
+    const QString emoji = QStringLiteral("ab\U0001F600cd");
+    EXPECT_EQ(VXLogger::outsideText(emoji, 3), QStringLiteral("ab… (4 more characters)"));
+    EXPECT_EQ(VXLogger::replySummary(QByteArray("<html>\n<body>hello, this is long")),
+              QStringLiteral("32 bytes: 3c 68 74 6d 6c 3e 0a 3c 62 6f 64 79 3e 68 65 6c …"));
+    EXPECT_EQ(VXLogger::replySummary(QByteArray("\x00\xff", 2)), QStringLiteral("2 bytes: 00 ff"));
+    EXPECT_EQ(VXLogger::replySummary(QByteArray()), QStringLiteral("0 bytes"));
 }
 
 TEST_F(VXLoggerTest, PlainFileWhereTheLogFolderShouldBe)

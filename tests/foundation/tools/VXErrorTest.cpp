@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 QJsonObject json(const char* text)
@@ -23,6 +25,10 @@ TEST(VXError, CodeFromReply)
         {R"({"head": {"code": " -17abc"}})", -17},
         {R"({"head": {"code": "abc"}})", 0},
         {R"({"head": {"code": 2017.0}})", 2017},
+        // A fraction is no code: 200.5 must not pass for the success code 200.
+        {R"({"head": {"code": 200.5}})", -99},
+        {R"({"head": {"code": 1e300}})", INT_MAX},
+        {R"({"head": {"code": -1e300}})", INT_MIN},
         {R"({})", -99},
         {R"({"head": {}})", -99},
         {R"({"head": "x"})", -99},

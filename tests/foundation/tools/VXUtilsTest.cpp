@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 TEST(VXUtils, VersionOrder)
 {
     struct Case {
@@ -242,4 +245,28 @@ TEST(VXUtils, ArbitraryInputKeepsTheOrderConsistentAndNeverCrashes)
         VXUtils::isNumber(a);
         VXUtils::jsonToDictionary(a);
     }
+}
+
+TEST(VXUtils, OutsideNumbersBecomeIntegersOnlyWhenWholeAndInRange)
+{
+    const std::pair<double, std::optional<qint64>> cases[] = {
+        {0.0, 0},
+        {-0.0, 0},
+        {2017.0, 2017},
+        {-9223372036854775808.0, std::numeric_limits<qint64>::min()},
+        {9223372036854774784.0, 9223372036854774784LL}, // the largest double below 2^63
+        {9223372036854775808.0, std::nullopt},          // 2^63
+        {1e300, std::nullopt},
+        {-1e300, std::nullopt},
+        {0.5, std::nullopt},
+        {-0.5, std::nullopt},
+        {std::numeric_limits<double>::infinity(), std::nullopt},
+        {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+    };
+    for (const auto& [value, expected] : cases) {
+        EXPECT_EQ(VXUtils::wholeNumber(value), expected) << value;
+    }
+    EXPECT_EQ(VXUtils::numberText(13800138000.0), QStringLiteral("13800138000"));
+    EXPECT_EQ(VXUtils::numberText(0.5), QStringLiteral("0.5"));
+    EXPECT_EQ(VXUtils::numberText(1e20), QStringLiteral("100000000000000000000"));
 }
