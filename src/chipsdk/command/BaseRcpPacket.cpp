@@ -58,9 +58,14 @@ std::vector<std::uint8_t> BaseRcpPacket::genRcpPacket(std::uint16_t rcpId, std::
 
 std::optional<std::uint8_t> BaseRcpPacket::remoteRecipientByte() const
 {
-    const auto device = DeviceRegistry::current()->GetHandlerByHandle(mHandle);
+    return remoteRecipientByteFor(mHandle);
+}
+
+std::optional<std::uint8_t> BaseRcpPacket::remoteRecipientByteFor(int handle)
+{
+    const auto device = DeviceRegistry::current()->GetHandlerByHandle(static_cast<unsigned short>(handle));
     if (!device) return std::nullopt;
-    if (device->GetConnectionMode() == kLeAudioConnectionMode) return static_cast<std::uint8_t>(mHandle & 0xFF);
+    if (device->GetConnectionMode() == kLeAudioConnectionMode) return static_cast<std::uint8_t>(handle & 0xFF);
     return device->GetRoleByte();
 }
 

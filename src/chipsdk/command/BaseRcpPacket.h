@@ -127,6 +127,11 @@ protected:
     // The recipient byte that routes 1 and 3 put in front of the frame; nothing when the
     // registry has no device for the handle.
     std::optional<std::uint8_t> remoteRecipientByte() const;
+
+public:
+    // The recipient byte of frames to and from the device behind the attached one, for `handle`: its remote id in
+    // LE Audio mode, else the relay role byte; nothing when the registry has no device for the handle.
+    static std::optional<std::uint8_t> remoteRecipientByteFor(int handle);
 };
 
 } // namespace chipsdk

@@ -2,13 +2,21 @@
 
 #include "chipsdk/command/RcpPayload.h"
 
+#include <algorithm>
+
 namespace chipsdk {
 
 NvKeyReadPacket::NvKeyReadPacket(int handle, const std::string& className, std::uint16_t nvKeyId,
                                  std::uint32_t minRespLength, EmptyData emptyData)
-    : BaseRcpPacket(handle, className, kReadRcpId), mNvKeyId(nvKeyId), mEmptyData(emptyData)
+    : BaseRcpPacket(handle, className, kReadRcpId),
+      mNvKeyId(nvKeyId),
+      mEmptyData(emptyData),
+      mMinDataRespLength(minRespLength)
 {
-    mMinRespLength = minRespLength;
+    // The frame checks take an answer as short as an empty record: a key that holds nothing is answered with no
+    // data at all, and refusing that answer as short would leave the read waiting for its time-out. The minimum
+    // length applies to answers that carry data.
+    mMinRespLength = std::min<std::uint32_t>(minRespLength, kDataPosition);
 }
 
 NvKeyReadPacket::~NvKeyReadPacket() = default;
@@ -36,6 +44,11 @@ bool NvKeyReadPacket::respParser(std::vector<std::uint8_t>& response)
     if (*key != mNvKeyId) return false;
     const auto data = reader.bytesAt(kDataPosition, *length);
     if (!data) return rejectShortResponse();
+    if (!data->empty() && mPureResp.size() < mMinDataRespLength) {
+        // Judged short before its status, as the frame checks judge an answer shorter than their minimum.
+        mStatusPass = false;
+        return rejectShortResponse();
+    }
     if (data->empty()) {
         switch (mEmptyData) {
             case EmptyData::AcceptedWithoutResult:

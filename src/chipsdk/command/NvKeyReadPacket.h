@@ -15,7 +15,8 @@ namespace chipsdk {
 //   stripped answer: 05 5B len(2) 0C 0A status key(2) n(2) data(n)
 // The echoed key is what gives an answer to the right one of several outstanding reads; an answer
 // for another key returns false with mErrorCode untouched. An answer that declares more data than
-// it carries is refused with the length error.
+// it carries, or that carries data but is shorter than the read's minimum length, is refused with
+// the length error; an answer without data is judged by the read's EmptyData at once.
 class NvKeyReadPacket : public BaseRcpPacket {
 public:
     static constexpr std::uint16_t kReadRcpId = 0x0A0C;
@@ -54,6 +55,7 @@ protected:
 
 private:
     EmptyData mEmptyData;
+    std::uint32_t mMinDataRespLength;
 };
 
 } // namespace chipsdk

@@ -57,6 +57,11 @@ void MarloBaseDevice::ApiScheduleListener::onScheduleComplete(std::string locker
     mOwner.completeApi(lockerKey);
 }
 
+void MarloBaseDevice::ApiScheduleListener::onScheduleCallComplete(std::string lockerKey, uint64_t callId)
+{
+    if (auto scheduler = mOwner.apiScheduler()) scheduler->notifyScheduleComplete(lockerKey, callId);
+}
+
 void MarloBaseDevice::ApiScheduleListener::onScheduleClear(std::string lockerKey)
 {
     mOwner.clearApi(lockerKey);
@@ -376,7 +381,7 @@ bool MarloBaseDevice::execApi(ApiObject api)
     bool handled = false;
     if (target) {
         try {
-            handled = target->execApi(api);
+            handled = target->runApi(api);
         } catch (const std::exception& error) {
             MarloLogger::getInstance().log(getHandle(), 1, "tag = " + tag() + ", exception = " + error.what());
         }

@@ -67,6 +67,7 @@ public:
         void onScheduleUpdated(ApiObject api) override;
         void onScheduleTimeout(ApiObject api) override;
         void onScheduleComplete(std::string lockerKey) override;
+        void onScheduleCallComplete(std::string lockerKey, uint64_t callId) override;
         void onScheduleClear(std::string lockerKey) override;
 
     private:
@@ -277,6 +278,8 @@ protected:
     // Queues one call of `api` at priority 0 with the device's own handle and the locker key of the control that
     // serves `api`, so that control's completing record releases it.
     void queueCall(MarloApi api, double param1 = 0.0, double param2 = 0.0, ApiPayload payload = {});
+    // The call queueCall queues, for an operation that prepares it further first.
+    std::shared_ptr<BaseApiScheduleData> makeCall(MarloApi api, double param1, double param2, ApiPayload payload);
     // The chosen update control as the update family's base, made on first use; nothing when none is chosen or
     // its class is not part of the SDK yet.
     std::shared_ptr<BaseFotaControl> chosenUpdateControl();

@@ -3,6 +3,7 @@
 #include "chipsdk/control/MarloBaseDevice.h"
 #include "chipsdk/control/game_audio/MarloDspControl.h"
 #include "chipsdk/control/mmi/MarloMmiControl.h"
+#include "chipsdk/control/peq/MarloPeqControl.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,7 +29,8 @@ ConnParam addressOnly(const ConnParam& param)
 
 } // namespace
 
-void MarloBaseDevice::queueCall(MarloApi api, double param1, double param2, ApiPayload payload)
+std::shared_ptr<BaseApiScheduleData> MarloBaseDevice::makeCall(MarloApi api, double param1, double param2,
+                                                               ApiPayload payload)
 {
     const std::optional<DeviceControl> kind = controlForApi(api);
     auto data = std::make_shared<BaseApiScheduleData>();
@@ -40,7 +42,12 @@ void MarloBaseDevice::queueCall(MarloApi api, double param1, double param2, ApiP
     if (!std::holds_alternative<std::monostate>(payload))
         data->apiObject.data = std::make_shared<const ApiPayload>(std::move(payload));
     data->apiObject.handle = static_cast<uint16_t>(getHandle());
-    addApi(std::move(data));
+    return data;
+}
+
+void MarloBaseDevice::queueCall(MarloApi api, double param1, double param2, ApiPayload payload)
+{
+    addApi(makeCall(api, param1, param2, std::move(payload)));
 }
 
 // ---- common control ----
@@ -118,7 +125,10 @@ void MarloBaseDevice::getRunningEQSetting()
 
 void MarloBaseDevice::setEQSetting(int eq_categoryId, const EqPayload& payload, unsigned char eq_saveOrNot)
 {
-    queueCall(MarloApi::SET_EQ_SETTINGS, eq_categoryId, eq_saveOrNot, payload);
+    auto data = makeCall(MarloApi::SET_EQ_SETTINGS, eq_categoryId, eq_saveOrNot, payload);
+    // The filters are designed here, on the caller's thread: the call may start on the host's receive thread.
+    MarloPeqControl::prepareCall(data->apiObject);
+    addApi(std::move(data));
 }
 
 // ---- MMI control ----
@@ -325,7 +335,8 @@ void MarloBaseDevice::UpdateFailResult(const BaseMessage& result)
     // updateResult hands the record to the callbacks under the control's lock and tells the scheduler only after
     // letting that lock go, so this meets a call being started on another thread (scheduler first, then the
     // control) without either waiting for the other.
-    if (auto dsp = GetMarloDspControl()) dsp->updateResult(result);
+    // The record ends whichever game-audio call runs now, not a particular one.
+    if (auto dsp = GetMarloDspControl()) dsp->updateResult(result, MarloCommonControl::kAnyCall);
 }
 
 // ---- LE Audio control ----

@@ -4,9 +4,12 @@
 #include "chipsdk/engine/ApiRecords.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace chipsdk {
 
@@ -14,15 +17,27 @@ namespace chipsdk {
 using ApiPayload = std::variant<std::monostate, NvSettings, CmdSettings, EqPayload, AncSettings, GestureSettings,
                                 DeviceNameRecord, ConnParam>;
 
+// A user equaliser's coefficient payload, designed on the caller's thread when the call is queued: the call may
+// run on the host's receive thread, which must never stop reading the chip to compute filters.
+struct PreparedEqualiser {
+    std::map<int, double> rates;                      // the sample rates (rate number -> hertz) designed for
+    std::optional<std::vector<uint8_t>> coefficients; // nothing: the curve cannot be designed
+};
+
 // One API call of a device: the operation and its arguments.
 struct ApiObject {
     static constexpr MarloApi kNoApi = static_cast<MarloApi>(74);
 
     MarloApi api = kNoApi;
     uint16_t handle = 0;
+    // The call's own identity, given by the scheduler when it is queued (0: not queued there, or "any call" where
+    // a completion names one).
+    uint64_t callId = 0;
     double value1 = 0.0;
     double value2 = 0.0;
     std::shared_ptr<const ApiPayload> data;
+    // Work done for the call before it was queued (SET_EQ_SETTINGS with bands); null when there is none.
+    std::shared_ptr<const PreparedEqualiser> preparedEqualiser;
 
     ApiObject() = default;
     explicit ApiObject(MarloApi operation) : api(operation) {}
@@ -45,6 +60,13 @@ public:
     virtual void onScheduleUpdated(ApiObject api) = 0;
     virtual void onScheduleTimeout(ApiObject api) = 0;
     virtual void onScheduleComplete(std::string lockerKey) = 0;
+    // The call `callId` ended (0: whichever call of `lockerKey` runs); a call that ended after it was released
+    // must not release the one that runs in its place.
+    virtual void onScheduleCallComplete(std::string lockerKey, uint64_t callId)
+    {
+        (void)callId;
+        onScheduleComplete(std::move(lockerKey));
+    }
     virtual void onScheduleClear(std::string lockerKey) = 0;
 };
 

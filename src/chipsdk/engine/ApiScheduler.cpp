@@ -37,6 +37,7 @@ void ApiScheduler::scheduleApi(std::shared_ptr<BaseApiScheduleData> data)
     {
         std::lock_guard<std::recursive_mutex> guard(mSchedulerLock);
         if (mStopped || !data) return;
+        data->apiObject.callId = ++mLastCallId;
         if (data->priority == 0) {
             std::lock_guard<std::mutex> queueGuard(mHighLock);
             mApiQueueHigh.push_back(std::move(data));
@@ -148,9 +149,15 @@ void ApiScheduler::process()
 
 void ApiScheduler::notifyScheduleComplete(const std::string& lockerKey)
 {
+    notifyScheduleComplete(lockerKey, 0);
+}
+
+void ApiScheduler::notifyScheduleComplete(const std::string& lockerKey, uint64_t callId)
+{
     {
         std::lock_guard<std::recursive_mutex> guard(mSchedulerLock);
         if (mCurrentApiData == nullptr || mCurrentApiData->lockerKey != lockerKey) return;
+        if (callId != 0 && mCurrentApiData->apiObject.callId != callId) return;
         mCurrentApiData = nullptr;
     }
     process();

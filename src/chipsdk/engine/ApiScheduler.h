@@ -26,6 +26,8 @@ public:
 
     void scheduleApi(std::shared_ptr<BaseApiScheduleData> data);
     void notifyScheduleComplete(const std::string& lockerKey);
+    // Ends the running call only when it is the call `callId` under `lockerKey` (callId 0: any call of the key).
+    void notifyScheduleComplete(const std::string& lockerKey, uint64_t callId);
     void clear();
     void stop();
     void process();
@@ -63,6 +65,7 @@ private:
     IApiScheduleListener* mListener;
     bool mStarting = false;     // a thread is in the starting loop of process()
     bool mProcessAgain = false; // something changed while it was calling the listener
+    uint64_t mLastCallId = 0;   // guarded by mSchedulerLock
 };
 
 } // namespace chipsdk

@@ -25,6 +25,13 @@ BaseMessage record(uint32_t code, StatusCode status, const std::string& text)
     return message;
 }
 
+// The control and call whose execApi runs on this thread.
+struct CallInExecution {
+    const MarloCommonControl* control = nullptr;
+    uint64_t callId = 0;
+};
+thread_local CallInExecution tCallInExecution;
+
 } // namespace
 
 // ---- lock handling ----
@@ -62,7 +69,7 @@ void MarloCommonControl::releaseControlLock()
             if (notice.clear)
                 mApiScheduleListener->onScheduleClear(notice.lockerKey);
             else
-                mApiScheduleListener->onScheduleComplete(notice.lockerKey);
+                mApiScheduleListener->onScheduleCallComplete(notice.lockerKey, notice.callId);
         } catch (const std::exception& error) {
             MarloLogger::getInstance().log(mHandle, 1, mTag + " API listener failed: " + error.what());
         }
@@ -173,6 +180,7 @@ void MarloCommonControl::addTask(std::shared_ptr<MarloBaseTask> task)
         return;
     }
     try {
+        if (task->mCallId == kAnyCall) task->mCallId = callRunHere().value_or(mLastCallId.load());
         mTaskQueue.push_back(task);
         ControlLock lock(*this);
         if (!mCurrentTask) runNextTask();
@@ -257,7 +265,7 @@ void MarloCommonControl::reportTaskNotRun(const std::shared_ptr<MarloBaseTask>& 
 {
     // A reported task carries an API call; without a record the device's API scheduler would wait for ever.
     if (task && task->mIsNeedReport)
-        updateResult(record(task->getResultCode(), STATUS_FAIL, task->mName + " " + reason));
+        updateResult(record(task->getResultCode(), STATUS_FAIL, task->mName + " " + reason), task->mCallId);
 }
 
 bool MarloCommonControl::startTask(std::shared_ptr<MarloBaseTask> task)
@@ -554,13 +562,45 @@ bool MarloCommonControl::doFailRetry(const std::shared_ptr<BaseRcpPacket>& comma
     return false;
 }
 
+std::optional<uint64_t> MarloCommonControl::callRunHere() const
+{
+    if (tCallInExecution.control != this) return std::nullopt;
+    return tCallInExecution.callId;
+}
+
+bool MarloCommonControl::runApi(ApiObject api)
+{
+    const CallInExecution outer = tCallInExecution;
+    tCallInExecution = {this, api.callId};
+    mLastCallId = api.callId;
+    bool handled = false;
+    try {
+        handled = execApi(std::move(api));
+    } catch (...) {
+        tCallInExecution = outer;
+        throw;
+    }
+    tCallInExecution = outer;
+    return handled;
+}
+
 void MarloCommonControl::updateResult(const BaseMessage& message)
+{
+    std::optional<uint64_t> callId = callRunHere();
+    if (!callId) {
+        ControlLock lock(*this);
+        callId = mCurrentTask ? mCurrentTask->mCallId : kAnyCall;
+    }
+    updateResult(message, *callId);
+}
+
+void MarloCommonControl::updateResult(const BaseMessage& message, uint64_t callId)
 {
     try {
         ControlLock lock(*this);
         doCallbackByThread(message);
         if (message.status == STATUS_SUCCESS || message.status == STATUS_CANCEL || message.status == STATUS_FAIL)
-            mPendingApiNotices.push_back({false, mLockerKey});
+            mPendingApiNotices.push_back({false, mLockerKey, callId});
         else if (message.status == STATUS_TIMEOUT)
             mPendingApiNotices.push_back({true, mLockerKey});
     } catch (const std::exception& error) {
@@ -599,7 +639,7 @@ void MarloCommonControl::finishCurrentTask()
     std::shared_ptr<BaseMessage> result = task->getResults();
     if (task->mIsNeedReport) {
         if (result)
-            updateResult(*result);
+            reportTaskResult(task, *result);
         else
             reportTaskNotRun(task, "has no result");
     }

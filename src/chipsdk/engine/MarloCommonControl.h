@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,11 @@ public:
     }
     virtual bool isDeviceCancelRequest(std::vector<uint8_t>&) { return false; }
     virtual void setCancelFlag(bool) {}
+    // Delivers the record of a reported task when it ends; a control may hold it back and deliver it itself.
+    virtual void reportTaskResult(const std::shared_ptr<MarloBaseTask>& task, const BaseMessage& result)
+    {
+        updateResult(result, task->mCallId);
+    }
     virtual void setCommitFlag(bool) {}
     virtual bool GetCommitFlag() { return false; }
     virtual bool isDeviceCancelled() { return false; }
@@ -102,6 +108,9 @@ public:
     virtual void cancelFota() {}
     virtual bool IsLEAScanNotification(std::vector<uint8_t>&) { return false; }
     virtual bool execApi(ApiObject api);
+    // Runs execApi for a call the device's scheduler started: the tasks it queues, and the records made on this
+    // thread meanwhile, belong to that call, and their completion ends that call only.
+    bool runApi(ApiObject api);
 
     // Response timer, retries and result delivery.
     void startRspTimer();
@@ -110,7 +119,12 @@ public:
     bool doTimeoutRetry();
     bool doFailRetry(const std::shared_ptr<BaseRcpPacket>& cmd);
     void setRespTimeout(unsigned int ms);
+    // Delivers a record; a completing one ends the API call it belongs to: the call being run on this thread,
+    // else the current task's call (any call of the control's key when neither is known).
     void updateResult(const BaseMessage& message);
+    // As above for the call `callId` (kAnyCall: whichever call of the control's key runs).
+    static constexpr uint64_t kAnyCall = 0;
+    void updateResult(const BaseMessage& message, uint64_t callId);
     void doCallbackByThread(const BaseMessage& message);
     static std::string timeToString(
         std::chrono::time_point<std::chrono::system_clock, std::chrono::microseconds>& point);
@@ -207,7 +221,10 @@ private:
     struct ApiNotice {
         bool clear; // true: drop every queued call; false: the current call ended
         std::string lockerKey;
+        uint64_t callId = kAnyCall; // the call that ended
     };
+    // The call this thread is running execApi for, if it is this control's.
+    std::optional<uint64_t> callRunHere() const;
 
     void releaseControlLock();
 
@@ -216,6 +233,7 @@ private:
     uint64_t mRspTimerGeneration = 0;                         // guarded by mTimerLock
     std::vector<std::unique_ptr<TimerThread>> mRetiredTimers; // guarded by mTimerLock
     int mLockDepth = 0;                                       // guarded by mControlLock
+    std::atomic<uint64_t> mLastCallId{kAnyCall};              // the call most recently handed to runApi
     std::vector<ApiNotice> mPendingApiNotices;                // guarded by mControlLock
     std::atomic<int> mCurrentPriority{ITxScheduledData::None};
     std::atomic<bool> mHandedOutNoResponse{false};

@@ -57,6 +57,8 @@ public:
     std::vector<std::shared_ptr<BaseRcpPacket>> mTaskCmdList;
     int32_t mHandle = -1;
     bool mIsNeedReport = false;
+    // The API call the task serves (0: none known); its record ends that call only.
+    uint64_t mCallId = 0;
     std::atomic<bool> mIsStopped{false};
     SkipType mSkipType = SkipType::SkipNone;
     int32_t mPriority = 0;

@@ -339,6 +339,21 @@ TEST(FotaControlEndings, ARelayedDeviceIsPolledUntilItIsBack)
     EXPECT_EQ(rig.elapsedMs() - committedAt, 1000 + 3 * 5000 + 5000 + 1000);
 }
 
+// A device over Bluetooth HID that answers its state check: the link is left alone for 3 s before "Connect OK", but
+// the receive thread, which delivered the answer, is not held for them (a stop request is still read and answered).
+TEST(FotaControlEndings, ABluetoothHidDeviceSettlesWithoutHoldingTheReceiveThread)
+{
+    FotaControlRig<MarloBtHidFotaControl> rig(freshDevice());
+    rig.call([&] { rig.control->startDataTransfer(rig.settingsFor(kImage)); });
+    ASSERT_TRUE(rig.runUntil(rig.eventSeen("10011 5 APP_INTEGRITY_CHECK_SUCCESS")));
+    rig.call([&] { rig.control->startCommitProcess(20); });
+    ASSERT_TRUE(rig.runUntil(rig.eventSeen("10007 9 Reconnect 2...")));
+    rig.settle(); // the device, back, answers the state check
+    rig.host->inject(SimulatedFotaDevice::stopRequest(0));
+    rig.settle();
+    EXPECT_TRUE(rig.hasEvent("10005 4 DEVICE_CANCELLED"));
+}
+
 // A device over Bluetooth HID: every poll reopens the link, then asks for the MMI state until it is connected.
 TEST(FotaControlEndings, ABluetoothHidDeviceIsReopenedAndAskedOnEveryPoll)
 {

@@ -337,6 +337,30 @@ TEST(LeAudioFotaControl, UpdatesADeviceBehindTheDongle)
     }
 }
 
+// The device being updated asks to stop under its own remote id: it is answered and the run ends, as for a device
+// attached over USB. The same request from the other device behind the dongle is not this run's.
+TEST(LeAudioFotaControl, TheUpdatedDeviceStopsItsOwnRunUnderItsRemoteId)
+{
+    for (const uint8_t sender : {uint8_t{0x05}, uint8_t{0x06}}) {
+        SCOPED_TRACE(static_cast<int>(sender));
+        const Bytes image = firmwareImage(4 * kBlock);
+        SingleRig rig(earbud(image), RECIPIENT_REMOTE, RECIPIENT_REMOTE, kBehindDongle);
+        rig.device->onCommand(0x0402, 3, [sender] {
+            return std::vector<Frame>{SimulatedFotaDevice::stopRequest(1, 0x01, 0x02, sender)};
+        });
+        rig.call([&] { rig.control->startDataTransfer(rig.settingsFor(image)); });
+        if (sender == 0x05) {
+            ASSERT_TRUE(rig.runUntil(rig.eventSeen("10005 4 Device_Cancelled_FOTA_FAIL")));
+            rig.advance(60s);
+            EXPECT_FALSE(rig.control->isFotaRunning());
+            EXPECT_FALSE(rig.hasEvent("10011 5 APP_INTEGRITY_CHECK_SUCCESS"));
+        } else {
+            ASSERT_TRUE(rig.runUntil(rig.eventSeen("10011 5 APP_INTEGRITY_CHECK_SUCCESS")));
+            EXPECT_FALSE(rig.recordWith(BaseFotaControl::kCodeDeviceCancel).has_value());
+        }
+    }
+}
+
 // The dongle itself (route 0) reopens 3 s after the commit, not 5 s; each later attempt 3 s after the one before.
 TEST(LeAudioFotaControl, TheDongleItselfIsReopenedAfterThreeSeconds)
 {

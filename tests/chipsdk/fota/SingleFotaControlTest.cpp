@@ -111,8 +111,8 @@ TEST(SingleFotaControl, ResumedRunsDropTheStagesTheDeviceHasDone)
 }
 
 // A device that verified its image before (an interrupted run, an application restart) goes straight to waiting
-// for the commit. The version comes before the notice that asks for the commit, so that a caller that answers the
-// notice at once has seen the version of the image it is about to replace.
+// for the commit: the run-status notice, then (after the decision's second) the notice that asks for the commit,
+// then the information query's own version record.
 TEST(SingleFotaControl, ADeviceReadyToCommitIsNotTransferredAgain)
 {
     const Bytes image = firmwareImage(2 * kBlock);
@@ -124,7 +124,7 @@ TEST(SingleFotaControl, ADeviceReadyToCommitIsNotTransferredAgain)
     EXPECT_EQ(rig.events(),
               (std::vector<std::string>{
                   "10010 9 Run FOTA mode= Active", "10001 9 start task QuerySingleFotaInfoTask(0x0200)",
-                  "10010 9 Status: STATUS_STARTED", "10003 0 1.0.0", "10011 5 APP_INTEGRITY_CHECK_SUCCESS"}));
+                  "10010 9 Status: STATUS_STARTED", "10011 5 APP_INTEGRITY_CHECK_SUCCESS", "10003 0 1.0.0"}));
     EXPECT_EQ(rig.device->count(0x0433), 0);
 
     // Kept alive with a ping every 9 s while the caller has not committed.
@@ -132,6 +132,33 @@ TEST(SingleFotaControl, ADeviceReadyToCommitIsNotTransferredAgain)
     EXPECT_EQ(rig.device->count(0x1C1B), 3);
     EXPECT_EQ(rig.data->mPingNoRespCount, 0u);
     EXPECT_TRUE(rig.control->isFotaRunning());
+}
+
+// The second between a state query's answer and the decision passes on a timer: the receive thread goes on
+// reading the device meanwhile (a notice that arrives then is reported at once), and nothing is decided before
+// the second is over.
+TEST(SingleFotaControl, TheDecisionWaitsWithoutHoldingTheReceiveThread)
+{
+    const Bytes image = firmwareImage(2 * kBlock);
+    SimulatedFotaDevice::Settings settings = deviceWith(image, image);
+    settings.initialState = 0x0211;
+    Rig rig(settings);
+    rig.call([&] { rig.control->startDataTransfer(rig.settingsFor(image)); });
+    ASSERT_TRUE(rig.runUntil(rig.eventSeen("10010 9 Status: STATUS_STARTED")));
+    rig.settle();
+    const long long answeredAt = rig.elapsedMs();
+    rig.host->inject(SimulatedFotaDevice::mmiStateNotification(2));
+    rig.settle();
+    EXPECT_TRUE(rig.hasEvent("0 9 2")) << "the notice waited for the decision";
+    EXPECT_FALSE(rig.hasEvent("10011 5 APP_INTEGRITY_CHECK_SUCCESS"));
+    EXPECT_FALSE(rig.recordWith(10003).has_value()) << "the query's record waits for the decision";
+
+    ASSERT_TRUE(rig.runUntil(rig.eventSeen("10003 0 1.0.0")));
+    EXPECT_EQ(rig.elapsedMs() - answeredAt, 1000);
+    const auto events = rig.events();
+    EXPECT_EQ(std::vector<std::string>(events.end() - 4, events.end()),
+              (std::vector<std::string>{"10010 9 Status: STATUS_STARTED", "0 9 2",
+                                        "10011 5 APP_INTEGRITY_CHECK_SUCCESS", "10003 0 1.0.0"}));
 }
 
 TEST(SingleFotaControl, ASecondRunOnTheSameControlFindsTheImageInPlace)
@@ -200,7 +227,9 @@ TEST(SingleFotaControl, ReportsTheOverallProgressOfErasingProgrammingAndChecking
         EXPECT_EQ(values.front(), each.first);
         EXPECT_EQ(values.back(), 100);
         // The end of erasing, when it reports, and the end of programming.
-        if (each.eraseShare > 0) EXPECT_NE(std::find(values.begin(), values.end(), each.eraseShare), values.end());
+        if (each.eraseShare > 0) {
+            EXPECT_NE(std::find(values.begin(), values.end(), each.eraseShare), values.end());
+        }
         EXPECT_NE(std::find(values.begin(), values.end(), 99), values.end());
     }
 

@@ -91,7 +91,7 @@ TEST(FotaPackageHead, KnownRecordsFillTheirFieldsAndTheRestStays)
 {
     Package package;
     package.record(0x0111, 10, concat({0xA1, 0xA2}, concat(le32(0x01020304), le32(0x0A0B0C0D))))
-        .record(0x0113, 28, concat(text("AB1565"), Bytes(22, 0)))
+        .record(0x0113, 28, concat(text("BX1565"), Bytes(22, 0)))
         .record(0x0020, 6, text("v1.2.3"))
         .record(0x0021, 8, text("earbuds!"));
     FOTA_PACKAGE_HEAD head;
@@ -106,7 +106,7 @@ TEST(FotaPackageHead, KnownRecordsFillTheirFieldsAndTheRestStays)
     EXPECT_EQ(+head.versionValue1, 0x01020304u);
     EXPECT_EQ(+head.versionValue2, 0x0A0B0C0Du);
     EXPECT_EQ(+head.nameTag, 0x0113);
-    EXPECT_EQ(std::string(head.name, 6), "AB1565");
+    EXPECT_EQ(std::string(head.name, 6), "BX1565");
     EXPECT_EQ(raw(head, 78, 17), Bytes(17, 0x5A)); // 0x12 and 0x14 absent, and the unwritten byte
     EXPECT_STREQ(head.description, "v1.2.3");
     EXPECT_EQ(raw(head, 95 + 6, 58), Bytes(58, 0));

@@ -169,8 +169,10 @@ TEST_F(DeviceInfoTest, MissingValuesGiveAFailureRecordAndKeepTheList)
              agent.nv.erase(0xF203);
          },
          STATUS_FAIL, 0},
-        // The firmware-information and address reads take no answer shorter than their fields.
-        {"no firmware information", [](auto& agent) { agent.nv.erase(0xF500); }, STATUS_TIMEOUT, 4},
+        // An empty firmware-information or address record is an answer: the task fails at once, no time-out.
+        {"no firmware information", [](auto& agent) { agent.nv.erase(0xF500); }, STATUS_FAIL, 0},
+        {"no address", [](auto& agent) { agent.nv.erase(0xF2B0); }, STATUS_FAIL, 0},
+        // The reads take no answer with data shorter than their fields.
         {"short address item", [](auto& agent) { agent.nv[0xF2B0] = Bytes(12, 0x00); }, STATUS_TIMEOUT, 5},
     };
     for (const auto& each : cases) {

@@ -13,6 +13,7 @@
 #include <array>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace chipsdk {
 
@@ -62,6 +63,7 @@ BaseFotaControl::~BaseFotaControl()
     mReconnectStop.request_stop();
     ++mReconnectGeneration;
     retireTimer(std::move(mReconnectTimer));
+    retireDecision();
     cancelPacing();
 }
 
@@ -133,7 +135,7 @@ void BaseFotaControl::startDataTransfer(FotaSettings settings)
         mIsDoingCommit = false;
         mIsRemoteReconnected = false;
         mIsUserCancelled = false;
-        mReadyNoticePending = false;
+        retireDecision();
         auto query = makeInformationQuery([this] { handleQueriedStates(); });
         query->mIsNeedReport = true;
         addTask(query);
@@ -154,7 +156,53 @@ void BaseFotaControl::handleQueriedStates()
     BaseMessage status(kCodeRunNotice, STATUS_NOTIFY);
     status.setTextFormat("Status: %s", EnumUtility::enum_to_string(data->mFotaStatus.load()).c_str());
     updateResult(status);
-    pause(kDecisionPauseMs);
+
+    // The device is given a second before the decision. This runs on the host's receive thread under the
+    // control's lock, so the second passes on a one-shot timer; the query's own record (reportTaskResult) waits
+    // for the decision's records.
+    retireDecision();
+    mDecidingQuery = mCurrentTask;
+    const uint64_t generation = ++mDecisionGeneration;
+    auto timer = std::make_unique<TimerThread>(mHandle, mClock);
+    timer->setTimerTask([this, generation] { decideOnQueriedStates(generation); });
+    timer->startTimer(kDecisionPauseMs);
+    mDecisionTimer = std::move(timer);
+}
+
+void BaseFotaControl::reportTaskResult(const std::shared_ptr<MarloBaseTask>& task, const BaseMessage& result)
+{
+    ControlLock lock(*this);
+    if (task && task == mDecidingQuery) {
+        mHeldQueryRecord = result;
+        mHeldQueryCallId = task->mCallId;
+        return;
+    }
+    MarloCommonControl::reportTaskResult(task, result);
+}
+
+void BaseFotaControl::retireDecision()
+{
+    ControlLock lock(*this);
+    ++mDecisionGeneration;
+    retireTimer(std::move(mDecisionTimer));
+    mDecidingQuery.reset();
+    mHeldQueryRecord.reset();
+}
+
+void BaseFotaControl::decideOnQueriedStates(uint64_t generation)
+{
+    ControlLock lock(*this);
+    if (generation != mDecisionGeneration) return;
+    // One decision per query: the timer's loop ends after this tick.
+    ++mDecisionGeneration;
+    retireTimer(std::move(mDecisionTimer));
+    mDecidingQuery.reset();
+    std::optional<BaseMessage> queryRecord = std::exchange(mHeldQueryRecord, std::nullopt);
+    auto deliverQueryRecord = [&] {
+        if (queryRecord) updateResult(*queryRecord, mHeldQueryCallId);
+    };
+    const auto data = fotaData();
+    if (!data) return;
 
     // After a commit the outcome comes first: a device back in the verified state has not taken the image, and
     // asking for the commit again would go round for ever.
@@ -165,27 +213,26 @@ void BaseFotaControl::handleQueriedStates()
         data->mActingSingleAction = SingleActionEnum::UNKNOWN;
         if (isCommitted(*data)) {
             report(kCodeCommitOk, STATUS_DFU_SUCCESS, "Commit ok");
+            deliverQueryRecord();
         } else {
+            // The version query's own record would read as a success to the caller: it is dropped.
             report(kCodeCommitFail, STATUS_FAIL, "Commit fail");
-            // The version query's own record would read as a success to the caller.
-            if (mCurrentTask) mCurrentTask->mIsNeedReport = false;
         }
         return;
     }
     if (isReadyToCommit(*data)) {
-        // The query's own record (the version) goes out first: the caller answers 10011 with the commit.
-        if (mCurrentTask && mCurrentTask->mIsNeedReport) {
-            mReadyNoticePending = true;
-            return;
-        }
-        report(kCodeReadyToCommit, STATUS_REBOOT, "APP_INTEGRITY_CHECK_SUCCESS");
+        // The ping runs before the notice goes out: a caller that answers the notice at once with the commit
+        // stops it again, and must not find it started behind its commit.
         startPingTimerTask();
+        report(kCodeReadyToCommit, STATUS_REBOOT, "APP_INTEGRITY_CHECK_SUCCESS");
+        deliverQueryRecord();
         return;
     }
     if (data->mActingSingleAction == SingleActionEnum::StartFota) {
         // The stages ran and the device did not verify the image: without this record the caller would wait
         // for ever.
         endRun(kCodeRunNotice, "Transfer not verified: " + describeStates(*data));
+        deliverQueryRecord();
         return;
     }
     data->mActingSingleAction = SingleActionEnum::StartFota;
@@ -193,26 +240,21 @@ void BaseFotaControl::handleQueriedStates()
     for (const std::string& path : firmwarePaths(*data)) {
         if (path.empty()) {
             endRun(kCodeRunNotice, "FilePath is null");
+            deliverQueryRecord();
             return;
         }
         if (!PartitionImage::isReadable(path)) {
             endRun(kCodeRunNotice, EnumUtility::enum_to_string(ErrorDef::FOTA_BIN_FILE_NOT_FOUND));
+            deliverQueryRecord();
             return;
         }
     }
+    deliverQueryRecord();
     try {
         queueStages();
     } catch (const std::exception& error) {
         MarloLogger::getInstance().log(mHandle, 1, mTag + " queueing the stages: " + error.what());
     }
-}
-
-void BaseFotaControl::onTaskFinished(const std::shared_ptr<MarloBaseTask>&)
-{
-    if (!mReadyNoticePending) return;
-    mReadyNoticePending = false;
-    report(kCodeReadyToCommit, STATUS_REBOOT, "APP_INTEGRITY_CHECK_SUCCESS");
-    startPingTimerTask();
 }
 
 void BaseFotaControl::startCommitProcess(uint32_t batteryThreshold)
@@ -277,6 +319,8 @@ void BaseFotaControl::clearResource()
     // A failed step before the commit command (the battery check) means nothing was committed.
     if (mIsDoingCommit && mCurrentTask && isBeforeCommitCommand(*mCurrentTask)) mIsDoingCommit = false;
     MarloCommonControl::clearResource();
+    // A decision still to come would act on a run that is over.
+    retireDecision();
     if (const auto data = fotaData()) {
         data->mAgentPartitionList.clear();
         data->mPartnerPartitionList.clear();
@@ -301,9 +345,16 @@ bool BaseFotaControl::isDeviceCancelRequest(std::vector<uint8_t>& frame)
     std::size_t typeAt = 0;
     std::size_t idAt = 0;
     std::size_t payloadAt = 0;
-    if (frame[0] == 0x05 || frame[0] == 0x15) {
+    const auto isStartByte = [](uint8_t byte) { return byte == 0x05 || byte == 0x15; };
+    // The device being updated may ask under its own recipient byte (an LE Audio device's remote id), which can
+    // equal a start byte (remote id 5): a start byte after it tells the two layouts apart.
+    const std::optional<uint8_t> own = updatedDeviceRecipientByte();
+    const bool fromUpdatedDevice = own && frame[0] == *own && frame.size() > 1 && isStartByte(frame[1]);
+    if (isStartByte(frame[0]) && !fromUpdatedDevice) {
         typeAt = 1, idAt = 4, payloadAt = 6;
-    } else if (frame[0] == 0x00 || frame[0] == 0x80) {
+    } else if (frame[0] == 0x00 || frame[0] == 0x80 || fromUpdatedDevice) {
+        // The attached device, the relay's default recipient, or the device being updated: a stop request of any
+        // other device is not this run's.
         typeAt = 2, idAt = 5, payloadAt = 7;
     } else {
         return false;
@@ -331,6 +382,13 @@ bool BaseFotaControl::isDeviceCancelRequest(std::vector<uint8_t>& frame)
     report(kCodeDeviceCancel, STATUS_FAIL, stopReasonText(stopBytes[2]));
     mIsFotaRunning = false;
     return true;
+}
+
+std::optional<uint8_t> BaseFotaControl::updatedDeviceRecipientByte() const
+{
+    const MarloCmdRecipient route = fotaRecipient();
+    if (route != RECIPIENT_REMOTE && route != RECIPIENT_REMOTE_PARTNER) return std::nullopt;
+    return BaseRcpPacket::remoteRecipientByteFor(reconnectedHandle());
 }
 
 bool BaseFotaControl::isNotifyFromDevice(std::vector<uint8_t>& frame)

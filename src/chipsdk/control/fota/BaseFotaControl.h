@@ -31,9 +31,11 @@ struct FotaProgressStartPortion {
 // user cancel, a failure record when the transfer ends in a state other than the verified one or without a
 // firmware path). "Commit ok" is reported only when the device came back in the committed state.
 //
-// Waits: every pause and timer is on the control's SDK clock. No pause is made while the engine's receive thread
-// is needed by the wait's outcome: the reconnection after the reboot runs on the reconnect timer's thread, and
-// background pacing delays the next frame with a timer instead of blocking the transmit path.
+// Waits: every pause and timer is on the control's SDK clock. No pause is made on the engine's receive thread or
+// under the control's lock: the decision after a state query waits on a one-shot timer (the query's own record is
+// held back until the decision's records are out, so they come first), the reconnection after the reboot runs on
+// the reconnect timer's thread, and background pacing delays the next frame with a timer instead of blocking the
+// transmit path.
 //
 // Threads: the public operations on the caller's thread; the engine's hooks, progress and the task callbacks on
 // the host's receive thread under the control's lock; ping, reconnect and pacing ticks on their timers' threads.
@@ -80,7 +82,8 @@ public:
     void StopCurrentTaskAndCancelFota();
     // Reads the device's firmware version (and, where it applies, its link state) without starting a run.
     virtual void requestDFUInfo() = 0;
-    // The decision after every state query (the query tasks' callback).
+    // The decision after every state query (the query tasks' callback): the run-status notice at once, the
+    // decision itself a second later on a timer.
     void handleQueriedStates();
     // After the commit's answer: waits for the device to come back (the commit task's callback).
     virtual void checkReconnect();
@@ -94,6 +97,7 @@ public:
     void notifyAppListenerProgress(AgentClientEnum side, std::shared_ptr<MarloBaseTask> task, unsigned int sent,
                                    unsigned int total) override;
     bool isDeviceCancelRequest(std::vector<uint8_t>& frame) override;
+    void reportTaskResult(const std::shared_ptr<MarloBaseTask>& task, const BaseMessage& result) override;
     void setCancelFlag(bool cancelled) override;
     void setCommitFlag(bool committing) override;
     bool GetCommitFlag() override { return mIsDoingCommit; }
@@ -182,8 +186,6 @@ protected:
     std::shared_ptr<FotaData> fotaData() const;
     MarloCmdRecipient fotaRecipient() const;
 
-    void onTaskFinished(const std::shared_ptr<MarloBaseTask>& task) override;
-
     std::atomic<bool> mIsDeviceCancelled{false};
     std::atomic<bool> mIsUserCancelled{false};
     std::atomic<int32_t> mMaxReconnectCount{30};
@@ -205,14 +207,25 @@ private:
     void cancelPacing();
     // A run that cannot go on: one failure record, the run is over.
     void endRun(uint32_t code, const std::string& text);
+    // The decision on the states a query found, after the decision pause (the decision timer's tick).
+    void decideOnQueriedStates(uint64_t generation);
+    // Drops a decision not yet taken and the query record it holds (under the control's lock).
+    void retireDecision();
+    // The recipient byte of the updated device's own frames, when it is behind the attached one.
+    std::optional<uint8_t> updatedDeviceRecipientByte() const;
 
     std::unique_ptr<TimerThread> mFotaPingTimer;  // guarded by the control's lock
     uint64_t mPingGeneration = 0;                 // guarded by the control's lock
     std::unique_ptr<TimerThread> mReconnectTimer; // guarded by the control's lock
     uint64_t mReconnectGeneration = 0;            // guarded by the control's lock
     std::stop_source mReconnectStop;              // guarded by the control's lock
-    // The 10011 notice waits for the record of the query that found the verified state (guarded by the lock).
-    bool mReadyNoticePending = false;
+    // The pending decision: its timer, the query it decides on and that query's record, held until the decision's
+    // own records are out (all guarded by the control's lock).
+    std::unique_ptr<TimerThread> mDecisionTimer;
+    uint64_t mDecisionGeneration = 0;
+    std::shared_ptr<MarloBaseTask> mDecidingQuery;
+    std::optional<BaseMessage> mHeldQueryRecord;
+    uint64_t mHeldQueryCallId = 0;
 
     std::mutex mPacingLock; // a leaf: getData runs under the transmit scheduler's lock
     std::unique_ptr<TimerThread> mPacingTimer;

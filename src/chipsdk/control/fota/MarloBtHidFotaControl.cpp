@@ -25,6 +25,12 @@ void MarloBtHidFotaControl::CheckBtHidReconnectTask(std::stop_token stop)
     reOpenDevice(stop);
     if (!withinReconnectLimit(attempt)) return;
     if (mIsRemoteReconnected) {
+        SdkClock::Duration settling{};
+        {
+            ControlLock lock(*this);
+            settling = mSettledAt - mClock->now();
+        }
+        if (settling > SdkClock::Duration::zero() && !mClock->sleepFor(settling, stop)) return;
         reportConnected();
         return;
     }
@@ -38,8 +44,9 @@ void MarloBtHidFotaControl::CheckBtHidDevice()
 
 void MarloBtHidFotaControl::CheckBtHidReconnection(uint8_t mmiState)
 {
+    ControlLock lock(*this);
     mIsRemoteReconnected = mmiState == CheckMmiStateTask::kConnectedState;
-    pause(kSettlePauseMs);
+    mSettledAt = mClock->now() + std::chrono::milliseconds(kSettlePauseMs);
 }
 
 } // namespace chipsdk

@@ -9,6 +9,10 @@ namespace chipsdk {
 // 3 (connected), asks for that state; the poll after it reports "Connect OK". No frame counts as a device
 // notification.
 //
+// After the device reported itself connected its link is left alone for 3 s before "Connect OK": the poll that
+// reports it waits for the rest of that time on the reconnect timer's thread, never the receive thread (which
+// delivers the state under the control's lock).
+//
 // Threads: as BaseFotaControl; the polls run on the reconnect timer's thread.
 class MarloBtHidFotaControl final : public MarloFotaControl {
 public:
@@ -25,6 +29,8 @@ private:
     void CheckBtHidReconnectTask(std::stop_token stop);
     void CheckBtHidDevice();
     void CheckBtHidReconnection(uint8_t mmiState);
+
+    SdkClock::TimePoint mSettledAt{}; // guarded by the control's lock
 };
 
 } // namespace chipsdk

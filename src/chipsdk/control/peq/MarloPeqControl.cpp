@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <variant>
 
@@ -90,6 +91,7 @@ void MarloPeqControl::doSetEQSetting(ApiObject api)
     equaliser.index = kNoBands;
     if (const EqPayload* record = api.data ? std::get_if<EqPayload>(api.data.get()) : nullptr) equaliser = *record;
     api.data.reset();
+    std::shared_ptr<const PreparedEqualiser> prepared = std::move(api.preparedEqualiser);
 
     const auto device = DeviceRegistry::current()->GetHandlerByHandle(static_cast<unsigned short>(mHandle));
     const int deviceType = device ? device->GetDeviceType() : -1;
@@ -123,7 +125,31 @@ void MarloPeqControl::doSetEQSetting(ApiObject api)
         selectStored(eqIndex);
         return;
     }
-    applyUserEqualiser(categoryId, saveFlag, equaliser, eqIndex, deviceType);
+    applyUserEqualiser(categoryId, saveFlag, equaliser, eqIndex, deviceType, std::move(prepared));
+}
+
+void MarloPeqControl::prepareCall(ApiObject& api)
+{
+    if (api.api != MarloApi::SET_EQ_SETTINGS || !api.data) return;
+    const EqPayload* equaliser = std::get_if<EqPayload>(api.data.get());
+    const int categoryId = ApiNumber::toInt32(api.value1);
+    if (!equaliser || equaliser->index == kNoBands || categoryId <= kLastPresetCategoryId ||
+        categoryId > kLastUserCategoryId || !allFinite(*equaliser))
+        return;
+    api.preparedEqualiser = std::make_shared<const PreparedEqualiser>(design(api.handle, *equaliser));
+}
+
+PreparedEqualiser MarloPeqControl::design(int handle, const EqPayload& equaliser)
+{
+    const auto data = PeqDataMap::getInstance()->GetPeqData(handle);
+    const PeqConverter converter;
+    const PeqUiDataStru ui = converter.convertToEqUiDataStru(converter.convertToEqPayload2(equaliser));
+    PreparedEqualiser prepared;
+    const std::map<PeqData::Rate, double> rates = data->getSupportedRate();
+    for (const auto& [rate, hz] : rates) prepared.rates[rate] = hz;
+    if (const auto sets = data->genRateCoefParamStruct(rates, ui))
+        prepared.coefficients = converter.convertToEqCoefPayload(*sets);
+    return prepared;
 }
 
 void MarloPeqControl::selectStored(int eqIndex)
@@ -134,7 +160,7 @@ void MarloPeqControl::selectStored(int eqIndex)
 }
 
 void MarloPeqControl::applyUserEqualiser(int categoryId, uint8_t saveFlag, const EqPayload& equaliser, int eqIndex,
-                                         int deviceType)
+                                         int deviceType, std::shared_ptr<const PreparedEqualiser> prepared)
 {
     const uint32_t code = saveFlag == 0 ? kCodeApplied : kCodeStored;
     if (!allFinite(equaliser)) {
@@ -145,12 +171,18 @@ void MarloPeqControl::applyUserEqualiser(int categoryId, uint8_t saveFlag, const
     const PeqConverter converter;
     const MarloEQPayload curve = converter.convertToEqPayload2(equaliser);
     const PeqUiDataStru ui = converter.convertToEqUiDataStru(curve);
-    const auto sets = data->genRateCoefParamStruct(data->getSupportedRate(), ui);
-    if (!sets) {
+    std::map<int, double> rates;
+    for (const auto& [rate, hz] : data->getSupportedRate()) rates[rate] = hz;
+    if (!prepared || prepared->rates != rates) {
+        MarloLogger::getInstance().log(mHandle, 2,
+                                       "tag = " + mTag + kSetStep + "equaliser designed when the call ran.");
+        prepared = std::make_shared<const PreparedEqualiser>(design(mHandle, equaliser));
+    }
+    if (!prepared->coefficients) {
         refuse(code, STATUS_FAIL, "Equaliser cannot be designed.", "equaliser cannot be designed.");
         return;
     }
-    const std::vector<uint8_t> coefficients = converter.convertToEqCoefPayload(*sets);
+    const std::vector<uint8_t>& coefficients = *prepared->coefficients;
 
     auto update = std::make_shared<RealtimeUpdatePeqTask>(mHandle);
     update->mCoefPayload = coefficients;

@@ -20,8 +20,10 @@ namespace chipsdk {
 // contains a value that is not finite or that the filter design refuses with status 4 and the code of the call
 // (3004 apply only, 3005 apply and store). Nothing of a refused curve reaches the headset.
 //
-// The filter design runs for every supported rate on the thread that starts the call, which is often the host's
-// receive thread: reception waits for it (a few milliseconds for ten bands at two rates).
+// The filter design runs when the call is queued, on the caller's thread (prepareCall), for every supported rate:
+// the call itself may start on the host's receive thread, and reception must not wait for the design (a few
+// milliseconds for ten bands at two rates). The call carries the payload; only a call handed to the control
+// without one, or whose rates changed since, is designed where it runs.
 //
 // Threads: execApi on whichever thread the device's API scheduler starts a call on; the tasks' records on the
 // host's receive thread (see MarloCommonControl). The control holds no state of its own beyond the base's; the
@@ -47,13 +49,19 @@ public:
     bool isNotifyFromDevice(std::vector<uint8_t>&) override { return false; }
     // Runs an equaliser call (4, 5 or 6); any other call is logged and left alone (false, nothing reported).
     bool execApi(ApiObject api) override;
+    // Designs the coefficients of a set call that carries bands for a user category, on the calling thread, and
+    // attaches them to the call; any other call is left as it is.
+    static void prepareCall(ApiObject& api);
 
     void doGetEQSetting(ApiObject api);
     void doSetEQSetting(ApiObject api);
 
 private:
     void selectStored(int eqIndex);
-    void applyUserEqualiser(int categoryId, uint8_t saveFlag, const EqPayload& equaliser, int eqIndex, int deviceType);
+    void applyUserEqualiser(int categoryId, uint8_t saveFlag, const EqPayload& equaliser, int eqIndex, int deviceType,
+                            std::shared_ptr<const PreparedEqualiser> prepared);
+    // The coefficient payload of `equaliser` for the handle's supported rates; nothing when it cannot be designed.
+    static PreparedEqualiser design(int handle, const EqPayload& equaliser);
     // Ends the call at once with `code`, `status` and `text`; `warning` goes to the log.
     void refuse(uint32_t code, StatusCode status, const std::string& text, const std::string& warning);
 };
