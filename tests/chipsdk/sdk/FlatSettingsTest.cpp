@@ -133,6 +133,7 @@ TEST_F(FlatSettingsTest, QueryAndSetFunctionsEndWithTheirRecords)
         uint32_t code;
     } cases[] = {
         {"device type", [] { GetDeviceTypeEx(0); }, 9002},
+        {"battery", [] { GetBatteryInfoEx(0); }, 1013},
         {"noise control", [] { GetAncSettingsEx(0); }, 1003},
         {"noise control set", [&] { SetAncSettingsEx(0, anc, 0); }, 1003},
         {"auto play/pause", [] { GetAutoPlayPauseStatusEx(0); }, 1502},
@@ -418,6 +419,31 @@ TEST_F(FlatSettingsTest, FirstGenerationDrivesTheDeviceOfTheStoredIds)
     const std::size_t before = rig.records.finals().size();
     GetGameChatMixRatio();
     EXPECT_EQ(rig.records.waitForFinals(before + 1).at(before).code, 6002u);
+
+    // A transfer without any setter runs with the module record's defaults: threshold 50, no file.
+    setTargetDevice(0);
+    rig.responder.silence(0x1C07); // the run stops at its first query: what follows would pause on the SDK clock
+    const auto fota = FotaDataMap::getInstance()->GetFotaData(256);
+    fota->mBatteryThreshold = 7;
+    startDataTransfer();
+    EXPECT_EQ(fota->mBatteryThreshold.load(), 50);
+    EXPECT_TRUE(fota->mAgentBinPath.empty());
+    StopDataTransfer();
+
+    // Without a device of the stored ids the read-outs write nothing.
+    CloseZozevaVEVEx();
+    auto gestures = filled<GestureSettings>(0x11);
+    EXPECT_EQ(GetGestureStatusResult(as<GestureSettings>(gestures)), -1);
+    EXPECT_EQ(gestures, filled<GestureSettings>(0x11));
+    auto eq = filled<EqSettings>(0x11);
+    EXPECT_EQ(GetEqSettingsBySeqNum(0, as<EqSettings>(eq)), -1);
+    EXPECT_EQ(GetEqSettingsByCategoryId(5, as<EqSettings>(eq)), -1);
+    EXPECT_EQ(eq, filled<EqSettings>(0x11));
+    auto anc = filled<AncSettings>(0x11);
+    GetAncSettingsResult(as<AncSettings>(anc));
+    EXPECT_EQ(anc, filled<AncSettings>(0x11));
+    EXPECT_EQ(getConnectedDeviceType(), -1);
+    EXPECT_EQ(getProductCategory(), -1);
 }
 
 // The balance pair: limits inclusive, "effective" checked first, refusals through the device's callback; without
