@@ -10,6 +10,10 @@
 // machine; each is ended with SIGTERM once its frame is up. Every start finds the home folder of
 // the starts before it, as a user's daily start does; one unmeasured start of each comes first.
 // "ratio_to_bare" is the application's median over the bare program's; the goal is 1.5 or less.
+//
+// BM_IdleCpuWithTheStartPage then leaves the application open on its start page (no device
+// plugged in) and counts the processor time it uses over 30 s once it has settled:
+// "idle_cpu_percent" is that time as a share of one core, about 0 for a program that only waits.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -27,7 +31,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -226,8 +234,10 @@ bool painted(Display* display, Window window, int width, int height)
 }
 
 // Seconds from exec to the first painted frame of a mapped window of the main window's width, or
-// nullopt when none came.
-std::optional<double> startToFirstFrame(const XServer& server, const Home& home, const std::string& binary)
+// nullopt when none came. `whileShown` runs with the process id once the frame is up, before the
+// process is ended.
+std::optional<double> startToFirstFrame(const XServer& server, const Home& home, const std::string& binary,
+                                        const std::function<void(pid_t)>& whileShown = {})
 {
     Display* display = server.display();
     const Window root = DefaultRootWindow(display);
@@ -267,6 +277,9 @@ std::optional<double> startToFirstFrame(const XServer& server, const Home& home,
         }
         if (painted(display, window, width, height)) {
             seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+            if (whileShown) {
+                whileShown(*pid);
+            }
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -315,6 +328,65 @@ void BM_StartToFirstFrame(benchmark::State& state)
     state.counters["ratio_to_bare"] = bareMedian > 0 ? appMedian / bareMedian : 0;
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// User plus system time of a process so far, in clock ticks (fields 14 and 15 of /proc/<pid>/stat).
+std::optional<long long> cpuTicks(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The command name may hold spaces and brackets: the fields are counted after its last ')'.
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) {
+        return std::nullopt;
+    }
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long long utime = 0;
+    long long stime = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14) {
+            utime = std::stoll(field);
+        } else if (index == 15) {
+            stime = std::stoll(field);
+            return utime + stime;
+        }
+    }
+    return std::nullopt;
+}
+
+void BM_IdleCpuWithTheStartPage(benchmark::State& state)
+{
+    static constexpr auto kSettle = std::chrono::seconds(5);
+    static constexpr auto kMeasured = std::chrono::seconds(30);
+    XServer server;
+    if (server.display() == nullptr) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
+    XSetErrorHandler(ignoreXErrors);
+    const Home home;
+    for (auto _ : state) {
+        std::optional<long long> used;
+        const auto shown = startToFirstFrame(server, home, KESTROVA_APP_BINARY, [&used](pid_t pid) {
+            std::this_thread::sleep_for(kSettle); // start-up work and the first rounds of the animation
+            const std::optional<long long> before = cpuTicks(pid);
+            std::this_thread::sleep_for(kMeasured);
+            const std::optional<long long> after = cpuTicks(pid);
+            if (before && after) {
+                used = *after - *before;
+            }
+        });
+        if (!shown || !used) {
+            state.SkipWithError("the application did not show its window or could not be measured");
+            return;
+        }
+        const double seconds = static_cast<double>(*used) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+        state.SetIterationTime(std::chrono::duration<double>(kMeasured).count());
+        state.counters["idle_cpu_ticks"] = static_cast<double>(*used);
+        state.counters["idle_cpu_percent"] = 100.0 * seconds / std::chrono::duration<double>(kMeasured).count();
+    }
+}
+BENCHMARK(BM_IdleCpuWithTheStartPage)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

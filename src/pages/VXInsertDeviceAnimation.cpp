@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/ClockTimer.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -117,35 +118,82 @@ VXInsertDeviceAnimation::VXInsertDeviceAnimation(QWidget* parent) : QWidget(pare
 
 VXInsertDeviceAnimation::~VXInsertDeviceAnimation() = default;
 
-bool VXInsertDeviceAnimation::isPlaying() const
-{
-    return timer_->isActive();
-}
-
 void VXInsertDeviceAnimation::advance()
 {
-    const Frame next = frameAt(platform::Clock::instance().nowMs() - roundStartMs_);
-    // Most of the connected part of a round is still: nothing is drawn again then.
-    if (next.plugDistance == frame_.plugDistance && next.connected == frame_.connected) {
+    const std::int64_t elapsed = platform::Clock::instance().nowMs() - roundStartMs_;
+    if (elapsed >= kRounds * kRoundMs) {
+        // Enough rounds: the first frame stays, and nothing wakes up any more.
+        stop();
+        frame_ = frameAt(0);
+        update();
         return;
     }
-    frame_ = next;
+    const Frame next = frameAt(elapsed);
+    if (next.plugDistance != frame_.plugDistance || next.connected != frame_.connected) {
+        frame_ = next;
+        update();
+    }
+    const std::int64_t inRound = elapsed % kRoundMs;
+    if (inRound >= kStillStartMs && inRound < kStillEndMs) {
+        // Nothing moves until the plug goes back: one wake-up then, no frames in between.
+        moving_ = false;
+        timer_->start(kStillEndMs - inRound, false);
+    } else if (!moving_) {
+        moving_ = true;
+        timer_->start(kFrameIntervalMs);
+    }
+}
+
+void VXInsertDeviceAnimation::start()
+{
+    // Each time the picture comes back, the rounds start from the beginning.
+    roundStartMs_ = platform::Clock::instance().nowMs();
+    frame_ = frameAt(0);
+    playing_ = true;
+    moving_ = true;
+    timer_->start(kFrameIntervalMs);
     update();
+}
+
+void VXInsertDeviceAnimation::stop()
+{
+    playing_ = false;
+    moving_ = false;
+    timer_->stop();
 }
 
 void VXInsertDeviceAnimation::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // Each time the page comes back the round starts from the beginning.
-    roundStartMs_ = platform::Clock::instance().nowMs();
-    frame_ = frameAt(0);
-    timer_->start(kFrameIntervalMs);
+    // A minimised window hides nothing from its widgets: its state is watched instead.
+    if (watchedWindow_ != window()) {
+        if (watchedWindow_) {
+            watchedWindow_->removeEventFilter(this);
+        }
+        watchedWindow_ = window();
+        watchedWindow_->installEventFilter(this);
+    }
+    if (!window()->isMinimized()) {
+        start();
+    }
 }
 
 void VXInsertDeviceAnimation::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    timer_->stop(); // nothing is drawn, nothing needs to move
+    stop(); // nothing is drawn, nothing needs to move
+}
+
+bool VXInsertDeviceAnimation::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watchedWindow_ && event->type() == QEvent::WindowStateChange) {
+        if (watchedWindow_->isMinimized()) {
+            stop();
+        } else if (!playing_ && isVisible()) {
+            start();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void VXInsertDeviceAnimation::paintEvent(QPaintEvent*)

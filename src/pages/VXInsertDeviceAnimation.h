@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -14,8 +15,12 @@ class ClockTimer;
 // plug is drawn back for the next round.
 //
 // The picture is 800 × 140, drawn centred in the widget and scaled proportionally to fit it. It plays only while the
-// widget is visible, on the platform clock (tests drive it with a virtual clock); frameAt() says what any moment of a
-// round shows.
+// widget is visible and its window not minimised, on the platform clock (tests drive it with a virtual clock);
+// frameAt() says what any moment of a round shows.
+//
+// The page it sits on is shown whenever no device is plugged in, possibly for days: it plays kRounds rounds each
+// time it is shown and then stands still on the first frame, and it redraws only while something moves. During the
+// still part of a round (the lit screen) no frame timer runs at all, only one wake-up at its end.
 //
 // Threads: main thread only.
 class VXInsertDeviceAnimation : public QWidget {
@@ -27,6 +32,10 @@ public:
     static inline constexpr std::int64_t kReturnMs = 400;     // the plug goes back
     static inline constexpr std::int64_t kRoundMs = kSlideMs + kConnectedMs + kReturnMs;
     static inline constexpr std::int64_t kFrameIntervalMs = 33;
+    static inline constexpr int kRounds = 3;
+    // The lit screen stands still from here to the end of the connected part.
+    static inline constexpr std::int64_t kStillStartMs = kSlideMs + kConnectedMs / 5;
+    static inline constexpr std::int64_t kStillEndMs = kSlideMs + kConnectedMs;
     // How far the plug is from the port at the start of a round, in picture points.
     static inline constexpr qreal kPlugTravel = 150;
 
@@ -42,7 +51,10 @@ public:
     explicit VXInsertDeviceAnimation(QWidget* parent = nullptr);
     ~VXInsertDeviceAnimation() override;
 
-    bool isPlaying() const;
+    // Rounds are under way (false once they are over, while hidden and while minimised).
+    bool isPlaying() const { return playing_; }
+    // The frame timer runs: something moves.
+    bool isMoving() const { return playing_ && moving_; }
     Frame currentFrame() const { return frame_; }
     QSize sizeHint() const override { return kPictureSize; }
 
@@ -50,11 +62,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void advance();
+    void start();
+    void stop();
 
     platform::ClockTimer* timer_ = nullptr;
     std::int64_t roundStartMs_ = 0;
     Frame frame_;
+    bool playing_ = false;
+    bool moving_ = false;
+    QPointer<QWidget> watchedWindow_;
 };

@@ -29,6 +29,7 @@ void VXContactController::loadView()
         VXLocalized("OfficialWebsite"), [this](auto*) { more(); }, this);
     websiteButton_->setObjectName(QStringLiteral("officialWebsiteButton"));
     websiteButton_->setFont(VXFont::systemFont(18));
+    websiteButton_->setVisible(!settings_.webSite.isEmpty()); // nothing to open without the address
     layoutParts();
 }
 

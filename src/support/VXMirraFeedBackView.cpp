@@ -255,7 +255,7 @@ void VXMirraFeedBackView::commitAction()
             self->showOutcome(envelope.isObject() ? VXError::getErrorCode(envelope.object()) : VXError::kMissingCode);
         },
         [self](const VXNetworkTaskPtr&, const VXNetworkError& error) {
-            VX_LOG_ERROR("feedback not sent: %s", qUtf8Printable(error.localizedDescription));
+            VX_LOG_ERROR("feedback not sent: %s", qUtf8Printable(VXLogger::outsideText(error.localizedDescription)));
             if (!self) {
                 return;
             }

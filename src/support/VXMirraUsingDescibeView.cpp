@@ -58,6 +58,7 @@ void VXMirraUsingDescibeView::setup()
         button->setImagePosOffset(QSizeF(0, -18));
         button->setTitlePosOffset(QSizeF(0, 33));
     }
+    updateTileStates();
     layoutParts();
 }
 
@@ -108,7 +109,8 @@ void VXMirraUsingDescibeView::loadUrl()
         },
         [self](const VXNetworkTaskPtr&, const VXNetworkError& error) {
             // The tiles keep their built-in pages; the user is not told.
-            VX_LOG_INFO("support links document not read: %s", qUtf8Printable(error.localizedDescription));
+            VX_LOG_INFO("support links document not read: %s",
+                        qUtf8Printable(VXLogger::outsideText(error.localizedDescription)));
             if (self) {
                 self->requestPending_ = false;
             }
@@ -132,8 +134,10 @@ void VXMirraUsingDescibeView::handleLinksDocument(const QByteArray& reply)
         VX_LOG_INFO("support links document is not a JSON object");
         return;
     }
-    VX_LOG_INFO("support links document: %s", document.toJson(QJsonDocument::Compact).left(2000).constData());
+    VX_LOG_INFO("support links document: %s",
+                qUtf8Printable(VXLogger::outsideText(QString::fromUtf8(document.toJson(QJsonDocument::Compact)))));
     urlDic_ = linksFromDocument(reply);
+    updateTileStates();
 }
 
 QString VXMirraUsingDescibeView::addressForTile(const std::optional<QJsonObject>& links, int tag,
@@ -168,6 +172,17 @@ void VXMirraUsingDescibeView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutParts();
+}
+
+void VXMirraUsingDescibeView::updateTileStates()
+{
+    // A tile with no page to open (no web site and no address from the links document) is shown
+    // disabled rather than doing nothing when clicked.
+    for (std::size_t index = 0; index < tiles().size(); ++index) {
+        if (VXButton* button = tile(static_cast<int>(index))) {
+            button->setEnabled(!addressForTile(static_cast<int>(index)).isEmpty());
+        }
+    }
 }
 
 void VXMirraUsingDescibeView::layoutParts()

@@ -64,6 +64,7 @@ protected:
 
 private:
     void layoutParts();
+    void updateTileStates();
     void handleLinksDocument(const QByteArray& reply);
 
     VXSupportServices services_;

@@ -49,6 +49,8 @@ void VXNormalQuestionView::setup()
         VXTesselImgTextButton::ImageAfterText, this);
     linkButton_->setObjectName(QStringLiteral("otherQuestionButton"));
     linkButton_->textLabel()->setAlignment(Qt::AlignCenter);
+    // Without the web site there is no page to send further questions to.
+    linkButton_->setVisible(!settings_.webSite.isEmpty());
     layoutParts();
 }
 

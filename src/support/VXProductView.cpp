@@ -4,6 +4,7 @@
 #include "cloud/http/VXNetworkManager.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "foundation/strings/VXUtils.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/UserDefaults.h"
 #include "support/VXDeviceSuitItem.h"
@@ -21,9 +22,6 @@
 
 namespace {
 
-// Server text in a log line stays short: a broken reply may be a whole web page.
-constexpr int kLoggedReplyCharacters = 200;
-
 QLabel* emptyStateLabel(const char* key, qreal fontSize, unsigned color, QWidget* parent)
 {
     auto* label =
@@ -32,20 +30,27 @@ QLabel* emptyStateLabel(const char* key, qreal fontSize, unsigned color, QWidget
     return label;
 }
 
-// The reply's "error_code" as an integer, the lenient way: a number, a numeric text, or 0.
-qint64 errorCodeOf(const QJsonObject& reply)
+// Whether the reply's "error_code" says success: absent, the number 0, or a text that reads as 0.
+// A fraction (0.5), a number out of range (1e300) or a text that is no number is a refusal: only
+// a successful reply's data may be shown and cached.
+bool isSuccessCode(const QJsonObject& reply)
 {
     const QJsonValue code = reply.value(QLatin1String("error_code"));
+    if (code.isUndefined() || code.isNull()) {
+        return true;
+    }
     if (code.isDouble()) {
-        return static_cast<qint64>(code.toDouble());
+        return VXUtils::wholeNumber(code.toDouble()) == 0;
     }
     if (code.isString()) {
-        return code.toString().trimmed().toLongLong();
+        bool ok = false;
+        const qint64 value = code.toString().trimmed().toLongLong(&ok);
+        return ok && value == 0;
     }
     if (code.isBool()) {
-        return code.toBool() ? 1 : 0;
+        return !code.toBool();
     }
-    return 0;
+    return false;
 }
 
 } // namespace
@@ -112,9 +117,19 @@ void VXProductView::requestProductItems()
             }
         },
         [self](const VXNetworkTaskPtr&, const VXNetworkError& error) {
-            VX_LOG_ERROR("ProductItem request failed: %s", qUtf8Printable(error.localizedDescription));
+            // No catalogue named in this installation: the internet would not help, so the empty
+            // state says the list is not available here.
+            const bool notConfigured = error.domain == QLatin1String(VXProductItemService::kErrorDomain) &&
+                                       error.code == VXProductItemService::kMissingArgument;
+            if (!notConfigured) {
+                VX_LOG_ERROR("ProductItem request failed: %s",
+                             qUtf8Printable(VXLogger::outsideText(error.localizedDescription)));
+            }
             if (self) {
                 self->requestPending_ = false;
+                if (notConfigured) {
+                    self->emptyDetail_->setText(VXLocalized("ServiceNotConfigured"));
+                }
                 self->updateEmptyState();
             }
         });
@@ -123,15 +138,15 @@ void VXProductView::requestProductItems()
 void VXProductView::handleResponseObject(const VXResponseObject& reply)
 {
     if (!reply.json.isObject()) {
-        VX_LOG_ERROR("ProductItem response is not JSON: %s",
-                     qUtf8Printable(QString::fromUtf8(reply.data.left(kLoggedReplyCharacters))));
+        VX_LOG_ERROR("ProductItem response is not JSON: %s", qUtf8Printable(VXLogger::replySummary(reply.data)));
         updateEmptyState();
         return;
     }
     const QJsonObject object = reply.json.object();
-    if (errorCodeOf(object) != 0) {
-        VX_LOG_ERROR("ProductItem request failed: %s",
-                     qUtf8Printable(object.value(QLatin1String("error_msg")).toVariant().toString()));
+    if (!isSuccessCode(object)) {
+        VX_LOG_ERROR(
+            "ProductItem request failed: %s",
+            qUtf8Printable(VXLogger::outsideText(object.value(QLatin1String("error_msg")).toVariant().toString())));
         updateEmptyState();
         return;
     }

@@ -63,7 +63,8 @@ void VXSupportViewController::loadView()
     downloadButton_->setImageContainLeft(kDownloadImageLeft);
     downloadButton_->setTitleContainLeft(kDownloadImageLeft + kDownloadImageTitleGap +
                                          VXImage::logicalSize(image).width());
-    downloadButton_->show();
+    // A button that opens nothing is not offered: the download page is a setting of the deployment.
+    downloadButton_->setVisible(!downloadAddress(downloadButton_->normalTitle()).isEmpty());
     layoutParts();
 }
 
@@ -149,7 +150,8 @@ void VXSupportViewController::layoutParts()
         viewForIndex(index)->setGeometry(area);
     }
     const int right = titleBar_->width() - kDownloadRightMargin;
-    int left = right - downloadButtonWidth();
+    // Without the button the tabs may use its room too, up to the same margin from the edge.
+    int left = downloadButton_->isHidden() ? right + kLastTabClearance : right - downloadButtonWidth();
     const QList<VXTesselImgTextButton*> tabs = titleBar_->tabs();
     if (tabs.size() > 1) {
         // Long titles first bring the tabs closer together, down to a minimum spacing, and only

@@ -20,24 +20,30 @@ TEST(ProductCatalogueEndpoint, DomainsBecomeTheServiceEndpoint)
     struct Case {
         const char* domain;
         const char* method;
+        bool testEnvironment;
         const char* endpoint; // empty: unusable
     };
     const Case cases[] = {
-        {"catalogue.example", "activity.kestrovaHomepage",
+        // A bare domain is HTTPS in production; only the test environment's service is plain HTTP.
+        {"catalogue.example", "activity.kestrovaHomepage", false,
+         "https://catalogue.example/api/v1?rpc_method=activity.kestrovaHomepage"},
+        {"catalogue.example", "activity.kestrovaHomepage", true,
          "http://catalogue.example/api/v1?rpc_method=activity.kestrovaHomepage"},
-        {"  https://catalogue.example:8443/some/path?x=1#top \n", "m",
+        {"  https://catalogue.example:8443/some/path?x=1#top \n", "m", false,
          "https://catalogue.example:8443/api/v1?rpc_method=m"},
-        {"HTTPS://Catalogue.Example", "m", "https://catalogue.example/api/v1?rpc_method=m"},
-        {"10.0.0.5:8180", "a b&c=d+e#f", "http://10.0.0.5:8180/api/v1?rpc_method=a%20b%26c%3Dd%2Be%23f"},
-        {"ftp://catalogue.example", "m", ""},
-        {"file:///etc/passwd", "m", ""},
-        {"   ", "m", ""},
-        {"http://", "m", ""},
+        {"HTTPS://Catalogue.Example", "m", false, "https://catalogue.example/api/v1?rpc_method=m"},
+        {"10.0.0.5:8180", "a b&c=d+e#f", true, "http://10.0.0.5:8180/api/v1?rpc_method=a%20b%26c%3Dd%2Be%23f"},
+        {"10.0.0.5:8180", "m", false, "https://10.0.0.5:8180/api/v1?rpc_method=m"},
+        {"ftp://catalogue.example", "m", true, ""},
+        {"file:///etc/passwd", "m", false, ""},
+        {"   ", "m", false, ""},
+        {"http://", "m", true, ""},
     };
     for (const Case& entry : cases) {
-        const QUrl endpoint = VXProductItemService::URLComponentsWithDomain(QString::fromLatin1(entry.domain),
-                                                                            QString::fromLatin1(entry.method));
-        EXPECT_EQ(endpoint.toString(QUrl::FullyEncoded), QString::fromLatin1(entry.endpoint)) << entry.domain;
+        const QUrl endpoint = VXProductItemService::URLComponentsWithDomain(
+            QString::fromLatin1(entry.domain), QString::fromLatin1(entry.method), entry.testEnvironment);
+        EXPECT_EQ(endpoint.toString(QUrl::FullyEncoded), QString::fromLatin1(entry.endpoint))
+            << entry.domain << (entry.testEnvironment ? " (test environment)" : " (production)");
     }
 }
 
@@ -104,7 +110,14 @@ protected:
     testsupport::Sandbox sandbox;
     LoopbackCatalogueService service;
     TestHttpServer other;
-    VXNetworkManager session{VXNetworkConfiguration{}};
+    VXNetworkManager session{testEnvironmentConfiguration()};
+
+    static VXNetworkConfiguration testEnvironmentConfiguration()
+    {
+        VXNetworkConfiguration configuration;
+        configuration.testEnvironment = true;
+        return configuration;
+    }
 };
 
 TEST_F(ProductCatalogue, HomePageCallCarriesTheRequestAndDecodesTheReply)
@@ -212,6 +225,32 @@ TEST_F(ProductCatalogue, CallsThatCannotStartFailAtOnceWithoutARequest)
     }
     testsupport::processPendingEvents();
     EXPECT_TRUE(service.calls().empty());
+}
+
+TEST_F(ProductCatalogue, ProductionRefusesPlainHttpAndSendsNothing)
+{
+    KESTROVA::KestrovaHomePageReq request;
+    VXNetworkManager production{VXNetworkConfiguration{}};
+    setTestMode(false);
+    VXProductItemService::configureTestDomain(QString(), QStringLiteral("http://") + service.domain());
+    auto outcome = std::make_shared<Outcome>();
+    const VXNetworkTaskPtr task = VXProductItemService::requestWithRPCMethod(
+        production, QLatin1String(VXProductItemService::kHomePageMethod), &request,
+        [outcome](const VXNetworkTaskPtr&, const VXResponseObject& reply) {
+            outcome->reply = reply;
+            outcome->done = true;
+        },
+        [outcome](const VXNetworkTaskPtr&, const VXNetworkError& error) {
+            outcome->error = error;
+            outcome->done = true;
+        });
+    EXPECT_EQ(task, nullptr);
+    EXPECT_TRUE(outcome->done) << "refused inside the call";
+    ASSERT_TRUE(outcome->error.has_value());
+    EXPECT_EQ(outcome->error->code, VXNetworkError::kInsecureAddressRefused);
+    testsupport::processPendingEvents();
+    EXPECT_TRUE(service.calls().empty());
+    EXPECT_FALSE(outcome->reply.has_value());
 }
 
 } // namespace

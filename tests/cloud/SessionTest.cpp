@@ -193,6 +193,30 @@ TEST_F(Session, AddressesThatCannotBeFetchedFailLaterWithoutARequest)
     EXPECT_TRUE(server.requests().empty());
 }
 
+TEST_F(Session, PlainHttpIsRefusedOutsideTheTestEnvironment)
+{
+    VXNetworkManager production{VXNetworkConfiguration{}};
+    const QString plain = server.baseUrl() + QStringLiteral("/api/x");
+    EXPECT_FALSE(production.allowsAddress(QUrl(plain)));
+    EXPECT_TRUE(session->allowsAddress(QUrl(plain)));
+    EXPECT_TRUE(production.allowsAddress(QUrl(QStringLiteral("https://service.example/x"))));
+
+    auto outcome = std::make_shared<Outcome>();
+    EXPECT_EQ(production.GET(plain, {}, onBody(outcome), onError(outcome)), nullptr);
+    wait(*outcome);
+    ASSERT_TRUE(outcome->error.has_value());
+    EXPECT_EQ(outcome->error->code, VXNetworkError::kInsecureAddressRefused);
+
+    auto json = std::make_shared<Outcome>();
+    EXPECT_EQ(production.POSTJSON(
+                  plain, QJsonObject{}, [json](const VXNetworkTaskPtr&, const VXResponseObject&) { json->done = true; },
+                  onError(json)),
+              nullptr);
+    ASSERT_TRUE(json->error.has_value()) << "a JSON post is refused at once";
+    EXPECT_EQ(json->error->code, VXNetworkError::kInsecureAddressRefused);
+    EXPECT_TRUE(server.requests().empty());
+}
+
 TEST_F(Session, FormAndMultipartPosts)
 {
     server.route("POST", QStringLiteral("/api/form"), TestHttpServer::Response::with(200, "{}", "application/json"));

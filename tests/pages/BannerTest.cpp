@@ -1,10 +1,12 @@
 // The no-device page's banner: the banner file rules and the page end to end against the loopback
 // web server (the carousel's own tests live with the widget kit).
+#include "foundation/config/KestrovaConfig.h"
 #include "pages/VXNoDeviceController.h"
 #include "pages/banner/VXBannerFile.h"
 #include "platform/browser/UrlOpener.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ServiceSettings.h"
+#include "platform/core/UserDefaults.h"
 #include "support/EventLoop.h"
 #include "support/Sandbox.h"
 #include "support/server/TestHttpServer.h"
@@ -89,6 +91,8 @@ struct BannerPage : ::testing::Test {
         server.route("GET", QStringLiteral("/img/notimage.png"),
                      TestHttpServer::Response::with(200, "<html>", "text/html"));
         EXPECT_TRUE(server.start());
+        // The loopback server speaks plain HTTP, which only the test environment's session fetches.
+        platform::UserDefaults::standard().setBool(QLatin1String(KestrovaConfig::kDebugOrReleaseDefault), true);
         platform::ServiceSettings::instance().setValuesForTesting(
             QJsonObject{{QString::fromLatin1(kBannerBaseUrlSetting), server.baseUrl() + QStringLiteral("/")},
                         {QString::fromLatin1(kHomePageUrlSetting), kHome}});
@@ -101,6 +105,7 @@ struct BannerPage : ::testing::Test {
     {
         platform::UrlOpener::setHandlerForTesting({});
         platform::ServiceSettings::instance().setValuesForTesting(QJsonObject{});
+        platform::UserDefaults::standard().remove(QLatin1String(KestrovaConfig::kDebugOrReleaseDefault));
     }
     QByteArray bannerJson(const QString& images) const
     {

@@ -147,4 +147,42 @@ TEST_F(NoDevicePage, TheAnimationPlaysOnTheClockWhileThePageIsShown)
     EXPECT_EQ(animation->currentFrame().plugDistance, Animation::kPlugTravel);
 }
 
+TEST_F(NoDevicePage, TheIdlePageCostsNothingOnceStillAndStopsAfterAFewRounds)
+{
+    VXNoDeviceController page;
+    Animation* animation = page.insertPicture();
+    page.show();
+    testsupport::processPendingEvents();
+    ASSERT_TRUE(animation->isMoving());
+
+    // The lit screen: no frame timer, only one wake-up at the end of the still part.
+    clock_->advanceMs(Animation::kStillStartMs + 50);
+    EXPECT_TRUE(animation->isPlaying());
+    EXPECT_FALSE(animation->isMoving());
+    EXPECT_EQ(clock_->pendingCallbacks(), 1u);
+    clock_->advanceMs(Animation::kStillEndMs - Animation::kStillStartMs);
+    EXPECT_TRUE(animation->isMoving()) << "the plug goes back";
+
+    // After the last round nothing runs any more, and the first frame stays.
+    clock_->advanceMs(Animation::kRounds * Animation::kRoundMs);
+    testsupport::processPendingEvents();
+    EXPECT_FALSE(animation->isPlaying());
+    EXPECT_FALSE(animation->isMoving());
+    EXPECT_EQ(clock_->pendingCallbacks(), 0u);
+    EXPECT_EQ(animation->currentFrame().plugDistance, Animation::kPlugTravel);
+
+    // Minimised: nothing runs; restored: the rounds start again.
+    page.hide();
+    page.show();
+    testsupport::processPendingEvents();
+    ASSERT_TRUE(animation->isPlaying());
+    page.setWindowState(Qt::WindowMinimized);
+    testsupport::processPendingEvents();
+    EXPECT_FALSE(animation->isPlaying());
+    EXPECT_EQ(clock_->pendingCallbacks(), 0u);
+    page.setWindowState(Qt::WindowNoState);
+    testsupport::processPendingEvents();
+    EXPECT_TRUE(animation->isPlaying());
+}
+
 } // namespace

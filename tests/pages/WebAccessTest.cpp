@@ -1,7 +1,9 @@
 // The shared session's GET as the pages use it, against the loopback server, and the browser
 // opener's scheme check.
 #include "cloud/http/VXNetworkManager.h"
+#include "foundation/config/KestrovaConfig.h"
 #include "platform/browser/UrlOpener.h"
+#include "platform/core/UserDefaults.h"
 #include "support/EventLoop.h"
 #include "support/server/TestHttpServer.h"
 
@@ -34,6 +36,8 @@ Outcome fetch(const QUrl& url)
 struct HttpGet : ::testing::Test {
     HttpGet()
     {
+        // The loopback server speaks plain HTTP, which only the test environment's session fetches.
+        platform::UserDefaults::standard().setBool(QLatin1String(KestrovaConfig::kDebugOrReleaseDefault), true);
         server.route("GET", QStringLiteral("/ok"),
                      TestHttpServer::Response::with(200, QByteArray("hello\0world", 11), "text/plain"));
         server.route("GET", QStringLiteral("/teapot"),
@@ -42,6 +46,10 @@ struct HttpGet : ::testing::Test {
         dropped.dropConnection = true;
         server.route("GET", QStringLiteral("/dropped"), dropped);
         EXPECT_TRUE(server.start());
+    }
+    ~HttpGet() override
+    {
+        platform::UserDefaults::standard().remove(QLatin1String(KestrovaConfig::kDebugOrReleaseDefault));
     }
     using TestHttpServer = testsupport::TestHttpServer;
     TestHttpServer server;

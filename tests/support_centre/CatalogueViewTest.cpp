@@ -149,6 +149,23 @@ TEST_F(CatalogueView, FirstStartWithoutNetworkShowsTheEmptyStateAndLogsTwice)
     widgettest::saveScreenshot(view->grab().toImage(), "support_catalogue_empty");
 }
 
+TEST_F(CatalogueView, WithoutACatalogueServiceTheEmptyStateSaysItIsNotAvailableHere)
+{
+    VXSupportServices unconfigured = services();
+    unconfigured.settings.catalogueTestDomain.clear();
+    testsupport::StderrCapture errors;
+    auto view = makeView(unconfigured);
+    settle(*view);
+    EXPECT_FALSE(view->emptyStateView()->isHidden());
+    EXPECT_EQ(view->emptyDetailLabel()->text(), "This service is not set up on this computer.");
+    // Logged as information: an installation without the catalogue is not a fault.
+    const std::string log = errors.text();
+    EXPECT_EQ(log.find("ProductItem request failed"), std::string::npos) << log;
+    EXPECT_NE(log.find("[INFO]  VXProductItemService.cpp"), std::string::npos) << log;
+    EXPECT_NE(log.find("the catalogue service is not configured"), std::string::npos) << log;
+    EXPECT_TRUE(catalogue.calls().empty());
+}
+
 TEST_F(CatalogueView, AGoodReplyIsCachedAsSentAndShownOnTheNextStartWithoutNetwork)
 {
     auto view = loadedView(services());
@@ -190,8 +207,16 @@ TEST_F(CatalogueView, BadRepliesKeepTheCatalogueAndTheCache)
          "ProductItem request failed: maintenance"},
         {"error code as text", jsonReply({{"error_code", "5"}, {"error_msg", "as text"}}),
          "ProductItem request failed: as text"},
+        // Refusals whose code a plain conversion would read as 0, or not at all.
+        {"fractional error code", jsonReply({{"error_code", 0.5}, {"error_msg", "half"}}),
+         "ProductItem request failed: half"},
+        {"error code beyond 64 bits", jsonReply({{"error_code", 1e300}, {"error_msg", "huge"}}),
+         "ProductItem request failed: huge"},
+        {"error code text that is no number", jsonReply({{"error_code", "0.5"}, {"error_msg", "odd"}}),
+         "ProductItem request failed: odd"},
+        // A body that is not understood is told by its length and first bytes, never written out.
         {"not JSON", TestHttpServer::Response::with(200, "<html>busy</html>", "text/html"),
-         "ProductItem response is not JSON: <html>busy</html>"},
+         "ProductItem response is not JSON: 17 bytes: 3c 68 74 6d 6c 3e 62 75 73 79 3c 2f 68 74 6d 6c"},
         {"a JSON array", TestHttpServer::Response::with(200, "[1]", "application/json"),
          "ProductItem response is not JSON"},
         {"data missing", jsonReply({{"error_code", 0}}), "ProductItem decode failed"},

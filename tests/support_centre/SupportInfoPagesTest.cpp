@@ -129,6 +129,32 @@ TEST_F(SupportInfoPages, TilesOpenTheDocumentsWebPagesElseTheirBuiltInOnes)
     }
 }
 
+TEST_F(SupportInfoPages, WithoutTheWebSiteNoControlIsOfferedThatWouldOpenNothing)
+{
+    const VXSupportServices bare = services(); // a fresh installation: no web site, no links document
+    VXNormalQuestionView questions(bare.settings);
+    EXPECT_TRUE(questions.linkButton()->isHidden());
+    VXContactController contact(bare.settings);
+    EXPECT_TRUE(contact.websiteButton()->isHidden());
+    auto manuals = std::make_unique<VXMirraUsingDescibeView>(bare);
+    manuals->resize(1138, 660);
+    manuals->show();
+    testsupport::processPendingEvents();
+    for (int tag = 0; tag < 4; ++tag) {
+        EXPECT_FALSE(manuals->tile(tag)->isEnabled()) << tag;
+    }
+    // With the web site every one of them is there again.
+    const VXSupportServices configured = withSettings();
+    VXNormalQuestionView withSite(configured.settings);
+    EXPECT_FALSE(withSite.linkButton()->isHidden());
+    VXContactController contactWithSite(configured.settings);
+    EXPECT_FALSE(contactWithSite.websiteButton()->isHidden());
+    auto linked = manualsView(configured);
+    for (int tag = 0; tag < 4; ++tag) {
+        EXPECT_TRUE(linked->tile(tag)->isEnabled()) << tag;
+    }
+}
+
 TEST_F(SupportInfoPages, TheEnvironmentSwitchPicksTheLinksDocument)
 {
     VXSupportServices with = withSettings();

@@ -39,6 +39,12 @@ protected:
         platform::UrlOpener::setHandlerForTesting({});
     }
 
+    // The button is offered only with a download page to open.
+    static void useDownloadPage()
+    {
+        platform::ServiceSettings::instance().setValuesForTesting(
+            {{QStringLiteral("softwareDownloadBaseURL"), QStringLiteral("https://www.example")}});
+    }
     VXSupportViewController* build()
     {
         page = std::make_unique<VXSupportViewController>(services());
@@ -147,8 +153,20 @@ TEST_F(SupportPage, TheDownloadButtonOpensThePageItsTitleChooses)
     }
 }
 
+TEST_F(SupportPage, WithoutADownloadPageTheButtonIsNotOffered)
+{
+    platform::ServiceSettings::instance().setValuesForTesting({});
+    build();
+    EXPECT_TRUE(page->downloadButton()->isHidden());
+    platform::ServiceSettings::instance().setValuesForTesting(
+        {{QStringLiteral("softwareDownloadBaseURL"), QStringLiteral("https://www.example")}});
+    build();
+    EXPECT_FALSE(page->downloadButton()->isHidden());
+}
+
 TEST_F(SupportPage, TheDownloadButtonFitsItsTitleAndKeepsClearOfTheLastTab)
 {
+    useDownloadPage();
     for (std::size_t language = 0; language < std::size(supporttest::kLanguageFolders); ++language) {
         SCOPED_TRACE(supporttest::kLanguageFolders[language]);
         VXLanguageManager::manager().setLanguageByType(supporttest::kLanguageTypes[language]);
@@ -171,6 +189,7 @@ TEST_F(SupportPage, TheDownloadButtonFitsItsTitleAndKeepsClearOfTheLastTab)
 
 TEST_F(SupportPage, LongTitlesNarrowTheDownloadButtonBeforeCrowdingTheTabs)
 {
+    useDownloadPage();
     VXLanguageManager::manager().setLanguageByType(3);
     build();
     EXPECT_EQ(page->titleBar()->buttonsMargin(), VXMirraTitleTabbar::kDefaultButtonsMargin) << "room enough";

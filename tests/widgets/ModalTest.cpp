@@ -211,6 +211,26 @@ TEST_F(ModalFixture, ClosingWithoutAnAnswerSkipsTheClosure)
     plain.buttonPressed(plain.buttons()[0]); // no delegate: nothing happens
 }
 
+TEST_F(ModalFixture, LongAlertTextsWrapInsideTheCardInEveryType)
+{
+    const QString text = QStringLiteral(
+        "Beim Suchen nach Aktualisierungen ist ein Fehler aufgetreten. Bitte versuchen "
+        "Sie es später noch einmal oder prüfen Sie die Einstellungen.");
+    for (qint64 type : {0, 1, 2}) {
+        SCOPED_TRACE(type);
+        VXAlertController alert(type, QStringLiteral("Heading"), text, QPixmap(), {QStringLiteral("OK")});
+        const QRect content = alert.contentField()->geometry();
+        EXPECT_TRUE(alert.contentField()->wordWrap());
+        EXPECT_GE(content.left(), 0);
+        EXPECT_LE(content.right(), VXAlertController::kCardWidth - 1);
+        // Every line is there: the label is as tall as the wrapped text needs ...
+        EXPECT_GE(content.height(), alert.contentField()->heightForWidth(content.width()));
+        EXPECT_GT(content.height(), QFontMetrics(alert.contentField()->font()).height()) << "more than one line";
+        // ... and ends above the buttons.
+        EXPECT_LT(content.bottom(), alert.buttons()[0]->geometry().top());
+    }
+}
+
 TEST_F(ModalFixture, ControllerAlertAttachesAtOnce)
 {
     auto* custom = new QLabel(QStringLiteral("Custom"));

@@ -51,7 +51,7 @@ TEST_F(PopUpFixture, TheFirstItemIsTheTitleAndNeverAChoice)
     EXPECT_EQ(button.itemIndex(), -1);
     button.showMenu();
     EXPECT_EQ(button.menu()->height(), 2 * VXPopUpItemView::kRowHeight + 2 * VXPopUpButton::kMenuBorder);
-    EXPECT_EQ(button.itemViewAt(1)->parentWidget(), button.menu());
+    EXPECT_TRUE(button.menu()->isAncestorOf(button.itemViewAt(1)));
     button.closeMenu();
 
     button.setItemIndex(0);
@@ -146,6 +146,44 @@ TEST_F(PopUpFixture, RemovingAllItemsLetsTheListBeFilledAfresh)
     ASSERT_EQ(indexesSeen.size(), 1u);
     EXPECT_EQ(indexesSeen[0], 1);
     EXPECT_EQ(button.titleOfCurrentItem(), QStringLiteral("Y"));
+}
+
+TEST(VXPopUpButtonLongList, AListTallerThanTheScreenIsCappedAndScrollsToEveryRow)
+{
+    VXPopUpButton button;
+    button.resize(200, 28);
+    QStringList titles{QStringLiteral("Device")};
+    for (int i = 0; i < 60; ++i) {
+        titles.append(QStringLiteral("Device %1").arg(i));
+    }
+    button.addItemsWithTitles(titles);
+    button.show();
+    testsupport::processPendingEvents();
+    const QRect available = button.screen()->availableGeometry();
+    ASSERT_GT(60 * VXPopUpItemView::kRowHeight, available.height()) << "the list must not fit for this test";
+
+    button.setItemIndex(59);
+    button.showMenu();
+    const QRect menu = button.menu()->geometry();
+    EXPECT_LE(menu.height(), available.height());
+    EXPECT_TRUE(available.contains(menu)) << "the whole pop-up is on the screen";
+    // The chosen row is scrolled into view, and it can be clicked.
+    VXPopUpItemView* last = button.itemViewAt(60);
+    const QRect lastOnScreen(last->mapToGlobal(QPoint(0, 0)), last->size());
+    EXPECT_TRUE(menu.contains(lastOnScreen))
+        << "last row at " << lastOnScreen.y() << ", menu ends at " << menu.bottom();
+    button.closeMenu();
+
+    // A short list keeps its natural height and stays under the button.
+    VXPopUpButton shortList;
+    shortList.resize(200, 28);
+    shortList.addItemsWithTitles({QStringLiteral("A"), QStringLiteral("B")});
+    shortList.move(available.topLeft() + QPoint(10, 10));
+    shortList.show();
+    shortList.showMenu();
+    EXPECT_EQ(shortList.menu()->height(), VXPopUpItemView::kRowHeight + 2 * VXPopUpButton::kMenuBorder);
+    EXPECT_EQ(shortList.menu()->geometry().top(), shortList.mapToGlobal(QPoint(0, 28 + 2)).y());
+    shortList.closeMenu();
 }
 
 TEST(VXPopUpButtonDrawing, GeometryAndColours)

@@ -101,13 +101,17 @@ TEST_F(ToastTest, FadesInOutAndGoes)
     EXPECT_EQ(clock_->pendingCallbacks(), 0u);
 }
 
-TEST_F(ToastTest, TwoToastsKeepTheirOwnClocks)
+TEST_F(ToastTest, ASecondToastReplacesTheFirstAndKeepsItsOwnClock)
 {
     QPointer<VXSheetLabel> first = VXToast::sheetWithTitle(QStringLiteral("First"));
     clock_->advanceMs(800);
     QPointer<VXSheetLabel> second = VXToast::sheetWithTitle(QStringLiteral("Second"));
-    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(second);
     EXPECT_NE(first.data(), second.data());
+    // The first never shows under the second; it goes on its own schedule.
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(first->isHidden());
+    EXPECT_FALSE(second->isHidden());
     clock_->advanceMs(2200);
     testsupport::processPendingEvents();
     EXPECT_TRUE(first.isNull());

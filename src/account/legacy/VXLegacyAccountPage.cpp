@@ -2,6 +2,7 @@
 
 #include "foundation/errors/VXError.h"
 #include "foundation/language/VXLanguageManager.h"
+#include "foundation/strings/VXUtils.h"
 #include "shell/home/VXHomeController.h"
 #include "shell/home/VXHomePages.h"
 #include "widgets/account/TesselPwdTextField.h"
@@ -182,6 +183,16 @@ VXBusiness::Failure VXLegacyAccountPage::whenNoReply(std::function<void()> handl
     };
 }
 
+VXBusiness::Failure VXLegacyAccountPage::whenNoReply(std::function<void(const char* toastKey)> handler)
+{
+    QPointer<VXLegacyAccountPage> page(this);
+    return [page, handler = std::move(handler)](const VXNetworkTaskPtr&, const VXNetworkError& error) {
+        if (!page.isNull()) {
+            handler(error.code == VXNetworkError::kNotConfigured ? "ServiceNotConfigured" : "NetworkAbnormalTips");
+        }
+    };
+}
+
 QString VXLegacyAccountPage::replyText(const QJsonObject& object, const char* key)
 {
     const QJsonValue value = object.value(QLatin1String(key));
@@ -189,7 +200,7 @@ QString VXLegacyAccountPage::replyText(const QJsonObject& object, const char* ke
         return value.toString();
     }
     if (value.isDouble()) {
-        return QString::number(value.toInteger(static_cast<qint64>(value.toDouble())));
+        return VXUtils::numberText(value.toDouble());
     }
     return {};
 }

@@ -86,6 +86,9 @@ protected:
     };
     VXBusiness::Success whenReplied(std::function<void(const Reply& reply)> handler);
     VXBusiness::Failure whenNoReply(std::function<void()> handler);
+    // The same, handing over the key of the toast that tells why no reply came: an installation
+    // without the account service says so rather than blaming the network.
+    VXBusiness::Failure whenNoReply(std::function<void(const char* toastKey)> handler);
 
     // A text field of a reply: texts as they are, numbers as their digits, anything else null.
     static QString replyText(const QJsonObject& object, const char* key);

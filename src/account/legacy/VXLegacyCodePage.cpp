@@ -126,9 +126,9 @@ void VXLegacyCodePage::getCode()
                                                                       ? "VerificationCodeSent"
                                                                       : "Get verification code failed");
                                          }),
-                                         whenNoReply([this] {
+                                         whenNoReply([this](const char* toastKey) {
                                              hideProgressOverlay();
-                                             services().showToast("NetworkAbnormalTips");
+                                             services().showToast(toastKey);
                                          }));
 }
 
@@ -148,9 +148,9 @@ void VXLegacyCodePage::submit(const char* failedCheck,
                  services().showToastText(VXError::getErrorString(reply.code));
              }
          }),
-         whenNoReply([this] {
+         whenNoReply([this](const char* toastKey) {
              hideProgressOverlay();
-             services().showToast("NetworkAbnormalTips");
+             services().showToast(toastKey);
          }));
 }
 

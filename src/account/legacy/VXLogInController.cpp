@@ -114,8 +114,8 @@ void VXLogInController::login()
             user.setNickName(replyText(userInfo, "nickName"));
             showContainerPage(PersonalPage);
         }),
-        whenNoReply([this] {
-            services().showToast("NetworkAbnormalTips");
+        whenNoReply([this](const char* toastKey) {
+            services().showToast(toastKey);
             hideProgressOverlay();
         }));
 }

@@ -1,5 +1,8 @@
 #include "account/login/VXAccountFormParts.h"
 
+#include "account/login/VXTesselLoginController.h"
+#include "platform/browser/UrlOpener.h"
+
 #include "foundation/language/VXLanguageManager.h"
 #include "widgets/account/TesselTextField.h"
 #include "widgets/account/VXTesselImgTextButton.h"
@@ -63,7 +66,13 @@ QString VXAccountFormParts::termsSentence()
 
 QLabel* VXAccountFormParts::termsText(const QFont& font, std::function<void(const QString&)> clicked, QWidget* parent)
 {
-    auto link = [](const char* value, const char* key) {
+    // Without the site's address the two pages cannot be opened: the sentence is then plain text
+    // rather than links that do nothing.
+    const bool linked = platform::UrlOpener::isOpenable(VXTesselLoginController::privacyURL());
+    auto link = [linked](const char* value, const char* key) {
+        if (!linked) {
+            return VXLocalized(key).toHtmlEscaped();
+        }
         return QStringLiteral("<a href=\"%1\" style=\"color:#2D9DFF; text-decoration:none\">%2</a>")
             .arg(QLatin1String(value), VXLocalized(key).toHtmlEscaped());
     };

@@ -20,6 +20,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 enum LanguageType : unsigned { SystemLanguage = 0, SimplifiedChinese = 1, TraditionalChinese = 2 };
@@ -105,10 +107,17 @@ Form* VXTesselLoginController::attach(Form* form)
 void VXTesselLoginController::layoutPanel()
 {
     const int panelWidth = VXTesselLoginController::panelWidth();
-    contentView_->setGeometry((width() - panelWidth) / 2, (height() - kPanelHeight) / 2, panelWidth, kPanelHeight);
+    const int formWidth = panelWidth - kPanelHeight - kFormGap;
+    // A page narrower than the panel (a small window) drops the picture rather than the form's
+    // right-hand links ("Forgot password?", "Sign up"): the form alone, centred.
+    const bool withPicture = width() >= panelWidth;
+    const int shownWidth = withPicture ? panelWidth : formWidth + 2 * kNarrowFormInset;
+    contentView_->setGeometry(std::max(0, (width() - shownWidth) / 2), std::max(0, (height() - kPanelHeight) / 2),
+                              shownWidth, kPanelHeight);
     // Square, on the panel's left.
     scrollImagesView_->setGeometry(0, 0, kPanelHeight, kPanelHeight);
-    const QRect formFrame(kPanelHeight + kFormGap, 0, panelWidth - kPanelHeight - kFormGap, kPanelHeight);
+    scrollImagesView_->setVisible(withPicture);
+    const QRect formFrame(withPicture ? kPanelHeight + kFormGap : kNarrowFormInset, 0, formWidth, kPanelHeight);
     for (QWidget* form : {static_cast<QWidget*>(loginView_), static_cast<QWidget*>(mobileCodeLoginView_.data()),
                           static_cast<QWidget*>(registerView_.data()), static_cast<QWidget*>(resetPwdView_.data())}) {
         if (form != nullptr) {

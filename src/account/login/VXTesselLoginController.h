@@ -52,6 +52,8 @@ public:
     static constexpr int kPanelWidth = 920;
     static constexpr int kChinesePanelWidth = 830;
     static constexpr int kFormGap = 50;
+    // Left and right of the form when the page is too narrow for the picture beside it.
+    static constexpr int kNarrowFormInset = 40;
     static inline constexpr char kBannerPath[] = "/banner/login_banner.json";
     static inline constexpr char kBundledPicture[] = "loginPreviewRotatePicture";
     // Settings (services.json): the maker's web site hosts the banner document and is the default

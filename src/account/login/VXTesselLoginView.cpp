@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <algorithm>
 
@@ -154,6 +155,14 @@ void VXTesselLoginView::loadViews()
     loginButton_->setNormalColor(kBlue, VXColor::colorWithHex(0x2D9DFF, 0.5f));
     loginButton_->layer().cornerRadius = 2;
     loginButton_->updateLayer();
+    // Enter in the last entry of either form signs in, as the button does.
+    for (QLineEdit* entry : {static_cast<QLineEdit*>(passwordValueField_->textField()),
+                             static_cast<QLineEdit*>(passwordValueField_->secondTextField()),
+                             static_cast<QLineEdit*>(mobileCodeValueField_->textField())}) {
+        if (entry != nullptr) {
+            connect(entry, &QLineEdit::returnPressed, this, [this] { loginBtnClick(); });
+        }
+    }
 
     autoLogin_ = false;
     autoLoginBox_ = VXAccountFormParts::checkBox(

@@ -31,14 +31,27 @@ void run(const VXTesselLoginActionProtocol::Block& block)
     }
 }
 
+// A call that got no answer: an installation without the account service cannot sign in at all,
+// which no look at the network mends, so it is told apart.
+void toastFailure(const VXNetworkError& error)
+{
+    toast(error.code == VXNetworkError::kNotConfigured ? "ServiceNotConfigured" : "NetworkAbnormalTips");
+}
+
+// A refusal in the log; a reply without any code is not the account service speaking (a portal
+// page, a proxy's answer), which the bare code -99 would not tell.
+void logRefusal(const char* what, int code)
+{
+    if (code == VXError::kMissingCode) {
+        VX_LOG_INFO("%s refused: the reply carries no result code, it is not the account service's answer", what);
+        return;
+    }
+    VX_LOG_INFO("%s refused: code %d", what, code);
+}
+
 int codeOf(const QJsonDocument& envelope)
 {
     return VXTesselLoginViewModel::replyCode(envelope);
-}
-
-QString refusalText(int code, const char* fallbackKey)
-{
-    return VXTesselLoginViewModel::refusalText(code, fallbackKey);
 }
 
 // The forms pass the empty text for an e-mail account, which still selects the endpoints that
@@ -154,14 +167,15 @@ void VXTesselLoginViewModel::getVerCode(QWidget*, const QString& account, const 
                 toast("VerificationCodeSent");
                 return;
             }
-            VX_LOG_INFO("verification code refused: code %d", code);
+            logRefusal("verification code", code);
             run(fail);
             VXToast::sheetWithTitle(refusalText(code, "Get verification code failed"));
         },
         [fail](const VXNetworkTaskPtr&, const VXNetworkError& error) {
-            VX_LOG_INFO("verification code request failed: %s", qUtf8Printable(error.localizedDescription));
+            VX_LOG_INFO("verification code request failed: %s",
+                        qUtf8Printable(VXLogger::outsideText(error.localizedDescription)));
             run(fail);
-            toast("NetworkAbnormalTips");
+            toastFailure(error);
         });
 }
 
@@ -194,9 +208,9 @@ QString VXTesselLoginViewModel::getVerCodeAndCheckAccount(QWidget* view, const Q
             toast(exists ? "ERR_ACCOUNT_EXISTED" : "EnterCorrectAccount");
         },
         [fail](const VXNetworkTaskPtr&, const VXNetworkError& error) {
-            VX_LOG_INFO("account check failed: %s", qUtf8Printable(error.localizedDescription));
+            VX_LOG_INFO("account check failed: %s", qUtf8Printable(VXLogger::outsideText(error.localizedDescription)));
             run(fail);
-            toast("NetworkAbnormalTips");
+            toastFailure(error);
         });
     return {};
 }
@@ -213,13 +227,13 @@ QString VXTesselLoginViewModel::registered(QWidget*, const QString& account, con
                 run(success);
                 return;
             }
-            VX_LOG_INFO("registration refused: code %d", code);
+            logRefusal("registration", code);
             run(fail);
             VXToast::sheetWithTitle(refusalText(code, "STR_ERR_FAILED"));
         },
         [fail](const VXNetworkTaskPtr&, const VXNetworkError& error) {
-            VX_LOG_INFO("registration failed: %s", qUtf8Printable(error.localizedDescription));
-            toast("NetworkAbnormalTips");
+            VX_LOG_INFO("registration failed: %s", qUtf8Printable(VXLogger::outsideText(error.localizedDescription)));
+            toastFailure(error);
             run(fail);
         });
     return {};
@@ -238,14 +252,14 @@ QString VXTesselLoginViewModel::login(QWidget*, const QString& account, const QS
                 run(success);
                 return;
             }
-            VX_LOG_INFO("sign-in refused: code %d", code);
+            logRefusal("sign-in", code);
             run(fail);
             VXToast::sheetWithTitle(refusalText(code, "STR_ERR_FAILED"));
         },
         [fail](const VXNetworkTaskPtr&, const VXNetworkError& error) {
-            VX_LOG_INFO("sign-in failed: %s", qUtf8Printable(error.localizedDescription));
+            VX_LOG_INFO("sign-in failed: %s", qUtf8Printable(VXLogger::outsideText(error.localizedDescription)));
             run(fail);
-            toast("NetworkAbnormalTips");
+            toastFailure(error);
         });
     return {};
 }
@@ -263,14 +277,14 @@ QString VXTesselLoginViewModel::codeLogin(QWidget*, const QString& account, cons
                 run(success);
                 return;
             }
-            VX_LOG_INFO("code sign-in refused: code %d", code);
+            logRefusal("code sign-in", code);
             run(fail);
             VXToast::sheetWithTitle(refusalText(code, "STR_ERR_FAILED"));
         },
         [fail](const VXNetworkTaskPtr&, const VXNetworkError& error) {
-            VX_LOG_INFO("code sign-in failed: %s", qUtf8Printable(error.localizedDescription));
+            VX_LOG_INFO("code sign-in failed: %s", qUtf8Printable(VXLogger::outsideText(error.localizedDescription)));
             run(fail);
-            toast("NetworkAbnormalTips");
+            toastFailure(error);
         });
     return {};
 }
@@ -287,14 +301,14 @@ QString VXTesselLoginViewModel::resetPwd(QWidget*, const QString& account, const
                 toast("Change Password Success");
                 return;
             }
-            VX_LOG_INFO("password reset refused: code %d", code);
+            logRefusal("password reset", code);
             run(fail);
             VXToast::sheetWithTitle(refusalText(code, "STR_ERR_FAILED"));
         },
         [fail](const VXNetworkTaskPtr&, const VXNetworkError& error) {
-            VX_LOG_INFO("password reset failed: %s", qUtf8Printable(error.localizedDescription));
+            VX_LOG_INFO("password reset failed: %s", qUtf8Printable(VXLogger::outsideText(error.localizedDescription)));
             run(fail);
-            toast("NetworkAbnormalTips");
+            toastFailure(error);
         });
     return {};
 }

@@ -108,7 +108,8 @@ void VXTesselRegisterView::customLoadViews()
     passwordValueField_ = VXAccountFormParts::entry("PleaseEnterThePassword", "icon_login_pwd",
                                                     VXTesselTextField::Password, nullptr, this);
     passwordValueField_->setObjectName(QStringLiteral("passwordValueField"));
-    rePasswordValueField_ = VXAccountFormParts::entry("PleaseEnterThePassword", "icon_login_pwd",
+    // The second entry repeats the first: its placeholder says so, or the two read the same.
+    rePasswordValueField_ = VXAccountFormParts::entry("PleaseConfirmThePassword", "icon_login_pwd",
                                                       VXTesselTextField::Password, nullptr, this);
     rePasswordValueField_->setObjectName(QStringLiteral("rePasswordValueField"));
 

@@ -147,7 +147,7 @@ void VXMirraMessageView::checkForUpdate(std::function<void()> done)
         *network_, feed, kFeedTimeoutMs, this,
         [installed, done = std::move(done)](const std::optional<platform::Appcast>& appcast, const QString& error) {
             if (!appcast) {
-                VX_LOG_INFO("message centre: update feed not read: %s", qUtf8Printable(error));
+                VX_LOG_INFO("message centre: update feed not read: %s", qUtf8Printable(VXLogger::outsideText(error)));
             } else {
                 for (const platform::AppcastEnclosure& enclosure : appcast->enclosures) {
                     // An enclosure without a version offers nothing.
@@ -193,9 +193,18 @@ void VXMirraMessageView::requestMessageList(std::uint64_t load)
             if (!current()) {
                 return;
             }
-            VX_LOG_INFO("message centre: no message list: %s", qUtf8Printable(error.localizedDescription));
+            VX_LOG_INFO("message centre: no message list: %s",
+                        qUtf8Printable(VXLogger::outsideText(error.localizedDescription)));
             self->loading_ = false;
-            self->setEmptyStateHidden(true);
+            // A blank page would tell the user nothing: without the account service, or without
+            // anyone signed in, the centre says why it has no messages.
+            if (error.code == VXNetworkError::kNotConfigured) {
+                self->showEmptyState("ServiceNotConfigured");
+            } else if (VXDevicePersonInfo::sharedInstanced().userId().isEmpty() && self->dataArr_.isEmpty()) {
+                self->showEmptyState("Please_log_in_first");
+            } else {
+                self->setEmptyStateHidden(true);
+            }
         });
 }
 
@@ -204,8 +213,12 @@ void VXMirraMessageView::applyReply(const QJsonDocument& envelope)
     const std::optional<QList<VXMessageModel>> rows =
         VXMessageList::rowsForReply(envelope, KestrovaConfig::isTestMode(), currentUpdateEntry());
     if (!rows) {
+        if (VXDevicePersonInfo::sharedInstanced().userId().isEmpty() && dataArr_.isEmpty()) {
+            showEmptyState("Please_log_in_first");
+        }
         return;
     }
+    noMessageTextField_->setStringValue(VXLocalized(kEmptyTextKey));
     setEmptyStateHidden(!rows->isEmpty());
     static_cast<MessageRows*>(rows_)->replace([this, &rows] { dataArr_ = *rows; });
 }
@@ -214,6 +227,12 @@ void VXMirraMessageView::setEmptyStateHidden(bool hidden)
 {
     noMessageImageView_->setHidden(hidden);
     noMessageTextField_->setHidden(hidden);
+}
+
+void VXMirraMessageView::showEmptyState(const char* textKey)
+{
+    noMessageTextField_->setStringValue(VXLocalized(textKey));
+    setEmptyStateHidden(false);
 }
 
 bool VXMirraMessageView::isEmptyStateShown() const

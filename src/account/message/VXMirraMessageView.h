@@ -34,8 +34,9 @@ class VXSettingsCell;
 //
 // A reply with code 200 rebuilds the list (VXMessageList) and shows the empty state exactly when
 // it has no rows; a reply with another code changes nothing; no reply hides the empty state and
-// keeps the rows. Only the newest load's reply is applied: an older one that arrives late is
-// dropped. Nothing is stored.
+// keeps the rows. Where that would leave a blank page, the empty state says why instead: with
+// nobody signed in "Please_log_in_first", without the account service "ServiceNotConfigured". Only the newest load's
+// reply is applied: an older one that arrives late is dropped. Nothing is stored.
 //
 // Threads: main thread only (the feed and the list replies arrive there).
 class VXMirraMessageView : public QWidget {
@@ -83,6 +84,8 @@ private:
     void requestMessageList(std::uint64_t load);
     void applyReply(const QJsonDocument& envelope);
     void setEmptyStateHidden(bool hidden);
+    // The empty state with the text of `textKey` in place of "No_Message".
+    void showEmptyState(const char* textKey);
     std::optional<QJsonObject> currentUpdateEntry() const;
     void layoutParts();
 

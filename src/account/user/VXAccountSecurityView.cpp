@@ -211,7 +211,7 @@ void VXAccountSecurityView::sendLogout()
             VXToast::sheetWithTitle(VXLocalized("UnableChangeSettings"));
         },
         [self](const VXNetworkTaskPtr&, const VXNetworkError& error) {
-            VX_LOG_INFO("log-out failed: %s", qUtf8Printable(error.localizedDescription));
+            VX_LOG_INFO("log-out failed: %s", qUtf8Printable(VXLogger::outsideText(error.localizedDescription)));
             if (self) {
                 VXProgressHUD::hideHUDForView(self, false);
             }

@@ -114,7 +114,8 @@ void VXCancellationPopView::getCodeBtnClick()
             VXToast::sheetWithTitle(VXLocalized("VerificationCodeSent"));
         },
         [weakHost](const VXNetworkTaskPtr&, const VXNetworkError& error) {
-            VX_LOG_INFO("verification code for the deletion failed: %s", qUtf8Printable(error.localizedDescription));
+            VX_LOG_INFO("verification code for the deletion failed: %s",
+                        qUtf8Printable(VXLogger::outsideText(error.localizedDescription)));
             VXProgressHUD::hideHUDForView(weakHost, false);
             VXToast::sheetWithTitle(VXLocalized("NetworkAbnormalTips"));
         });
@@ -172,7 +173,8 @@ void VXCancellationPopView::confirmAction()
             }
         },
         [weakHost](const VXNetworkTaskPtr&, const VXNetworkError& error) {
-            VX_LOG_INFO("account deletion failed: %s", qUtf8Printable(error.localizedDescription));
+            VX_LOG_INFO("account deletion failed: %s",
+                        qUtf8Printable(VXLogger::outsideText(error.localizedDescription)));
             VXProgressHUD::hideHUDForView(weakHost, false);
             VXToast::sheetWithTitle(VXLocalized("NetworkAbnormalTips"));
         });

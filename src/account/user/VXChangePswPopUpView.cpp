@@ -124,7 +124,8 @@ void VXChangePswPopUpView::changePassWord(const QString& account, const QString&
             VXToast::sheetWithTitle(VXTesselLoginViewModel::refusalText(code, "PasswordError"));
         },
         [self](const VXNetworkTaskPtr&, const VXNetworkError& error) {
-            VX_LOG_INFO("password change failed: %s", qUtf8Printable(error.localizedDescription));
+            VX_LOG_INFO("password change failed: %s",
+                        qUtf8Printable(VXLogger::outsideText(error.localizedDescription)));
             if (self) {
                 VXProgressHUD::hideHUDForView(self, false);
             }

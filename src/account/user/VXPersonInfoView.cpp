@@ -253,7 +253,8 @@ void VXPersonInfoView::loadAvatarData()
             self->showCachedAvatar(newUrl, false);
         },
         [self](const VXNetworkTaskPtr&, const VXNetworkError& error) {
-            VX_LOG_INFO("avatar address request failed: %s", qUtf8Printable(error.localizedDescription));
+            VX_LOG_INFO("avatar address request failed: %s",
+                        qUtf8Printable(VXLogger::outsideText(error.localizedDescription)));
             VXToast::sheetWithTitle(VXLocalized("NetworkAbnormalTips"));
             if (self) {
                 emit self->avatarLoadFinished();
@@ -319,7 +320,7 @@ void VXPersonInfoView::uploadAvatar(const QString& path)
             }
         },
         [finish](const VXNetworkTaskPtr&, const VXNetworkError& error) {
-            VX_LOG_INFO("avatar upload failed: %s", qUtf8Printable(error.localizedDescription));
+            VX_LOG_INFO("avatar upload failed: %s", qUtf8Printable(VXLogger::outsideText(error.localizedDescription)));
             finish();
             VXToast::sheetWithTitle(VXLocalized("NetworkAbnormalTips"));
         });
@@ -404,7 +405,7 @@ void VXPersonInfoView::updateUserInfoKey(const QString& key, const QString& valu
             }
         },
         [self](const VXNetworkTaskPtr&, const VXNetworkError& error) {
-            VX_LOG_INFO("profile update failed: %s", qUtf8Printable(error.localizedDescription));
+            VX_LOG_INFO("profile update failed: %s", qUtf8Printable(VXLogger::outsideText(error.localizedDescription)));
             if (self) {
                 VXProgressHUD::hideHUDForView(self, false);
             }

@@ -27,6 +27,9 @@ public:
     }
     RcpPayload& append(const std::vector<std::uint8_t>& bytes)
     {
+        // Reserved first: inserting into a vector of one byte trips a false -Warray-bounds in
+        // GCC 12's vector code at -O3.
+        mBytes.reserve(mBytes.size() + bytes.size());
         mBytes.insert(mBytes.end(), bytes.begin(), bytes.end());
         return *this;
     }

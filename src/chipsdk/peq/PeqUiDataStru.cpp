@@ -17,7 +17,11 @@ PeqUiDataStru::PeqUiDataStru(const std::vector<unsigned char>& raw)
 std::vector<unsigned char> PeqUiDataStru::getRaw()
 {
     if (mHeader.size() != kHeaderLength) mHeader.assign(kHeaderLength, 0);
-    std::vector<unsigned char> raw{mLeadingByte};
+    // Reserved up front: growing a one-byte vector by insert() trips a false -Warray-bounds in
+    // GCC 12's vector code at -O3.
+    std::vector<unsigned char> raw;
+    raw.reserve(1 + mHeader.size() + mBandList.size() * PeqBandInfo::kEntryLength);
+    raw.push_back(mLeadingByte);
     raw.insert(raw.end(), mHeader.begin(), mHeader.end());
     for (const auto& band : mBandList) {
         const auto entry = band.getRaw();

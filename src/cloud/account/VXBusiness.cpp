@@ -147,7 +147,12 @@ bool VXBusiness::authorize(const QString& userId, const QString& token)
 
 VXNetworkTaskPtr VXBusiness::refuse(int code, const QString& description, const QString& path, Failure failure)
 {
-    VX_LOG_ERROR("account service %s not sent: %s", qUtf8Printable(path), qUtf8Printable(description));
+    // An installation without the account service is a choice of the deployment, not a fault.
+    if (code == VXNetworkError::kNotConfigured) {
+        VX_LOG_INFO("account service %s not sent: %s", qUtf8Printable(path), qUtf8Printable(description));
+    } else {
+        VX_LOG_ERROR("account service %s not sent: %s", qUtf8Printable(path), qUtf8Printable(description));
+    }
     const VXNetworkError error = VXNetworkError::make(code, description);
     platform::DispatchQueue::main().async([failure = std::move(failure), error] {
         if (failure) {

@@ -85,11 +85,11 @@ void VXProductItemService::configureFromServiceSettings()
                         settings.value(QLatin1String(kProductionDomainSetting)).value_or(QString()));
 }
 
-QUrl VXProductItemService::URLComponentsWithDomain(const QString& domain, const QString& method)
+QUrl VXProductItemService::URLComponentsWithDomain(const QString& domain, const QString& method, bool testEnvironment)
 {
     QString text = domain.trimmed();
     if (!text.contains(QLatin1String("://"))) {
-        text.prepend(QLatin1String("http://"));
+        text.prepend(testEnvironment ? QLatin1String("http://") : QLatin1String("https://"));
     }
     const QUrl parsed(text, QUrl::StrictMode);
     const QString scheme = parsed.scheme().toLower();
@@ -136,7 +136,18 @@ VXNetworkTaskPtr VXProductItemService::requestWithRPCMethod(VXNetworkManager& se
                                                             Success success, Failure failure)
 {
     const QString domain = KestrovaConfig::isTestMode() ? domains().test : domains().production;
-    if (domain.isEmpty() || method.isEmpty() || message == nullptr) {
+    if (domain.isEmpty()) {
+        // The deployment names no catalogue: no fault, and the caller tells the user so.
+        VX_LOG_INFO("product catalogue call not sent: the catalogue service is not configured");
+        if (failure) {
+            failure(nullptr,
+                    VXNetworkError::make(kMissingArgument,
+                                         QStringLiteral("RPC domain, method, and protobuf request are required."),
+                                         QLatin1String(kErrorDomain)));
+        }
+        return nullptr;
+    }
+    if (method.isEmpty() || message == nullptr) {
         callFailure(failure, kMissingArgument,
                     QStringLiteral("RPC domain, method, and protobuf request are required."));
         return nullptr;
@@ -146,7 +157,7 @@ VXNetworkTaskPtr VXProductItemService::requestWithRPCMethod(VXNetworkManager& se
         callFailure(failure, kNotSerializable, QStringLiteral("Unable to serialize protobuf request."));
         return nullptr;
     }
-    const QUrl endpoint = URLComponentsWithDomain(domain, method);
+    const QUrl endpoint = URLComponentsWithDomain(domain, method, session.configuration().testEnvironment);
     if (endpoint.isEmpty()) {
         callFailure(failure, kInvalidDomain, QStringLiteral("RPC domain is invalid."));
         return nullptr;

@@ -20,8 +20,10 @@ class MessageLite;
 // environment switch "KestrovaDebugOrRelease" picks one at every call. The call's own failures
 // (-1 missing domain, method or message; -2 a message that cannot be serialised; -3 an unusable
 // domain) come through the failure closure at once, in the domain "com.vocta.product-item", and
-// nothing is sent. Transport and HTTP failures come as the session reports them. A reply that is
-// not JSON, or whose "error_code" is not 0, reaches the success closure: the caller judges it.
+// nothing is sent. A plain-HTTP domain outside the test environment is refused by the session
+// (VXNetworkError::kInsecureAddressRefused, at once, with a log line). Transport and HTTP failures come as the session
+// reports them. A reply that is not JSON, or whose "error_code" is not 0, reaches the success closure: the caller
+// judges it.
 //
 // Threads: main thread; closures run on the main thread.
 class VXProductItemService {
@@ -53,10 +55,12 @@ public:
                                                  const google::protobuf::MessageLite* message, Success success,
                                                  Failure failure);
 
-    // The endpoint of `domain`: white space trimmed, "http://" put in front when it names no
-    // scheme, then scheme, host and port kept with the path "/api/v1" and the single query item
-    // "rpc_method". Null unless the scheme is http or https and there is a host.
-    static QUrl URLComponentsWithDomain(const QString& domain, const QString& method);
+    // The endpoint of `domain`: white space trimmed, a scheme put in front when it names none
+    // ("https://", or "http://" in the test environment, whose service is plain HTTP), then
+    // scheme, host and port kept with the path "/api/v1" and the single query item "rpc_method".
+    // Null unless the scheme is http or https and there is a host. Whether the session may use
+    // the address is the session's rule (VXNetworkManager::allowsAddress), applied when sending.
+    static QUrl URLComponentsWithDomain(const QString& domain, const QString& method, bool testEnvironment = false);
 
     // Runs `failure` (if any) with no task and an error of the call's own domain.
     static void callFailure(const Failure& failure, int code, const QString& description);

@@ -24,8 +24,9 @@ struct VXNetworkError {
         kBadServerResponse = -1011, // an HTTP status outside 200 to 299
         kSecureConnectionFailed = -1200,
         kUnacceptableContentType = -1016,
-        kNotConfigured = -2000,   // the deployment's settings do not name the service or its key
-        kRequestNotBuilt = -2001, // the request could not be made (a payload too long, a file missing)
+        kInsecureAddressRefused = -1022, // plain HTTP outside the test environment
+        kNotConfigured = -2000,          // the deployment's settings do not name the service or its key
+        kRequestNotBuilt = -2001,        // the request could not be made (a payload too long, a file missing)
         kReplyTooLarge = -2002,
     };
 

@@ -97,9 +97,14 @@ void VXNetworkManager::setToken(const QString& token)
     authorization_ = token;
 }
 
+bool VXNetworkManager::allowsAddress(const QUrl& url) const
+{
+    return VXNetworkConfiguration::isAllowedAddress(url, configuration_.testEnvironment);
+}
+
 bool VXNetworkManager::carriesAuthorization(const QUrl& url) const
 {
-    if (authorization_.isEmpty() || !VXNetworkConfiguration::isAllowedAddress(url, configuration_.testEnvironment)) {
+    if (authorization_.isEmpty() || !allowsAddress(url)) {
         return false;
     }
     const QString scheme = url.scheme().toLower();
@@ -143,7 +148,12 @@ VXNetworkTaskPtr VXNetworkManager::send(const QString& URLString, bool relativeA
     // A request that cannot be built fails later on the main thread, as a refused connection
     // would, so that callers see one order of events; the JSON POST reports it at once.
     auto refuse = [&](int code, const QString& description) -> VXNetworkTaskPtr {
-        VX_LOG_ERROR("request not sent: %s", qUtf8Printable(description));
+        // A service the deployment left out is no fault; everything else is.
+        if (code == VXNetworkError::kNotConfigured) {
+            VX_LOG_INFO("request not sent: %s", qUtf8Printable(VXLogger::outsideText(description)));
+        } else {
+            VX_LOG_ERROR("request not sent: %s", qUtf8Printable(VXLogger::outsideText(description)));
+        }
         const VXNetworkError error = VXNetworkError::make(code, description);
         if (kind == BodyKind::Json) {
             if (failure) {
@@ -168,6 +178,13 @@ VXNetworkTaskPtr VXNetworkManager::send(const QString& URLString, bool relativeA
     }
     if (!isHttpOrHttps(*url)) {
         return refuse(VXNetworkError::kBadURL, QStringLiteral("not an http or https address"));
+    }
+    // A reply over plain HTTP can be read and changed by anyone on the way; production replies
+    // are trusted only over TLS.
+    if (!allowsAddress(*url)) {
+        return refuse(VXNetworkError::kInsecureAddressRefused,
+                      QStringLiteral("plain HTTP is refused outside the test environment (%1)")
+                          .arg(url->toString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery)));
     }
 
     QByteArray body;

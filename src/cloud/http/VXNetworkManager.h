@@ -31,8 +31,10 @@ class QNetworkRequest;
 // one closure runs per request, on the main thread, also when the request is cancelled.
 //
 // Relative URL texts resolve against the base URL the environment switch selected when the
-// session was made ("KestrovaDebugOrRelease"); absolute ones are used unchanged. Only http and
-// https addresses are fetched.
+// session was made ("KestrovaDebugOrRelease"); absolute ones are used unchanged. Only https
+// addresses are fetched, and plain http ones in the test environment; any other address is
+// refused with a log line, and nothing is sent (allowsAddress() is that rule, for callers that
+// build addresses of their own).
 //
 // The "Authorization" header is the session's state: setToken() sets it, and from then on it goes
 // with every request to the account service's own scheme, host and port, or to those of its
@@ -80,6 +82,8 @@ public:
     // The "Authorization" value; a null or empty text sends no header (an empty value is
     // meaningless to the service, and the session starts with it).
     void setToken(const QString& token);
+    // The one rule for absolute addresses: https, or plain http in the test environment, with a host.
+    bool allowsAddress(const QUrl& url) const;
     // Whether a request to `url` carries the "Authorization" header.
     bool carriesAuthorization(const QUrl& url) const;
 

@@ -149,7 +149,8 @@ QByteArray ImageDiskCache::download(const QUrl& url)
     } else if (tooLarge) {
         VX_LOG_INFO("image cache: picture larger than %lld bytes refused", static_cast<long long>(kMaxImageBytes));
     } else if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        VX_LOG_INFO("image cache: download failed (status %d): %s", status, qUtf8Printable(reply->errorString()));
+        VX_LOG_INFO("image cache: download failed (status %d): %s", status,
+                    qUtf8Printable(VXLogger::outsideText(reply->errorString())));
     } else {
         body = reply->readAll();
     }

@@ -78,20 +78,10 @@ QString textOf(const QJsonValue& value)
     switch (value.type()) {
         case QJsonValue::String:
             return value.toString();
-        case QJsonValue::Double: {
+        case QJsonValue::Double:
             // A whole number keeps all its digits (a phone number is sent as a number by some
-            // servers). The range check comes before any conversion: a double beyond 64 bits does
-            // not convert to an integer.
-            const double number = value.toDouble();
-            if (std::isfinite(number) && std::trunc(number) == number) {
-                constexpr double kInt64Bound = 9223372036854775808.0; // 2^63
-                if (number >= -kInt64Bound && number < kInt64Bound) {
-                    return QString::number(static_cast<qint64>(number));
-                }
-                return QString::number(number, 'f', QLocale::FloatingPointShortest);
-            }
-            return QString::number(number, 'g', QLocale::FloatingPointShortest);
-        }
+            // servers).
+            return VXUtils::numberText(value.toDouble());
         case QJsonValue::Bool:
             return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
         default:

@@ -367,6 +367,33 @@ VXAudioPropertyAddress inputAddress(std::uint32_t selector, std::uint32_t elemen
     return {selector, kAudioDevicePropertyScopeInput, element};
 }
 
+// Why an audio request failed, in words for the log.
+const char* failureText(OSStatus status)
+{
+    switch (status) {
+        case kAudioHardwareNotRunningError:
+            return "the audio server is not running or does not answer";
+        case kAudioHardwareUnknownPropertyError:
+            return "the device does not have this property";
+        case kAudioHardwareBadObjectError:
+            return "the device is gone";
+        case kAudioHardwareBadPropertySizeError:
+            return "the answer has an unexpected size";
+        case kAudioHardwareIllegalOperationError:
+            return "the audio server refused the request";
+        default:
+            return "unknown failure";
+    }
+}
+
+// One failed step of the device walk, in the log with its reason (the platform log reaches the
+// log file and standard error alike).
+void logFailure(const QString& what, OSStatus status)
+{
+    PLATFORM_LOG(platform::PlatformLogLevel::Error,
+                 QStringLiteral("%1: %2 (%3)").arg(what, QLatin1String(failureText(status))).arg(status));
+}
+
 struct InputDevice {
     AudioObjectID id = kAudioObjectUnknown;
     std::vector<std::uint32_t> volumeElements; // element 0, then the preferred stereo channels
@@ -384,14 +411,14 @@ std::optional<std::vector<InputDevice>> walkInputDevices(bool* serverFailed)
     std::uint32_t size = 0;
     OSStatus status = propertyDataSize(kAudioObjectSystemObject, kDevicesAddress, &size);
     if (status != kAudioHardwareNoError) {
-        std::fprintf(stderr, "AudioObjectGetPropertyDataSize (kAudioHardwarePropertyDevices) failed: %i\n", status);
+        logFailure(QStringLiteral("audio: the list of audio devices cannot be read"), status);
         note(status);
         return std::nullopt;
     }
     std::vector<AudioObjectID> ids(size / sizeof(AudioObjectID));
     status = propertyData(kAudioObjectSystemObject, kDevicesAddress, &size, ids.data());
     if (status != kAudioHardwareNoError) {
-        std::fprintf(stderr, "AudioObjectGetPropertyData (kAudioHardwarePropertyDevices) failed: %i\n", status);
+        logFailure(QStringLiteral("audio: the list of audio devices cannot be read"), status);
         note(status);
         return std::nullopt;
     }
@@ -403,15 +430,14 @@ std::optional<std::vector<InputDevice>> walkInputDevices(bool* serverFailed)
         std::uint32_t textSize = sizeof text;
         status = propertyData(id, inputAddress(kAudioDevicePropertyDeviceUID), &textSize, &text);
         if (status != kAudioHardwareNoError) {
-            std::fprintf(stderr, "AudioObjectGetPropertyData (kAudioDevicePropertyDeviceUID) failed: %i\n", status);
+            logFailure(QStringLiteral("audio: device %1 skipped, its identifier cannot be read").arg(id), status);
             note(status);
             continue;
         }
         textSize = sizeof text;
         status = propertyData(id, inputAddress(kAudioDevicePropertyDeviceNameCFString), &textSize, &text);
         if (status != kAudioHardwareNoError) {
-            std::fprintf(stderr, "AudioObjectGetPropertyData (kAudioDevicePropertyDeviceNameCFString) failed: %i\n",
-                         status);
+            logFailure(QStringLiteral("audio: device %1 skipped, its name cannot be read").arg(id), status);
             note(status);
             continue;
         }
@@ -419,9 +445,7 @@ std::optional<std::vector<InputDevice>> walkInputDevices(bool* serverFailed)
         std::uint32_t streamsSize = 0;
         status = propertyDataSize(id, streamsAddress, &streamsSize);
         if (status != kAudioHardwareNoError) {
-            std::fprintf(stderr,
-                         "AudioObjectGetPropertyDataSize (kAudioDevicePropertyStreamConfiguration) failed: %i\n",
-                         status);
+            logFailure(QStringLiteral("audio: device %1 skipped, its channels cannot be read").arg(id), status);
             note(status);
             continue;
         }
@@ -429,8 +453,7 @@ std::optional<std::vector<InputDevice>> walkInputDevices(bool* serverFailed)
         streamsSize = static_cast<std::uint32_t>(streams.size() * sizeof(std::uint32_t));
         status = propertyData(id, streamsAddress, &streamsSize, streams.data());
         if (status != kAudioHardwareNoError) {
-            std::fprintf(stderr, "AudioObjectGetPropertyData (kAudioDevicePropertyStreamConfiguration) failed: %i\n",
-                         status);
+            logFailure(QStringLiteral("audio: device %1 skipped, its channels cannot be read").arg(id), status);
             note(status);
             continue;
         }

@@ -168,9 +168,26 @@ QUrl KestrovaConfig::updateFeedUrl(bool testMode)
     if (!host) {
         return {};
     }
+    const char* key = testMode ? kTestFeedHostSetting : kProductionFeedHostSetting;
+    // The setting holds a host name and nothing else: the scheme, the port and the path are fixed
+    // per environment. Say so, rather than leaving the user to guess why checks are off.
+    const QString trimmed = host->trimmed();
+    if (trimmed.contains(QLatin1Char(':')) || trimmed.contains(QLatin1Char('/')) ||
+        trimmed.contains(QLatin1Char('@'))) {
+        VX_LOG_ERROR(
+            "update feed: service setting %s is unusable: it must be a host name alone, without a scheme, "
+            "port or path (\"%s\"); update checks are off",
+            key, qUtf8Printable(VXLogger::outsideText(trimmed)));
+        return {};
+    }
     QUrl url;
     url.setScheme(QLatin1String(testMode ? "http" : "https"));
-    url.setHost(*host);
+    url.setHost(trimmed, QUrl::StrictMode);
+    if (url.host().isEmpty()) {
+        VX_LOG_ERROR("update feed: service setting %s is unusable: \"%s\" is not a host name; update checks are off",
+                     key, qUtf8Printable(VXLogger::outsideText(trimmed)));
+        return {};
+    }
     if (testMode) {
         url.setPort(kTestFeedPort);
     }

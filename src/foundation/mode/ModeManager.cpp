@@ -146,7 +146,7 @@ void ModeManager::downloadJsonWithURL(const QString& url)
             }
         },
         [](const QString& error) {
-            VX_LOG_ERROR("development mode: manifest fetch failed: %s", qUtf8Printable(error));
+            VX_LOG_ERROR("development mode: manifest fetch failed: %s", qUtf8Printable(VXLogger::outsideText(error)));
             showFailureAlert();
         });
 }

@@ -14,6 +14,7 @@ namespace {
 struct InstalledHandler {
     std::mutex mutex;
     UrlOpener::Handler handler;
+    UrlOpener::FailureNotice failureNotice;
 };
 
 std::shared_ptr<InstalledHandler> installedHandler()
@@ -40,15 +41,29 @@ bool UrlOpener::openURL(const QUrl& url)
         return false;
     }
     Handler handler;
+    FailureNotice notice;
     {
         const std::shared_ptr<InstalledHandler> installed = installedHandler();
         std::lock_guard lock(installed->mutex);
         handler = installed->handler;
+        notice = installed->failureNotice;
     }
-    if (handler) {
-        return handler(url);
+    const bool opened = handler ? handler(url) : QDesktopServices::openUrl(url);
+    if (!opened) {
+        PLATFORM_LOG(PlatformLogLevel::Warn, QStringLiteral("the desktop could not open a browser for %1")
+                                                 .arg(url.toDisplayString(QUrl::RemoveUserInfo).left(200)));
+        if (notice) {
+            notice(url);
+        }
     }
-    return QDesktopServices::openUrl(url);
+    return opened;
+}
+
+void UrlOpener::setFailureNotice(FailureNotice notice)
+{
+    const std::shared_ptr<InstalledHandler> installed = installedHandler();
+    std::lock_guard lock(installed->mutex);
+    installed->failureNotice = std::move(notice);
 }
 
 void UrlOpener::setHandlerForTesting(Handler handler)

@@ -54,8 +54,18 @@ void ServiceSettings::reload()
                          QStringLiteral("service settings %1 cannot be read: %2").arg(path, file.errorString()));
             continue;
         }
+        // Only the first MiB would be read: a larger file is named as such rather than reported as
+        // broken JSON where the read stopped.
+        if (file.size() > kMaxFileBytes) {
+            PLATFORM_LOG(PlatformLogLevel::Error,
+                         QStringLiteral("service settings %1 is too large: %2 bytes, at most %3")
+                             .arg(path)
+                             .arg(file.size())
+                             .arg(kMaxFileBytes));
+            continue;
+        }
         QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(file.read(1 << 20), &error);
+        const QJsonDocument document = QJsonDocument::fromJson(file.read(kMaxFileBytes), &error);
         if (error.error != QJsonParseError::NoError) {
             PLATFORM_LOG(PlatformLogLevel::Error, QStringLiteral("service settings %1 is not JSON: %2 at offset %3")
                                                       .arg(path, error.errorString())

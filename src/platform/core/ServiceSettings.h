@@ -22,6 +22,9 @@ class ServiceSettings {
 public:
     static ServiceSettings& instance();
 
+    // A settings file is a few hundred bytes; anything beyond this is refused whole.
+    static constexpr qint64 kMaxFileBytes = 1 << 20;
+
     // The value of `key`, or nullopt when absent, empty or not a string.
     std::optional<QString> value(const QString& key) const;
     bool has(const QString& key) const { return value(key).has_value(); }

@@ -63,7 +63,7 @@ void Updater::check(bool userInitiated)
         return; // the running check answers for both
     }
     if (feedURL_.isEmpty()) {
-        const QString reason = QStringLiteral("no update feed is configured");
+        const QString reason = QLatin1String(kNoFeedReason);
         PLATFORM_LOG(PlatformLogLevel::Info, QStringLiteral("update check skipped: %1").arg(reason));
         if (userInitiated && driver_) {
             driver_->showUpdaterError(reason);

@@ -33,6 +33,8 @@ class UserDefaults;
 class Updater : public QObject {
     Q_OBJECT
 public:
+    // The reason a check gives when the deployment names no feed.
+    static inline constexpr char kNoFeedReason[] = "no update feed is configured";
     static inline constexpr char kAutomaticChecksDefault[] = "KestrovaUpdaterAutomaticChecks";
     static inline constexpr char kAutomaticDownloadsDefault[] = "KestrovaUpdaterAutomaticDownloads";
     static constexpr std::int64_t kCheckTimeoutMs = 30000;

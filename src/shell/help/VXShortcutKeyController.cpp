@@ -6,7 +6,9 @@
 #include "widgets/base/VXYUpGeometry.h"
 #include "widgets/extensions/VXColor.h"
 
+#include <QKeySequence>
 #include <QLabel>
+#include <QShortcut>
 #include <QTableWidget>
 
 namespace {
@@ -23,20 +25,36 @@ VXShortcutKeyController::VXShortcutKeyController(QWidget* parent) : VXBaseViewCo
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, VXColor::colorWithHex(0x343434));
     setPalette(palette);
+    // Esc closes the table's window, as it does any small window of the desktop.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    close->setContext(Qt::WindowShortcut);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 void VXShortcutKeyController::configData()
 {
-    const QString mute = QStringLiteral("⇧ + ⌘ + M");
+    // The chords the device's mute key types here (VXAnalogkeyboard): Ctrl and Shift, named as
+    // this desktop names them, not the Command and Shift symbols of another system.
+    const QString mute = shortcutText(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_M));
     const std::pair<const char*, QString> rows[] = {
-        {"Zoom", QStringLiteral("⇧ + ⌘ + A")}, {"Skype", mute}, {"Skype for business", mute}, {"Teams", mute},
-        {"Wechat", QStringLiteral("-")},       {"Lync", mute},
+        {"Zoom", shortcutText(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_A))},
+        {"Skype", mute},
+        {"Skype for business", mute},
+        {"Teams", mute},
+        {"Wechat", QStringLiteral("-")},
+        {"Lync", mute},
     };
     dataArray_.clear();
     for (const auto& [name, shortcut] : rows) {
         dataArray_.append(
             QVariantMap{{QLatin1String(kNameKey), QString::fromUtf8(name)}, {QLatin1String(kShortcutKey), shortcut}});
     }
+}
+
+QString VXShortcutKeyController::shortcutText(QKeyCombination chord)
+{
+    // "Ctrl+Shift+M" as the platform writes it, spaced out like the rest of the table.
+    return QKeySequence(chord).toString(QKeySequence::NativeText).replace(QLatin1Char('+'), QStringLiteral(" + "));
 }
 
 int VXShortcutKeyController::heightOfRow(int) const

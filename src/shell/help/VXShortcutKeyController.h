@@ -2,6 +2,7 @@
 
 #include "widgets/base/VXBaseViewController.h"
 
+#include <QKeyCombination>
 #include <QList>
 #include <QVariantMap>
 
@@ -26,6 +27,8 @@ public:
     static inline constexpr char kShortcutColumn[] = "columen2";
 
     explicit VXShortcutKeyController(QWidget* parent = nullptr);
+    // A chord as this desktop writes it, with spaces around the "+" ("Ctrl + Shift + M").
+    static QString shortcutText(QKeyCombination chord);
 
     // The six rows, in order.
     void configData();

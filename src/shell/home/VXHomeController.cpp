@@ -197,7 +197,9 @@ void VXHomeController::autoLogIn()
             record->setUserPassword(QString());
             record->setToken(QString());
         },
-        [](const QString& error) { VX_LOG_ERROR("automatic log-in failed: %s", qUtf8Printable(error)); });
+        [](const QString& error) {
+            VX_LOG_ERROR("automatic log-in failed: %s", qUtf8Printable(VXLogger::outsideText(error)));
+        });
 }
 
 void VXHomeController::coverWholeView(QWidget* overlay)

@@ -316,6 +316,15 @@ void VXSettingsView::centreCaption()
     debugTitle_->setGeometry((width() - w) / 2, (height() - size.height()) / 2, w, size.height());
 }
 
+int VXSettingsView::contentHeight() const
+{
+    int height = 0;
+    for (const Item& item : items_) {
+        height += item.band ? kBandHeight : VXSettingsCell::kRowHeight;
+    }
+    return height;
+}
+
 void VXSettingsView::layoutItems()
 {
     int top = 0;

@@ -46,6 +46,8 @@ public:
     static inline constexpr char kDeviceMatchNotification[] = "VXDeviceMactchNotification";
     static constexpr int kSideInset = 16;
     static constexpr int kSubRowIndent = 26;
+    // The height every row and band needs, top to bottom.
+    int contentHeight() const;
     static constexpr int kBandHeight = 8;
     static constexpr int kLanguageListWidth = 160;
     static constexpr std::int64_t kUpdateCheckTimeoutMs = 2000;

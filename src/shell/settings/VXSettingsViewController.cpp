@@ -3,6 +3,7 @@
 #include "foundation/config/KestrovaConfig.h"
 #include "shell/settings/VXSettingsView.h"
 
+#include <QScrollArea>
 #include <QShowEvent>
 
 VXSettingsViewController::VXSettingsViewController(VXSettingsServices services, QWidget* parent)
@@ -10,8 +11,18 @@ VXSettingsViewController::VXSettingsViewController(VXSettingsServices services, 
 {
     setObjectName(QStringLiteral("settingsPage"));
     resize(kViewWidth, kViewHeight);
-    setView_ = new VXSettingsView(std::move(services), this);
-    setView_->setGeometry(rect());
+    // The rows need more height than a small window gives the page: they scroll rather than
+    // losing the last ones (the update notification switch, the test switches) below the edge.
+    scrollView_ = new QScrollArea(this);
+    scrollView_->setObjectName(QStringLiteral("settingsScrollView"));
+    scrollView_->setFrameShape(QFrame::NoFrame);
+    scrollView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollView_->setWidgetResizable(true);
+    scrollView_->viewport()->setAutoFillBackground(false);
+    setView_ = new VXSettingsView(std::move(services));
+    setView_->setMinimumHeight(setView_->contentHeight());
+    scrollView_->setWidget(setView_);
+    scrollView_->setGeometry(rect());
 }
 
 void VXSettingsViewController::viewWillAppear()
@@ -37,5 +48,5 @@ void VXSettingsViewController::showEvent(QShowEvent* event)
 void VXSettingsViewController::resizeEvent(QResizeEvent* event)
 {
     VXBaseViewController::resizeEvent(event);
-    setView_->setGeometry(rect());
+    scrollView_->setGeometry(rect());
 }

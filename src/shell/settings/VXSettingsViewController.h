@@ -3,6 +3,7 @@
 #include "shell/settings/VXSettingsServices.h"
 #include "widgets/base/VXBaseViewController.h"
 
+class QScrollArea;
 class VXSettingsView;
 
 // The settings tab: a white page holding the settings page view over its whole area. Each time
@@ -19,6 +20,7 @@ public:
     explicit VXSettingsViewController(VXSettingsServices services, QWidget* parent = nullptr);
 
     VXSettingsView* setView() const { return setView_; }
+    QScrollArea* scrollView() const { return scrollView_; }
     // Sets the caption for the current modes (also run whenever the page is shown).
     void viewWillAppear();
 
@@ -28,5 +30,6 @@ protected:
 
 private:
     std::function<bool()> developmentMode_;
+    QScrollArea* scrollView_ = nullptr; // holds setView_
     VXSettingsView* setView_ = nullptr;
 };

@@ -1,10 +1,14 @@
 #include "shell/startup/AppStartup.h"
 
 #include "foundation/config/KestrovaConfig.h"
+#include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "platform/browser/UrlOpener.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/ServiceSettings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/update/Updater.h"
+#include "widgets/toast/VXToast.h"
 
 #include <QPointer>
 
@@ -61,6 +65,18 @@ void AppStartup::launch()
         logger->setMinLevel(VXLogger::Info);
         VX_LOG_INFO(kProductModeLine);
     }
+    // Which deployment settings this run has: most "not configured" answers trace back to this.
+    const QString servicesFile = platform::ServiceSettings::instance().sourcePath();
+    if (servicesFile.isEmpty()) {
+        VX_LOG_INFO(kNoServicesFileLineFormat, qUtf8Printable(platform::ServiceSettings::userFilePath()),
+                    qUtf8Printable(platform::ServiceSettings::systemFilePath()));
+    } else {
+        VX_LOG_INFO(kServicesFileLineFormat, qUtf8Printable(servicesFile));
+    }
+    // A link whose browser never comes up would otherwise look like a dead control.
+    platform::UrlOpener::setFailureNotice([](const QUrl& url) {
+        VXToast::sheetWithTitle(VXLocalized("BrowserNotOpened").arg(url.toDisplayString(QUrl::RemoveUserInfo)));
+    });
     if (feedUrl_.isEmpty()) {
         VX_LOG_INFO("update feed: no host configured for the %s environment, update checks are off",
                     testMode_ ? "test" : "production");
@@ -78,6 +94,9 @@ void AppStartup::afterWindowShown()
 void AppStartup::applicationWillTerminate()
 {
     platform::NotificationCenter::defaultCenter().post(QLatin1String(kVXAppFinishNotification));
+    // The last line of a clean exit: a log that ends without it ended in a crash or a kill.
+    VX_LOG_INFO(kStopLine);
+    VXLogger::sharedLogger()->flush();
 }
 
 bool AppStartup::shouldPresentNotification()

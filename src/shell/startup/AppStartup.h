@@ -13,7 +13,9 @@ class Updater;
 //
 // launch() runs, in this order, on the main thread: the configuration file and environment
 // switch (and the choice of update feed), the start line in the log, the clean-up of logs older
-// than 30 days, and the logger's minimum level (0 in test mode, 1 otherwise). The window-side
+// than 30 days, the logger's minimum level (0 in test mode, 1 otherwise), a line naming the
+// service settings file read (or the paths looked at), and the toast that tells the user when the
+// desktop could not open a browser. applicationWillTerminate() ends the log with a last line. The window-side
 // steps (status item, home controller, showing the window) follow in the application; then
 // afterWindowShown() starts the background update check when the user asked for update notices.
 //
@@ -27,6 +29,10 @@ public:
     static inline constexpr char kStartLineFormat[] = "*** KESTROVA *** started, version: %s (%s)  log path: %s";
     static inline constexpr char kDebugModeLine[] = "environment: debug mode";
     static inline constexpr char kProductModeLine[] = "environment: product mode";
+    static inline constexpr char kServicesFileLineFormat[] = "service settings: read from %s";
+    static inline constexpr char kNoServicesFileLineFormat[] =
+        "service settings: none found (looked for %s and %s), the services that need them are off";
+    static inline constexpr char kStopLine[] = "*** KESTROVA *** stopped";
 
     // Hooks into the self-update service, which lives elsewhere; unset hooks are skipped.
     struct UpdaterHooks {

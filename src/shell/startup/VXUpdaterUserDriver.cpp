@@ -2,6 +2,7 @@
 
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "platform/update/Updater.h"
 #include "widgets/alert/VXAlert.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,10 @@ void VXUpdaterUserDriver::showUpToDate(const QString& installedVersion)
 
 void VXUpdaterUserDriver::showUpdaterError(const QString& reason)
 {
-    VX_LOG_INFO("update check failed: %s", qUtf8Printable(reason));
-    VXAlert::alertWithType(kFailureAlert, text(kErrorTitleKey), text(kErrorMessageKey), {VXLocalized("OK")}, {});
+    VX_LOG_INFO("update check failed: %s", qUtf8Printable(VXLogger::outsideText(reason)));
+    // "Try again later" would be wrong when no feed is configured: no later try can succeed.
+    const QString message = reason == QLatin1String(platform::Updater::kNoFeedReason)
+                                ? VXLocalized(kNotConfiguredMessageKey)
+                                : text(kErrorMessageKey);
+    VXAlert::alertWithType(kFailureAlert, text(kErrorTitleKey), message, {VXLocalized("OK")}, {});
 }

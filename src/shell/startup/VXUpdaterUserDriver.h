@@ -17,6 +17,8 @@ public:
     static inline constexpr char kUpToDateMessageKey[] = "UpdaterUpToDateMessage";
     static inline constexpr char kErrorTitleKey[] = "UpdaterErrorTitle";
     static inline constexpr char kErrorMessageKey[] = "UpdaterErrorMessage";
+    // The message when the installation names no update feed.
+    static inline constexpr char kNotConfiguredMessageKey[] = "UpdateFeedNotConfigured";
 
     void showUpdateFound(const platform::AppcastItem& item, bool userInitiated,
                          std::function<void(bool)> reply) override;

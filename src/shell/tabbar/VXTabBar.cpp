@@ -1,5 +1,7 @@
 #include "shell/tabbar/VXTabBar.h"
 
+#include "platform/browser/UrlOpener.h"
+
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "platform/core/ServiceSettings.h"
@@ -31,8 +33,19 @@ constexpr std::array<TabEntry, VXTabBar::kTabCount> kTabs = {{
 
 std::function<bool(const QUrl&)>& urlOpener()
 {
-    static std::function<bool(const QUrl&)> opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    static std::function<bool(const QUrl&)> opener = [](const QUrl& url) { return platform::UrlOpener::openURL(url); };
     return opener;
+}
+
+std::optional<QUrl> officialSite()
+{
+    const std::optional<QString> address =
+        platform::ServiceSettings::instance().value(QLatin1String(VXTabBar::kOfficialSiteSetting));
+    if (!address) {
+        return std::nullopt;
+    }
+    const QUrl url(*address);
+    return platform::UrlOpener::isOpenable(url) ? std::optional<QUrl>(url) : std::nullopt;
 }
 
 } // namespace
@@ -72,8 +85,8 @@ void VXTabBar::config()
     const QPixmap logo = VXImage::imageNamed(QStringLiteral("logo_n"));
     logo_ = VXButton::switchWithImage(
         logo, logo, [this](VXButton*) { goOfficial(); }, this);
-    logo_->setCursor(Qt::PointingHandCursor);
     logo_->setFocusPolicy(Qt::NoFocus);
+    refreshOfficialLink();
 
     // The tooltip texts are looked up now: a language change builds a new bar.
     const QStringList tips = {VXLocalized("Device_"), VXLocalized("Settings"), VXLocalized("Notify_"),
@@ -91,6 +104,14 @@ void VXTabBar::config()
         btns_.append(button);
     }
     layoutButtons();
+}
+
+void VXTabBar::refreshOfficialLink()
+{
+    // Without a web site to open the logo is only a picture: no hand cursor, no click.
+    const bool linked = officialSite().has_value();
+    logo_->setAttribute(Qt::WA_TransparentForMouseEvents, !linked);
+    logo_->setCursor(linked ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void VXTabBar::layoutButtons()
@@ -166,5 +187,5 @@ void VXTabBar::goOfficial()
 
 void VXTabBar::setUrlOpenerForTesting(std::function<bool(const QUrl&)> opener)
 {
-    urlOpener() = opener ? std::move(opener) : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    urlOpener() = opener ? std::move(opener) : [](const QUrl& url) { return platform::UrlOpener::openURL(url); };
 }

@@ -59,6 +59,8 @@ public:
     void tabButtonPressed(VXTabButton* button);
     // Opens the maker's web site in the default browser (only an http or https address).
     void goOfficial();
+    // Makes the logo a link when the deployment names an openable web site, else only a picture.
+    void refreshOfficialLink();
 
     // Where goOfficial() sends the address (the desktop's browser by default); for tests.
     static void setUrlOpenerForTesting(std::function<bool(const QUrl&)> opener);

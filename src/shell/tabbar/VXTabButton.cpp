@@ -106,6 +106,15 @@ void VXTabButton::mouseMoveEvent(QMouseEvent* event)
     QAbstractButton::mouseMoveEvent(event);
 }
 
+void VXTabButton::mousePressEvent(QMouseEvent* event)
+{
+    // Still hovering, so the tooltip does not come back until the mouse has left.
+    if (popover_) {
+        popover_->closePopover();
+    }
+    QAbstractButton::mousePressEvent(event);
+}
+
 void VXTabButton::enterEvent(QEnterEvent* event)
 {
     trackPosition(event->position());

@@ -18,6 +18,9 @@ class VXPopover;
 //   right of the button, pointing at (width − 16, height / 2); an unselected button shows its
 //   highlighted image. Leaving closes the tooltip and restores the normal image.
 //
+// A click closes the tooltip: the page it opens has its heading where the tooltip stands; the
+// tooltip comes again only when the mouse leaves and comes back.
+//
 // The button owns its tooltip popover. Threads: main thread only.
 class VXTabButton : public QAbstractButton {
     Q_OBJECT
@@ -65,6 +68,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 // The card: white, with the 0.5-point divider under the heading.
 class AlertCard : public QWidget {
@@ -65,9 +67,9 @@ void VXAlertController::loadView()
     }
     contentField_ = VXModalParts::label(content_, VXFont::systemFont(16), VXColor::colorWithHex(0xB6B6B6), card_);
     contentField_->setAlignment(Qt::AlignCenter);
-    if (type_ != 0 && type_ != 1) {
-        contentField_->setWordWrap(true);
-    }
+    // Every type wraps: a translated or server-made text wider than the card would otherwise be
+    // cut on both sides.
+    contentField_->setWordWrap(true);
     const int count = static_cast<int>(buttonTitles_.size());
     for (int index = 0; index < count; ++index) {
         const bool secondary = index == 0;
@@ -95,18 +97,17 @@ void VXAlertController::layoutCard()
     if (iconView_) {
         iconView_->setGeometry((kCardWidth - 44) / 2, 35, 44, 44);
     }
-    const QSize contentSize = contentField_->sizeHint();
-    if (type_ == 0) {
-        contentField_->setGeometry((kCardWidth - contentSize.width()) / 2, 38 + 1 + 64 - 1, contentSize.width(),
-                                   contentSize.height());
-    } else if (type_ == 1) {
-        // Under the icon (35 to 79), above the button row (184).
-        contentField_->setGeometry((kCardWidth - contentSize.width()) / 2, 79 + 24, contentSize.width(),
-                                   contentSize.height());
+    const int width = kCardWidth - 60;
+    const int height = contentField_->heightForWidth(width);
+    const int h = height > 0 ? height : contentField_->sizeHint().height();
+    if (type_ == 0 || type_ == 1) {
+        // A line at its place (type 0 under the divider, type 1 under the icon at 35 to 79); a
+        // longer text moves up as far as it must to stay above the button row.
+        const int top = type_ == 0 ? 38 + 1 + 64 - 1 : 79 + 24;
+        const int highest = type_ == 0 ? 38 + 8 : 79 + 4;
+        const int lowestBottom = kCardHeight - 24 - 32 - 8;
+        contentField_->setGeometry(30, std::max(highest, std::min(top, lowestBottom - h)), width, h);
     } else {
-        const int width = kCardWidth - 60;
-        const int height = contentField_->heightForWidth(width);
-        const int h = height > 0 ? height : contentSize.height();
         contentField_->setGeometry(30, kCardHeight / 2 - 16 - h / 2, width, h);
     }
     const int count = static_cast<int>(buttons_.size());

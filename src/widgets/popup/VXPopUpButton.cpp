@@ -11,7 +11,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 // The menu window: white, with a light grey 1-point border around the rows.
@@ -44,6 +48,18 @@ VXPopUpButton::VXPopUpButton(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(menu);
     layout->setContentsMargins(kMenuBorder, kMenuBorder, kMenuBorder, kMenuBorder);
     layout->setSpacing(0);
+    // The rows scroll: a list taller than the screen would otherwise leave its last rows out of reach.
+    scroll_ = new QScrollArea(menu);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    rows_ = new QWidget;
+    rows_->setAutoFillBackground(false);
+    auto* rowsLayout = new QVBoxLayout(rows_);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(0);
+    scroll_->setWidget(rows_);
+    layout->addWidget(scroll_);
     menu_.reset(menu);
 }
 
@@ -138,7 +154,7 @@ void VXPopUpButton::attachRow(VXPopUpItemView* view)
 
 void VXPopUpButton::rebuildMenu()
 {
-    auto* layout = static_cast<QVBoxLayout*>(menu_->layout());
+    auto* layout = static_cast<QVBoxLayout*>(rows_->layout());
     // The title item is not listed; every later item is, in order.
     for (std::size_t i = 0; i < items_.size(); ++i) {
         VXPopUpItemView* view = items_[i].view;
@@ -147,7 +163,7 @@ void VXPopUpButton::rebuildMenu()
         }
         layout->removeWidget(view);
         if (i == 0) {
-            view->setParent(menu_.get());
+            view->setParent(rows_);
             view->hide();
         }
     }
@@ -234,9 +250,26 @@ void VXPopUpButton::showMenu()
         return;
     }
     const int rows = numberOfItems() - 1;
-    menu_->setFixedSize(std::max(width(), 120), rows * VXPopUpItemView::kRowHeight + 2 * kMenuBorder);
-    menu_->move(mapToGlobal(QPoint(0, height() + 2)));
+    const int wanted = rows * VXPopUpItemView::kRowHeight + 2 * kMenuBorder;
+    const QRect available = screen() != nullptr ? screen()->availableGeometry() : QRect();
+    // Never taller than the screen's free area: the rows scroll instead.
+    const int menuHeight = available.isValid() ? std::min(wanted, available.height()) : wanted;
+    const int menuWidth = std::max(width(), 120);
+    menu_->setFixedSize(menuWidth, menuHeight);
+    QPoint at = mapToGlobal(QPoint(0, height() + 2));
+    if (available.isValid()) {
+        // Below the button when it fits, else above it, else as low as the screen allows.
+        if (at.y() + menuHeight > available.bottom() + 1) {
+            const QPoint above = mapToGlobal(QPoint(0, -2 - menuHeight));
+            at.setY(above.y() >= available.top() ? above.y() : available.bottom() + 1 - menuHeight);
+        }
+        at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - menuWidth)));
+    }
+    menu_->move(at);
     menu_->show();
+    if (VXPopUpItemView* current = itemViewAt(currentItem_)) {
+        scroll_->ensureWidgetVisible(current, 0, 0);
+    }
 }
 
 void VXPopUpButton::closeMenu()

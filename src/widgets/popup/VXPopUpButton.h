@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class QScrollArea;
 class VXPopUpItemView;
 
 // The drop-down choice control of the device pages: a white rounded box with a grey border, the
@@ -110,6 +111,8 @@ private:
     quint64 position_ = 0;
     QPixmap positionImage_;
     std::unique_ptr<QWidget> menu_;
+    QScrollArea* scroll_ = nullptr; // in menu_, holds rows_
+    QWidget* rows_ = nullptr;       // the item views, one under the other
     // Read by other threads; written on the main thread.
     std::atomic<qint64> publishedIndex_{-1};
     // Cleared when the button goes, so queued index changes find nothing to do.

@@ -45,6 +45,11 @@ VXSheetLabel* VXToast::sheetWithTitle(const QString& text)
         PLATFORM_LOG(platform::PlatformLogLevel::Info, QStringLiteral("toast not shown: no active window"));
         return nullptr;
     }
+    // A new message replaces the one still fading: two sheets at one place would draw one text
+    // over the other. The earlier one is only hidden; it goes at the end of its own life.
+    for (VXSheetLabel* earlier : parent->findChildren<VXSheetLabel*>(Qt::FindDirectChildrenOnly)) {
+        earlier->hide();
+    }
     auto* sheet = new VXSheetLabel(text, parent);
     const QRectF frame = sheetFrame(QSizeF(parent->size()), QSizeF(sheet->size()));
     sheet->move(static_cast<int>(std::lround(frame.x())), static_cast<int>(std::lround(frame.y())));

@@ -8,8 +8,9 @@
 class VXSheetLabel;
 
 // A short message near the top of the active window: it fades in over 2 s, fades out over the
-// next 1 s and removes itself, on the platform clock. Toasts are not queued: two close together
-// overlap, each on its own schedule. The toast never takes focus or clicks.
+// next 1 s and removes itself, on the platform clock. Toasts are not queued: a new one hides the
+// one still showing (drawn at the same place they would be unreadable); each is removed on its own
+// schedule. The toast never takes focus or clicks.
 //
 // Threads: call on the main thread.
 class VXToast {

@@ -146,6 +146,30 @@ TEST_F(LoginControllerTest, PanelWidthAndLegalPagesByLanguage)
     }
 }
 
+TEST_F(LoginControllerTest, ThePageOfTheSmallestWindowKeepsTheWholeFormInView)
+{
+    build();
+    // The page area of the main window at its minimum size.
+    controller->resize(708, 447);
+    testsupport::processPendingEvents();
+    const QRect page = controller->rect();
+    EXPECT_TRUE(controller->scrollImagesView()->isHidden()) << "the picture gives way to the form";
+    const QRect form(controller->loginView()->mapTo(controller.data(), QPoint(0, 0)), controller->loginView()->size());
+    EXPECT_TRUE(page.contains(form)) << form.x() << "," << form.y() << " " << form.width() << "x" << form.height();
+    // Every control of the form, "Forgot password?" and "Sign up" among them, lies on the page.
+    for (QWidget* child : controller->loginView()->findChildren<QWidget*>()) {
+        if (child->isVisibleTo(controller) && child->parentWidget() == controller->loginView()) {
+            const QRect at(child->mapTo(controller.data(), QPoint(0, 0)), child->size());
+            EXPECT_TRUE(page.contains(at)) << child->objectName().toStdString();
+        }
+    }
+    // Back at the default size the picture returns beside the form.
+    controller->resize(1046, 663);
+    testsupport::processPendingEvents();
+    EXPECT_FALSE(controller->scrollImagesView()->isHidden());
+    EXPECT_EQ(controller->loginView()->geometry(), QRect(470, 0, 450, 420));
+}
+
 TEST_F(LoginControllerTest, ThePasswordFormKeepsItsTextTheOthersComeBackNew)
 {
     build();

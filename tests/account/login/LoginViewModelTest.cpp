@@ -296,6 +296,42 @@ TEST_F(LoginActions, ARefusedConnectionIsANetworkFault)
     EXPECT_TRUE(keychain->items().isEmpty());
 }
 
+TEST_F(LoginActions, WithoutTheAccountServiceSignInSaysItIsNotAvailableHere)
+{
+    settings.remove(QLatin1String(VXAccountServiceSettings::kBaseUrlSetting));
+    platform::ServiceSettings::instance().setValuesForTesting(settings);
+    freshAccountClient();
+    const QList<Start> flows = {
+        [](Model& m, Model::Block s, Model::Block f) {
+            return m.login(nullptr, kEmail, kPassword, QStringLiteral(""), s, f);
+        },
+        [](Model& m, Model::Block s, Model::Block f) {
+            m.getVerCode(nullptr, kEmail, QStringLiteral(""), s, f);
+            return QString();
+        },
+    };
+    for (const Start& flow : flows) {
+        const Outcome outcome = run(model, flow);
+        EXPECT_EQ(outcome.events, QStringList{QStringLiteral("fail after 0 toasts")});
+        EXPECT_EQ(outcome.toasts, QStringList{localized("ServiceNotConfigured")});
+        advance(3000);
+    }
+    EXPECT_TRUE(service.calls().empty());
+}
+
+TEST_F(LoginActions, ASignInRefusedWithAnAnswerThatIsNotTheServicesSaysSo)
+{
+    addEmailAccount();
+    service.scriptReply(kUserPath + QStringLiteral("loginInternationalV2"),
+                        TestHttpServer::Response::with(200, "<html>captive portal</html>", "text/html"));
+    testsupport::StderrCapture errors;
+    run(model, [](Model& m, Model::Block s, Model::Block f) {
+        return m.login(nullptr, kEmail, kPassword, QStringLiteral(""), s, f);
+    });
+    EXPECT_NE(errors.text().find("sign-in refused: the reply carries no result code"), std::string::npos)
+        << errors.text();
+}
+
 TEST_F(LoginActions, TheRequestsCarryWhatTheFormsPass)
 {
     addEmailAccount();

@@ -307,6 +307,17 @@ TEST_F(LoginViewTest, APhoneSignInStoresTheChosenCallingCode)
     EXPECT_EQ(service.lastCall().payload.value(QStringLiteral("cname")), QJsonValue(QStringLiteral("49")));
 }
 
+TEST_F(LoginViewTest, EnterInThePasswordFieldSignsIn)
+{
+    service.addAccount(kEmail, kPassword, QStringLiteral("1001"), QStringLiteral("tok-1001"));
+    build();
+    fill(view->accountValueField(), kEmail);
+    fill(view->passwordValueField(), kPassword);
+    QTest::keyClick(view->passwordValueField()->textField(), Qt::Key_Return);
+    waitFor([&] { return view->successLabel() != nullptr; });
+    EXPECT_TRUE(service.lastCall().path.endsWith(QStringLiteral("loginInternationalV2")));
+}
+
 TEST_F(LoginViewTest, ARefusedSignInKeepsTheForm)
 {
     service.addAccount(kEmail, kPassword, QStringLiteral("1001"), QStringLiteral("tok-1001"));

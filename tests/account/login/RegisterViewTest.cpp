@@ -117,6 +117,9 @@ TEST_F(RegisterViewTest, ModeAndRegionDecideTextsAndRequests)
         EXPECT_EQ(view->currentIndex(), c.region ? 0 : 1);
         EXPECT_EQ(view->mobileValueField()->isHidden(), !c.region);
         EXPECT_EQ(view->accountValueField()->isHidden(), c.region);
+        // The second password entry says that it repeats the first.
+        EXPECT_EQ(view->passwordValueField()->textField()->placeholder(), localized("PleaseEnterThePassword"));
+        EXPECT_EQ(view->rePasswordValueField()->textField()->placeholder(), localized("PleaseConfirmThePassword"));
 
         // The code goes to an account in the state the purpose needs.
         view->tabbar()->setSelectIndex(1);

@@ -255,6 +255,27 @@ TEST_F(MessageCenterTest, SignedOutStillAsksAndChangesNothing)
                                              {QStringLiteral("pageNum"), QStringLiteral("1")}}));
     EXPECT_TRUE(titles().isEmpty());
     EXPECT_TRUE(view->isEmptyStateShown()) << "code 2024 leaves the empty state as it was";
+    // ... but says what to do rather than that there are no messages.
+    EXPECT_EQ(view->noMessageTextField()->stringValue(), VXLocalized("Please_log_in_first"));
+}
+
+TEST_F(MessageCenterTest, WithoutTheAccountServiceThePageSaysItIsNotAvailableHere)
+{
+    VXBusiness unconfigured(session, VXAccountServiceSettings{});
+    page = new VXMirraMessageCenterController(
+        VXMessageCenterServices{&unconfigured, feedServer.url(QStringLiteral("/feed.xml")), QStringLiteral("1.2.0"),
+                                [this] { return developmentMode; }});
+    window.setCentralWidget(page);
+    page->show();
+    finishLoad();
+    VXMirraMessageView* view = page->msgView();
+    EXPECT_TRUE(view->isEmptyStateShown()) << "never a blank page";
+    EXPECT_EQ(view->noMessageTextField()->stringValue(), VXLocalized("ServiceNotConfigured"));
+    EXPECT_TRUE(listCalls().empty());
+    // The page goes before the client it was given.
+    delete window.takeCentralWidget();
+    page = nullptr;
+    window.setCentralWidget(new QWidget);
 }
 
 TEST_F(MessageCenterTest, LaterRepliesReplaceKeepOrHideTheList)
@@ -297,6 +318,7 @@ TEST_F(MessageCenterTest, LaterRepliesReplaceKeepOrHideTheList)
 
 TEST_F(MessageCenterTest, NoReplyHidesTheEmptyStateAndKeepsTheRows)
 {
+    signIn();
     VXMirraMessageView* view = showPage();
     EXPECT_TRUE(view->isEmptyStateShown());
     routeList(listGate.holding(LoopbackAccountService::envelope(200)));

@@ -98,7 +98,12 @@ protected:
     testsupport::Sandbox sandbox;
     LoopbackFirmwareConfigService service;
     LoopbackFirmwareConfigService production;
-    std::shared_ptr<VXNetworkManager> session = std::make_shared<VXNetworkManager>(VXNetworkConfiguration{});
+    // The loopback services speak plain HTTP, which only a test-environment session fetches.
+    std::shared_ptr<VXNetworkManager> session = std::make_shared<VXNetworkManager>([] {
+        VXNetworkConfiguration configuration;
+        configuration.testEnvironment = true;
+        return configuration;
+    }());
 };
 
 TEST_F(FirmwareConfigService, SignedTwoStepFetchMapsTheDetail)

@@ -2,6 +2,10 @@
 // through a walk, a device vanishes between being listed and being read, writes are refused.
 #include "ScriptedAudioSystem.h"
 #include "foundation/audio/VXAudioMixer.h"
+#include "foundation/log/VXLogger.h"
+#include "support/Sandbox.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +54,25 @@ TEST_F(VXAudioMixerFailureTest, ServerLostAtAnyPointOfTheWalkNeverReadsAsAllMute
         server_->answeredRequests = -1;
     }
     EXPECT_TRUE(VXAudioMixer::getAllInputDeviceIsMute()); // and back
+}
+
+TEST_F(VXAudioMixerFailureTest, AFailedWalkIsLoggedInWordsInTheLogFile)
+{
+    testsupport::Sandbox sandbox;
+    VXLogger::resetSharedLoggerForTesting();
+    VXLogger* logger = VXLogger::sharedLogger();
+    server_->answeredRequests = server_->requests(); // the server stops answering at once
+    EXPECT_FALSE(VXAudioMixer::getAllInputDeviceIsMute());
+    server_->answeredRequests = -1;
+    logger->flush();
+    QFile file(logger->currentLogFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "audio: the list of audio devices cannot be read: the audio server is not running or does not answer")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("AudioObjectGetPropertyDataSize")));
+    VXLogger::resetSharedLoggerForTesting();
 }
 
 TEST_F(VXAudioMixerFailureTest, DeviceUnpluggedDuringTheWalkIsSkipped)

@@ -226,3 +226,17 @@ TEST_F(KestrovaConfigTest, UpdateFeedsFollowTheEnvironment)
     EXPECT_EQ(KestrovaConfig::updateFeedUrl(false).toString(),
               "https://www.example.com/software/Kestrova/macOS_Kestrova_Update.xml");
 }
+
+TEST_F(KestrovaConfigTest, AFeedHostWithAPortOrSchemeSaysWhyItIsUnusable)
+{
+    for (const char* host : {"updates.test.lan:8081", "https://www.example.com", "www.example.com/feed"}) {
+        platform::ServiceSettings::instance().setValuesForTesting(QJsonObject{{"updateFeedProductionHost", host}});
+        testsupport::StderrCapture capture;
+        EXPECT_TRUE(KestrovaConfig::updateFeedUrl(false).isEmpty()) << host;
+        EXPECT_NE(capture.text().find("service setting updateFeedProductionHost is unusable: it must be a host name "
+                                      "alone, without a scheme, port or path"),
+                  std::string::npos)
+            << capture.text();
+    }
+    platform::ServiceSettings::instance().setValuesForTesting({});
+}

@@ -42,7 +42,12 @@ protected:
 
     testsupport::Sandbox sandbox;
     TestHttpServer server;
-    std::shared_ptr<VXNetworkManager> session = std::make_shared<VXNetworkManager>(VXNetworkConfiguration{});
+    // The loopback server speaks plain HTTP, which only a test-environment session fetches.
+    std::shared_ptr<VXNetworkManager> session = std::make_shared<VXNetworkManager>([] {
+        VXNetworkConfiguration configuration;
+        configuration.testEnvironment = true;
+        return configuration;
+    }());
     QStringList alerts;
 };
 

@@ -195,3 +195,20 @@ TEST_F(UpdaterTest, SwitchesAreKeptInTheUserDefaultsAsOneAndZero)
 }
 
 } // namespace
+
+TEST(UrlOpenerFailure, TheUserIsToldWhenNoBrowserOpensButNotForARefusedAddress)
+{
+    QStringList told;
+    platform::UrlOpener::setFailureNotice([&told](const QUrl& url) { told.append(url.toString()); });
+    platform::UrlOpener::setHandlerForTesting([](const QUrl&) { return false; }); // the desktop has no browser
+    EXPECT_FALSE(platform::UrlOpener::openURL(QStringLiteral("https://www.example/manual")));
+    EXPECT_EQ(told, QStringList{QStringLiteral("https://www.example/manual")});
+    // A refused address is the program's own check, logged; the browser was never asked.
+    EXPECT_FALSE(platform::UrlOpener::openURL(QStringLiteral("file:///etc/passwd")));
+    EXPECT_EQ(told.size(), 1);
+    platform::UrlOpener::setHandlerForTesting([](const QUrl&) { return true; });
+    EXPECT_TRUE(platform::UrlOpener::openURL(QStringLiteral("https://www.example/")));
+    EXPECT_EQ(told.size(), 1);
+    platform::UrlOpener::setHandlerForTesting({});
+    platform::UrlOpener::setFailureNotice({});
+}

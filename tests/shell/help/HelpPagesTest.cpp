@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -162,7 +163,13 @@ TEST_F(HelpTest, ShortcutTableListsSixApplications)
         EXPECT_EQ(table->rowHeight(row), 30);
         EXPECT_EQ(page.cellText("columen3", row), "");
     }
-    EXPECT_EQ(page.cellText("columen2", 0), "⇧ + ⌘ + A");
+    // This desktop's keys, the ones the mute key types here; no symbols of another system.
+    EXPECT_EQ(page.cellText("columen2", 0), "Ctrl + Shift + A");
+    EXPECT_EQ(page.cellText("columen2", 1), "Ctrl + Shift + M");
+    for (int row = 0; row < 6; ++row) {
+        EXPECT_FALSE(page.cellText("columen2", row).contains(QChar(0x2318))) << row;
+        EXPECT_FALSE(page.cellText("columen2", row).contains(QChar(0x21E7))) << row;
+    }
     EXPECT_EQ(page.cellText("columen2", 4), "-");
     EXPECT_EQ(table->item(4, 1)->text(), "-");
     EXPECT_EQ(table->columnWidth(0), 424 / 2 - 14);
@@ -216,6 +223,14 @@ TEST_F(HelpTest, KeysOpenTheHelpOverTheHomeViewAndTheShortcutWindow)
     ASSERT_NE(entry->shortcutPage(), nullptr);
     EXPECT_TRUE(entry->shortcutPage()->isWindow());
     EXPECT_EQ(entry->shortcutPage()->size(), QSize(424, 426));
+
+    // Esc closes the shortcut window.
+    QPointer<QWidget> shortcuts = entry->shortcutPage();
+    shortcuts->activateWindow();
+    testsupport::processPendingEvents();
+    QTest::keyClick(shortcuts, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shortcuts.isNull() || !shortcuts->isVisible());
 }
 
 } // namespace

@@ -139,9 +139,21 @@ TEST_F(TabBarTest, HoverShowsTheTooltipToTheRightAndSwapsTheImageOfUnselectedTab
     EXPECT_LE(tip.top(), anchor.y());
     EXPECT_GE(tip.bottom(), anchor.y());
 
+    // A click closes the tooltip at once (it would cover the heading of the page it opens), and
+    // moving within the tab does not bring it back.
+    QTest::mousePress(settings, Qt::LeftButton, {}, QPoint(20, 30));
+    EXPECT_FALSE(settings->popover()->isShown());
+    QTest::mouseRelease(settings, Qt::LeftButton, {}, QPoint(20, 30));
+    moveMouse(settings, QPoint(22, 31));
+    EXPECT_FALSE(settings->popover()->isShown());
+    bar->setIndex(0); // the click chose the tab; back to the first for what follows
+
     leave(settings);
     EXPECT_FALSE(settings->popover()->isShown());
     EXPECT_EQ(settings->image().toImage(), settings->normalImage().toImage());
+    moveMouse(settings, QPoint(20, 30));
+    EXPECT_TRUE(settings->popover()->isShown()) << "back after leaving and coming again";
+    leave(settings);
 
     // The selected tab shows the tooltip and keeps its selected image.
     VXTabButton* devices = bar->btns().at(0);
@@ -170,10 +182,19 @@ TEST_F(TabBarTest, LogoOpensOnlyAConfiguredWebAddress)
     });
     auto& settings = platform::ServiceSettings::instance();
     settings.setValuesForTesting({});
+    bar->refreshOfficialLink();
+    // Without a web site the logo is a picture, not a control that does nothing.
+    EXPECT_TRUE(bar->logoButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(bar->logoButton()->cursor().shape(), Qt::ArrowCursor);
     bar->goOfficial();
     settings.setValuesForTesting(QJsonObject{{"officialSiteURL", "file:///etc/passwd"}});
+    bar->refreshOfficialLink();
+    EXPECT_TRUE(bar->logoButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
     bar->goOfficial();
     settings.setValuesForTesting(QJsonObject{{"officialSiteURL", "https://www.example.com/"}});
+    bar->refreshOfficialLink();
+    EXPECT_FALSE(bar->logoButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(bar->logoButton()->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(bar->logoButton(), Qt::LeftButton);
     settings.setValuesForTesting({});
     VXTabBar::setUrlOpenerForTesting({});

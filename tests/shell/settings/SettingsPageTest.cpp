@@ -34,6 +34,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,6 +169,27 @@ TEST_F(SettingsPageTest, RowsAndBandsInNormalAndTestMode)
         EXPECT_EQ(row(view, "Software version")->rightText(), "V1.2.0");
         screenshot(entry.testMode ? "settings_page_test_mode" : "settings_page");
     }
+}
+
+TEST_F(SettingsPageTest, InTheSmallestWindowTheRowsScrollAndTheLastSwitchCanBeReached)
+{
+    setTestMode(true); // the most rows
+    VXSettingsViewController* page = build();
+    page->resize(708, 447); // the page area of the main window at its minimum size
+    testsupport::processPendingEvents();
+    VXSettingsView* view = page->setView();
+    ASSERT_GT(view->contentHeight(), page->height());
+    QScrollArea* scroll = page->scrollView();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GE(view->height(), view->contentHeight()) << "no row is squeezed or left out";
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    // The last row scrolled into view lies on the page, where the user can click it.
+    VXSettingsCell* last = view->rows().last();
+    scroll->ensureWidgetVisible(last, 0, 0);
+    testsupport::processPendingEvents();
+    const QRect shown(last->mapTo(page, QPoint(0, 0)), last->size());
+    EXPECT_TRUE(page->rect().contains(shown)) << shown.y() << " + " << shown.height() << " > " << page->height();
+    setTestMode(false);
 }
 
 TEST_F(SettingsPageTest, SwitchesStartFromTheStoredTextsAndStoreOneOrZero)

@@ -1,18 +1,26 @@
 #include "shell/startup/AppStartup.h"
 
+#include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ServiceSettings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/update/Updater.h"
+#include "shell/startup/VXUpdaterUserDriver.h"
+#include "widgets/alert/VXAlertController.h"
+#include "widgets/base/VXHostWindow.h"
 
+#include "support/EventLoop.h"
 #include "support/Sandbox.h"
 #include "support/StderrCapture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
+#include <QLabel>
+#include <QMainWindow>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -96,10 +104,11 @@ TEST_F(AppStartupTest, WithoutConfigurationTheProgramRunsInProductionMode)
     EXPECT_EQ(VXLogger::sharedLogger()->minLevel(), 1);
 
     const QString logPath = sandbox.path("Documents/KESTROVA/logs/2024-03-31.log");
-    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines[0].startsWith("[INFO ] [AppStartup.cpp:"));
     EXPECT_TRUE(lines[0].endsWith("] *** KESTROVA *** started, version: 2.4.1 (77)  log path: " + logPath));
     EXPECT_TRUE(lines[1].endsWith("] environment: product mode"));
+    EXPECT_TRUE(lines[2].contains("] service settings: none found (looked for ")) << lines[2].toStdString();
     EXPECT_NE(echo.find("\t*** KESTROVA *** started, version: 2.4.1 (77)  log path: "), std::string::npos);
     EXPECT_EQ(echo.find("a debug line"), std::string::npos);
 }
@@ -113,10 +122,11 @@ TEST_F(AppStartupTest, DebugConfigurationSelectsTheTestEnvironment)
     EXPECT_TRUE(startup.testMode());
     EXPECT_EQ(feeds, (QList<QUrl>{QUrl("http://updates.test.lan:8081/Kestrova/macOS_Kestrova_Update.xml")}));
     EXPECT_EQ(VXLogger::sharedLogger()->minLevel(), 0);
-    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines[1].endsWith("] environment: debug mode"));
-    EXPECT_TRUE(lines[2].startsWith("[DEBUG] [AppStartupTest.cpp:"));
-    EXPECT_TRUE(lines[2].endsWith("] a debug line"));
+    EXPECT_TRUE(lines[2].contains("] service settings: "));
+    EXPECT_TRUE(lines[3].startsWith("[DEBUG] [AppStartupTest.cpp:"));
+    EXPECT_TRUE(lines[3].endsWith("] a debug line"));
 }
 
 TEST_F(AppStartupTest, BrokenConfigurationIsLoggedAndStartUpGoesOn)
@@ -124,11 +134,12 @@ TEST_F(AppStartupTest, BrokenConfigurationIsLoggedAndStartUpGoesOn)
     sandbox.writeFile("Documents/KESTROVA/KESTROVA_CONFIG.json", "{ broken");
     AppStartup startup = makeStartup();
     const QStringList lines = launchAndReadLog(startup);
-    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines[0].startsWith("[ERROR] ["));
     EXPECT_TRUE(lines[0].contains("Read KESTROVA_CONFIG.json failed: "));
     EXPECT_TRUE(lines[1].contains("*** KESTROVA *** started"));
     EXPECT_TRUE(lines[2].endsWith("environment: product mode"));
+    EXPECT_TRUE(lines[3].contains("] service settings: "));
 }
 
 TEST_F(AppStartupTest, OldLogsAreDeletedAfterTheStartLine)
@@ -165,6 +176,74 @@ TEST_F(AppStartupTest, BackgroundUpdateCheckOnlyWhenAsked)
         startup.afterWindowShown();
         EXPECT_EQ(backgroundChecks, checks) << stored.value_or("absent").toStdString();
     }
+}
+
+TEST_F(AppStartupTest, TheServiceSettingsFileReadIsNamedAndACleanExitWritesALastLine)
+{
+    const QString file = platform::ServiceSettings::userFilePath();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    {
+        QFile settings(file);
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(R"({"updateFeedProductionHost": "www.example.com"})");
+    }
+    platform::ServiceSettings::instance().reload();
+    AppStartup startup = makeStartup();
+    QStringList lines = launchAndReadLog(startup);
+    EXPECT_TRUE(anyEndsWith(lines, "] service settings: read from " + file)) << lines.join('\n').toStdString();
+
+    startup.applicationWillTerminate();
+    QFile log(sandbox.path("Documents/KESTROVA/logs/2024-03-31.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().endsWith("] *** KESTROVA *** stopped\n"));
+}
+
+TEST_F(AppStartupTest, AServicesFileOverOneMebibyteIsTooLargeNotBrokenJson)
+{
+    QDir().mkpath(QFileInfo(platform::ServiceSettings::userFilePath()).absolutePath());
+    VXLogger::sharedLogger();
+    {
+        QFile settings(platform::ServiceSettings::userFilePath());
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(R"({"note": ")" + QByteArray(platform::ServiceSettings::kMaxFileBytes, 'x') + R"("})");
+    }
+    testsupport::StderrCapture capture;
+    platform::ServiceSettings::instance().reload();
+    VXLogger::sharedLogger()->flush();
+    EXPECT_NE(capture.text().find("is too large: 1048588 bytes, at most 1048576"), std::string::npos) << capture.text();
+    EXPECT_EQ(capture.text().find("unterminated"), std::string::npos);
+    EXPECT_TRUE(platform::ServiceSettings::instance().sourcePath().isEmpty());
+}
+
+TEST_F(AppStartupTest, CheckNowWithoutAFeedSaysChecksAreNotAvailableRatherThanTryAgainLater)
+{
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    window.resize(1138, 720);
+    window.show();
+    VXHostWindow::setMainWindow(&window);
+    VXLanguageManager::manager().reloadForTesting();
+    VXUpdaterUserDriver driver;
+    const std::pair<QString, const char*> cases[] = {
+        {QLatin1String(platform::Updater::kNoFeedReason), "UpdateFeedNotConfigured"},
+        {QStringLiteral("the feed cannot be read"), nullptr},
+    };
+    for (const auto& [reason, key] : cases) {
+        driver.showUpdaterError(reason);
+        testsupport::processPendingEvents();
+        const QList<VXAlertController*> alerts = window.findChildren<VXAlertController*>();
+        ASSERT_EQ(alerts.size(), 1) << reason.toStdString();
+        const QString shown = alerts.first()->contentField()->text();
+        if (key != nullptr) {
+            EXPECT_EQ(shown, VXLocalized(key));
+        } else {
+            EXPECT_NE(shown, VXLocalized("UpdateFeedNotConfigured"));
+        }
+        alerts.first()->closePressed();
+        testsupport::processPendingEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    VXHostWindow::setMainWindow(nullptr);
 }
 
 TEST_F(AppStartupTest, TerminationIsAnnouncedOnce)

@@ -24,10 +24,10 @@ struct Record {
 // The records of one action. The gestures on keys 5 and 14 have actions of their own that span
 // several keys; `forKey5` and `forKey14` hold them where they differ from `forOtherKeys`.
 struct ActionRow {
-    int actionId;
-    std::vector<Record> forOtherKeys;
-    std::optional<std::vector<Record>> forKey5;
-    std::optional<std::vector<Record>> forKey14;
+    int actionId = 0;
+    std::vector<Record> forOtherKeys = {};
+    std::optional<std::vector<Record>> forKey5 = std::nullopt;
+    std::optional<std::vector<Record>> forKey14 = std::nullopt;
     bool needsExtraRecords = false;
 };
 

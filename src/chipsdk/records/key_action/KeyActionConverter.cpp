@@ -20,8 +20,15 @@ std::string KeyActionConverter::ToGestureInfoListString(const std::vector<MarloG
 {
     if (list.empty()) return "NULL";
     std::string text = "<GestureID:ActionID> ";
-    for (const MarloGestureInfo& gesture : list)
-        text += "<" + std::to_string(gesture.getGestureId()) + ":" + std::to_string(gesture.getActionId()) + "> ";
+    // Appended piece by piece: "<" + std::to_string(...) trips a false -Wrestrict of GCC 12's
+    // string code at -O3.
+    for (const MarloGestureInfo& gesture : list) {
+        text += '<';
+        text += std::to_string(gesture.getGestureId());
+        text += ':';
+        text += std::to_string(gesture.getActionId());
+        text += "> ";
+    }
     return text;
 }
 

@@ -13,7 +13,12 @@ void AgentProgramDiffFotaStorageTask::genTaskCmdList()
     if (!data) return;
     Target target;
     target.tagText = "AGENT_STORAGE_PAGE_PROGRAM_";
+    // GCC 12 at -O3 reports an overlapping copy inside std::string's assignment of this one-byte
+    // literal: a known false positive of its string code, silenced here alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     target.tagEnd = " ";
+#pragma GCC diagnostic pop
     target.storageType = data->mAgentStorageType;
     target.recipient = fotaRecipient();
     programList(data->mAgentPartitionList, target);

@@ -79,7 +79,11 @@ std::shared_ptr<BaseMessage> DualQueryTask::getResults()
     auto record = std::make_shared<BaseMessage>();
     if (mShape.versions) {
         std::string text = versionText(answerBytesOf(kAgentVersion));
-        if (mAskedPartnerVersion) text += " " + versionText(answerBytesOf(kPartnerVersion));
+        if (mAskedPartnerVersion) {
+            // Two appends: " " + a temporary trips a false -Wrestrict in GCC 12's string code at -O3.
+            text += ' ';
+            text += versionText(answerBytesOf(kPartnerVersion));
+        }
         record->code = kCodeVersions;
         record->status = STATUS_SUCCESS;
         record->setText(text);
