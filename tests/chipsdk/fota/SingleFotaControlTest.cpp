@@ -267,7 +267,9 @@ TEST(SingleFotaControl, PacesItsCommandsByTheDevicesBusyBit)
     rig.data->mFotaMode = FotaMode::Adaptive;
     rig.device->setBusy(true);
     rig.call([&] { rig.control->startDataTransfer(rig.settingsFor(image)); });
-    ASSERT_TRUE(rig.runUntil(rig.eventSeen("10011 5 APP_INTEGRITY_CHECK_SUCCESS")));
+    ASSERT_TRUE(rig.runUntil(rig.eventSeen("10011 5 APP_INTEGRITY_CHECK_SUCCESS")))
+        << "after " << rig.elapsedMs() << " ms, " << rig.host->sentFrames().size() << " frames; last event "
+        << (rig.events().empty() ? std::string() : rig.events().back());
     EXPECT_EQ(rig.events().front(), "10010 9 Run FOTA mode= Adaptive");
     EXPECT_EQ(rig.device->commandIds().size(), 41u);
     // The information query went out at full speed; from its busy answers on, one frame every 200 ms at most.

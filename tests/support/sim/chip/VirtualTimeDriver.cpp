@@ -13,13 +13,17 @@ VirtualTimeDriver::VirtualTimeDriver(std::shared_ptr<chipsdk::VirtualSdkClock> c
 
 void VirtualTimeDriver::settle()
 {
-    auto settled = [this] {
+    // The checks are not one snapshot: a job may start a timer and end between the busy-tick check and the check
+    // of its thread, and a job on one thread may hand work to another thread already checked. The timer would
+    // then be neither busy nor waiting when the next deadline is asked for, and a run would look finished. So a
+    // pass checks the ticks on both sides of the threads, and two passes in a row must find everything quiet.
+    auto quiet = [this] {
         if (mClock->hasBusyTicks()) return false;
         for (JobThread* thread : mThreads)
             if (!thread->isSettled(*mClock)) return false;
-        return true;
+        return !mClock->hasBusyTicks();
     };
-    while (!settled()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    while (!(quiet() && quiet())) std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
 bool VirtualTimeDriver::runUntil(const std::function<bool()>& done, Duration limit)
