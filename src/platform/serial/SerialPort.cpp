@@ -34,6 +34,13 @@ std::shared_ptr<SerialPortDelegate> SerialPort::delegate() const
     return delegate_.lock();
 }
 
+bool SerialPort::delegateIs(const std::weak_ptr<SerialPortDelegate>& candidate) const
+{
+    std::lock_guard lock(delegateMutex_);
+    // Compared by owner, not by pointer: an expiring delegate still knows itself.
+    return !delegate_.owner_before(candidate) && !candidate.owner_before(delegate_);
+}
+
 void SerialPort::removedFromSystem()
 {
     if (removed_.exchange(true)) {

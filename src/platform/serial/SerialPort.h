@@ -122,6 +122,9 @@ public:
     // The delegate in force; held weakly.
     void setDelegate(const std::weak_ptr<SerialPortDelegate>& delegate);
     std::shared_ptr<SerialPortDelegate> delegate() const;
+    // Whether `candidate` is the delegate in force; also answers for a delegate that is being
+    // destroyed and wants to hand the port back.
+    bool delegateIs(const std::weak_ptr<SerialPortDelegate>& candidate) const;
     void setDelivery(Delivery delivery) { delivery_.store(delivery); }
     Delivery delivery() const { return delivery_.load(); }
 

@@ -244,7 +244,10 @@ TEST(ProductTable, UdevRuleCoversExactlyTheIdsTheTableOpens)
     for (const char* subsystem : {"hidraw", "usb", "video4linux"}) {
         EXPECT_EQ(granted[QString::fromLatin1(subsystem)], expected) << subsystem;
     }
-    EXPECT_EQ(granted.size(), 3u);
+    // The cameras' USB serial ports, which firmware goes over: the maker's own only.
+    EXPECT_EQ(granted[QStringLiteral("tty")],
+              (std::map<std::uint32_t, std::set<std::uint32_t>>{{devices::kVoctaVendorId, {}}}));
+    EXPECT_EQ(granted.size(), 4u);
 }
 
 // Code outside the product table never tests a device type against a number: it asks the row.

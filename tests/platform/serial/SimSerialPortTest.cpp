@@ -93,6 +93,14 @@ TEST_F(SimPorts, RefusedOpensAndWritesAndLineErrors)
     EXPECT_EQ(recorder->events(),
               QStringList({QStringLiteral("error %1").arg(EACCES), "opened", QStringLiteral("error %1").arg(EIO)}));
     EXPECT_TRUE(port->isOpen()); // an error of the line leaves it open
+
+    port->close();
+    port->close();
+    EXPECT_FALSE(port->write("after"));
+    EXPECT_FALSE(port->sendToHost("after"));
+    world.settle();
+    EXPECT_EQ(recorder->events().back(), "closed");
+    EXPECT_EQ(recorder->events().count("closed"), 1);
 }
 
 TEST_F(SimPorts, UnpluggingSaysRemovedThenClosedAndThePortNeverOpensAgain)
