@@ -12,7 +12,8 @@
 // "ratio_to_bare" is the application's median over the bare program's; the goal is 1.5 or less.
 //
 // BM_IdleCpuWithTheStartPage then leaves the application open on its start page (no device
-// plugged in) and counts the processor time it uses over 30 s once it has settled:
+// plugged in) and counts the processor time it uses over 30 s once it has settled (15 s after its
+// first frame, when start-up work and the start page animation are over):
 // "idle_cpu_percent" is that time as a share of one core, about 0 for a program that only waits.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -356,7 +357,7 @@ std::optional<long long> cpuTicks(pid_t pid)
 
 void BM_IdleCpuWithTheStartPage(benchmark::State& state)
 {
-    static constexpr auto kSettle = std::chrono::seconds(5);
+    static constexpr auto kSettle = std::chrono::seconds(15);
     static constexpr auto kMeasured = std::chrono::seconds(30);
     XServer server;
     if (server.display() == nullptr) {
@@ -368,7 +369,7 @@ void BM_IdleCpuWithTheStartPage(benchmark::State& state)
     for (auto _ : state) {
         std::optional<long long> used;
         const auto shown = startToFirstFrame(server, home, KESTROVA_APP_BINARY, [&used](pid_t pid) {
-            std::this_thread::sleep_for(kSettle); // start-up work and the first rounds of the animation
+            std::this_thread::sleep_for(kSettle); // start-up work and the start page animation's rounds
             const std::optional<long long> before = cpuTicks(pid);
             std::this_thread::sleep_for(kMeasured);
             const std::optional<long long> after = cpuTicks(pid);

@@ -382,7 +382,8 @@ QString VXUtils::numberText(double value)
         return QString::number(*whole);
     }
     if (std::isfinite(value) && std::trunc(value) == value) {
-        return QString::number(value, 'f', 0); // beyond 64 bits: digits, not an exponent
+        // Beyond 64 bits: digits, not an exponent, as many as the double holds.
+        return QString::number(value, 'f', QLocale::FloatingPointShortest);
     }
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }

@@ -2,6 +2,7 @@
 #include "account/AccountUiFixture.h"
 #include "account/LoginHost.h"
 
+#include "account/login/VXTesselLoginController.h"
 #include "account/login/VXTesselLoginView.h"
 #include "account/login/VXTesselLoginViewModel.h"
 #include "account/login/VXTesselMobileInputView.h"
@@ -390,6 +391,10 @@ TEST_F(LoginViewTest, RepliesAfterTheFormHasGoneDoNothing)
 
 TEST_F(LoginViewTest, LinksAndButtonsGoToTheHost)
 {
+    // Without the site's address the terms sentence is plain text: links that open nothing are not offered.
+    build();
+    EXPECT_FALSE(view->termsText()->text().contains(QStringLiteral("href=")));
+    setSetting(VXTesselLoginController::kInternationalSiteSetting, QStringLiteral("https://www.example"));
     build();
     view->forgetPwdButton()->click();
     view->registerButton()->click();
