@@ -102,7 +102,6 @@ TEST(VXTitleBarTest, ButtonsAppearWithTheirImagesAndPlaceThemselves)
     EXPECT_FALSE(bar.rightButton()->isVisible());
     EXPECT_FALSE(bar.nearRightButton()->isVisible());
     EXPECT_EQ(bar.titleField()->geometry().center().x(), 300 - (bar.titleField()->width() % 2 == 0 ? 1 : 0));
-    EXPECT_EQ(bar.titleField()->palette().color(QPalette::WindowText), QColor(Qt::white));
 
     // Only the near-right image: it keeps its place left of the hidden 24-point right button.
     bar.setNearRightImage(VXImage::imageNamed(QStringLiteral("question")));
@@ -117,6 +116,42 @@ TEST(VXTitleBarTest, ButtonsAppearWithTheirImagesAndPlaceThemselves)
     const auto frames = VXTitleBar::buttonFrames({300, 40}, {24, 24}, {30, 20}, {10, 10});
     EXPECT_EQ(frames.right, QRectF(242, 10, 30, 20));
     EXPECT_EQ(frames.nearRight, QRectF(204, 15, 10, 10));
+}
+
+// The bar draws no background: its title and images take the colour the page behind it needs. On
+// a white page (the legacy account pages, the help page) they are dark and can be seen; on a dark
+// page they stay white; a page that changes its colour changes theirs.
+TEST(VXTitleBarTest, TitleAndImagesStandOutFromThePageBehind)
+{
+    VXBaseViewController page; // white
+    page.resize(600, 80);
+    auto* bar = new VXTitleBar(&page);
+    bar->setGeometry(0, 0, 600, 80);
+    bar->setTitle(QStringLiteral("Login"));
+    bar->setLeftImage(VXImage::imageNamed(QStringLiteral("back")));
+    page.show();
+    testsupport::processPendingEvents();
+
+    auto darkPixels = [](const QImage& image, QRect area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) count += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        return count;
+    };
+    QImage shot = page.grab().toImage();
+    EXPECT_GT(darkPixels(shot, bar->titleField()->geometry()), 20) << "the title shows on the white page";
+    EXPECT_GT(darkPixels(shot, bar->leftButton()->geometry()), 5) << "so does the back image";
+    EXPECT_EQ(bar->foregroundColor(), VXColor::colorWithHex(0x282D30));
+
+    QPalette dark = page.palette();
+    dark.setColor(QPalette::Window, VXColor::colorWithHex(0x1E2023));
+    page.setPalette(dark);
+    testsupport::processPendingEvents();
+    EXPECT_EQ(bar->foregroundColor(), QColor(Qt::white));
+    EXPECT_EQ(bar->titleField()->palette().color(QPalette::WindowText), QColor(Qt::white));
+    shot = page.grab().toImage();
+    const QRect title = bar->titleField()->geometry();
+    EXPECT_GT(title.width() * title.height() - darkPixels(shot, title), 20) << "the white title shows on the dark page";
 }
 
 TEST(VXTitleBarTest, DelegateHearsOnlyWhatItImplements)

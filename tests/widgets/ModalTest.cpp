@@ -369,6 +369,14 @@ TEST_F(ModalFixture, ConfirmContentViewAndHiddenParts)
     EXPECT_EQ(content->geometry(), QRect(0, 37, 300, 200));
     EXPECT_EQ(popUp->closeButton()->geometry().right() + 1, 300 - 20);
     popUp->close();
+
+    // Without a size the card is made from the view's own: 100 points taller, the view keeps its size.
+    auto* sized = new QWidget;
+    sized->resize(360, 140);
+    QPointer<VXConfirmPopUpView> fitted = VXConfirmPopUpView::showWithContentView(sized, [] {});
+    EXPECT_EQ(fitted->containView()->size(), QSize(360, 240));
+    EXPECT_EQ(sized->geometry(), QRect(0, 37, 360, 140));
+    fitted->close();
 }
 
 TEST_F(ModalFixture, ConfirmButtonsAndClosures)

@@ -13,7 +13,6 @@
 
 #include <QFontMetricsF>
 #include <QLabel>
-#include <QPainter>
 
 #include <cmath>
 
@@ -22,7 +21,6 @@ namespace {
 constexpr int kSideInset = 28;
 constexpr int kWelcomeGap = 54;
 constexpr int kPanelGap = 80;
-constexpr std::uint32_t kTitleColor = 0x282D30;
 
 void paint(QWidget* widget, const QColor& color)
 {
@@ -30,17 +28,6 @@ void paint(QWidget* widget, const QColor& color)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
-}
-
-// The bar's images are drawn white, for a dark page; here they take the title's dark colour.
-QPixmap darkened(const QPixmap& image)
-{
-    QPixmap tinted = image;
-    QPainter painter(&tinted);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(tinted.rect(), VXColor::colorWithHex(kTitleColor));
-    painter.end();
-    return tinted;
 }
 
 } // namespace
@@ -57,15 +44,12 @@ void VXLegacyAccountPage::buildTitleBar(const char* titleKey, bool withHelp)
     titleBar_->setObjectName(QStringLiteral("titleBar"));
     titleBar_->setGeometry(0, 0, kViewWidth, kTitleBarHeight);
     titleBar_->setTitle(VXLocalized(titleKey));
-    titleBar_->setLeftImage(darkened(VXImage::imageNamed(QStringLiteral("back"))));
+    // On this white page the bar draws its title and images dark by itself.
+    titleBar_->setLeftImage(VXImage::imageNamed(QStringLiteral("back")));
     if (withHelp) {
-        titleBar_->setRightImage(darkened(VXImage::imageNamed(QStringLiteral("question"))));
+        titleBar_->setRightImage(VXImage::imageNamed(QStringLiteral("question")));
     }
     titleBar_->setDelegate(this);
-    // The bar's white title would vanish on this white page, as would its white images.
-    QPalette titlePalette = titleBar_->titleField()->palette();
-    titlePalette.setColor(QPalette::WindowText, VXColor::colorWithHex(kTitleColor));
-    titleBar_->titleField()->setPalette(titlePalette);
 }
 
 void VXLegacyAccountPage::buildWelcomeAndPanel(const char* welcomeKey, int panelHeight)
@@ -96,7 +80,9 @@ TesselTextField* VXLegacyAccountPage::addEntry(const char* placeholderKey, bool 
     const QFont font = VXFont::boldSystemFont(12);
     field->setFont(font);
     field->setTextColor(VXColor::colorWithHex(kEntryColor));
-    field->setPlaceholder(VXLocalized(placeholderKey), font, VXColor::colorWithHex(kEntryColor));
+    const QString placeholder = VXLocalized(placeholderKey);
+    field->setPlaceholder(placeholder, fittingFont(font, placeholder, frame.width() - kPlaceholderMargins),
+                          VXColor::colorWithHex(kEntryColor));
     field->setEditable(true);
     // Accounts, codes and passwords are typed in Roman script only.
     field->setAcceptsOnlyLatinInput(true);
@@ -107,6 +93,22 @@ TesselTextField* VXLegacyAccountPage::addEntry(const char* placeholderKey, bool 
         addUnderline(QRect(frame.left(), frame.bottom() + 1 + 1, frame.width(), 1));
     }
     return field;
+}
+
+QFont VXLegacyAccountPage::fittingFont(QFont font, const QString& text, int width)
+{
+    // The kit's fonts are sized in pixels (a point of the layout); others in points.
+    const bool inPixels = font.pixelSize() > 0;
+    const qreal step = inPixels ? 1.0 : 0.5;
+    auto size = [&] { return inPixels ? static_cast<qreal>(font.pixelSize()) : font.pointSizeF(); };
+    while (QFontMetricsF(font).horizontalAdvance(text) > width && size() - step >= kSmallestTextSize) {
+        if (inPixels) {
+            font.setPixelSize(font.pixelSize() - 1);
+        } else {
+            font.setPointSizeF(font.pointSizeF() - step);
+        }
+    }
+    return font;
 }
 
 void VXLegacyAccountPage::addUnderline(const QRect& frame)

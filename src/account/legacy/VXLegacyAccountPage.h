@@ -47,6 +47,10 @@ public:
     static constexpr std::uint32_t kPanelColor = 0x333333;
     static constexpr std::uint32_t kEntryColor = 0xB6B6B6;
     static constexpr std::uint32_t kGreyTextColor = 0x9D9D9D;
+    // The smallest size a text of the panel shrinks to (fittingFont).
+    static constexpr qreal kSmallestTextSize = 8.5;
+    // What an entry keeps of its width around a placeholder.
+    static constexpr int kPlaceholderMargins = 8;
 
     VXTitleBar* titleBar() const { return titleBar_; }
     QLabel* welcomeLabel() const { return welcomeLabel_; }
@@ -65,7 +69,13 @@ protected:
     // under it, 80 lower, the dark panel of `panelHeight`.
     void buildWelcomeAndPanel(const char* welcomeKey, int panelHeight);
     // An entry on the panel with its underline (0.5 high and 1 below, or 1 high and 2 below).
+    // The entry's placeholder is drawn smaller when its translation is longer than the entry.
     TesselTextField* addEntry(const char* placeholderKey, bool secure, const QRect& frame, bool thickUnderline = false);
+    // `font` made smaller, a step at a time down to kSmallestTextSize, until `text` fits in
+    // `width`. The panel's places are fixed (244 points for an entry) and some translations (French,
+    // Russian) are longer than the English they were laid out for: they shrink rather than be cut.
+    static QFont fittingFont(QFont font, const QString& text, int width);
+
     void addUnderline(const QRect& frame);
 
     // Shows container page `index` through the home controller's current page.

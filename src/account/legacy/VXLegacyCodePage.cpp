@@ -13,6 +13,7 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -53,8 +54,9 @@ QRect VXLegacyCodePage::buildEntries()
     codeBtn_ = VXButton::switchWithColor(
         sendTitle, grey, grey, [this](VXButton*) { getCode(); }, panel());
     codeBtn_->setObjectName(QStringLiteral("codeBtn"));
-    codeBtn_->setFont(VXFont::systemFont(12));
-    const int codeWidth = titleWidth(VXFont::boldSystemFont(12), sendTitle) + 4;
+    // The button takes what its title needs, but at most half the row: the code's entry keeps the rest.
+    const int codeWidth = std::min(titleWidth(VXFont::boldSystemFont(12), sendTitle) + 4, entryWidth / 2);
+    codeBtn_->setFont(fittingFont(VXFont::systemFont(12), sendTitle, codeWidth - 4));
     const int codeTop = accountFrame.bottom() + 1 + kRowGap;
     const QRect codeFrame(accountFrame.right() + 1 - codeWidth, codeTop, codeWidth, kButtonHeight);
     codeBtn_->setGeometry(codeFrame);

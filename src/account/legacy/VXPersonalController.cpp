@@ -1,8 +1,8 @@
 #include "account/legacy/VXPersonalController.h"
 
+#include "account/user/VXAvatarChange.h"
 #include "cloud/user/VXDevicePersonInfo.h"
 #include "foundation/language/VXLanguageManager.h"
-#include "platform/core/PlatformLog.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
@@ -10,7 +10,6 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
-#include <QImageReader>
 #include <QLabel>
 #include <QPointer>
 
@@ -163,12 +162,24 @@ void VXPersonalController::buttonPressed()
 
 void VXPersonalController::uploadAvatar(const QString& path)
 {
-    // A file that is no picture would only be refused by the service after the upload, or kept as
-    // an avatar nobody can see.
-    if (QImageReader(path).read().isNull()) {
-        PLATFORM_LOG(platform::PlatformLogLevel::Warn, QStringLiteral("avatar not uploaded: the file is no picture"));
-        endAvatarChange();
-        services().showToast("AvatarNotAnImage");
+    QPointer<VXPersonalController> page(this);
+    VXAvatarChange::Page change;
+    change.finish = [page] {
+        if (page) {
+            page->endAvatarChange();
+        }
+    };
+    change.toast = [page](const char* key) {
+        if (page) {
+            page->services().showToast(key);
+        }
+    };
+    change.succeeded = [page] {
+        if (page) {
+            page->loadData();
+        }
+    };
+    if (VXAvatarChange::checkedPicture(path, change).isNull()) {
         return;
     }
     VXDevicePersonInfo& user = services().user();
@@ -177,18 +188,7 @@ void VXPersonalController::uploadAvatar(const QString& path)
         endAvatarChange();
         return;
     }
-    services().endpoints().uploadImage(path, userId, user.token(), whenReplied([this](const Reply& reply) {
-                                           endAvatarChange();
-                                           if (reply.code == VXBusiness::kSuccessCode) {
-                                               loadData();
-                                           } else {
-                                               services().showToast("UnableChangeSettings");
-                                           }
-                                       }),
-                                       whenNoReply([this] {
-                                           endAvatarChange();
-                                           services().showToast("NetworkAbnormalTips");
-                                       }));
+    VXAvatarChange::upload(services().endpoints(), path, userId, user.token(), std::move(change));
 }
 
 void VXPersonalController::endAvatarChange(bool animated)

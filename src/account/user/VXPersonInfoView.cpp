@@ -1,6 +1,7 @@
 #include "account/user/VXPersonInfoView.h"
 
 #include "account/login/VXTesselLoginViewModel.h"
+#include "account/user/VXAvatarChange.h"
 #include "cloud/account/VXBusiness.h"
 #include "cloud/image/ImageDiskCache.h"
 #include "cloud/user/VXDevicePersonInfo.h"
@@ -29,6 +30,7 @@
 #include <QPixmapCache>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -267,63 +269,49 @@ void VXPersonInfoView::avatarBtnAction()
     avatarBtn_->setEnabled(false);
     VXProgressHUD::showHUDAddedTo(this, true);
     const QString path = chooser() ? chooser()(window()) : QString();
-    auto finish = [this] {
-        VXProgressHUD::hideHUDForView(this, false);
-        avatarBtn_->setEnabled(true);
-    };
     if (path.isEmpty() || QFileInfo(path).isDir()) {
-        finish();
+        avatarChangePage().finish();
         return;
     }
-    QFile file(path);
-    const QImage image = file.open(QIODevice::ReadOnly) ? QImage::fromData(file.readAll()) : QImage();
+    const QImage image = VXAvatarChange::checkedPicture(path, avatarChangePage());
     if (image.isNull()) {
-        // Nothing the service would show back: refused here, before anything is sent.
-        VX_LOG_INFO("avatar not changed: the chosen file is not a picture");
-        finish();
-        VXToast::sheetWithTitle(VXLocalized("AvatarNotAnImage"));
         return;
     }
     showAvatar(image, QString());
     uploadAvatar(path);
 }
 
-void VXPersonInfoView::uploadAvatar(const QString& path)
+VXAvatarChange::Page VXPersonInfoView::avatarChangePage()
 {
-    VXDevicePersonInfo& record = VXDevicePersonInfo::sharedInstanced();
     QPointer<VXPersonInfoView> self(this);
-    auto finish = [self] {
+    VXAvatarChange::Page page;
+    page.finish = [self] {
         if (self) {
             VXProgressHUD::hideHUDForView(self, false);
             self->avatarBtn_->setEnabled(true);
         }
     };
-    VXBusiness::shared().uploadImage(
-        path, orEmpty(record.userId()), orEmpty(record.token()),
-        [self, finish](const VXNetworkTaskPtr&, const QJsonDocument& envelope) {
-            finish();
-            const int code = replyCode(envelope);
-            if (code != VXBusiness::kSuccessCode) {
-                VX_LOG_INFO("avatar upload refused: code %d", code);
-                VXToast::sheetWithTitle(VXLocalized("UnableChangeSettings"));
-                return;
-            }
-            VXDevicePersonInfo& user = VXDevicePersonInfo::sharedInstanced();
-            const QString previous = user.avatar();
-            if (!previous.isEmpty()) {
-                QFile::remove(ImageDiskCache::sharedCache().cachePathForURLString(previous));
-                QPixmapCache::remove(previous);
-            }
-            user.setAvatar(QString());
-            if (self) {
-                self->loadAvatarData();
-            }
-        },
-        [finish](const VXNetworkTaskPtr&, const VXNetworkError& error) {
-            VX_LOG_INFO("avatar upload failed: %s", qUtf8Printable(VXLogger::outsideText(error.localizedDescription)));
-            finish();
-            VXToast::sheetWithTitle(VXLocalized("NetworkAbnormalTips"));
-        });
+    page.toast = [](const char* key) { VXToast::sheetWithTitle(VXLocalized(key)); };
+    page.succeeded = [self] {
+        VXDevicePersonInfo& user = VXDevicePersonInfo::sharedInstanced();
+        const QString previous = user.avatar();
+        if (!previous.isEmpty()) {
+            QFile::remove(ImageDiskCache::sharedCache().cachePathForURLString(previous));
+            QPixmapCache::remove(previous);
+        }
+        user.setAvatar(QString());
+        if (self) {
+            self->loadAvatarData();
+        }
+    };
+    return page;
+}
+
+void VXPersonInfoView::uploadAvatar(const QString& path)
+{
+    VXDevicePersonInfo& record = VXDevicePersonInfo::sharedInstanced();
+    VXAvatarChange::upload(VXBusiness::shared(), path, orEmpty(record.userId()), orEmpty(record.token()),
+                           avatarChangePage());
 }
 
 // Nickname.
@@ -362,21 +350,21 @@ void VXPersonInfoView::nickEditBtnAction()
 QJsonObject VXPersonInfoView::profileFields(const QString& key, const QString& value)
 {
     VXDevicePersonInfo& record = VXDevicePersonInfo::sharedInstanced();
-    // What the record holds, else what the service takes for "not set".
-    auto held = [](const QString& stored, const char* fallback) {
-        return stored.isEmpty() ? QString::fromLatin1(fallback) : stored;
-    };
-    QJsonObject fields{
-        {QStringLiteral("account"), held(record.account(), "")},
-        {QStringLiteral("nickName"), held(record.nickName(), "")},
-        {QStringLiteral("gender"), held(record.textValue(QStringLiteral("gender")), "0")},
-        {QStringLiteral("birthday"), held(record.textValue(QStringLiteral("birthday")), "")},
-        {QStringLiteral("country"), held(record.country(), "")},
-        {QStringLiteral("province"), held(record.textValue(QStringLiteral("province")), "")},
-        {QStringLiteral("city"), held(record.textValue(QStringLiteral("city")), "")},
-        {QStringLiteral("area"), held(record.textValue(QStringLiteral("area")), "")},
-        {QStringLiteral("profile"), held(record.textValue(QStringLiteral("profile")), "")},
-    };
+    // What the record holds of the profile goes back as it is; a member it does not know is left
+    // out rather than sent empty, which would overwrite what the service holds.
+    QJsonObject fields{{QStringLiteral("account"), record.account().isNull() ? QStringLiteral("") : record.account()}};
+    if (!record.nickName().isNull()) {
+        fields.insert(QStringLiteral("nickName"), record.nickName());
+    }
+    if (!record.country().isNull()) {
+        fields.insert(QStringLiteral("country"), record.country());
+    }
+    for (const char* member : VXDevicePersonInfo::kProfileMembers) {
+        const QString name = QLatin1String(member);
+        if (const std::optional<QString> held = record.profileValue(name)) {
+            fields.insert(name, *held);
+        }
+    }
     fields.insert(key, value);
     return fields;
 }

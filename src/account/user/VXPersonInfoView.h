@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/user/VXAvatarChange.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -71,6 +73,8 @@ private:
     // Cache only (memory, then disk); `download` also fetches a missing picture.
     void showCachedAvatar(const QString& url, bool download);
     void uploadAvatar(const QString& path);
+    // What this view does at each step of an avatar change.
+    VXAvatarChange::Page avatarChangePage();
 
     VXTrackingAreaButton* avatarBtn_ = nullptr;
     QLabel* nickName_ = nullptr;

@@ -17,7 +17,17 @@
 namespace {
 
 // Every field a log-in reply may fill, by its exact name.
-enum class FieldKind { PersistedText, Cname, Token, Password, AutoLogin, SessionBool, SessionInteger, SessionText };
+enum class FieldKind {
+    PersistedText,
+    Cname,
+    Token,
+    Password,
+    AutoLogin,
+    SessionBool,
+    SessionInteger,
+    SessionText,
+    ProfileText
+};
 
 struct Field {
     const char* name;
@@ -48,16 +58,18 @@ constexpr Field kFields[] = {
     {"password", FieldKind::SessionText},
     {"userID", FieldKind::SessionText},
     {"activeCode", FieldKind::SessionText},
-    {"area", FieldKind::SessionText},
-    {"birthday", FieldKind::SessionText},
+    {"area", FieldKind::ProfileText},
+    {"birthday", FieldKind::ProfileText},
+    {"city", FieldKind::ProfileText},
+    {"gender", FieldKind::ProfileText},
     {"cid", FieldKind::SessionText},
     {"companyname", FieldKind::SessionText},
     {"createDate", FieldKind::SessionText},
     {"Id", FieldKind::SessionText},
     {"notify", FieldKind::SessionText},
     {"possy", FieldKind::SessionText},
-    {"profile", FieldKind::SessionText},
-    {"province", FieldKind::SessionText},
+    {"profile", FieldKind::ProfileText},
+    {"province", FieldKind::ProfileText},
     {"registersource", FieldKind::SessionText},
     {"scale", FieldKind::SessionText},
     {"sig", FieldKind::SessionText},
@@ -126,6 +138,7 @@ void VXDevicePersonInfo::attempDealloc()
     current.setCountry(QString());
     current.setUserPassword(QString());
     current.setToken(QString());
+    current.clearProfile();
     platform::AppContext::current().set<VXDevicePersonInfo>(nullptr);
 }
 
@@ -150,6 +163,47 @@ void VXDevicePersonInfo::setPersisted(const char* key, const QString& value)
         defaults().remove(name);
     } else {
         defaults().setValue(name, value);
+    }
+    defaults().synchronize();
+}
+
+bool VXDevicePersonInfo::isProfileMember(const QString& name)
+{
+    return std::any_of(std::begin(kProfileMembers), std::end(kProfileMembers),
+                       [&name](const char* member) { return name == QLatin1String(member); });
+}
+
+QString VXDevicePersonInfo::textValue(const QString& field) const
+{
+    if (isProfileMember(field)) {
+        return profileValue(field).value_or(QString());
+    }
+    return texts_.value(field);
+}
+
+std::optional<QString> VXDevicePersonInfo::profileValue(const QString& member) const
+{
+    const QString key = QLatin1String(kProfileKeyPrefix) + member;
+    if (!isProfileMember(member) || !defaults().contains(key)) {
+        return std::nullopt;
+    }
+    return defaults().stringForKey(key);
+}
+
+void VXDevicePersonInfo::setProfileValue(const QString& member, const QString& value)
+{
+    if (!isProfileMember(member)) {
+        return;
+    }
+    // Kept even when empty: an empty member is one the service holds as empty, not an unknown one.
+    defaults().setValue(QLatin1String(kProfileKeyPrefix) + member, value.isNull() ? QStringLiteral("") : value);
+    defaults().synchronize();
+}
+
+void VXDevicePersonInfo::clearProfile()
+{
+    for (const char* member : kProfileMembers) {
+        defaults().remove(QLatin1String(kProfileKeyPrefix) + QLatin1String(member));
     }
     defaults().synchronize();
 }
@@ -254,6 +308,9 @@ std::optional<QString> VXDevicePersonInfo::takeLegacyValue(const char* item)
 
 void VXDevicePersonInfo::setValuesForKeysWithDictionary(const QJsonObject& dictionary)
 {
+    // A log-in reply describes the whole profile of the account that signed in: members it leaves
+    // out are unknown from now on, not the previous account's.
+    clearProfile();
     for (auto it = dictionary.begin(); it != dictionary.end(); ++it) {
         setValue(it.value(), it.key());
     }
@@ -291,6 +348,9 @@ void VXDevicePersonInfo::setValue(const QJsonValue& value, const QString& key)
             return;
         case FieldKind::SessionText:
             texts_.insert(key, textOf(value));
+            return;
+        case FieldKind::ProfileText:
+            setProfileValue(key, textOf(value));
             return;
     }
 }

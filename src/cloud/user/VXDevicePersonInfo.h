@@ -23,11 +23,18 @@ class UserDefaults;
 // key) move to the keyring the first time they are read. Without a keyring they are kept for the
 // running session only, so the automatic log-in at the next start does not run.
 //
-// Setting a text field to a null or empty text removes it; a missing field reads as null. The
-// other profile fields of a log-in reply are kept in memory for the session.
+// Setting a text field to a null or empty text removes it; a missing field reads as null.
 //
-// Signing out (attempDealloc) removes the token, the password, the avatar and the country and
-// starts a fresh record; the account name, user id and the rest stay stored.
+// The profile members the profile update sends back ("gender", "birthday", "province", "city",
+// "area", "profile") are stored too, each under "userProfile_" + its name, empty values included:
+// after a restart a profile update must send what the service holds, never blanks in their place.
+// A member the record never received reads as unknown (profileValue), and a log-in reply replaces
+// all of them, so one account's profile never goes to another. The other fields of a log-in
+// reply are kept in memory for the session.
+//
+// Signing out (attempDealloc) removes the token, the password, the avatar, the country and the
+// stored profile members and starts a fresh record; the account name, user id and the rest stay
+// stored.
 //
 // Threads: main thread (the record and its keys are the main thread's).
 class VXDevicePersonInfo {
@@ -42,6 +49,10 @@ public:
     static inline constexpr char kAvatarKey[] = "avatar";
     static inline constexpr char kCnameKey[] = "cname";
     static inline constexpr char kUserAutoLoginKey[] = "VX_UserDefault_UserAutoLogin";
+    // The stored profile members: user-default key = prefix + member name.
+    static inline constexpr char kProfileKeyPrefix[] = "userProfile_";
+    static inline constexpr const char* kProfileMembers[] = {"gender", "birthday", "province",
+                                                             "city",   "area",     "profile"};
     // Where an earlier version kept the encrypted password.
     static inline constexpr char kLegacyPasswordKey[] = "password";
     // Keyring items.
@@ -97,8 +108,13 @@ public:
     void setNeedBindMobile(bool on) { needBindMobile_ = on; }
     // The integer fields (activestatus, delstatus, misscount, registerWay, status, utype); 0 when unset.
     int integerValue(const QString& field) const { return integers_.value(field, 0); }
-    // The text fields of the session (userName, userID, Id, profile, ...); null when unset.
-    QString textValue(const QString& field) const { return texts_.value(field); }
+    // The text fields of the session (userName, userID, Id, ...) and the stored profile members;
+    // null when unset.
+    QString textValue(const QString& field) const;
+    // A stored profile member as the service last gave it (empty included); nothing when the record
+    // never received it.
+    std::optional<QString> profileValue(const QString& member) const;
+    void setProfileValue(const QString& member, const QString& value);
 
     // Copies every member of a log-in reply's "userInfo" whose name is exactly a field of the
     // record: JSON null clears the field, a number fills a text field with its digits, a decimal
@@ -108,6 +124,8 @@ public:
 
 private:
     QString persisted(const char* key) const;
+    static bool isProfileMember(const QString& name);
+    void clearProfile();
     void setPersisted(const char* key, const QString& value);
     // A keyring item with an in-memory copy for the session.
     QString secret(const char* item, std::optional<QString>& cache);

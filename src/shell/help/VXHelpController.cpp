@@ -42,10 +42,6 @@ void VXHelpController::loadView()
     titleBar_->setRightImage(VXImage::imageNamed(QStringLiteral("personal")));
     titleBar_->setDelegate(this);
     titleBar_->setTitle(VXLocalized("Help"));
-    // The bar's white title would vanish on this light page.
-    QPalette titlePalette = titleBar_->titleField()->palette();
-    titlePalette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x282D30));
-    titleBar_->titleField()->setPalette(titlePalette);
 
     helpTab_ = new VXHelpTab(this);
     helpTab_->setDelegate(this);

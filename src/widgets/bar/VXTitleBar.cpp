@@ -4,11 +4,30 @@
 #include "widgets/extensions/VXFont.h"
 #include "widgets/extensions/VXImage.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QPainter>
 
 #include <cmath>
 
 namespace {
+
+constexpr QRgb kDarkForeground = 0x282D30;
+
+// `image` with every drawn pixel in `color`, its shape and alpha kept.
+QPixmap tinted(const QPixmap& image, const QColor& color)
+{
+    if (image.isNull()) {
+        return image;
+    }
+    QPixmap result = image;
+    QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(result.rect(), color);
+    painter.end();
+    return result;
+}
+
 QRect toPixels(const QRectF& frame)
 {
     return {static_cast<int>(std::lround(frame.x())), static_cast<int>(std::lround(frame.y())),
@@ -27,9 +46,7 @@ VXTitleBar::VXTitleBar(QWidget* parent) : QWidget(parent)
     titleField_->setAlignment(Qt::AlignCenter);
     titleField_->setAttribute(Qt::WA_TranslucentBackground);
     titleField_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette palette = titleField_->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    titleField_->setPalette(palette);
+    applyForeground();
     layoutParts();
 }
 
@@ -58,25 +75,61 @@ VXTitleBar::Frames VXTitleBar::buttonFrames(QSizeF barSize, QSizeF left, QSizeF 
 void VXTitleBar::setImage(VXButton* button, QSizeF* size, const QPixmap& image)
 {
     button->show();
-    button->setNormalImage(image);
-    button->setImage(image);
     *size = image.isNull() ? QSizeF(24, 24) : VXImage::logicalSize(image);
+    applyForeground();
     layoutParts();
 }
 
 void VXTitleBar::setLeftImage(const QPixmap& image)
 {
+    leftImage_ = image;
     setImage(leftButton_, &leftSize_, image);
 }
 
 void VXTitleBar::setRightImage(const QPixmap& image)
 {
+    rightImage_ = image;
     setImage(rightButton_, &rightSize_, image);
 }
 
 void VXTitleBar::setNearRightImage(const QPixmap& image)
 {
+    nearRightImage_ = image;
     setImage(nearRightButton_, &nearRightSize_, image);
+}
+
+QColor VXTitleBar::foregroundColor() const
+{
+    // The bar has no background of its own: the page's shows through, and its palette is the page's.
+    const QColor page = palette().color(QPalette::Window);
+    return page.lightness() >= 128 ? QColor::fromRgb(kDarkForeground) : QColor(Qt::white);
+}
+
+void VXTitleBar::applyForeground()
+{
+    const QColor color = foregroundColor();
+    QPalette palette = titleField_->palette();
+    palette.setColor(QPalette::WindowText, color);
+    titleField_->setPalette(palette);
+    const bool white = color == QColor(Qt::white);
+    const std::pair<VXButton*, const QPixmap*> buttons[] = {
+        {leftButton_, &leftImage_}, {rightButton_, &rightImage_}, {nearRightButton_, &nearRightImage_}};
+    for (const auto& [button, image] : buttons) {
+        if (button->isHidden()) {
+            continue; // no image given yet
+        }
+        const QPixmap shown = white ? *image : tinted(*image, color);
+        button->setNormalImage(shown);
+        button->setImage(shown);
+    }
+}
+
+void VXTitleBar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
+        applyForeground();
+    }
 }
 
 void VXTitleBar::setTitle(const QString& title)

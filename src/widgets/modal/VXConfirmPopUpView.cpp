@@ -155,8 +155,10 @@ void VXConfirmPopUpView::showWithContentView(QWidget* view, QSizeF size)
 
 void VXConfirmPopUpView::showWithContentView(QWidget* view)
 {
-    setContentView(view);
+    // The view's own size, read before it joins the card: placing it fits it to the card as it is
+    // now, which would shrink the card to that.
     const QSize size = view ? view->size() : QSize(416, 0);
+    setContentView(view);
     showPopView(card_, QSizeF(size.width(), size.height() + 100));
 }
 

@@ -12,8 +12,12 @@
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXCommitButton.h"
 
+#include "widgets/Screenshot.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
@@ -37,6 +41,48 @@ protected:
         click(page->loginButton());
     }
 };
+
+// French and Russian texts longer than their places in the panel (244 points for an entry) are
+// drawn smaller, never cut. Screenshots of the three form pages in both languages go to
+// build/screenshots/q1.
+TEST_F(LegacyLoginTest, FrenchAndRussianTextsFitTheirPlaces)
+{
+    const QString root = qEnvironmentVariable("KESTROVA_SOURCE_DIR");
+    if (!root.isEmpty()) {
+        QDir().mkpath(root + QStringLiteral("/build/screenshots/q1"));
+    }
+    const std::pair<int, const char*> languages[] = {{6, "fr"}, {10, "ru"}};
+    for (const auto& [type, tag] : languages) {
+        SCOPED_TRACE(tag);
+        platform::UserDefaults::standard().setValue(QLatin1String(VXLanguageTypeDefaultKey), type);
+        VXLanguageManager::manager().reloadForTesting();
+        showContainer();
+        const std::pair<int, const char*> pages[] = {{VXLegacyAccountPage::LoginPage, "login"},
+                                                     {VXLegacyAccountPage::RegistrationPage, "registration"},
+                                                     {VXLegacyAccountPage::ResetPage, "reset"}};
+        for (const auto& [index, name] : pages) {
+            container->setSelectedIndex(index);
+            testsupport::processPendingEvents();
+            QWidget* page = container->tabView()->currentWidget();
+            for (TesselTextField* field : page->findChildren<TesselTextField*>()) {
+                const qreal room = field->width() - VXLegacyAccountPage::kPlaceholderMargins;
+                EXPECT_LE(QFontMetricsF(field->placeholderFont()).horizontalAdvance(field->placeholder()), room)
+                    << name << ": " << field->placeholder().toStdString();
+                const QFont font = field->placeholderFont();
+                EXPECT_GE(font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF(),
+                          VXLegacyAccountPage::kSmallestTextSize);
+            }
+            if (auto* code = page->findChild<VXButton*>(QStringLiteral("codeBtn"))) {
+                EXPECT_LE(QFontMetricsF(code->font()).horizontalAdvance(code->normalTitle()), code->width()) << name;
+            }
+            widgettest::saveScreenshot(home->grab().toImage(),
+                                       QStringLiteral("q1/legacy_%1_%2").arg(QLatin1String(name), QLatin1String(tag)));
+        }
+        home.reset();
+    }
+    platform::UserDefaults::standard().remove(QLatin1String(VXLanguageTypeDefaultKey));
+    VXLanguageManager::manager().reloadForTesting();
+}
 
 TEST_F(LegacyLoginTest, SignsInStoresTheUserAndShowsThePersonalPage)
 {

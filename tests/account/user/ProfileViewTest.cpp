@@ -22,6 +22,7 @@
 namespace {
 
 using accounttest::kEmail;
+using accounttest::kPassword;
 using accounttest::kUserId;
 using accounttest::kUserPath;
 using testsupport::LoopbackAccountService;
@@ -320,7 +321,9 @@ TEST_F(ProfileViewTest, AvatarUpload)
     EXPECT_EQ(avatarColour(view->avatarBtn()), QColor(Qt::magenta)) << "the picked picture stays";
 }
 
-TEST_F(ProfileViewTest, NicknameUpdateSendsEveryFieldWithWhatTheRecordHolds)
+// The update sends back what the record holds of the profile and leaves out the members it never
+// received: sent empty, they would overwrite what the service holds.
+TEST_F(ProfileViewTest, NicknameUpdateSendsWhatTheRecordHoldsAndNoBlanksForTheRest)
 {
     record().setAvatar(webUrl(QStringLiteral("/avatar/red.png")));
     record().setNickName(QStringLiteral("Ada"));
@@ -342,15 +345,9 @@ TEST_F(ProfileViewTest, NicknameUpdateSendsEveryFieldWithWhatTheRecordHolds)
     EXPECT_TRUE(popUps<VXConfirmPopUpView>().isEmpty());
     EXPECT_EQ(record().nickName(), QStringLiteral("Grace Hopper"));
     const LoopbackAccountService::Call call = service.callsTo(path).back();
-    EXPECT_EQ(call.payload, (QJsonObject{{"account", kEmail},
-                                         {"nickName", "Grace Hopper"},
-                                         {"gender", "0"},
-                                         {"birthday", "1990-01-02"},
-                                         {"country", "DE"},
-                                         {"province", ""},
-                                         {"city", ""},
-                                         {"area", ""},
-                                         {"profile", ""}}));
+    EXPECT_EQ(call.payload,
+              (QJsonObject{
+                  {"account", kEmail}, {"nickName", "Grace Hopper"}, {"birthday", "1990-01-02"}, {"country", "DE"}}));
     EXPECT_EQ(call.authorization, signedInAs());
 
     // Refused: label and record stay. Empty: sent, and the stored nickname goes.
@@ -371,6 +368,38 @@ TEST_F(ProfileViewTest, NicknameUpdateSendsEveryFieldWithWhatTheRecordHolds)
     EXPECT_EQ(lastToast(), localized("UnableChangeSettings"));
     quietFor(100);
     EXPECT_EQ(service.callsTo(path).size(), before);
+}
+
+// After a restart the record still knows the profile the log-in reply gave: changing the nickname
+// leaves every other member on the service as it was.
+TEST_F(ProfileViewTest, ANicknameChangeAfterARestartKeepsTheServicesOtherMembers)
+{
+    const QJsonObject profile{{"gender", "2"},         {"birthday", "1990-01-02"}, {"country", "DE"},
+                              {"province", "Bavaria"}, {"city", "Munich"},         {"area", "Schwabing"},
+                              {"profile", "Engineer"}};
+    service.setProfile(kEmail, profile);
+    bool signedIn = false;
+    VXBusiness::shared().login(
+        kEmail, kPassword, QString(), QStringLiteral("49"),
+        [&](const VXNetworkTaskPtr&, const QJsonDocument&) { signedIn = true; },
+        [&](const VXNetworkTaskPtr&, const VXNetworkError&) { ADD_FAILURE() << "log-in failed"; });
+    waitFor([&] { return signedIn; });
+    ASSERT_EQ(record().textValue(QStringLiteral("city")), QStringLiteral("Munich"));
+
+    // A new start: the record and the account client are made again from what was stored.
+    freshRecord();
+    freshAccountClient();
+    build();
+    view->updateUserInfoKey(QStringLiteral("nickName"), QStringLiteral("Grace"));
+    waitFor([&] { return view->nickName()->text() == QStringLiteral("Grace"); });
+
+    const LoopbackAccountService::Account stored = service.account(kEmail);
+    EXPECT_EQ(stored.nickName, QStringLiteral("Grace"));
+    EXPECT_EQ(stored.profile, profile);
+
+    // Signing out forgets the profile: the next account's update sends none of it.
+    VXDevicePersonInfo::attempDealloc();
+    EXPECT_FALSE(record().profileValue(QStringLiteral("city")).has_value());
 }
 
 // The personal page in the ten languages, on both titles, with the avatar from the loopback

@@ -137,7 +137,13 @@ void LoopbackAccountService::addAccount(const QString& account, const QString& p
 {
     const QString digest = passwordDigest(password);
     std::lock_guard lock(mutex_);
-    accounts_.insert(account, Account{digest, userId, token, cname, QStringLiteral("nick-") + userId});
+    accounts_.insert(account, Account{digest, userId, token, cname, QStringLiteral("nick-") + userId, {}});
+}
+
+void LoopbackAccountService::setProfile(const QString& account, const QJsonObject& profile)
+{
+    std::lock_guard lock(mutex_);
+    accounts_[account].profile = profile;
 }
 
 bool LoopbackAccountService::hasAccount(const QString& account) const
@@ -227,9 +233,10 @@ QJsonObject LoopbackAccountService::signedInBody(const QString& name) const
 {
     std::lock_guard lock(mutex_);
     const Account account = accounts_.value(name);
-    QJsonObject userInfo{{QStringLiteral("userID"), account.userId},
-                         {QStringLiteral("account"), name},
-                         {QStringLiteral("nickName"), account.nickName}};
+    QJsonObject userInfo = account.profile;
+    userInfo.insert(QStringLiteral("userID"), account.userId);
+    userInfo.insert(QStringLiteral("account"), name);
+    userInfo.insert(QStringLiteral("nickName"), account.nickName);
     if (!account.cname.isEmpty()) {
         userInfo.insert(QStringLiteral("cname"), account.cname);
     }
@@ -380,8 +387,13 @@ TestHttpServer::Response LoopbackAccountService::updateInfo(const Call& call)
         return envelope(kNotSignedIn);
     }
     std::lock_guard lock(mutex_);
-    if (call.payload.contains(QStringLiteral("nickName"))) {
-        accounts_[name].nickName = text(call.payload, "nickName");
+    Account& account = accounts_[name];
+    for (auto member = call.payload.begin(); member != call.payload.end(); ++member) {
+        if (member.key() == QLatin1String("nickName")) {
+            account.nickName = member.value().toString();
+        } else if (member.key() != QLatin1String("account")) {
+            account.profile.insert(member.key(), member.value());
+        }
     }
     return envelope(kSuccess);
 }

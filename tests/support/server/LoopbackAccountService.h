@@ -37,6 +37,10 @@ public:
         QString token;
         QString cname;
         QString nickName;
+        // The other profile members the service keeps ("gender", "birthday", "country", "province",
+        // "city", "area", "profile"): sent back in the log-in reply's "userInfo", each replaced by a
+        // profile update that names it.
+        QJsonObject profile;
     };
     struct Call {
         QByteArray method;
@@ -62,6 +66,7 @@ public:
                     const QString& cname = {});
     bool hasAccount(const QString& account) const;
     Account account(const QString& account) const;
+    void setProfile(const QString& account, const QJsonObject& profile);
 
     // What the message list ("findAllList") answers a signed-in caller under
     // "body"."vXUserMessageList" (empty until set); a request without "messageJson" gets 2004.
