@@ -1,5 +1,6 @@
 // The devices tab as people see it: grabbed offscreen into build/screenshots/ and checked by pixel.
 #include "DeviceTabFixture.h"
+#include "cloud/http/VXNetworkManager.h"
 
 #include "pages/VXDeviceContainerController.h"
 #include "pages/VXDeviceContentController.h"
@@ -107,6 +108,9 @@ TEST_F(TabScreenshot, NoDevicePageWithItsBanner)
                  testsupport::TestHttpServer::Response::with(200, json, "application/json"));
     platform::ServiceSettings::instance().setValuesForTesting(
         QJsonObject{{QString::fromLatin1(kBannerBaseUrlSetting), server.baseUrl()}});
+    // The stand-in server speaks plain HTTP, which only the test environment accepts.
+    VXNetworkManager::setSessionManager(
+        std::make_shared<VXNetworkManager>(VXNetworkConfiguration::fromServiceSettings(true)));
 
     VXDeviceContainerController tab(services());
     tab.resize(1138, 720);

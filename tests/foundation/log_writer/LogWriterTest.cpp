@@ -126,14 +126,14 @@ TEST_F(LogWriterTest, EntriesAndEchoHaveTheirLayout)
 
     EXPECT_EQ(readFile(logs() / "2024-03-05.log"),
               "[2024-03-05 14:30:15.123] [INFO ] [VXDevice.cpp:7] version 1.2.3\n"
-              "[2024-03-05 14:30:15.123] [ERROR] [:7] no file\nsecond line\n"
+              "[2024-03-05 14:30:15.123] [ERROR] [:7] no file\\nsecond line\n" // a message cannot forge a line
               "[2024-03-05 14:30:15.123] [DEBUG] [x.cpp:7] quiet\n"
               "[2024-03-05 14:30:15.123] [9    ] [w.cpp:7] odd level\n"
               "[2024-03-05 14:30:15.123] [INFO ] [long.cpp:7] " +
                   std::string(300, 'x') + "\n");
     EXPECT_EQ(readFile(echoPath),
               "[INFO]  VXDevice.cpp:7\tversion 1.2.3\n"
-              "[ERROR] :7\tno file\nsecond line\n"
+              "[ERROR] :7\tno file\\nsecond line\n"
               "[INFO]  e.cpp:7\tbelow the minimum\n");
 }
 
