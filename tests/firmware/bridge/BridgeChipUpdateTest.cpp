@@ -1,0 +1,1 @@
+#include "BridgeTestSupport.h"
