@@ -1,0 +1,143 @@
+#pragma once
+
+#include "chipsdk/base/BaseMessage.h"
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// The application's road into the Bluetooth chip SDK: updates the firmware of the Bluetooth chip inside one USB
+// device, named by its product id, vendor id and serial number, from a firmware file, and turns what the SDK reports
+// into notifications on platform::NotificationCenter:
+//
+// | name                  | userInfo                         | when                                             |
+// |-----------------------|----------------------------------|--------------------------------------------------|
+// | "updateBTProgress"    | "progress": int                  | the transfer's overall progress                  |
+// | "deviceReboot"        | none                             | the image is verified; the commit follows        |
+// | "deviceUpdateSuccess" | none                             | this run's commit came back good, once per run    |
+// | "deviceUpdateFail"    | "code": int, "text": QString     | the run ended without success, once per run       |
+//
+// A run ends in success only through its own "Commit ok" (or the version record after it): the version record
+// every run reports at its start, and a failed commit, never count. "deviceUpdateFail" covers every other end: a chip
+// that does not open (code: the opening's negative result), a missing firmware file (kCodeNoFirmwareFile), a failed
+// or timed-out product-category query, a host error, a final failure or time-out of the transfer, a cancel, a failed
+// commit, and the device going away before "deviceReboot" (after it, going away is the expected reboot).
+//
+// Records reach the receive thread through a queue: the SDK's threads only append a copy and wake it, so an SDK
+// thread never waits behind the bridge's work. The thread acts on one record at a time, without the queue's lock,
+// and posts from there: observers that touch widgets move to the main thread themselves.
+//
+// The receive thread of the last upgrade that opened its chip runs until the next such upgrade joins it, until
+// shutdown(), or until "kVXAppFinishNotification" (which runs shutdown(), so no thread is left joinable when the
+// process ends).
+//
+// Threads: startUpgrade, stopUpgrade and shutdown from one thread at a time (the upgrade view's); the SDK calls
+// the result callback on its own threads.
+class MarloHidCoreHelper {
+public:
+    static inline constexpr char kUpdateBTProgressNotification[] = "updateBTProgress";
+    static inline constexpr char kDeviceRebootNotification[] = "deviceReboot";
+    static inline constexpr char kDeviceUpdateSuccessNotification[] = "deviceUpdateSuccess";
+    static inline constexpr char kDeviceUpdateFailNotification[] = "deviceUpdateFail";
+    static inline constexpr char kProgressKey[] = "progress";
+    static inline constexpr char kCodeKey[] = "code";
+    static inline constexpr char kTextKey[] = "text";
+    // Posted by the application shell when it quits (the shell sits above this layer, so the name is repeated).
+    static inline constexpr char kAppFinishNotification[] = "kVXAppFinishNotification";
+
+    // The codes the SDK's records carry that the bridge acts on.
+    static constexpr uint32_t kCodeProductCategory = 9001;
+    static constexpr uint32_t kCodeProgress = 10000;
+    static constexpr uint32_t kCodeFotaInfo = 10003;
+    static constexpr uint32_t kCodeCommitOk = 10012;
+    static constexpr uint32_t kCodeHostError = 10016;
+    // The battery threshold of the transfer and of the commit.
+    static constexpr int kBatteryThreshold = 20;
+    // "deviceUpdateFail" for a firmware path that is empty or names no readable regular file.
+    static constexpr int kCodeNoFirmwareFile = -100;
+
+    using ResultCallback = void (*)(chipsdk::BaseMessage result);
+
+    // The flat functions the bridge calls, one for one; the application's are the SDK's own (real()), tests put a
+    // recorder in their place.
+    class FlatSdk {
+    public:
+        virtual ~FlatSdk() = default;
+        // InitializeZozevaVEVEx with device type 0 and target device 0 (the single-device update), the bridge's log
+        // and result callbacks, for the one unit with this serial number.
+        virtual int initialize(uint16_t productId, uint16_t vendorId, const std::string& serialNumber,
+                               ResultCallback callback) = 0;
+        virtual void close() = 0;
+        virtual void clearResource(uint16_t handle) = 0;
+        virtual void setBatteryLevel(uint16_t handle, int threshold) = 0;
+        virtual void setDfuAgentFilepath(uint16_t handle, const std::string& path) = 0;
+        virtual void startDataTransfer(uint16_t handle) = 0;
+        virtual void applyNewFirmware(uint16_t handle, int batteryThreshold) = 0;
+        virtual void stopDataTransfer(uint16_t handle) = 0;
+
+        // The flat interface of the SDK registry in force.
+        static std::shared_ptr<FlatSdk> real();
+    };
+
+    // The application's bridge over the SDK's flat interface, made on first use and never destroyed.
+    static MarloHidCoreHelper& manager();
+
+    explicit MarloHidCoreHelper(std::shared_ptr<FlatSdk> sdk);
+    // As shutdown().
+    ~MarloHidCoreHelper();
+    MarloHidCoreHelper(const MarloHidCoreHelper&) = delete;
+    MarloHidCoreHelper& operator=(const MarloHidCoreHelper&) = delete;
+
+    // Drops what an earlier run left queued, opens the chip, replaces the receive thread and starts the transfer of
+    // the file at `path`. Every outcome arrives as a notification. An empty serial number takes any unit with the
+    // ids.
+    void startUpgrade(uint16_t productId, uint16_t vendorId, const QString& path, const QString& serialNumber);
+    // Clears the transfer's resources, cancels it and closes the SDK; the receive thread goes on.
+    void stopUpgrade();
+    // Stops and joins the receive thread and closes the SDK.
+    void shutdown();
+
+    // The api-result callback: queues a copy of the record for the receive thread of the bridge in charge.
+    static void mainUpdateResult(chipsdk::BaseMessage result);
+    // The log callback: the SDK's logger never calls it, but a text that comes is logged.
+    static void callbackMarloLog(unsigned int level, const char* text);
+
+    // For tests and diagnostics: whether no record waits and none is being acted on, and the receive thread's id
+    // (a default id when none runs).
+    bool isIdle();
+    std::thread::id receiveThreadId();
+
+private:
+    // What the receive thread knows of the run it serves.
+    struct Run {
+        bool rebootPosted = false;
+        bool ended = false;
+        bool stopRequested = false;
+    };
+
+    void enqueue(const chipsdk::BaseMessage& result);
+    void stopReceiveThread();
+    void callbackMarloResult();
+    void actOn(const chipsdk::BaseMessage& result, Run& run);
+    void postFail(int code, const QString& text, Run* run);
+    uint16_t handle() const { return static_cast<uint16_t>(mHandle.load()); }
+
+    const std::shared_ptr<FlatSdk> mSdk;
+    std::atomic<int> mHandle{0};
+    std::atomic<bool> mIsRunning{false};
+    std::atomic<bool> mIsConnected{false};
+    std::mutex mLock;
+    std::condition_variable mWake;
+    std::deque<chipsdk::BaseMessage> mMsgQueue; // guarded by mLock
+    bool mActing = false;                       // guarded by mLock
+    std::thread mReceiveThread;
+    std::atomic<std::thread::id> mReceiveThreadId{};
+    std::uint64_t mFinishToken = 0;
+};
