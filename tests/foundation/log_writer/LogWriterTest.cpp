@@ -117,6 +117,7 @@ TEST_F(LogWriterTest, EntriesAndEchoHaveTheirLayout)
     EXPECT_TRUE(fs::is_regular_file(logs() / "2024-03-05.log")); // opened at creation
     EXPECT_EQ(writer.openError(), "");
     put(writer, "VXDevice.cpp", "version 1.2.3", {.echo = true});
+    // A line break in a message is written escaped: one entry stays one line.
     put(writer, "", "no file\nsecond line", {.level = 3, .echo = true});
     put(writer, "x.cpp", "quiet", {.level = 0});
     put(writer, "w.cpp", "odd level", {.level = 9});
@@ -126,14 +127,14 @@ TEST_F(LogWriterTest, EntriesAndEchoHaveTheirLayout)
 
     EXPECT_EQ(readFile(logs() / "2024-03-05.log"),
               "[2024-03-05 14:30:15.123] [INFO ] [VXDevice.cpp:7] version 1.2.3\n"
-              "[2024-03-05 14:30:15.123] [ERROR] [:7] no file\nsecond line\n"
+              "[2024-03-05 14:30:15.123] [ERROR] [:7] no file\\nsecond line\n"
               "[2024-03-05 14:30:15.123] [DEBUG] [x.cpp:7] quiet\n"
               "[2024-03-05 14:30:15.123] [9    ] [w.cpp:7] odd level\n"
               "[2024-03-05 14:30:15.123] [INFO ] [long.cpp:7] " +
                   std::string(300, 'x') + "\n");
     EXPECT_EQ(readFile(echoPath),
               "[INFO]  VXDevice.cpp:7\tversion 1.2.3\n"
-              "[ERROR] :7\tno file\nsecond line\n"
+              "[ERROR] :7\tno file\\nsecond line\n"
               "[INFO]  e.cpp:7\tbelow the minimum\n");
 }
 
