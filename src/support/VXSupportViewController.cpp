@@ -9,6 +9,7 @@
 #include "support/VXMirraUsingDescibeView.h"
 #include "support/VXNormalQuestionView.h"
 #include "support/VXProductView.h"
+#include "widgets/account/TesselTextField.h"
 #include "widgets/account/VXTesselImgTextButton.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/extensions/VXColor.h"
@@ -139,6 +140,28 @@ void VXSupportViewController::resizeEvent(QResizeEvent* event)
     layoutParts();
 }
 
+void VXSupportViewController::fitTabTitles(int rightLimit)
+{
+    const QList<VXTesselImgTextButton*> tabs = titleBar_->tabs();
+    if (tabs.isEmpty()) {
+        return;
+    }
+    // Titles too long for the page even at the smallest spacing (a small window, a long
+    // translation) get smaller, point by point, rather than the last tabs going past the edge.
+    for (qreal size = 2 * kTitleFont;; size -= 1) {
+        const QFont font = VXFont::systemFont(size, QFont::Medium);
+        for (VXTesselImgTextButton* tab : tabs) {
+            if (tab->textLabel()->font() != font) {
+                tab->textLabel()->setFont(font);
+            }
+        }
+        titleBar_->setButtonsMargin(titleBar_->buttonsMargin()); // lays the tabs out again
+        if (tabs.back()->geometry().right() + 1 <= rightLimit || size <= kSmallestTitleFont) {
+            return;
+        }
+    }
+}
+
 void VXSupportViewController::layoutParts()
 {
     if (downloadButton_ == nullptr) {
@@ -169,6 +192,7 @@ void VXSupportViewController::layoutParts()
             titleBar_->setButtonsMargin(spacing);
         }
     }
+    fitTabTitles(titleBar_->width() - kDownloadRightMargin);
     if (!tabs.isEmpty()) {
         left = std::max(left, tabs.back()->geometry().right() + 1 + kLastTabClearance);
     }

@@ -44,6 +44,8 @@ public:
     static constexpr int kDownloadRightMargin = 28;
     static constexpr int kLastTabClearance = 24;
     static constexpr qreal kMinimumTabSpacing = 20;
+    // The smallest title size the tabs shrink to in a narrow page.
+    static constexpr qreal kSmallestTitleFont = 11;
     static constexpr int kDownloadImageLeft = 10;
     static constexpr int kDownloadImageTitleGap = 4;
     static constexpr int kDownloadTitleRightPadding = 13;
@@ -76,6 +78,7 @@ protected:
 
 private:
     void layoutParts();
+    void fitTabTitles(int rightLimit);
     // The width the download button's title asks for.
     int downloadButtonWidth() const;
 

@@ -1,5 +1,9 @@
 #include "SupportFixture.h"
 
+#include "widgets/account/TesselTextField.h"
+
+#include <QFontInfo>
+
 #include "platform/browser/UrlOpener.h"
 #include "shell/home/VXHomeController.h"
 #include "shell/home/VXHomePages.h"
@@ -185,6 +189,22 @@ TEST_F(SupportPage, TheDownloadButtonFitsItsTitleAndKeepsClearOfTheLastTab)
         widgettest::saveScreenshot(page->grab().toImage(),
                                    QStringLiteral("support_page_") + supporttest::kLanguageFolders[language]);
     }
+}
+
+TEST_F(SupportPage, InTheSmallestWindowEveryTabStaysOnThePage)
+{
+    VXLanguageManager::manager().setLanguageByType(10); // Russian: the longest titles
+    build();
+    const QFont full = page->titleBar()->tabs().front()->textLabel()->font();
+    page->resize(708, 447); // the page area of the main window at its minimum size
+    testsupport::processPendingEvents();
+    for (VXTesselImgTextButton* tab : page->titleBar()->tabs()) {
+        EXPECT_LE(tab->geometry().right() + 1, page->width() - 28) << tab->textLabel()->text().toStdString();
+        EXPECT_LT(QFontInfo(tab->textLabel()->font()).pixelSize(), QFontInfo(full).pixelSize());
+    }
+    page->resize(1046, 663);
+    testsupport::processPendingEvents();
+    EXPECT_EQ(page->titleBar()->tabs().back()->textLabel()->font(), full) << "full size again where they fit";
 }
 
 TEST_F(SupportPage, LongTitlesNarrowTheDownloadButtonBeforeCrowdingTheTabs)

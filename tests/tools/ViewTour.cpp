@@ -141,13 +141,13 @@ int main(int argc, char* argv[])
                     auto* support = home->findChild<VXSupportViewController*>();
                     const int count = support != nullptr ? static_cast<int>(support->titleBar()->tabs().size()) : 0;
                     for (int page = 0; page < count; ++page) {
-                        support->titleTabBarSelectedIndex(page);
+                        support->titleBar()->setSelectIndex(page);
                         settle();
                         save(window->grab().toImage(), prefix + QStringLiteral("support-%1").arg(page));
                     }
                     // The feedback form's device list, open.
                     if (auto* feedback = support != nullptr ? support->findChild<VXMirraFeedBackView*>() : nullptr) {
-                        support->titleTabBarSelectedIndex(count - 1);
+                        support->titleBar()->setSelectIndex(support->viewForIndex(1) == feedback ? 1 : 0);
                         settle();
                         if (VXPopUpButton* devices = feedback->deviceNameBtn()) {
                             devices->showMenu();

@@ -309,8 +309,9 @@ TEST_F(UpgradeView, KeepAwakeOutlastsAnEngineRunInsideTheWindow)
         VXUpgradeView view;
         EXPECT_EQ(inhibitor->held(), 1);
         bool ended = false;
-        firmware::UpdateRun run =
-            engine->start(flasher, device, {.finished = [&](const firmware::UpdateResult&) { ended = true; }});
+        firmware::UpdateRun run = engine->start(
+            flasher, device,
+            {.phase = {}, .progress = {}, .finished = [&](const firmware::UpdateResult&) { ended = true; }});
         ASSERT_TRUE(testsupport::processEventsUntil([&] { return ended; }));
         settle();
         EXPECT_EQ(engine->activeRuns(), 0);

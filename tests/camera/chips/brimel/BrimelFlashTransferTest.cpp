@@ -85,7 +85,9 @@ TEST_F(BrimelFlashTransferTest, TransfersInEveryTransferSize)
 
         const Bytes source = filler(0x2000, 99);
         EXPECT_EQ(BasicDownloadSF(&core_def, source.data(), 22, 0, 0x2000, nullptr, {}), test.downloads);
-        if (test.downloads) EXPECT_EQ(camera.flash().read(0, 0x2000), toQt(source));
+        if (test.downloads) {
+            EXPECT_EQ(camera.flash().read(0, 0x2000), toQt(source));
+        }
     }
 }
 
