@@ -1,7 +1,9 @@
 # Checks the layering of the device core (run by the `layering` test):
 #  - no library of the core (devices, the engine and flashers, firmware metadata, camera core and
 #    the HHW module library) links Qt Widgets or a widget library, directly or through another;
-#  - no file of a core room includes a UI room or a widget header.
+#  - no file of a core room includes a UI room or a widget header;
+#  - the shared device core knows no family: only the families' own rooms and the one list of
+#    families (devices/Families.cpp) include a family.
 # Arguments: LINKS (the link graph tests/layering wrote at configure time), SOURCE_DIR.
 set(failures "")
 
@@ -46,6 +48,10 @@ endfunction()
 check_includes("${device_files}" "${ui_prefixes}|camera/|firmware/" "camera/chips/hhw/")
 check_includes("${firmware_files}" "${ui_prefixes}|devices/|camera/" "")
 check_includes("${camera_files}" "${ui_prefixes}" "")
+# The shared parts of the device layer (core, commands, reports, the engine) include no family.
+set(shared_device_files ${device_files})
+list(FILTER shared_device_files INCLUDE REGEX "/src/devices/(core|command|report|update|chip|serial)/")
+check_includes("${shared_device_files}" "devices/(webcam|conference|kj3|speakerphone|tonewell|headset|dongle|control)/|devices/Families" "")
 # The HHW module library is below the device layer.
 file(GLOB_RECURSE hhw_files ${SOURCE_DIR}/src/camera/chips/hhw/*.h ${SOURCE_DIR}/src/camera/chips/hhw/*.cpp)
 check_includes("${hhw_files}" "devices/|camera/|firmware/" "camera/chips/hhw/")

@@ -6,16 +6,19 @@
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/chips/pexon/PexonCameralibFlatControl.h"
 #include "cloud/http/VXManifestFetch.h"
+#include "devices/Families.h"
+#include "devices/core/DeviceFamilies.h"
 #include "devices/core/services/CapturePreview.h"
 #include "devices/update/DeviceWatch.h"
 #include "devices/update/UpdateEngine.h"
-#include "devices/webcam/VXHHWDevice.h"
 #include "foundation/mode/ModeManager.h"
+#include "pages/DevicePages.h"
 #include "pages/VXCompatibleController.h"
 #include "pages/VXDeviceContainerController.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXDeviceUpgradeController.h"
 #include "pages/VXNoDeviceController.h"
+#include "pages/VXUpgradeViewRegistry.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/update/Updater.h"
@@ -68,7 +71,6 @@ static void registerHomePages(VXHomePages& pages, VXHomeServices& services, plat
 static void installChipLibraries()
 {
     PexonCameralibControl::setFactory([] { return std::make_unique<PexonCameralibFlatControl>(); });
-    VXHHWDevice::registerRecordClass();
     // A flasher stops the shared camera preview through the device layer's seam.
     CapturePreview::setStop(&VXDeviceAVCaptureManager::stopSessionRuning);
 }
@@ -103,6 +105,9 @@ int main(int argc, char* argv[])
     platform::Updater updater(QStringLiteral(KESTROVA_VERSION), platform::UserDefaults::standard(),
                               std::make_shared<VXUpdaterUserDriver>());
     registerHomePages(VXHomePages::shared(), VXHomeServices::shared(), &updater);
+    // The device families and their pages: one list each.
+    devices::registerFamilies(devices::DeviceFamilies::shared());
+    registerDevicePages(VXDevicePageRegistry::shared(), VXUpgradeViewRegistry::shared());
     installChipLibraries();
     // The one update engine every flasher runs on; it goes before the device watch it follows.
     auto deviceWatch = std::make_shared<firmware::NotificationDeviceWatch>();

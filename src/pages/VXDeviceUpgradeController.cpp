@@ -4,6 +4,7 @@
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/log/VXLogger.h"
 #include "pages/VXUpgradeView.h"
+#include "pages/VXUpgradeViewRegistry.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/DispatchQueue.h"
 #include "widgets/button/VXButton.h"
@@ -11,24 +12,6 @@
 #include <QMouseEvent>
 
 #include <cstdio>
-#include <map>
-#include <mutex>
-
-namespace {
-
-// The family views of the running application, by class name.
-struct UpgradeViewRegistry {
-    std::mutex mutex;
-    std::map<QString, VXDeviceUpgradeController::ViewMaker> makers;
-
-    static UpgradeViewRegistry& current()
-    {
-        return *platform::AppContext::current().get<UpgradeViewRegistry>(
-            [] { return std::make_shared<UpgradeViewRegistry>(); });
-    }
-};
-
-} // namespace
 
 VXDeviceUpgradeController::VXDeviceUpgradeController(QWidget* parent) : VXBaseViewController(parent)
 {
@@ -52,26 +35,11 @@ VXDeviceUpgradeController::~VXDeviceUpgradeController()
     platform::NotificationCenter::defaultCenter().removeObserver(removeObserver_);
 }
 
-void VXDeviceUpgradeController::registerUpgradeView(const QString& className, ViewMaker maker)
-{
-    UpgradeViewRegistry& registry = UpgradeViewRegistry::current();
-    std::lock_guard lock(registry.mutex);
-    registry.makers[className] = std::move(maker);
-}
-
 VXUpgradeView* VXDeviceUpgradeController::makeUpgradeView(std::uint64_t deviceType, QWidget* controller)
 {
     const devices::ProductRow& row = devices::productRow(deviceType);
     const QString className = QString::fromLatin1(row.upgradeView);
-    ViewMaker maker;
-    {
-        UpgradeViewRegistry& registry = UpgradeViewRegistry::current();
-        std::lock_guard lock(registry.mutex);
-        const auto found = registry.makers.find(className);
-        if (found != registry.makers.end()) {
-            maker = found->second;
-        }
-    }
+    const VXUpgradeViewRegistry::ViewMaker maker = VXUpgradeViewRegistry::shared().maker(className);
     VXUpgradeView* view = maker ? maker(controller) : nullptr;
     if (!view) {
         if (className != QLatin1String("VXUpgradeView")) {

@@ -20,7 +20,7 @@ struct VXUpgradeModel;
 //
 // Which window: the device type's row in the product table names the family's upgrade view class
 // and whether it is told to repair a failed upgrade (fixErrorUpgrade). Family views register a
-// maker under their class name (registerUpgradeView()); a class nobody registered is served by
+// maker under their class name (VXUpgradeViewRegistry); a class nobody registered is served by
 // the base VXUpgradeView, which ends in the failure path at once, so the overlay never stays up
 // without a way out. The row also says whether the download starts at once on the calling (main)
 // thread or on a background queue.
@@ -33,7 +33,6 @@ struct VXUpgradeModel;
 class VXDeviceUpgradeController : public VXBaseViewController {
     Q_OBJECT
 public:
-    using ViewMaker = std::function<VXUpgradeView*(QWidget* controller)>;
     static constexpr int kWidth = 1138;
     static constexpr int kHeight = 720;
     static inline constexpr char kBeginUpgradeFormat[] = "Begin upgrade: %s";
@@ -53,8 +52,6 @@ public:
     // window, its upgrade started.
     static QWidget* overlay(const std::shared_ptr<VXUSBDevice>& device, const std::shared_ptr<VXUpgradeModel>& model);
 
-    // Family views make themselves known under their class name (per application context).
-    static void registerUpgradeView(const QString& className, ViewMaker maker);
     // The window for a device type: the registered family view of its row, else the base view;
     // fixErrorUpgrade set as the row says.
     static VXUpgradeView* makeUpgradeView(std::uint64_t deviceType, QWidget* controller);

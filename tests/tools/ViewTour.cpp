@@ -9,11 +9,16 @@
 #include "account/message/VXMirraMessageCenterController.h"
 #include "account/user/VXMirraPersonalController.h"
 #include "account/user/VXMirraUserController.h"
+#include "devices/Families.h"
+#include "devices/core/DeviceFamilies.h"
 #include "devices/update/DeviceWatch.h"
 #include "devices/update/UpdateEngine.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/mode/ModeManager.h"
+#include "pages/DevicePages.h"
 #include "pages/VXDeviceContainerController.h"
+#include "pages/VXDevicePageRegistry.h"
+#include "pages/VXUpgradeViewRegistry.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/ServiceSettings.h"
 #include "platform/core/UserDefaults.h"
@@ -111,6 +116,8 @@ int main(int argc, char* argv[])
         return new VXSettingsViewController(VXSettingsServices{
             &updater, [] { return ModeManager::manager().getModeState(); }, QStringLiteral("1.0.0"), {}});
     });
+    devices::registerFamilies(devices::DeviceFamilies::shared());
+    registerDevicePages(VXDevicePageRegistry::shared(), VXUpgradeViewRegistry::shared());
     auto deviceWatch = std::make_shared<firmware::NotificationDeviceWatch>();
     context.set<firmware::DeviceWatch>(deviceWatch);
     context.set(std::make_shared<firmware::UpdateEngine>(*deviceWatch));

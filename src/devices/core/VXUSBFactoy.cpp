@@ -1,20 +1,10 @@
 #include "devices/core/VXUSBFactoy.h"
 
+#include "devices/core/DeviceFamilies.h"
 #include "devices/core/VXDeviceTypes.h"
 #include "devices/core/VXHIDDevice.h"
-#include "devices/core/VXRecordClasses.h"
-
-#include <map>
-#include <mutex>
 
 namespace {
-
-std::mutex registryMutex;
-std::map<QString, VXUSBFactoy::Creator>& registry()
-{
-    static std::map<QString, VXUSBFactoy::Creator> creators;
-    return creators;
-}
 
 // Classes whose records never get a HID handle.
 bool isPlainUsbClass(const QString& className)
@@ -31,25 +21,9 @@ std::shared_ptr<VXUSBDevice> VXUSBFactoy::createDevice(std::uint64_t type)
         return nullptr;
     }
     const QString className = QString::fromLatin1(classNameText);
-    Creator creator;
-    {
-        std::lock_guard lock(registryMutex);
-        auto it = registry().find(className);
-        if (it != registry().end()) {
-            creator = it->second;
-        }
-    }
-    if (!creator) {
-        for (const auto& [name, builtIn] : builtInRecordClasses()) {
-            if (name == className) {
-                creator = builtIn;
-                break;
-            }
-        }
-    }
     std::shared_ptr<VXUSBDevice> device;
-    if (creator) {
-        device = creator();
+    if (const auto families = devices::DeviceFamilies::find()) {
+        device = families->createRecord(className);
     }
     if (!device) {
         device = isPlainUsbClass(className) ? std::make_shared<VXUSBDevice>() : std::make_shared<VXHIDDevice>();
@@ -57,16 +31,4 @@ std::shared_ptr<VXUSBDevice> VXUSBFactoy::createDevice(std::uint64_t type)
     device->setRecordClassName(className);
     device->setDeviceType(type);
     return device;
-}
-
-void VXUSBFactoy::registerRecordClass(const QString& className, Creator creator)
-{
-    std::lock_guard lock(registryMutex);
-    registry()[className] = std::move(creator);
-}
-
-void VXUSBFactoy::unregisterRecordClass(const QString& className)
-{
-    std::lock_guard lock(registryMutex);
-    registry().erase(className);
 }

@@ -1,7 +1,5 @@
 #include "devices/webcam/VXHHWDevice.h"
 
-#include "devices/core/VXUSBFactoy.h"
-
 #include <QStringDecoder>
 
 namespace {
@@ -20,11 +18,6 @@ VXHHWDevice::VXHHWDevice(std::shared_ptr<hhw::HHWCameraXUManager> manager)
 VXHHWDevice::~VXHHWDevice()
 {
     manager_->closeDevice(handler());
-}
-
-void VXHHWDevice::registerRecordClass()
-{
-    VXUSBFactoy::registerRecordClass(QStringLiteral("VXHHWDevice"), [] { return std::make_shared<VXHHWDevice>(); });
 }
 
 bool VXHHWDevice::findHandler()

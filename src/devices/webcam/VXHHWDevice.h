@@ -26,9 +26,6 @@ public:
     explicit VXHHWDevice(std::shared_ptr<hhw::HHWCameraXUManager> manager = {});
     ~VXHHWDevice() override;
 
-    // Makes the device factory create this class for its product rows.
-    static void registerRecordClass();
-
     // Closes the handle held now and opens this camera again. Keeps only the handle of this very
     // camera (its serial number, and its location when both are known): another camera of the same
     // model is never taken for it.

@@ -220,20 +220,30 @@ TEST(DeviceTypes, ProductsOfTheOtherApplication)
     EXPECT_FALSE(containsUint16(nullptr, 3, 0x00C8));
 }
 
+#include "devices/Families.h"
 #include "devices/conference/VXKJ1Device.h"
+#include "devices/core/DeviceFamilies.h"
 #include "devices/webcam/VXWSeriesDevice.h"
 
-TEST(DeviceTypes, FactoryBuildsTheFamilyClassesAndHonoursRunTimeRegistrations)
+TEST(DeviceTypes, FactoryBuildsTheClassesOfTheContextsFamilies)
 {
+    // Before any family is registered every record is its base class.
+    auto bare = VXUSBFactoy::createDevice(28);
+    EXPECT_EQ(dynamic_cast<VXKJ1Device*>(bare.get()), nullptr);
+    EXPECT_NE(dynamic_cast<VXHIDDevice*>(bare.get()), nullptr);
+    EXPECT_EQ(bare->recordClassName(), QStringLiteral("VXKJ1Device"));
+
+    devices::DeviceFamilies& families = devices::DeviceFamilies::shared();
+    devices::registerFamilies(families);
     EXPECT_NE(dynamic_cast<VXKJ1Device*>(VXUSBFactoy::createDevice(28).get()), nullptr);
     EXPECT_NE(dynamic_cast<VXWSeriesDevice*>(VXUSBFactoy::createDevice(2).get()), nullptr);
 
     struct MarkedRecord : VXHIDDevice {};
-    VXUSBFactoy::registerRecordClass(QStringLiteral("VXSPKDevice"), [] { return std::make_shared<MarkedRecord>(); });
+    families.addRecordClass(QStringLiteral("VXSPKDevice"), [] { return std::make_shared<MarkedRecord>(); });
     auto record = VXUSBFactoy::createDevice(62);
-    VXUSBFactoy::unregisterRecordClass(QStringLiteral("VXSPKDevice"));
     EXPECT_NE(dynamic_cast<MarkedRecord*>(record.get()), nullptr);
     EXPECT_EQ(record->recordClassName(), QStringLiteral("VXSPKDevice"));
     EXPECT_EQ(record->deviceType(), 62u);
+    families.removeRecordClass(QStringLiteral("VXSPKDevice"));
     EXPECT_EQ(dynamic_cast<MarkedRecord*>(VXUSBFactoy::createDevice(62).get()), nullptr);
 }

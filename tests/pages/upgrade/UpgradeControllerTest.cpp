@@ -5,6 +5,7 @@
 #include "devices/core/ProductTable.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "pages/VXDeviceUpgradeController.h"
+#include "pages/VXUpgradeViewRegistry.h"
 #include "support/EventLoop.h"
 #include "widgets/Screenshot.h"
 #include "widgets/account/VXMirraAlertView.h"
@@ -70,7 +71,7 @@ TEST_F(UpgradeController, EveryTypeGetsItsFamilyWindowAndStartsOnTheRightThread)
     for (const devices::ProductRow& row : devices::productTable()) {
         const QString name = QString::fromLatin1(row.upgradeView);
         if (name != QLatin1String("VXUpgradeView")) {
-            VXDeviceUpgradeController::registerUpgradeView(
+            VXUpgradeViewRegistry::shared().registerUpgradeView(
                 name, [name](QWidget* controller) { return new RecordingFamilyView(controller, name); });
         }
     }

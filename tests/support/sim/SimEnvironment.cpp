@@ -1,5 +1,7 @@
 #include "support/sim/SimEnvironment.h"
 
+#include "devices/Families.h"
+#include "devices/core/DeviceFamilies.h"
 #include "foundation/log/VXLogger.h"
 #include "support/EventLoop.h"
 
@@ -42,6 +44,8 @@ SimEnvironment::SimEnvironment()
     context_.set<platform::UsbWatcher>(usb);
     context_.set<platform::RawHidAccess>(rawHid);
     context_.set<platform::SerialPortList>(serial);
+    // Devices plugged into the world get their family's record class, as in the application.
+    devices::registerFamilies(devices::DeviceFamilies::shared());
 }
 
 SimEnvironment::~SimEnvironment()

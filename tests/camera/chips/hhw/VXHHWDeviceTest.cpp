@@ -1,5 +1,7 @@
 #include "HHWRig.h"
 
+#include "devices/Families.h"
+#include "devices/core/DeviceFamilies.h"
 #include "devices/core/VXDeviceTypes.h"
 #include "devices/core/VXUSBFactoy.h"
 #include "devices/webcam/VXHHWDevice.h"
@@ -80,7 +82,7 @@ TEST_F(VXHHWDeviceTest, ItsHandleIsClosedWhenTheRecordGoes)
 
 TEST_F(VXHHWDeviceTest, TheFactoryMakesItForItsProductRows)
 {
-    VXHHWDevice::registerRecordClass();
+    devices::registerFamilies(devices::DeviceFamilies::shared());
     int rows = 0;
     for (std::uint64_t type = 1; type < 100; ++type) {
         const char* className = recordClassForType(type);
@@ -89,7 +91,6 @@ TEST_F(VXHHWDeviceTest, TheFactoryMakesItForItsProductRows)
         EXPECT_NE(std::dynamic_pointer_cast<VXHHWDevice>(VXUSBFactoy::createDevice(type)), nullptr);
     }
     EXPECT_GT(rows, 0);
-    VXUSBFactoy::unregisterRecordClass(QStringLiteral("VXHHWDevice"));
 }
 
 } // namespace

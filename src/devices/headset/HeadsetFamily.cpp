@@ -1,0 +1,13 @@
+#include "devices/headset/HeadsetFamily.h"
+
+#include "devices/core/DeviceFamilies.h"
+#include "devices/headset/VXESHeadsDevice.h"
+
+namespace headset {
+
+void registerFamily(devices::DeviceFamilies& families)
+{
+    families.addRecordClass(QStringLiteral("VXESHeadsDevice"), [] { return std::make_shared<VXESHeadsDevice>(); });
+}
+
+} // namespace headset

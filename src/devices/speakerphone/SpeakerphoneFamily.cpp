@@ -1,0 +1,15 @@
+#include "devices/speakerphone/SpeakerphoneFamily.h"
+
+#include "devices/core/DeviceFamilies.h"
+#include "devices/speakerphone/VXQSeriesDevice.h"
+#include "devices/speakerphone/VXSPKDevice.h"
+
+namespace speakerphone {
+
+void registerFamily(devices::DeviceFamilies& families)
+{
+    families.addRecordClass(QStringLiteral("VXSPKDevice"), [] { return std::make_shared<VXSPKDevice>(); });
+    families.addRecordClass(QStringLiteral("VXQSeriesDevice"), [] { return std::make_shared<VXQSeriesDevice>(); });
+}
+
+} // namespace speakerphone

@@ -1,0 +1,15 @@
+#include "devices/webcam/WebcamFamily.h"
+
+#include "devices/core/DeviceFamilies.h"
+#include "devices/webcam/VXHHWDevice.h"
+#include "devices/webcam/VXWSeriesDevice.h"
+
+namespace webcam {
+
+void registerFamily(devices::DeviceFamilies& families)
+{
+    families.addRecordClass(QStringLiteral("VXWSeriesDevice"), [] { return std::make_shared<VXWSeriesDevice>(); });
+    families.addRecordClass(QStringLiteral("VXHHWDevice"), [] { return std::make_shared<VXHHWDevice>(); });
+}
+
+} // namespace webcam
