@@ -6,8 +6,8 @@
 //   per packet as a share of the 1 ms a full-speed interrupt report takes on the bus (goal: at
 //   most 0.01, that is 1 %).
 #include "devices/core/VXHIDDevice.h"
-#include "devices/report/Report8Flasher.h"
 #include "devices/update/DeviceWatch.h"
+#include "devices/update/Report8Flasher.h"
 #include "devices/update/UpdateEngine.h"
 #include "platform/core/Clock.h"
 #include "platform/hid/SimHidManager.h"

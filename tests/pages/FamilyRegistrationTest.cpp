@@ -211,8 +211,9 @@ TEST(PageModels, TheCheckFindsATypeOfAnotherFamilyAndATypeListedTwice)
                                     },
                                     pages::modelTypes(table)};
     const std::vector<std::string> faults = modelFaults(speakerphone);
-    EXPECT_EQ(faults, (std::vector<std::string>{"speakerphone type 5: a VXWSeriesDevice of another family",
-                                               "speakerphone type 71: listed twice", "speakerphone type 0: no product"}));
+    EXPECT_EQ(faults,
+              (std::vector<std::string>{"speakerphone type 5: a VXWSeriesDevice of another family",
+                                        "speakerphone type 71: listed twice", "speakerphone type 0: no product"}));
 }
 
 } // namespace

@@ -7,7 +7,8 @@ namespace controlbutton {
 
 void registerFamily(devices::DeviceFamilies& families)
 {
-    families.addRecordClass(QStringLiteral("VXUSBControllerDevice"), [] { return std::make_shared<VXUSBControllerDevice>(); });
+    families.addRecordClass(QStringLiteral("VXUSBControllerDevice"),
+                            [] { return std::make_shared<VXUSBControllerDevice>(); });
 }
 
 } // namespace controlbutton

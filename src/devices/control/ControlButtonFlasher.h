@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/report/Report8Flasher.h"
+#include "devices/update/Report8Flasher.h"
 
 namespace firmware {
 

@@ -1,7 +1,7 @@
 #include "devices/dongle/DongleFlasher.h"
 
 #include "devices/dongle/VXNDongleDevice.h"
-#include "devices/headset/HeadsetFlasher.h"
+#include "devices/update/OneFileStream.h"
 
 namespace firmware {
 

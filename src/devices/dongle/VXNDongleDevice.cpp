@@ -1,11 +1,11 @@
 #include "devices/dongle/VXNDongleDevice.h"
 
 #include "devices/dongle/DongleCommands.h"
-#include "devices/headset/OneFileStream.h"
 #include "devices/report/ByteOrder.h"
 #include "devices/report/FirmwareFile.h"
 #include "devices/report/FirmwarePacket.h"
 #include "devices/report/Report7.h"
+#include "devices/update/OneFileStream.h"
 #include "foundation/log/VXLogger.h"
 
 VXNDongleDevice::VXNDongleDevice() = default;

@@ -2,11 +2,11 @@
 
 #include "devices/headset/HeadsetCommands.h"
 #include "devices/headset/HeadsetCrc32.h"
-#include "devices/headset/OneFileStream.h"
 #include "devices/report/ByteOrder.h"
 #include "devices/report/FirmwareFile.h"
 #include "devices/report/FirmwarePacket.h"
 #include "devices/report/Report7.h"
+#include "devices/update/OneFileStream.h"
 #include "foundation/crc/CRCTools.h"
 #include "foundation/log/VXLogger.h"
 

@@ -30,7 +30,8 @@ struct ModelRow {
 template <typename Facts>
 const Facts* findModel(std::span<const ModelRow<Facts>> rows, std::uint64_t type)
 {
-    const auto found = std::find_if(rows.begin(), rows.end(), [type](const ModelRow<Facts>& row) { return row.type == type; });
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [type](const ModelRow<Facts>& row) { return row.type == type; });
     return found != rows.end() ? &found->facts : nullptr;
 }
 

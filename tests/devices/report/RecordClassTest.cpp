@@ -1,4 +1,6 @@
+#include "devices/Families.h"
 #include "devices/control/VXUSBControllerDevice.h"
+#include "devices/core/DeviceFamilies.h"
 #include "devices/core/VXUSBFactoy.h"
 #include "devices/dongle/VXDongleDevice.h"
 #include "devices/dongle/VXNDongleDevice.h"
@@ -15,6 +17,7 @@
 // The factory builds each family's own command set for its device types.
 TEST(FamilyRecordClasses, FactoryCreatesTheCommandSetOfEachFamily)
 {
+    devices::registerFamilies(devices::DeviceFamilies::shared());
     struct Case {
         std::uint64_t type;
         std::function<bool(VXUSBDevice*)> isFamily;

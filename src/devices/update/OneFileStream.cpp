@@ -1,4 +1,4 @@
-#include "devices/headset/OneFileStream.h"
+#include "devices/update/OneFileStream.h"
 
 #include "devices/core/VXHIDDevice.h"
 #include "foundation/log/VXLogger.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/report/FirmwareStream.h"
+#include "devices/update/Report8Flasher.h"
 
 #include <QString>
 
@@ -21,3 +22,22 @@ int streamOneFile(VXHIDDevice& device, const QString& path, const std::atomic_bo
 
 // The shape of that stream.
 report::FirmwareStreamShape oneFileStreamShape();
+
+namespace firmware {
+
+// The headsets and adapters: begin, the one-file stream, 2 s, end, the result of command 3.
+template <class Record>
+Report8Family oneFileFamily(const char* name, int (Record::*begin)(), int (Record::*end)(const QString&))
+{
+    Report8Family family;
+    family.name = QString::fromLatin1(name);
+    family.begin = report8Command(begin);
+    family.stream = oneFileStreamShape();
+    family.transferProgressTo = devices::DeviceAudience::PageDelegate;
+    family.pauseBeforeEndMs = 2000;
+    family.end = report8Command(end);
+    family.statuses = report8ResultStatuses();
+    return family;
+}
+
+} // namespace firmware

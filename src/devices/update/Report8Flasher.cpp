@@ -1,4 +1,4 @@
-#include "devices/report/Report8Flasher.h"
+#include "devices/update/Report8Flasher.h"
 
 #include "devices/core/VXHIDDevice.h"
 #include "devices/update/FlashSession.h"
