@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
+#include <mutex>
 
 namespace {
 
@@ -207,6 +209,60 @@ TEST_F(ImageCache, LoaderRemembersPicturesAndDropsCancelledLoads)
         [&] { return QFileInfo::exists(cache().cachePathForURLString(url("/RED.png"))); }, 10000));
     testsupport::processEventsUntil([] { return false; }, 200);
     EXPECT_TRUE(delivered.empty());
+}
+
+// A loader that runs one load at a time, with a source of each call's own (the carousels' use):
+// every address goes to that source, whatever its kind; pictures come back in call order, null
+// ones included; nothing is remembered; a cancelled load is left out and the rest go on.
+TEST_F(ImageCache, InOrderLoaderHandsOnEveryPictureOfTheCallsSourceInCallOrder)
+{
+    ImageLoader loader({},
+                       ImageLoader::Options{.label = QStringLiteral("test-in-order"), .threads = 1, .remember = false});
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic_int running{0};
+    std::atomic_int mostAtOnce{0};
+    std::vector<QString> asked;
+    std::mutex askedMutex;
+    const ImageLoader::Source source = [&](const QString& address) {
+        mostAtOnce = std::max(mostAtOnce.load(), ++running);
+        {
+            std::lock_guard lock(askedMutex);
+            asked.push_back(address);
+        }
+        if (address.endsWith(QLatin1String("/slow.png"))) {
+            released.wait();
+        }
+        QImage image;
+        if (address.startsWith(QLatin1String("http"))) {
+            image = QImage(2, 2, QImage::Format_RGB32);
+            image.fill(address.endsWith(QLatin1String("/slow.png")) ? Qt::red : Qt::blue);
+        }
+        --running;
+        return image;
+    };
+    std::vector<QString> delivered;
+    auto record = [&delivered](const char* name) {
+        return [&delivered, name](const QImage& image) {
+            delivered.push_back(QLatin1String(name) + (image.isNull()
+                                                           ? QStringLiteral(":null")
+                                                           : QLatin1Char(':') + image.pixelColor(0, 0).name()));
+        };
+    };
+    EXPECT_NE(loader.load(source, url("/slow.png"), nullptr, record("slow")), ImageLoader::kNoTicket);
+    loader.load(source, QStringLiteral("file:///etc/hostname"), nullptr, record("file"));
+    const ImageLoader::Ticket dropped = loader.load(source, url("/dropped.png"), nullptr, record("dropped"));
+    loader.load(source, url("/fast.png"), nullptr, record("fast"));
+    loader.load(ImageLoader::Source(), url("/fast.png"), nullptr, record("nosource"));
+    loader.cancel(dropped);
+    release.set_value();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return delivered.size() == 4; }, 10000));
+    EXPECT_EQ(delivered, (std::vector<QString>{QStringLiteral("slow:#ff0000"), QStringLiteral("file:null"),
+                                               QStringLiteral("fast:#0000ff"), QStringLiteral("nosource:null")}));
+    EXPECT_EQ(mostAtOnce.load(), 1) << "one load at a time";
+    EXPECT_EQ(asked.size(), 4u) << "the cancelled load may still run, but is handed to nobody";
+    EXPECT_TRUE(loader.cachedImage(url("/slow.png")).isNull()) << "a call's own source is not remembered";
+    EXPECT_EQ(server.requestCount(QStringLiteral("/slow.png")), 0) << "the loader's own source was not asked";
 }
 
 } // namespace

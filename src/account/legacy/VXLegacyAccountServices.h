@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/account/VXImageLoading.h"
+#include "cloud/image/ImageLoader.h"
 #include "widgets/base/VXOpenPanel.h"
 
 #include <QString>

@@ -109,7 +109,7 @@ void VXPersonalController::showAvatarFrom(const QString& url)
         return;
     }
     QPointer<VXButton> button(imageBtn_);
-    VXImageLoading::load(services().pictures(), url, this, [button](const QImage& image) {
+    ImageLoader::inOrder().load(services().pictures(), url, this, [button](const QImage& image) {
         if (!button.isNull() && !image.isNull()) {
             const QPixmap picture = QPixmap::fromImage(image).scaled(kAvatarSize, kAvatarSize, Qt::IgnoreAspectRatio,
                                                                      Qt::SmoothTransformation);

@@ -4,6 +4,7 @@
 #include "account/user/VXAvatarChange.h"
 #include "cloud/account/VXBusiness.h"
 #include "cloud/image/ImageDiskCache.h"
+#include "cloud/image/ImageLoader.h"
 #include "cloud/user/VXDevicePersonInfo.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
@@ -194,20 +195,16 @@ void VXPersonInfoView::showCachedAvatar(const QString& url, bool download)
         emit avatarLoadFinished();
         return;
     }
-    QPointer<VXPersonInfoView> self(this);
-    // The disk cache blocks (it may download): off the main thread, and back with the picture.
-    platform::DispatchQueue::global().async([self, url, download] {
+    // The disk cache blocks (it may download): the picture loader reads it off the main thread.
+    const ImageLoader::Source source = [download](const QString& address) {
         ImageDiskCache& cache = ImageDiskCache::sharedCache();
-        const QImage image = download ? cache.imageForURLString(url) : QImage(cache.cachePathForURLString(url));
-        platform::DispatchQueue::main().async([self, url, image] {
-            if (!self) {
-                return;
-            }
-            if (!image.isNull()) {
-                self->showAvatar(image, url);
-            }
-            emit self->avatarLoadFinished();
-        });
+        return download ? cache.imageForURLString(address) : QImage(cache.cachePathForURLString(address));
+    };
+    ImageLoader::shared().load(source, url, this, [this, url](const QImage& image) {
+        if (!image.isNull()) {
+            showAvatar(image, url);
+        }
+        emit avatarLoadFinished();
     });
 }
 

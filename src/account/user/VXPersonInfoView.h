@@ -20,7 +20,7 @@ class VXTrackingAreaButton;
 // The avatar: with a stored address, the picture from the memory cache, else from the disk cache
 // (downloaded into it when missing), becomes the button's image; without one, the service is asked
 // for the address (a 200 stores it) and a picture the caches already hold is shown. Disk reads and
-// downloads run on a background queue; the network request and every change of the button happen
+// downloads run on the picture loader (ImageLoader); the network request and every change of the button happen
 // on the main thread. A picked file must decode as a picture (else a toast, nothing sent); it shows
 // at once and is uploaded as it is; a 200 evicts the old picture from both caches, clears the
 // stored address and loads the new one.

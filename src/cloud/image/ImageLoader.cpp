@@ -2,6 +2,7 @@
 
 #include "cloud/image/ImageDiskCache.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/PlatformLog.h"
 
 #include <QCache>
 #include <QPointer>
@@ -14,11 +15,15 @@ struct ImageLoader::State {
     Ticket nextTicket = 1;
 };
 
-ImageLoader::ImageLoader(Source source)
+ImageLoader::ImageLoader(Source source) : ImageLoader(std::move(source), Options{}) {}
+
+ImageLoader::ImageLoader(Source source, const Options& options)
     : state_(std::make_shared<State>()),
       source_(source ? std::move(source)
                      : Source([](const QString& url) { return ImageDiskCache::sharedCache().imageForURLString(url); })),
-      queue_(platform::DispatchQueue::createConcurrent(QStringLiteral("ImageLoader"), kBackgroundThreads))
+      remember_(options.remember),
+      queue_(options.threads <= 1 ? platform::DispatchQueue::createSerial(options.label)
+                                  : platform::DispatchQueue::createConcurrent(options.label, options.threads))
 {
 }
 
@@ -28,6 +33,13 @@ ImageLoader& ImageLoader::shared()
 {
     // Never destroyed: loads still running at exit hold only a weak reference to its state.
     static auto* loader = new ImageLoader;
+    return *loader;
+}
+
+ImageLoader& ImageLoader::inOrder()
+{
+    static auto* loader =
+        new ImageLoader({}, Options{.label = QLatin1String(kInOrderLabel), .threads = 1, .remember = false});
     return *loader;
 }
 
@@ -56,20 +68,34 @@ ImageLoader::Ticket ImageLoader::load(const QString& urlString, QObject* context
         }
         return kNoTicket;
     }
+    return queue(source_, urlString, remember_, context, std::move(done));
+}
+
+ImageLoader::Ticket ImageLoader::load(const Source& source, const QString& urlString, QObject* context, Done done)
+{
+    if (!source) {
+        PLATFORM_LOG(platform::PlatformLogLevel::Warn, QStringLiteral("picture not loaded: no picture source"));
+    }
+    return queue(source, urlString, false, context, std::move(done));
+}
+
+ImageLoader::Ticket ImageLoader::queue(const Source& source, const QString& urlString, bool remember, QObject* context,
+                                       Done done)
+{
     const Ticket ticket = state_->nextTicket++;
     state_->pending.insert(ticket);
     std::weak_ptr<State> weakState = state_;
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
-    queue_->async([source = source_, urlString, ticket, weakState, guard, hasContext, done = std::move(done)] {
-        QImage image = source(urlString);
+    queue_->async([source, urlString, remember, ticket, weakState, guard, hasContext, done = std::move(done)] {
+        QImage image = source ? source(urlString) : QImage();
         platform::DispatchQueue::main().async(
-            [image = std::move(image), urlString, ticket, weakState, guard, hasContext, done] {
+            [image = std::move(image), urlString, remember, ticket, weakState, guard, hasContext, done] {
                 const std::shared_ptr<State> state = weakState.lock();
                 if (!state || !state->pending.remove(ticket)) {
                     return; // cancelled, or the loader is gone
                 }
-                if (!image.isNull()) {
+                if (remember && !image.isNull()) {
                     const qsizetype kilobytes = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
                     state->memory.insert(urlString, new QImage(image), static_cast<int>(kilobytes));
                 }

@@ -174,7 +174,7 @@ StepResult bluetoothFirmware(FlashSession& session, const QString& path)
     control.keepGoing = [&session] { return !session.stopping(); };
     const report::FirmwareStreamResult streamed = report::streamFirmware(
         path, VXSPKDevice::streamShape(),
-        [&speakerphone](const QByteArray& packet) { return speakerphone->sendFeatureData(packet); }, control);
+        [&speakerphone](const QByteArray& packet) { return speakerphone->sendStreamPacket(packet); }, control);
     if (streamed.stopped) return session.stopResult();
     if (!streamed.error.isEmpty()) return StepResult::failed(streamed.error);
     if (StepResult paused = session.pause(kFinishDelayMs); !paused.ok()) return paused;

@@ -131,6 +131,8 @@ public:
     int writeFile(const QString& path);
     // The shape writeFile() streams in.
     static report::FirmwareStreamShape streamShape();
+    // Writes one packet of that stream in the report kind the shape names (feature or output).
+    int sendStreamPacket(const QByteArray& packet);
     // One packet of at most 244 bytes from `seek`; -1 for a missing file or a longer slice.
     int sendOTAFile(const QString& path, std::int64_t seek, std::int64_t length, std::int64_t sequence);
 

@@ -177,10 +177,15 @@ report::FirmwareStreamShape VXSPKDevice::streamShape()
             .prefix = report::PiecePrefix::None};
 }
 
+int VXSPKDevice::sendStreamPacket(const QByteArray& packet)
+{
+    return streamShape().featureReport ? sendFeatureData(packet) : sendOutputData(packet);
+}
+
 int VXSPKDevice::writeFile(const QString& path)
 {
     const report::FirmwareStreamResult streamed = report::streamFirmware(
-        path, streamShape(), [this](const QByteArray& packet) { return sendFeatureData(packet); });
+        path, streamShape(), [this](const QByteArray& packet) { return sendStreamPacket(packet); });
     if (!streamed.error.isEmpty())
         VX_LOG_ERROR("firmware stream of %s: %s", qUtf8Printable(path), qUtf8Printable(streamed.error));
     return streamed.result;

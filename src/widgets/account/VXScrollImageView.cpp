@@ -210,7 +210,7 @@ void VXScrollImageView::runNextDownload()
     }
     const int position = job.next++;
     QPointer<VXScrollImageView> self(this);
-    VXImageLoading::load(source_, job.urls.at(position), this, [self, position](const QImage& image) {
+    ImageLoader::inOrder().load(source_, job.urls.at(position), this, [self, position](const QImage& image) {
         if (!self || self->jobs_.empty()) {
             return;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/account/VXImageLoading.h"
+#include "cloud/image/ImageLoader.h"
 #include "widgets/account/VXPageButtonView.h"
 
 #include <QImage>

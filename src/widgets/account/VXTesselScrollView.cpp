@@ -122,7 +122,7 @@ void VXTesselScrollView::resetDocumentView()
                 page->imageView()->setImage(VXImage::imageNamed(placeHolderImageName_));
             }
             QPointer<VXTesselImgTextButton> target(page);
-            VXImageLoading::load(source_, imageUrlArray_.at(k), page, [target](const QImage& loaded) {
+            ImageLoader::inOrder().load(source_, imageUrlArray_.at(k), page, [target](const QImage& loaded) {
                 // A picture that did not load leaves the placeholder.
                 if (target && !loaded.isNull()) {
                     target->imageView()->setImage(QPixmap::fromImage(loaded));

@@ -1,5 +1,6 @@
 #include "devices/speakerphone/VXSPKDevice.h"
 
+#include "devices/core/ProductTable.h"
 #include "devices/report/ByteOrder.h"
 #include "devices/report/FirmwarePacket.h"
 #include "platform/core/Clock.h"
@@ -60,6 +61,30 @@ TEST_F(SpeakerphoneFirmware, StreamGoesIn244BytePiecesWithTheirChecksums)
             EXPECT_EQ(write.bytes.size(), 255);
         }
     }
+}
+
+// Every speakerphone model of this record class streams its firmware in the report kind of the
+// stream's shape (feature reports 8 of 255 bytes), whatever its type.
+TEST_F(SpeakerphoneFirmware, EveryModelStreamsInTheShapesReportKind)
+{
+    const report::FirmwareStreamShape shape = VXSPKDevice::streamShape();
+    const HidReportKind kind = shape.featureReport ? HidReportKind::Feature : HidReportKind::Output;
+    int models = 0;
+    for (const devices::ProductRow& row : devices::productTable()) {
+        if (row.recordClass == nullptr || QLatin1String(row.recordClass) != QLatin1String("VXSPKDevice")) {
+            continue;
+        }
+        ++models;
+        Rig rig(row.type, row.receiveLength);
+        EXPECT_EQ(rig.record->writeFile(writeFile(sim::patternBytes(300))), 0) << row.shortName;
+        ASSERT_EQ(rig.device->writes().size(), 2u) << row.shortName;
+        for (const auto& write : rig.device->writes()) {
+            EXPECT_EQ(write.kind, kind) << row.shortName;
+            EXPECT_EQ(write.bytes.size(), shape.packetSize) << row.shortName;
+            EXPECT_EQ(static_cast<std::uint8_t>(write.bytes.at(0)), 8) << row.shortName;
+        }
+    }
+    EXPECT_GT(models, 0);
 }
 
 TEST_F(SpeakerphoneFirmware, StreamRefusesMissingAndEmptyFilesAndStopsOnFailure)

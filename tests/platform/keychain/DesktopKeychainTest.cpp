@@ -18,10 +18,12 @@ TEST(DesktopKeychain, WithoutAKeyringServiceNothingIsStoredAnywhere)
         GTEST_SKIP() << "dbus-daemon is not installed (scripts/bootstrap installs it)";
     }
     testsupport::Sandbox sandbox;
-    testsupport::DBusDaemon bus;
+    // The bus stays until the test process ends: the keyring library's connection to the session
+    // bus (GLib's, shared by the process) ends the process when its bus goes away.
+    static auto* const bus = new testsupport::DBusDaemon;
     QString error;
-    ASSERT_TRUE(bus.start(&error)) << error.toStdString();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    ASSERT_TRUE(bus->start(&error)) << error.toStdString();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address().toUtf8());
 
     platform::DesktopKeychain keychain;
     EXPECT_FALSE(keychain.writePassword(QStringLiteral("userPassword"), QStringLiteral("secret")));

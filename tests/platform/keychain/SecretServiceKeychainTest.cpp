@@ -2,11 +2,15 @@
 // unlocked "login" keyring on a private session bus, all inside the test's sandbox. A sign-in is
 // stored, read, replaced and deleted; a locked keyring and a service that has gone refuse at once
 // (the caller learns it, nothing hangs, nothing lands in a file), and the signed-in record then
-// says the sign-in lasts for this run only, which is what the log-in page tells the user.
+// says the sign-in lasts for this run only, which is what the log-in page tells the user. A
+// keyring that does not answer at all holds a caller no longer than the keyring's bound on the
+// platform clock, and is used again once it answers.
 #include "cloud/user/VXDevicePersonInfo.h"
+#include "platform/core/Clock.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/keychain/DesktopKeychain.h"
 
+#include "support/EventLoop.h"
 #include "support/Sandbox.h"
 #include "support/dbus/DBusDaemon.h"
 #include "support/dbus/SecretServiceDaemon.h"
@@ -17,18 +21,24 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 
 namespace {
 
 using testsupport::DBusDaemon;
 using testsupport::SecretServiceDaemon;
+using namespace std::chrono_literals;
 
 // One bus and one keyring daemon for the whole run: the keyring library keeps its connection to
-// the session bus for the life of the process.
+// the session bus for the life of the process, and that connection (GLib's) ends the process when
+// its bus goes away, so the bus is left to end with the test process.
+DBusDaemon* sessionBus = nullptr;
+
 struct SecretServiceRun {
     testsupport::Sandbox sandbox;
-    DBusDaemon bus;
+    DBusDaemon& bus = *(sessionBus != nullptr ? sessionBus : (sessionBus = new DBusDaemon));
     std::unique_ptr<SecretServiceDaemon> keyring;
     QString error;
     bool ready = false;
@@ -85,6 +95,8 @@ protected:
     }
 };
 
+// Two keyring objects one after the other, each with several calls: the second object's calls
+// must not wait on a job queue left behind with the first one.
 TEST_F(SecretServiceKeychain, StoresReadsReplacesAndDeletesASignIn)
 {
     const QString item = QStringLiteral("userPassword");
@@ -118,6 +130,48 @@ TEST_F(SecretServiceKeychain, StoresReadsReplacesAndDeletesASignIn)
     restarted->setToken(QString());
     restarted->setUserPassword(QString());
     EXPECT_EQ(keychain.readPassword(QLatin1String(VXDevicePersonInfo::kTokenItem)), std::nullopt);
+}
+
+TEST_F(SecretServiceKeychain, AKeyringThatDoesNotAnswerIsGivenUpOnAndUsedAgainOnceItAnswers)
+{
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::Clock::setInstance(clock);
+    platform::DesktopKeychain keychain;
+    ASSERT_TRUE(keychain.writePassword(QStringLiteral("token"), QStringLiteral("kept-before")));
+    ASSERT_TRUE(run->keyring->pause());
+
+    // The call waits for its answer as long as the bound on the platform clock, then fails as
+    // with no keyring. The loop moves the clock until then; its count only guards against a hang.
+    auto given = std::async(std::launch::async, [&] { return keychain.readPassword(QStringLiteral("token")); });
+    for (int round = 0; round < 1000 && given.wait_for(10ms) != std::future_status::ready; ++round) {
+        clock->advanceMs(500);
+    }
+    ASSERT_EQ(given.wait_for(0s), std::future_status::ready) << "the call never gave up";
+    EXPECT_EQ(given.get(), std::nullopt);
+    EXPECT_GE(clock->nowMs(), platform::DesktopKeychain::kAnswerTimeoutMs) << "it waited its whole bound";
+
+    // Until that request has its answer, every call fails at once: the clock stands still here.
+    auto refused = std::async(std::launch::async, [&] {
+        return keychain.writePassword(QStringLiteral("token"), QStringLiteral("while-frozen"));
+    });
+    ASSERT_EQ(refused.wait_for(60s), std::future_status::ready) << "a later call waits for the frozen one";
+    EXPECT_FALSE(refused.get());
+    // A start meanwhile: no token, so no automatic log-in, and a sign-in lasts for this run only.
+    platform::UserDefaults defaults(run->sandbox.home() + QStringLiteral("/frozen.plist"));
+    auto record = signedInRecord(defaults);
+    EXPECT_EQ(record->token(), QString());
+    record->setToken(QStringLiteral("token-while-frozen"));
+    EXPECT_FALSE(record->remembersSecrets());
+    EXPECT_EQ(record->token(), QStringLiteral("token-while-frozen"));
+
+    // Once the keyring answers what it was asked, calls reach it again, and nothing sent while it
+    // was frozen was kept.
+    run->keyring->resume();
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return keychain.readPassword(QStringLiteral("token")) == QStringLiteral("kept-before"); }, 60000));
+    EXPECT_TRUE(keychain.writePassword(QStringLiteral("token"), QStringLiteral("after-the-answer")));
+    EXPECT_EQ(keychain.readPassword(QStringLiteral("token")), QStringLiteral("after-the-answer"));
+    EXPECT_TRUE(keychain.deletePassword(QStringLiteral("token")));
 }
 
 TEST_F(SecretServiceKeychain, ALockedKeyringRefusesAndTheRecordSaysSo)

@@ -14,6 +14,8 @@
 #include <QThread>
 #include <QUuid>
 
+#include <csignal>
+
 namespace testsupport {
 
 namespace {
@@ -116,8 +118,22 @@ void SecretServiceDaemon::stop()
     if (!process_) {
         return;
     }
+    resume(); // a frozen daemon would not hear the request to end
     stopDaemon(*process_, 5000);
     process_.reset();
+}
+
+bool SecretServiceDaemon::pause()
+{
+    return process_ && process_->state() == QProcess::Running &&
+           ::kill(static_cast<pid_t>(process_->processId()), SIGSTOP) == 0;
+}
+
+void SecretServiceDaemon::resume()
+{
+    if (process_ && process_->state() == QProcess::Running) {
+        ::kill(static_cast<pid_t>(process_->processId()), SIGCONT);
+    }
 }
 
 bool SecretServiceDaemon::lockDefaultCollection(QString* error)

@@ -29,6 +29,11 @@ public:
     bool start(QString* error = nullptr);
     void stop();
 
+    // Freezes the daemon where it is, as a keyring that hangs: it keeps its name on the bus, and
+    // what is sent to it waits unanswered until resume().
+    bool pause();
+    void resume();
+
     // Locks the login keyring through the service, as the desktop does on a screen lock.
     bool lockDefaultCollection(QString* error = nullptr);
     // Whether the login keyring is locked now.
