@@ -104,10 +104,8 @@ int main(int argc, char* argv[])
                               std::make_shared<VXUpdaterUserDriver>());
     registerHomePages(VXHomePages::shared(), VXHomeServices::shared(), &updater);
     installChipLibraries();
-    // The one update engine every flasher runs on; it goes before the device watch it follows.
-    auto deviceWatch = std::make_shared<firmware::NotificationDeviceWatch>();
-    context.set<firmware::DeviceWatch>(deviceWatch);
-    context.set(std::make_shared<firmware::UpdateEngine>(*deviceWatch));
+    // The one update engine every flasher runs on, following the device manager's notifications.
+    context.set(std::make_shared<firmware::UpdateEngine>(std::make_shared<firmware::NotificationDeviceWatch>()));
 
     AppDelegate::Hooks hooks;
     hooks.updater = AppStartup::hooksFor(updater);

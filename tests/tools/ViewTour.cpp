@@ -111,9 +111,7 @@ int main(int argc, char* argv[])
         return new VXSettingsViewController(VXSettingsServices{
             &updater, [] { return ModeManager::manager().getModeState(); }, QStringLiteral("1.0.0"), {}});
     });
-    auto deviceWatch = std::make_shared<firmware::NotificationDeviceWatch>();
-    context.set<firmware::DeviceWatch>(deviceWatch);
-    context.set(std::make_shared<firmware::UpdateEngine>(*deviceWatch));
+    context.set(std::make_shared<firmware::UpdateEngine>(std::make_shared<firmware::NotificationDeviceWatch>()));
 
     AppDelegate::Hooks hooks;
     hooks.updater = AppStartup::hooksFor(updater);
