@@ -109,10 +109,8 @@ int main(int argc, char* argv[])
     devices::registerFamilies(devices::DeviceFamilies::shared());
     registerDevicePages(VXDevicePageRegistry::shared(), VXUpgradeViewRegistry::shared());
     installChipLibraries();
-    // The one update engine every flasher runs on; it goes before the device watch it follows.
-    auto deviceWatch = std::make_shared<firmware::NotificationDeviceWatch>();
-    context.set<firmware::DeviceWatch>(deviceWatch);
-    context.set(std::make_shared<firmware::UpdateEngine>(*deviceWatch));
+    // The one update engine every flasher runs on, following the device manager's notifications.
+    context.set(std::make_shared<firmware::UpdateEngine>(std::make_shared<firmware::NotificationDeviceWatch>()));
 
     AppDelegate::Hooks hooks;
     hooks.updater = AppStartup::hooksFor(updater);

@@ -4,8 +4,8 @@
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "foundation/sleep/VXOSSleepController.h"
-#include "platform/core/AppContext.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/NotificationCenter.h"
 #include "widgets/account/VXMirraAlertView.h"
 #include "widgets/account/VXMirraViewUtility.h"
 #include "widgets/button/VXButton.h"
@@ -35,6 +35,36 @@ QString localized(const QString& key)
     return VXLanguageManager::manager().localStringbyKey(key);
 }
 
+// The text of `key`, or `fallback` while the language tables have none for it.
+QString localized(const char* key, const char* fallback)
+{
+    const QString name = QString::fromLatin1(key);
+    const QString text = localized(name);
+    return text == name ? QString::fromLatin1(fallback) : text;
+}
+
+// What the bottom line says while a run is in `phase`.
+QString textOfPhase(firmware::Phase phase)
+{
+    switch (phase) {
+        case firmware::Phase::Check:
+            return localized("UpgradePhaseCheck", "Checking the firmware");
+        case firmware::Phase::Prepare:
+            return localized("UpgradePhasePrepare", "Preparing the device");
+        case firmware::Phase::Detach:
+            return localized("UpgradePhaseDetach", "Restarting the device");
+        case firmware::Phase::Write:
+            return localized("UpgradePhaseWrite", "Writing the firmware");
+        case firmware::Phase::Attach:
+            return localized("UpgradePhaseAttach", "Waiting for the device to come back");
+        case firmware::Phase::Reload:
+            return localized("UpgradePhaseReload", "Reading the new version");
+        case firmware::Phase::Cleanup:
+            return localized("UpgradePhaseCleanup", "Finishing");
+    }
+    return {};
+}
+
 QLabel* textField(QWidget* parent, int pointSize, const QString& text)
 {
     auto* label = new QLabel(text, parent);
@@ -57,10 +87,10 @@ QWidget* plainView(QWidget* parent, const char* color, int radius)
 
 } // namespace
 
-VXUpgradeView::VXUpgradeView(QWidget* controller) : superVC_(controller)
+VXUpgradeView::VXUpgradeView(QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine)
+    : superVC_(controller), engine_(std::move(engine))
 {
     loadViews();
-    loadNotification();
     fixErrorUpgrade_ = false;
     downloadOptions_ = VXFirmwareDownload::applicationOptions();
     keepAwake_ = VXOSSleepController::manager().hold();
@@ -70,16 +100,6 @@ VXUpgradeView::~VXUpgradeView()
 {
     VX_LOG_INFO("%s release", metaObject()->className());
     device_.reset();
-    for (const platform::NotificationCenter::Token token : observers_) {
-        platform::NotificationCenter::defaultCenter().removeObserver(token);
-    }
-    releaseKeepAwake();
-}
-
-void VXUpgradeView::releaseKeepAwake()
-{
-    std::lock_guard lock(keepAwakeMutex_);
-    keepAwake_.release();
 }
 
 void VXUpgradeView::loadViews()
@@ -130,36 +150,10 @@ void VXUpgradeView::resizeEvent(QResizeEvent* event)
     layoutViews();
 }
 
-void VXUpgradeView::loadNotification()
-{
-    auto& center = platform::NotificationCenter::defaultCenter();
-    observers_.push_back(center.addObserver(
-        QString::fromLatin1(kDeviceMatchNotification),
-        [this](const platform::Notification& notification) {
-            if (!isFinished()) {
-                hidMatch(notification);
-            }
-        },
-        this));
-    observers_.push_back(center.addObserver(
-        QString::fromLatin1(kDeviceRemoveNotification),
-        [this](const platform::Notification& notification) {
-            if (!isFinished()) {
-                hidRemove(notification);
-            }
-        },
-        this));
-}
-
-void VXUpgradeView::hidMatch(const platform::Notification&) {}
-
-void VXUpgradeView::hidRemove(const platform::Notification&) {}
-
 void VXUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel>&)
 {
     // Nothing here can flash this device: end now rather than leave the overlay up for good.
-    VX_LOG_ERROR("upgrade: %s has no upgrade of its own for this device", metaObject()->className());
-    errorUpgrade();
+    errorUpgrade(QStringLiteral("this version of the application cannot upgrade this device"));
 }
 
 void VXUpgradeView::exitUpgrade(int)
@@ -167,47 +161,69 @@ void VXUpgradeView::exitUpgrade(int)
     platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kDismissNotification));
 }
 
-void VXUpgradeView::errorUpgrade()
+void VXUpgradeView::errorUpgrade(const QString& reason)
 {
-    finish(false);
+    finish(false, reason);
 }
 
 void VXUpgradeView::succeedUpgrade()
 {
-    finish(true);
+    finish(true, {});
 }
 
-void VXUpgradeView::finish(bool succeeded)
+void VXUpgradeView::endWith(const firmware::UpdateResult& result)
+{
+    if (result.succeeded()) {
+        succeedUpgrade();
+    } else {
+        errorUpgrade(result.message);
+    }
+}
+
+void VXUpgradeView::finish(bool succeeded, const QString& reason)
 {
     if (finished_.exchange(true)) {
         VX_LOG_INFO("upgrade: a later %s after the end is ignored", succeeded ? "success" : "failure");
         return;
     }
-    releaseKeepAwake();
+    if (!succeeded) {
+        VX_LOG_ERROR("upgrade: %s failed: %s", metaObject()->className(),
+                     reason.isEmpty() ? "no reason given" : qUtf8Printable(reason));
+    }
     QPointer<VXUpgradeView> self(this);
-    platform::DispatchQueue::main().async([self, succeeded] {
+    platform::DispatchQueue::main().async([self, succeeded, reason] {
         if (!self) {
             // The window went before its end was shown: the overlay still has to go.
             platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kDismissNotification));
             return;
         }
+        self->keepAwake_.release();
+        self->failureReason_ = reason;
         self->exitUpgrade(0);
         if (!self) {
             return;
         }
         const QString own = succeeded ? self->upgradeSucceedMsg_ : self->upgradeFailedMsg_;
-        const QString message = !own.isEmpty() ? own : QString::fromLatin1(succeeded ? kSucceededKey : kFailedKey);
-        self->showAlertViewTitle(QString::fromLatin1(kAlertTitleKey), message,
-                                 QString::fromLatin1(succeeded ? kSucceededImage : kFailedImage));
+        QString message = localized(!own.isEmpty() ? own : QString::fromLatin1(succeeded ? kSucceededKey : kFailedKey));
+        if (!reason.isEmpty()) {
+            message += QLatin1Char('\n') + reason;
+        }
+        self->showAlert(localized(QString::fromLatin1(kAlertTitleKey)), message,
+                        QString::fromLatin1(succeeded ? kSucceededImage : kFailedImage));
     });
 }
 
 VXMirraAlertView* VXUpgradeView::showAlertViewTitle(const QString& titleKey, const QString& messageKey,
                                                     const QString& image)
 {
+    return showAlert(localized(titleKey), localized(messageKey), image);
+}
+
+VXMirraAlertView* VXUpgradeView::showAlert(const QString& title, const QString& message, const QString& image)
+{
     QWidget* root = VXMirraViewUtility::getRootViewController();
     if (!root) {
-        VX_LOG_ERROR("upgrade: no root view for the alert \"%s\"", qUtf8Printable(messageKey));
+        VX_LOG_ERROR("upgrade: no root view for the alert \"%s\"", qUtf8Printable(message));
         return nullptr;
     }
     for (VXMirraAlertView* earlier : root->findChildren<VXMirraAlertView*>(Qt::FindDirectChildrenOnly)) {
@@ -215,29 +231,32 @@ VXMirraAlertView* VXUpgradeView::showAlertViewTitle(const QString& titleKey, con
         earlier->setParent(nullptr);
         earlier->deleteLater();
     }
-    auto* alert =
-        new VXMirraAlertView(QSizeF(size()), localized(titleKey), localized(messageKey), VXImage::imageNamed(image));
+    auto* alert = new VXMirraAlertView(QSizeF(size()), title, message, VXImage::imageNamed(image));
     alert->showInView(root);
     return alert;
 }
 
 void VXUpgradeView::setProgress(int progress)
 {
+    // Always through the main queue, also from the main thread: the values show in the order of
+    // the calls, and the last call wins.
+    QPointer<VXUpgradeView> self(this);
+    platform::DispatchQueue::main().async([self, progress] {
+        if (self) {
+            self->showProgress(progress);
+        }
+    });
+}
+
+void VXUpgradeView::showProgress(int progress)
+{
     if (isFinished()) {
         return;
     }
-    progress_.store(std::clamp(progress, 0, 100));
-    QPointer<VXUpgradeView> self(this);
-    platform::DispatchQueue::main().async([self] {
-        if (!self) {
-            return;
-        }
-        // The value stored last wins, whatever order the updates run in.
-        const int shown = self->progress_.load();
-        self->progressBar_->setValue(shown);
-        self->progressTextField_->setText(QStringLiteral("%1%").arg(shown));
-        self->progressTextField_->adjustSize();
-    });
+    progress_ = std::clamp(progress, 0, 100);
+    progressBar_->setValue(progress_);
+    progressTextField_->setText(QStringLiteral("%1%").arg(progress_));
+    progressTextField_->adjustSize();
 }
 
 void VXUpgradeView::setTitle(const QString& title)
@@ -250,8 +269,23 @@ void VXUpgradeView::setTitle(const QString& title)
 void VXUpgradeView::setBottomTips(const QString& tips)
 {
     bottomTips_ = tips;
-    bottomTextField_->setText(tips);
+    showBottomLine();
+}
+
+void VXUpgradeView::showBottomLine()
+{
+    const QString tips = bottomTips_.isNull() ? localized(QString::fromLatin1(kBottomTipsKey)) : bottomTips_;
+    bottomTextField_->setText(phaseText_.isEmpty() ? tips : tips + QLatin1Char('\n') + phaseText_);
     layoutViews();
+}
+
+void VXUpgradeView::showPhase(firmware::Phase phase)
+{
+    if (isFinished()) {
+        return;
+    }
+    phaseText_ = textOfPhase(phase);
+    showBottomLine();
 }
 
 void VXUpgradeView::downloadFirmware(const std::vector<VXFirmwareFile>& files,
@@ -265,35 +299,41 @@ void VXUpgradeView::downloadFirmware(const std::vector<VXFirmwareFile>& files,
                 return;
             }
             if (!error.isEmpty()) {
-                self->errorUpgrade();
+                self->errorUpgrade(error);
                 return;
             }
             ready(paths);
         });
 }
 
-void VXUpgradeView::startUpgrade(firmware::Flasher flasher)
+void VXUpgradeView::startUpgrade(firmware::Flasher flasher, RunEnded ended)
 {
+    if (!platform::DispatchQueue::main().isCurrent()) {
+        QPointer<VXUpgradeView> self(this);
+        platform::DispatchQueue::main().async([self, flasher = std::move(flasher), ended = std::move(ended)]() mutable {
+            if (self) {
+                self->startUpgrade(std::move(flasher), std::move(ended));
+            }
+        });
+        return;
+    }
     if (isFinished()) {
         return;
     }
-    const std::shared_ptr<firmware::UpdateEngine> engine =
-        platform::AppContext::current().find<firmware::UpdateEngine>();
-    if (!engine) {
-        VX_LOG_ERROR("upgrade: no update engine in this application");
-        errorUpgrade();
+    if (!engine_) {
+        errorUpgrade(QStringLiteral("there is no update engine"));
         return;
     }
-    run_ = engine->start(std::move(flasher), device_,
-                         {.phase = {},
-                          .progress = [this](int percent) { setProgress(percent); },
-                          .finished =
-                              [this](const firmware::UpdateResult& result) {
-                                  if (result.succeeded()) {
-                                      succeedUpgrade();
-                                  } else {
-                                      VX_LOG_ERROR("upgrade: %s", qUtf8Printable(result.message));
-                                      errorUpgrade();
-                                  }
-                              }});
+    // The listener goes with run_, a member: nothing of the run reaches a window that has gone.
+    run_ = engine_->start(std::move(flasher), device_,
+                          {.phase = [this](firmware::Phase phase, const QString&) { showPhase(phase); },
+                           .progress = [this](int percent) { showProgress(percent); },
+                           .finished =
+                               [this, ended = std::move(ended)](const firmware::UpdateResult& result) {
+                                   if (ended) {
+                                       ended(result);
+                                   } else {
+                                       endWith(result);
+                                   }
+                               }});
 }

@@ -4,7 +4,6 @@
 #include "devices/update/UpdateEngine.h"
 #include "firmware/download/VXFirmwareDownload.h"
 #include "foundation/sleep/VXOSSleepController.h"
-#include "platform/core/NotificationCenter.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -14,7 +13,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class QLabel;
@@ -27,26 +25,46 @@ struct VXUpgradeModel;
 // "WaitUpgradeFinishedTips". One subclass per device family downloads its files
 // (downloadFirmware()), flashes them through the update engine (startUpgrade()) and ends.
 //
+// A family view:
+//   class VXHeadsetUpgradeView : public VXUpgradeView {
+//   public:
+//       using VXUpgradeView::VXUpgradeView;   // its maker: [](QWidget* c) { return new VXHeadsetUpgradeView(c); }
+//       void downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model) override {
+//           downloadFirmware({{model->kernel_url, model->kernel_md5}}, [this](const std::vector<QString>& paths) {
+//               startUpgrade(firmware::report8Flasher(firmware::headsetFamily(), paths[0]));
+//           });
+//       }
+//   };
+// startUpgrade() shows the run's phases in the bottom line and its progress, and ends the window
+// with the run's result: on a failure the alert also says why. A view that flashes in several runs
+// or judges the result itself passes a continuation and ends with endWith(), succeedUpgrade() or
+// errorUpgrade() when it is done. The engine follows the device for the run (its removal, its
+// return after a reset); the window itself watches no device.
+//
+// Engine: received when the window is made; the default is the application's. A window without
+// an engine fails its upgrade when it starts it.
+//
 // Ending: an upgrade ends exactly once, through the failure path (errorUpgrade()) or the success
-// path (succeedUpgrade()). The first of them wins; every later end, progress report and device
-// notification is ignored, so a failed upgrade can never end showing "UpgradeSuccessful". Each
-// end gives the keep-awake back, posts "VXUpgradeViewDismiss" (the home controller removes the
-// overlay) and shows the final alert over the root view, replacing any earlier one there.
+// path (succeedUpgrade()). The first of them wins; every later end and progress report is
+// ignored, so a failed upgrade can never end showing "UpgradeSuccessful". Each end gives the
+// keep-awake back, posts "VXUpgradeViewDismiss" (the home controller removes the overlay) and
+// shows the final alert over the root view, replacing any earlier one there.
 // The base itself flashes nothing: a device type without a family view, or a model without the
 // URL or MD5 a view needs, ends in the failure path at once instead of leaving the overlay up.
 //
-// Keep-awake: taken when the window is made, given back at its end and again when it goes (the
-// sleep controller holds one inhibition at most, so the second release does nothing). The
-// engine takes the same inhibition for its runs; both release it when they end.
+// Keep-awake: one hold from the window's making to its end (or its going, if that comes first).
+// The engine holds its own only while a run goes; the window's covers the download before the
+// first run and the time between two runs of one upgrade.
 //
 // Threads: made, shown and destroyed on the main thread. setProgress(), errorUpgrade(),
-// succeedUpgrade(), downloadWithModel() and downloadFirmware() may be called from any thread;
-// the window changes on the main thread only.
+// succeedUpgrade(), startUpgrade(), downloadWithModel() and downloadFirmware() may be called from
+// any thread; the window changes, and runs start, on the main thread only.
 class VXUpgradeView : public QWidget {
     Q_OBJECT
 public:
     static inline constexpr char kDismissNotification[] = "VXUpgradeViewDismiss";
-    static inline constexpr char kDeviceMatchNotification[] = "VXDeviceMactchNotification";
+    // The device manager's removal (the overlay forgets its device on it; runs follow the device
+    // through the engine).
     static inline constexpr char kDeviceRemoveNotification[] = "VXDeviceRemoveNotification";
     static inline constexpr char kTitleKey[] = "Firmware_update";
     static inline constexpr char kBottomTipsKey[] = "WaitUpgradeFinishedTips";
@@ -58,23 +76,29 @@ public:
     static constexpr int kWidth = 420;
     static constexpr int kHeight = 240;
 
-    // `controller` is the hosting upgrade controller (kept weakly).
-    explicit VXUpgradeView(QWidget* controller = nullptr);
+    // What a view that decides its end itself hears of a run (main thread).
+    using RunEnded = std::function<void(const firmware::UpdateResult& result)>;
+
+    // `controller` is the hosting upgrade controller (kept weakly); `engine` runs the upgrade.
+    explicit VXUpgradeView(QWidget* controller = nullptr,
+                           std::shared_ptr<firmware::UpdateEngine> engine = firmware::UpdateEngine::shared());
     ~VXUpgradeView() override;
 
     // The start of the upgrade; the controller calls it once. The base has nothing to flash and
     // ends in the failure path.
     virtual void downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model);
-    // A device arrived or left (not called after the end).
-    virtual void hidMatch(const platform::Notification& notification);
-    virtual void hidRemove(const platform::Notification& notification);
     // Asks the home controller to remove the overlay.
     virtual void exitUpgrade(int code);
 
-    // The two end paths; only the first call of either has an effect.
-    void errorUpgrade();
+    // The two end paths; only the first call of either has an effect. `reason` (a failure's why,
+    // as the engine or the download tells it) follows the failure message in the alert.
+    void errorUpgrade(const QString& reason = {});
     void succeedUpgrade();
+    // The end path of a run's result: success, or failure with the result's message.
+    void endWith(const firmware::UpdateResult& result);
     bool isFinished() const { return finished_.load(); }
+    // The why of the failure path taken (empty before, on success and for a failure without one).
+    QString failureReason() const { return failureReason_; }
 
     // The final alert over the root view (main thread); nullptr when there is no root view.
     VXMirraAlertView* showAlertViewTitle(const QString& titleKey, const QString& messageKey, const QString& image);
@@ -82,8 +106,9 @@ public:
     virtual void setDevice(const VXUSBDevicePtr& device) { device_ = device; }
     VXUSBDevicePtr device() const { return device_; }
 
+    // Any thread: stored and shown on the main queue, in the order of the calls.
     void setProgress(int progress);
-    int progress() const { return progress_.load(); }
+    int progress() const { return progress_; }
     void setTitle(const QString& title);
     QString title() const { return title_; }
     // Stored only: the base window has no version line.
@@ -91,6 +116,9 @@ public:
     QString version() const { return version_; }
     void setBottomTips(const QString& tips);
     QString bottomTips() const { return bottomTips_; }
+    // The line under the tips that says what the run does now ("Writing the firmware"); empty
+    // before the first phase.
+    QString phaseText() const { return phaseText_; }
     // Stored only: the base window has no image.
     void setImage(const QPixmap& image) { image_ = image; }
     QPixmap image() const { return image_; }
@@ -102,6 +130,7 @@ public:
     QString upgradeFailedMsg() const { return upgradeFailedMsg_; }
     void setUpgradeFailedMsg(const QString& key) { upgradeFailedMsg_ = key; }
     QWidget* superVC() const { return superVC_.data(); }
+    const std::shared_ptr<firmware::UpdateEngine>& engine() const { return engine_; }
 
     QLabel* titleTextField() const { return titleTextField_; }
     QLabel* progressTextField() const { return progressTextField_; }
@@ -118,27 +147,32 @@ protected:
     // failure takes the failure path. Nothing happens after the end.
     void downloadFirmware(const std::vector<VXFirmwareFile>& files,
                           std::function<void(const std::vector<QString>& paths)> ready);
-    // Runs `flasher` on the update engine (main thread): its progress shows here and its end
-    // takes the success or the failure path.
-    void startUpgrade(firmware::Flasher flasher);
+    // Runs `flasher` on the engine for device() (on the main thread, also when called from another
+    // thread): its phases and progress show here. Its end goes to `ended` when given, else takes
+    // endWith(). Nothing happens after the end; a new call replaces a run still going (which then
+    // goes on unheard, or stops where it may be cancelled).
+    void startUpgrade(firmware::Flasher flasher, RunEnded ended = {});
 
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void loadViews();
-    void loadNotification();
     void layoutViews();
-    // The end paths' shared part: false when the upgrade had already ended.
-    void finish(bool succeeded);
-    // The end may come on a worker's thread while the window goes on the main thread.
-    void releaseKeepAwake();
+    void showBottomLine();
+    void showProgress(int progress);
+    void showPhase(firmware::Phase phase);
+    // The end paths' shared part; nothing when the upgrade had already ended.
+    void finish(bool succeeded, const QString& reason);
+    VXMirraAlertView* showAlert(const QString& title, const QString& message, const QString& image);
 
     QPointer<QWidget> superVC_;
+    std::shared_ptr<firmware::UpdateEngine> engine_;
     VXUSBDevicePtr device_;
     std::atomic_bool finished_{false};
-    std::mutex keepAwakeMutex_;
-    VXOSSleepController::Hold keepAwake_; // from creation to the end; guarded by keepAwakeMutex_
-    std::atomic_int progress_{0};
+    VXOSSleepController::Hold keepAwake_; // main thread: from the making to the end
+    int progress_ = 0;                    // main thread
+    QString failureReason_;               // main thread
+    QString phaseText_;
     bool fixErrorUpgrade_ = false;
     QString title_;
     QString version_;
@@ -148,7 +182,6 @@ private:
     QString upgradeFailedMsg_;
     VXFirmwareDownload::Options downloadOptions_;
     firmware::UpdateRun run_;
-    std::vector<platform::NotificationCenter::Token> observers_;
 
     QLabel* titleTextField_ = nullptr;
     QWidget* separator_ = nullptr;

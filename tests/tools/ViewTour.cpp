@@ -118,9 +118,7 @@ int main(int argc, char* argv[])
     });
     devices::registerFamilies(devices::DeviceFamilies::shared());
     registerDevicePages(VXDevicePageRegistry::shared(), VXUpgradeViewRegistry::shared());
-    auto deviceWatch = std::make_shared<firmware::NotificationDeviceWatch>();
-    context.set<firmware::DeviceWatch>(deviceWatch);
-    context.set(std::make_shared<firmware::UpdateEngine>(*deviceWatch));
+    context.set(std::make_shared<firmware::UpdateEngine>(std::make_shared<firmware::NotificationDeviceWatch>()));
 
     AppDelegate::Hooks hooks;
     hooks.updater = AppStartup::hooksFor(updater);

@@ -73,6 +73,7 @@ StepResult versionVerdict(FlashSession& session, int secondPartAt, const QString
     if (StepResult read = readVersion(session, secondPartAt, &version); !read.ok()) return read;
     // The pages and the upgrade view hear of the new version the way they always have.
     if (auto camera = cameraOf(session)) camera->setVersion(version);
+    session.reportVersion(version);
     if (version == before)
         return StepResult::failed(QStringLiteral("the camera still reports version %1 after its restart").arg(version));
     VX_LOG_INFO("camera upgrade: version %s, was %s", qUtf8Printable(version), qUtf8Printable(before));

@@ -32,7 +32,6 @@ Report8Family controlButtonFamily()
     };
     // The restart is the first tenth of the upgrade.
     family.progressOffset = 10;
-    family.transferProgressTo = devices::DeviceAudience::UpgradeView;
     family.end = report8Command(&VXUSBControllerDevice::writeToUpgradeEnd);
     family.statuses = report8ResultStatuses();
     // The button answers the end itself with the result.

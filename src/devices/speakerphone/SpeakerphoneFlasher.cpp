@@ -139,8 +139,8 @@ StepResult mainFirmware(FlashSession& session, const QString& path, RunData& dat
             const std::optional<std::uint32_t> length = report::readBe32(report, 13);
             if (!offset || !length) continue; // a request too short to say what it wants
             ++sequence;
-            // The record tells the upgrade view its progress, as it always did.
-            if (speakerphone->sendOTAFile(path, *offset, *length, sequence) != 0)
+            // The run tells the progress (below); the record stays quiet.
+            if (speakerphone->sendOTAFile(path, *offset, *length, sequence, false) != 0)
                 return StepResult::failed(
                     QStringLiteral("the slice at %1 of %2 bytes was not written").arg(*offset).arg(*length));
             if (fileLength > 0) {

@@ -133,8 +133,10 @@ public:
     static report::FirmwareStreamShape streamShape();
     // Writes one packet of that stream in the report kind the shape names (feature or output).
     int sendStreamPacket(const QByteArray& packet);
-    // One packet of at most 244 bytes from `seek`; -1 for a missing file or a longer slice.
-    int sendOTAFile(const QString& path, std::int64_t seek, std::int64_t length, std::int64_t sequence);
+    // One packet of at most 244 bytes from `seek`; -1 for a missing file or a longer slice. The
+    // upgrade view hears the progress unless `tellProgress` is false (an engine run tells its own).
+    int sendOTAFile(const QString& path, std::int64_t seek, std::int64_t length, std::int64_t sequence,
+                    bool tellProgress = true);
 
 private:
     void postProgress(int percent);

@@ -191,7 +191,8 @@ int VXSPKDevice::writeFile(const QString& path)
     return streamed.result;
 }
 
-int VXSPKDevice::sendOTAFile(const QString& path, std::int64_t seek, std::int64_t length, std::int64_t sequence)
+int VXSPKDevice::sendOTAFile(const QString& path, std::int64_t seek, std::int64_t length, std::int64_t sequence,
+                             bool tellProgress)
 {
     FirmwareFile file;
     if (length < 0 || length > kStreamPieceBytes || seek < 0) {
@@ -220,6 +221,6 @@ int VXSPKDevice::sendOTAFile(const QString& path, std::int64_t seek, std::int64_
     const int percent = fileLength > 0
                             ? static_cast<int>(static_cast<double>(sliceEnd) / static_cast<double>(fileLength) * 100.0)
                             : 100;
-    reportUpgradeProgress(percent, devices::DeviceAudience::UpgradeView);
+    if (tellProgress) reportUpgradeProgress(percent, devices::DeviceAudience::UpgradeView);
     return sendFeatureData(packet);
 }

@@ -263,8 +263,12 @@ report::FirmwareStreamResult VXTonewellDevice::sendFile(const QString& path, std
         sent += piece.size();
         const int percent =
             length > 0 ? static_cast<int>(static_cast<double>(sent) / static_cast<double>(length) * 100.0) : 0;
-        reportUpgradeProgress(percent, devices::DeviceAudience::PageDelegate);
-        if (stream.progress) stream.progress(percent);
+        // A transfer with a progress of its own (an engine run) tells it there only; the page's
+        // delegate hears the record's plain transfers.
+        if (stream.progress)
+            stream.progress(percent);
+        else
+            reportUpgradeProgress(percent, devices::DeviceAudience::PageDelegate);
         // The counter is eight bits and wraps after 255.
         outcome.result = sendCustomCmd(report::report10(control, static_cast<std::uint8_t>(count & 0xFF), piece));
         if (outcome.result != 0) {

@@ -76,8 +76,8 @@ public:
     // missing or empty file, a failed write or a read error.
     int hidSendFile(const QString& path, std::uint8_t control);
     int hidDongleSendFile(const QString& path, std::uint8_t control);
-    // The adapter's transfer, also telling and asking `stream` (progress, each packet, a stop
-    // between packets).
+    // The adapter's transfer, telling and asking `stream` (progress, each packet, a stop between
+    // packets) instead of the page.
     report::FirmwareStreamResult streamDongleFile(const QString& path, std::uint8_t control,
                                                   const report::FirmwareStreamControl& stream);
     // The speakerphone's transfer (hidSendFile()'s pauses at the end of the file), the same way.

@@ -57,6 +57,12 @@ void FlashSession::progress(int percent)
     });
 }
 
+void FlashSession::reportVersion(const QString& version)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->version = version;
+}
+
 bool FlashSession::stopping() const
 {
     std::lock_guard lock(state_->mutex);

@@ -55,6 +55,9 @@ public:
     // counts as activity.
     void progress(int percent);
 
+    // The version the device reports after its upgrade (a Reload step): the end result carries it.
+    void reportVersion(const QString& version);
+
     // True once the run has to stop; stopResult() says why.
     bool stopping() const;
     StepResult stopResult() const;

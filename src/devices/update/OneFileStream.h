@@ -33,7 +33,6 @@ Report8Family oneFileFamily(const char* name, int (Record::*begin)(), int (Recor
     family.name = QString::fromLatin1(name);
     family.begin = report8Command(begin);
     family.stream = oneFileStreamShape();
-    family.transferProgressTo = devices::DeviceAudience::PageDelegate;
     family.pauseBeforeEndMs = 2000;
     family.end = report8Command(end);
     family.statuses = report8ResultStatuses();

@@ -68,8 +68,8 @@ StepResult streamStep(const Report8Family& family, const QString& path, FlashSes
     auto device = session.hidDevice();
     if (!device) return StepResult::failed(QStringLiteral("the device does not speak HID"));
     report::FirmwareStreamControl control;
-    control.progress = [&family, &session, device](int percent) {
-        if (family.transferProgressTo) device->reportUpgradeProgress(percent, *family.transferProgressTo);
+    // The run's listener is the one way progress goes: the record tells none of it.
+    control.progress = [&family, &session](int percent) {
         const int shown =
             std::min(100, family.progressOffset + static_cast<int>(static_cast<float>(percent) * family.progressScale));
         session.progress(shown);

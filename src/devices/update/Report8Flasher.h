@@ -74,9 +74,6 @@ struct Report8Family {
     // The transfer's progress p is shown as min(offset + p x scale, 100), cut to a whole number.
     float progressScale = 1.0f;
     int progressOffset = 0;
-    // The delegate slot that also hears the transfer's own progress p, as the family's record
-    // always told it (nullopt: none).
-    std::optional<devices::DeviceAudience> transferProgressTo;
 
     std::int64_t pauseBeforeEndMs = 0;
     std::function<int(VXHIDDevice& device, const QString& path)> end;

@@ -5,9 +5,11 @@
 #include "devices/update/UpdateRunState.h"
 #include "foundation/log/VXLogger.h"
 #include "foundation/sleep/VXOSSleepController.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/DispatchQueue.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace firmware {
 
@@ -153,8 +155,9 @@ void UpdateRunState::finish(const UpdateResult& result)
         VX_LOG_ERROR("firmware update %s: %s", qUtf8Printable(flasher.name), qUtf8Printable(result.message));
     }
     if (--core->active == 0) core->keepAwake.release();
-    if (listening && listener.finished) listener.finished(result);
-    listener = {};
+    // Taken out first: the listener may start the next run, which lets go of this one's handle.
+    UpdateListener told = std::exchange(listener, {});
+    if (listening && told.finished) told.finished(result);
 }
 
 void UpdateRunState::startTool(const QString& program, const QStringList& arguments)
@@ -255,7 +258,8 @@ void runSteps(const std::shared_ptr<UpdateRunState>& state)
     if (flasher.sameDevice.identityOf && state->device)
         state->identity.familyIdentity = flasher.sameDevice.identityOf(session, state->device);
 
-    UpdateResult result{.outcome = Outcome::Succeeded, .phase = Phase::Check, .step = {}, .message = {}};
+    UpdateResult result{
+        .outcome = Outcome::Succeeded, .phase = Phase::Check, .step = {}, .message = {}, .device = {}, .version = {}};
     bool failed = false;
     for (const Step& step : flasher.steps) {
         if (failed && step.phase != Phase::Cleanup) continue;
@@ -308,6 +312,11 @@ void runSteps(const std::shared_ptr<UpdateRunState>& state)
                                  .arg(QString::fromLatin1(phaseName(step.phase)), step.name, stepResult.context());
         }
     }
+    {
+        std::lock_guard lock(state->mutex);
+        result.device = state->device;
+        result.version = state->version;
+    }
     state->onMain([result](UpdateRunState& self) { self.finish(result); });
 }
 
@@ -359,9 +368,9 @@ void UpdateRun::release()
 
 // ---- UpdateEngine
 
-UpdateEngine::UpdateEngine(DeviceWatch& watch, std::shared_ptr<platform::DispatchQueue> worker,
+UpdateEngine::UpdateEngine(std::shared_ptr<DeviceWatch> watch, std::shared_ptr<platform::DispatchQueue> worker,
                            std::shared_ptr<platform::Clock> clock)
-    : watch_(watch),
+    : watch_(watch ? std::move(watch) : std::make_shared<NotificationDeviceWatch>()),
       worker_(std::move(worker)),
       clock_(clock ? std::move(clock) : platform::Clock::shared()),
       core_(std::make_shared<EngineCore>())
@@ -381,7 +390,7 @@ UpdateEngine::~UpdateEngine()
         run->stopWith(StopReason::Shutdown, QStringLiteral("the application is closing"));
         run->killTool();
         if (run->watch) run->watch->unwatch(run->watchToken);
-        run->watch = nullptr; // the watch may go with the engine
+        run->watch.reset();
     }
     // Every wait of a stopped run ends at once: this returns when the worker has let go.
     worker_->sync([] {});
@@ -393,9 +402,9 @@ UpdateRun UpdateEngine::start(Flasher flasher, VXUSBDevicePtr device, UpdateList
                 static_cast<int>(flasher.steps.size()));
     auto state = std::make_shared<UpdateRunState>(std::move(flasher), device, clock_, core_);
     state->listener = std::move(listener);
-    state->watch = &watch_;
+    state->watch = watch_;
     std::weak_ptr<UpdateRunState> weak = state;
-    state->watchToken = watch_.watch({
+    state->watchToken = watch_->watch({
         .arrived =
             [weak](const VXUSBDevicePtr& arrived) {
                 if (auto self = weak.lock()) self->onArrived(arrived);
@@ -422,6 +431,11 @@ UpdateRun UpdateEngine::start(Flasher flasher, VXUSBDevicePtr device, UpdateList
 int UpdateEngine::activeRuns() const
 {
     return core_->active;
+}
+
+std::shared_ptr<UpdateEngine> UpdateEngine::shared()
+{
+    return platform::AppContext::current().find<UpdateEngine>();
 }
 
 std::shared_ptr<platform::DispatchQueue> UpdateEngine::createWorker()

@@ -75,11 +75,17 @@ private:
 //   run_ = engine.start(flasher, device, {.progress = [this](int p) { setProgress(p); },
 //                                         .finished = [this](const firmware::UpdateResult& r) { end(r); }});
 //
+// The application context holds the application's engine (shared()); views and tests receive an
+// engine, never look one up themselves.
+//
 // Threads: construct, start() and destroy on the main thread. The worker queue is the engine's
 // own (createWorker()) or one the caller hands in; its tasks may block for minutes.
 class UpdateEngine {
 public:
-    explicit UpdateEngine(DeviceWatch& watch, std::shared_ptr<platform::DispatchQueue> worker = createWorker(),
+    // `watch` is shared with the engine's runs (nullptr: the watch over the device manager's
+    // notifications); `clock` nullptr: the platform clock.
+    explicit UpdateEngine(std::shared_ptr<DeviceWatch> watch = nullptr,
+                          std::shared_ptr<platform::DispatchQueue> worker = createWorker(),
                           std::shared_ptr<platform::Clock> clock = nullptr);
     // Stops every run still going (as failed: the application is closing) and waits for the
     // worker to let go of them.
@@ -92,10 +98,12 @@ public:
     // Runs that have not ended yet.
     int activeRuns() const;
 
+    // The application's engine (the current application context's); nullptr when there is none.
+    static std::shared_ptr<UpdateEngine> shared();
     static std::shared_ptr<platform::DispatchQueue> createWorker();
 
 private:
-    DeviceWatch& watch_;
+    std::shared_ptr<DeviceWatch> watch_;
     std::shared_ptr<platform::DispatchQueue> worker_;
     std::shared_ptr<platform::Clock> clock_;
     std::shared_ptr<EngineCore> core_;

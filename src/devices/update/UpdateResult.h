@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devices/core/VXUSBDevice.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -51,6 +53,12 @@ struct UpdateResult {
     QString step;
     // "write (stream file): block 17 of 240: no reply within 2000 ms"; empty on success.
     QString message;
+    // The device at the end: the record the run started with or, once the device came back after
+    // a reset, the record of the returned device (a view shows and keeps this one).
+    VXUSBDevicePtr device;
+    // The version the Reload phase read back (FlashSession::reportVersion()); empty when the
+    // flasher reads none or the run ended before.
+    QString version;
 
     bool succeeded() const { return outcome == Outcome::Succeeded; }
 };

@@ -64,6 +64,7 @@ public:
     std::int64_t stepIdleTimeoutMs = 0;
     StopReason stop = StopReason::None;
     QString stopContext;
+    QString version; // read back by a Reload step
     // The external tool of the running step.
     QStringList toolLines;
     bool toolRunning = false;
@@ -81,7 +82,7 @@ public:
     UpdateListener listener;
     bool listening = true;
     bool ended = false;
-    DeviceWatch* watch = nullptr;
+    std::shared_ptr<DeviceWatch> watch;
     DeviceWatch::Token watchToken = 0;
     devices::DeviceSubscription subscription;
     QPointer<QProcess> tool;

@@ -31,7 +31,6 @@ Report8Family webcamFamily(std::uint64_t deviceType)
     family.stream = VXWSeriesDevice::firmwareStream(deviceType);
     // The transfer is the first 80 % of the upgrade; the camera's own steps follow.
     family.progressScale = 0.8f;
-    family.transferProgressTo = devices::DeviceAudience::PageDelegate;
     family.pauseBeforeEndMs = 2000;
     family.end = report8Command(&VXWSeriesDevice::writeToOTAEnd);
     family.statuses = {

@@ -111,6 +111,10 @@ TEST(ConferenceFlasherTest, EachImageGoesItsOwnWayAndTheNewVersionDecides)
             auto back = std::dynamic_pointer_cast<VXKJ1Device>(camera.world.world.recordFor(*camera.world.device));
             ASSERT_TRUE(back);
             EXPECT_EQ(back->version(), QStringLiteral("2.0.0/0.0.0"));
+            // The result names the returned camera and the version it read back.
+            ASSERT_EQ(camera.results.size(), 1u);
+            EXPECT_EQ(camera.results[0].device, back);
+            EXPECT_EQ(camera.results[0].version, QStringLiteral("2.0.0/0.0.0"));
         } else {
             EXPECT_EQ(camera.serial.requests(), 0);
         }

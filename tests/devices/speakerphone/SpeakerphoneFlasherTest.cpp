@@ -210,12 +210,19 @@ TEST_F(SpeakerphoneFlasherTest, TheQ10EndsWithItsOnlyPartAndMayRestartAfterIt)
         script.progressAfterFirst = true;
         const QByteArray main = sim::patternBytes(600);
         RunLog log;
+        std::vector<int> toldByRecord;
+        devices::DeviceListener listener;
+        listener.progress = [&](int percent) { toldByRecord.push_back(percent); };
+        const devices::DeviceSubscription subscription = speakerphone.record->events().subscribe(std::move(listener));
         firmware::UpdateRun run =
             speakerphone.engine->start(firmware::q10Flasher(files.write(main)), speakerphone.record, log.listener());
         ASSERT_TRUE(speakerphone.runUntil([&] { return !log.results.empty(); }));
         EXPECT_EQ(script.main(), main);
-        // Its own 40 % after the first slice, then the slices it asked for; not halved.
+        // Its own 40 % after the first slice, then the slices it asked for; not halved. Only the run
+        // tells it: the record's single packets stay quiet.
         EXPECT_EQ(log.progress, (std::vector<int>{40, 81, 100}));
+        testsupport::processPendingEvents();
+        EXPECT_TRUE(toldByRecord.empty());
         if (status == 0x20) {
             EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
         } else {

@@ -62,6 +62,10 @@ TEST_F(TonewellSpeakerphoneFlasherTest, TheBluetoothImageGoesToUnitTwoBetweenIts
     Speakerphone speakerphone(kTonewellSpeakerphone, speakerphoneIdentity());
     speakerphone.device->setUpgradeStatus(0x20);
     speakerphone.autoAdvance();
+    std::vector<int> toldByRecord;
+    devices::DeviceListener listener;
+    listener.progress = [&](int percent) { toldByRecord.push_back(percent); };
+    const devices::DeviceSubscription subscription = speakerphone.record->events().subscribe(std::move(listener));
     firmware::UpdateRun run = start(speakerphone, files.write(image));
     ASSERT_TRUE(speakerphone.runUntil([&] { return ended(); }));
     ASSERT_TRUE(log.results[0].succeeded()) << message().toStdString();
@@ -71,6 +75,9 @@ TEST_F(TonewellSpeakerphoneFlasherTest, TheBluetoothImageGoesToUnitTwoBetweenIts
     // 50 ms before and after the image, 0.15 s after its last packet (from 99 % on).
     EXPECT_EQ(speakerphone.world.clock->sleptMs(), 50 + 150 + 50);
     EXPECT_EQ(log.progress, (std::vector<int>{60, 70, 80, 90, 100}));
+    // The run's listener is the one way its progress goes: the record tells its subscribers none.
+    testsupport::processPendingEvents();
+    EXPECT_TRUE(toldByRecord.empty());
 }
 
 TEST_F(TonewellSpeakerphoneFlasherTest, ARefusingSilentOrUnpluggedSpeakerphoneEndsTheRun)

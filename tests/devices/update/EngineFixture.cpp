@@ -89,7 +89,7 @@ void EngineFixture::SetUp()
     clock->setAutoAdvance(true);
     platform::Clock::setInstance(clock);
     platform::PowerInhibitor::setInstance(inhibitor);
-    engine = std::make_unique<firmware::UpdateEngine>(watch, firmware::UpdateEngine::createWorker(), clock);
+    engine = std::make_unique<firmware::UpdateEngine>(sharedWatch, firmware::UpdateEngine::createWorker(), clock);
 }
 
 void EngineFixture::TearDown()

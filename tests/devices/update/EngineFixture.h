@@ -84,7 +84,9 @@ protected:
 
     std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
     std::shared_ptr<CountingInhibitor> inhibitor = std::make_shared<CountingInhibitor>();
-    ScriptedDeviceWatch watch;
+    // The engine shares the watch; the test scripts it through `watch`.
+    std::shared_ptr<ScriptedDeviceWatch> sharedWatch = std::make_shared<ScriptedDeviceWatch>();
+    ScriptedDeviceWatch& watch = *sharedWatch;
     std::unique_ptr<firmware::UpdateEngine> engine;
 };
 

@@ -15,6 +15,7 @@ namespace firmwaretest {
 
 // A simulated device of one family, found by the device manager, and an engine that follows
 // the manager's arrivals and removals: a flasher runs against it as it would in the application.
+// The engine is the world's context's (firmware::UpdateEngine::shared()), as in the application.
 //
 //   FlasherWorld<sim::SimWebcam> world(21);          // a device of type 21
 //   firmware::UpdateRun run = world.engine->start(flasher, world.record, log.listener());
@@ -41,10 +42,13 @@ public:
         world.startManager();
         world.settle();
         record = std::dynamic_pointer_cast<VXHIDDevice>(world.recordFor(*device));
-        engine = std::make_unique<firmware::UpdateEngine>(watch, firmware::UpdateEngine::createWorker(), world.clock);
+        engine = std::make_shared<firmware::UpdateEngine>(std::make_shared<firmware::NotificationDeviceWatch>(),
+                                                          firmware::UpdateEngine::createWorker(), world.clock);
+        world.context().set(engine);
     }
     ~FlasherWorld()
     {
+        world.context().set<firmware::UpdateEngine>(nullptr);
         engine.reset();
         testsupport::processPendingEvents();
         platform::PowerInhibitor::setInstance(nullptr);
@@ -101,8 +105,7 @@ public:
     std::shared_ptr<CountingInhibitor> inhibitor = std::make_shared<CountingInhibitor>();
     std::unique_ptr<Simulator> device;
     std::shared_ptr<VXHIDDevice> record;
-    firmware::NotificationDeviceWatch watch;
-    std::unique_ptr<firmware::UpdateEngine> engine;
+    std::shared_ptr<firmware::UpdateEngine> engine;
 };
 
 } // namespace firmwaretest

@@ -61,6 +61,8 @@ TEST_F(Report8FlasherTest, ACameraTakesTheWholeImageWithItsPacingAndProgress)
     for (const Case& c : {Case{kPlainCamera, 200 + 2000}, Case{kPacedCamera, 200 + 3 * 8 + 2000}}) {
         SCOPED_TRACE(c.type);
         Camera camera(c.type);
+        // The world's engine is the application's of its context.
+        EXPECT_EQ(firmware::UpdateEngine::shared(), camera.engine);
         camera.autoAdvance();
         camera.device->setProgressNotices(true);
         sim::RecordingDelegate page;
@@ -78,9 +80,9 @@ TEST_F(Report8FlasherTest, ACameraTakesTheWholeImageWithItsPacingAndProgress)
         EXPECT_EQ(camera.world.clock->sleptMs(), c.pausesMs);
         // The transfer is 80 % of the run; the camera's notices make the rest.
         EXPECT_EQ(log.progress, (std::vector<int>{26, 52, 80, 85, 99}));
-        // The page's delegate hears the transfer's own progress, on the main thread, as it always did.
-        ASSERT_TRUE(camera.runUntil([&] { return page.progress().size() == 3; }));
-        EXPECT_EQ(page.progress(), (std::vector<int>{33, 66, 100}));
+        // The run's listener is the one way its progress goes: the record tells the page's delegate none.
+        testsupport::processPendingEvents();
+        EXPECT_TRUE(page.progress().empty());
         EXPECT_EQ(log.phases, (std::vector<firmware::Phase>{firmware::Phase::Check, firmware::Phase::Prepare,
                                                             firmware::Phase::Write}));
         EXPECT_EQ(camera.inhibitor->held(), 0);

@@ -115,6 +115,8 @@ TEST_F(UpdateEngineTest, RunsThePhasesInOrderAndTellsProgressAndOneEndOnTheMainT
     EXPECT_EQ(onMainThread, std::vector<bool>(4, true));
     ASSERT_EQ(log.results.size(), 1u);
     EXPECT_TRUE(log.results[0].succeeded());
+    EXPECT_EQ(log.results[0].device, device);
+    EXPECT_EQ(log.results[0].version, QString()); // its Reload step read none
     EXPECT_FALSE(run.running());
     EXPECT_EQ(inhibitor->held(), 0); // the keep-awake is held for exactly the run
     EXPECT_EQ(watch.watchers(), 0u);
@@ -301,6 +303,7 @@ TEST_F(UpdateEngineTest, OnlyTheSameDeviceIsAcceptedBack)
             step(Phase::Reload, "version",
                  [&](FlashSession& session) {
                      reloadedFrom = session.device();
+                     session.reportVersion(QStringLiteral("1.2.3"));
                      return StepResult::done();
                  }),
         };
@@ -319,9 +322,14 @@ TEST_F(UpdateEngineTest, OnlyTheSameDeviceIsAcceptedBack)
         EXPECT_EQ(log.results[0].succeeded(), c.accepted) << log.results[0].message.toStdString();
         if (c.accepted) {
             EXPECT_EQ(reloadedFrom, c.arrivals.back());
+            // The result names the device that came back and what it reported after the upgrade.
+            EXPECT_EQ(log.results[0].device, c.arrivals.back());
+            EXPECT_EQ(log.results[0].version, QStringLiteral("1.2.3"));
         } else {
             EXPECT_TRUE(log.results[0].message.startsWith("attach (back): another device came back"))
                 << log.results[0].message.toStdString();
+            EXPECT_EQ(log.results[0].device, original);
+            EXPECT_EQ(log.results[0].version, QString());
         }
     }
 }
@@ -457,6 +465,51 @@ TEST_F(UpdateEngineTest, ARunWithoutADeviceFailsAtOnceAndTheEngineGoingStopsARun
     ASSERT_TRUE(waitForEnd(log));
     EXPECT_EQ(log.results[0].message, QStringLiteral("write (stream): the application is closing"));
     EXPECT_EQ(inhibitor->held(), 0);
+}
+
+// The engine keeps the watch it was given for as long as it or a run needs it: nobody else has to.
+TEST_F(UpdateEngineTest, TheEngineSharesItsWatch)
+{
+    auto own = std::make_shared<firmwaretest::ScriptedDeviceWatch>();
+    std::weak_ptr<firmwaretest::ScriptedDeviceWatch> weak = own;
+    auto engineOfItsOwn =
+        std::make_unique<firmware::UpdateEngine>(std::move(own), firmware::UpdateEngine::createWorker(), clock);
+    auto device = makeDevice(0x01100000, QStringLiteral("SN1"));
+    Step back = step(Phase::Attach, "back", [](FlashSession& session) { return session.waitForDevice(10000); });
+    back.deviceMayLeave = true;
+    RunLog log;
+    firmware::UpdateRun run = engineOfItsOwn->start(flasherOf({back}), device, log.listener());
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !log.phases.empty(); }));
+    ASSERT_FALSE(weak.expired());
+    const auto returned = makeDevice(0x01100000, QStringLiteral("SN1"));
+    weak.lock()->remove(device);
+    weak.lock()->arrive(returned);
+    ASSERT_TRUE(waitForEnd(log));
+    EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+    EXPECT_EQ(log.results[0].device, returned);
+    EXPECT_EQ(weak.lock()->watchers(), 0u);
+    engineOfItsOwn.reset();
+    EXPECT_TRUE(weak.expired());
+}
+
+// A listener that starts the next run from its end (an upgrade of two runs) replaces the handle of
+// the run that is telling it: the run has let go of its listener before it tells its end.
+TEST_F(UpdateEngineTest, AListenerMayStartTheNextRunFromItsEnd)
+{
+    auto device = makeDevice(0x01100000, QStringLiteral("SN1"));
+    firmware::UpdateRun run;
+    RunLog second;
+    int firstEnds = 0;
+    firmware::UpdateListener first;
+    first.finished = [&, marker = std::make_shared<int>(7)](const firmware::UpdateResult&) {
+        ++firstEnds;
+        run = engine->start(flasherOf({step(Phase::Write, "second")}), device, second.listener());
+        EXPECT_EQ(*marker, 7); // the listener is alive while it runs
+    };
+    run = engine->start(flasherOf({step(Phase::Write, "first")}), device, first);
+    ASSERT_TRUE(waitForEnd(second));
+    EXPECT_EQ(firstEnds, 1);
+    EXPECT_TRUE(second.results[0].succeeded());
 }
 
 } // namespace

@@ -118,7 +118,9 @@ TEST_F(UpgradeController, AWindowWithoutAnUpgradeOfItsOwnEndsInFailure)
         settle();
         EXPECT_EQ(inhibitor->held(), 0);
         ASSERT_EQ(alerts().size(), 1);
-        EXPECT_TRUE(alertTexts(alerts().first()).contains(text(VXUpgradeView::kFailedKey)));
+        EXPECT_EQ(alertHeadline(alerts().first()), text(VXUpgradeView::kFailedKey));
+        EXPECT_EQ(alertReason(alerts().first()),
+                  QStringLiteral("this version of the application cannot upgrade this device"));
         delete overlay;
     }
     EXPECT_EQ(VXDeviceUpgradeController::overlay(nullptr, nullptr), nullptr);

@@ -50,6 +50,26 @@ QStringList UpgradeFixture::alertTexts(VXMirraAlertView* alert)
     return texts;
 }
 
+namespace {
+
+QString messageOf(VXMirraAlertView* alert)
+{
+    auto* field = alert->findChild<VXTesselTextField*>(QStringLiteral("message"));
+    return field ? field->stringValue() : QString();
+}
+
+} // namespace
+
+QString UpgradeFixture::alertHeadline(VXMirraAlertView* alert)
+{
+    return messageOf(alert).section(QLatin1Char('\n'), 0, 0);
+}
+
+QString UpgradeFixture::alertReason(VXMirraAlertView* alert)
+{
+    return messageOf(alert).section(QLatin1Char('\n'), 1);
+}
+
 QString UpgradeFixture::text(const char* key)
 {
     return VXLanguageManager::manager().localStringbyKey(QString::fromLatin1(key));

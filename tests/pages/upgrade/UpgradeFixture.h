@@ -29,6 +29,9 @@ public:
     QList<VXMirraAlertView*> alerts() const;
     // Every text an alert shows.
     static QStringList alertTexts(VXMirraAlertView* alert);
+    // An alert's message: its first line (the end's text) and the lines after it (the reason).
+    static QString alertHeadline(VXMirraAlertView* alert);
+    static QString alertReason(VXMirraAlertView* alert);
     // The localised text of a key, as the alert shows it.
     static QString text(const char* key);
     // Lets queued main-thread work run.

@@ -1,5 +1,6 @@
 // The upgrade window: its single end, the keep-awake, progress from any thread, the final alert,
-// and a family view's download step end to end against the loopback server.
+// a family view's download step end to end against the loopback server, and engine runs: their
+// phases and progress in the window, their end and its reason in the final alert.
 #include "UpgradeFixture.h"
 
 #include "cloud/http/VXNetworkManager.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -24,14 +26,6 @@
 namespace {
 
 using upgradetest::UpgradeFixture;
-
-// A family view that records what reaches it.
-class RecordingView : public VXUpgradeView {
-public:
-    using VXUpgradeView::VXUpgradeView;
-    void hidRemove(const platform::Notification&) override { ++removals; }
-    int removals = 0;
-};
 
 class UpgradeView : public ::testing::Test, public UpgradeFixture {};
 
@@ -66,8 +60,8 @@ TEST_F(UpgradeView, KeepAwakeIsHeldWhileTheWindowRunsAndGivenBackOnEveryEnd)
     }
 }
 
-// Whatever arrives after the first end (a second end of either kind, progress, a removal) changes
-// nothing: one dismissal, one alert, the first end's message.
+// Whatever arrives after the first end (a second end of either kind, progress) changes nothing: one
+// dismissal, one alert, the first end's message.
 TEST_F(UpgradeView, OnlyTheFirstEndCounts)
 {
     struct Case {
@@ -83,19 +77,18 @@ TEST_F(UpgradeView, OnlyTheFirstEndCounts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dismissals = 0;
-        RecordingView view;
+        VXUpgradeView view;
         view.setProgress(40);
         settle();
         c.firstSucceeds ? view.succeedUpgrade() : view.errorUpgrade();
-        c.thenSucceeds ? view.succeedUpgrade() : view.errorUpgrade();
+        c.thenSucceeds ? view.succeedUpgrade() : view.errorUpgrade(QStringLiteral("later"));
         view.setProgress(90);
-        platform::NotificationCenter::defaultCenter().post(
-            QString::fromLatin1(VXUpgradeView::kDeviceRemoveNotification));
+        std::thread([&view] { view.setProgress(95); }).join();
         settle();
 
         EXPECT_TRUE(view.isFinished());
         EXPECT_EQ(dismissals, 1);
-        EXPECT_EQ(view.removals, 0);
+        EXPECT_EQ(view.failureReason(), QString());
         EXPECT_EQ(view.progress(), 40);
         EXPECT_EQ(view.progressTextField()->text(), QStringLiteral("40%"));
         ASSERT_EQ(alerts().size(), 1);
@@ -110,19 +103,12 @@ TEST_F(UpgradeView, OnlyTheFirstEndCounts)
     }
 }
 
-TEST_F(UpgradeView, DeviceNotificationsReachTheViewBeforeItsEnd)
-{
-    RecordingView view;
-    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(VXUpgradeView::kDeviceRemoveNotification));
-    EXPECT_EQ(view.removals, 1);
-}
-
 TEST_F(UpgradeView, ProgressFromOtherThreadsShowsTheLastValueOnTheMainThread)
 {
     VXUpgradeView view;
     std::thread([&view] { view.setProgress(37); }).join();
-    EXPECT_EQ(view.progress(), 37);
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return view.progressBar()->value() == 37; }));
+    EXPECT_EQ(view.progress(), 37);
     EXPECT_EQ(view.progressTextField()->text(), QStringLiteral("37%"));
 
     // A burst from several threads: whatever order the updates run in, the window ends on the value
@@ -210,12 +196,14 @@ TEST_F(UpgradeView, TheDownloadStepEndsTheUpgradeOnEveryFailure)
         QString url;
         QString md5;
         bool succeeds;
+        const char* reason; // a part of the reason the alert gives
     };
     const Case cases[] = {
-        {"the file arrives", server.url(QStringLiteral("/fw/kernel.bin")).toString(), md5.toUpper(), true},
-        {"not found", server.url(QStringLiteral("/fw/none.bin")).toString(), md5, false},
-        {"wrong MD5", server.url(QStringLiteral("/fw/bad.bin")).toString(), md5, false},
-        {"a model without URL or MD5", QString(), QString(), false},
+        {"the file arrives", server.url(QStringLiteral("/fw/kernel.bin")).toString(), md5.toUpper(), true, ""},
+        {"not found", server.url(QStringLiteral("/fw/none.bin")).toString(), md5, false, "404"},
+        {"wrong MD5", server.url(QStringLiteral("/fw/bad.bin")).toString(), md5, false,
+         "MD5 of the downloaded file is"},
+        {"a model without URL or MD5", QString(), QString(), false, "the firmware model names no URL or no MD5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,12 +227,16 @@ TEST_F(UpgradeView, TheDownloadStepEndsTheUpgradeOnEveryFailure)
         EXPECT_EQ(inhibitor->held(), 0);
         EXPECT_EQ(view.ready.size(), c.succeeds ? 1u : 0u);
         ASSERT_EQ(alerts().size(), 1);
-        EXPECT_TRUE(alertTexts(alerts().first())
-                        .contains(text(c.succeeds ? VXUpgradeView::kSucceededKey : VXUpgradeView::kFailedKey)));
+        EXPECT_EQ(alertHeadline(alerts().first()),
+                  text(c.succeeds ? VXUpgradeView::kSucceededKey : VXUpgradeView::kFailedKey));
+        // A failure says why under the failure text.
+        EXPECT_EQ(alertReason(alerts().first()), view.failureReason());
+        EXPECT_EQ(view.failureReason().isEmpty(), c.succeeds);
+        EXPECT_TRUE(view.failureReason().contains(QLatin1String(c.reason))) << view.failureReason().toStdString();
     }
 }
 
-// A family view that flashes through the application's update engine.
+// A family view that flashes through its engine.
 class FlashingView : public VXUpgradeView {
 public:
     using VXUpgradeView::VXUpgradeView;
@@ -258,28 +250,61 @@ public:
     void unwatch(Token) override {}
 };
 
-// The engine's progress shows in the window and its end takes the matching end path.
+std::shared_ptr<firmware::UpdateEngine> testEngine()
+{
+    return std::make_shared<firmware::UpdateEngine>(std::make_shared<NoDeviceWatch>());
+}
+
+firmware::Step writeStep(std::function<firmware::StepResult(firmware::FlashSession&)> run)
+{
+    return {.phase = firmware::Phase::Write,
+            .name = QStringLiteral("stream file"),
+            .run = std::move(run),
+            .idleTimeoutMs = 0,
+            .cancellable = false,
+            .deviceMayLeave = false};
+}
+
+// A view receives its engine when it is made; without one it takes the application's.
+TEST_F(UpgradeView, AViewRunsOnTheEngineItIsGiven)
+{
+    const auto engine = testEngine();
+    const auto application = testEngine();
+    platform::AppContext::current().set(application);
+    EXPECT_EQ(VXUpgradeView(nullptr, engine).engine(), engine);
+    EXPECT_EQ(FlashingView(nullptr, engine).engine(), engine);
+    EXPECT_EQ(FlashingView().engine(), application);
+    platform::AppContext::current().set<firmware::UpdateEngine>(nullptr);
+
+    // Without any engine the upgrade cannot start: it fails and says why.
+    FlashingView none(nullptr, nullptr);
+    none.setDevice(std::make_shared<VXUSBDevice>());
+    none.downloadWithModel({});
+    settle();
+    EXPECT_EQ(dismissals, 1);
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alertHeadline(alerts().first()), text(VXUpgradeView::kFailedKey));
+    EXPECT_EQ(alertReason(alerts().first()), QStringLiteral("there is no update engine"));
+}
+
+// The engine's progress shows in the window and its end takes the matching end path; a failure's
+// alert says where and why the run failed.
 TEST_F(UpgradeView, AnEngineRunEndsTheWindowWithItsOutcome)
 {
-    // Outlives the engine, which the test's context releases at its end.
-    static NoDeviceWatch watch;
-    platform::AppContext::current().set(std::make_shared<firmware::UpdateEngine>(watch));
+    const auto engine = testEngine();
     for (const bool succeeds : {true, false}) {
         SCOPED_TRACE(succeeds ? "success" : "failure");
         dismissals = 0;
         for (VXMirraAlertView* alert : alerts()) {
             delete alert;
         }
-        FlashingView view;
+        FlashingView view(nullptr, engine);
         view.setDevice(std::make_shared<VXUSBDevice>());
         view.flasher.name = QStringLiteral("test");
-        view.flasher.steps = {{.phase = firmware::Phase::Write,
-                               .name = QStringLiteral("write"),
-                               .run = [succeeds](firmware::FlashSession& session) {
-                                   session.progress(60);
-                                   return succeeds ? firmware::StepResult::done()
-                                                   : firmware::StepResult::failed(QStringLiteral("no reply"));
-                               }}};
+        view.flasher.steps = {writeStep([succeeds](firmware::FlashSession& session) {
+            session.progress(60);
+            return succeeds ? firmware::StepResult::done() : firmware::StepResult::failed(QStringLiteral("no reply"));
+        })};
         view.downloadWithModel({});
         ASSERT_TRUE(testsupport::processEventsUntil([&] { return dismissals > 0; }));
         settle();
@@ -287,26 +312,132 @@ TEST_F(UpgradeView, AnEngineRunEndsTheWindowWithItsOutcome)
         EXPECT_EQ(view.progressBar()->value(), 60);
         EXPECT_EQ(inhibitor->held(), 0);
         ASSERT_EQ(alerts().size(), 1);
-        EXPECT_TRUE(alertTexts(alerts().first())
-                        .contains(text(succeeds ? VXUpgradeView::kSucceededKey : VXUpgradeView::kFailedKey)));
+        EXPECT_EQ(alertHeadline(alerts().first()),
+                  text(succeeds ? VXUpgradeView::kSucceededKey : VXUpgradeView::kFailedKey));
+        const QString reason = succeeds ? QString() : QStringLiteral("write (stream file): no reply");
+        EXPECT_EQ(alertReason(alerts().first()), reason);
+        EXPECT_EQ(view.failureReason(), reason);
     }
+}
+
+// While a run goes, the bottom line says what it does now, under the view's own tips.
+TEST_F(UpgradeView, TheBottomLineShowsTheRunsPhase)
+{
+    const auto engine = testEngine();
+    FlashingView view(nullptr, engine);
+    view.setDevice(std::make_shared<VXUSBDevice>());
+    view.setBottomTips(QStringLiteral("Keep the device connected"));
+    std::atomic_bool release{false};
+    view.flasher.name = QStringLiteral("test");
+    view.flasher.steps = {
+        {.phase = firmware::Phase::Check,
+         .name = QStringLiteral("file"),
+         .run = {},
+         .idleTimeoutMs = 0,
+         .cancellable = false,
+         .deviceMayLeave = false},
+        writeStep([&release](firmware::FlashSession& session) {
+            while (!release) {
+                if (firmware::StepResult paused = session.pause(5); !paused.ok()) return paused;
+            }
+            return firmware::StepResult::done();
+        }),
+    };
+    view.downloadWithModel({});
+    ASSERT_TRUE(
+        testsupport::processEventsUntil([&] { return view.phaseText() == QStringLiteral("Writing the firmware"); }));
+    EXPECT_EQ(view.bottomTextField()->text(), QStringLiteral("Keep the device connected\nWriting the firmware"));
+    EXPECT_EQ(view.bottomTips(), QStringLiteral("Keep the device connected"));
+    release = true;
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return view.isFinished(); }));
+    settle();
+    EXPECT_EQ(dismissals, 1);
+}
+
+// A view may start its run from a background queue (where the controller calls downloadWithModel()
+// for most types): the run still starts, and is heard, on the main thread.
+TEST_F(UpgradeView, ARunStartedOffTheMainThreadStartsOnIt)
+{
+    const auto engine = testEngine();
+    FlashingView view(nullptr, engine);
+    view.setDevice(std::make_shared<VXUSBDevice>());
+    view.flasher.name = QStringLiteral("test");
+    view.flasher.steps = {writeStep([](firmware::FlashSession& session) {
+        session.progress(30);
+        return firmware::StepResult::done();
+    })};
+    std::thread([&view] { view.downloadWithModel({}); }).join();
+    EXPECT_EQ(engine->activeRuns(), 0); // not started on that thread
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return dismissals > 0; }));
+    settle();
+    EXPECT_EQ(view.progress(), 30);
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alertHeadline(alerts().first()), text(VXUpgradeView::kSucceededKey));
+}
+
+// A view of two runs chains them in the first one's end and ends itself after the second, with the
+// version the second read back.
+TEST_F(UpgradeView, AViewMayChainRunsAndEndWithTheLastResult)
+{
+    class TwoRunView : public VXUpgradeView {
+    public:
+        using VXUpgradeView::VXUpgradeView;
+        void downloadWithModel(const std::shared_ptr<VXUpgradeModel>&) override
+        {
+            startUpgrade(part(QStringLiteral("dongle"), {}), [this](const firmware::UpdateResult& first) {
+                if (!first.succeeded()) {
+                    endWith(first);
+                    return;
+                }
+                startUpgrade(part(QStringLiteral("camera"), QStringLiteral("1.2.3")),
+                             [this](const firmware::UpdateResult& second) {
+                                 version = second.version;
+                                 endWith(second);
+                             });
+            });
+        }
+        static firmware::Flasher part(const QString& name, const QString& reads)
+        {
+            firmware::Flasher flasher;
+            flasher.name = name;
+            flasher.steps = {{.phase = firmware::Phase::Reload,
+                              .name = QStringLiteral("version"),
+                              .run =
+                                  [reads](firmware::FlashSession& session) {
+                                      if (!reads.isEmpty()) session.reportVersion(reads);
+                                      return firmware::StepResult::done();
+                                  },
+                              .idleTimeoutMs = 0,
+                              .cancellable = false,
+                              .deviceMayLeave = false}};
+            return flasher;
+        }
+        QString version;
+    };
+    const auto engine = testEngine();
+    TwoRunView view(nullptr, engine);
+    view.setDevice(std::make_shared<VXUSBDevice>());
+    view.downloadWithModel({});
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return dismissals > 0; }));
+    settle();
+    EXPECT_EQ(view.version, QStringLiteral("1.2.3"));
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_EQ(inhibitor->held(), 0);
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alertHeadline(alerts().first()), text(VXUpgradeView::kSucceededKey));
 }
 
 // A window whose upgrade is two engine runs (main firmware, then a second part) stays awake in
 // between: the end of the first run gives back only the engine's own hold.
 TEST_F(UpgradeView, KeepAwakeOutlastsAnEngineRunInsideTheWindow)
 {
-    static NoDeviceWatch watch;
-    auto engine = std::make_shared<firmware::UpdateEngine>(watch);
-    platform::AppContext::current().set(engine);
+    const auto engine = testEngine();
     const auto device = std::make_shared<VXUSBDevice>();
     firmware::Flasher flasher;
     flasher.name = QStringLiteral("first part");
-    flasher.steps = {{.phase = firmware::Phase::Write,
-                      .name = QStringLiteral("write"),
-                      .run = [](firmware::FlashSession&) { return firmware::StepResult::done(); }}};
+    flasher.steps = {writeStep([](firmware::FlashSession&) { return firmware::StepResult::done(); })};
     {
-        VXUpgradeView view;
+        VXUpgradeView view(nullptr, engine);
         EXPECT_EQ(inhibitor->held(), 1);
         bool ended = false;
         firmware::UpdateRun run = engine->start(
