@@ -276,11 +276,11 @@ TEST(BridgeChipUpdate, RunsThatEndWithoutSuccessPostOneFailure)
         int commits;
     };
     const auto unchanged = [](SimulatedFotaDevice::Settings&) {};
-    const auto as = [](SimulatedFotaDevice&) {};
+    const auto untouched = [](SimulatedFotaDevice&) {};
     const std::vector<Row> rows = {
         {"the device comes back with its old firmware",
          [](SimulatedFotaDevice::Settings& settings) { settings.commitFails = true; },
-         as,
+         untouched,
          {"deviceReboot", "deviceUpdateFail 10013 Commit fail"},
          1},
         {"the battery is too low for the commit",
@@ -307,7 +307,7 @@ TEST(BridgeChipUpdate, RunsThatEndWithoutSuccessPostOneFailure)
          0},
         {"the device never comes back from the reboot",
          [](SimulatedFotaDevice::Settings& settings) { settings.rebootNeverReturns = true; },
-         as,
+         untouched,
          {"deviceReboot", "deviceUpdateFail 10007 REBOOT_FAIL"},
          1},
     };

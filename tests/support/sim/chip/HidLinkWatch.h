@@ -21,8 +21,9 @@ namespace chipsim {
 // frame sent, a timer started, a record handed on, all of which other checks see).
 //
 // While the host cannot read (the link is closed, or the device is away and its loss not yet noticed) the reads
-// tell nothing: the link then counts as quiet once it has been unchanged for `grace` of real time, which covers the
-// host noticing the loss and telling its listeners.
+// tell nothing, and frames and answers left over wait for a reopening, which only time brings: the link then counts
+// as quiet once it has been unchanged for `grace` of real time, which covers the host noticing the loss and telling
+// its listeners.
 //
 // Threads: isQuiet from the test thread only.
 class HidLinkWatch {
