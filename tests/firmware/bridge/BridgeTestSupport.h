@@ -1,11 +1,13 @@
 #pragma once
 
 #include "firmware/bridge/MarloHidCoreHelper.h"
-#include "support/sim/SimEnvironment.h"
+#include "platform/core/NotificationCenter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QString>
 #include <QTemporaryDir>
+#include <QVariantMap>
 
 #include <gtest/gtest.h>
 
@@ -18,8 +20,10 @@
 
 namespace bridgetest {
 
-// The notifications the bridge posts, as "name" plus "progress", or "code text" for a failure.
-inline std::vector<std::string> posted(const sim::NotificationRecorder& recorder)
+// The notifications the bridge posts, as "name" plus "progress", or "code text" for a failure (of a recorder whose
+// entries have a name and a userInfo).
+template <typename Recorder>
+std::vector<std::string> posted(const Recorder& recorder)
 {
     std::vector<std::string> lines;
     for (const auto& entry : recorder.entries()) {
@@ -41,6 +45,49 @@ inline std::vector<QString> bridgeNotifications()
             QLatin1String(MarloHidCoreHelper::kDeviceUpdateSuccessNotification),
             QLatin1String(MarloHidCoreHelper::kDeviceUpdateFailNotification)};
 }
+
+// Records the notifications of the given names as they are posted, on any thread. Qt Core only (unlike the
+// simulated world's recorder), so that the receive-thread tests also build in the ThreadSanitizer tree.
+class PostedRecorder {
+public:
+    struct Entry {
+        QString name;
+        QVariantMap userInfo;
+    };
+
+    explicit PostedRecorder(const std::vector<QString>& names)
+    {
+        for (const QString& name : names) {
+            mTokens.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+                name, [this](const platform::Notification& notification) {
+                    std::lock_guard<std::mutex> guard(mLock);
+                    mEntries.push_back({notification.name, notification.userInfo});
+                }));
+        }
+    }
+    ~PostedRecorder()
+    {
+        for (const auto token : mTokens) platform::NotificationCenter::defaultCenter().removeObserver(token);
+    }
+    PostedRecorder(const PostedRecorder&) = delete;
+    PostedRecorder& operator=(const PostedRecorder&) = delete;
+
+    std::vector<Entry> entries() const
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        return mEntries;
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mEntries.clear();
+    }
+
+private:
+    std::vector<platform::NotificationCenter::Token> mTokens;
+    mutable std::mutex mLock;
+    std::vector<Entry> mEntries;
+};
 
 // Waits (in real time) until the bridge has acted on every record handed to it. Taking the bridge's lock to ask
 // also makes what its receive thread posted visible here.

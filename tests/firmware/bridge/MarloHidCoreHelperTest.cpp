@@ -25,7 +25,7 @@ public:
         std::size_t notificationsBefore = 0;
     };
 
-    explicit RecordingSdk(const sim::NotificationRecorder& recorder) : mRecorder(recorder) {}
+    explicit RecordingSdk(const PostedRecorder& recorder) : mRecorder(recorder) {}
 
     int initialize(uint16_t productId, uint16_t vendorId, const std::string& serialNumber,
                    MarloHidCoreHelper::ResultCallback callback) override
@@ -120,7 +120,7 @@ private:
         mCalls.push_back({text, before});
     }
 
-    const sim::NotificationRecorder& mRecorder;
+    const PostedRecorder& mRecorder;
     std::mutex mLock;
     std::condition_variable mChanged;
     MarloHidCoreHelper::ResultCallback mCallback = nullptr;
@@ -137,7 +137,7 @@ protected:
         sdk->clearCalls();
     }
 
-    sim::NotificationRecorder recorder{bridgeNotifications()};
+    PostedRecorder recorder{bridgeNotifications()};
     std::shared_ptr<RecordingSdk> sdk = std::make_shared<RecordingSdk>(recorder);
     FirmwareFile file;
     MarloHidCoreHelper bridge{sdk};

@@ -75,6 +75,12 @@ int SimulatedChip::readRequests() const
     return mReadRequests;
 }
 
+SimulatedChip::Traffic SimulatedChip::traffic() const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return {mReceivedFrames.size(), mOutputReports.size(), mInputReports.size(), mReadRequests};
+}
+
 void SimulatedChip::waitForFrames(std::size_t count) const
 {
     std::unique_lock<std::mutex> lock(mLock);

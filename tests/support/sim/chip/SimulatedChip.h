@@ -51,6 +51,14 @@ public:
     std::vector<std::vector<uint8_t>> outputReports() const;
     std::size_t pendingInputReports() const;
     int readRequests() const;
+    // The counts above in one snapshot (for a test that watches the link for traffic without copying it).
+    struct Traffic {
+        std::size_t frames = 0;
+        std::size_t outputReports = 0;
+        std::size_t pendingInputReports = 0;
+        int readRequests = 0;
+    };
+    Traffic traffic() const;
     // Blocks until at least `count` frames have been received.
     void waitForFrames(std::size_t count) const;
     // Blocks until at least `count` output reports have been taken.

@@ -11,6 +11,12 @@ VirtualTimeDriver::VirtualTimeDriver(std::shared_ptr<chipsdk::VirtualSdkClock> c
 {
 }
 
+VirtualTimeDriver::VirtualTimeDriver(std::shared_ptr<chipsdk::VirtualSdkClock> clock,
+                                     std::initializer_list<JobThread*> threads, std::vector<QuietCheck> checks)
+    : mClock(std::move(clock)), mThreads(threads), mChecks(std::move(checks))
+{
+}
+
 void VirtualTimeDriver::settle()
 {
     // The checks are not one snapshot: a job may start a timer and end between the busy-tick check and the check
@@ -21,6 +27,8 @@ void VirtualTimeDriver::settle()
         if (mClock->hasBusyTicks()) return false;
         for (JobThread* thread : mThreads)
             if (!thread->isSettled(*mClock)) return false;
+        for (const QuietCheck& check : mChecks)
+            if (!check()) return false;
         return !mClock->hasBusyTicks();
     };
     while (!(quiet() && quiet())) std::this_thread::sleep_for(std::chrono::microseconds(50));

@@ -15,12 +15,19 @@ namespace chipsim {
 // again, until a condition holds. Events therefore happen in time order, and every protocol wait runs at its real
 // value in no real time.
 //
+// Work on threads that are no job threads (the SDK's real HID host, a receive thread of the code under test) is
+// taken into account through quiet checks: each tells whether its part has nothing more to do until time moves.
+// A check is asked repeatedly and from the test thread only; it must keep answering true while nothing changes.
+//
 // Threads: used by one test thread; the job threads and timers run on their own.
 class VirtualTimeDriver {
 public:
     using Duration = chipsdk::SdkClock::Duration;
+    using QuietCheck = std::function<bool()>;
 
     VirtualTimeDriver(std::shared_ptr<chipsdk::VirtualSdkClock> clock, std::initializer_list<JobThread*> threads);
+    VirtualTimeDriver(std::shared_ptr<chipsdk::VirtualSdkClock> clock, std::initializer_list<JobThread*> threads,
+                      std::vector<QuietCheck> checks);
 
     // Waits (in real time, briefly) until nothing more happens without time moving.
     void settle();
@@ -35,6 +42,7 @@ public:
 private:
     std::shared_ptr<chipsdk::VirtualSdkClock> mClock;
     std::vector<JobThread*> mThreads;
+    std::vector<QuietCheck> mChecks;
 };
 
 } // namespace chipsim
