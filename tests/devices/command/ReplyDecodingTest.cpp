@@ -1,8 +1,10 @@
 // The families' command tables: replies decoded once into typed values, and the tables' own
 // consistency (one row per reply, every row reachable).
+#include "devices/Families.h"
 #include "devices/command/CommandTable.h"
 #include "devices/conference/ConferenceCommands.h"
 #include "devices/control/ControlButtonCommands.h"
+#include "devices/core/DeviceFamilies.h"
 #include "devices/core/VXHIDDevice.h"
 #include "devices/core/VXUSBFactoy.h"
 #include "devices/dongle/DongleCommands.h"
@@ -227,6 +229,7 @@ TEST(CommandTables, EveryReplyKeyBelongsToOneRow)
 // The factory's record of every family speaks through its table.
 TEST(CommandTables, EveryFamilyRecordCarriesItsTable)
 {
+    devices::registerFamilies(devices::DeviceFamilies::shared());
     const std::pair<std::uint64_t, const devices::CommandTable*> families[] = {
         {1, &webcam::commands()},
         {28, &conference::commands()},
