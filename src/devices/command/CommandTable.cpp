@@ -32,6 +32,7 @@ int bytesRead(const Reply& reply)
         case ReplyLayout::Word:
         case ReplyLayout::WordLowFirst:
         case ReplyLayout::SelectorFlag:
+        case ReplyLayout::StatusOfPart:
             return 2;
         case ReplyLayout::Ranged:
             return kRangedBytes;
@@ -137,7 +138,16 @@ std::optional<DecodedReply> CommandTable::decode(QByteArrayView report) const
                             static_cast<int>(report.size()));
                 return std::nullopt;
             }
-            decoded.value = Acknowledgement{byteAt(report, dataOffset())};
+            Acknowledgement answer{byteAt(report, dataOffset())};
+            if (row.reply.layout == ReplyLayout::StatusOfPart) {
+                if (report.size() <= dataOffset() + 1) {
+                    VX_LOG_INFO("%s reply to \"%s\" ignored: %d bytes carry no part", family_, row.name,
+                                static_cast<int>(report.size()));
+                    return std::nullopt;
+                }
+                answer.part = byteAt(report, dataOffset() + 1);
+            }
+            decoded.value = answer;
             return decoded;
         }
         std::optional<DeviceValue> value = decodeValue(row, report);
@@ -195,6 +205,8 @@ std::optional<DeviceValue> CommandTable::decodeValue(const SettingRow& row, QByt
             return DeviceValue{report.sliced(data, row.reply.fields).toByteArray()};
         case ReplyLayout::Report:
             return DeviceValue{report.toByteArray()};
+        case ReplyLayout::StatusOfPart:
+            return DeviceValue{Acknowledgement{byteAt(report, data), byteAt(report, data + 1)}};
     }
     return std::nullopt;
 }

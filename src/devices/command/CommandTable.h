@@ -106,6 +106,8 @@ enum class ReplyLayout : std::uint8_t {
     Version,           // `fields` version bytes (3 per firmware part)
     Fields,            // `fields` data bytes, for the page to read (lists, addresses, several values)
     Report,            // the whole report (the page reads it itself)
+    StatusOfPart,      // data byte: a status; the next: the part it is about (an Acknowledgement with
+                       // its part, also for the answer to the row's set command)
 };
 
 struct Reply {

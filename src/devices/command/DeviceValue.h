@@ -11,11 +11,14 @@
 // (CommandTable.h). Pages, upgrade views and the mute watch receive these instead of raw bytes.
 namespace devices {
 
-// The answer to a set command or an action: the device's status byte.
+// The answer to a set command or an action: the device's status byte. Where the row's layout
+// is ReplyLayout::StatusOfPart, also the part of a firmware the status is about (the byte after
+// the status; the main and the Bluetooth part, the request an upgrade answer is about).
 struct Acknowledgement {
     static constexpr std::uint8_t kAccepted = 0x20;
     static constexpr std::uint8_t kWriteError = 0x40;
     std::uint8_t status = 0;
+    std::optional<std::uint8_t> part{};
     bool accepted() const { return status == kAccepted; }
     friend bool operator==(const Acknowledgement&, const Acknowledgement&) = default;
 };

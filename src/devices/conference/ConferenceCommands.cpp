@@ -295,16 +295,30 @@ constexpr devices::SettingRow kRows[] = {
      .set = {0, Encoding::Byte, headerBytes(0, 0, 1, 1)}},
 
     // Begin: the mode and the file's length; end: the length and the mode behind a header of 4.
-    {.setting = UpgradeBegin, .name = "upgrade begin", .group = kUpgrade, .set = {1, Encoding::Data}},
+    // The camera answers the begin and the end with its status and the image they are about.
+    {.setting = UpgradeBegin,
+     .name = "upgrade begin",
+     .group = kUpgrade,
+     .set = {1, Encoding::Data},
+     .reply = {ReplyLayout::StatusOfPart}},
+    // Its status, and the image it is about.
     {.setting = UpgradeComplete,
      .name = "upgrade complete",
      .group = kUpgrade,
      .get = {3},
-     .reply = {ReplyLayout::Byte}},
+     .reply = {ReplyLayout::StatusOfPart}},
     {.setting = UpgradeEnd,
      .name = "upgrade end",
      .group = kUpgrade,
-     .set = {5, Encoding::Data, headerBytes(0, 0, 4, 4)}},
+     .set = {5, Encoding::Data, headerBytes(0, 0, 4, 4)},
+     .reply = {ReplyLayout::StatusOfPart}},
+    // What the camera reports on its own while it takes an image: its state, a percentage and the
+    // image (1 the dongle's).
+    {.setting = UpgradeState,
+     .name = "upgrade state",
+     .group = kUpgrade,
+     .get = {2},
+     .reply = {ReplyLayout::Fields, 3}},
     // Byte 4 is 1 (a total length of 257): the camera expects exactly this header.
     {.setting = DownloadStatus,
      .name = "download status",

@@ -76,6 +76,8 @@ enum Setting : devices::SettingId {
     UpgradeMode,
     Md5,
     UpgradeId,
+    // A reply of the upgrade only.
+    UpgradeState,
 };
 
 const devices::CommandTable& commands();

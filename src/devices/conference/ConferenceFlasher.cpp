@@ -1,5 +1,6 @@
 #include "devices/conference/ConferenceFlasher.h"
 
+#include "devices/conference/ConferenceCommands.h"
 #include "devices/conference/ConferenceSerialLink.h"
 #include "devices/conference/ConferenceSteps.h"
 #include "devices/conference/VXKJ1Device.h"
@@ -20,10 +21,8 @@ namespace {
 
 using namespace conferencesteps;
 
-constexpr std::uint8_t kBegin = 1;
-constexpr std::uint8_t kDongleProgress = 2;
-constexpr std::uint8_t kDongleEnd = 3;
-constexpr std::uint8_t kCameraEnd = 5;
+using devices::DecodedReply;
+using devices::DeviceValue;
 constexpr std::int64_t kDongleMode = 1;
 constexpr std::int64_t kCameraMode = 0;
 
@@ -50,6 +49,11 @@ struct Model {
 const Model kConference{"conference camera", 25.0, 3, false, true, false, false, {}};
 const Model kConferencePro{"conference camera Pro", 33.333333333333336, 2, true, false, true, true, kProNameOnWire};
 
+QByteArray fieldsOf(const DeviceValue& value)
+{
+    return devices::valueAs<QByteArray>(value).value_or(QByteArray());
+}
+
 // The bar at `stage` (1 download, 2 first image, ...) with `percent` of that stage done.
 int shown(const Model& model, int stage, int percent)
 {
@@ -71,12 +75,14 @@ StepResult begin(const Model& model, FlashSession& session, const QString& path,
     if (!camera) return notACamera();
     if (camera->writeToUpgradeBegin(path, mode) != 0)
         return StepResult::failed(QStringLiteral("the begin was not written"));
-    StepResult heard = session.waitForReport(
-        [&model, mode](const QByteArray& report) {
-            if (!isUpgradeReply(report, kBegin) || byteAt(report, 7) != kAccepted) return false;
-            return !model.beginNamesImage || (byteAt(report, 8) == 1) == (mode == kDongleMode);
-        },
-        kAnswerWaitMs, nullptr);
+    DecodedReply accepted;
+    StepResult heard = session.waitForReply(
+        ReplyFilter::of({conference::UpgradeBegin},
+                        [&model, mode](const DecodedReply& reply) {
+                            if (statusOf(reply.value) != kAccepted) return false;
+                            return !model.beginNamesImage || (imageOf(reply.value) == 1) == (mode == kDongleMode);
+                        }),
+        kAnswerWaitMs, &accepted);
     if (!heard.ok()) return StepResult::failed(QStringLiteral("begin: ") + heard.context());
     return StepResult::done();
 }
@@ -98,12 +104,14 @@ StepResult streamDongle(FlashSession& session, const QString& path)
 StepResult dongleTaken(const Model& model, FlashSession& session)
 {
     for (;;) {
-        QByteArray report;
-        StepResult heard = session.waitForReport(
-            [](const QByteArray& r) { return isUpgradeReply(r, kDongleProgress) && byteAt(r, 9) == 1; }, kAnswerWaitMs,
-            &report);
+        // The state's fields: the state, the percentage, the image (1 the dongle's).
+        DecodedReply state;
+        StepResult heard = session.waitForReply(
+            ReplyFilter::of({conference::UpgradeState},
+                            [](const DecodedReply& reply) { return byteAt(fieldsOf(reply.value), 2) == 1; }),
+            kAnswerWaitMs, &state);
         if (!heard.ok()) return StepResult::failed(QStringLiteral("the camera's progress: ") + heard.context());
-        const int percent = std::min<int>(byteAt(report, 8), 100);
+        const int percent = std::min<int>(byteAt(fieldsOf(state.value), 1), 100);
         session.progress(shown(model, 2, percent));
         if (percent == 100) return StepResult::done();
     }
@@ -115,16 +123,18 @@ StepResult dongleEnd(FlashSession& session, const QString& path)
     if (!camera) return notACamera();
     if (camera->writeToUpgradeEnd(path, kDongleMode) != 0)
         return StepResult::failed(QStringLiteral("the end was not written"));
-    QByteArray report;
-    StepResult heard = session.waitForReport(
-        [](const QByteArray& r) {
-            return isUpgradeReply(r, kDongleEnd) && (byteAt(r, 7) != kAccepted || byteAt(r, 8) == 1);
-        },
+    DecodedReply report;
+    StepResult heard = session.waitForReply(
+        ReplyFilter::of({conference::UpgradeComplete},
+                        [](const DecodedReply& reply) {
+                            return reply.kind == devices::ReplyKind::Value &&
+                                   (statusOf(reply.value) != kAccepted || imageOf(reply.value) == 1);
+                        }),
         kDongleWorkMs, &report);
     if (!heard.ok()) return StepResult::failed(QStringLiteral("end: ") + heard.context());
-    if (byteAt(report, 7) != kAccepted)
+    if (statusOf(report.value) != kAccepted)
         return StepResult::failed(
-            QStringLiteral("the camera refused the dongle image (%1)").arg(statusText(byteAt(report, 7))));
+            QStringLiteral("the camera refused the dongle image (%1)").arg(statusText(statusOf(report.value))));
     return StepResult::done();
 }
 
@@ -135,24 +145,25 @@ StepResult cameraEnd(const Model& model, FlashSession& session, const QString& p
     session.expectRemoval(); // it restarts once it has answered
     if (camera->writeToUpgradeEnd(path, kCameraMode) != 0)
         return StepResult::failed(QStringLiteral("the end was not written"));
-    QByteArray report;
-    StepResult heard = session.waitForReport(
-        [&model](const QByteArray& r) {
-            return isUpgradeReply(r, kCameraEnd) || (model.dongleEndIsSuccess && isUpgradeReply(r, kDongleEnd));
-        },
-        kAnswerWaitMs, &report);
+    DecodedReply report;
+    StepResult heard = session.waitForReply(ReplyFilter::of({conference::UpgradeEnd, conference::UpgradeComplete},
+                                                            [&model](const DecodedReply& reply) {
+                                                                return answers(reply, conference::UpgradeEnd) ||
+                                                                       model.dongleEndIsSuccess;
+                                                            }),
+                                            kAnswerWaitMs, &report);
     if (!heard.ok()) return StepResult::failed(QStringLiteral("end: ") + heard.context());
-    const std::uint8_t status = byteAt(report, 7);
-    if (byteAt(report, 2) == kDongleEnd) {
+    const std::uint8_t status = statusOf(report.value);
+    if (answers(report, conference::UpgradeComplete)) {
         if (status != kAccepted)
             return StepResult::failed(QStringLiteral("the camera refused the image (%1)").arg(statusText(status)));
         data.succeeded = true;
         return StepResult::done();
     }
-    if (status != kAccepted || byteAt(report, 8) != 0)
+    if (status != kAccepted || imageOf(report.value) != 0)
         return StepResult::failed(QStringLiteral("the camera refused the image (%1, image %2)")
                                       .arg(statusText(status))
-                                      .arg(byteAt(report, 8)));
+                                      .arg(imageOf(report.value)));
     session.progress(shown(model, model.serialStage + 1, 0));
     return StepResult::done();
 }

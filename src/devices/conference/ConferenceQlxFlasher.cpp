@@ -1,5 +1,6 @@
 #include "devices/conference/ConferenceQlxFlasher.h"
 
+#include "devices/conference/ConferenceCommands.h"
 #include "devices/conference/ConferenceFileTransfer.h"
 #include "devices/conference/ConferenceSerialLink.h"
 #include "devices/conference/ConferenceSteps.h"
@@ -24,12 +25,10 @@ namespace {
 
 using namespace conferencesteps;
 
-constexpr std::uint8_t kBegin = 1;
-constexpr std::uint8_t kState = 2;
-constexpr std::uint8_t kComplete = 3;
-constexpr std::uint8_t kUpgradeMode = 7;
-constexpr std::uint8_t kSetUpgradeId = 10;
-constexpr std::uint8_t kGetUpgradeId = 11;
+using devices::DecodedReply;
+using devices::DeviceValue;
+using devices::ReplyKind;
+
 constexpr std::uint8_t kFlashed = 5;
 constexpr std::uint8_t kErasing = 3;
 constexpr int kVersionSecondPartAt = 13;
@@ -91,35 +90,38 @@ struct RunData {
     QString lastDigestPath;
 };
 
-// Writes `command` and waits for the camera's answer to it (3/`answer`).
-StepResult exchange(FlashSession& session, const char* what, std::uint8_t answer,
-                    const std::function<int(VXKJ1Device&)>& command, QByteArray* reply)
+// Writes `command` and waits for the camera's answer to it: the reply of kind `kind` to `answer`.
+StepResult exchange(FlashSession& session, const char* what, conference::Setting answer, ReplyKind kind,
+                    const std::function<int(VXKJ1Device&)>& command, DeviceValue* reply)
 {
     auto camera = cameraOf(session);
     if (!camera) return notACamera();
     if (command(*camera) != 0) return StepResult::failed(QStringLiteral("%1: not written").arg(QLatin1String(what)));
-    StepResult heard = session.waitForReport([answer](const QByteArray& r) { return isUpgradeReply(r, answer); },
-                                             kAnswerWaitMs, reply);
+    DecodedReply decoded;
+    StepResult heard = session.waitForReply(
+        ReplyFilter::of({answer}, [kind](const DecodedReply& candidate) { return candidate.kind == kind; }),
+        kAnswerWaitMs, &decoded);
     if (!heard.ok()) return StepResult::failed(QStringLiteral("%1: %2").arg(QLatin1String(what), heard.context()));
+    if (reply) *reply = decoded.value;
     return StepResult::done();
 }
 
-StepResult refused(const char* what, const QByteArray& reply)
+StepResult refused(const char* what, const DeviceValue& reply)
 {
-    return StepResult::failed(
-        QStringLiteral("%1: refused (%2)").arg(QLatin1String(what), statusText(byteAt(reply, 7))));
+    return StepResult::failed(QStringLiteral("%1: refused (%2)").arg(QLatin1String(what), statusText(statusOf(reply))));
 }
 
 StepResult holdsUpgradeId(FlashSession& session, const RunData& data)
 {
-    QByteArray reply;
+    DeviceValue reply;
     if (StepResult asked = exchange(
-            session, "upgrade id", kGetUpgradeId, [](VXKJ1Device& camera) { return camera.writeToGetUpgradeID(); },
-            &reply);
+            session, "upgrade id", conference::UpgradeId, ReplyKind::Value,
+            [](VXKJ1Device& camera) { return camera.writeToGetUpgradeID(); }, &reply);
         !asked.ok())
         return asked;
-    const std::uint32_t held = (std::uint32_t{byteAt(reply, 7)} << 24) | (std::uint32_t{byteAt(reply, 8)} << 16) |
-                               (std::uint32_t{byteAt(reply, 9)} << 8) | byteAt(reply, 10);
+    const QByteArray fields = devices::valueAs<QByteArray>(reply).value_or(QByteArray());
+    const std::uint32_t held = (std::uint32_t{byteAt(fields, 0)} << 24) | (std::uint32_t{byteAt(fields, 1)} << 16) |
+                               (std::uint32_t{byteAt(fields, 2)} << 8) | byteAt(fields, 3);
     if (held != data.upgradeId)
         return StepResult::failed(
             QStringLiteral("the camera holds upgrade id %1, not this upgrade's %2").arg(held).arg(data.upgradeId));
@@ -145,36 +147,38 @@ StepResult prepare(const Model& model, const std::vector<Image>& images, FlashSe
         if (camera->writeToSendMD5(images.front().md5) != 0)
             return StepResult::failed(QStringLiteral("the kernel's MD5 was not written"));
     }
-    QByteArray reply;
+    DeviceValue reply;
     if (model.upgradeId) {
         if (StepResult asked = exchange(
-                session, "upgrade mode", kUpgradeMode,
+                session, "upgrade mode", conference::UpgradeMode, ReplyKind::Value,
                 [](VXKJ1Device& camera) { return camera.writeToGetUpgradeMode(); }, &reply);
             !asked.ok())
             return asked;
-        data.inUpgradeMode = byteAt(reply, 7) == kAccepted;
+        data.inUpgradeMode = statusOf(reply) == kAccepted;
         data.upgradeId = static_cast<std::uint32_t>(session.clock().currentMSecsSinceEpoch());
         const auto id = static_cast<std::int32_t>(data.upgradeId);
         if (StepResult set = exchange(
-                session, "set upgrade id", kSetUpgradeId,
+                session, "set upgrade id", conference::UpgradeId, ReplyKind::Acknowledgement,
                 [id](VXKJ1Device& camera) { return camera.writeToSetUpgradeID(id); }, &reply);
             !set.ok())
             return set;
-        if (byteAt(reply, 7) != kAccepted) return refused("set upgrade id", reply);
+        if (statusOf(reply) != kAccepted) return refused("set upgrade id", reply);
         // A camera not yet in its upgrade mode restarts into it after accepting the begin.
         if (!data.inUpgradeMode) session.expectRemoval();
     }
     const QString kernel = images.front().path;
     if (StepResult begun = exchange(
-            session, "begin", kBegin, [kernel](VXKJ1Device& camera) { return camera.writeToUpgradeBegin(kernel, 0); },
-            &reply);
+            session, "begin", conference::UpgradeBegin, ReplyKind::Acknowledgement,
+            [kernel](VXKJ1Device& camera) { return camera.writeToUpgradeBegin(kernel, 0); }, &reply);
         !begun.ok())
         return begun;
-    if (byteAt(reply, 7) != kAccepted) {
+    if (statusOf(reply) != kAccepted) {
         // Another status is not the camera's decision yet: its acceptance may follow.
-        StepResult heard = session.waitForReport(
-            [](const QByteArray& r) { return isUpgradeReply(r, kBegin) && byteAt(r, 7) == kAccepted; }, kAnswerWaitMs,
-            &reply);
+        DecodedReply accepted;
+        StepResult heard = session.waitForReply(
+            ReplyFilter::of({conference::UpgradeBegin},
+                            [](const DecodedReply& candidate) { return statusOf(candidate.value) == kAccepted; }),
+            kAnswerWaitMs, &accepted);
         if (!heard.ok()) return StepResult::failed(QStringLiteral("begin: ") + heard.context());
     }
     // The W340Pro stops its preview only once it is back in its upgrade mode.
@@ -245,11 +249,10 @@ StepResult endAndFlash(const Model& model, const std::vector<Image>& images, Fla
     if (camera->writeToUpgradeEnd(endPath, 0) != 0)
         return StepResult::failed(QStringLiteral("the end was not written"));
     for (;;) {
-        QByteArray report;
-        StepResult heard = session.waitForReport([](const QByteArray& r) { return isUpgradeReply(r, kState); },
-                                                 kFlashingWaitMs, &report);
+        DeviceValue report;
+        StepResult heard = session.waitForReply(conference::UpgradeState, kFlashingWaitMs, &report);
         if (!heard.ok()) return StepResult::failed(QStringLiteral("flashing: ") + heard.context());
-        const std::uint8_t state = byteAt(report, 7);
+        const std::uint8_t state = statusOf(report);
         if (state == 6 || state == 7)
             return StepResult::failed(QStringLiteral("the camera could not flash the images (state %1)").arg(state));
         if (state == kFlashed || (state == kErasing && model.erasesFirst)) {
@@ -272,13 +275,13 @@ StepResult erased(const Model& model, FlashSession& session, const RunData& data
 
 StepResult completion(FlashSession& session, const RunData& data)
 {
-    QByteArray reply;
+    DeviceValue reply;
     if (StepResult asked = exchange(
-            session, "upgrade complete", kComplete,
+            session, "upgrade complete", conference::UpgradeComplete, ReplyKind::Value,
             [](VXKJ1Device& camera) { return camera.writeToGetUpgradeComplete(); }, &reply);
         !asked.ok())
         return asked;
-    if (byteAt(reply, 7) != kAccepted) return refused("upgrade complete", reply);
+    if (statusOf(reply) != kAccepted) return refused("upgrade complete", reply);
     return holdsUpgradeId(session, data);
 }
 

@@ -34,9 +34,18 @@ StepResult notACamera()
     return StepResult::failed(QStringLiteral("not a camera of this family"));
 }
 
-bool isUpgradeReply(const QByteArray& report, std::uint8_t command)
+std::uint8_t statusOf(const devices::DeviceValue& value)
 {
-    return report.size() > 8 && byteAt(report, 1) == VXKJ1Device::kUpgradeGroup && byteAt(report, 2) == command;
+    if (const auto answer = devices::valueAs<devices::Acknowledgement>(value)) return answer->status;
+    if (const auto number = devices::valueAs<std::int64_t>(value)) return static_cast<std::uint8_t>(*number);
+    if (const auto fields = devices::valueAs<QByteArray>(value); fields && !fields->isEmpty())
+        return static_cast<std::uint8_t>(fields->at(0));
+    return 0;
+}
+
+std::uint8_t imageOf(const devices::DeviceValue& value)
+{
+    return devices::valueAs<devices::Acknowledgement>(value).value_or(devices::Acknowledgement{}).part.value_or(0);
 }
 
 QString statusText(std::uint8_t status)

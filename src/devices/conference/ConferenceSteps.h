@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/command/DeviceValue.h"
 #include "devices/update/UpdateResult.h"
 
 #include <QByteArray>
@@ -27,8 +28,11 @@ inline constexpr std::int64_t kAnswerWaitMs = 10000;
 std::shared_ptr<VXKJ1Device> cameraOf(FlashSession& session);
 // A failure for a device that is not such a camera.
 StepResult notACamera();
-// An upgrade-group reply to `command`, long enough to carry its status and image bytes.
-bool isUpgradeReply(const QByteArray& report, std::uint8_t command);
+// The status an upgrade reply decoded by the family's table carries (an acknowledgement's, or
+// the status byte of a reply to a get command), and the image an acknowledgement is about; 0
+// for a value that carries none.
+std::uint8_t statusOf(const devices::DeviceValue& value);
+std::uint8_t imageOf(const devices::DeviceValue& value);
 // "status 0x21"
 QString statusText(std::uint8_t status);
 

@@ -11,6 +11,7 @@ using devices::Transfer;
 
 constexpr std::uint8_t kDevice = 2;
 constexpr std::uint8_t kLink = 5;
+constexpr std::uint8_t kUpgrade = 3;
 
 // The lists and link states are read by the pages from the reports.
 constexpr devices::SettingRow kRows[] = {
@@ -54,6 +55,20 @@ constexpr devices::SettingRow kNewRows[] = {
      .group = kLink,
      .get = {19},
      .reply = {ReplyLayout::Report}},
+    // What the adapter reports on its own after its firmware: the progress and the result, each
+    // a status byte.
+    {.setting = UpgradeProgress,
+     .name = "upgrade progress",
+     .transfer = Transfer::Feature,
+     .group = kUpgrade,
+     .get = {2},
+     .reply = {ReplyLayout::Byte}},
+    {.setting = UpgradeResult,
+     .name = "upgrade result",
+     .transfer = Transfer::Feature,
+     .group = kUpgrade,
+     .get = {3},
+     .reply = {ReplyLayout::Byte}},
 };
 
 constexpr devices::CommandTable kTable{"X20 adapter", devices::ReportFrame::Report7, 21, kRows};

@@ -11,6 +11,9 @@ enum Setting : devices::SettingId {
     DeviceList,
     Pairing,
     States,
+    // Replies of the upgrade only (X30/X35).
+    UpgradeProgress,
+    UpgradeResult,
 };
 
 // The X20's table.

@@ -1,5 +1,6 @@
 #include "devices/headset/HeadsetTwoFileFlasher.h"
 
+#include "devices/headset/HeadsetCommands.h"
 #include "devices/headset/VXESHeadsDevice.h"
 #include "devices/update/FlashSession.h"
 #include "devices/update/StepSupport.h"
@@ -13,9 +14,7 @@ namespace firmware {
 namespace {
 
 constexpr std::uint8_t kUpgradeGroup = 3;
-constexpr std::uint8_t kBeginAnswer = 1;
 constexpr std::uint8_t kAccepted = 0x20;
-constexpr int kBeginStatusByte = 7;
 constexpr int kImageStatusByte = 9;
 
 // One image: the command its packets and its answer carry, and its third of the bar.
@@ -63,12 +62,14 @@ StepResult begin(FlashSession& session, std::int64_t type, const QString& path)
     headset->setUpgrading(true);
     if (headset->writeToUpgradeBegin(type, path) != 0)
         return StepResult::failed(QStringLiteral("the upgrade begin was not written"));
-    QByteArray accepted;
-    return session.waitForReport(
-        [](const QByteArray& r) {
-            return isAnswer(r, kBeginAnswer, kBeginStatusByte) && byteAt(r, kBeginStatusByte) == kAccepted;
-        },
-        kBeginWaitMs, &accepted);
+    devices::DecodedReply accepted;
+    return session.waitForReply(ReplyFilter::of({headset::UpgradeBegin},
+                                                [](const devices::DecodedReply& reply) {
+                                                    return devices::valueAs<devices::Acknowledgement>(reply.value)
+                                                        .value_or(devices::Acknowledgement{})
+                                                        .accepted();
+                                                }),
+                                kBeginWaitMs, &accepted);
 }
 
 StepResult describe(FlashSession& session, const QString& rootPath, const QString& bluetoothPath)

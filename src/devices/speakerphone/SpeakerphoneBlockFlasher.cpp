@@ -2,6 +2,7 @@
 
 #include "devices/core/ProductTable.h"
 #include "devices/report/FirmwareFile.h"
+#include "devices/speakerphone/SpeakerphoneCommands.h"
 #include "devices/speakerphone/VXSPKDevice.h"
 #include "devices/update/FlashSession.h"
 #include "devices/update/StepSupport.h"
@@ -15,11 +16,10 @@ namespace firmware {
 
 namespace {
 
-constexpr std::uint8_t kUpgradeGroup = 3;
-constexpr std::uint8_t kMessageAnswer = 0;
-constexpr std::uint8_t kSwitchAnswer = 1;
-constexpr std::uint8_t kRequest = 3;
-constexpr std::uint8_t kGoOn = 0x20;
+using devices::Acknowledgement;
+using devices::DecodedReply;
+
+constexpr std::uint8_t kGoOn = Acknowledgement::kAccepted;
 constexpr std::int64_t kUsbUpgradeMode = 2;
 
 // What a request (3/3, byte 8) is about.
@@ -52,9 +52,14 @@ constexpr int kPiecesPerBlock =
     (VXSPKDevice::kBlockBytes + VXSPKDevice::kBlockPieceBytes - 1) / VXSPKDevice::kBlockPieceBytes;
 constexpr int kMostResends = 3;
 
-bool isUpgrade(const QByteArray& report, std::uint8_t command)
+// The images' shares of the run: the AP image a fifth, the CP image two fifths; the rest is the
+// device's own work after the transfer.
+constexpr int kApWeight = 20;
+constexpr int kCpWeight = 40;
+
+Acknowledgement statusOf(const DecodedReply& reply)
 {
-    return report.size() > 8 && byteAt(report, 1) == kUpgradeGroup && byteAt(report, 2) == command;
+    return devices::valueAs<Acknowledgement>(reply.value).value_or(Acknowledgement{});
 }
 
 QString hex(std::uint8_t value)
@@ -70,7 +75,6 @@ std::int32_t blocksOf(std::int64_t bytes)
 struct RunData {
     std::int32_t apBlocks = 0;
     std::int32_t cpBlocks = 0;
-    int shown = 0; // the bar never moves back
 };
 
 std::shared_ptr<VXSPKDevice> speakerphoneOf(FlashSession& session)
@@ -82,18 +86,19 @@ std::shared_ptr<VXSPKDevice> speakerphoneOf(FlashSession& session)
 // Requests about something else are passed over; a refused firmware message, or a request with
 // another status, ends the wait as a failure - but for a refused block where a block's answer is
 // awaited, which is handed back like an acceptance.
-StepResult awaitRequest(FlashSession& session, std::initializer_list<std::uint8_t> abouts, QByteArray* reply = nullptr)
+StepResult awaitRequest(FlashSession& session, std::initializer_list<std::uint8_t> abouts,
+                        Acknowledgement* reply = nullptr)
 {
     const bool blockAwaited = std::ranges::find(abouts, kBlockAnswer) != abouts.end();
+    const ReplyFilter heardOf = ReplyFilter::of({speakerphone::FirmwareMessageAnswer, speakerphone::UpgradeResult});
     for (;;) {
-        QByteArray report;
-        StepResult heard = session.waitForReport(
-            [](const QByteArray& r) { return isUpgrade(r, kMessageAnswer) || isUpgrade(r, kRequest); }, kReplyWaitMs,
-            &report);
+        DecodedReply decoded;
+        StepResult heard = session.waitForReply(heardOf, kReplyWaitMs, &decoded);
         if (!heard.ok()) return heard;
-        const std::uint8_t status = byteAt(report, 7);
-        const std::uint8_t about = byteAt(report, 8);
-        if (isUpgrade(report, kMessageAnswer)) {
+        const Acknowledgement report = statusOf(decoded);
+        const std::uint8_t status = report.status;
+        const std::uint8_t about = report.part.value_or(0);
+        if (answers(decoded, speakerphone::FirmwareMessageAnswer)) {
             if (status != kGoOn)
                 return StepResult::failed(
                     QStringLiteral("the device refused the firmware message (status %1)").arg(hex(status)));
@@ -124,14 +129,15 @@ StepResult switchMode(FlashSession& session)
             if (StepResult back = session.waitForDevice(left); !back.ok()) return back;
             continue;
         }
-        QByteArray report;
-        const StepResult heard = session.waitForReport([](const QByteArray& r) { return isUpgrade(r, kSwitchAnswer); },
-                                                       std::min(left, kSwitchLookMs), &report);
+        devices::DeviceValue answer;
+        const StepResult heard =
+            session.waitForReply(speakerphone::UpgradeStart, std::min(left, kSwitchLookMs), &answer);
         if (session.stopping()) return session.stopResult();
         if (!heard.ok()) continue;
-        if (byteAt(report, 7) != kGoOn)
+        const std::uint8_t status = devices::valueAs<Acknowledgement>(answer).value_or(Acknowledgement{}).status;
+        if (status != kGoOn)
             return StepResult::failed(
-                QStringLiteral("the device refused the upgrade mode (status %1)").arg(hex(byteAt(report, 7))));
+                QStringLiteral("the device refused the upgrade mode (status %1)").arg(hex(status)));
         return StepResult::done();
     }
 }
@@ -162,19 +168,18 @@ StepResult sendList(FlashSession& session, const Image& image, const QString& pa
     return awaitRequest(session, {kSendFirstBlock});
 }
 
-void showBlock(FlashSession& session, RunData& data, const Image& image, std::int32_t block, std::int32_t blocks)
+// The image's share of the bar; it never moves back.
+void showBlock(FlashSession& session, int& shown, std::int32_t block, std::int32_t blocks)
 {
-    const int percent = VXSPKDevice::blockPercent(block * VXSPKDevice::kBlockBytes, blocks);
-    const int shown = image.blockType == kAp.blockType ? percent / 5 : 20 + static_cast<int>(percent / 2.5);
-    data.shown = std::max(data.shown, shown);
-    session.progress(data.shown);
+    shown = std::max(shown, VXSPKDevice::blockPercent(block * VXSPKDevice::kBlockBytes, blocks));
+    session.stepProgress(shown);
 }
 
 // The blocks of one image, each sent on the answer to the one before. After the last CP block
 // the device's word that the USB part is complete ends the step.
-StepResult sendBlocks(FlashSession& session, const Image& image, const QString& path, std::int32_t blocks,
-                      RunData& data)
+StepResult sendBlocks(FlashSession& session, const Image& image, const QString& path, std::int32_t blocks)
 {
+    int shown = 0;
     auto speakerphone = speakerphoneOf(session);
     if (!speakerphone) return StepResult::failed(QStringLiteral("not a speakerphone"));
     const bool last = image.blockType == kCp.blockType;
@@ -186,15 +191,15 @@ StepResult sendBlocks(FlashSession& session, const Image& image, const QString& 
         if (next < 0)
             return StepResult::failed(
                 QStringLiteral("%1 block %2 of %3 was not written").arg(image.name).arg(block + 1).arg(blocks));
-        showBlock(session, data, image, block, blocks);
-        QByteArray answer;
+        showBlock(session, shown, block, blocks);
+        Acknowledgement answer;
         // The device may say the USB part is complete without answering the last block.
         const bool lastBlock = last && block + 1 == blocks;
         StepResult answered = lastBlock ? awaitRequest(session, {kBlockAnswer, kUsbPartComplete}, &answer)
                                         : awaitRequest(session, {kBlockAnswer}, &answer);
         if (!answered.ok()) return answered;
-        if (byteAt(answer, 8) == kUsbPartComplete) return StepResult::done();
-        if (byteAt(answer, 7) == kGoOn) {
+        if (answer.part == kUsbPartComplete) return StepResult::done();
+        if (answer.status == kGoOn) {
             resends = 0;
             sequence = next;
             ++block;
@@ -239,14 +244,16 @@ Flasher speakerphoneBlockFlasher(std::uint64_t deviceType, const QString& apPath
         return sendList(session, kAp, apPath, data->apBlocks);
     });
     Step apBlocks = makeStep(Phase::Write, "AP image", [apPath, data](FlashSession& session) {
-        return sendBlocks(session, kAp, apPath, data->apBlocks, *data);
+        return sendBlocks(session, kAp, apPath, data->apBlocks);
     });
     Step cpList = makeStep(Phase::Write, "CP CRC list", [cpPath, data](FlashSession& session) {
         return sendList(session, kCp, cpPath, data->cpBlocks);
     });
     Step cpBlocks = makeStep(Phase::Write, "CP image", [cpPath, data](FlashSession& session) {
-        return sendBlocks(session, kCp, cpPath, data->cpBlocks, *data);
+        return sendBlocks(session, kCp, cpPath, data->cpBlocks);
     });
+    apBlocks.weight = kApWeight;
+    cpBlocks.weight = kCpWeight;
     flasher.steps = {check, switchStep, message, apList, apBlocks, cpList, cpBlocks};
     return flasher;
 }

@@ -1,5 +1,7 @@
 #include "devices/speakerphone/SpeakerphoneCommands.h"
 
+#include <QStringList>
+
 namespace speakerphone {
 
 namespace {
@@ -13,6 +15,7 @@ constexpr std::uint8_t kIdentity = 1;
 constexpr std::uint8_t kSettings = 2;
 constexpr std::uint8_t kUpgrade = 3;
 constexpr std::uint8_t kStatus = 4;
+constexpr std::uint8_t kDataRequest = 0xFA;
 
 // Replies: switches are on when their byte is 1; the version carries two firmware parts.
 constexpr devices::SettingRow kRows[] = {
@@ -110,18 +113,39 @@ constexpr devices::SettingRow kRows[] = {
     {.setting = UpgradeSwitchOff, .name = "upgrade switch 1", .group = kStatus, .set = {8}},
     // The upgrade start is a feature report: the upgrade type, and for the typed start the
     // file's length after it behind length fields that say 1 (the wrapper gives that header).
+    // The device answers the start with its status and the part it starts (the switch to the
+    // block transfer's mode: the status and the mode).
     {.setting = UpgradeStart,
      .name = "upgrade start",
      .transfer = Transfer::Feature,
      .group = kUpgrade,
-     .set = {1, Encoding::Byte}},
+     .set = {1, Encoding::Byte},
+     .reply = {ReplyLayout::StatusOfPart}},
+    // The part, then its percentage.
     {.setting = UpgradeProgress,
      .name = "upgrade progress",
      .group = kUpgrade,
      .get = {2},
-     .reply = {ReplyLayout::Byte}},
-    {.setting = UpgradeResult, .name = "upgrade result", .group = kUpgrade, .get = {3}, .reply = {ReplyLayout::Byte}},
+     .reply = {ReplyLayout::ByteAfterByte}},
+    // A part's end: its status and the part (in the block transfer: the status and what the
+    // device asks for next).
+    {.setting = UpgradeResult,
+     .name = "upgrade result",
+     .group = kUpgrade,
+     .get = {3},
+     .reply = {ReplyLayout::StatusOfPart}},
     {.setting = UpgradeFinish, .name = "upgrade finish", .group = kUpgrade, .set = {5, Encoding::Long}},
+    // Two bytes, then the offset and the length of the slice asked for (32 bits each, high byte first).
+    {.setting = SliceRequest,
+     .name = "slice request",
+     .group = kDataRequest,
+     .get = {0},
+     .reply = {ReplyLayout::Fields, 10}},
+    {.setting = FirmwareMessageAnswer,
+     .name = "firmware message answer",
+     .group = kUpgrade,
+     .get = {0},
+     .reply = {ReplyLayout::StatusOfPart}},
 };
 
 // The compact models take every setting as a feature report; the sound's length fields say 1
@@ -188,6 +212,22 @@ constexpr devices::CommandTable kTable{"speakerphone", devices::ReportFrame::Rep
 constexpr devices::CommandTable kCompactTable{"compact speakerphone", devices::ReportFrame::Report7, 21, kCompactRows};
 
 } // namespace
+
+QString macText(QByteArrayView macFields)
+{
+    constexpr int kMacBytes = 6;
+    if (macFields.size() < kMacBytes) return {};
+    QStringList bytes;
+    for (int index = 0; index < kMacBytes; ++index)
+        bytes << QString::number(static_cast<std::uint8_t>(macFields[index]), 16);
+    return bytes.join(QLatin1Char(':'));
+}
+
+QString uuidText(QByteArrayView uuidReply)
+{
+    if (uuidReply.isEmpty()) return {};
+    return QString::fromLatin1(uuidReply.toByteArray().toHex());
+}
 
 const devices::CommandTable& commands()
 {

@@ -2,6 +2,9 @@
 
 #include "devices/command/CommandTable.h"
 
+#include <QByteArrayView>
+#include <QString>
+
 // The settings of the speakerphones: the full models (VXSPKDevice, 32-byte reports 7, output
 // unless a row says feature) and the older compact models (VXQSeriesDevice, the group-2 settings
 // in 21-byte feature reports 7).
@@ -32,7 +35,20 @@ enum Setting : devices::SettingId {
     UpgradeProgress,
     UpgradeResult,
     UpgradeFinish,
+    // Replies of the upgrades only: the device asking for the next slice of the main firmware,
+    // and its answer to the firmware message of the block transfer (written as a report 8).
+    SliceRequest,
+    FirmwareMessageAnswer,
 };
+
+// The texts a speakerphone is known by, made only here: what its record stores and what the
+// firmware update compares a returning device by.
+//   - the MAC address from the six bytes of the MAC reply: lower-case hexadecimal without
+//     leading zeros, joined by ':' ("a:1b:2c:3d:4e:5"); a null text for fewer than six bytes;
+//   - the UUID from the UUID reply (the whole report, as received): its lower-case hexadecimal;
+//     a null text for an empty reply.
+QString macText(QByteArrayView macFields);
+QString uuidText(QByteArrayView uuidReply);
 
 // The full models' table.
 const devices::CommandTable& commands();

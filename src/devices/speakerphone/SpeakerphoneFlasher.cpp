@@ -4,6 +4,7 @@
 #include "devices/report/ByteOrder.h"
 #include "devices/report/FirmwareFile.h"
 #include "devices/report/FirmwareStream.h"
+#include "devices/speakerphone/SpeakerphoneCommands.h"
 #include "devices/speakerphone/VXSPKDevice.h"
 #include "devices/update/FlashSession.h"
 #include "devices/update/ImageCheck.h"
@@ -17,12 +18,9 @@ namespace firmware {
 
 namespace {
 
-constexpr std::uint8_t kDataRequestGroup = 0xFA;
-constexpr std::uint8_t kUpgradeGroup = 3;
-constexpr std::uint8_t kPartStarted = 1;
-constexpr std::uint8_t kPartProgress = 2;
-constexpr std::uint8_t kPartEnded = 3;
-constexpr std::uint8_t kAccepted = 0x20;
+using devices::Acknowledgement;
+using devices::DecodedReply;
+
 constexpr std::uint8_t kMainPart = 0;
 constexpr std::uint8_t kBluetoothPart = 1;
 
@@ -32,15 +30,13 @@ constexpr std::int64_t kRequestWaitMs = 30000;
 constexpr std::int64_t kStartWaitMs = 10000;
 constexpr std::int64_t kRestartWaitMs = 60000;
 constexpr std::int64_t kFinishWaitMs = 120000;
+constexpr std::int64_t kIdentityWaitMs = 5000;
 // The returned device is asked for its UUID this long after it arrived.
 constexpr std::int64_t kIdentityQueryDelayMs = 3000;
 constexpr std::int64_t kMacModelStartDelayMs = 2000;
 constexpr std::int64_t kFinishDelayMs = 1000;
-
-bool is(const QByteArray& report, std::uint8_t group, std::uint8_t command)
-{
-    return report.size() > 8 && byteAt(report, 1) == group && byteAt(report, 2) == command;
-}
+// Each part's share of the two-part run.
+constexpr int kPartWeight = 50;
 
 // The model without a UUID reply is told apart by its MAC address.
 bool namedByMac(std::uint64_t deviceType)
@@ -48,47 +44,39 @@ bool namedByMac(std::uint64_t deviceType)
     return devices::productRow(deviceType).has(devices::ProductFlag::kNamedByMac);
 }
 
-// What the run's steps share.
-struct RunData {
-    bool twoParts = true; // else the main part is the whole upgrade
-    int shownOffset = 0;  // 0 in the main part, 50 in the Bluetooth part
-};
-
-void showPartProgress(FlashSession& session, const RunData& data, int percent)
+Acknowledgement statusOf(const DecodedReply& reply)
 {
-    const int clamped = std::clamp(percent, 0, 100);
-    session.progress(data.twoParts ? data.shownOffset + clamped / 2 : clamped);
+    return devices::valueAs<Acknowledgement>(reply.value).value_or(Acknowledgement{});
 }
 
-// The identity the device's UUID reply (the whole report) or MAC reply gives it.
+std::uint8_t partOf(const DecodedReply& reply)
+{
+    return statusOf(reply).part.value_or(0);
+}
+
+QString hex(std::uint8_t status)
+{
+    return QStringLiteral("0x%1").arg(status, 2, 16, QLatin1Char('0'));
+}
+
+// The identity the device's UUID or MAC reply gives it (speakerphone::uuidText(), macText()):
+// the one its page stored for the device the run starts with, else the device's own answer.
 QString identityOf(FlashSession& session, const VXUSBDevicePtr& candidate, bool byMac)
 {
     auto speakerphone = std::dynamic_pointer_cast<VXSPKDevice>(candidate);
     if (!speakerphone) return {};
     if (candidate == session.device()) {
-        // The page stored them when it read the device.
-        if (byMac) return speakerphone->mac();
-        if (!speakerphone->uuid().isEmpty()) return QString::fromLatin1(speakerphone->uuid().toHex());
+        const QString stored = speakerphone->identityText(byMac);
+        if (byMac || !stored.isEmpty()) return stored;
     } else if (!session.pause(kIdentityQueryDelayMs).ok()) {
         return {};
     }
-    QByteArray reply;
-    const StepResult asked = session.askDevice(
-        speakerphone,
-        [byMac](VXHIDDevice& device) {
-            auto& candidateSpeakerphone = static_cast<VXSPKDevice&>(device);
-            return byMac ? candidateSpeakerphone.writeToGetMac() : candidateSpeakerphone.writeToGetUUID();
-        },
-        [byMac](const QByteArray& report) { return byMac ? is(report, 2, 1) : is(report, 1, 8); }, 5000, &reply);
+    devices::DeviceValue value;
+    const StepResult asked = byMac ? session.askDevice(speakerphone, speakerphone::Mac, kIdentityWaitMs, &value)
+                                   : session.askDevice(speakerphone, speakerphone::Uuid, kIdentityWaitMs, &value);
     if (!asked.ok()) return {};
-    if (!byMac) return QString::fromLatin1(reply.toHex());
-    return QStringLiteral("%1:%2:%3:%4:%5:%6")
-        .arg(byteAt(reply, 7), 0, 16)
-        .arg(byteAt(reply, 8), 0, 16)
-        .arg(byteAt(reply, 9), 0, 16)
-        .arg(byteAt(reply, 10), 0, 16)
-        .arg(byteAt(reply, 11), 0, 16)
-        .arg(byteAt(reply, 12), 0, 16);
+    const QByteArray bytes = devices::valueAs<QByteArray>(value).value_or(QByteArray());
+    return byMac ? speakerphone::macText(bytes) : speakerphone::uuidText(bytes);
 }
 
 } // namespace
@@ -104,39 +92,38 @@ StepResult startPart(FlashSession& session, std::uint8_t part, const QString& pa
     return StepResult::done();
 }
 
-StepResult mainFirmware(FlashSession& session, const QString& path, RunData& data)
+StepResult mainFirmware(FlashSession& session, const QString& path, bool twoParts)
 {
     auto speakerphone = std::dynamic_pointer_cast<VXSPKDevice>(session.device());
     if (!speakerphone) return StepResult::failed(QStringLiteral("not a speakerphone"));
     const std::int64_t fileLength = FirmwareFile::lengthOf(path);
     std::int64_t sequence = 0;
+    const ReplyFilter heardOf =
+        ReplyFilter::of({speakerphone::SliceRequest, speakerphone::UpgradeProgress, speakerphone::UpgradeResult});
     for (;;) {
-        QByteArray report;
-        StepResult heard = session.waitForReport(
-            [](const QByteArray& r) {
-                return is(r, kDataRequestGroup, 0) || is(r, kUpgradeGroup, kPartProgress) ||
-                       is(r, kUpgradeGroup, kPartEnded);
-            },
-            kRequestWaitMs, &report);
+        DecodedReply reply;
+        StepResult heard = session.waitForReply(heardOf, kRequestWaitMs, &reply);
         if (!heard.ok()) return heard;
-        if (is(report, kUpgradeGroup, kPartProgress)) {
-            showPartProgress(session, data, byteAt(report, 8));
-        } else if (is(report, kUpgradeGroup, kPartEnded)) {
-            if (!data.twoParts) {
+        if (answers(reply, speakerphone::UpgradeProgress)) {
+            session.stepProgress(static_cast<int>(devices::valueAs<std::int64_t>(reply.value).value_or(0)));
+        } else if (answers(reply, speakerphone::UpgradeResult)) {
+            const Acknowledgement status = statusOf(reply);
+            if (!twoParts) {
                 // The end of the only part is the verdict; the device restarts after it.
                 session.expectRemoval();
-                if (byteAt(report, 7) == kAccepted) return StepResult::done();
-                return StepResult::failed(QStringLiteral("the device refused the firmware (status 0x%1)")
-                                              .arg(byteAt(report, 7), 2, 16, QLatin1Char('0')));
+                if (status.accepted()) return StepResult::done();
+                return StepResult::failed(
+                    QStringLiteral("the device refused the firmware (status %1)").arg(hex(status.status)));
             }
             // Only the main part's successful end leads on; the device restarts now.
-            if (byteAt(report, 8) == kMainPart && byteAt(report, 7) == kAccepted) {
+            if (partOf(reply) == kMainPart && status.accepted()) {
                 session.expectRemoval();
                 return StepResult::done();
             }
         } else {
-            const std::optional<std::uint32_t> offset = report::readBe32(report, 9);
-            const std::optional<std::uint32_t> length = report::readBe32(report, 13);
+            const QByteArray request = devices::valueAs<QByteArray>(reply.value).value_or(QByteArray());
+            const std::optional<std::uint32_t> offset = report::readBe32(request, 2);
+            const std::optional<std::uint32_t> length = report::readBe32(request, 6);
             if (!offset || !length) continue; // a request too short to say what it wants
             ++sequence;
             // The run tells the progress (below); the record stays quiet.
@@ -145,24 +132,25 @@ StepResult mainFirmware(FlashSession& session, const QString& path, RunData& dat
                     QStringLiteral("the slice at %1 of %2 bytes was not written").arg(*offset).arg(*length));
             if (fileLength > 0) {
                 const std::int64_t end = std::min<std::int64_t>(fileLength, std::int64_t{*offset} + *length);
-                showPartProgress(session, data, static_cast<int>(end * 100 / fileLength));
+                session.stepProgress(static_cast<int>(end * 100 / fileLength));
             }
         }
     }
 }
 
-StepResult startBluetooth(FlashSession& session, std::uint64_t deviceType, const QString& path, RunData& data)
+StepResult startBluetooth(FlashSession& session, std::uint64_t deviceType, const QString& path)
 {
-    data.shownOffset = 50;
     if (namedByMac(deviceType))
         if (StepResult paused = session.pause(kMacModelStartDelayMs); !paused.ok()) return paused;
     if (StepResult started = startPart(session, kBluetoothPart, path); !started.ok()) return started;
-    QByteArray accepted;
-    return session.waitForReport(
-        [](const QByteArray& r) {
-            return is(r, kUpgradeGroup, kPartStarted) && byteAt(r, 7) == kAccepted && byteAt(r, 8) == kBluetoothPart;
-        },
-        kStartWaitMs, &accepted);
+    DecodedReply accepted;
+    return session.waitForReply(ReplyFilter::of({speakerphone::UpgradeStart},
+                                                [](const DecodedReply& reply) {
+                                                    return reply.kind == devices::ReplyKind::Acknowledgement &&
+                                                           statusOf(reply).accepted() &&
+                                                           partOf(reply) == kBluetoothPart;
+                                                }),
+                                kStartWaitMs, &accepted);
 }
 
 StepResult bluetoothFirmware(FlashSession& session, const QString& path)
@@ -182,24 +170,24 @@ StepResult bluetoothFirmware(FlashSession& session, const QString& path)
     return StepResult::done();
 }
 
-StepResult finish(FlashSession& session, RunData& data)
+StepResult finish(FlashSession& session)
 {
+    const ReplyFilter heardOf =
+        ReplyFilter::of({speakerphone::UpgradeProgress, speakerphone::UpgradeResult}, [](const DecodedReply& reply) {
+            return answers(reply, speakerphone::UpgradeProgress) || partOf(reply) == kBluetoothPart;
+        });
     for (;;) {
-        QByteArray report;
-        StepResult heard = session.waitForReport(
-            [](const QByteArray& r) {
-                return is(r, kUpgradeGroup, kPartProgress) ||
-                       (is(r, kUpgradeGroup, kPartEnded) && byteAt(r, 8) == kBluetoothPart);
-            },
-            kFinishWaitMs, &report);
+        DecodedReply reply;
+        StepResult heard = session.waitForReply(heardOf, kFinishWaitMs, &reply);
         if (!heard.ok()) return heard;
-        if (is(report, kUpgradeGroup, kPartProgress)) {
-            showPartProgress(session, data, byteAt(report, 8));
+        if (answers(reply, speakerphone::UpgradeProgress)) {
+            session.stepProgress(static_cast<int>(devices::valueAs<std::int64_t>(reply.value).value_or(0)));
             continue;
         }
-        if (byteAt(report, 7) == kAccepted) return StepResult::done();
-        return StepResult::failed(QStringLiteral("the device refused the Bluetooth firmware (status 0x%1)")
-                                      .arg(byteAt(report, 7), 2, 16, QLatin1Char('0')));
+        const Acknowledgement status = statusOf(reply);
+        if (status.accepted()) return StepResult::done();
+        return StepResult::failed(
+            QStringLiteral("the device refused the Bluetooth firmware (status %1)").arg(hex(status.status)));
     }
 }
 
@@ -207,7 +195,6 @@ StepResult finish(FlashSession& session, RunData& data)
 
 Flasher speakerphoneFlasher(std::uint64_t deviceType, const QString& mainPath, const QString& bluetoothPath)
 {
-    auto data = std::make_shared<RunData>();
     const bool byMac = namedByMac(deviceType);
     Flasher flasher;
     flasher.name = QStringLiteral("speakerphone");
@@ -223,26 +210,25 @@ Flasher speakerphoneFlasher(std::uint64_t deviceType, const QString& mainPath, c
                               [mainPath](FlashSession& session) { return startPart(session, kMainPart, mainPath); });
     startMain.cancellable = true;
     Step main = makeStep(Phase::Write, "main firmware",
-                         [mainPath, data](FlashSession& session) { return mainFirmware(session, mainPath, *data); });
+                         [mainPath](FlashSession& session) { return mainFirmware(session, mainPath, true); });
+    main.weight = kPartWeight;
     Step back =
         makeStep(Phase::Attach, "back", [](FlashSession& session) { return session.waitForDevice(kRestartWaitMs); });
     back.deviceMayLeave = true;
-    Step startBt =
-        makeStep(Phase::Prepare, "start bluetooth", [deviceType, bluetoothPath, data](FlashSession& session) {
-            return startBluetooth(session, deviceType, bluetoothPath, *data);
-        });
+    Step startBt = makeStep(Phase::Prepare, "start bluetooth", [deviceType, bluetoothPath](FlashSession& session) {
+        return startBluetooth(session, deviceType, bluetoothPath);
+    });
     Step bt = makeStep(Phase::Write, "bluetooth firmware",
                        [bluetoothPath](FlashSession& session) { return bluetoothFirmware(session, bluetoothPath); });
     bt.idleTimeoutMs = 5000;
-    Step done = makeStep(Phase::Write, "finish", [data](FlashSession& session) { return finish(session, *data); });
+    Step done = makeStep(Phase::Write, "finish", finish);
+    done.weight = kPartWeight;
     flasher.steps = {check, startMain, main, back, startBt, bt, done};
     return flasher;
 }
 
 Flasher q10Flasher(const QString& mainPath)
 {
-    auto data = std::make_shared<RunData>();
-    data->twoParts = false;
     Flasher flasher;
     flasher.name = QStringLiteral("Q10");
     Step check = makeStep(Phase::Check, "file", [mainPath](FlashSession&) { return checkImage(mainPath, {}); });
@@ -250,7 +236,7 @@ Flasher q10Flasher(const QString& mainPath)
                               [mainPath](FlashSession& session) { return startPart(session, kMainPart, mainPath); });
     startMain.cancellable = true;
     Step main = makeStep(Phase::Write, "main firmware",
-                         [mainPath, data](FlashSession& session) { return mainFirmware(session, mainPath, *data); });
+                         [mainPath](FlashSession& session) { return mainFirmware(session, mainPath, false); });
     flasher.steps = {check, startMain, main};
     return flasher;
 }

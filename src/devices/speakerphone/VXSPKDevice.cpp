@@ -25,6 +25,17 @@ int VXSPKDevice::writeToGetName()
 {
     return sendGet(speakerphone::Name);
 }
+void VXSPKDevice::storeMac(QByteArrayView macFields)
+{
+    setMac(speakerphone::macText(macFields));
+}
+
+QString VXSPKDevice::identityText(bool byMac) const
+{
+    if (byMac) return mac().isEmpty() ? QString() : mac();
+    return speakerphone::uuidText(uuid());
+}
+
 int VXSPKDevice::writeToGetMac()
 {
     return sendGet(speakerphone::Mac);

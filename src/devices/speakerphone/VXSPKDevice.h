@@ -62,6 +62,11 @@ public:
     void setMac(const QString& mac) { mac_.set(mac); }
     QByteArray uuid() const { return uuid_.get(); }
     void setUuid(const QByteArray& uuid) { uuid_.set(uuid); }
+    // Stores the MAC address from the six bytes of the MAC reply, as speakerphone::macText() makes it.
+    void storeMac(QByteArrayView macFields);
+    // The text the device is known by, as stored: its MAC address (`byMac`) or its UUID's
+    // (speakerphone::macText(), speakerphone::uuidText()); a null text while none is stored.
+    QString identityText(bool byMac) const;
 
     const devices::CommandTable* commandTable() const override;
 

@@ -1,6 +1,5 @@
 #include "devices/tonewell/TonewellAdapterFlasher.h"
 
-#include "devices/report/Report9.h"
 #include "devices/tonewell/VXTonewellDevice.h"
 #include "devices/update/FlashSession.h"
 #include "devices/update/ImageCheck.h"
@@ -13,24 +12,11 @@ namespace firmware {
 namespace {
 
 constexpr std::uint8_t kAdapterUnit = 0;
-constexpr std::uint8_t kAccepted = 0x20;
-constexpr std::uint8_t kMachineBegin = 0;
-constexpr std::uint8_t kControlBegin = 1;
-constexpr std::uint8_t kControlEnd = 4;
-constexpr std::uint8_t kMachineEnd = 5;
 // The adapter answers each upgrade command within this; the upgrade window waits without a
 // limit, which would leave a silent adapter's window open for ever.
 constexpr std::int64_t kAnswerWaitMs = 10000;
 constexpr std::int64_t kBeforeStreamMs = 3000;
 constexpr std::int64_t kAfterStreamMs = 50;
-
-// An answer to an upgrade command: report 9, subtype 0, the command in byte 3 (whatever the
-// function bits of byte 1 say).
-bool isAnswer(const QByteArray& report, std::uint8_t command)
-{
-    return report.size() > report::kReport9DataOffset && byteAt(report, 0) == report::kReport9Id &&
-           byteAt(report, 2) == 0 && byteAt(report, 3) == command;
-}
 
 std::shared_ptr<VXTonewellDevice> adapterOf(FlashSession& session)
 {
@@ -39,19 +25,19 @@ std::shared_ptr<VXTonewellDevice> adapterOf(FlashSession& session)
 
 } // namespace
 
-StepResult tonewellCommand(FlashSession& session, const char* what, std::uint8_t answer,
+StepResult tonewellCommand(FlashSession& session, const char* what, tonewell::Setting answer,
                            const std::function<int(VXTonewellDevice&)>& send)
 {
     auto device = adapterOf(session);
     if (!device) return StepResult::failed(QStringLiteral("not a Tonewell device"));
     if (send(*device) != 0) return StepResult::failed(QStringLiteral("%1: not written").arg(QString::fromLatin1(what)));
-    QByteArray reply;
-    StepResult heard =
-        session.waitForReport([answer](const QByteArray& r) { return isAnswer(r, answer); }, kAnswerWaitMs, &reply);
+    devices::DeviceValue reply;
+    StepResult heard = session.waitForReply(answer, kAnswerWaitMs, &reply);
     if (!heard.ok())
         return StepResult::failed(QStringLiteral("%1: %2").arg(QString::fromLatin1(what), heard.context()));
-    const std::uint8_t status = byteAt(reply, report::kReport9DataOffset);
-    if (status != kAccepted)
+    const std::uint8_t status =
+        devices::valueAs<devices::Acknowledgement>(reply).value_or(devices::Acknowledgement{}).status;
+    if (status != devices::Acknowledgement::kAccepted)
         return StepResult::failed(QStringLiteral("%1: refused (status 0x%2)")
                                       .arg(QString::fromLatin1(what))
                                       .arg(status, 2, 16, QLatin1Char('0')));
@@ -73,7 +59,7 @@ StepResult tonewellImage(FlashSession& session, const QString& path, const Tonew
     if (streamed.stopped) return session.stopResult();
     if (!streamed.error.isEmpty()) return StepResult::failed(streamed.error);
     if (StepResult paused = session.pause(kAfterStreamMs); !paused.ok()) return paused;
-    return tonewellCommand(session, image.endName, kControlEnd,
+    return tonewellCommand(session, image.endName, tonewell::UpgradeControlEnd,
                            [&image](VXTonewellDevice& d) { return d.hidEndUpgradeControl(image.unit); });
 }
 
@@ -88,12 +74,12 @@ Flasher tonewellAdapterFlasher(const QString& path)
     };
     Step check = makeStep(Phase::Check, "file", [path](FlashSession&) { return checkImage(path, {}); });
     Step machine = makeStep(Phase::Prepare, "machine upgrade", [](FlashSession& session) {
-        return tonewellCommand(session, "machine upgrade begin", kMachineBegin,
+        return tonewellCommand(session, "machine upgrade begin", tonewell::UpgradeMachineStart,
                                [](VXTonewellDevice& device) { return device.hidStartUpgradeMachine(kAdapterUnit); });
     });
     machine.cancellable = true;
     Step control = makeStep(Phase::Prepare, "control upgrade", [](FlashSession& session) {
-        return tonewellCommand(session, "control upgrade begin", kControlBegin,
+        return tonewellCommand(session, "control upgrade begin", tonewell::UpgradeControlStart,
                                [](VXTonewellDevice& device) { return device.hidStartUpgradeControl(kAdapterUnit); });
     });
     control.cancellable = true;
@@ -108,7 +94,7 @@ Flasher tonewellAdapterFlasher(const QString& path)
     file.cancellable = true;
     file.idleTimeoutMs = 5000;
     Step end = makeStep(Phase::Write, "machine end", [](FlashSession& session) {
-        return tonewellCommand(session, "machine upgrade end", kMachineEnd,
+        return tonewellCommand(session, "machine upgrade end", tonewell::UpgradeMachineEnd,
                                [](VXTonewellDevice& device) { return device.hidEndUpgradeMachine(kAdapterUnit); });
     });
     flasher.steps = {check, machine, control, file, end};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/report/FirmwareStream.h"
+#include "devices/tonewell/TonewellCommands.h"
 #include "devices/update/Flasher.h"
 
 #include <QString>
@@ -25,10 +26,11 @@ namespace firmware {
 // transfer pause once for 0.5 s after the packet in hand.
 Flasher tonewellAdapterFlasher(const QString& path);
 
-// Sends one upgrade command of a Tonewell device (`send`) and waits for its answer (report 9,
-// subtype 0, command `answer`): status 0x20 in byte 8 is acceptance, another status a failure
-// ("control upgrade begin: refused (status 0x21)"); the answer must come within 10 s.
-StepResult tonewellCommand(FlashSession& session, const char* what, std::uint8_t answer,
+// Sends one upgrade command of a Tonewell device (`send`) and waits for the device's answer to
+// the upgrade setting `answer` (its acknowledgement by the family's table): status 0x20 is
+// acceptance, another status a failure ("control upgrade begin: refused (status 0x21)"); the
+// answer must come within 10 s.
+StepResult tonewellCommand(FlashSession& session, const char* what, tonewell::Setting answer,
                            const std::function<int(VXTonewellDevice&)>& send);
 
 // How a Tonewell upgrade sends one image to one unit.

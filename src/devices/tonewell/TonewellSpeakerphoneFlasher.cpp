@@ -11,8 +11,6 @@ namespace {
 
 constexpr std::uint8_t kBluetoothUnit = 2;
 constexpr std::uint8_t kMachineUnit = 0;
-constexpr std::uint8_t kControlBegin = 1;
-constexpr std::uint8_t kMachineEnd = 5;
 constexpr std::int64_t kBeforeStreamMs = 50;
 constexpr std::int64_t kStreamIdleMs = 5000;
 
@@ -21,7 +19,7 @@ constexpr std::int64_t kStreamIdleMs = 5000;
 std::vector<Step> tonewellBluetoothPart(const QString& path)
 {
     Step open = makeStep(Phase::Prepare, "bluetooth upgrade", [](FlashSession& session) {
-        return tonewellCommand(session, "control upgrade begin", kControlBegin,
+        return tonewellCommand(session, "control upgrade begin", tonewell::UpgradeControlStart,
                                [](VXTonewellDevice& device) { return device.hidStartUpgradeControl(kBluetoothUnit); });
     });
     Step image = makeStep(Phase::Write, "bluetooth image", [path](FlashSession& session) {
@@ -35,7 +33,7 @@ std::vector<Step> tonewellBluetoothPart(const QString& path)
     image.cancellable = true;
     image.idleTimeoutMs = kStreamIdleMs;
     Step end = makeStep(Phase::Write, "machine end", [](FlashSession& session) {
-        return tonewellCommand(session, "machine upgrade end", kMachineEnd,
+        return tonewellCommand(session, "machine upgrade end", tonewell::UpgradeMachineEnd,
                                [](VXTonewellDevice& device) { return device.hidEndUpgradeMachine(kMachineUnit); });
     });
     return {open, image, end};

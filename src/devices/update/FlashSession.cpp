@@ -154,6 +154,84 @@ StepResult FlashSession::waitForReport(const std::function<bool(const QByteArray
     }
 }
 
+bool ReplyFilter::takes(const devices::DecodedReply& reply) const
+{
+    if (std::ranges::find(settings, reply.setting) == settings.end()) return false;
+    if (unit && reply.unit != *unit) return false;
+    return !accept || accept(reply);
+}
+
+StepResult FlashSession::waitForReply(const ReplyFilter& filter, std::int64_t timeoutMs, devices::DecodedReply* reply)
+{
+    return waitForReply(filter, timeoutMs, reply, 0, {});
+}
+
+StepResult FlashSession::waitForReply(const ReplyFilter& filter, std::int64_t timeoutMs, devices::DecodedReply* reply,
+                                      std::int64_t resendEveryMs, const std::function<bool()>& resend)
+{
+    const std::shared_ptr<VXHIDDevice> device = hidDevice();
+    const devices::CommandTable* table = device ? device->commandTable() : nullptr;
+    if (!table) return StepResult::failed(QStringLiteral("the device has no command table to read its replies by"));
+    std::optional<devices::DecodedReply> taken;
+    StepResult heard = waitForReport(
+        [table, &filter, &taken](const QByteArray& report) {
+            std::optional<devices::DecodedReply> decoded = table->decode(report);
+            if (!decoded || !filter.takes(*decoded)) return false;
+            taken = std::move(decoded);
+            return true;
+        },
+        timeoutMs, nullptr, resendEveryMs, resend);
+    if (heard.ok() && reply) *reply = std::move(*taken);
+    return heard;
+}
+
+StepResult FlashSession::waitForValue(const ReplyFilter& filter, std::int64_t timeoutMs, devices::DeviceValue* value)
+{
+    devices::DecodedReply reply;
+    StepResult heard = waitForReply(filter, timeoutMs, &reply);
+    if (heard.ok() && value) *value = std::move(reply.value);
+    return heard;
+}
+
+StepResult FlashSession::askForValue(const std::shared_ptr<VXHIDDevice>& other, devices::SettingId setting,
+                                     QByteArrayView data, std::int64_t timeoutMs, devices::DeviceValue* value)
+{
+    const devices::CommandTable* table = other ? other->commandTable() : nullptr;
+    if (other && !table)
+        return StepResult::failed(QStringLiteral("the device has no command table to read its replies by"));
+    std::optional<devices::DecodedReply> taken;
+    const QByteArray request = data.toByteArray();
+    StepResult heard = askDevice(
+        other, [setting, &request](VXHIDDevice& device) { return device.sendGet(setting, request); },
+        [table, setting, &taken](const QByteArray& report) {
+            std::optional<devices::DecodedReply> decoded = table->decode(report);
+            if (!decoded || decoded->setting != setting || decoded->kind != devices::ReplyKind::Value) return false;
+            taken = std::move(decoded);
+            return true;
+        },
+        timeoutMs, nullptr);
+    if (heard.ok() && value) *value = std::move(taken->value);
+    return heard;
+}
+
+void FlashSession::stepProgress(int percent)
+{
+    if (!weighted_) {
+        progress(percent);
+        return;
+    }
+    const double into = std::clamp(percent, 0, 100) * shareWidth_ / 100.0;
+    // Whole percentages of the run, rounded down (a share never shows its end before it ends).
+    progress(static_cast<int>(shareFrom_ + into + 1e-9));
+}
+
+void FlashSession::setStepShare(double fromPercent, double widthPercent, bool weighted)
+{
+    shareFrom_ = fromPercent;
+    shareWidth_ = widthPercent;
+    weighted_ = weighted;
+}
+
 StepResult FlashSession::waitUntil(const std::function<bool()>& ready, std::int64_t timeoutMs)
 {
     UpdateRunState& state = *state_;
@@ -282,6 +360,14 @@ StepResult FlashSession::waitForDevice(std::int64_t timeoutMs, bool mayStay)
                 same = rule.identityOf(*this, candidate) == original.familyIdentity;
             } else {
                 same = !serial.isEmpty() && serial == original.serialNumber;
+            }
+            if (!same && candidate->locationID() != original.locationId) {
+                // Another device of the model plugged in elsewhere meanwhile: not ours, and no
+                // reason to give up on the one being flashed.
+                VX_LOG_INFO("firmware update %s: %s is not the device being flashed; still waiting",
+                            qUtf8Printable(state.flasher.name), qUtf8Printable(describe(*candidate)));
+                lock.lock();
+                continue;
             }
             if (!same) {
                 VX_LOG_ERROR("firmware update %s: %s is not the device being flashed",

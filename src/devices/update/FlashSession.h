@@ -9,7 +9,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <optional>
+#include <type_traits>
+#include <vector>
 
 namespace platform {
 class Clock;
@@ -18,6 +22,38 @@ class Clock;
 namespace firmware {
 
 class UpdateRunState;
+
+// The replies a wait takes: those the device's command table decodes as answering one of
+// `settings` (a value or an acknowledgement), from `unit` where one is given (report-9 families),
+// and for which `accept`, when given, holds (a status, the part a status is about). `accept`
+// runs under the run's lock: it looks at the reply only.
+//
+//   ReplyFilter::of({speakerphone::UpgradeProgress, speakerphone::UpgradeResult})
+struct ReplyFilter {
+    std::vector<devices::SettingId> settings;
+    std::optional<std::uint8_t> unit;
+    std::function<bool(const devices::DecodedReply& reply)> accept;
+
+    template <class Setting>
+    requires std::is_enum_v<Setting>
+    static ReplyFilter of(std::initializer_list<Setting> settings,
+                          std::function<bool(const devices::DecodedReply&)> accept = {})
+    {
+        ReplyFilter filter;
+        for (Setting setting : settings) filter.settings.push_back(static_cast<devices::SettingId>(setting));
+        filter.accept = std::move(accept);
+        return filter;
+    }
+    bool takes(const devices::DecodedReply& reply) const;
+};
+
+// True when `reply` answers `setting` (a family's setting enumerator).
+template <class Setting>
+requires std::is_enum_v<Setting>
+bool answers(const devices::DecodedReply& reply, Setting setting)
+{
+    return reply.setting == static_cast<devices::SettingId>(setting);
+}
 
 // What a step of a flasher has of the engine while it runs: the device, the clock, progress,
 // the device's reports, the wait for the same device back, and external tools.
@@ -75,6 +111,31 @@ public:
     StepResult waitForReport(const std::function<bool(const QByteArray&)>& matches, std::int64_t timeoutMs,
                              QByteArray* report, std::int64_t resendEveryMs, const std::function<bool()>& resend);
 
+    // The next reply of the device to `setting` (to the one from `unit`), decoded by the device's
+    // command table exactly as a page's session decodes it: a report the table does not decode
+    // as that setting (another command, a reply too short for its layout) is passed over. The
+    // time-out, the stop and the activity are those of waitForReport(). `value` gets the decoded
+    // value (an Acknowledgement for the answer to a set command or an action).
+    template <class Setting>
+    requires std::is_enum_v<Setting> StepResult waitForReply(Setting setting, std::int64_t timeoutMs,
+                                                             devices::DeviceValue* value)
+    {
+        return waitForValue(ReplyFilter::of({setting}), timeoutMs, value);
+    }
+    template <class Setting>
+    requires std::is_enum_v<Setting> StepResult waitForReply(Setting setting, std::uint8_t unit, std::int64_t timeoutMs,
+                                                             devices::DeviceValue* value)
+    {
+        ReplyFilter filter = ReplyFilter::of({setting});
+        filter.unit = unit;
+        return waitForValue(filter, timeoutMs, value);
+    }
+    // The next reply `filter` takes, whole (which setting it answers, its kind, value and unit).
+    StepResult waitForReply(const ReplyFilter& filter, std::int64_t timeoutMs, devices::DecodedReply* reply);
+    // The same with the resend timer of waitForReport().
+    StepResult waitForReply(const ReplyFilter& filter, std::int64_t timeoutMs, devices::DecodedReply* reply,
+                            std::int64_t resendEveryMs, const std::function<bool()>& resend);
+
     // For a transport of the flasher's own (a serial port): waits until `ready` holds. `ready` is
     // asked at once and after each waker() call (and must not block); fails with "no reply within
     // N ms" after `timeoutMs` (0: no limit but the step's idle time-out).
@@ -89,6 +150,23 @@ public:
     StepResult askDevice(const std::shared_ptr<VXHIDDevice>& other, const std::function<int(VXHIDDevice&)>& send,
                          const std::function<bool(const QByteArray&)>& matches, std::int64_t timeoutMs,
                          QByteArray* reply);
+
+    // Asks another device for `setting` (its get command, with `data` where it takes any) and waits
+    // for the reply, decoded by that device's command table as waitForReply() decodes.
+    template <class Setting>
+    requires std::is_enum_v<Setting> StepResult askDevice(const std::shared_ptr<VXHIDDevice>& other, Setting setting,
+                                                          std::int64_t timeoutMs, devices::DeviceValue* value,
+                                                          QByteArrayView data = {})
+    {
+        return askForValue(other, static_cast<devices::SettingId>(setting), data, timeoutMs, value);
+    }
+
+    // Progress within the running step, 0 to 100: mapped to the run's progress by the step's
+    // share (Step::weight). Without weights in the flasher it is the run's progress itself.
+    void stepProgress(int percent);
+    // Set by the engine before each step: where the step's share of the run begins and how wide
+    // it is, in percent of the run (width 0: the step has no share; its progress stays where the shares before it end).
+    void setStepShare(double fromPercent, double widthPercent, bool weighted);
 
     // The next removal of the device is expected (the step ordered the reset itself).
     void expectRemoval();
@@ -109,7 +187,14 @@ public:
                        const std::function<void(const QString& line)>& onLine, std::int64_t idleTimeoutMs);
 
 private:
+    StepResult waitForValue(const ReplyFilter& filter, std::int64_t timeoutMs, devices::DeviceValue* value);
+    StepResult askForValue(const std::shared_ptr<VXHIDDevice>& other, devices::SettingId setting, QByteArrayView data,
+                           std::int64_t timeoutMs, devices::DeviceValue* value);
+
     std::shared_ptr<UpdateRunState> state_;
+    double shareFrom_ = 0;
+    double shareWidth_ = 100;
+    bool weighted_ = false;
 };
 
 } // namespace firmware

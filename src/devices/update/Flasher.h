@@ -30,6 +30,11 @@ class FlashSession;
 //   deviceMayLeave  the device leaving the bus during this step is expected (a boot-mode switch,
 //                   the reset after the last packet), not a failure. A step can also expect one
 //                   removal itself with session.expectRemoval().
+//   weight          the step's share of the run's progress, in percent: the shares follow one
+//                   another in the order of the steps, and the step's session.stepProgress(0..100)
+//                   moves the bar across its own share. Shares that add up to less than 100 leave
+//                   the rest to what the device does after the last of them (shares over 100 are
+//                   scaled down to fit). A flasher without weights shows progress() as it is.
 // Steps of the Cleanup phase run also after a failure or a cancellation.
 struct Step {
     Phase phase = Phase::Write;
@@ -38,6 +43,7 @@ struct Step {
     std::int64_t idleTimeoutMs = 0;
     bool cancellable = false;
     bool deviceMayLeave = false;
+    int weight = 0;
 };
 
 // Who a device is, for the check that the device coming back after a reset is the one flashed.

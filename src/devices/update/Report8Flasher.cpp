@@ -1,5 +1,6 @@
 #include "devices/update/Report8Flasher.h"
 
+#include "devices/command/CommandTable.h"
 #include "devices/core/VXHIDDevice.h"
 #include "devices/update/FlashSession.h"
 #include "foundation/log/VXLogger.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace firmware {
 
@@ -14,18 +16,48 @@ namespace {
 
 constexpr std::uint8_t kUpgradeGroup = 3;
 constexpr std::uint8_t kBeginCommand = 1;
-constexpr int kCommandByte = 2;
-constexpr int kStatusByte = 7;
 
-bool isUpgradeReply(const QByteArray& report, std::uint8_t command)
+// An upgrade reply as the family's table decodes it: the command it answers (its row's get
+// command for a value, its set command for an acknowledgement) and the status byte it carries.
+struct UpgradeReply {
+    std::uint8_t command = 0;
+    std::uint8_t status = 0;
+};
+
+std::optional<UpgradeReply> upgradeReplyOf(const devices::CommandTable& table, const devices::DecodedReply& reply)
 {
-    return report.size() > kStatusByte && static_cast<std::uint8_t>(report[1]) == kUpgradeGroup &&
-           static_cast<std::uint8_t>(report[kCommandByte]) == command;
+    const devices::SettingRow* row = table.row(reply.setting);
+    if (!row || row->group != kUpgradeGroup) return std::nullopt;
+    const devices::Command& command = reply.kind == devices::ReplyKind::Value ? row->get : row->set;
+    if (const auto answer = devices::valueAs<devices::Acknowledgement>(reply.value))
+        return UpgradeReply{static_cast<std::uint8_t>(command.id), answer->status};
+    if (const auto number = devices::valueAs<std::int64_t>(reply.value))
+        return UpgradeReply{static_cast<std::uint8_t>(command.id), static_cast<std::uint8_t>(*number)};
+    return std::nullopt;
 }
 
-std::uint8_t statusOf(const QByteArray& report)
+// The replies of the upgrade group of the device's table, which carry its status reports; an
+// empty filter for a device without a table (whose waits then fail and say so).
+ReplyFilter upgradeReplies(FlashSession& session, std::function<bool(const UpgradeReply&)> accept)
 {
-    return static_cast<std::uint8_t>(report[kStatusByte]);
+    ReplyFilter filter;
+    auto device = session.hidDevice();
+    const devices::CommandTable* table = device ? device->commandTable() : nullptr;
+    if (!table) return filter;
+    for (const devices::SettingRow& row : table->rows())
+        if (row.group == kUpgradeGroup) filter.settings.push_back(row.setting);
+    filter.accept = [table, accept = std::move(accept)](const devices::DecodedReply& reply) {
+        const std::optional<UpgradeReply> upgrade = upgradeReplyOf(*table, reply);
+        return upgrade && (!accept || accept(*upgrade));
+    };
+    return filter;
+}
+
+std::optional<UpgradeReply> upgradeReplyOf(FlashSession& session, const devices::DecodedReply& reply)
+{
+    auto device = session.hidDevice();
+    const devices::CommandTable* table = device ? device->commandTable() : nullptr;
+    return table ? upgradeReplyOf(*table, reply) : std::nullopt;
 }
 
 // What the steps of one run share.
@@ -52,12 +84,13 @@ StepResult beginStep(const Report8Family& family, FlashSession& session)
     }
     if (family.waitForBeginReply) {
         const auto accepted = family.beginAccepted;
-        QByteArray reply;
-        StepResult answered = session.waitForReport(
-            [accepted](const QByteArray& report) {
-                return isUpgradeReply(report, kBeginCommand) && (!accepted || statusOf(report) == *accepted);
-            },
-            family.beginReplyTimeoutMs, &reply);
+        devices::DecodedReply reply;
+        StepResult answered = session.waitForReply(upgradeReplies(session,
+                                                                  [accepted](const UpgradeReply& upgrade) {
+                                                                      return upgrade.command == kBeginCommand &&
+                                                                             (!accepted || upgrade.status == *accepted);
+                                                                  }),
+                                                   family.beginReplyTimeoutMs, &reply);
         if (!answered.ok()) return StepResult::failed(QStringLiteral("begin: ") + answered.context());
     }
     return session.pause(family.pauseAfterBeginMs);
@@ -110,19 +143,17 @@ StepResult finishStep(const Report8Family& family, FlashSession& session, const 
         const std::int64_t left = deadline - session.clock().nowMs();
         if (left <= 0)
             return StepResult::failed(QStringLiteral("no status report within %1 ms").arg(family.statusWaitMs));
-        QByteArray report;
-        StepResult heard = session.waitForReport(
-            [](const QByteArray& r) {
-                return r.size() > kStatusByte && static_cast<std::uint8_t>(r[1]) == kUpgradeGroup;
-            },
-            left, &report);
+        devices::DecodedReply report;
+        StepResult heard = session.waitForReply(upgradeReplies(session, {}), left, &report);
         if (!heard.ok()) {
             if (heard.outcome() == Outcome::Failed && !session.stopping())
                 return StepResult::failed(QStringLiteral("no status report within %1 ms").arg(family.statusWaitMs));
             return heard;
         }
-        const std::uint8_t command = static_cast<std::uint8_t>(report[kCommandByte]);
-        const std::uint8_t status = statusOf(report);
+        const std::optional<UpgradeReply> upgrade = upgradeReplyOf(session, report);
+        if (!upgrade) continue;
+        const std::uint8_t command = upgrade->command;
+        const std::uint8_t status = upgrade->status;
         const auto row = std::ranges::find_if(family.statuses, [&](const Report8Family::Status& candidate) {
             return candidate.command == command && (!candidate.status || *candidate.status == status);
         });

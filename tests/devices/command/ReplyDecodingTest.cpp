@@ -138,6 +138,15 @@ TEST(ReplyDecoding, EveryFamilyDecodesItsRepliesIntoTypedValues)
          std::int64_t{2}},
         {"KJ3 image version", kj3::commands(), report9(0x41, 0, 4, {0x05, 0x01}), kj3::Version, ReplyKind::Value,
          bytesOf({0x05, 0x01}), 2},
+        // Upgrade statuses with the part they are about, also on the answer to a set command.
+        {"speakerphone part 1 ended", speakerphone::commands(), frame({7, 3, 3, 0, 0, 2, 2, 0x20, 1}),
+         speakerphone::UpgradeResult, ReplyKind::Value, Acknowledgement{0x20, 1}},
+        {"speakerphone part 0 started", speakerphone::commands(), frame({7, 3, 1, 0, 0, 2, 2, 0x21, 0}),
+         speakerphone::UpgradeStart, ReplyKind::Acknowledgement, Acknowledgement{0x21, 0}},
+        {"speakerphone progress after its part", speakerphone::commands(), frame({7, 3, 2, 0, 0, 2, 2, 1, 40}),
+         speakerphone::UpgradeProgress, ReplyKind::Value, std::int64_t{40}},
+        {"conference camera end of image 1", conference::commands(), frame({7, 3, 5, 0, 0, 2, 2, 0x20, 1}),
+         conference::UpgradeEnd, ReplyKind::Acknowledgement, Acknowledgement{0x20, 1}},
     };
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,6 +194,8 @@ TEST(ReplyDecoding, ShortUnknownAndForeignRepliesDecodeToNothing)
         {"group of another family", dongle::newCommands(), frame({7, 9, 1, 0, 0, 4, 4, 1, 2, 3, 4})},
         {"another module", kj3::commands(), report9(0x04, 2, 7, {2})},
         {"report 10 on a report-9 device", tonewell::commands(), bytesOf({10, 0x1F, 0, 0, 0x40}, 64)},
+        {"status without its part", speakerphone::commands(), bytesOf({7, 3, 3, 0, 0, 1, 1, 0x20})},
+        {"acknowledgement without its part", conference::commands(), bytesOf({7, 3, 1, 0, 0, 1, 1, 0x20})},
     };
     for (const auto& c : cases) {
         // Copied so that the sanitizer sees exactly the report's bytes, nothing after them.

@@ -326,8 +326,9 @@ TEST(ConferenceFlasherTest, OnlyTheSameCameraIsTakenBackAndItMustShowANewVersion
     const Case cases[] = {
         {"same port", 0, nullptr, 2, true, ""},
         {"another port, same serial number", 0x01700000, nullptr, 2, true, ""},
+        // Another camera of the model plugged in elsewhere is passed over: the run waits on for its own.
         {"another port, another serial number", 0x01700000, "SIMKJ19999", 2, true,
-         "attach (restart): another device came back"},
+         "attach (restart): the device did not come back within 456000 ms"},
         {"same version", 0, nullptr, 1, true,
          "reload (version): the camera still reports version 1.0.0/0.0.0 after its restart"},
         {"never back", 0, nullptr, 2, false, "attach (restart): the device did not come back within 456000 ms"},
@@ -344,7 +345,10 @@ TEST(ConferenceFlasherTest, OnlyTheSameCameraIsTakenBackAndItMustShowANewVersion
             if (c.location) back.locationId = c.location;
             if (c.serial) back.serialNumber = QString::fromLatin1(c.serial);
             camera.restart(back, c.major);
-            ASSERT_TRUE(camera.runTo([&] { return camera.ended(); }));
+            if (c.location && c.serial)
+                ASSERT_TRUE(camera.waitOut());
+            else
+                ASSERT_TRUE(camera.runTo([&] { return camera.ended(); }));
         } else {
             camera.world.unplug();
             ASSERT_TRUE(camera.waitOut());

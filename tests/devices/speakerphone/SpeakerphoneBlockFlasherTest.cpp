@@ -339,8 +339,9 @@ TEST_F(SpeakerphoneBlockFlasherTest, OnlyTheSameDeviceIsTakenInItsUpgradeIdentit
     const Case cases[] = {
         {"same port", false, {}, ""},
         {"another port, same serial", true, QString(), ""},
+        // Passed over: the switch waits on for its own device until its time is up.
         {"another port, another serial", true, QStringLiteral("OTHER00001"),
-         "prepare (switch): another device came back"},
+         "prepare (switch): the device did not come back"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,6 +362,7 @@ TEST_F(SpeakerphoneBlockFlasherTest, OnlyTheSameDeviceIsTakenInItsUpgradeIdentit
         device.holdAt = BlockDevice::Hold::Nothing;
         selka.replug(back);
         selka.advance(VXDeviceManager::kAnnouncementDelayMs);
+        if (c.message[0] != '\0') selka.advance(7000, 500);
         // The returned device says it switched until the run goes on with it.
         const QByteArray accepted = upgradeReply(1, {0x20});
         ASSERT_TRUE(selka.runUntil([&] {

@@ -1,3 +1,4 @@
+#include "devices/speakerphone/SpeakerphoneCommands.h"
 #include "devices/speakerphone/VXQSeriesDevice.h"
 #include "devices/speakerphone/VXSPKDevice.h"
 
@@ -151,6 +152,36 @@ TEST(SpeakerphoneCommands, WithoutAHandleEveryCommandFails)
     VXSPKDevice record;
     EXPECT_EQ(record.writeToGetVersion(), -1);
     EXPECT_EQ(record.writeToStartUpgrade(1), -1);
+}
+
+// The texts a speakerphone is known by come from one place: what its record stores is what the
+// firmware update compares a returning device by.
+TEST(SpeakerphoneCommands, IdentityTextsAreMadeOnceAndStoredAsMade)
+{
+    const struct {
+        const char* what;
+        QByteArray mac;
+        QString text;
+    } macs[] = {
+        {"no leading zeros", bytesOf({0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0x05}), QStringLiteral("a:1b:2c:3d:4e:5")},
+        {"zero bytes", bytesOf({0, 0, 0, 0, 0, 0xff}), QStringLiteral("0:0:0:0:0:ff")},
+        {"only the first six bytes", bytesOf({1, 2, 3, 4, 5, 6, 7}), QStringLiteral("1:2:3:4:5:6")},
+        {"too short", bytesOf({1, 2, 3, 4, 5}), QString()},
+    };
+    for (const auto& c : macs) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(speakerphone::macText(c.mac), c.text);
+        VXSPKDevice record;
+        record.storeMac(c.mac);
+        EXPECT_EQ(record.identityText(true), c.text);
+    }
+    const QByteArray uuidReply = bytesOf({7, 1, 8, 0, 0, 2, 2, 0xAB, 0xCD});
+    EXPECT_EQ(speakerphone::uuidText(uuidReply), QStringLiteral("07010800000202abcd"));
+    EXPECT_TRUE(speakerphone::uuidText(QByteArray()).isNull());
+    VXSPKDevice record;
+    EXPECT_TRUE(record.identityText(false).isNull()); // nothing stored yet
+    record.setUuid(uuidReply);
+    EXPECT_EQ(record.identityText(false), speakerphone::uuidText(uuidReply));
 }
 
 TEST(CompactSpeakerphoneCommands, EveryCommandIsA21ByteFeatureReport)

@@ -143,8 +143,14 @@ TEST_F(SpeakerphoneFlasherTest, TheDeviceIsTakenBackOnlyWhenItProvesToBeTheSameO
         back.locationId = c.location;
         back.serialNumber.clear(); // proves nothing here
         UpgradeScript returned(*speakerphone.device, 600, c.uuidBack, c.macBack);
+        speakerphone.device->clearWrites();
         speakerphone.replug(back);
         speakerphone.advance(VXDeviceManager::kAnnouncementDelayMs);
+        if (!c.accepted) {
+            // The stranger is asked who it is and passed over; the flashed device is awaited on.
+            ASSERT_TRUE(speakerphone.runTo([&] { return !speakerphone.device->writes().empty(); }, 100));
+            speakerphone.advance(60000, 1000);
+        }
         ASSERT_TRUE(speakerphone.runTo([&] { return !log.results.empty(); }, 100));
         EXPECT_EQ(log.results[0].succeeded(), c.accepted) << log.results[0].message.toStdString();
         EXPECT_EQ(script.main(), main);
@@ -153,8 +159,8 @@ TEST_F(SpeakerphoneFlasherTest, TheDeviceIsTakenBackOnlyWhenItProvesToBeTheSameO
             EXPECT_EQ(speakerphone.device->stream().bytes(), bluetooth);
             EXPECT_EQ(log.progress, (std::vector<int>{20, 40, 50, 100}));
         } else {
-            EXPECT_TRUE(log.results[0].message.startsWith("attach (back): another device came back"))
-                << log.results[0].message.toStdString();
+            EXPECT_EQ(log.results[0].message,
+                      QStringLiteral("attach (back): the device did not come back within 60000 ms"));
             EXPECT_TRUE(speakerphone.device->stream().bytes().isEmpty()); // nothing went to the stranger
         }
     }

@@ -346,6 +346,9 @@ TEST_F(Report8FlasherTest, TheControlButtonIsFlashedOnlyWhenTheSameButtonComesBa
         back.serialNumber = c.serial;
         button.replug(back);
         button.advance(VXDeviceManager::kAnnouncementDelayMs);
+        // A button of the model elsewhere is passed over while the flashed one is awaited.
+        const bool elsewhere = c.location != original.locationId;
+        if (!c.accepted && elsewhere) button.advance(firmware::controlButtonFamily().restartTimeoutMs, 1000);
         ASSERT_TRUE(button.runTo([&] { return !log.results.empty(); }, 100));
         EXPECT_EQ(log.results[0].succeeded(), c.accepted) << log.results[0].message.toStdString();
         if (c.accepted) {
@@ -354,7 +357,9 @@ TEST_F(Report8FlasherTest, TheControlButtonIsFlashedOnlyWhenTheSameButtonComesBa
             // The restart is the first tenth; the end-of-file record is on line 2 of 3.
             EXPECT_EQ(log.progress, (std::vector<int>{10, 43}));
         } else {
-            EXPECT_TRUE(log.results[0].message.startsWith("prepare (begin): another device came back"));
+            EXPECT_TRUE(log.results[0].message.startsWith(elsewhere ? "prepare (begin): the device did not come back"
+                                                                    : "prepare (begin): another device came back"))
+                << log.results[0].message.toStdString();
             EXPECT_EQ(button.device->writes().size(), 1u); // nothing went to the stranger
         }
     }

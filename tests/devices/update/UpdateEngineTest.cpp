@@ -276,20 +276,24 @@ TEST_F(UpdateEngineTest, OnlyTheSameDeviceIsAcceptedBack)
         const char* name;
         std::vector<std::shared_ptr<VXHIDDevice>> arrivals;
         bool familyIdentity;
-        bool accepted;
+        const char* failure; // empty: the last arrival is taken back
     };
     auto at = [](std::uint32_t location, const char* serial, std::uint16_t product = 0x0049) {
         return makeDevice(location, QString::fromLatin1(serial), product);
     };
+    const char* gone = "attach (back): the device did not come back within 10000 ms";
     const Case cases[] = {
-        {"same location and serial", {at(0x01100000, "SN1")}, false, true},
-        {"same location, no serial in boot mode", {at(0x01100000, "")}, false, true},
-        {"another location, same serial", {at(0x01300000, "SN1")}, false, true},
-        {"same location, another serial", {at(0x01100000, "SN2")}, false, false},
-        {"another location, another serial", {at(0x01300000, "SN2")}, false, false},
-        {"another location, no serial", {at(0x01300000, "")}, false, false},
-        {"another product first, then ours", {at(0x01300000, "X", 0x0100), at(0x01100000, "SN1")}, false, true},
-        {"another location, same family identity", {at(0x01300000, "")}, true, true},
+        {"same location and serial", {at(0x01100000, "SN1")}, false, ""},
+        {"same location, no serial in boot mode", {at(0x01100000, "")}, false, ""},
+        {"another location, same serial", {at(0x01300000, "SN1")}, false, ""},
+        {"same location, another serial", {at(0x01100000, "SN2")}, false, "attach (back): another device came back"},
+        // A device of the model plugged in elsewhere meanwhile is no reason to give up: the wait
+        // goes on for the flashed one.
+        {"another location, another serial", {at(0x01300000, "SN2")}, false, gone},
+        {"another location, no serial", {at(0x01300000, "")}, false, gone},
+        {"a stranger elsewhere, then ours", {at(0x01300000, "SN2"), at(0x01100000, "SN1")}, false, ""},
+        {"another product first, then ours", {at(0x01300000, "X", 0x0100), at(0x01100000, "SN1")}, false, ""},
+        {"another location, same family identity", {at(0x01300000, "")}, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,17 +320,20 @@ TEST_F(UpdateEngineTest, OnlyTheSameDeviceIsAcceptedBack)
         RunLog log;
         firmware::UpdateRun run = engine->start(flasher, original, log.listener());
         ASSERT_TRUE(testsupport::processEventsUntil([&] { return !log.phases.empty(); }));
+        waitForScheduled(); // the wait's time-out
         watch.remove(original);
         for (const auto& arrival : c.arrivals) watch.arrive(arrival);
+        const std::string failure = c.failure;
+        if (failure.find("did not come back") != std::string::npos) advance(10000, 1000);
         ASSERT_TRUE(waitForEnd(log));
-        EXPECT_EQ(log.results[0].succeeded(), c.accepted) << log.results[0].message.toStdString();
-        if (c.accepted) {
+        EXPECT_EQ(log.results[0].succeeded(), failure.empty()) << log.results[0].message.toStdString();
+        if (failure.empty()) {
             EXPECT_EQ(reloadedFrom, c.arrivals.back());
             // The result names the device that came back and what it reported after the upgrade.
             EXPECT_EQ(log.results[0].device, c.arrivals.back());
             EXPECT_EQ(log.results[0].version, QStringLiteral("1.2.3"));
         } else {
-            EXPECT_TRUE(log.results[0].message.startsWith("attach (back): another device came back"))
+            EXPECT_TRUE(log.results[0].message.startsWith(QString::fromLatin1(c.failure)))
                 << log.results[0].message.toStdString();
             EXPECT_EQ(log.results[0].device, original);
             EXPECT_EQ(log.results[0].version, QString());
