@@ -75,7 +75,8 @@ public:
         configuration.authorizationOrigin = QUrl(service_.baseUrl());
         configuration.testEnvironment = true;
         session_ = std::make_shared<VXNetworkManager>(configuration);
-        business_ = std::make_unique<VXBusiness>(session_, VXAccountServiceSettings{service_.baseUrl(), kPayloadKey});
+        business_ = std::make_unique<VXBusiness>(session_,
+                                                 VXAccountServiceSettings{service_.baseUrl(), kPayloadKey, QString()});
         services_.business = business_.get();
         services_.homeController = [this] { return home_.get(); };
         pages_.registerPage(VXHomePages::Account, [this] {

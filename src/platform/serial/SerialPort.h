@@ -19,10 +19,11 @@ class SerialPort;
 // offer stays empty; the raw numbers are kept as read, cutting them to their USB width is the
 // reader's business.
 struct SerialPortUsbDevice {
-    std::optional<QString> serialNumber; // the USB device's "serial"
-    std::optional<std::uint32_t> locationId;
-    std::optional<std::uint32_t> vendorId;
-    std::optional<std::uint32_t> productId;
+    // Each member is named in a designated initialiser only when known; the others stay empty.
+    std::optional<QString> serialNumber = std::nullopt; // the USB device's "serial"
+    std::optional<std::uint32_t> locationId = std::nullopt;
+    std::optional<std::uint32_t> vendorId = std::nullopt;
+    std::optional<std::uint32_t> productId = std::nullopt;
 
     friend bool operator==(const SerialPortUsbDevice&, const SerialPortUsbDevice&) = default;
 };

@@ -272,8 +272,9 @@ TEST(PeqTasks, SavingWritesEachGroupToThePartnerFirstThenTheDevice)
         EXPECT_EQ(actual, expected);
         EXPECT_EQ(save->getCmdCount(), static_cast<long>(each.packets));
         EXPECT_EQ(rig.responder.agent().nv.at(kSubsetKey), extended);
-        if (each.targetMode == SavePeqDataTask::kPartnerThenDevice)
+        if (each.targetMode == SavePeqDataTask::kPartnerThenDevice) {
             EXPECT_EQ(rig.responder.partner().nv.at(each.coefKey), (Bytes{0x01, 0x02, 0x03, 0x04}));
+        }
 
         const std::optional<MarloEQSettings> saved = data->getEqSetting(2);
         ASSERT_TRUE(saved.has_value());

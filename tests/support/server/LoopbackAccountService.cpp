@@ -293,7 +293,7 @@ TestHttpServer::Response LoopbackAccountService::registerAccount(const Call& cal
     }
     const QString userId = QString::number(nextUserId_++);
     accounts_.insert(name, Account{text(call.payload, "password"), userId, QStringLiteral("token-") + userId,
-                                   text(call.payload, "cname"), text(call.payload, "nickName")});
+                                   text(call.payload, "cname"), text(call.payload, "nickName"), QJsonObject()});
     return envelope(kSuccess);
 }
 

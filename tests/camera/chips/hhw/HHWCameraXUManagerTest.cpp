@@ -114,7 +114,7 @@ TEST_F(HHWCameraXUManagerTest, CamerasOpenByTheirSerialNumber)
 
 TEST_F(HHWCameraXUManagerTest, CamerasWithEqualOrMissingSerialNumbersReplaceEachOther)
 {
-    for (const QString serial : {QStringLiteral("SAME"), QString()}) {
+    for (const QString& serial : {QStringLiteral("SAME"), QString()}) {
         SCOPED_TRACE(serial.toStdString());
         freshBus();
         auto& first = plug(serial);

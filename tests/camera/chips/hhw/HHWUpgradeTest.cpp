@@ -119,8 +119,12 @@ TEST_F(HHWUpgradeTest, BusyStatusIsPolledTenTimesThenTheUpgradeFails)
         EXPECT_EQ(outcome.returned, c.succeeds);
         EXPECT_EQ(outcome.completions, std::vector<bool>{c.succeeds});
         EXPECT_EQ(camera->writeEnds(), c.succeeds ? 1 : 0);
-        if (c.line != nullptr) EXPECT_EQ(logged(c.line) - linesBefore, 1);
-        if (c.busyReads == -1) EXPECT_EQ(clock->sleptMs() - sleptBefore, 1000 + 2000); // erase poll + ten polls
+        if (c.line != nullptr) {
+            EXPECT_EQ(logged(c.line) - linesBefore, 1);
+        }
+        if (c.busyReads == -1) {
+            EXPECT_EQ(clock->sleptMs() - sleptBefore, 1000 + 2000); // erase poll + ten polls
+        }
         EXPECT_FALSE(handle->isOpen());
     }
     EXPECT_EQ(logged("write failed!"), 3);
