@@ -19,7 +19,7 @@ struct ConferenceFileOptions {
     conference::ecp::Crc8Kind crc = conference::ecp::Crc8Kind::Maxim;
     // File bytes per data package; below 1: 32768.
     std::int64_t packageMaxSize = 0;
-    // Where the camera's answers are kept (cleared at the start); the transfer's own when null.
+    // Where the camera's answers are kept, one record per transfer; the transfer's own when null.
     // A caller that passes one can look at what was heard.
     std::shared_ptr<ConferenceCameraAnswers> answers;
 };

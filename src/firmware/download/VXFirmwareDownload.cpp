@@ -83,6 +83,9 @@ public:
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         reply_ = access.get(request);
         reply_->setParent(this);
+        // What arrives while the main thread is busy waits in a bounded buffer, not in memory
+        // without end: the transfer pauses until it is read.
+        reply_->setReadBufferSize(kReadBufferBytes);
         connect(reply_, &QNetworkReply::metaDataChanged, this, [this] { headersArrived(); });
         connect(reply_, &QNetworkReply::readyRead, this, [this] { receive(); });
         connect(reply_, &QNetworkReply::finished, this, [this] { finished(); });
@@ -184,6 +187,7 @@ private:
     }
 
     static constexpr qint64 kReadChunkBytes = 256 * 1024;
+    static constexpr qint64 kReadBufferBytes = 4 * kReadChunkBytes;
 
     QString localPath_;
     QString md5_;
