@@ -1,15 +1,12 @@
 #include "devices/conference/ConferenceFileTransfer.h"
 
 #include "devices/conference/ConferenceSerialLink.h"
-#include "devices/conference/EcpFrameAssembler.h"
 #include "devices/update/FlashSession.h"
 #include "foundation/log/VXLogger.h"
 
 #include <QFile>
 
-#include <deque>
 #include <memory>
-#include <mutex>
 
 namespace firmware {
 
@@ -26,34 +23,19 @@ constexpr std::int64_t kDataToFinishMs = 500;
 constexpr std::int64_t kFinishAnswerWaitMs = 60000;
 constexpr std::int64_t kDefaultPackageBytes = 32768;
 
-// What the camera said, filled on the port's reader thread, read by the step.
-struct Inbox {
-    std::mutex mutex;
-    ecp::EcpFrameAssembler assembler; // reader thread only
-    std::deque<std::uint8_t> commands;
-    bool closed = false;
-
-    bool has(std::uint8_t command)
-    {
-        std::lock_guard lock(mutex);
-        for (std::uint8_t heard : commands)
-            if (heard == command) return true;
-        return false;
-    }
-    bool portClosed()
-    {
-        std::lock_guard lock(mutex);
-        return closed;
-    }
-};
-
 constexpr auto kReady = static_cast<std::uint8_t>(ecp::FileCommand::Ready);
 constexpr auto kFinishAck = static_cast<std::uint8_t>(ecp::FileCommand::FinishAck);
 constexpr auto kError = static_cast<std::uint8_t>(ecp::FileCommand::Error);
 
 class Transfer {
 public:
-    Transfer(FlashSession& session, const ConferenceFileOptions& options) : session_(session), options_(options) {}
+    Transfer(FlashSession& session, const ConferenceFileOptions& options)
+        : session_(session),
+          options_(options),
+          inbox_(options.answers ? options.answers : std::make_shared<ConferenceCameraAnswers>())
+    {
+        inbox_->clear();
+    }
 
     StepResult run(const QString& portPath, const QString& path, const QString& nameOnWire,
                    const std::function<void(int)>& progress)
@@ -62,20 +44,11 @@ public:
         const std::function<void()> wake = session_.waker();
         ConferenceSerialLink::Events events;
         events.received = [inbox = inbox_, wake](const QByteArray& bytes) {
-            for (const auto& frame : inbox->assembler.feed(bytes)) {
-                const std::optional<std::uint8_t> command = ecp::commandOf(frame.payload);
-                if (frame.type != ecp::kFileFrameType || !command) continue;
-                VX_LOG_DEBUG("serial file transfer: the camera says %u", *command);
-                std::lock_guard lock(inbox->mutex);
-                inbox->commands.push_back(*command);
-            }
+            inbox->feed(bytes);
             wake();
         };
         events.closed = [inbox = inbox_, wake] {
-            {
-                std::lock_guard lock(inbox->mutex);
-                inbox->closed = true;
-            }
+            inbox->close();
             wake();
         };
         link_ = openConferenceSerialPort(portPath, std::move(events));
@@ -107,7 +80,7 @@ private:
                 VX_LOG_ERROR("serial file transfer: request %d was not written", attempt);
             StepResult ready = waitFor(kReady, kOfferEveryMs);
             if (ready.ok()) return ready;
-            if (session_.stopping() || inbox_->portClosed() || inbox_->has(kError)) return ready;
+            if (session_.stopping() || inbox_->closed() || inbox_->has(kError)) return ready;
             VX_LOG_INFO("serial file transfer: no answer to request %d of %d", attempt, kOffers);
         }
         return StepResult::failed(
@@ -146,18 +119,17 @@ private:
     StepResult waitFor(std::uint8_t command, std::int64_t timeoutMs)
     {
         StepResult waited = session_.waitUntil(
-            [this, command] { return inbox_->has(command) || inbox_->has(kError) || inbox_->portClosed(); }, timeoutMs);
+            [this, command] { return inbox_->has(command) || inbox_->has(kError) || inbox_->closed(); }, timeoutMs);
         if (!waited.ok()) return waited;
         if (inbox_->has(kError)) return StepResult::failed(QStringLiteral("the camera reported an error"));
         if (!inbox_->has(command)) return StepResult::failed(QStringLiteral("the serial port closed"));
-        std::lock_guard lock(inbox_->mutex);
-        inbox_->commands.clear();
+        inbox_->clear();
         return StepResult::done();
     }
 
     FlashSession& session_;
     ConferenceFileOptions options_;
-    std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
+    std::shared_ptr<ConferenceCameraAnswers> inbox_;
     std::unique_ptr<ConferenceSerialLink> link_;
 };
 

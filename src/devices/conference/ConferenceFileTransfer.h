@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/conference/ConferenceCameraAnswers.h"
 #include "devices/conference/EcpFrame.h"
 #include "devices/update/UpdateResult.h"
 
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace firmware {
 
@@ -17,6 +19,9 @@ struct ConferenceFileOptions {
     conference::ecp::Crc8Kind crc = conference::ecp::Crc8Kind::Maxim;
     // File bytes per data package; below 1: 32768.
     std::int64_t packageMaxSize = 0;
+    // Where the camera's answers are kept, one record per transfer; the transfer's own when null.
+    // A caller that passes one can look at what was heard.
+    std::shared_ptr<ConferenceCameraAnswers> answers;
 };
 
 // Sends the file at `path` to the camera over the serial port at `portPath` (EcpFrame.h), as a
@@ -27,7 +32,8 @@ struct ConferenceFileOptions {
 //   3. 0.5 s, the finish; the camera's acknowledgement ends the step, its error fails it, and so
 //      does silence for 60 s.
 // A package the port refuses, the port going away and the camera's error answer at any time fail
-// the step with what happened; a stop of the run ends it between packages.
+// the step with what happened; a stop of the run ends it between packages. What the camera says
+// is kept once per command (ConferenceCameraAnswers), so its chatter costs no memory.
 StepResult sendConferenceFile(FlashSession& session, const QString& portPath, const QString& path,
                               const QString& nameOnWire, const ConferenceFileOptions& options,
                               const std::function<void(int percent)>& progress);

@@ -1,5 +1,7 @@
 #include "firmware/download/VXFirmwareDownload.h"
 
+#include "firmware/download/FirmwareDownloadBody.h"
+
 #include "cloud/http/VXNetworkConfiguration.h"
 #include "cloud/http/VXNetworkManager.h"
 #include "foundation/files/FileTools.h"
@@ -8,14 +10,16 @@
 #include "platform/core/ClockTimer.h"
 #include "platform/core/DispatchQueue.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -50,9 +54,12 @@ bool isRegularFile(const QString& path)
 // single end.
 class Transfer : public QObject {
 public:
-    Transfer(QString localPath, QString md5, std::int64_t idleTimeoutMs, VXFirmwareDownload::Completion completion)
+    Transfer(QString localPath, QString md5, std::int64_t limitBytes, std::int64_t announcedBytes,
+             std::int64_t idleTimeoutMs, VXFirmwareDownload::Completion completion)
         : localPath_(std::move(localPath)),
           md5_(std::move(md5)),
+          limitBytes_(limitBytes),
+          announcedBytes_(announcedBytes),
           idleTimeoutMs_(idleTimeoutMs),
           completion_(std::move(completion)),
           idle_(this)
@@ -69,12 +76,17 @@ public:
             end(failure(QStringLiteral("cannot create a temporary file in %1").arg(target.absolutePath())));
             return;
         }
+        body_ = std::make_unique<FirmwareDownloadBody>(*temporary_, md5_, limitBytes_, announcedBytes_);
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         // Never follow a redirect from HTTPS to plain HTTP.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         reply_ = access.get(request);
         reply_->setParent(this);
+        // What arrives while the main thread is busy waits in a bounded buffer, not in memory
+        // without end: the transfer pauses until it is read.
+        reply_->setReadBufferSize(kReadBufferBytes);
+        connect(reply_, &QNetworkReply::metaDataChanged, this, [this] { headersArrived(); });
         connect(reply_, &QNetworkReply::readyRead, this, [this] { receive(); });
         connect(reply_, &QNetworkReply::finished, this, [this] { finished(); });
         connect(&idle_, &platform::ClockTimer::timeout, this,
@@ -83,16 +95,35 @@ public:
     }
 
 private:
+    // A body the server announces as too long is refused before it comes.
+    void headersArrived()
+    {
+        if (ended_) {
+            return;
+        }
+        const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+        if (status < 200 || status > 299 || !length.isValid()) {
+            return;
+        }
+        if (!body_->expectLength(length.toLongLong())) {
+            end(failure(body_->error()));
+        }
+    }
+
     void receive()
     {
         if (ended_) {
             return;
         }
-        const QByteArray chunk = reply_->readAll();
-        if (!chunk.isEmpty()) {
-            hash_.addData(chunk);
-            if (temporary_->write(chunk) != chunk.size()) {
-                end(failure(QStringLiteral("cannot write %1").arg(temporary_->fileName())));
+        // Read in pieces: a burst that arrived at once never sits in memory whole.
+        while (reply_->bytesAvailable() > 0) {
+            const QByteArray chunk = reply_->read(kReadChunkBytes);
+            if (chunk.isEmpty()) {
+                break;
+            }
+            if (!body_->add(chunk)) {
+                end(failure(body_->error()));
                 return;
             }
         }
@@ -122,9 +153,8 @@ private:
             return;
         }
         temporary_->close();
-        const QString received = QString::fromLatin1(hash_.result().toHex());
-        if (received != md5_) {
-            end(failure(QStringLiteral("MD5 of the downloaded file is %1, expected %2").arg(received, md5_)));
+        if (const QString wrong = body_->finish(); !wrong.isEmpty()) {
+            end(failure(wrong));
             return;
         }
         if (!FileTools::moveFileIntoPlace(temporary_->fileName(), localPath_)) {
@@ -146,19 +176,29 @@ private:
             reply_->disconnect(this);
             reply_->abort();
         }
-        // Removes the temporary file unless it became the result.
+        // The partial file goes now, not with this object later: a failure leaves nothing behind
+        // by the time its completion runs.
+        if (!result.ok() && temporary_) {
+            temporary_->close();
+            temporary_->remove();
+        }
         deliver(completion_, std::move(result));
         deleteLater();
     }
 
+    static constexpr qint64 kReadChunkBytes = 256 * 1024;
+    static constexpr qint64 kReadBufferBytes = 4 * kReadChunkBytes;
+
     QString localPath_;
     QString md5_;
+    std::int64_t limitBytes_;
+    std::int64_t announcedBytes_;
     std::int64_t idleTimeoutMs_;
     VXFirmwareDownload::Completion completion_;
     platform::ClockTimer idle_;
     QTemporaryFile* temporary_ = nullptr;
+    std::unique_ptr<FirmwareDownloadBody> body_;
     QPointer<QNetworkReply> reply_;
-    QCryptographicHash hash_{QCryptographicHash::Md5};
     bool ended_ = false;
 };
 
@@ -228,10 +268,31 @@ void VXFirmwareDownload::fetch(const VXFirmwareFile& file, const Options& option
         deliver(completion, failure(QStringLiteral("cannot create the folder %1").arg(options.folder)));
         return;
     }
-    platform::DispatchQueue::main().async([options, url, localPath, md5, completion] {
+    const std::int64_t announced = file.size > 0 ? file.size : 0;
+    if (announced > options.maximumBytes) {
+        deliver(completion, failure(QStringLiteral("the announced size of %1 bytes is beyond the limit of %2 bytes for "
+                                                   "a firmware image")
+                                        .arg(announced)
+                                        .arg(options.maximumBytes)));
+        return;
+    }
+    if (announced > 0) {
+        const QStorageInfo storage(options.folder);
+        if (storage.isValid() && storage.isReady() && storage.bytesAvailable() >= 0 &&
+            storage.bytesAvailable() < announced) {
+            deliver(completion,
+                    failure(QStringLiteral("not enough free space in %1: the file needs %2 bytes, %3 are free")
+                                .arg(options.folder)
+                                .arg(announced)
+                                .arg(storage.bytesAvailable())));
+            return;
+        }
+    }
+    const std::int64_t limit = announced > 0 ? announced : options.maximumBytes;
+    platform::DispatchQueue::main().async([options, url, localPath, md5, limit, announced, completion] {
         std::shared_ptr<VXNetworkManager> session =
             options.session ? options.session : VXNetworkManager::sessionManager();
-        auto* transfer = new Transfer(localPath, md5, options.idleTimeoutMs, completion);
+        auto* transfer = new Transfer(localPath, md5, limit, announced, options.idleTimeoutMs, completion);
         transfer->start(session->httpSession(), url);
     });
 }

@@ -9,11 +9,12 @@
 
 class VXNetworkManager;
 
-// One firmware file an upgrade view flashes: where it is downloaded from and its expected MD5
-// (32 hexadecimal digits, either case).
+// One firmware file an upgrade view flashes: where it is downloaded from, its expected MD5
+// (32 hexadecimal digits, either case) and the size its model announces in bytes (0: none).
 struct VXFirmwareFile {
     QString url;
     QString md5;
+    std::int64_t size = 0;
 };
 
 // Brings firmware files into place for the upgrade views.
@@ -27,6 +28,11 @@ struct VXFirmwareFile {
 // stale file with the wrong MD5 is deleted first. A transport error, a status outside 200 to 299,
 // a connection dropped mid-body, nothing received for the idle time-out (platform clock), a wrong
 // MD5, or a URL or MD5 missing all fail with a reason and leave no partial file behind.
+//
+// A download is bounded: it fails (its partial file removed) as soon as it brings more than the
+// file's announced size, or more than Options::maximumBytes when none is announced, and at once
+// when the server announces a longer body. An announced size beyond the maximum is refused before
+// any request, and so is one the download folder has no free space for.
 //
 // Development mode: the URL text is a local path; a file there is the result, anything else fails
 // after 1.0 s of the platform clock.
@@ -44,6 +50,8 @@ public:
         // The session whose access manager runs the transfer; the shared one when null.
         std::shared_ptr<VXNetworkManager> session;
         std::int64_t idleTimeoutMs = kIdleTimeoutMs;
+        // The most a download brings when its file announces no size.
+        std::int64_t maximumBytes = kMaxImageBytes;
     };
     struct Result {
         QString path;  // the file in place; empty on failure
@@ -55,6 +63,8 @@ public:
 
     static constexpr std::int64_t kIdleTimeoutMs = 30000;
     static constexpr std::int64_t kDevelopmentFailureDelayMs = 1000;
+    // Far above the firmware image of any product: only a server that does not stop reaches it.
+    static constexpr std::int64_t kMaxImageBytes = std::int64_t{1} << 30;
 
     // The application's settings: the Downloads folder, the mode switch, the shared session's
     // environment.

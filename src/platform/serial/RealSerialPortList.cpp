@@ -137,8 +137,9 @@ private:
         {
             std::lock_guard lock(mutex_);
             for (const auto& [node, port] : ports_) {
-                const bool stillThere = std::any_of(present.begin(), present.end(),
-                                                    [&node](const UdevDevice& tty) { return nodeOf(tty) == node; });
+                const bool stillThere =
+                    std::any_of(present.begin(), present.end(),
+                                [&node = node](const UdevDevice& tty) { return nodeOf(tty) == node; });
                 if (!stillThere) {
                     gone.push_back(node);
                 }

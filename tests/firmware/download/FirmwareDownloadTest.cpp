@@ -2,6 +2,7 @@
 #include "firmware/download/VXFirmwareDownload.h"
 
 #include "cloud/http/VXNetworkManager.h"
+#include "foundation/files/FileTools.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "support/EventLoop.h"
@@ -12,9 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -144,6 +147,88 @@ TEST_F(FirmwareDownload, FailuresLeaveNothingBehind)
         EXPECT_EQ(server.requestCount(QStringLiteral("/fw/main.bin")), c.requests);
         EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(QLatin1Char(' ')).toStdString();
     }
+}
+
+// A server that sends more than the file can be, or never stops, is cut off at the limit: the
+// announced size, or the maximum for an image when none is announced. The failure says which, and
+// nothing of the download stays on disk.
+TEST_F(FirmwareDownload, ADownloadEndsAtItsLimitAndLeavesNothingBehind)
+{
+    Response endless = Response::with(200, kImage);
+    endless.endless = true;
+    const std::int64_t imageBytes = kImage.size();
+    struct Case {
+        const char* name;
+        Response response;
+        std::int64_t announced;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"streams past the announced size", endless, 3 * imageBytes, "past the announced size of 184320 bytes"},
+        {"announces a longer body than the announced size", Response::with(200, kImage + "x"), imageBytes,
+         "the server announces 61441 bytes, more than the announced size of 61440 bytes"},
+        {"announces nothing and never stops", endless, 0, "past the limit of 1048576 bytes for a firmware image"},
+    };
+    options.maximumBytes = 1 << 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        VXFirmwareFile file = served(QStringLiteral("/fw/main.bin"), c.response);
+        file.size = c.announced;
+        const auto result = fetch(file);
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->ok());
+        EXPECT_TRUE(result->error.contains(QString::fromLatin1(c.reason))) << result->error.toStdString();
+        EXPECT_EQ(server.requestCount(QStringLiteral("/fw/main.bin")), 1);
+        EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// The announced size bounds the body; the MD5 still decides whether it is the file.
+TEST_F(FirmwareDownload, AFileWithinItsAnnouncedSizeIsTaken)
+{
+    for (const std::int64_t announced : {std::int64_t{kImage.size()}, std::int64_t{2 * kImage.size()}}) {
+        SCOPED_TRACE(announced);
+        FileTools::deleteFileAtPath(options.folder + QStringLiteral("/main.bin"));
+        VXFirmwareFile file = served(QStringLiteral("/fw/main.bin"), Response::with(200, kImage));
+        file.size = announced;
+        const auto result = fetch(file);
+        ASSERT_TRUE(result && result->ok()) << result->error.toStdString();
+        EXPECT_EQ(readFile(result->path), kImage);
+    }
+}
+
+// A size that no image has, or that the download folder has no room for, is refused before any
+// request.
+TEST_F(FirmwareDownload, AnAnnouncedSizeWithoutRoomIsRefusedBeforeAnyRequest)
+{
+    ASSERT_TRUE(QDir().mkpath(options.folder));
+    const std::int64_t free = QStorageInfo(options.folder).bytesAvailable();
+    ASSERT_GT(free, 0);
+    struct Case {
+        const char* name;
+        std::int64_t maximum;
+        std::int64_t announced;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"beyond the maximum for an image", VXFirmwareDownload::kMaxImageBytes, VXFirmwareDownload::kMaxImageBytes + 1,
+         "beyond the limit of 1073741824 bytes"},
+        {"more than the folder has free", std::numeric_limits<std::int64_t>::max(), free + (std::int64_t{1} << 40),
+         "not enough free space"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        options.maximumBytes = c.maximum;
+        VXFirmwareFile file = served(QStringLiteral("/fw/main.bin"), Response::with(200, kImage));
+        file.size = c.announced;
+        const auto result = fetch(file);
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->ok());
+        EXPECT_TRUE(result->error.contains(QString::fromLatin1(c.reason))) << result->error.toStdString();
+    }
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(folderEntries().isEmpty());
 }
 
 TEST_F(FirmwareDownload, RefusesUrlsItMustNotFetch)

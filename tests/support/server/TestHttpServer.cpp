@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -14,6 +15,7 @@ struct TestHttpServer::Impl {
     mutable std::mutex mutex;
     std::map<std::pair<QByteArray, QString>, Handler> routes;
     std::vector<Request> requests;
+    std::atomic<bool> stopping{false};
 
     void serve(const httplib::Request& in, httplib::Response& out)
     {
@@ -55,6 +57,14 @@ struct TestHttpServer::Impl {
         out.status = response.status;
         for (auto it = response.headers.cbegin(); it != response.headers.cend(); ++it) {
             out.set_header(it.key().toStdString(), it.value().toStdString());
+        }
+        if (response.endless) {
+            const std::string body = response.body.isEmpty() ? std::string(1, '\0') : response.body.toStdString();
+            out.set_chunked_content_provider(response.contentType.toStdString(),
+                                             [this, body](size_t, httplib::DataSink& sink) {
+                                                 return !stopping.load() && sink.write(body.data(), body.size());
+                                             });
+            return;
         }
         if (response.dropConnection) {
             // Announce the whole body, write the first half and then fail: the server closes
@@ -109,6 +119,7 @@ bool TestHttpServer::start()
 void TestHttpServer::stop()
 {
     if (impl_->thread.joinable()) {
+        impl_->stopping = true;
         impl_->server.stop();
         impl_->thread.join();
     }

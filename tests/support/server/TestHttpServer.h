@@ -36,6 +36,9 @@ public:
         QMap<QByteArray, QByteArray> headers;
         int delayMs = 0;             // real time waited before answering (keep it short)
         bool dropConnection = false; // send the headers and part of the body, then close
+        // Send the body over and over without end, announcing no length (chunked), until the
+        // client hangs up or the server stops; an empty body counts as one zero byte.
+        bool endless = false;
 
         static Response with(int status, QByteArray body, QByteArray contentType = "application/octet-stream")
         {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -84,6 +85,7 @@ void SimEcpPort::readLoop()
                 continue;
             }
             handle(frame.payload);
+            chatter();
         }
     }
 }
@@ -174,6 +176,20 @@ void SimEcpPort::answer(std::uint8_t command)
     }
 }
 
+void SimEcpPort::chatter()
+{
+    static constexpr std::uint8_t kIdle[] = {0, 2, 9, 10, 11, 12, 13, 14, 15};
+    std::lock_guard lock(mutex_);
+    QByteArray out;
+    for (int i = 0; i < chatterFrames_; ++i) {
+        const std::uint8_t command = kIdle[chatterSent_++ % std::size(kIdle)];
+        out += ecp::frame(report::byte(command << 4));
+    }
+    if (out.isEmpty() || master_ < 0) return;
+    if (::write(master_, out.constData(), static_cast<size_t>(out.size())) != out.size())
+        errors_ << QStringLiteral("chatter not written");
+}
+
 void SimEcpPort::hangUp()
 {
     std::lock_guard lock(mutex_);
@@ -209,6 +225,16 @@ void SimEcpPort::hangUpAfterPackages(int count)
 {
     std::lock_guard lock(mutex_);
     hangUpAfter_ = count;
+}
+void SimEcpPort::chatterAfterEveryFrame(int frames)
+{
+    std::lock_guard lock(mutex_);
+    chatterFrames_ = frames;
+}
+int SimEcpPort::chatterSent() const
+{
+    std::lock_guard lock(mutex_);
+    return chatterSent_;
 }
 int SimEcpPort::requests() const
 {

@@ -44,6 +44,9 @@ public:
     void splitAnswers(bool split);
     // The camera's side closes after `count` data packages (the camera reset).
     void hangUpAfterPackages(int count);
+    // After every frame it receives, the camera sends `frames` file frames of its own that answer
+    // nothing (commands 0, 2 and 9 to 15 in turn): a camera that chatters for the whole transfer.
+    void chatterAfterEveryFrame(int frames);
 
     // A file as it was announced and received.
     struct ReceivedFile {
@@ -66,12 +69,15 @@ public:
     bool finished() const;
     // Every departure from the protocol it noticed ("package 2: CRC-16 differs").
     QStringList errors() const;
+    // Frames of chatter sent so far.
+    int chatterSent() const;
 
 private:
     void readLoop();
     void handle(const QByteArray& payload);
     void answer(std::uint8_t command);
     void hangUp();
+    void chatter();
 
     conference::ecp::Crc8Kind crc_;
     int master_ = -1;
@@ -87,6 +93,8 @@ private:
     QByteArray noise_;
     bool split_ = false;
     int hangUpAfter_ = -1;
+    int chatterFrames_ = 0;
+    int chatterSent_ = 0;
     int requests_ = 0;
     std::vector<ReceivedFile> files_;
     bool hungUp_ = false;
