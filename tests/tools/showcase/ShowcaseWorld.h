@@ -55,7 +55,8 @@ public:
 
     void plug(SimulatedProduct& product);
     void unplug(SimulatedProduct& product);
-    // The device manager's record of the product; nullptr while it has none.
+    // The device manager's record of the product; nullptr while it has none. Not from inside the
+    // nested loop of the device layer's start: the context holds the manager's slot while it makes it.
     VXUSBDevicePtr recordFor(const SimulatedProduct& product) const;
 
     // The loopback firmware service: a manifest ("device_upgrade_<stem>.json") and an image for
