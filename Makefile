@@ -11,7 +11,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE ?= 10G
 
-.PHONY: run test bench fuzz bootstrap build format format-check install tsan-test clean
+.PHONY: run showcase test bench fuzz bootstrap build format format-check install tsan-test clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -26,6 +26,18 @@ run: build
 	else \
 	  echo "No display: starting under xvfb-run"; \
 	  xvfb-run -a -s "-screen 0 1600x1000x24" $(RELEASE_DIR)/src/app/kestrova; \
+	fi
+
+# The application over simulated devices (every product that has a simulator), with a side
+# window that plugs and unplugs them; built in the test tree, never installed.
+showcase: bootstrap
+	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_SANITIZE=ON >/dev/null
+	@cmake --build $(TEST_DIR) -j $(JOBS) --target kestrova_showcase
+	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \
+	  ASAN_OPTIONS=detect_leaks=0 $(TEST_DIR)/tests/tools/showcase/kestrova_showcase --all; \
+	else \
+	  echo "No display: starting under xvfb-run"; \
+	  ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1600x1000x24" $(TEST_DIR)/tests/tools/showcase/kestrova_showcase --all; \
 	fi
 
 test: bootstrap

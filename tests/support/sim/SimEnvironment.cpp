@@ -36,10 +36,14 @@ std::vector<QString> NotificationRecorder::names() const
     return result;
 }
 
-SimEnvironment::SimEnvironment()
+SimEnvironment::SimEnvironment(Time time) : time_(time)
 {
     VXLogger::resetSharedLoggerForTesting(); // the next log line opens a logger in the sandbox
-    context_.set<platform::Clock>(clock);
+    if (time_ == Time::WallClock) {
+        context_.set<platform::Clock>(std::make_shared<platform::RealClock>());
+    } else {
+        context_.set<platform::Clock>(clock);
+    }
     context_.set<platform::HidManager>(hid);
     context_.set<platform::UsbWatcher>(usb);
     context_.set<platform::RawHidAccess>(rawHid);
@@ -64,14 +68,17 @@ VXDeviceManager& SimEnvironment::startManager()
     usbTools_ = std::make_unique<VXUSBTools>(usb);
     // The spin's end is queued from inside the spin, behind the arrivals HID discovery queued
     // while it opened, so devices present at start arrive during the spin as on a real start.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this] {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [this] { clock->advanceMs(VXUSBTools::kStartSpinMs); },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    // On the wall clock the spin ends by itself.
+    if (time_ == Time::Virtual) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this] {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [this] { clock->advanceMs(VXUSBTools::kStartSpinMs); },
+                    Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    }
     manager_ = std::make_shared<VXDeviceManager>(*hidTools_, *usbTools_);
     context_.set<VXDeviceManager>(manager_);
     return *manager_;
@@ -84,16 +91,20 @@ void SimEnvironment::settle()
 
 void SimEnvironment::advanceMs(std::int64_t deltaMs)
 {
-    clock->advanceMs(deltaMs);
+    if (time_ == Time::Virtual) {
+        clock->advanceMs(deltaMs);
+    }
     settle();
 }
 
 VXUSBDevicePtr SimEnvironment::recordFor(const SimDevice& device) const
 {
-    if (!manager_) {
+    // The world's manager, else the one an application built over the world's context.
+    const std::shared_ptr<VXDeviceManager> manager = manager_ ? manager_ : context_.find<VXDeviceManager>();
+    if (!manager) {
         return nullptr;
     }
-    for (const VXUSBDevicePtr& record : manager_->devices()) {
+    for (const VXUSBDevicePtr& record : manager->devices()) {
         auto* hidRecord = dynamic_cast<VXHIDDevice*>(record.get());
         for (int index = 0; hidRecord != nullptr && device.hid(index); ++index) {
             if (hidRecord->isEqualDeviceRef(device.hid(index))) {

@@ -53,10 +53,15 @@ private:
 //   world.settle();                            // let queued arrivals run
 //   world.advanceMs(1000);                     // announcements fall due
 //
+// A world for people to look at (the showcase) follows the wall clock instead: the platform clock
+// is a RealClock, timers fire by themselves and advanceMs() only settles.
+//
 // Threads: main thread.
 class SimEnvironment {
 public:
-    SimEnvironment();
+    enum class Time { Virtual, WallClock };
+
+    explicit SimEnvironment(Time time = Time::Virtual);
     ~SimEnvironment();
     SimEnvironment(const SimEnvironment&) = delete;
     SimEnvironment& operator=(const SimEnvironment&) = delete;
@@ -66,12 +71,14 @@ public:
     VXDeviceManager& startManager();
     VXDeviceManager* manager() const { return manager_.get(); }
     platform::AppContext& context() { return context_; }
+    bool followsWallClock() const { return time_ == Time::WallClock; }
     // Runs the main-queue work that is pending now (arrivals, removals, input reports).
     void settle();
-    // Moves the virtual clock (running what falls due) and settles.
+    // Moves the virtual clock (running what falls due) and settles; on the wall clock only settles.
     void advanceMs(std::int64_t deltaMs);
 
-    // The record listed for a simulated device's HID interface or USB device; nullptr if none.
+    // The record listed for a simulated device's HID interface or USB device; nullptr if none. Also
+    // asks the manager of an application built over the world's context.
     VXUSBDevicePtr recordFor(const SimDevice& device) const;
 
 private:
@@ -81,6 +88,7 @@ private:
 
 public:
     testsupport::Sandbox sandbox;
+    // The platform clock of a virtual-time world (not installed in a wall-clock one).
     std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
     std::shared_ptr<platform::SimHidManager> hid = platform::SimHidManager::create();
     std::shared_ptr<platform::SimUsbWatcher> usb = platform::SimUsbWatcher::create();
@@ -89,6 +97,7 @@ public:
     std::shared_ptr<platform::SimSerialPortList> serial = platform::SimSerialPortList::create();
 
 private:
+    Time time_;
     std::unique_ptr<VXHIDTools> hidTools_;
     std::unique_ptr<VXUSBTools> usbTools_;
     std::shared_ptr<VXDeviceManager> manager_;

@@ -1,0 +1,138 @@
+#include "app/ApplicationShell.h"
+
+#include "account/login/VXTesselLoginController.h"
+#include "account/message/VXMirraMessageCenterController.h"
+#include "account/user/VXMirraPersonalController.h"
+#include "account/user/VXMirraUserController.h"
+#include "camera/capture/VXDeviceAVCaptureManager.h"
+#include "camera/chips/pexon/PexonCameralibFlatControl.h"
+#include "cloud/http/VXManifestFetch.h"
+#include "devices/Families.h"
+#include "devices/core/DeviceFamilies.h"
+#include "devices/core/services/CapturePreview.h"
+#include "devices/update/DeviceWatch.h"
+#include "devices/update/UpdateEngine.h"
+#include "foundation/mode/ModeManager.h"
+#include "pages/DevicePages.h"
+#include "pages/VXCompatibleController.h"
+#include "pages/VXDeviceContainerController.h"
+#include "pages/VXDevicePageRegistry.h"
+#include "pages/VXDeviceUpgradeController.h"
+#include "pages/VXNoDeviceController.h"
+#include "pages/VXUpgradeViewRegistry.h"
+#include "platform/core/AppContext.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/update/Updater.h"
+#include "shell/app/AppDelegate.h"
+#include "shell/help/VXHelpEntry.h"
+#include "shell/home/VXAccountAutoLogIn.h"
+#include "shell/home/VXHomePages.h"
+#include "shell/home/VXHomeServices.h"
+#include "shell/settings/VXSettingsViewController.h"
+#include "shell/startup/VXUpdaterUserDriver.h"
+#include "shell/window/VXMainWindow.h"
+#include "support/VXContactController.h"
+#include "support/VXProblemController.h"
+#include "support/VXSupportViewController.h"
+
+namespace app {
+
+namespace {
+
+// The pages of the five tabs register in the application's page registry as they become part of
+// the program; a tab without one shows a placeholder page.
+void registerHomePages(VXHomePages& pages, VXHomeServices& services, platform::Updater* updater, QString version)
+{
+    pages.registerPage(VXHomePages::Devices, [] { return new VXDeviceContainerController; });
+    pages.registerPage(VXHomePages::MessageCenter, [] { return new VXMirraMessageCenterController; });
+    // The account tab's stack makes its pages anew for every push.
+    pages.registerPage(VXHomePages::Account, [] {
+        return new VXMirraUserController([] { return new VXMirraPersonalController; },
+                                         [] { return new VXTesselLoginController; });
+    });
+    pages.registerPage(VXHomePages::Support, [] { return new VXSupportViewController(VXSupportServices::shared()); });
+    pages.registerPage(VXHomePages::Settings, [updater, version] {
+        return new VXSettingsViewController(
+            VXSettingsServices{updater, [] { return ModeManager::manager().getModeState(); }, version, {}});
+    });
+    services.setCompatibleNoticeFactory([](VXCompatibleControllerDelegate* delegate) {
+        auto* notice = new VXCompatibleController;
+        notice->setDelegate(delegate);
+        return notice;
+    });
+    services.setAutoLogInService(std::make_shared<VXAccountAutoLogIn>());
+    services.setUpgradeOverlayFactory(&VXDeviceUpgradeController::overlay);
+}
+
+// The camera-chip libraries the device layer reaches through its own interfaces.
+void installChipLibraries()
+{
+    PexonCameralibControl::setFactory([] { return std::make_unique<PexonCameralibFlatControl>(); });
+    // A flasher stops the shared camera preview through the device layer's seam.
+    CapturePreview::setStop(&VXDeviceAVCaptureManager::stopSessionRuning);
+}
+
+} // namespace
+
+ApplicationShell::ApplicationShell(platform::AppContext& context, Options options)
+{
+    std::shared_ptr<platform::UpdaterUserDriver> driver = options.updaterDriver;
+    if (!driver) {
+        driver = std::make_shared<VXUpdaterUserDriver>();
+    }
+    // The one self-updater: it tells the user and opens the download page, never installs.
+    updater_ = std::make_unique<platform::Updater>(options.version, platform::UserDefaults::standard(), driver);
+    registerHomePages(VXHomePages::shared(), VXHomeServices::shared(), updater_.get(), options.version);
+    // The device families and their pages: one list each.
+    devices::registerFamilies(devices::DeviceFamilies::shared());
+    registerDevicePages(VXDevicePageRegistry::shared(), VXUpgradeViewRegistry::shared());
+    installChipLibraries();
+    // The one update engine every flasher runs on, following the device manager's notifications.
+    context.set(std::make_shared<firmware::UpdateEngine>(std::make_shared<firmware::NotificationDeviceWatch>()));
+
+    AppDelegate::Hooks hooks;
+    hooks.updater = AppStartup::hooksFor(*updater_);
+    hooks.watchMute = options.watchMute;
+    // The mode switch fetches development-mode manifests through the cloud client.
+    hooks.createModeManager = [] {
+        VXManifestFetch::install();
+        (void)ModeManager::manager();
+    };
+    delegate_ = std::make_unique<AppDelegate>(options.version, options.build, std::move(hooks));
+    // A device page asks the home controller of the moment for the upgrade overlay.
+    AppDelegate* delegate = delegate_.get();
+    VXDevicePageRegistry::shared().setUpgradeHandler(
+        [delegate](const VXUSBDevicePtr& device, const std::shared_ptr<VXUpgradeModel>& upgradeModel) {
+            if (VXHomeController* home = delegate->mainController()) {
+                home->showUpgradeView(device, upgradeModel);
+            }
+        });
+}
+
+ApplicationShell::~ApplicationShell()
+{
+    // Pages built later must not reach a delegate that is gone.
+    VXDevicePageRegistry::shared().setUpgradeHandler({});
+    delegate_.reset();
+    updater_.reset();
+}
+
+void ApplicationShell::start()
+{
+    if (started_) {
+        return;
+    }
+    started_ = true;
+    delegate_->applicationDidFinishLaunching();
+    AppDelegate* delegate = delegate_.get();
+    // Owned by the window.
+    new VXHelpEntry(
+        delegate->window(), [delegate] { return delegate->mainController(); },
+        VXHelpServices{[] { return new VXNoDeviceView; },
+                       [] { return new VXProblemController; },
+                       [] { return new VXContactController(VXSupportSettings::fromServiceSettings()); },
+                       updater_.get(),
+                       {}});
+}
+
+} // namespace app

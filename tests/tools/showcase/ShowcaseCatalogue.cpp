@@ -1,0 +1,195 @@
+#include "ShowcaseCatalogue.h"
+
+#include "devices/core/ProductTable.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <map>
+
+namespace showcase {
+
+namespace {
+
+SimulatorKind simulatorFor(const devices::ProductRow& row)
+{
+    static const std::map<QString, SimulatorKind> kByRecordClass = {
+        {QStringLiteral("VXWSeriesDevice"), SimulatorKind::Webcam},
+        {QStringLiteral("VXSPKDevice"), SimulatorKind::Speakerphone},
+        {QStringLiteral("VXQSeriesDevice"), SimulatorKind::CompactSpeakerphone},
+        {QStringLiteral("VXTonewellDevice"), SimulatorKind::Tonewell},
+        {QStringLiteral("VXESHeadsDevice"), SimulatorKind::Headset},
+        {QStringLiteral("VXDongleDevice"), SimulatorKind::AdapterX20},
+        {QStringLiteral("VXNDongleDevice"), SimulatorKind::AdapterX30},
+        {QStringLiteral("VXUSBControllerDevice"), SimulatorKind::ControlButton},
+        {QStringLiteral("VXKJ1Device"), SimulatorKind::ConferenceCamera},
+        {QStringLiteral("VXKJ3Device"), SimulatorKind::KJ3Camera},
+        {QStringLiteral("VXUSBDevice"), SimulatorKind::UsbCamera},
+    };
+    if (row.recordClass == nullptr || (row.hid.empty() && row.usb.empty())) {
+        return SimulatorKind::None;
+    }
+    const auto found = kByRecordClass.find(QString::fromLatin1(row.recordClass));
+    return found == kByRecordClass.end() ? SimulatorKind::None : found->second;
+}
+
+int editDistance(const QString& a, const QString& b)
+{
+    std::vector<int> previous(static_cast<std::size_t>(b.size()) + 1);
+    std::vector<int> current(previous.size());
+    for (std::size_t j = 0; j < previous.size(); ++j) {
+        previous[j] = static_cast<int>(j);
+    }
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        current[0] = static_cast<int>(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int substitution = previous[static_cast<std::size_t>(j - 1)] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            current[static_cast<std::size_t>(j)] =
+                std::min({previous[static_cast<std::size_t>(j)] + 1, current[static_cast<std::size_t>(j - 1)] + 1,
+                          substitution});
+        }
+        std::swap(previous, current);
+    }
+    return previous.back();
+}
+
+QString folded(const QString& text)
+{
+    return text.toCaseFolded().simplified();
+}
+
+} // namespace
+
+bool Product::hasFirmware() const
+{
+    return simulator == SimulatorKind::Webcam && upgradeView == QLatin1String("VXCameraUpgradeView");
+}
+
+QString Product::fileStem() const
+{
+    QString stem = name;
+    stem.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+    return QStringLiteral("%1-%2").arg(stem).arg(type);
+}
+
+const std::vector<Product>& products()
+{
+    static const std::vector<Product> kProducts = [] {
+        std::vector<Product> list;
+        for (const devices::ProductRow& row : devices::productTable()) {
+            if (!devices::isProductType(row.type)) {
+                continue;
+            }
+            Product product;
+            product.type = row.type;
+            product.name = QString::fromUtf8(row.shortName);
+            product.fullName = QString::fromUtf8(row.detailName);
+            product.family = row.recordClass != nullptr ? QString::fromLatin1(row.recordClass) : QString();
+            product.page = QString::fromLatin1(row.page);
+            product.upgradeView = QString::fromLatin1(row.upgradeView);
+            product.simulator = simulatorFor(row);
+            list.push_back(product);
+        }
+        return list;
+    }();
+    return kProducts;
+}
+
+const Product* productOfType(std::uint64_t type)
+{
+    for (const Product& product : products()) {
+        if (product.type == type) {
+            return &product;
+        }
+    }
+    return nullptr;
+}
+
+QString simulatorName(SimulatorKind kind)
+{
+    switch (kind) {
+        case SimulatorKind::None:
+            return QStringLiteral("no");
+        case SimulatorKind::Webcam:
+            return QStringLiteral("webcam");
+        case SimulatorKind::Speakerphone:
+            return QStringLiteral("speakerphone");
+        case SimulatorKind::CompactSpeakerphone:
+            return QStringLiteral("speakerphone (compact)");
+        case SimulatorKind::Tonewell:
+            return QStringLiteral("tonewell");
+        case SimulatorKind::Headset:
+            return QStringLiteral("headset");
+        case SimulatorKind::AdapterX20:
+            return QStringLiteral("adapter X20");
+        case SimulatorKind::AdapterX30:
+            return QStringLiteral("adapter X30");
+        case SimulatorKind::ControlButton:
+            return QStringLiteral("control button");
+        case SimulatorKind::ConferenceCamera:
+            return QStringLiteral("conference camera");
+        case SimulatorKind::KJ3Camera:
+            return QStringLiteral("KJ3 camera");
+        case SimulatorKind::UsbCamera:
+            return QStringLiteral("USB device only");
+    }
+    return QStringLiteral("no");
+}
+
+Lookup lookUp(const QString& name)
+{
+    Lookup lookup;
+    const QString wanted = folded(name);
+    bool isNumber = false;
+    const unsigned type = wanted.toUInt(&isNumber);
+    for (const Product& product : products()) {
+        const bool named =
+            isNumber ? product.type == type : folded(product.name) == wanted || folded(product.fullName) == wanted;
+        if (named) {
+            lookup.matches.push_back(&product);
+        }
+    }
+    std::stable_partition(lookup.matches.begin(), lookup.matches.end(),
+                          [](const Product* product) { return product->canSimulate(); });
+    if (!lookup.matches.empty() || wanted.isEmpty()) {
+        return lookup;
+    }
+    // Names that contain the wanted text, are part of it or differ from it by a typo or two, each
+    // name once, the closest first.
+    std::vector<std::pair<int, QString>> close;
+    for (const Product& product : products()) {
+        for (const QString& candidate : {product.name, product.fullName}) {
+            const QString key = folded(candidate);
+            const int distance = editDistance(key, wanted);
+            const bool related = key.contains(wanted) || wanted.contains(key);
+            if ((related || distance <= std::max<qsizetype>(2, wanted.size() / 3)) &&
+                std::none_of(close.begin(), close.end(),
+                             [&](const auto& entry) { return entry.second == candidate; })) {
+                close.emplace_back(distance, candidate);
+            }
+        }
+    }
+    std::stable_sort(close.begin(), close.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < close.size() && i < 8; ++i) {
+        lookup.closeMatches << close[i].second;
+    }
+    return lookup;
+}
+
+QStringList listing()
+{
+    QStringList lines;
+    lines << QStringLiteral("type  product               family                 page                   simulated");
+    for (const Product& product : products()) {
+        lines << QStringLiteral("%1  %2  %3  %4  %5")
+                     .arg(product.type, 4)
+                     .arg(product.name, -20)
+                     .arg(product.family.isEmpty() ? QStringLiteral("-") : product.family, -21)
+                     .arg(product.page, -21)
+                     .arg(product.canSimulate() ? QStringLiteral("yes: ") + simulatorName(product.simulator)
+                                                : QStringLiteral("no"));
+    }
+    return lines;
+}
+
+} // namespace showcase

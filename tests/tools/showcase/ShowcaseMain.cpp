@@ -1,0 +1,334 @@
+// The real application over simulated devices, to click through and to photograph.
+//
+//   kestrova_showcase --all                      every product that has a simulator, plugged
+//   kestrova_showcase --device "Q10 Plus" --device 4
+//   kestrova_showcase --upgrade 4                opens the upgrade view with the loopback manifest
+//   kestrova_showcase --all --screenshots DIR --language de
+//   kestrova_showcase --list
+//
+// It runs the start-up of `kestrova` (app::ApplicationShell) over a simulated world: a throw-away
+// home folder (removed at exit), an in-memory keyring, simulated HID, USB, capture and UVC
+// backends, and a loopback firmware server. A side window plugs and unplugs the devices.
+#include "ShowcaseOptions.h"
+#include "ShowcasePanel.h"
+#include "ShowcaseWorld.h"
+
+#include "app/ApplicationShell.h"
+#include "devices/core/DeviceSession.h"
+#include "firmware/manifest/VXUpgradeModel.h"
+#include "foundation/language/VXLanguageManager.h"
+#include "foundation/log/VXLogger.h"
+#include "pages/VXDeviceDetailController.h"
+#include "pages/VXDeviceDetailView.h"
+#include "pages/VXDevicePageRegistry.h"
+#include "shell/app/AppDelegate.h"
+#include "shell/app/VXTerminationSignals.h"
+#include "shell/home/VXHomeController.h"
+#include "shell/window/VXMainWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using showcase::ShowcaseWorld;
+using showcase::SimulatedProduct;
+
+constexpr int kRealTimeLimitMs = 20000;
+
+void print(FILE* stream, const QString& line)
+{
+    std::fprintf(stream, "%s\n", qPrintable(line));
+    std::fflush(stream);
+}
+
+// Runs the event loop until `condition` holds or the real-time limit passes.
+bool runUntil(const std::function<bool()>& condition, int limitMs = kRealTimeLimitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limitMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+// Lets `ms` of the world's time pass.
+void pass(ShowcaseWorld& world, std::int64_t ms)
+{
+    if (world.environment().followsWallClock()) {
+        QElapsedTimer timer;
+        timer.start();
+        runUntil([&] { return timer.elapsed() >= ms; });
+        return;
+    }
+    const std::int64_t until = world.environment().clock->nowMs() + ms;
+    runUntil([&] { return world.environment().clock->nowMs() >= until; });
+}
+
+VXDeviceDetailController* pageHost(AppDelegate& delegate)
+{
+    VXHomeController* home = delegate.mainController();
+    return home != nullptr ? home->findChild<VXDeviceDetailController*>() : nullptr;
+}
+
+bool oneColour(const QImage& image)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    if (pixels.isNull()) {
+        return true;
+    }
+    const QRgb first = pixels.pixel(0, 0);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (line[x] != first) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The source files of the pages (src/pages and below), by file name: the log names its lines' files.
+QSet<QString> pageSourceFiles()
+{
+    QSet<QString> names;
+    QDirIterator files(QStringLiteral(KESTROVA_PAGES_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                       QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        names.insert(QFileInfo(files.next()).fileName());
+    }
+    return names;
+}
+
+// Warnings and errors the pages wrote to the log of the run.
+QStringList pageWarnings(const QString& home)
+{
+    VXLogger::resetSharedLoggerForTesting(); // writes out what is queued
+    const QSet<QString> pageFiles = pageSourceFiles();
+    QStringList found;
+    static const QRegularExpression warning(QStringLiteral(R"(\[(WARN|ERROR) ?\]\s*\[([^\]:]+):\d+\])"));
+    static const QRegularExpression anyLine(QStringLiteral(R"(^\[[^\]]+\] \[(DEBUG|INFO|WARN|ERROR) ?\])"));
+    int logLines = 0;
+    QDirIterator files(home, {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QString text = QString::fromUtf8(line);
+            logLines += anyLine.match(text).hasMatch() ? 1 : 0;
+            const QRegularExpressionMatch match = warning.match(text);
+            if (match.hasMatch() && pageFiles.contains(QFileInfo(match.captured(2)).fileName())) {
+                found << text;
+            }
+        }
+    }
+    if (logLines == 0) {
+        found << QStringLiteral("the run's log was not found in %1").arg(home);
+    }
+    return found;
+}
+
+// Plugs each product in turn, waits for its page to read its burst and photographs the window.
+int takeScreenshots(ShowcaseWorld& world, AppDelegate& delegate, const showcase::Options& options)
+{
+    if (!QDir().mkpath(options.screenshotFolder)) {
+        print(stderr, QStringLiteral("cannot make %1").arg(options.screenshotFolder));
+        return 1;
+    }
+    QStringList failures;
+    for (const auto& simulated : world.simulated()) {
+        SimulatedProduct& product = *simulated;
+        const showcase::Product& row = *product.product;
+        const QString who = QStringLiteral("%1 (type %2)").arg(row.name).arg(row.type);
+        world.plug(product);
+        VXDeviceDetailView* page = nullptr;
+        const bool shown = runUntil([&] {
+            VXUSBDevicePtr record = world.recordFor(product);
+            VXDeviceDetailController* host = pageHost(delegate);
+            page = host != nullptr ? host->detailView() : nullptr;
+            return record && page != nullptr && page->device() == record &&
+                   (page->session() == nullptr || page->session()->pending() == 0);
+        });
+        if (!shown) {
+            failures << who + QStringLiteral(": its page did not open");
+        } else {
+            pass(world, 300); // late replies reach the page
+            const VXUSBDevicePtr record = world.recordFor(product);
+            const QString expected =
+                VXDevicePageRegistry::shared().hasPage(row.type) ? row.page : QStringLiteral("VXDeviceDetailView");
+            const QString actual = QString::fromLatin1(page->metaObject()->className());
+            const QImage image = delegate.window()->grab().toImage();
+            if (record && record->deviceType() != row.type) {
+                failures << who + QStringLiteral(": arrived as type %1").arg(record->deviceType());
+            }
+            if (actual != expected) {
+                failures << who + QStringLiteral(": shows %1, the registry names %2").arg(actual, expected);
+            }
+            if (oneColour(image)) {
+                failures << who + QStringLiteral(": the picture is of one colour");
+            }
+            const QString path = QDir(options.screenshotFolder)
+                                     .filePath(QStringLiteral("%1-%2.png").arg(row.fileStem(), options.language));
+            if (!image.save(path)) {
+                failures << who + QStringLiteral(": not saved to ") + path;
+            }
+        }
+        world.unplug(product);
+        if (!runUntil([&] {
+                VXDeviceDetailController* host = pageHost(delegate);
+                return host == nullptr || host->detailView() == nullptr || host->detailView()->device() == nullptr ||
+                       !world.recordFor(product);
+            })) {
+            failures << who + QStringLiteral(": its page stayed after the removal");
+        }
+        pass(world, 100);
+    }
+    for (const QString& warning : pageWarnings(world.environment().sandbox.home())) {
+        failures << QStringLiteral("page warning: ") + warning;
+    }
+    for (const QString& failure : failures) {
+        print(stderr, QStringLiteral("FAILED: ") + failure);
+    }
+    print(stdout, QStringLiteral("%1 pages photographed in %2, %3 failures")
+                      .arg(world.simulated().size())
+                      .arg(options.screenshotFolder)
+                      .arg(failures.size()));
+    return failures.isEmpty() ? 0 : 1;
+}
+
+// Opens the product's upgrade view with the loopback manifest once its record is there.
+void openUpgradeView(ShowcaseWorld& world, SimulatedProduct& product, QNetworkAccessManager& network)
+{
+    auto* poll = new QTimer(&network);
+    poll->setInterval(100);
+    QObject::connect(poll, &QTimer::timeout, &network, [&world, &product, &network, poll] {
+        // Not from a nested loop: the device layer's start spins one while the application context
+        // makes the device manager, and asking the context for it then would wait for ever.
+        if (QThread::currentThread()->loopLevel() > 1) {
+            return;
+        }
+        VXUSBDevicePtr record = world.recordFor(product);
+        if (!record) {
+            return;
+        }
+        poll->deleteLater();
+        QNetworkReply* reply = network.get(QNetworkRequest(world.manifestUrl(product)));
+        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, record] {
+            reply->deleteLater();
+            if (reply->error() != QNetworkReply::NoError) {
+                print(stderr, QStringLiteral("the loopback manifest could not be fetched: ") + reply->errorString());
+                return;
+            }
+            const std::optional<VXUpgradeModel> model = VXUpgradeModel::fromManifestData(reply->readAll());
+            if (!model) {
+                print(stderr, QStringLiteral("the loopback manifest could not be read"));
+                return;
+            }
+            auto shared = std::make_shared<VXUpgradeModel>(*model);
+            shared->cur_kern_Ver = record->version();
+            print(stdout, QStringLiteral("opening the upgrade view of %1 (type %2) for version %3")
+                              .arg(record->productName())
+                              .arg(record->deviceType())
+                              .arg(shared->kernel_version));
+            if (const auto& handler = VXDevicePageRegistry::shared().upgradeHandler()) {
+                handler(record, shared);
+            }
+        });
+    });
+    poll->start();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Ctrl+C ends the program through the event loop, so that the throw-away home goes too.
+    VXTerminationSignals::installEarly();
+    QApplication application(argc, argv);
+    VXTerminationSignals terminationSignals([] { QCoreApplication::quit(); });
+    QApplication::setApplicationName(QStringLiteral("Kestrova"));
+    QApplication::setOrganizationName(QStringLiteral("Kestrova"));
+    QApplication::setApplicationVersion(QStringLiteral(KESTROVA_VERSION));
+
+    const showcase::Options options = showcase::parseArguments(QCoreApplication::arguments());
+    if (!options.error.isEmpty()) {
+        print(stderr, QStringLiteral("kestrova_showcase: ") + options.error);
+        return 2;
+    }
+    if (options.list) {
+        for (const QString& line : showcase::listing()) {
+            print(stdout, line);
+        }
+        return 0;
+    }
+    for (const QString& note : options.notes) {
+        print(stdout, note);
+    }
+    const bool photographing = !options.screenshotFolder.isEmpty();
+    // Pictures are taken on a virtual clock the showcase moves itself, fast and the same every
+    // run; people look at a world that follows the wall clock.
+    ShowcaseWorld world(photographing ? sim::SimEnvironment::Time::Virtual : sim::SimEnvironment::Time::WallClock);
+    QTimer clockPump;
+    if (photographing) {
+        QObject::connect(&clockPump, &QTimer::timeout, &clockPump,
+                         [&world] { world.environment().clock->advanceMs(20); });
+        clockPump.start(1);
+    }
+    for (const showcase::Product* product : options.devices) {
+        world.add(*product);
+    }
+    if (!world.startFirmwareServer()) {
+        print(stderr, QStringLiteral("the loopback firmware server did not start"));
+    }
+
+    int result = 0;
+    {
+        app::ApplicationShell shell(world.environment().context(),
+                                    {QStringLiteral(KESTROVA_VERSION), QStringLiteral("1"), nullptr, false});
+        VXLanguageManager::manager().setLanguageByType(options.languageType);
+        if (!photographing) {
+            // Present at start, as devices plugged in before the program.
+            for (const auto& product : world.simulated()) {
+                world.plug(*product);
+            }
+        }
+        shell.start();
+        if (photographing) {
+            runUntil([&] { return pageHost(shell.delegate()) != nullptr; });
+            pass(world, 1500); // the start-up's delayed work
+            result = takeScreenshots(world, shell.delegate(), options);
+        } else {
+            showcase::ShowcasePanel panel(world);
+            panel.show();
+            QNetworkAccessManager network;
+            if (options.upgrade != nullptr) {
+                openUpgradeView(world, *world.find(options.upgrade->type), network);
+            }
+            QObject::connect(&application, &QCoreApplication::aboutToQuit, &shell.delegate(),
+                             [&shell] { shell.delegate().applicationWillTerminate(); });
+            QObject::connect(shell.delegate().window(), &QObject::destroyed, &application, &QCoreApplication::quit);
+            result = QApplication::exec();
+        }
+    }
+    return result;
+}

@@ -1,0 +1,195 @@
+#include "ShowcaseCatalogue.h"
+#include "ShowcaseOptions.h"
+#include "ShowcaseWorld.h"
+
+#include "devices/core/ProductTable.h"
+#include "devices/update/DeviceWatch.h"
+#include "devices/update/UpdateEngine.h"
+#include "devices/webcam/VXWSeriesDevice.h"
+#include "devices/webcam/WebcamFlasher.h"
+#include "firmware/download/VXFirmwareDownload.h"
+#include "firmware/manifest/VXUpgradeModel.h"
+#include "support/EventLoop.h"
+#include "support/sim/report/RecordingDelegate.h"
+#include "support/sim/report/TestBytes.h"
+#include "support/sim/webcam/SimWebcam.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+constexpr int kRealTimeLimitMs = 30000;
+
+TEST(Showcase, TheListNamesEveryProductOnceAndMarksTheSimulatedOnes)
+{
+    const QStringList lines = showcase::listing();
+    ASSERT_FALSE(lines.isEmpty());
+    std::set<std::uint64_t> listed;
+    int simulated = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const std::uint64_t type = lines[i].left(6).trimmed().toULongLong();
+        ASSERT_TRUE(listed.insert(type).second) << "listed twice: " << type;
+        const devices::ProductRow& row = devices::productRow(type);
+        EXPECT_TRUE(lines[i].contains(QString::fromUtf8(row.shortName))) << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].contains(QString::fromLatin1(row.page))) << lines[i].toStdString();
+        const showcase::Product* product = showcase::productOfType(type);
+        ASSERT_NE(product, nullptr);
+        EXPECT_EQ(lines[i].endsWith(QStringLiteral("  no")), !product->canSimulate()) << lines[i].toStdString();
+        simulated += product->canSimulate() ? 1 : 0;
+    }
+    for (const devices::ProductRow& row : devices::productTable()) {
+        EXPECT_EQ(listed.count(row.type), devices::isProductType(row.type) ? 1u : 0u) << row.type;
+    }
+    // Families with a simulator and one without: a speakerphone, a webcam, the UVC-only W110 4K.
+    EXPECT_TRUE(showcase::productOfType(63)->canSimulate());
+    EXPECT_TRUE(showcase::productOfType(4)->hasFirmware());
+    EXPECT_FALSE(showcase::productOfType(60)->canSimulate());
+    EXPECT_GT(simulated, 50);
+}
+
+TEST(Showcase, DevicesAreChosenByTypeOrByNameInAnyCase)
+{
+    struct Case {
+        QStringList arguments;
+        std::vector<std::uint64_t> types;
+        QString error; // part of the error; empty: none
+    };
+    const Case cases[] = {
+        {{"--device", "63"}, {63}, {}},
+        {{"--device", "q10 PLUS", "--device", "63"}, {63}, {}},
+        {{"--device", "AI Webcam Borealis", "--device", "Hushkey"}, {4, 98}, {}},
+        {{"--device", "W110 4K"}, {}, {}}, // no simulator yet: skipped with a note
+        {{"--device", "Q10 Plux"}, {}, "unknown device \"Q10 Plux\"; close matches: Q10 Plus"},
+        {{"--device"}, {}, "--device needs a value"},
+        {{"--language", "xx"}, {}, "unknown language \"xx\""},
+        {{"--upgrade", "63"}, {}, "has no simulated firmware upgrade yet"},
+        {{"--upgrade", "borealis"}, {4}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const showcase::Options options = showcase::parseArguments(QStringList{"kestrova_showcase"} + c.arguments);
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(options.error, QString());
+        } else {
+            EXPECT_TRUE(options.error.contains(c.error)) << options.error.toStdString();
+            continue;
+        }
+        std::vector<std::uint64_t> types;
+        for (const showcase::Product* product : options.devices) {
+            types.push_back(product->type);
+        }
+        EXPECT_EQ(types, c.types);
+    }
+    const showcase::Options all = showcase::parseArguments({"kestrova_showcase", "--all"});
+    std::size_t simulatable = 0;
+    for (const showcase::Product& product : showcase::products()) {
+        simulatable += product.canSimulate() ? 1 : 0;
+    }
+    EXPECT_EQ(all.devices.size(), simulatable);
+    EXPECT_EQ(static_cast<std::size_t>(all.notes.size()), showcase::products().size() - simulatable);
+}
+
+TEST(Showcase, AnUnknownDeviceEndsTheProgramWithExitCodeTwo)
+{
+    QProcess process;
+    process.start(QStringLiteral(KESTROVA_SHOWCASE), {QStringLiteral("--device"), QStringLiteral("Selka Plsu")});
+    ASSERT_TRUE(process.waitForFinished(kRealTimeLimitMs));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 2);
+    const QString error = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(error.contains(QStringLiteral("unknown device \"Selka Plsu\"; close matches: Selka Plus")))
+        << error.toStdString();
+}
+
+// What an upgrade view does for the camera, on the world's virtual clock: the manifest from the
+// loopback server, the download of its image, the report-8 run of the real engine; the camera
+// comes back with the manifest's version.
+TEST(Showcase, AReport8WebcamIsUpgradedEndToEndThroughTheShowcaseWorld)
+{
+    constexpr std::uint64_t kBorealis = 4;
+    showcase::ShowcaseWorld world(sim::SimEnvironment::Time::Virtual);
+    sim::SimEnvironment& environment = world.environment();
+    showcase::SimulatedProduct* camera = world.add(*showcase::productOfType(kBorealis));
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(world.startFirmwareServer());
+    world.plug(*camera);
+    environment.startManager();
+    environment.advanceMs(1000);
+    VXUSBDevicePtr record = world.recordFor(*camera);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->deviceType(), kBorealis);
+
+    QNetworkAccessManager network;
+    QNetworkReply* reply = network.get(QNetworkRequest(world.manifestUrl(*camera)));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return reply->isFinished(); }, kRealTimeLimitMs));
+    const std::optional<VXUpgradeModel> model = VXUpgradeModel::fromManifestData(reply->readAll());
+    reply->deleteLater();
+    ASSERT_TRUE(model.has_value());
+    EXPECT_EQ(model->kernel_version, QLatin1String(showcase::ShowcaseWorld::kNewVersionText));
+
+    VXFirmwareDownload::Options download;
+    download.folder = environment.sandbox.path(QStringLiteral("Downloads"));
+    download.testEnvironment = true;
+    std::optional<VXFirmwareDownload::Result> fetched;
+    VXFirmwareDownload::fetch({model->kernel_url, model->kernel_md5}, download,
+                              [&](const VXFirmwareDownload::Result& result) { fetched = result; });
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return fetched.has_value(); }, kRealTimeLimitMs));
+    ASSERT_TRUE(fetched->ok()) << fetched->error.toStdString();
+
+    firmware::UpdateEngine engine(std::make_shared<firmware::NotificationDeviceWatch>(),
+                                  firmware::UpdateEngine::createWorker(), environment.clock);
+    environment.clock->setAutoAdvance(true);
+    std::optional<firmware::UpdateResult> result;
+    firmware::UpdateListener listener;
+    listener.finished = [&](const firmware::UpdateResult& end) { result = end; };
+    firmware::UpdateRun run = engine.start(firmware::report8Flasher(firmware::webcamFamily(kBorealis), fetched->path),
+                                           record, std::move(listener));
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] {
+            environment.clock->runDue();
+            return result.has_value();
+        },
+        kRealTimeLimitMs));
+    ASSERT_TRUE(result->succeeded()) << result->message.toStdString();
+    auto* webcam = dynamic_cast<sim::SimWebcam*>(camera->device.get());
+    ASSERT_NE(webcam, nullptr);
+    EXPECT_EQ(webcam->firmware().bytes(), world.image(*camera));
+
+    // The camera restarts into the new firmware and, found again, answers the version query with it.
+    ASSERT_TRUE(world.takeNewFirmware());
+    environment.clock->setAutoAdvance(false);
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] {
+            environment.advanceMs(100);
+            VXUSBDevicePtr back = world.recordFor(*camera);
+            return back && back != record;
+        },
+        kRealTimeLimitMs));
+    auto back = std::dynamic_pointer_cast<VXWSeriesDevice>(world.recordFor(*camera));
+    ASSERT_TRUE(back);
+    sim::RecordingDelegate page;
+    back->setHidDeviceDelegate(&page);
+    back->writeToGetVersion();
+    const QByteArray newVersion = sim::bytesOf({7, 2, 9, 0, 0, 3, 3, 1, 0, 1});
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] {
+            environment.advanceMs(10);
+            for (const QByteArray& report : page.reports()) {
+                if (report.startsWith(newVersion)) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        kRealTimeLimitMs));
+    back->setHidDeviceDelegate(nullptr);
+    EXPECT_FALSE(world.takeNewFirmware()); // once only
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+#include "ShowcaseWorld.h"
+
+#include "devices/core/ProductTable.h"
+#include "devices/core/VXDeviceManager.h"
+#include "devices/core/VXHIDDevice.h"
+#include "platform/capture/SimCaptureBackend.h"
+#include "platform/core/ServiceSettings.h"
+#include "platform/keychain/Keychain.h"
+#include "platform/power/PowerInhibitor.h"
+#include "platform/uvc/SimulatedUvcCamera.h"
+#include "support/keychain/MemoryKeychain.h"
+#include "support/power/CountingInhibitor.h"
+#include "support/sim/conference/SimConferenceCamera.h"
+#include "support/sim/control/SimControlButton.h"
+#include "support/sim/dongle/SimAudioAdapter.h"
+#include "support/sim/headset/SimHeadset.h"
+#include "support/sim/kj3/SimKJ3Camera.h"
+#include "support/sim/speakerphone/SimSpeakerphone.h"
+#include "support/sim/tonewell/SimTonewell.h"
+#include "support/sim/webcam/SimWebcam.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+namespace showcase {
+
+namespace {
+
+// The identity of `product`: its first HID product id (on an interface of the size its row
+// reads), else its first USB product id; a location of its own.
+sim::SimIdentity identityFor(const Product& product, sim::SimIdentity identity, int slot)
+{
+    const devices::ProductRow& row = devices::productRow(product.type);
+    identity.vendorId = static_cast<std::uint16_t>(devices::kVoctaVendorId);
+    identity.productName = product.fullName;
+    identity.serialNumber = QStringLiteral("SIM%1").arg(product.type, 5, 10, QLatin1Char('0'));
+    identity.locationId = 0x01000000u + static_cast<std::uint32_t>(slot + 1) * 0x00010000u;
+    sim::SimInterface interface = identity.interfaces.empty() ? sim::SimInterface{} : identity.interfaces.front();
+    if (!row.hid.empty()) {
+        const devices::ProductId& id = *row.hid.begin();
+        identity.productId = id.id;
+        interface.maxInputReportSize = id.filter == devices::HidInterfaceFilter::Report64 ? 64 : row.receiveLength;
+        identity.interfaces = {interface};
+    } else {
+        const devices::ProductId& id = *row.usb.begin();
+        identity.productId = id.id;
+        interface.maxInputReportSize = row.receiveLength;
+        // A camera served through the USB table alone has no HID interface of its own.
+        identity.interfaces = id.hidMatchedOnly || product.simulator != SimulatorKind::UsbCamera
+                                  ? std::vector<sim::SimInterface>{interface}
+                                  : std::vector<sim::SimInterface>{};
+    }
+    return identity;
+}
+
+std::unique_ptr<sim::SimDevice> makeSimulator(const Product& product, sim::SimEnvironment& world, int slot)
+{
+    auto hid = world.hid;
+    auto usb = world.usb;
+    switch (product.simulator) {
+        case SimulatorKind::None:
+            return nullptr;
+        case SimulatorKind::Webcam:
+            return std::make_unique<sim::SimWebcam>(hid, usb,
+                                                    identityFor(product, sim::SimWebcam::defaultIdentity(), slot));
+        case SimulatorKind::Speakerphone:
+            return std::make_unique<sim::SimSpeakerphone>(
+                hid, usb, sim::SimSpeakerphone::Model::Full,
+                identityFor(product, sim::SimSpeakerphone::defaultIdentity(), slot));
+        case SimulatorKind::CompactSpeakerphone:
+            return std::make_unique<sim::SimSpeakerphone>(
+                hid, usb, sim::SimSpeakerphone::Model::Compact,
+                identityFor(product, sim::SimSpeakerphone::defaultIdentity(), slot));
+        case SimulatorKind::Tonewell:
+            return std::make_unique<sim::SimTonewell>(hid, usb,
+                                                      identityFor(product, sim::SimTonewell::defaultIdentity(), slot));
+        case SimulatorKind::Headset:
+            return std::make_unique<sim::SimHeadset>(hid, usb,
+                                                     identityFor(product, sim::SimHeadset::defaultIdentity(), slot));
+        case SimulatorKind::AdapterX20:
+            return std::make_unique<sim::SimAudioAdapter>(
+                hid, usb, sim::SimAudioAdapter::Model::X20,
+                identityFor(product, sim::SimAudioAdapter::defaultIdentity(), slot));
+        case SimulatorKind::AdapterX30:
+            return std::make_unique<sim::SimAudioAdapter>(
+                hid, usb, sim::SimAudioAdapter::Model::X30,
+                identityFor(product, sim::SimAudioAdapter::defaultIdentity(), slot));
+        case SimulatorKind::ControlButton:
+            return std::make_unique<sim::SimControlButton>(
+                hid, usb, identityFor(product, sim::SimControlButton::defaultIdentity(), slot));
+        case SimulatorKind::ConferenceCamera:
+            return std::make_unique<sim::SimConferenceCamera>(
+                hid, usb, identityFor(product, sim::SimConferenceCamera::defaultIdentity(), slot));
+        case SimulatorKind::KJ3Camera:
+            return std::make_unique<sim::SimKJ3Camera>(
+                hid, usb, identityFor(product, sim::SimKJ3Camera::defaultIdentity(), slot));
+        case SimulatorKind::UsbCamera:
+            return std::make_unique<sim::SimDevice>(hid, usb, identityFor(product, sim::SimIdentity{}, slot));
+    }
+    return nullptr;
+}
+
+// A firmware image of a few dozen report-8 chunks, different for every product.
+QByteArray imageFor(const Product& product)
+{
+    QByteArray bytes(117 * 24 + 51, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>((i * 31 + static_cast<qsizetype>(product.type) * 7) & 0xFF);
+    }
+    return bytes;
+}
+
+} // namespace
+
+ShowcaseWorld::ShowcaseWorld(sim::SimEnvironment::Time time) : environment_(time)
+{
+    platform::AppContext& context = environment_.context();
+    // Nothing reaches the user's keyring, cameras or the deployment's service settings.
+    context.set<platform::Keychain>(std::make_shared<testsupport::MemoryKeychain>());
+    // An upgrade holds a simulated sleep inhibitor, not the desktop's.
+    context.set<platform::PowerInhibitor>(std::make_shared<testsupport::CountingInhibitor>());
+    context.set<platform::CaptureBackend>(platform::SimCaptureBackend::create());
+    platform::UvcBus::setInstance(std::make_shared<platform::SimulatedUvcBus>());
+    platform::ServiceSettings::instance().setValuesForTesting(QJsonObject());
+    if (environment_.followsWallClock()) {
+        firmwareWatch_ = new QTimer(this);
+        firmwareWatch_->setInterval(250);
+        connect(firmwareWatch_, &QTimer::timeout, this, [this] { takeNewFirmware(); });
+        firmwareWatch_->start();
+    }
+}
+
+ShowcaseWorld::~ShowcaseWorld()
+{
+    server_.stop();
+    for (const auto& product : simulated_) {
+        if (product->device->isPlugged()) {
+            product->device->unplug();
+        }
+    }
+    environment_.settle();
+    platform::UvcBus::setInstance(nullptr);
+}
+
+SimulatedProduct* ShowcaseWorld::add(const Product& product)
+{
+    if (SimulatedProduct* existing = find(product.type)) {
+        return existing;
+    }
+    auto device = makeSimulator(product, environment_, static_cast<int>(simulated_.size()));
+    if (!device) {
+        return nullptr;
+    }
+    auto simulated = std::make_unique<SimulatedProduct>();
+    simulated->product = &product;
+    simulated->device = std::move(device);
+    simulated_.push_back(std::move(simulated));
+    return simulated_.back().get();
+}
+
+SimulatedProduct* ShowcaseWorld::find(std::uint64_t type) const
+{
+    for (const auto& product : simulated_) {
+        if (product->product->type == type) {
+            return product.get();
+        }
+    }
+    return nullptr;
+}
+
+void ShowcaseWorld::plug(SimulatedProduct& product)
+{
+    if (!product.device->isPlugged()) {
+        product.device->plug();
+        emit pluggedChanged(&product);
+    }
+}
+
+void ShowcaseWorld::unplug(SimulatedProduct& product)
+{
+    if (product.device->isPlugged()) {
+        product.device->unplug();
+        emit pluggedChanged(&product);
+    }
+}
+
+VXUSBDevicePtr ShowcaseWorld::recordFor(const SimulatedProduct& product) const
+{
+    return product.device->isPlugged() ? environment_.recordFor(*product.device) : nullptr;
+}
+
+bool ShowcaseWorld::startFirmwareServer()
+{
+    for (const auto& simulated : simulated_) {
+        const Product& product = *simulated->product;
+        if (!product.hasFirmware()) {
+            continue;
+        }
+        const QString imagePath = QStringLiteral("/firmware/%1.bin").arg(product.fileStem());
+        const QByteArray bytes = imageFor(product);
+        server_.route("GET", imagePath, testsupport::TestHttpServer::Response::with(200, bytes));
+        QJsonObject manifest;
+        manifest.insert(QStringLiteral("type"), product.name);
+        manifest.insert(QStringLiteral("kernel_version"), QLatin1String(kNewVersionText));
+        // The address is only known once the server runs: the manifest is made per request.
+        const QString md5 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+        server_.route("GET", QStringLiteral("/firmware/device_upgrade_%1.json").arg(product.fileStem()),
+                      [this, manifest, imagePath, md5](const testsupport::TestHttpServer::Request&) mutable {
+                          manifest.insert(QStringLiteral("kernel_url"), server_.url(imagePath).toString());
+                          manifest.insert(QStringLiteral("kernel_md5"), md5);
+                          return testsupport::TestHttpServer::Response::with(
+                              200, QJsonDocument(manifest).toJson(QJsonDocument::Compact), "application/json");
+                      });
+    }
+    return server_.isRunning() || server_.start();
+}
+
+QUrl ShowcaseWorld::manifestUrl(const SimulatedProduct& product) const
+{
+    return server_.url(QStringLiteral("/firmware/device_upgrade_%1.json").arg(product.product->fileStem()));
+}
+
+QByteArray ShowcaseWorld::image(const SimulatedProduct& product) const
+{
+    return product.product->hasFirmware() ? imageFor(*product.product) : QByteArray();
+}
+
+bool ShowcaseWorld::takeNewFirmware()
+{
+    bool any = false;
+    for (const auto& simulated : simulated_) {
+        auto* webcam = dynamic_cast<sim::SimWebcam*>(simulated->device.get());
+        if (webcam == nullptr || simulated->upgraded || !simulated->product->hasFirmware()) {
+            continue;
+        }
+        const QByteArray expected = image(*simulated);
+        if (webcam->firmware().bytes() != expected || webcam->announcedLength() != std::uint32_t(expected.size())) {
+            continue;
+        }
+        simulated->upgraded = true;
+        webcam->firmware().reset();
+        webcam->setVersion(kNewVersion[0], kNewVersion[1], kNewVersion[2]);
+        unplug(*simulated);
+        plug(*simulated);
+        any = true;
+    }
+    return any;
+}
+
+} // namespace showcase

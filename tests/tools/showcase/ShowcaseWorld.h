@@ -1,0 +1,80 @@
+#pragma once
+
+#include "ShowcaseCatalogue.h"
+
+#include "devices/core/VXUSBDevice.h"
+#include "support/server/TestHttpServer.h"
+#include "support/sim/SimEnvironment.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QUrl>
+
+#include <memory>
+#include <vector>
+
+class QTimer;
+
+namespace showcase {
+
+// One simulated product of the showcase: its row and the simulator standing in for it.
+struct SimulatedProduct {
+    const Product* product = nullptr;
+    std::unique_ptr<sim::SimDevice> device;
+    // The webcam took the served image whole and came back with the new version.
+    bool upgraded = false;
+};
+
+// The world the showcase runs the application over: a sim::SimEnvironment (its own application
+// context with simulated HID, USB, raw-HID and serial backends, a throw-away home folder), an
+// in-memory keyring, simulated capture and UVC backends, the simulated products, and a loopback
+// server with a newer firmware for every product that can take one.
+//
+// Every product sits at a location of its own, so the records of one device find each other as
+// with real hardware. A webcam that took the served image whole comes back (unplugged and
+// plugged) with the manifest's version, as a real one restarts into its new firmware; in a
+// wall-clock world this is noticed by itself, in a virtual-time world the caller asks for it
+// (takeNewFirmware()).
+//
+// Threads: main thread.
+class ShowcaseWorld : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::uint8_t kNewVersion[3] = {1, 0, 1};
+    static inline constexpr char kNewVersionText[] = "1.0.1";
+
+    explicit ShowcaseWorld(sim::SimEnvironment::Time time);
+    ~ShowcaseWorld() override;
+
+    sim::SimEnvironment& environment() { return environment_; }
+
+    // Adds the simulator of `product` (not plugged yet); nullptr when it has none.
+    SimulatedProduct* add(const Product& product);
+    const std::vector<std::unique_ptr<SimulatedProduct>>& simulated() const { return simulated_; }
+    SimulatedProduct* find(std::uint64_t type) const;
+
+    void plug(SimulatedProduct& product);
+    void unplug(SimulatedProduct& product);
+    // The device manager's record of the product; nullptr while it has none. Not from inside the
+    // nested loop of the device layer's start: the context holds the manager's slot while it makes it.
+    VXUSBDevicePtr recordFor(const SimulatedProduct& product) const;
+
+    // The loopback firmware service: a manifest ("device_upgrade_<stem>.json") and an image for
+    // every simulated product that has a firmware.
+    bool startFirmwareServer();
+    QUrl manifestUrl(const SimulatedProduct& product) const;
+    QByteArray image(const SimulatedProduct& product) const;
+    // Brings back with the new version every webcam that took its image whole; true if any did.
+    bool takeNewFirmware();
+
+signals:
+    void pluggedChanged(SimulatedProduct* product);
+
+private:
+    sim::SimEnvironment environment_;
+    std::vector<std::unique_ptr<SimulatedProduct>> simulated_;
+    testsupport::TestHttpServer server_;
+    QTimer* firmwareWatch_ = nullptr;
+};
+
+} // namespace showcase
