@@ -6,12 +6,13 @@
 // 7) and the X30/X35 (VXNDongleDevice, 32-byte feature reports 7).
 namespace dongle {
 
-enum Setting : devices::SettingId {
+enum class Setting : devices::SettingId {
     Version,
     DeviceList,
     Pairing,
     States,
 };
+using enum Setting;
 
 // The X20's table.
 const devices::CommandTable& commands();

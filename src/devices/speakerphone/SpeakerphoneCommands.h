@@ -7,7 +7,7 @@
 // in 21-byte feature reports 7).
 namespace speakerphone {
 
-enum Setting : devices::SettingId {
+enum class Setting : devices::SettingId {
     Mac,
     Name,
     NoiseReduction,
@@ -33,6 +33,7 @@ enum Setting : devices::SettingId {
     UpgradeResult,
     UpgradeFinish,
 };
+using enum Setting;
 
 // The full models' table.
 const devices::CommandTable& commands();

@@ -40,7 +40,7 @@ struct DecodeCase {
     const char* what;
     const devices::CommandTable& table;
     QByteArray report;
-    devices::SettingId setting;
+    devices::SettingKey setting;
     ReplyKind kind;
     DeviceValue value;
     std::uint8_t unit = 0;
@@ -209,7 +209,7 @@ TEST(CommandTables, EveryReplyKeyBelongsToOneRow)
     for (const devices::CommandTable* table : kTables) {
         SCOPED_TRACE(table->family());
         std::set<std::tuple<int, int, int>> keys;
-        std::set<devices::SettingId> settings;
+        std::set<devices::SettingKey> settings;
         for (const devices::SettingRow& row : table->rows()) {
             EXPECT_TRUE(row.get.exists() || row.set.exists()) << row.name;
             EXPECT_TRUE(settings.insert(row.setting).second) << row.name << " declared twice";
