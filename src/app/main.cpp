@@ -129,6 +129,12 @@ int main(int argc, char* argv[])
                 home->showUpgradeView(device, upgradeModel);
             }
         });
+    // ... and whether the overlay of the moment belongs to its device.
+    VXDevicePageRegistry::shared().setUpgradeShowing([&delegate](const VXUSBDevicePtr& device) {
+        VXHomeController* home = delegate.mainController();
+        const auto* overlay = home != nullptr ? qobject_cast<VXDeviceUpgradeController*>(home->upgradeVC()) : nullptr;
+        return overlay != nullptr && overlay->device() == device;
+    });
     instance.setReopenHandler([&delegate] { delegate.applicationShouldHandleReopen(true); });
     delegate.applicationDidFinishLaunching();
     new VXHelpEntry(

@@ -134,6 +134,11 @@ public:
     // tests record calls.
     using UpgradeHandler = std::function<void(const VXUSBDevicePtr& device, const std::shared_ptr<VXUpgradeModel>&)>;
     void setUpgradeHandler(UpgradeHandler handler) { upgradeHandler_ = std::move(handler); }
+    // Whether the upgrade overlay is showing for a device; handed over with the upgrade handler.
+    using UpgradeShowing = std::function<bool(const VXUSBDevicePtr& device)>;
+    void setUpgradeShowing(UpgradeShowing query) { upgradeShowing_ = std::move(query); }
+    // Whether the upgrade overlay is showing for this page's device (false without one).
+    bool isUpgradeShowing() const { return device_ && upgradeShowing_ && upgradeShowing_(device_); }
 
 protected:
     // The page's own controls, built inside settingView() and representView(). Runs once, at
@@ -154,6 +159,7 @@ private:
 
     VXUSBDevicePtr device_;
     UpgradeHandler upgradeHandler_;
+    UpgradeShowing upgradeShowing_;
     std::unique_ptr<devices::DeviceSession> session_;
     std::shared_ptr<platform::DispatchQueue> sessionQueue_;
     std::shared_ptr<platform::Clock> sessionClock_;

@@ -208,6 +208,25 @@ TEST_F(PageSession, TwoPagesOfOneDeviceBothHearItsReplies)
     EXPECT_EQ(first->heard.size(), 11u);
 }
 
+// The page asks, through what its registry handed it, whether the upgrade overlay is its device's.
+TEST_F(PageSession, APageAsksWhetherTheUpgradeOverlayShowsForItsDevice)
+{
+    VXUSBDevicePtr overlayFor;
+    pages.setUpgradeShowing([&](const VXUSBDevicePtr& device) { return device == overlayFor; });
+    pages.registerPage(QStringLiteral("VXQ10PlusDetailView"), [](const auto& context) {
+        return VXDeviceDetailView::create<BurstPage>(context.controller, context.deviceType);
+    });
+    VXDeviceDetailController host{pages};
+    host.setDevice(record);
+    VXDeviceDetailView* page = host.detailView();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->isUpgradeShowing());
+    overlayFor = record;
+    EXPECT_TRUE(page->isUpgradeShowing());
+    overlayFor = std::make_shared<VXHIDDevice>(); // another device's overlay
+    EXPECT_FALSE(page->isUpgradeShowing());
+}
+
 // A page of one family cannot speak another family's settings: the typed session refuses them at
 // compile time, and the untyped machinery offers no setting-taking member at all.
 template <class Session, class Setting>

@@ -1,8 +1,10 @@
 // The families' command tables: replies decoded once into typed values, and the tables' own
 // consistency (one row per reply, every row reachable).
+#include "devices/Families.h"
 #include "devices/command/CommandTable.h"
 #include "devices/conference/ConferenceCommands.h"
 #include "devices/control/ControlButtonCommands.h"
+#include "devices/core/DeviceFamilies.h"
 #include "devices/core/VXHIDDevice.h"
 #include "devices/core/VXUSBFactoy.h"
 #include "devices/dongle/DongleCommands.h"
@@ -239,6 +241,8 @@ TEST(CommandTables, EveryFamilyRecordCarriesItsTable)
         {92, &dongle::newCommands()},
         {98, &controlbutton::commands()},
     };
+    // The factory makes the record classes the families registered in the context.
+    devices::registerFamilies(devices::DeviceFamilies::shared());
     for (const auto& [type, table] : families) {
         auto record = std::dynamic_pointer_cast<VXHIDDevice>(VXUSBFactoy::createDevice(type));
         ASSERT_NE(record, nullptr) << type;

@@ -2,6 +2,7 @@
 
 #include "devices/core/DeviceSession.h"
 #include "devices/core/HidQueue.h"
+#include "devices/tonewell/TonewellCommands.h"
 #include "platform/core/Clock.h"
 #include "support/sim/report/CommandTable.h"
 #include "support/sim/report/FamilyRig.h"
