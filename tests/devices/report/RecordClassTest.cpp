@@ -1,4 +1,6 @@
+#include "devices/Families.h"
 #include "devices/control/VXUSBControllerDevice.h"
+#include "devices/core/DeviceFamilies.h"
 #include "devices/core/VXUSBFactoy.h"
 #include "devices/dongle/VXDongleDevice.h"
 #include "devices/dongle/VXNDongleDevice.h"
@@ -30,6 +32,8 @@ TEST(FamilyRecordClasses, FactoryCreatesTheCommandSetOfEachFamily)
         {93, [](VXUSBDevice* r) { return dynamic_cast<VXNDongleDevice*>(r) != nullptr; }},
         {98, [](VXUSBDevice* r) { return dynamic_cast<VXUSBControllerDevice*>(r) != nullptr; }},
     };
+    // The factory makes the record classes the families registered in the context.
+    devices::registerFamilies(devices::DeviceFamilies::shared());
     for (const Case& c : cases) {
         const auto record = VXUSBFactoy::createDevice(c.type);
         ASSERT_NE(record, nullptr) << c.type;
