@@ -107,12 +107,19 @@ ApplicationShell::ApplicationShell(platform::AppContext& context, Options option
                 home->showUpgradeView(device, upgradeModel);
             }
         });
+    // ... and whether the overlay of the moment belongs to its device.
+    VXDevicePageRegistry::shared().setUpgradeShowing([delegate](const VXUSBDevicePtr& device) {
+        VXHomeController* home = delegate->mainController();
+        const auto* overlay = home != nullptr ? qobject_cast<VXDeviceUpgradeController*>(home->upgradeVC()) : nullptr;
+        return overlay != nullptr && overlay->device() == device;
+    });
 }
 
 ApplicationShell::~ApplicationShell()
 {
     // Pages built later must not reach a delegate that is gone.
     VXDevicePageRegistry::shared().setUpgradeHandler({});
+    VXDevicePageRegistry::shared().setUpgradeShowing({});
     delegate_.reset();
     updater_.reset();
 }

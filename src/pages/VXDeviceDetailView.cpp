@@ -3,6 +3,7 @@
 #include "devices/core/HidQueue.h"
 #include "devices/core/VXDeviceTypes.h"
 #include "devices/core/VXHIDDevice.h"
+#include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/extensions/VXColor.h"
@@ -117,16 +118,31 @@ void VXDeviceDetailView::setDevice(const VXUSBDevicePtr& device)
     device_ = device;
     session_.reset();
     if (auto record = std::dynamic_pointer_cast<VXHIDDevice>(device)) {
-        session_ = std::make_unique<devices::DeviceSession>(std::move(record), devices::hidQueue());
-        bindSession(*session_);
-        session_->read(readBurst());
+        session_ = makeSession(std::move(record), sessionQueue_ ? sessionQueue_ : devices::hidQueue(),
+                               sessionClock_ ? sessionClock_ : platform::Clock::shared());
+        bindAnySession(*session_);
+        readAnyBurst(*session_);
     }
+}
+
+std::unique_ptr<devices::DeviceSession> VXDeviceDetailView::makeSession(std::shared_ptr<VXHIDDevice> record,
+                                                                        std::shared_ptr<platform::DispatchQueue> queue,
+                                                                        std::shared_ptr<platform::Clock> clock) const
+{
+    return std::make_unique<devices::DeviceSession>(std::move(record), std::move(queue), std::move(clock));
+}
+
+void VXDeviceDetailView::setSessionServices(std::shared_ptr<platform::DispatchQueue> queue,
+                                            std::shared_ptr<platform::Clock> clock)
+{
+    sessionQueue_ = std::move(queue);
+    sessionClock_ = std::move(clock);
 }
 
 void VXDeviceDetailView::reloadSettings()
 {
     if (session_) {
-        session_->read(readBurst());
+        readAnyBurst(*session_);
     }
 }
 

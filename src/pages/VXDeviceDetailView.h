@@ -13,7 +13,12 @@
 #include <memory>
 
 class VXButton;
+class VXHIDDevice;
 class VXUpgradeModel;
+namespace platform {
+class Clock;
+class DispatchQueue;
+} // namespace platform
 
 // Notification posted when a page's settings column slides out ("Stretch" true) or back (false).
 inline constexpr char kVXDeviceDetailViewStretchNotification[] = "kVXDeviceDetailViewStretchNotification";
@@ -30,18 +35,25 @@ inline constexpr char kVXDeviceDetailViewStretchKey[] = "Stretch";
 // (and the speed flag), build the frame (config) and call loadViews(). Then the page host gives
 // it the device with setDevice().
 //
-// Talking to the device: as soon as the page gets a HID device, the base opens a device session
-// (devices::DeviceSession) on it, lets the page declare its reply handlers (bindSession) and sends
-// the page's read burst (readBurst) on the serial "hid_queue". Replies reach the handlers on the
-// main thread, decoded once by the device's command table. The session ends when the page host
-// drops the page (closeSession) or the page goes, and everything not yet sent is dropped:
+// Talking to the device: a page derives from VXFamilyDetailView<its family's Setting> (below). As
+// soon as the page gets a HID device, the base opens a session of that family on it
+// (devices::FamilySession), lets the page declare its reply handlers (bindSession) and sends the
+// page's burst (readBurst) on the serial "hid_queue". Replies reach the handlers on the main
+// thread, decoded once by the device's command table. The session ends when the page host drops
+// the page (closeSession) or the page goes, and everything not yet sent is dropped:
 //
-//   devices::ReadBurst readBurst() const override {
-//       return devices::ReadBurst::paced(devices::kReadBurstPauseMs, {{speakerphone::Name}, {speakerphone::Version}});
-//   }
-//   void bindSession(devices::DeviceSession& session) override {
-//       session.on(speakerphone::Version, [this](const devices::DeviceValue& value) { ... });
-//   }
+//   class VXQ17DetailView : public VXFamilyDetailView<speakerphone::Setting> {
+//       Burst readBurst() const override {
+//           return Burst::paced(devices::kReadBurstPauseMs, {{speakerphone::Name}, {speakerphone::Version}});
+//       }
+//       void bindSession(Session& session) override {
+//           session.on(speakerphone::Version, [this](const devices::DeviceValue& value) { ... });
+//       }
+//       void rename(const QString& name) { session()->setText(speakerphone::Name, name); }
+//   };
+//
+// The session's queue and clock are the application context's unless the page host gives others
+// (setSessionServices).
 //
 // Geometry (points): scroll view at the right edge, full height, 288 wide (moved 288 to the right
 // while the column is out); picture panel from the top-left corner to the column's left edge and
@@ -85,8 +97,10 @@ public:
     virtual void setDevice(const VXUSBDevicePtr& device);
 
     // The page's conversation with its device; nullptr before the page has a HID device and after
-    // the session ended.
+    // the session ended. A family page's session() gives it typed.
     devices::DeviceSession* session() const { return session_.get(); }
+    // The queue and clock the page's sessions use from now on (nullptr: the context's).
+    void setSessionServices(std::shared_ptr<platform::DispatchQueue> queue, std::shared_ptr<platform::Clock> clock);
     // Sends the read burst again (after a factory reset, for one).
     void reloadSettings();
     // Ends the conversation: pending reads and writes are dropped and no handler runs again. The
@@ -120,24 +134,35 @@ public:
     // tests record calls.
     using UpgradeHandler = std::function<void(const VXUSBDevicePtr& device, const std::shared_ptr<VXUpgradeModel>&)>;
     void setUpgradeHandler(UpgradeHandler handler) { upgradeHandler_ = std::move(handler); }
+    // Whether the upgrade overlay is showing for a device; handed over with the upgrade handler.
+    using UpgradeShowing = std::function<bool(const VXUSBDevicePtr& device)>;
+    void setUpgradeShowing(UpgradeShowing query) { upgradeShowing_ = std::move(query); }
+    // Whether the upgrade overlay is showing for this page's device (false without one).
+    bool isUpgradeShowing() const { return device_ && upgradeShowing_ && upgradeShowing_(device_); }
 
 protected:
     // The page's own controls, built inside settingView() and representView(). Runs once, at
     // the end of initWithController(), before the device is set.
     virtual void loadViews() {}
-    // The settings the page reads when it gets its device, with the pauses between the reads.
-    virtual devices::ReadBurst readBurst() const { return {}; }
-    // Declares the page's reply handlers on its new session (main thread).
-    virtual void bindSession(devices::DeviceSession& session) { (void)session; }
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The session of the page's family, its handlers, its burst; a page of no family has a
+    // session that only hears reports.
+    virtual std::unique_ptr<devices::DeviceSession> makeSession(std::shared_ptr<VXHIDDevice> record,
+                                                                std::shared_ptr<platform::DispatchQueue> queue,
+                                                                std::shared_ptr<platform::Clock> clock) const;
+    virtual void bindAnySession(devices::DeviceSession& session) { (void)session; }
+    virtual void readAnyBurst(devices::DeviceSession& session) const { (void)session; }
     void config();
     void layoutFrame();
 
     VXUSBDevicePtr device_;
     UpgradeHandler upgradeHandler_;
+    UpgradeShowing upgradeShowing_;
     std::unique_ptr<devices::DeviceSession> session_;
+    std::shared_ptr<platform::DispatchQueue> sessionQueue_;
+    std::shared_ptr<platform::Clock> sessionClock_;
     std::uint64_t deviceType_ = 0;
     bool deviceProtocol_ = false;
     std::int64_t deviceIndex_ = 0;
@@ -150,4 +175,36 @@ private:
     VXButton* stretchButton_ = nullptr;
     bool isHiddenSetting_ = false;
     QPointer<QWidget> superVC_;
+};
+
+// The base of a family's pages: its session speaks the family's settings only (a setting of
+// another family does not compile), and the page declares its burst and handlers in them.
+template <devices::SettingEnum E>
+class VXFamilyDetailView : public VXDeviceDetailView {
+public:
+    using Setting = E;
+    using Session = devices::FamilySession<E>;
+    using Step = devices::Step<E>;
+    using Burst = devices::Burst<E>;
+
+    using VXDeviceDetailView::VXDeviceDetailView;
+
+    Session* session() const { return static_cast<Session*>(VXDeviceDetailView::session()); }
+
+protected:
+    // The settings the page reads when it gets its device (and on reloadSettings()), with the
+    // pauses between the reads and the writes the design gives.
+    virtual Burst readBurst() const { return {}; }
+    // Declares the page's reply handlers on its new session (main thread).
+    virtual void bindSession(Session& session) { (void)session; }
+
+private:
+    std::unique_ptr<devices::DeviceSession> makeSession(std::shared_ptr<VXHIDDevice> record,
+                                                        std::shared_ptr<platform::DispatchQueue> queue,
+                                                        std::shared_ptr<platform::Clock> clock) const final
+    {
+        return std::make_unique<Session>(std::move(record), std::move(queue), std::move(clock));
+    }
+    void bindAnySession(devices::DeviceSession& session) final { bindSession(static_cast<Session&>(session)); }
+    void readAnyBurst(devices::DeviceSession& session) const final { static_cast<Session&>(session).read(readBurst()); }
 };

@@ -56,6 +56,7 @@ VXDeviceDetailView* VXDevicePageRegistry::withUpgradeHandler(VXDeviceDetailView*
 {
     if (page != nullptr) {
         page->setUpgradeHandler(upgradeHandler_);
+        page->setUpgradeShowing(upgradeShowing_);
     }
     return page;
 }

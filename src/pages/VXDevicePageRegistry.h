@@ -59,6 +59,9 @@ public:
 
     void setUpgradeHandler(UpgradeHandler handler) { upgradeHandler_ = std::move(handler); }
     const UpgradeHandler& upgradeHandler() const { return upgradeHandler_; }
+    // Whether the upgrade overlay is showing for a device; every page built gets it too.
+    using UpgradeShowing = std::function<bool(const VXUSBDevicePtr& device)>;
+    void setUpgradeShowing(UpgradeShowing query) { upgradeShowing_ = std::move(query); }
 
 private:
     VXDeviceDetailView* withUpgradeHandler(VXDeviceDetailView* page) const;
@@ -69,4 +72,5 @@ private:
     };
     std::map<std::uint64_t, Entry> entries_;
     UpgradeHandler upgradeHandler_;
+    UpgradeShowing upgradeShowing_;
 };

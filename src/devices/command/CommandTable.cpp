@@ -63,7 +63,7 @@ QString utf8Text(QByteArrayView bytes)
 
 } // namespace
 
-const SettingRow* CommandTable::row(SettingId setting) const
+const SettingRow* CommandTable::row(SettingKey setting) const
 {
     for (const SettingRow& candidate : rows_) {
         if (candidate.setting == setting) {

@@ -7,9 +7,12 @@
 #include <QString>
 
 #include <array>
+#include <compare>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <type_traits>
 
 // A device family's settings, declared once: for each setting its report kind, group, get and
 // set command, how the set command carries its value and how the device's reply is decoded.
@@ -19,7 +22,8 @@
 // A family declares its settings as an enumeration and one row per setting:
 //
 //   namespace speakerphone {
-//   enum Setting : devices::SettingId { StandbyTime, Light, ... };
+//   enum class Setting : devices::SettingId { StandbyTime, Light, ... };
+//   using enum Setting;   // speakerphone::StandbyTime, as before
 //   }
 //   constexpr devices::SettingRow kRows[] = {
 //       {.setting = StandbyTime, .name = "standby time", .group = 2, .get = {7}, .set = {8, Encoding::Byte},
@@ -41,6 +45,38 @@
 namespace devices {
 
 using SettingId = std::uint16_t;
+
+// A family's settings: a scoped enumeration over SettingId. A session typed by one family
+// (FamilySession<speakerphone::Setting>) takes only its own, so a webcam setting does not compile
+// on a speakerphone page.
+template <class E>
+concept SettingEnum =
+    std::is_enum_v<E> && !std::is_convertible_v<E, SettingId> && std::same_as<std::underlying_type_t<E>, SettingId>;
+
+// A setting of any family, where the family is already fixed by the device (a table row, a
+// record's writer, a decoded reply). Made from a family's setting; comparing it with one compares
+// the numbers, so compare only settings of the device's own family.
+class SettingKey {
+public:
+    constexpr SettingKey() = default;
+    template <SettingEnum E>
+    constexpr SettingKey(E setting) : id_(static_cast<SettingId>(setting)) // NOLINT(google-explicit-constructor)
+    {
+    }
+    // From a bare number (tests, fuzzers, the table's own loops).
+    static constexpr SettingKey fromId(SettingId id)
+    {
+        SettingKey key;
+        key.id_ = id;
+        return key;
+    }
+    constexpr SettingId id() const { return id_; }
+    friend constexpr bool operator==(SettingKey, SettingKey) = default;
+    friend constexpr auto operator<=>(SettingKey, SettingKey) = default;
+
+private:
+    SettingId id_ = 0;
+};
 
 enum class ReportFrame : std::uint8_t {
     Report7, // [7, group, command, packet index, total length (2, high first), packet length, data…]
@@ -116,7 +152,7 @@ struct Reply {
 };
 
 struct SettingRow {
-    SettingId setting = 0;
+    SettingKey setting{};
     const char* name = "";
     Transfer transfer = Transfer::Output;
     std::uint8_t group = 0;   // report 7: the group; report 9: the function
@@ -132,7 +168,7 @@ enum class ReplyKind : std::uint8_t {
 };
 
 struct DecodedReply {
-    SettingId setting = 0;
+    SettingKey setting{};
     const char* name = "";
     ReplyKind kind = ReplyKind::Value;
     DeviceValue value;
@@ -152,7 +188,7 @@ public:
     int reportSize() const { return reportSize_; }
     std::span<const SettingRow> rows() const { return rows_; }
     // The row of `setting`, nullptr when the table has none.
-    const SettingRow* row(SettingId setting) const;
+    const SettingRow* row(SettingKey setting) const;
 
     // The report of a row's command carrying `data` (already encoded); the row's header when it
     // gives one, else the regular header of the data's length. Empty when the command does not

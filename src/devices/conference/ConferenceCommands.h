@@ -6,7 +6,7 @@
 // (VXKJ1Device): 32-byte output reports 7, replies in the same frame.
 namespace conference {
 
-enum Setting : devices::SettingId {
+enum class Setting : devices::SettingId {
     // Camera settings (group 6).
     Brightness,
     Contrast,
@@ -79,6 +79,7 @@ enum Setting : devices::SettingId {
     // A reply of the upgrade only.
     UpgradeState,
 };
+using enum Setting;
 
 const devices::CommandTable& commands();
 

@@ -5,7 +5,7 @@
 // The settings of the USB mute/control button (VXUSBControllerDevice): 32-byte output reports 7.
 namespace controlbutton {
 
-enum Setting : devices::SettingId {
+enum class Setting : devices::SettingId {
     Version,
     Light,
     Restore,
@@ -23,6 +23,7 @@ enum Setting : devices::SettingId {
     RoomButton,
     UsbFeedback,
 };
+using enum Setting;
 
 const devices::CommandTable& commands();
 

@@ -4,58 +4,119 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 
+#include <atomic>
+#include <deque>
+#include <mutex>
+
 namespace devices {
 
 namespace {
 
-// One burst on its way: everything its steps use, so that it runs on after its session ended
-// (finding `dropped` set, it then sends nothing more).
-struct BurstRun {
-    std::shared_ptr<VXHIDDevice> device;
-    std::shared_ptr<platform::DispatchQueue> queue;
-    std::vector<ReadStep> steps;
-    std::shared_ptr<const std::atomic_bool> dropped;
-    std::shared_ptr<std::atomic_int> pending;
+// One thing the session does on the queue, in its turn.
+struct Work {
+    enum class Kind : std::uint8_t { Read, Write, Pause, Mark };
+    Kind kind = Kind::Read;
+    SettingKey setting{};
+    QByteArray data{};
+    std::uint8_t unit = 0;
+    std::int64_t pauseMs = 0;
+    // Write: what to send (the device's result goes to `done` on the main thread).
+    std::function<int(VXHIDDevice&)> write{};
+    DeviceSession::WriteResult done{};
+    // Mark: runs on the queue when everything before it was done.
+    std::function<void()> reached{};
 };
-
-// Sends the steps from `index` on, on the run's queue; a pause hands the rest to the platform
-// clock, which brings it back to the queue when it is over.
-void sendFrom(const std::shared_ptr<const BurstRun>& run, std::size_t index)
-{
-    for (; index < run->steps.size(); ++index) {
-        if (run->dropped->load()) {
-            return;
-        }
-        const ReadStep& step = run->steps[index];
-        // A read's result is not looked at: a read that did not go out shows as a missing reply.
-        (void)run->device->sendGet(step.setting, step.data, step.unit);
-        run->pending->fetch_sub(1);
-        if (step.pauseAfterMs > 0 && index + 1 < run->steps.size()) {
-            platform::Clock::instance().schedule(step.pauseAfterMs, [run, next = index + 1] {
-                run->queue->async([run, next] { sendFrom(run, next); });
-            });
-            return;
-        }
-    }
-}
 
 } // namespace
 
-ReadBurst ReadBurst::paced(std::int64_t pauseMs, std::initializer_list<ReadStep> steps)
-{
-    ReadBurst burst{std::vector<ReadStep>(steps)};
-    for (std::size_t index = 0; index < burst.steps.size(); ++index) {
-        burst.steps[index].pauseAfterMs = index + 1 < burst.steps.size() ? pauseMs : 0;
-    }
-    return burst;
-}
+// The session's line of work: what it asked for and not yet did, done in order on the queue by
+// one pump at a time. A pause parks the pump on the clock, which hands it back to the queue when
+// the pause is over. cancelPending() leaves the line behind (dropped) and starts a new one.
+struct DeviceSession::Line {
+    std::shared_ptr<VXHIDDevice> device;
+    std::shared_ptr<platform::DispatchQueue> queue;
+    std::shared_ptr<platform::Clock> clock;
+    std::mutex mutex;
+    std::deque<Work> items; // guarded by mutex
+    bool pumping = false;   // guarded by mutex: a pump is queued, running or paused
+    std::atomic_bool dropped{false};
+    std::atomic_int pending{0};
 
-DeviceSession::DeviceSession(std::shared_ptr<VXHIDDevice> device, std::shared_ptr<platform::DispatchQueue> queue)
-    : device_(std::move(device)),
-      queue_(std::move(queue)),
-      dropped_(std::make_shared<std::atomic_bool>(false)),
-      pending_(std::make_shared<std::atomic_int>(0))
+    void add(std::vector<Work> work, const std::shared_ptr<Line>& self)
+    {
+        bool start = false;
+        {
+            std::lock_guard lock(mutex);
+            for (Work& item : work) {
+                if (item.kind == Work::Kind::Read || item.kind == Work::Kind::Write) pending.fetch_add(1);
+                items.push_back(std::move(item));
+            }
+            start = !pumping && !items.empty();
+            pumping = pumping || start;
+        }
+        if (start) {
+            queue->async([self] { pump(self); });
+        }
+    }
+
+    static void pump(const std::shared_ptr<Line>& line)
+    {
+        for (;;) {
+            Work item;
+            {
+                std::lock_guard lock(line->mutex);
+                if (line->dropped.load() || line->items.empty()) {
+                    line->pumping = false;
+                    return;
+                }
+                item = std::move(line->items.front());
+                line->items.pop_front();
+            }
+            switch (item.kind) {
+                case Work::Kind::Read:
+                    // A read's result is not looked at: a read that did not go out shows as a missing reply.
+                    (void)line->device->sendGet(item.setting, item.data, item.unit);
+                    line->pending.fetch_sub(1);
+                    break;
+                case Work::Kind::Write: {
+                    const int result = item.write(*line->device);
+                    line->pending.fetch_sub(1);
+                    if (item.done) {
+                        platform::DispatchQueue::main().async([line, done = std::move(item.done), result] {
+                            if (!line->dropped.load()) done(result);
+                        });
+                    }
+                    break;
+                }
+                case Work::Kind::Mark:
+                    item.reached();
+                    break;
+                case Work::Kind::Pause:
+                    if (item.pauseMs > 0) {
+                        line->clock->schedule(item.pauseMs, [line] { line->queue->async([line] { pump(line); }); });
+                        return; // still pumping: the clock brings the pump back
+                    }
+                    break;
+            }
+        }
+    }
+};
+
+struct DeviceSession::Awaiter {
+    SettingKey setting{};
+    std::optional<ReplyKind> kind; // any kind when empty
+    ReplyResult done;
+    platform::Clock::TimerId timer = 0;
+};
+
+DeviceSession::DeviceSession(std::shared_ptr<VXHIDDevice> device, std::shared_ptr<platform::DispatchQueue> queue,
+                             std::shared_ptr<platform::Clock> clock)
+    : device_(std::move(device)), queue_(std::move(queue)), clock_(clock ? std::move(clock) : platform::Clock::shared())
 {
+    line_ = std::make_shared<Line>();
+    line_->device = device_;
+    line_->queue = queue_;
+    line_->clock = clock_;
     DeviceListener listener;
     // The subscription ends with the session, on the main thread, where every event is delivered.
     listener.reply = [this](const DecodedReply& reply) { deliver(reply); };
@@ -72,15 +133,18 @@ DeviceSession::DeviceSession(std::shared_ptr<VXHIDDevice> device, std::shared_pt
 DeviceSession::~DeviceSession()
 {
     subscription_.cancel();
-    dropped_->store(true);
+    line_->dropped.store(true);
+    for (const auto& [id, awaiter] : awaiters_) {
+        if (awaiter.timer != 0) clock_->cancel(awaiter.timer);
+    }
 }
 
-void DeviceSession::on(SettingId setting, ValueHandler handler)
+void DeviceSession::setHandler(SettingKey setting, std::function<void(const DecodedReply&)> handler)
 {
     valueHandlers_[setting] = std::move(handler);
 }
 
-void DeviceSession::onAcknowledgement(SettingId setting, AcknowledgementHandler handler)
+void DeviceSession::setAcknowledgementHandler(SettingKey setting, AcknowledgementHandler handler)
 {
     acknowledgementHandlers_[setting] = std::move(handler);
 }
@@ -100,62 +164,199 @@ void DeviceSession::onClosed(std::function<void()> handler)
     closedHandler_ = std::move(handler);
 }
 
-void DeviceSession::deliver(const DecodedReply& reply) const
+void DeviceSession::onBurstFinished(std::function<void()> handler)
+{
+    burstFinishedHandler_ = std::move(handler);
+}
+
+void DeviceSession::deliver(const DecodedReply& reply)
 {
     if (reply.kind == ReplyKind::Value) {
         if (const auto found = valueHandlers_.find(reply.setting); found != valueHandlers_.end() && found->second) {
-            found->second(reply.value);
+            found->second(reply);
         }
     } else if (const auto found = acknowledgementHandlers_.find(reply.setting);
                found != acknowledgementHandlers_.end() && found->second) {
         if (const auto answer = valueAs<Acknowledgement>(reply.value)) found->second(*answer);
     }
     if (replyHandler_) replyHandler_(reply);
+    // The oldest awaiter of this reply gets it; each reply answers one awaiter.
+    for (const auto& [id, awaiter] : awaiters_) {
+        if (awaiter.setting == reply.setting && (!awaiter.kind || *awaiter.kind == reply.kind)) {
+            finishAwaiter(id, reply);
+            break;
+        }
+    }
 }
 
-void DeviceSession::read(const ReadBurst& burst)
+std::uint64_t DeviceSession::await(SettingKey setting, std::optional<ReplyKind> kind, std::int64_t timeoutMs,
+                                   ReplyResult done)
+{
+    const std::uint64_t id = nextAwaiter_++;
+    Awaiter& awaiter = awaiters_[id];
+    awaiter.setting = setting;
+    awaiter.kind = kind;
+    awaiter.done = std::move(done);
+    awaiter.timer =
+        clock_->schedule(std::max<std::int64_t>(0, timeoutMs), [this, id, alive = std::weak_ptr<int>(alive_)] {
+            if (alive.expired()) return;
+            if (auto found = awaiters_.find(id); found != awaiters_.end()) {
+                found->second.timer = 0;
+                finishAwaiter(id, std::nullopt);
+            }
+        });
+    return id;
+}
+
+void DeviceSession::finishAwaiter(std::uint64_t id, const std::optional<DecodedReply>& reply)
+{
+    const auto found = awaiters_.find(id);
+    if (found == awaiters_.end()) {
+        return;
+    }
+    Awaiter awaiter = std::move(found->second);
+    awaiters_.erase(found);
+    if (awaiter.timer != 0) clock_->cancel(awaiter.timer);
+    if (awaiter.done) awaiter.done(reply);
+}
+
+void DeviceSession::awaitReply(SettingKey setting, std::int64_t timeoutMs, ReplyResult done)
+{
+    (void)await(setting, ReplyKind::Value, timeoutMs, std::move(done));
+}
+
+void DeviceSession::sendBurst(const AnyBurst& burst)
 {
     if (burst.empty()) {
         return;
     }
-    auto run = std::make_shared<const BurstRun>(BurstRun{device_, queue_, burst.steps, dropped_, pending_});
-    pending_->fetch_add(static_cast<int>(burst.steps.size()));
-    queue_->async([run] { sendFrom(run, 0); });
+    std::vector<Work> work;
+    std::optional<std::pair<SettingKey, ReplyKind>> lastAnswered;
+    std::size_t lastSend = 0;
+    for (const AnyStep& step : burst.steps) {
+        switch (step.kind) {
+            case StepKind::Pause:
+                work.push_back({.kind = Work::Kind::Pause, .pauseMs = step.pauseAfterMs});
+                lastAnswered.reset();
+                continue;
+            case StepKind::Read:
+                lastSend = work.size();
+                work.push_back(
+                    {.kind = Work::Kind::Read, .setting = step.setting, .data = step.data, .unit = step.unit});
+                lastAnswered = std::pair{step.setting, ReplyKind::Value};
+                break;
+            case StepKind::Write: {
+                auto write = [setting = step.setting, data = step.data, value = step.value,
+                              unit = step.unit](VXHIDDevice& device) {
+                    return data.isEmpty() ? device.sendSet(setting, value, unit)
+                                          : device.sendSetData(setting, data, unit);
+                };
+                lastSend = work.size();
+                work.push_back({.kind = Work::Kind::Write, .setting = step.setting, .write = std::move(write)});
+                lastAnswered = std::pair{step.setting, ReplyKind::Acknowledgement};
+                break;
+            }
+        }
+        if (step.pauseAfterMs > 0) {
+            work.push_back({.kind = Work::Kind::Pause, .pauseMs = step.pauseAfterMs});
+            lastAnswered.reset();
+        }
+    }
+    // The burst's end. Ending with a read or a write: the answer to it, or the time-out; the
+    // waiting starts on the main thread just before that step goes out, so that no answer can
+    // arrive before it. Ending with a pause: the pause's end.
+    Work end{.kind = Work::Kind::Mark};
+    end.reached = [this, alive = std::weak_ptr<int>(alive_), line = std::weak_ptr<Line>(line_), lastAnswered] {
+        platform::DispatchQueue::main().async([this, alive, line, lastAnswered] {
+            const auto current = line.lock();
+            if (alive.expired() || !current || current->dropped.load()) return;
+            auto finished = [this, alive](const std::optional<DecodedReply>&) {
+                if (!alive.expired() && burstFinishedHandler_) burstFinishedHandler_();
+            };
+            if (lastAnswered) {
+                (void)await(lastAnswered->first, lastAnswered->second, kBurstReplyTimeoutMs, std::move(finished));
+            } else {
+                finished(std::nullopt);
+            }
+        });
+    };
+    if (lastAnswered) {
+        work.insert(work.begin() + static_cast<std::ptrdiff_t>(lastSend), std::move(end));
+    } else {
+        work.push_back(std::move(end));
+    }
+    line_->add(std::move(work), line_);
 }
 
 void DeviceSession::send(std::function<int(VXHIDDevice& device)> write, WriteResult done)
 {
-    pending_->fetch_add(1);
-    queue_->async([device = device_, write = std::move(write), done = std::move(done),
-                   dropped = std::shared_ptr<const std::atomic_bool>(dropped_), counter = pending_]() mutable {
-        if (dropped->load()) {
-            return;
-        }
-        const int result = write(*device);
-        counter->fetch_sub(1);
-        if (done) {
-            platform::DispatchQueue::main().async([done = std::move(done), dropped, result] {
-                if (!dropped->load()) done(result);
-            });
-        }
-    });
+    Work work{.kind = Work::Kind::Write, .write = std::move(write), .done = std::move(done)};
+    std::vector<Work> one;
+    one.push_back(std::move(work));
+    line_->add(std::move(one), line_);
 }
 
-void DeviceSession::set(SettingId setting, std::int64_t value, std::uint8_t unit, WriteResult done)
+void DeviceSession::sendNumber(SettingKey setting, std::int64_t value, std::uint8_t unit, WriteResult done)
 {
     send([setting, value, unit](VXHIDDevice& device) { return device.sendSet(setting, value, unit); }, std::move(done));
 }
 
+void DeviceSession::sendText(SettingKey setting, QString text, std::uint8_t unit, WriteResult done)
+{
+    send([setting, text = std::move(text),
+          unit](VXHIDDevice& device) { return device.sendSetText(setting, text, unit); },
+         std::move(done));
+}
+
+void DeviceSession::sendData(SettingKey setting, QByteArray data, std::uint8_t unit, WriteResult done)
+{
+    send([setting, data = std::move(data),
+          unit](VXHIDDevice& device) { return device.sendSetData(setting, data, unit); },
+         std::move(done));
+}
+
+void DeviceSession::whenSent(std::function<void(bool sent)> done, std::int64_t timeoutMs)
+{
+    // Shared by the mark on the queue and the time-out on the clock; whichever comes first calls.
+    struct Waiting {
+        std::function<void(bool)> done;
+        platform::Clock::TimerId timer = 0;
+    };
+    auto waiting = std::make_shared<Waiting>();
+    waiting->done = std::move(done);
+    auto finish = [waiting, clock = clock_, alive = std::weak_ptr<int>(alive_)](bool sent) {
+        if (!waiting->done) return;
+        auto callback = std::move(waiting->done);
+        waiting->done = nullptr;
+        if (waiting->timer != 0) clock->cancel(waiting->timer);
+        if (!alive.expired()) callback(sent);
+    };
+    waiting->timer = clock_->schedule(std::max<std::int64_t>(0, timeoutMs), [finish] { finish(false); });
+    Work mark{.kind = Work::Kind::Mark};
+    mark.reached = [finish] { platform::DispatchQueue::main().async([finish] { finish(true); }); };
+    std::vector<Work> one;
+    one.push_back(std::move(mark));
+    line_->add(std::move(one), line_);
+}
+
 void DeviceSession::cancelPending()
 {
-    dropped_->store(true);
-    dropped_ = std::make_shared<std::atomic_bool>(false);
-    pending_ = std::make_shared<std::atomic_int>(0);
+    {
+        std::lock_guard lock(line_->mutex);
+        line_->dropped.store(true);
+        line_->items.clear();
+        line_->pending.store(0);
+    }
+    auto fresh = std::make_shared<Line>();
+    fresh->device = device_;
+    fresh->queue = queue_;
+    fresh->clock = clock_;
+    line_ = std::move(fresh);
 }
 
 int DeviceSession::pending() const
 {
-    return pending_->load();
+    return line_->pending.load();
 }
 
 } // namespace devices

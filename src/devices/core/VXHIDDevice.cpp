@@ -149,12 +149,12 @@ int VXHIDDevice::sendOutputData(const QByteArray& data)
     return 0;
 }
 
-int VXHIDDevice::sendGet(devices::SettingId setting, QByteArrayView data, std::uint8_t unit)
+int VXHIDDevice::sendGet(devices::SettingKey setting, QByteArrayView data, std::uint8_t unit)
 {
     return sendCommand(setting, false, data, unit, nullptr);
 }
 
-int VXHIDDevice::sendSet(devices::SettingId setting, std::int64_t value, std::uint8_t unit)
+int VXHIDDevice::sendSet(devices::SettingKey setting, std::int64_t value, std::uint8_t unit)
 {
     const devices::CommandTable* table = commandTable();
     const devices::SettingRow* row = table != nullptr ? table->row(setting) : nullptr;
@@ -164,30 +164,30 @@ int VXHIDDevice::sendSet(devices::SettingId setting, std::int64_t value, std::ui
     return sendCommand(setting, true, devices::encodeNumber(row->set.encoding, value), unit, nullptr);
 }
 
-int VXHIDDevice::sendSetText(devices::SettingId setting, const QString& text, std::uint8_t unit)
+int VXHIDDevice::sendSetText(devices::SettingKey setting, const QString& text, std::uint8_t unit)
 {
     return sendCommand(setting, true, text.toUtf8(), unit, nullptr);
 }
 
-int VXHIDDevice::sendSetData(devices::SettingId setting, QByteArrayView data, std::uint8_t unit)
+int VXHIDDevice::sendSetData(devices::SettingKey setting, QByteArrayView data, std::uint8_t unit)
 {
     return sendCommand(setting, true, data, unit, nullptr);
 }
 
-int VXHIDDevice::sendPacket(devices::SettingId setting, bool setCommand, QByteArrayView data,
+int VXHIDDevice::sendPacket(devices::SettingKey setting, bool setCommand, QByteArrayView data,
                             const devices::WireHeader& header, std::uint8_t unit)
 {
     return sendCommand(setting, setCommand, data, unit, &header);
 }
 
-int VXHIDDevice::sendCommand(devices::SettingId setting, bool setCommand, QByteArrayView data, std::uint8_t unit,
+int VXHIDDevice::sendCommand(devices::SettingKey setting, bool setCommand, QByteArrayView data, std::uint8_t unit,
                              const devices::WireHeader* header)
 {
     const devices::CommandTable* table = commandTable();
     const devices::SettingRow* row = table != nullptr ? table->row(setting) : nullptr;
     if (row == nullptr) {
         PLATFORM_LOG(platform::PlatformLogLevel::Error,
-                     QStringLiteral("%1: no command table row %2").arg(recordClassName()).arg(setting));
+                     QStringLiteral("%1: no command table row %2").arg(recordClassName()).arg(setting.id()));
         return -1;
     }
     const devices::Command& command = setCommand ? row->set : row->get;

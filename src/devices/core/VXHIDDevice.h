@@ -97,14 +97,14 @@ public:
     //   sendSet(speakerphone::StandbyTime, 30)        a number or a switch (1 on), encoded by the row
     //   sendSetText(speakerphone::SerialNumber, text) UTF-8
     //   sendSetData(speakerphone::Light, {1, on})     fields the caller composed
-    int sendGet(devices::SettingId setting, QByteArrayView data = {}, std::uint8_t unit = 0);
-    int sendSet(devices::SettingId setting, std::int64_t value, std::uint8_t unit = 0);
-    int sendSetText(devices::SettingId setting, const QString& text, std::uint8_t unit = 0);
-    int sendSetData(devices::SettingId setting, QByteArrayView data, std::uint8_t unit = 0);
+    int sendGet(devices::SettingKey setting, QByteArrayView data = {}, std::uint8_t unit = 0);
+    int sendSet(devices::SettingKey setting, std::int64_t value, std::uint8_t unit = 0);
+    int sendSetText(devices::SettingKey setting, const QString& text, std::uint8_t unit = 0);
+    int sendSetData(devices::SettingKey setting, QByteArrayView data, std::uint8_t unit = 0);
     // A row's set command without data (reset, move, begin).
-    int sendAction(devices::SettingId setting, std::uint8_t unit = 0) { return sendSetData(setting, {}, unit); }
+    int sendAction(devices::SettingKey setting, std::uint8_t unit = 0) { return sendSetData(setting, {}, unit); }
     // A row's command with a header the caller gives (one packet of a longer message).
-    int sendPacket(devices::SettingId setting, bool setCommand, QByteArrayView data, const devices::WireHeader& header,
+    int sendPacket(devices::SettingKey setting, bool setCommand, QByteArrayView data, const devices::WireHeader& header,
                    std::uint8_t unit = 0);
 
     // One input report of this device: decoded once with the family's table and handed to every
@@ -128,7 +128,7 @@ protected:
     void setUpgradeDelegateSlot(VXHIDDeviceDelegate* delegate);
 
 private:
-    int sendCommand(devices::SettingId setting, bool setCommand, QByteArrayView data, std::uint8_t unit,
+    int sendCommand(devices::SettingKey setting, bool setCommand, QByteArrayView data, std::uint8_t unit,
                     const devices::WireHeader* header);
     // A subscription that hands the events of `role` to `delegate` while it lives.
     devices::DeviceSubscription subscribeDelegate(VXHIDDeviceDelegate* delegate, devices::DeviceAudience role);

@@ -6,7 +6,7 @@
 // 7) and the X30/X35 (VXNDongleDevice, 32-byte feature reports 7).
 namespace dongle {
 
-enum Setting : devices::SettingId {
+enum class Setting : devices::SettingId {
     Version,
     DeviceList,
     Pairing,
@@ -15,6 +15,7 @@ enum Setting : devices::SettingId {
     UpgradeProgress,
     UpgradeResult,
 };
+using enum Setting;
 
 // The X20's table.
 const devices::CommandTable& commands();

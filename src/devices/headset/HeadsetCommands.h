@@ -5,7 +5,7 @@
 // The settings of the headsets (VXESHeadsDevice): 32-byte feature reports 7.
 namespace headset {
 
-enum Setting : devices::SettingId {
+enum class Setting : devices::SettingId {
     Version,
     SerialNumber,
     Name,
@@ -21,6 +21,7 @@ enum Setting : devices::SettingId {
     UpgradeResult,
     UpgradeEnd,
 };
+using enum Setting;
 
 const devices::CommandTable& commands();
 

@@ -6,7 +6,7 @@
 // each row a function, module and command; unit address 0 except where a call gives one.
 namespace kj3 {
 
-enum Setting : devices::SettingId {
+enum class Setting : devices::SettingId {
     SerialNumber,
     Version,
     Reset,
@@ -19,6 +19,7 @@ enum Setting : devices::SettingId {
     Sensitivity,
     Mute,
 };
+using enum Setting;
 
 const devices::CommandTable& commands();
 

@@ -10,7 +10,7 @@
 // in 21-byte feature reports 7).
 namespace speakerphone {
 
-enum Setting : devices::SettingId {
+enum class Setting : devices::SettingId {
     Mac,
     Name,
     NoiseReduction,
@@ -40,6 +40,7 @@ enum Setting : devices::SettingId {
     SliceRequest,
     FirmwareMessageAnswer,
 };
+using enum Setting;
 
 // The texts a speakerphone is known by, made only here: what its record stores and what the
 // firmware update compares a returning device by.

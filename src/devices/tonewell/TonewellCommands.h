@@ -7,7 +7,7 @@
 // unit address is given with each call.
 namespace tonewell {
 
-enum Setting : devices::SettingId {
+enum class Setting : devices::SettingId {
     StandbyTime,
     Pcba,
     SerialNumber,
@@ -30,6 +30,7 @@ enum Setting : devices::SettingId {
     UpgradeControlEnd,
     UpgradeMachineEnd,
 };
+using enum Setting;
 
 const devices::CommandTable& commands();
 

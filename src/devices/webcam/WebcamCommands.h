@@ -6,7 +6,7 @@
 // 32-byte output report 7 each, replies in the same frame.
 namespace webcam {
 
-enum Setting : devices::SettingId {
+enum class Setting : devices::SettingId {
     Brightness,
     Contrast,
     Saturation,
@@ -47,6 +47,7 @@ enum Setting : devices::SettingId {
     UpgradeVerify,
     UpgradeEnd,
 };
+using enum Setting;
 
 const devices::CommandTable& commands();
 

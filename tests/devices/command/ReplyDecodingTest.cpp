@@ -42,7 +42,7 @@ struct DecodeCase {
     const char* what;
     const devices::CommandTable& table;
     QByteArray report;
-    devices::SettingId setting;
+    devices::SettingKey setting;
     ReplyKind kind;
     DeviceValue value;
     std::uint8_t unit = 0;
@@ -222,7 +222,7 @@ TEST(CommandTables, EveryReplyKeyBelongsToOneRow)
     for (const devices::CommandTable* table : kTables) {
         SCOPED_TRACE(table->family());
         std::set<std::tuple<int, int, int>> keys;
-        std::set<devices::SettingId> settings;
+        std::set<devices::SettingKey> settings;
         for (const devices::SettingRow& row : table->rows()) {
             EXPECT_TRUE(row.get.exists() || row.set.exists()) << row.name;
             EXPECT_TRUE(settings.insert(row.setting).second) << row.name << " declared twice";
@@ -253,6 +253,8 @@ TEST(CommandTables, EveryFamilyRecordCarriesItsTable)
         {92, &dongle::newCommands()},
         {98, &controlbutton::commands()},
     };
+    // The factory makes the record classes the families registered in the context.
+    devices::registerFamilies(devices::DeviceFamilies::shared());
     for (const auto& [type, table] : families) {
         auto record = std::dynamic_pointer_cast<VXHIDDevice>(VXUSBFactoy::createDevice(type));
         ASSERT_NE(record, nullptr) << type;

@@ -33,6 +33,8 @@ TEST(FamilyRecordClasses, FactoryCreatesTheCommandSetOfEachFamily)
         {93, [](VXUSBDevice* r) { return dynamic_cast<VXNDongleDevice*>(r) != nullptr; }},
         {98, [](VXUSBDevice* r) { return dynamic_cast<VXUSBControllerDevice*>(r) != nullptr; }},
     };
+    // The factory makes the record classes the families registered in the context.
+    devices::registerFamilies(devices::DeviceFamilies::shared());
     for (const Case& c : cases) {
         const auto record = VXUSBFactoy::createDevice(c.type);
         ASSERT_NE(record, nullptr) << c.type;

@@ -1,5 +1,8 @@
 #include "devices/tonewell/VXTonewellDevice.h"
 
+#include "devices/core/DeviceSession.h"
+#include "devices/core/HidQueue.h"
+#include "devices/tonewell/TonewellCommands.h"
 #include "platform/core/Clock.h"
 #include "support/sim/report/CommandTable.h"
 #include "support/sim/report/FamilyRig.h"
@@ -17,6 +20,26 @@ using sim::frame;
 namespace {
 
 using Rig = sim::FamilyRig<sim::SimTonewell, VXTonewellDevice>;
+
+// A page's session tells the units' answers apart by the unit each came from.
+TEST(TonewellCommands, ASessionHandlerHearsTheUnitThatReplied)
+{
+    Rig rig;
+    rig.device->report9Store().setValue(1, 1, 0, 4, bytesOf({1, 0, 7}));
+    rig.device->report9Store().setValue(2, 1, 0, 4, bytesOf({2, 3, 4}));
+    devices::FamilySession<tonewell::Setting> session(rig.record, devices::hidQueue());
+    std::vector<std::pair<std::uint8_t, QString>> heard;
+    session.on(tonewell::Version, [&](const devices::DeviceValue& value, std::uint8_t unit) {
+        heard.emplace_back(
+            unit, devices::valueAs<devices::FirmwareVersion>(value).value_or(devices::FirmwareVersion{}).text());
+    });
+    int finished = 0;
+    session.onBurstFinished([&] { ++finished; });
+    session.read({{{tonewell::Version, {}, 1}, {tonewell::Version, {}, 2}}});
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return finished == 1; }));
+    EXPECT_EQ(heard, (std::vector<std::pair<std::uint8_t, QString>>{{1, QStringLiteral("1.0.7")},
+                                                                    {2, QStringLiteral("2.3.4")}}));
+}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // Input: one byte that picks the family's table, then reports as chunks (a length byte, then that
 // many bytes).
 #include "devices/command/CommandTable.h"
+#include "devices/command/TextJoiner.h"
 #include "devices/conference/ConferenceCommands.h"
 #include "devices/control/ControlButtonCommands.h"
 #include "devices/dongle/DongleCommands.h"
@@ -82,10 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzzsupport::FuzzInput input(data, size);
     const devices::CommandTable& family = table(input.takeByte());
+    // The same reports as pieces of a text across reports, joined as they come.
+    devices::TextJoiner joiner;
     while (!input.empty()) {
         // Exactly the report's bytes: a read past its end is a finding of the sanitizer.
         const QByteArray report = fuzzsupport::toByteArray(input.takeChunk());
         if (const std::optional<devices::DecodedReply> reply = family.decode(report)) check(family, report, *reply);
+        const auto piece = family.frame() == devices::ReportFrame::Report7 ? devices::report7TextPiece(report)
+                                                                           : devices::report9TextPiece(report);
+        if (piece) {
+            FUZZ_REQUIRE(piece->bytes.size() < report.size());
+            if (const std::optional<QString> text = joiner.add(*piece)) FUZZ_REQUIRE(text->size() <= piece->total);
+        }
     }
     return 0;
 }
