@@ -193,7 +193,7 @@ StepResult FlashSession::waitForValue(const ReplyFilter& filter, std::int64_t ti
     return heard;
 }
 
-StepResult FlashSession::askForValue(const std::shared_ptr<VXHIDDevice>& other, devices::SettingId setting,
+StepResult FlashSession::askForValue(const std::shared_ptr<VXHIDDevice>& other, devices::SettingKey setting,
                                      QByteArrayView data, std::int64_t timeoutMs, devices::DeviceValue* value)
 {
     const devices::CommandTable* table = other ? other->commandTable() : nullptr;

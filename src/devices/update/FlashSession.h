@@ -30,17 +30,16 @@ class UpdateRunState;
 //
 //   ReplyFilter::of({speakerphone::UpgradeProgress, speakerphone::UpgradeResult})
 struct ReplyFilter {
-    std::vector<devices::SettingId> settings;
+    std::vector<devices::SettingKey> settings;
     std::optional<std::uint8_t> unit;
     std::function<bool(const devices::DecodedReply& reply)> accept;
 
-    template <class Setting>
-    requires std::is_enum_v<Setting>
+    template <devices::SettingEnum Setting>
     static ReplyFilter of(std::initializer_list<Setting> settings,
                           std::function<bool(const devices::DecodedReply&)> accept = {})
     {
         ReplyFilter filter;
-        for (Setting setting : settings) filter.settings.push_back(static_cast<devices::SettingId>(setting));
+        for (Setting setting : settings) filter.settings.push_back(devices::SettingKey(setting));
         filter.accept = std::move(accept);
         return filter;
     }
@@ -48,11 +47,10 @@ struct ReplyFilter {
 };
 
 // True when `reply` answers `setting` (a family's setting enumerator).
-template <class Setting>
-requires std::is_enum_v<Setting>
+template <devices::SettingEnum Setting>
 bool answers(const devices::DecodedReply& reply, Setting setting)
 {
-    return reply.setting == static_cast<devices::SettingId>(setting);
+    return reply.setting == devices::SettingKey(setting);
 }
 
 // What a step of a flasher has of the engine while it runs: the device, the clock, progress,
@@ -116,15 +114,13 @@ public:
     // as that setting (another command, a reply too short for its layout) is passed over. The
     // time-out, the stop and the activity are those of waitForReport(). `value` gets the decoded
     // value (an Acknowledgement for the answer to a set command or an action).
-    template <class Setting>
-    requires std::is_enum_v<Setting> StepResult waitForReply(Setting setting, std::int64_t timeoutMs,
-                                                             devices::DeviceValue* value)
+    template <devices::SettingEnum Setting>
+    StepResult waitForReply(Setting setting, std::int64_t timeoutMs, devices::DeviceValue* value)
     {
         return waitForValue(ReplyFilter::of({setting}), timeoutMs, value);
     }
-    template <class Setting>
-    requires std::is_enum_v<Setting> StepResult waitForReply(Setting setting, std::uint8_t unit, std::int64_t timeoutMs,
-                                                             devices::DeviceValue* value)
+    template <devices::SettingEnum Setting>
+    StepResult waitForReply(Setting setting, std::uint8_t unit, std::int64_t timeoutMs, devices::DeviceValue* value)
     {
         ReplyFilter filter = ReplyFilter::of({setting});
         filter.unit = unit;
@@ -153,12 +149,11 @@ public:
 
     // Asks another device for `setting` (its get command, with `data` where it takes any) and waits
     // for the reply, decoded by that device's command table as waitForReply() decodes.
-    template <class Setting>
-    requires std::is_enum_v<Setting> StepResult askDevice(const std::shared_ptr<VXHIDDevice>& other, Setting setting,
-                                                          std::int64_t timeoutMs, devices::DeviceValue* value,
-                                                          QByteArrayView data = {})
+    template <devices::SettingEnum Setting>
+    StepResult askDevice(const std::shared_ptr<VXHIDDevice>& other, Setting setting, std::int64_t timeoutMs,
+                         devices::DeviceValue* value, QByteArrayView data = {})
     {
-        return askForValue(other, static_cast<devices::SettingId>(setting), data, timeoutMs, value);
+        return askForValue(other, devices::SettingKey(setting), data, timeoutMs, value);
     }
 
     // Progress within the running step, 0 to 100: mapped to the run's progress by the step's
@@ -188,7 +183,7 @@ public:
 
 private:
     StepResult waitForValue(const ReplyFilter& filter, std::int64_t timeoutMs, devices::DeviceValue* value);
-    StepResult askForValue(const std::shared_ptr<VXHIDDevice>& other, devices::SettingId setting, QByteArrayView data,
+    StepResult askForValue(const std::shared_ptr<VXHIDDevice>& other, devices::SettingKey setting, QByteArrayView data,
                            std::int64_t timeoutMs, devices::DeviceValue* value);
 
     std::shared_ptr<UpdateRunState> state_;

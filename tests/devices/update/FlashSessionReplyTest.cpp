@@ -100,7 +100,7 @@ TEST_F(FlashSessionReplyTest, AWaitTakesOnlyTheReplyTheFamilyTableDecodesAsTheSe
     };
     // The other family's reply means something else to its own table, and nothing to this one.
     ASSERT_EQ(webcam::commands().decode(webcamReplyNumberedLikeTheVersion())->setting,
-              static_cast<devices::SettingId>(webcam::PowerLineFrequency));
+              devices::SettingKey(webcam::PowerLineFrequency));
     ASSERT_FALSE(speakerphone::commands().decode(webcamReplyNumberedLikeTheVersion()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -155,7 +155,13 @@ TEST(ZlbSimBurn, AnUnplugMidBurnEndsItAndThePollClosesTheHandleOnTheGlobalQueue)
     EXPECT_FALSE(rig.delegate->result.get());
     EXPECT_TRUE(control->hasHandle());
 
-    rig.world.advanceMs(ListenUpgradeControl::kStopPollIntervalMs);
+    // The burn thread may still be leaving the library when its result is told: a poll that finds
+    // it there looks again one interval later, so time moves on until the handle has been closed.
+    for (int polls = 0;
+         polls < 100 && rig.delegate->timeout.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready;
+         ++polls) {
+        rig.world.advanceMs(ListenUpgradeControl::kStopPollIntervalMs);
+    }
     ASSERT_EQ(rig.delegate->timeout.wait_for(kHangGuard), std::future_status::ready);
     EXPECT_FALSE(rig.delegate->timeout.get()); // told after the handle was closed
     EXPECT_FALSE(control->hasHandle());
