@@ -63,7 +63,7 @@ void VXDeviceDetailView::config()
     settingView_ = new QWidget();
     settingView_->setObjectName(QStringLiteral("settingView"));
     paintWhite(settingView_);
-    settingView_->resize(kSettingWidth, 720);
+    settingView_->resize(kSettingWidth, frameSettingHeight_);
     scrollView_->setWidget(settingView_);
 
     separator_ = new QWidget(settingView_);
@@ -97,14 +97,31 @@ void VXDeviceDetailView::layoutFrame()
     const int pageHeight = height();
     const int columnLeft = pageWidth - kSettingWidth + (isHiddenSetting_ ? kSettingWidth : 0);
     scrollView_->setGeometry(columnLeft, 0, kSettingWidth, pageHeight);
-    // The page's content decides the column's height; it is at least the page's height.
-    settingView_->resize(kSettingWidth, std::max(settingView_->height(), pageHeight));
+    // The page's content decides the column's height: the height a page gave the column itself,
+    // else how far its controls reach; at least the page's height, and no more when the content
+    // fits (no scroll bar over an empty column).
+    if (settingView_->height() != frameSettingHeight_) {
+        pageSettingHeight_ = settingView_->height();
+    }
+    frameSettingHeight_ = std::max({pageSettingHeight_, settingContentHeight(), pageHeight});
+    settingView_->resize(kSettingWidth, frameSettingHeight_);
     separator_->setGeometry(0, 0, 1, settingView_->height());
     representView_->setGeometry(0, 0, columnLeft, std::max(0, pageHeight - kBottomBand));
     iconImgView_->setGeometry((representView_->width() - kPictureSize) / 2,
                               (representView_->height() - kPictureSize) / 2, kPictureSize, kPictureSize);
     stretchButton_->setGeometry(columnLeft - 16, (pageHeight - 46) / 2, 16, 46);
     stretchButton_->raise();
+}
+
+int VXDeviceDetailView::settingContentHeight() const
+{
+    int bottom = 0;
+    for (QWidget* child : settingView_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child != separator_ && !child->isHidden()) {
+            bottom = std::max(bottom, child->geometry().bottom() + 1);
+        }
+    }
+    return bottom;
 }
 
 void VXDeviceDetailView::resizeEvent(QResizeEvent* event)

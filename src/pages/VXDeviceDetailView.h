@@ -116,6 +116,8 @@ public:
 
     QScrollArea* scrollView() const { return scrollView_; }
     QWidget* settingView() const { return settingView_; }
+    // How far down the column's own controls reach (the lowest bottom edge of its visible children).
+    int settingContentHeight() const;
     QWidget* representView() const { return representView_; }
     QLabel* iconImgView() const { return iconImgView_; }
     QWidget* cameraView() const { return cameraView_; }
@@ -167,6 +169,8 @@ private:
     bool deviceProtocol_ = false;
     std::int64_t deviceIndex_ = 0;
     QScrollArea* scrollView_ = nullptr;
+    int frameSettingHeight_ = 720; // the column's height as the frame last set it
+    int pageSettingHeight_ = 0;    // a height the page gave the column itself
     QWidget* settingView_ = nullptr;
     QWidget* separator_ = nullptr;
     QWidget* representView_ = nullptr;

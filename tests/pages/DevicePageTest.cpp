@@ -101,6 +101,25 @@ TEST(DevicePageBase, SubclassBuildsItsControlsInsideTheFinishedFrame)
     EXPECT_EQ(page->settingView()->height(), 1000);
 }
 
+TEST(DevicePageBase, AColumnWhoseControlsFitNeedsNoScrollBar)
+{
+    QWidget host;
+    std::unique_ptr<VXDeviceDetailView> page(VXDeviceDetailView::create<VXDeviceDetailView>(&host, 62));
+    page->show(); // a shown page hears its resizes at once
+    auto* control = new QWidget(page->settingView());
+    control->setGeometry(20, 20, 200, 300);
+    control->show();
+    page->resize(1138, 662); // the page's height inside the main window
+    EXPECT_EQ(page->settingView()->height(), 662);
+    // Controls that reach further make the column scroll; a shorter window keeps that height.
+    control->setGeometry(20, 20, 200, 900);
+    page->resize(1138, 600);
+    EXPECT_EQ(page->settingView()->height(), 920);
+    control->hide();
+    page->resize(1138, 650);
+    EXPECT_EQ(page->settingView()->height(), 650);
+}
+
 TEST(DevicePageBase, UpgradeEntryNeedsADevice)
 {
     std::vector<VXUSBDevicePtr> calls;

@@ -5,29 +5,16 @@
 // table). The pictures go to build/screenshots/q3/; the program exits non-zero when one is missing.
 //
 //   view_tour    takes the pictures and exits
-#include "account/login/VXTesselLoginController.h"
-#include "account/message/VXMirraMessageCenterController.h"
-#include "account/user/VXMirraPersonalController.h"
-#include "account/user/VXMirraUserController.h"
+#include "app/ApplicationShell.h"
 #include "devices/Families.h"
-#include "devices/core/DeviceFamilies.h"
-#include "devices/update/DeviceWatch.h"
-#include "devices/update/UpdateEngine.h"
 #include "foundation/language/VXLanguageManager.h"
-#include "foundation/mode/ModeManager.h"
-#include "pages/DevicePages.h"
-#include "pages/VXDeviceContainerController.h"
-#include "pages/VXDevicePageRegistry.h"
-#include "pages/VXUpgradeViewRegistry.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/ServiceSettings.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/update/Updater.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/help/VXShortcutKeyController.h"
 #include "shell/home/VXHomeController.h"
 #include "shell/home/VXHomePages.h"
-#include "shell/settings/VXSettingsViewController.h"
 #include "shell/startup/VXUpdaterUserDriver.h"
 #include "shell/window/VXMainWindow.h"
 #include "support/EventLoop.h"
@@ -102,29 +89,12 @@ int main(int argc, char* argv[])
     platform::AppContext context;
     platform::AppContext::Scope contextScope(context);
     platform::ServiceSettings::instance().reload(); // none: a fresh installation
-    platform::Updater updater(QStringLiteral("1.0.0"), platform::UserDefaults::standard(),
-                              std::make_shared<VXUpdaterUserDriver>());
-    VXHomePages& pages = VXHomePages::shared();
-    pages.registerPage(VXHomePages::Devices, [] { return new VXDeviceContainerController; });
-    pages.registerPage(VXHomePages::MessageCenter, [] { return new VXMirraMessageCenterController; });
-    pages.registerPage(VXHomePages::Account, [] {
-        return new VXMirraUserController([] { return new VXMirraPersonalController; },
-                                         [] { return new VXTesselLoginController; });
-    });
-    pages.registerPage(VXHomePages::Support, [] { return new VXSupportViewController(VXSupportServices::shared()); });
-    pages.registerPage(VXHomePages::Settings, [&updater] {
-        return new VXSettingsViewController(VXSettingsServices{
-            &updater, [] { return ModeManager::manager().getModeState(); }, QStringLiteral("1.0.0"), {}});
-    });
-    devices::registerFamilies(devices::DeviceFamilies::shared());
-    registerDevicePages(VXDevicePageRegistry::shared(), VXUpgradeViewRegistry::shared());
-    context.set(std::make_shared<firmware::UpdateEngine>(std::make_shared<firmware::NotificationDeviceWatch>()));
-
-    AppDelegate::Hooks hooks;
-    hooks.updater = AppStartup::hooksFor(updater);
-    hooks.watchMute = false;
-    AppDelegate delegate(QStringLiteral("1.0.0"), QStringLiteral("1"), std::move(hooks));
-    delegate.applicationDidFinishLaunching();
+    // The application's own start-up, as a new user's first start runs it (no microphone watch).
+    app::ApplicationShell shell(
+        context, {QStringLiteral("1.0.0"), QStringLiteral("1"), std::make_shared<VXUpdaterUserDriver>(), false});
+    shell.start();
+    AppDelegate& delegate = shell.delegate();
+    platform::Updater& updater = shell.updater();
     VXMainWindow* window = delegate.window();
     settle();
 

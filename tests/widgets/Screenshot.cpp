@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QWidget>
 
@@ -15,9 +16,9 @@ QString saveScreenshot(const QImage& image, const QString& name)
     if (root.isEmpty()) {
         return {};
     }
-    const QString folder = root + QStringLiteral("/build/screenshots");
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString path = root + QStringLiteral("/build/screenshots/") + name + QStringLiteral(".png");
+    // A name may hold a folder of its own ("q3/en-default-devices").
+    QDir().mkpath(QFileInfo(path).absolutePath());
     return image.save(path) ? path : QString();
 }
 
