@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <mutex>
 #include <optional>
@@ -339,9 +341,10 @@ TEST_F(SpeakerphoneBlockFlasherTest, OnlyTheSameDeviceIsTakenInItsUpgradeIdentit
     const Case cases[] = {
         {"same port", false, {}, ""},
         {"another port, same serial", true, QString(), ""},
-        // Passed over: the switch waits on for its own device until its time is up.
+        // Passed over: the switch waits on for its own device until its time is up (the wait for
+        // the device's return and the wait for its answer end together; either may tell it).
         {"another port, another serial", true, QStringLiteral("OTHER00001"),
-         "prepare (switch): the device did not come back"},
+         "prepare (switch): the device did not come back|prepare (switch): no reply within"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,7 +378,10 @@ TEST_F(SpeakerphoneBlockFlasherTest, OnlyTheSameDeviceIsTakenInItsUpgradeIdentit
             EXPECT_TRUE(log.results[0].succeeded()) << message().toStdString();
             EXPECT_EQ(device.image(kCpType), cp);
         } else {
-            EXPECT_TRUE(message().startsWith(QString::fromLatin1(c.message))) << message().toStdString();
+            const QStringList endings = QString::fromLatin1(c.message).split(QLatin1Char('|'));
+            EXPECT_TRUE(std::any_of(endings.begin(), endings.end(), [&](const QString& ending) {
+                return message().startsWith(ending);
+            })) << message().toStdString();
             EXPECT_TRUE(selka.device->writes().empty()); // nothing went to the stranger
         }
     }

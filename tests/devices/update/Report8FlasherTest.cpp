@@ -21,6 +21,7 @@ namespace {
 
 using firmwaretest::FlasherWorld;
 using firmwaretest::RunLog;
+using firmwaretest::StepTrace;
 using Camera = FlasherWorld<sim::SimWebcam>;
 
 constexpr std::uint64_t kPacedCamera = 21;
@@ -31,9 +32,12 @@ protected:
     QString file(int bytes) { return files.write(sim::patternBytes(bytes)); }
 
     template <class World>
-    firmware::UpdateRun start(World& world, const firmware::Report8Family& family, const QString& path, RunLog& log)
+    firmware::UpdateRun start(World& world, const firmware::Report8Family& family, const QString& path, RunLog& log,
+                              const StepTrace* trace = nullptr)
     {
-        return world.engine->start(firmware::report8Flasher(family, path), world.record, log.listener());
+        firmware::Flasher flasher = firmware::report8Flasher(family, path);
+        return world.engine->start(trace ? trace->follow(std::move(flasher)) : std::move(flasher), world.record,
+                                   log.listener());
     }
 
     // Report ids, groups and commands of every write, as "7.3.1" and "8.3.0".
@@ -161,18 +165,25 @@ TEST_F(Report8FlasherTest, UnpluggingTheCameraInAnyPhaseFailsTheRunAndSendsNothi
 {
     struct Case {
         const char* where;
-        std::function<bool(Camera&)> reached;
+        std::function<bool(Camera&, const StepTrace&)> reached;
         const char* message;
     };
     const Case cases[] = {
-        {"after the begin", [](Camera& c) { return c.device->writes().size() == 1 && c.pausing(); },
+        {"after the begin", [](Camera& c, const StepTrace&) { return c.device->writes().size() == 1 && c.pausing(); },
          "prepare (begin): the device was removed"},
-        {"in the stream", [](Camera& c) { return c.device->firmware().packets() == 2 && c.pausing(); },
+        {"in the stream",
+         [](Camera& c, const StepTrace&) { return c.device->firmware().packets() == 2 && c.pausing(); },
          "write (stream file): the device was removed"},
         {"before the end",
-         [](Camera& c) { return c.device->firmware().packets() == 3 && c.world.clock->sleptMs() > 1000; },
+         [](Camera& c, const StepTrace&) {
+             return c.device->firmware().packets() == 3 && c.world.clock->sleptMs() > 1000;
+         },
          "write (end): the device was removed"},
-        {"waiting for the result", [](Camera& c) { return c.device->announcedLength().has_value(); },
+        // The end command's length is seen before its step has ended: wait for the next step itself.
+        {"waiting for the result",
+         [](Camera& c, const StepTrace& trace) {
+             return c.device->announcedLength().has_value() && trace.begun(QStringLiteral("finish"));
+         },
          "write (finish): the device was removed"},
     };
     for (const Case& c : cases) {
@@ -180,8 +191,9 @@ TEST_F(Report8FlasherTest, UnpluggingTheCameraInAnyPhaseFailsTheRunAndSendsNothi
         Camera camera(kPacedCamera);
         camera.device->dropReplies(3, 3);
         RunLog log;
-        firmware::UpdateRun run = start(camera, firmware::webcamFamily(kPacedCamera), file(117 * 3), log);
-        ASSERT_TRUE(camera.runTo([&] { return c.reached(camera); }));
+        StepTrace trace;
+        firmware::UpdateRun run = start(camera, firmware::webcamFamily(kPacedCamera), file(117 * 3), log, &trace);
+        ASSERT_TRUE(camera.runTo([&] { return c.reached(camera, trace); }));
         const std::size_t writes = camera.device->writes().size();
         camera.unplug();
         camera.advance(2500, 500);
