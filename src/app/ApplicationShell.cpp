@@ -35,6 +35,8 @@
 #include "support/VXProblemController.h"
 #include "support/VXSupportViewController.h"
 
+#include <QCoreApplication>
+
 namespace app {
 
 namespace {
@@ -73,6 +75,13 @@ void installChipLibraries()
 }
 
 } // namespace
+
+void ApplicationShell::nameApplication(const QString& version)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Kestrova"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Kestrova"));
+    QCoreApplication::setApplicationVersion(version);
+}
 
 ApplicationShell::ApplicationShell(platform::AppContext& context, Options options)
 {

@@ -38,6 +38,10 @@ public:
         bool watchMute = true;
     };
 
+    // The program's name, organisation and version as Qt reports them (before the shell is made:
+    // the folders of settings and logs follow the names).
+    static void nameApplication(const QString& version);
+
     ApplicationShell(platform::AppContext& context, Options options);
     ~ApplicationShell();
     ApplicationShell(const ApplicationShell&) = delete;

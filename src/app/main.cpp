@@ -19,9 +19,7 @@ int main(int argc, char* argv[])
     VXTerminationSignals::installEarly();
     QApplication application(argc, argv);
     VXTerminationSignals terminationSignals([] { QCoreApplication::quit(); });
-    QApplication::setApplicationName(QStringLiteral("Kestrova"));
-    QApplication::setOrganizationName(QStringLiteral("Kestrova"));
-    QApplication::setApplicationVersion(QStringLiteral(KESTROVA_VERSION));
+    app::ApplicationShell::nameApplication(QStringLiteral(KESTROVA_VERSION));
 
     // A second start only brings the running program's window forward.
     VXSingleInstance instance;

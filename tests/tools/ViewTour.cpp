@@ -83,8 +83,7 @@ int main(int argc, char* argv[])
 {
     testsupport::Sandbox sandbox; // a new user's home folder
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kestrova"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    app::ApplicationShell::nameApplication(QStringLiteral("1.0.0"));
 
     platform::AppContext context;
     platform::AppContext::Scope contextScope(context);

@@ -5,12 +5,10 @@
 // chunks, one of them held back to the end. Whatever the module says, the progress stays between
 // 0 and 1 and never goes back, and a flash that reports success got through the whole image.
 #include "camera/chips/hhw/HHWCameraXUManager.h"
-#include "camera/chips/hhw/HHWLog.h"
 #include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/HHWFuzzCamera.h"
 #include "fuzz/support/QtFuzzSupport.h"
-#include "platform/core/Clock.h"
-#include "platform/uvc/SimulatedUvcCamera.h"
 
 #include <QFile>
 
@@ -38,35 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzzsupport::coreApplication();
     fuzzsupport::FuzzInput input(data, size);
-    auto clock = std::make_shared<platform::VirtualClock>();
-    clock->setAutoAdvance(true);
-    platform::Clock::setInstance(clock);
-    hhw::setHHWLogSink([](hhw::HHWLogChannel, const std::string&) {});
-
-    auto camera = std::make_shared<platform::SimulatedUvcCamera>();
-    camera->setRequestHandler([&input](platform::UvcRequest& request) -> std::optional<bool> {
-        if (request.isSet()) {
-            request.transferred = request.length;
-            return true;
-        }
-        if (input.empty() || input.takeByte() == 0xFF) return false;
-        const std::vector<std::uint8_t> reply = input.takeChunk(request.length);
-        std::copy(reply.begin(), reply.end(), request.data);
-        request.transferred = static_cast<std::uint32_t>(reply.size());
-        return true;
-    });
-    auto bus = std::make_shared<platform::SimulatedUvcBus>();
-    platform::UvcDeviceInfo info;
-    info.vendorId = 0x0C45;
-    info.productId = 0x0112;
-    info.locationId = 0x01100000;
-    info.serialNumber = QStringLiteral("SN-1");
-    bus->addDevice(info, camera);
-    platform::UvcBus::setInstance(bus);
+    fuzzsupport::installFuzzedHHWCamera(input);
 
     {
         hhw::HHWCameraXUManager manager;
-        const auto handles = manager.openAllDevicesWithVID(0x0C45, 0x0112);
+        const auto handles = manager.openAllDevicesWithVID(fuzzsupport::kHHWVendorId, fuzzsupport::kHHWProductId);
         FUZZ_REQUIRE(handles.size() == 1);
         std::vector<float> progress;
         const bool flashed = manager.upgradeFirmwareReportingHere(
