@@ -34,7 +34,11 @@ sim::SimIdentity identityFor(const Product& product, sim::SimIdentity identity, 
 {
     const devices::ProductRow& row = devices::productRow(product.type);
     identity.vendorId = static_cast<std::uint16_t>(devices::kVoctaVendorId);
-    identity.productName = product.fullName;
+    // The streaming cameras are named in the strip by the USB product name they report
+    // ("Tidecast-QLX"); the others by their row.
+    identity.productName = row.has(devices::ProductFlag::kNamedByProductName)
+                               ? QStringLiteral("Tidecast-%1").arg(QString::fromUtf8(row.shortName))
+                               : product.fullName;
     identity.serialNumber = QStringLiteral("SIM%1").arg(product.type, 5, 10, QLatin1Char('0'));
     identity.locationId = 0x01000000u + static_cast<std::uint32_t>(slot + 1) * 0x00010000u;
     sim::SimInterface interface = identity.interfaces.empty() ? sim::SimInterface{} : identity.interfaces.front();
