@@ -28,6 +28,20 @@ bool HidLinkWatch::isQuiet()
         return false;
     }
     if (now.readRequests >= mBaseline.readRequests + 2) return true;
+    if (open && !mDevice->isPresent()) {
+        // The host has not closed the link: it is still to notice the loss, or to finish telling its listeners,
+        // which it has done once it reads again. However loaded the machine, time must not move before that (a
+        // response timer would end the run instead of the loss). A host that stops reading is given kLossBound.
+        const long gone = mLink->goneReads();
+        if (!mLossSeen) {
+            mLossSeen = true;
+            mGoneAtLoss = gone;
+            mLossTime = nowTime;
+        }
+        if (gone < mGoneAtLoss + 2 && nowTime - mLossTime < kLossBound) return false;
+    } else {
+        mLossSeen = false;
+    }
     const bool reading = open && mDevice->isPresent();
     return !reading && nowTime - mBaselineTime >= mGrace;
 }

@@ -20,10 +20,12 @@ namespace chipsim {
 // again only after it has handed what it read to the SDK, so whatever that answer set off has started by then (a
 // frame sent, a timer started, a record handed on, all of which other checks see).
 //
-// While the host cannot read (the link is closed, or the device is away and its loss not yet noticed) the reads
-// tell nothing, and frames and answers left over wait for a reopening, which only time brings: the link then counts
-// as quiet once it has been unchanged for `grace` of real time, which covers the host noticing the loss and telling
-// its listeners.
+// While the device is away and the link still open, the link is quiet only once the host has read the loss twice
+// (the first read tells its listeners, who are done before it reads again).
+//
+// While the host cannot read (the link is closed, or the device is away and its loss told) the reads tell nothing,
+// and frames and answers left over wait for a reopening, which only time brings: the link then counts as quiet once
+// it has been unchanged for `grace` of real time.
 //
 // Threads: isQuiet from the test thread only.
 class HidLinkWatch {
@@ -44,6 +46,10 @@ private:
     bool mHasBaseline = false;
     SimulatedChip::Traffic mBaseline;
     std::chrono::steady_clock::time_point mBaselineTime;
+    static constexpr std::chrono::seconds kLossBound{10};
+    bool mLossSeen = false;
+    long mGoneAtLoss = 0;
+    std::chrono::steady_clock::time_point mLossTime;
 };
 
 } // namespace chipsim

@@ -20,8 +20,16 @@ int HidLoopbackPeer::onOutputReport(const uint8_t* data, std::size_t length)
 int HidLoopbackPeer::onGetInputReport(uint8_t* buffer, std::size_t length)
 {
     // What the device said before it went away (the commit's answer) still reaches the host.
-    if (!mPeer->isPresent() && mChip.pendingInputReports() == 0) return kDeviceGone;
+    if (!mPeer->isPresent() && mChip.pendingInputReports() == 0) {
+        ++mGoneReads;
+        return kDeviceGone;
+    }
     return mChip.onGetInputReport(buffer, length);
+}
+
+long HidLoopbackPeer::goneReads() const
+{
+    return mGoneReads.load();
 }
 
 bool HidLoopbackPeer::onOpen()

@@ -4,6 +4,7 @@
 #include "support/sim/chip/LoopbackHost.h"
 #include "support/sim/chip/SimulatedChip.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -28,12 +29,16 @@ public:
 
     // The report side: frames received, reports taken.
     SimulatedChip& chip() { return mChip; }
+    // Reads that found the device gone: the host learns of a loss from the first and has told its listeners by the
+    // next.
+    long goneReads() const;
 
 private:
     static constexpr int kDeviceGone = -2;
 
     std::shared_ptr<LoopbackPeer> mPeer;
     SimulatedChip mChip;
+    std::atomic<long> mGoneReads{0};
 };
 
 } // namespace chipsim

@@ -37,12 +37,21 @@ void VirtualTimeDriver::settle()
 bool VirtualTimeDriver::runUntil(const std::function<bool()>& done, Duration limit)
 {
     const auto end = mClock->now() + limit;
+    auto idleSince = std::chrono::steady_clock::now();
     for (;;) {
         settle();
         if (done()) return true;
         const auto next = mClock->nextDeadline();
-        if (!next || *next > end) return false;
+        if (!next) {
+            // Nothing is due, yet the run has not ended: what remains runs on real time (a link reopening on a
+            // loaded machine), so look again until it does, or until it plainly never will.
+            if (std::chrono::steady_clock::now() - idleSince >= kNothingDueBound) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if (*next > end) return false;
         mClock->advance(*next - mClock->now());
+        idleSince = std::chrono::steady_clock::now();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "chipsdk/base/VirtualSdkClock.h"
 #include "support/sim/chip/JobThread.h"
 
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -31,13 +32,15 @@ public:
 
     // Waits (in real time, briefly) until nothing more happens without time moving.
     void settle();
-    // Moves from deadline to deadline until `done` holds; false when nothing is due any more or `limit` of
-    // virtual time has passed.
+    // Moves from deadline to deadline until `done` holds; false once `limit` of virtual time has passed, or when
+    // nothing has been due for kNothingDueBound of real time.
     bool runUntil(const std::function<bool()>& done, Duration limit);
     // Moves time by `delta`, stopping at every deadline on the way.
     void advance(Duration delta);
     // Lets every pause in progress end until the threads are idle (before the objects they use go away).
     void drain();
+
+    static constexpr std::chrono::seconds kNothingDueBound{20};
 
 private:
     std::shared_ptr<chipsdk::VirtualSdkClock> mClock;
