@@ -311,8 +311,22 @@ void VXUpgradeView::showPhase(firmware::Phase phase)
 void VXUpgradeView::downloadFirmware(const std::vector<VXFirmwareFile>& files,
                                      std::function<void(const std::vector<QString>& paths)> ready)
 {
+    downloadFirmware(files, DownloadProgress(), std::move(ready));
+}
+
+void VXUpgradeView::downloadFirmware(const std::vector<VXFirmwareFile>& files, DownloadProgress progress,
+                                     std::function<void(const std::vector<QString>& paths)> ready)
+{
     watchRemovalDuringDownload();
     QPointer<VXUpgradeView> self(this);
+    std::function<void(std::size_t, int)> told;
+    if (progress) {
+        told = [self, progress = std::move(progress)](std::size_t index, int percent) {
+            if (self && !self->isFinished()) {
+                progress(index, percent);
+            }
+        };
+    }
     VXFirmwareDownload::fetchAll(
         files, downloadOptions_,
         [self, ready = std::move(ready)](const std::vector<QString>& paths, const QString& error) {
@@ -325,7 +339,8 @@ void VXUpgradeView::downloadFirmware(const std::vector<VXFirmwareFile>& files,
                 return;
             }
             ready(paths);
-        });
+        },
+        told);
 }
 
 void VXUpgradeView::downloadFirmwareInTurn(const std::vector<VXFirmwareFile>& files, DownloadProgress progress,

@@ -153,9 +153,12 @@ protected:
     // failure takes the failure path. Nothing happens after the end.
     void downloadFirmware(const std::vector<VXFirmwareFile>& files,
                           std::function<void(const std::vector<QString>& paths)> ready);
-    // As downloadFirmware(), one file after the other: `progress` hears the index of the file that
-    // arrives and its share in place (0 to 100; 100 when it is there, also when it was already).
+    // `progress` hears the index of a file that arrives and its share in place (0 to 100; 100 when
+    // it is there, also when it was already).
     using DownloadProgress = std::function<void(std::size_t index, int percent)>;
+    void downloadFirmware(const std::vector<VXFirmwareFile>& files, DownloadProgress progress,
+                          std::function<void(const std::vector<QString>& paths)> ready);
+    // As downloadFirmware(), one file after the other.
     void downloadFirmwareInTurn(const std::vector<VXFirmwareFile>& files, DownloadProgress progress,
                                 std::function<void(const std::vector<QString>& paths)> ready);
     // While the files of either download arrive, the removal of device() ends the upgrade in the

@@ -60,7 +60,6 @@ const std::set<std::string> kNotBuiltYet = {
     "VXES25UpgradeView",
     "VXHHWUpgradeView",
     "VXHeadSetsUpgradeView",
-    "VXKJ3UpgradeView",
     "VXQ10UpgradeView",
     "VXQ13aUpgradeView",
     "VXRAVUVOUpgradeView",

@@ -333,7 +333,8 @@ void VXFirmwareDownload::fetch(const VXFirmwareFile& file, const Options& option
 }
 
 void VXFirmwareDownload::fetchAll(const std::vector<VXFirmwareFile>& files, const Options& options,
-                                  AllCompletion completion)
+                                  AllCompletion completion,
+                                  std::function<void(std::size_t index, int percent)> progress)
 {
     if (files.empty()) {
         platform::DispatchQueue::main().async([completion] { completion({}, QString()); });
@@ -351,19 +352,30 @@ void VXFirmwareDownload::fetchAll(const std::vector<VXFirmwareFile>& files, cons
     gather->pending = files.size();
     gather->completion = std::move(completion);
     for (std::size_t index = 0; index < files.size(); ++index) {
-        fetch(files[index], options, [gather, index](const Result& result) {
-            if (gather->failed) {
-                return;
-            }
-            if (!result.ok()) {
-                gather->failed = true;
-                gather->completion({}, result.error);
-                return;
-            }
-            gather->paths[index] = result.path;
-            if (--gather->pending == 0) {
-                gather->completion(gather->paths, QString());
-            }
-        });
+        Progress fileProgress;
+        if (progress) {
+            fileProgress = [gather, progress, index](int percent) {
+                if (!gather->failed && gather->pending > 0) {
+                    progress(index, percent);
+                }
+            };
+        }
+        fetch(
+            files[index], options,
+            [gather, index](const Result& result) {
+                if (gather->failed) {
+                    return;
+                }
+                if (!result.ok()) {
+                    gather->failed = true;
+                    gather->completion({}, result.error);
+                    return;
+                }
+                gather->paths[index] = result.path;
+                if (--gather->pending == 0) {
+                    gather->completion(gather->paths, QString());
+                }
+            },
+            fileProgress);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,5 +81,6 @@ public:
                       Progress progress = {});
     // Every file at once; the paths in the order of `files` when all are in place, else the first
     // failure's reason.
-    static void fetchAll(const std::vector<VXFirmwareFile>& files, const Options& options, AllCompletion completion);
+    static void fetchAll(const std::vector<VXFirmwareFile>& files, const Options& options, AllCompletion completion,
+                         std::function<void(std::size_t index, int percent)> progress = {});
 };
