@@ -162,9 +162,10 @@ TEST_F(VersionStrip, FailuresLeaveTheLastGoodAnswer)
     const QString path = QStringLiteral("m.json");
     VXDeviceDetailVersionView* strip = makeStrip(58);
     strip->setUpdateApi({"m.json", "m.json"});
-    strip->setDevice(record(58, 0x0103, QStringLiteral("1.0.0")));
     serve(path, manifest(QStringLiteral("2.0.0")));
-    ASSERT_EQ(checkNow(strip), 1);
+    strip->setDevice(record(58, 0x0103, QStringLiteral("1.0.0")));
+    // The automatic check's answer is the last good one.
+    ASSERT_TRUE(waitFor([&] { return strip->upgradeInfo() != nullptr; }));
     ASSERT_TRUE(redPoint(strip));
     const std::shared_ptr<VXUpgradeModel> good = strip->upgradeInfo();
     ASSERT_NE(good, nullptr);
