@@ -14,6 +14,7 @@
 #include "platform/power/PowerInhibitor.h"
 #include "support/StderrCapture.h"
 #include "support/power/CountingInhibitor.h"
+#include "support/sim/conference/SimConferenceCamera.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXDeviceUpdateButton.h"
 #include "widgets/modal/VXConfirmPopUpView.h"
@@ -223,6 +224,61 @@ TEST_F(PageCheck, TOFDevelopmentModeChecksFirstThenOffersTheLocalCopy)
     ASSERT_EQ(handedOn.size(), 1u);
     EXPECT_EQ(handedOn[0]->kernel_version, QStringLiteral("3.3.3"));
     (void)check;
+}
+
+// Conference cameras as discovery types them: the page's address follows the record's product id.
+TEST_F(PageCheck, DiscoveredConferenceCamerasAskForTheirProductsManifest)
+{
+    struct Case {
+        std::uint16_t productId;
+        std::uint64_t type;
+        bool tofPage;
+        const char* path;
+    };
+    const Case cases[] = {
+        {0x00A5, 35, false, "Kestrova_device_json_3_0/device_upgrade_W172_4K.json"},
+        {0x00E5, 35, false, "Kestrova_device_json_3_0/device_upgrade_W172_4K_NEW.json"},
+        {0x00B7, 25, true, "Kestrova_device_json_3_0/device_upgrade_W340Pro.json"},
+        {0x00B3, 25, true, "Kestrova_device_json_3_0/device_upgrade_W340Pro_4K.json"},
+    };
+    std::vector<std::unique_ptr<sim::SimConferenceCamera>> cameras;
+    std::uint32_t location = 0x01100000;
+    for (const Case& entry : cases) {
+        sim::SimIdentity identity = sim::SimConferenceCamera::defaultIdentity();
+        identity.productId = entry.productId;
+        identity.serialNumber = QStringLiteral("KJ1-%1").arg(entry.productId);
+        identity.locationId = location;
+        location += 0x00100000;
+        cameras.push_back(std::make_unique<sim::SimConferenceCamera>(world.hid, world.usb, identity));
+        cameras.back()->plug();
+    }
+    world.startManager();
+    world.advanceMs(2000);
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        const Case& entry = cases[index];
+        SCOPED_TRACE(entry.path);
+        const VXUSBDevicePtr device = world.recordFor(*cameras[index]);
+        ASSERT_NE(device, nullptr);
+        ASSERT_EQ(device->deviceType(), entry.type);
+        serve(QString::fromLatin1(entry.path), manifest(QStringLiteral("1.3.0")));
+        std::unique_ptr<FirmwareCheckPolicy> policy;
+        if (entry.tofPage) {
+            policy = std::make_unique<TOFCheckPolicy>();
+        } else {
+            policy = std::make_unique<W3202KCheckPolicy>();
+        }
+        VXFirmwareCheck* check = makeCheck(std::move(policy), 0, 0, {});
+        check->setSubjectSource([device] {
+            return FirmwareCheckPolicy::Subject{.type = device->deviceType(),
+                                                .vendorId = device->vendor_id(),
+                                                .productId = device->product_id(),
+                                                .version = QStringLiteral("1.2.0")};
+        });
+        EXPECT_EQ(checkNow(check), 1);
+        EXPECT_EQ(requestsFor(QString::fromLatin1(entry.path)), 1);
+        EXPECT_TRUE(button->isShowRedPoint());
+    }
+    EXPECT_EQ(requests(), static_cast<int>(std::size(cases)));
 }
 
 } // namespace

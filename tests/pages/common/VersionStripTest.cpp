@@ -13,6 +13,7 @@
 #include "pages/common/VXDeviceDetailVersionView.h"
 #include "platform/core/ServiceSettings.h"
 #include "platform/uvc/SimulatedUvcCamera.h"
+#include "support/EventLoop.h"
 #include "support/StderrCapture.h"
 #include "support/sim/hhw/SimHHWCamera.h"
 #include "support/sim/webcam/SimWebcam.h"
@@ -326,34 +327,41 @@ TEST_F(VersionStrip, RepliesApplyInArrivalOrderAndALateReplyForAGoneStripTouches
 {
     const QString path = QStringLiteral("m.json");
     std::atomic_int served = 0;
-    server.route("GET", kTestPrefix + path, [&served](const TestHttpServer::Request&) {
-        // The first request answers late with an older manifest, the second at once with a newer one.
+    std::atomic_int answered = 0;
+    std::atomic_bool releaseFirst = false;
+    server.route("GET", kTestPrefix + path, [&](const TestHttpServer::Request&) {
+        // The first request of a round is held back and answers with an older manifest; the next
+        // one answers at once with a newer one.
         const bool first = served++ == 0;
-        TestHttpServer::Response response = TestHttpServer::Response::with(
-            200, manifest(first ? QStringLiteral("0.0.1") : QStringLiteral("2.0.0")), "application/json");
-        response.delayMs = first ? 300 : 0;
-        return response;
+        while (first && !releaseFirst) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ++answered;
+        return TestHttpServer::Response::with(200, manifest(first ? QStringLiteral("0.0.1") : QStringLiteral("2.0.0")),
+                                              "application/json");
     });
     VXDeviceDetailVersionView* strip = makeStrip(58);
     strip->setUpdateApi({"m.json", "m.json"});
-    strip->setDevice(record(58, 0x0103, QStringLiteral("1.0.0"))); // the automatic check: answered late
+    strip->setDevice(record(58, 0x0103, QStringLiteral("1.0.0"))); // the automatic check: held back
     ASSERT_TRUE(waitFor([&] { return served == 1; }));
     auto done = std::make_shared<int>(0);
     strip->requestUpload([done] { ++*done; }); // answered at once
     ASSERT_TRUE(waitFor([done] { return *done == 1; }));
     EXPECT_TRUE(redPoint(strip));
-    // The late reply of the first check arrives last and decides.
+    // The reply of the first check arrives last and decides.
+    releaseFirst = true;
     ASSERT_TRUE(waitFor([&] { return strip->upgradeInfo()->kernel_version == QStringLiteral("0.0.1"); }));
     EXPECT_FALSE(redPoint(strip));
 
     // Gone before its reply: no completion, no crash.
+    releaseFirst = false;
     served = 0;
+    answered = 0;
     auto late = std::make_shared<int>(0);
     strip->requestUpload([late] { ++*late; });
     ASSERT_TRUE(waitFor([&] { return served == 1; }));
     column.reset();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    settle();
+    releaseFirst = true;
+    ASSERT_TRUE(waitFor([&] { return answered == 1; }));
+    testsupport::processEventsUntil([] { return false; }, 300); // let the reply come in
     EXPECT_EQ(*late, 0);
 }
 
