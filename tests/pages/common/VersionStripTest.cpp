@@ -279,6 +279,36 @@ TEST_F(VersionStrip, AClickConfirmsAndHandsOnTheModelHeldAtConfirmation)
     EXPECT_TRUE(guard.isNull());
 }
 
+// On a page frame: the page's upgrade action hands the confirmed model to upgradeWithModel, which
+// asks for the upgrade overlay of the page's device.
+TEST_F(VersionStrip, TheConfirmedModelReachesThePageFrame)
+{
+    serve(kY410Path, manifest(QStringLiteral("1.3.0")));
+    std::unique_ptr<VXDeviceDetailView> page(VXDeviceDetailView::create<VXDeviceDetailView>(nullptr, 31));
+    std::vector<std::pair<VXUSBDevicePtr, std::shared_ptr<VXUpgradeModel>>> overlays;
+    page->setUpgradeHandler([&overlays](const VXUSBDevicePtr& device, const std::shared_ptr<VXUpgradeModel>& model) {
+        overlays.emplace_back(device, model);
+    });
+    const VXUSBDevicePtr device = record(31, 0x0050, QStringLiteral("123"));
+    page->setDevice(device);
+    auto* strip = new VXDeviceDetailVersionView();
+    strip->layoutWithSuperView(page->settingView(), nullptr);
+    strip->setUpdateApi(pages::versionStripModel(31).manifest);
+    strip->setUpgrade(
+        [view = page.get()](const std::shared_ptr<VXUpgradeModel>& model) { view->upgradeWithModel(model); });
+    strip->setDevice(device);
+    ASSERT_TRUE(waitFor([&] { return strip->checkButton()->isShowRedPoint(); }));
+    strip->checkButton()->click();
+    ASSERT_TRUE(waitFor([&] { return popUp() != nullptr; }));
+    popUp()->confirmButton()->click();
+    settle();
+    ASSERT_EQ(overlays.size(), 1u);
+    EXPECT_EQ(overlays[0].first, device);
+    ASSERT_NE(overlays[0].second, nullptr);
+    EXPECT_EQ(overlays[0].second->kernel_version, QStringLiteral("1.3.0"));
+    page->closeSession();
+}
+
 TEST_F(VersionStrip, AConfirmationWithoutAModelHandsOnNothing)
 {
     // Type 59 has no address; the unlimited switch still offers firmware, with no model behind it.
