@@ -66,7 +66,6 @@ const std::set<std::string> kNotBuiltYet = {
     "VXSpeakerUpgradeView",
     "VXTonewellUpgradeView",
     "VXUSBControlUpgradeView",
-    "VXbx1565Upgrade",
     "Doz760oUsbUpgradeView",
 };
 
