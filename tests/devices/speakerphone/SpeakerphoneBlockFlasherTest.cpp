@@ -165,8 +165,9 @@ TEST_F(SpeakerphoneBlockFlasherTest, ARefusingSilentOrUnpluggedDeviceEndsTheRunW
         {"silent on the AP list", Hold::ApList, false, 0x20, 0x20, "write (AP CRC list): no reply within 30000 ms"},
         {"silent on a block", Hold::ApBlock, false, 0x20, 0x20, "write (AP image): no reply within 30000 ms"},
         {"silent at the end", Hold::Complete, false, 0x20, 0x20, "write (CP image): no reply within 30000 ms"},
+        // The wait for its return and the wait for its answer end together: either may tell it.
         {"unplugged on the switch", Hold::Switch, true, 0x20, 0x20,
-         "prepare (switch): the device did not come back within "},
+         "prepare (switch): the device did not come back within |prepare (switch): no reply within 7000 ms"},
         {"unplugged on the message", Hold::Message, true, 0x20, 0x20,
          "prepare (firmware message): the device was removed"},
         {"unplugged on the AP list", Hold::ApList, true, 0x20, 0x20, "write (AP CRC list): the device was removed"},
@@ -198,7 +199,9 @@ TEST_F(SpeakerphoneBlockFlasherTest, ARefusingSilentOrUnpluggedDeviceEndsTheRunW
             selka.world.clock->advanceMs(500);
             return ended(log);
         }));
-        EXPECT_TRUE(message().startsWith(QString::fromLatin1(c.message))) << message().toStdString();
+        const QStringList expected = QString::fromLatin1(c.message).split(QLatin1Char('|'));
+        EXPECT_TRUE(std::ranges::any_of(expected, [&](const QString& text) { return message().startsWith(text); }))
+            << message().toStdString();
         EXPECT_EQ(log.results.size(), 1u);
     }
 }
@@ -243,6 +246,8 @@ TEST_F(SpeakerphoneBlockFlasherTest, OnlyTheSameDeviceIsTakenInItsUpgradeIdentit
         const QByteArray accepted = upgradeReply(1, {0x20});
         ASSERT_TRUE(selka.runUntil([&] {
             if (!ended(log) && selka.device->writes().empty()) selka.device->sendInputReport(accepted);
+            // Passed over, the run waits on until its time is up, however late its wait began.
+            if (c.message[0] != '\0') selka.world.clock->advanceMs(100);
             return ended(log) || !selka.device->writes().empty();
         }));
         selka.autoAdvance();
