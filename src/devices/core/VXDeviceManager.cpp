@@ -47,7 +47,7 @@ VXDeviceManager::VXDeviceManager(VXHIDTools& hidTools, VXUSBTools& usbTools) : h
     // The chip library comes first so that a camera presenting the chip's product id that is
     // already plugged in at start can be typed during the start scan.
     camControl_ = PexonCameralibControl::create();
-    registerAccess_ = std::make_unique<PexonRegisterAccess>(*camControl_, [this] {
+    registerAccess_ = std::make_shared<PexonRegisterAccess>(*camControl_, [this] {
         std::vector<std::uint64_t> types;
         types.reserve(static_cast<std::size_t>(devices_.size()));
         for (const VXUSBDevicePtr& record : devices_) {
@@ -62,6 +62,7 @@ VXDeviceManager::VXDeviceManager(VXHIDTools& hidTools, VXUSBTools& usbTools) : h
 
 VXDeviceManager::~VXDeviceManager()
 {
+    *alive_ = false;
     if (hidTools_.delegate() == this) {
         hidTools_.setDelegate(nullptr);
     }
@@ -166,13 +167,81 @@ void VXDeviceManager::usbHidDidReport(const platform::HidDeviceRef& device, cons
     }
 }
 
-void VXDeviceManager::usbDidPlunIn(const VXUSBInfoPtr& info)
+VXUSBTypeServices VXDeviceManager::typeServices(std::optional<std::uint16_t> storedProductId)
 {
     VXUSBTypeServices services;
     services.bootDeviceType = [](std::uint16_t vendorId, std::uint16_t productId) {
         return Doz760oUsbUpgradeHelper::getBootDevceTypeByVid(vendorId, productId);
     };
-    services.pexonStoredProductId = [this] { return getPexonPid(getPexonDeviceIndex(devices_.size())); };
+    if (storedProductId) {
+        services.pexonStoredProductId = [stored = *storedProductId] { return stored; };
+    } else {
+        services.pexonStoredProductId = [this] { return getPexonPid(getPexonDeviceIndex(devices_.size())); };
+    }
+    return services;
+}
+
+void VXDeviceManager::usbDidPlunIn(const VXUSBInfoPtr& info)
+{
+    // The start scan (in the constructor, before anything could burn) types a chip camera at once:
+    // it is listed before the constructor returns.
+    if (!isSendMes_) {
+        arrive(info, typeServices(std::nullopt));
+        return;
+    }
+    arrivals_.push_back(info);
+    takeArrivals();
+}
+
+void VXDeviceManager::takeArrivals()
+{
+    while (!askingChip_ && !arrivals_.empty()) {
+        const VXUSBInfoPtr info = arrivals_.front();
+        // Whether typing it asks the chip library (a camera presenting the chip's own product id).
+        bool chipCamera = false;
+        VXUSBTypeServices probe = typeServices(std::nullopt);
+        probe.pexonStoredProductId = [&chipCamera] {
+            chipCamera = true;
+            return PexonRegisterAccess::kChipProductId;
+        };
+        (void)belongUSBTypeVID(static_cast<std::uint32_t>(info->vendorID), static_cast<std::uint32_t>(info->productID),
+                               probe);
+        if (!chipCamera) {
+            arrivals_.pop_front();
+            arrive(info, typeServices(std::nullopt));
+            continue;
+        }
+        // Which camera of the library's list it is follows from the chip cameras listed before it,
+        // counted now; the library itself is asked on the chip queue.
+        askingChip_ = true;
+        askedArrivalLeft_ = false;
+        const auto position = getPexonDeviceIndex(static_cast<std::uint64_t>(devices_.size()));
+        std::weak_ptr<bool> alive = alive_;
+        chipQueue_->async([this, alive, access = registerAccess_, control = camControl_, position] {
+            const std::uint16_t stored = position > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                             ? PexonRegisterAccess::kNotFoundProductId
+                                             : access->getPexonPid(static_cast<int>(position));
+            platform::DispatchQueue::main().async([this, alive, stored] {
+                const auto living = alive.lock();
+                if (!living || !*living) return;
+                const VXUSBInfoPtr asked = arrivals_.front();
+                arrivals_.pop_front();
+                askingChip_ = false;
+                if (askedArrivalLeft_) {
+                    VX_LOG_INFO("usb: a chip camera left before it was typed, vid:0x%04x, pid:0x%04x",
+                                static_cast<std::uint32_t>(asked->vendorID),
+                                static_cast<std::uint32_t>(asked->productID));
+                } else {
+                    arrive(asked, typeServices(stored));
+                }
+                takeArrivals();
+            });
+        });
+    }
+}
+
+void VXDeviceManager::arrive(const VXUSBInfoPtr& info, const VXUSBTypeServices& services)
+{
     const auto vendorId = static_cast<std::uint32_t>(info->vendorID);
     const auto productId = static_cast<std::uint32_t>(info->productID);
     const std::uint64_t deviceType = belongUSBTypeVID(vendorId, productId, services);
@@ -208,6 +277,17 @@ void VXDeviceManager::usbDidPlunIn(const VXUSBInfoPtr& info)
 
 void VXDeviceManager::usbDidRemove(const VXUSBInfoPtr& info)
 {
+    // An arrival of the same device that has not been taken yet never will be.
+    for (auto it = arrivals_.begin(); it != arrivals_.end();) {
+        if ((*it)->locationID != info->locationID) {
+            ++it;
+        } else if (askingChip_ && it == arrivals_.begin()) {
+            askedArrivalLeft_ = true;
+            ++it;
+        } else {
+            it = arrivals_.erase(it);
+        }
+    }
     const QString location = locationKey(info->locationID);
     for (auto it = devicesUsbProtocol_.begin(); it != devicesUsbProtocol_.end(); ++it) {
         if (it->first == location) {
@@ -234,10 +314,13 @@ void VXDeviceManager::usbDidRemove(const VXUSBInfoPtr& info)
         }
         const VXUSBDevicePtr removed = record;
         devices_.removeAt(index);
-        // The chip library refreshes its camera list; what it finds is not needed here.
-        std::uint32_t count = 0;
-        scDevice_t cameras[kMaximumCamerasForRemoval];
-        (void)camControl_->enumCameras(count, cameras, kMaximumCamerasForRemoval);
+        // The chip library refreshes its camera list (what it finds is not needed here), on its
+        // own queue: during a burn it answers only when the burn is done.
+        chipQueue_->async([control = camControl_] {
+            std::uint32_t count = 0;
+            scDevice_t cameras[kMaximumCamerasForRemoval];
+            (void)control->enumCameras(count, cameras, kMaximumCamerasForRemoval);
+        });
         platform::NotificationCenter::defaultCenter().post(
             QString::fromLatin1(VXDeviceRemoveNotification),
             {{QString::fromLatin1(kDeviceNotificationDeviceKey), QVariant::fromValue(removed)},

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "devices/chip/PexonRegisterAccess.h"
+#include "devices/core/VXDeviceTypes.h"
 #include "devices/core/VXHIDDevice.h"
 #include "devices/core/VXHIDTools.h"
 #include "devices/core/VXUSBDevice.h"
 #include "devices/core/VXUSBTools.h"
 #include "devices/core/services/PexonCameralibControl.h"
+#include "platform/core/DispatchQueue.h"
 
 #include <QList>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 
 // Notification names of the device layer (the first keeps its historical spelling).
 inline constexpr char VXDeviceMactchNotification[] = "VXDeviceMactchNotification";
@@ -76,17 +80,33 @@ public:
     std::uint64_t getPexonDeviceIndex(std::uint64_t count) const;
     std::uint16_t getPexonPid(std::uint64_t position);
 
+    // The serial queue on which the camera chip library is asked while the application runs: a
+    // burn holds the library for seconds, and neither an arrival nor a removal may wait for it on
+    // the main thread.
+    const std::shared_ptr<platform::DispatchQueue>& chipQueue() const { return chipQueue_; }
+
 private:
     void configHID();
     void configUSB();
     void announceLater(const VXUSBDevicePtr& record);
     void removeAt(qsizetype index);
+    // Arrivals are taken in order; one presenting the chip's product id waits for the library's
+    // answer on the chip queue, and the arrivals after it wait behind it.
+    void takeArrivals();
+    void arrive(const VXUSBInfoPtr& info, const VXUSBTypeServices& services);
+    VXUSBTypeServices typeServices(std::optional<std::uint16_t> storedProductId);
 
     VXHIDTools& hidTools_;
     VXUSBTools& usbTools_;
     QList<VXUSBDevicePtr> devices_;
     VXUSBProtocolList devicesUsbProtocol_;
-    std::unique_ptr<PexonCameralibControl> camControl_;
-    std::unique_ptr<PexonRegisterAccess> registerAccess_;
+    std::shared_ptr<PexonCameralibControl> camControl_;
+    std::shared_ptr<PexonRegisterAccess> registerAccess_;
+    std::shared_ptr<platform::DispatchQueue> chipQueue_ =
+        platform::DispatchQueue::createSerial(QStringLiteral("chip_queue"));
+    std::deque<VXUSBInfoPtr> arrivals_; // main thread: arrivals not taken yet, in order
+    bool askingChip_ = false;           // the first of arrivals_ waits for the library's answer
+    bool askedArrivalLeft_ = false;     // ... and its device has left meantime
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool isSendMes_ = false;
 };

@@ -1,11 +1,17 @@
 #include "devices/core/VXDeviceManager.h"
 #include "devices/core/services/PexonCameralibControl.h"
 #include "devices/core/services/VXAPModeService.h"
+#include "platform/core/DispatchQueue.h"
+#include "support/EventLoop.h"
 #include "support/sim/SimEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 using sim::SimDevice;
 using sim::SimIdentity;
@@ -406,6 +412,97 @@ TEST_F(ManagerFixture, CameraChipProductIdIsTypedFromItsFlash)
     EXPECT_EQ(manager.devices()[0]->deviceType(), 13u);
     EXPECT_EQ(manager.getPexonDeviceIndex(manager.devices().size()), 1u);
     EXPECT_EQ(manager.getPexonPid(0), 0x007C);
+}
+
+// A burn holds the chip library for seconds: while it does, the window keeps turning, another
+// device's removal is told at once, and arrivals are taken in their order once the library answers.
+TEST_F(ManagerFixture, ABusyChipLibraryHoldsNeitherTheMainThreadNorTheOrderOfArrivals)
+{
+    // The library, held as a burn holds it: every call waits until the test opens the gate.
+    struct BurningLibrary : PexonCameralibControl {
+        bool enumCameras(std::uint32_t& count, scDevice_t* devices, std::uint32_t maximum) override
+        {
+            waitForGate();
+            count = maximum > 0 ? 1 : 0;
+            if (count == 1) {
+                devices[0] = scDevice_t{};
+                devices[0].vid = 0x0C45;
+                devices[0].pid = 0x6362;
+                devices[0].locationID = 0x01900000;
+            }
+            ++calls;
+            return true;
+        }
+        bool regRead(const scDevice_t&, std::uint32_t, std::uint8_t*, std::uint32_t) override { return false; }
+        bool regWrite(const scDevice_t&, std::uint32_t, const std::uint8_t*, std::uint32_t) override { return false; }
+        bool sfRead(const scDevice_t&, std::uint32_t, std::uint8_t* buffer, std::uint32_t length) override
+        {
+            waitForGate();
+            if (length != 2) return false;
+            buffer[0] = 0x00;
+            buffer[1] = 0x7C;
+            return true;
+        }
+        void waitForGate()
+        {
+            std::unique_lock lock(gate->mutex);
+            gate->changed.wait(lock, [this] { return gate->open; });
+        }
+        struct Gate {
+            std::mutex mutex;
+            std::condition_variable changed;
+            bool open = true;
+        };
+        std::shared_ptr<Gate> gate;
+        std::atomic<int> calls{0};
+    };
+    auto gate = std::make_shared<BurningLibrary::Gate>();
+    PexonCameralibControl::setFactory([gate] {
+        auto library = std::make_unique<BurningLibrary>();
+        library->gate = gate;
+        return library;
+    });
+    VXDeviceManager& manager = world.startManager();
+    PexonCameralibControl::setFactory({});
+    auto speakerphone = plugged(identity(0x2005, 0x01100000));
+    notifications.clear();
+    const auto close = [&](bool open) {
+        {
+            std::lock_guard lock(gate->mutex);
+            gate->open = open;
+        }
+        gate->changed.notify_all();
+    };
+    close(false);
+
+    auto chipCamera = make(usbOnly(0x6362, 0x01900000, 0x0C45));
+    chipCamera->plug();
+    auto webcam = make(usbOnly(0x0073, 0x01300000));
+    webcam->plug();
+    speakerphone->unplug(SimDevice::PlugOrder::UsbFirst);
+    bool turned = false;
+    platform::DispatchQueue::main().async([&turned] { turned = true; });
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return turned && !notifications.entries().empty(); }, 5000));
+    // The removal was told; neither arrival is listed yet: the webcam waits behind the camera.
+    EXPECT_EQ(notifications.names(), (std::vector<QString>{kRemove}));
+    EXPECT_TRUE(manager.devices().isEmpty());
+
+    close(true);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return manager.devices().size() == 2; }, 10000));
+    EXPECT_EQ(manager.devices()[0]->deviceType(), 13u);
+    EXPECT_EQ(manager.devices()[0]->locationID(), 0x01900000u);
+    EXPECT_EQ(manager.devices()[1]->locationID(), 0x01300000u);
+
+    // A chip camera that leaves before the library answers is never listed.
+    close(false);
+    auto second = make(usbOnly(0x6362, 0x01A00000, 0x0C45));
+    second->plug();
+    world.settle();
+    second->unplug(SimDevice::PlugOrder::UsbFirst);
+    world.settle();
+    close(true);
+    testsupport::processEventsUntil([&] { return false; }, 200);
+    EXPECT_EQ(manager.devices().size(), 2);
 }
 
 TEST_F(ManagerFixture, PlugAndUnplugStormLeavesAConsistentList)

@@ -71,6 +71,7 @@ TEST_F(PexonDeviceManager, ACameraPresentingTheChipsIdIsTypedAndReachedThroughTh
     bus->removeDevice(kLocation);
     usbSide.unplug();
     world.settle();
+    manager.chipQueue()->sync([] {}); // the refresh runs on the library's own queue
     EXPECT_TRUE(manager.devices().isEmpty());
     std::uint8_t value = 0;
     const int transfers = camera.transfers();
