@@ -5,10 +5,12 @@
 #include "devices/Families.h"
 #include "devices/core/DeviceFamilies.h"
 #include "devices/core/ProductTable.h"
+#include "devices/dongle/DongleFamily.h"
 #include "pages/DevicePages.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/common/PageModels.h"
+#include "pages/dongle/DongleModels.h"
 
 #include <QString>
 
@@ -54,12 +56,9 @@ const std::set<std::string> kNotBuiltYet = {
     "VXY410TOFDetailView",
     // Upgrade views.
     "VXBrimelCameraUpgradeView",
-    "VXCameraUpgradeView",
     "VXDongleTonewellUpgradeView",
-    "VXDongleUpgradeView",
     "VXES25UpgradeView",
     "VXHHWUpgradeView",
-    "VXHeadSetsUpgradeView",
     "VXKJ1ProUpgradeView",
     "VXKJ1UpgradeView",
     "VXKJ3UpgradeView",
@@ -69,7 +68,6 @@ const std::set<std::string> kNotBuiltYet = {
     "VXRAVUVOUpgradeView",
     "VXSpeakerUpgradeView",
     "VXTonewellUpgradeView",
-    "VXUSBControlUpgradeView",
     "VXbx1565Upgrade",
     "Doz760oUsbUpgradeView",
 };
@@ -180,7 +178,9 @@ std::vector<std::string> modelFaults(const FamilyModels& models)
 
 const std::vector<FamilyModels>& familyModels()
 {
-    static const std::vector<FamilyModels> all = {};
+    static const std::vector<FamilyModels> all = {
+        {"dongle", dongle::registerFamily, pages::modelTypes(dongle::dongleModels())},
+    };
     return all;
 }
 

@@ -2,6 +2,7 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/dongle/VXDongleUpgradeView.h"
 
 namespace dongle {
 
@@ -11,7 +12,8 @@ namespace dongle {
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
     (void)pages;
-    (void)views;
+    views.registerUpgradeView("VXDongleUpgradeView",
+                              [](QWidget* controller) { return new VXDongleUpgradeView(controller); });
 }
 
 } // namespace dongle

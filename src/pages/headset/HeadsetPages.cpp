@@ -2,6 +2,7 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/headset/VXHeadSetsUpgradeView.h"
 
 namespace headset {
 
@@ -11,7 +12,8 @@ namespace headset {
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
     (void)pages;
-    (void)views;
+    views.registerUpgradeView("VXHeadSetsUpgradeView",
+                              [](QWidget* controller) { return new VXHeadSetsUpgradeView(controller); });
 }
 
 } // namespace headset
