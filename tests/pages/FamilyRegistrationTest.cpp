@@ -57,7 +57,6 @@ const std::set<std::string> kNotBuiltYet = {
     // Upgrade views.
     "VXBrimelCameraUpgradeView",
     "VXDongleTonewellUpgradeView",
-    "VXES25UpgradeView",
     "VXHHWUpgradeView",
     "VXKJ1ProUpgradeView",
     "VXKJ1UpgradeView",

@@ -14,7 +14,8 @@ void VXDongleUpgradeView::setDevice(const VXUSBDevicePtr& device)
         return;
     }
     const auto adapter = std::dynamic_pointer_cast<VXNDongleDevice>(device);
-    const int minutes = adapter && adapter->displayUpgradeTime() > 0 ? adapter->displayUpgradeTime() : kPageUpgradeMinutes;
+    const int minutes =
+        adapter && adapter->displayUpgradeTime() > 0 ? adapter->displayUpgradeTime() : kPageUpgradeMinutes;
     setBottomTips(pages::upgradeTimeTips(minutes));
     if (const char* image = dongle::dongleModel(device->deviceType()).upgradeImage) {
         setImageNamed(QString::fromLatin1(image));
@@ -27,7 +28,6 @@ void VXDongleUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel
         errorUpgrade(QStringLiteral("there is no firmware to upgrade with"));
         return;
     }
-    downloadFirmware({{model->bt_url, model->bt_md5}}, [this](const std::vector<QString>& paths) {
-        flash(firmware::dongleFamily(), paths.front());
-    });
+    downloadFirmware({{model->bt_url, model->bt_md5}},
+                     [this](const std::vector<QString>& paths) { flash(firmware::dongleFamily(), paths.front()); });
 }

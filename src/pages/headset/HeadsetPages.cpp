@@ -2,6 +2,7 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/headset/VXES25UpgradeView.h"
 #include "pages/headset/VXHeadSetsUpgradeView.h"
 
 namespace headset {
@@ -12,6 +13,8 @@ namespace headset {
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
     (void)pages;
+    views.registerUpgradeView("VXES25UpgradeView",
+                              [](QWidget* controller) { return new VXES25UpgradeView(controller); });
     views.registerUpgradeView("VXHeadSetsUpgradeView",
                               [](QWidget* controller) { return new VXHeadSetsUpgradeView(controller); });
 }

@@ -18,7 +18,6 @@ void VXHeadSetsUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeMod
         errorUpgrade(QStringLiteral("there is no firmware to upgrade with"));
         return;
     }
-    downloadFirmware({{model->kernel_url, model->kernel_md5}}, [this](const std::vector<QString>& paths) {
-        flash(firmware::headsetFamily(), paths.front());
-    });
+    downloadFirmware({{model->kernel_url, model->kernel_md5}},
+                     [this](const std::vector<QString>& paths) { flash(firmware::headsetFamily(), paths.front()); });
 }

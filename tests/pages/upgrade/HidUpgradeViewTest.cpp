@@ -4,8 +4,8 @@
 #include "ViewRig.h"
 
 #include "devices/core/ProductTable.h"
-#include "devices/headset/VXESHeadsDevice.h"
 #include "devices/dongle/VXNDongleDevice.h"
+#include "devices/headset/VXESHeadsDevice.h"
 #include "pages/common/UpgradeTexts.h"
 #include "pages/common/VXReport8UpgradeView.h"
 #include "pages/control/VXUSBControlUpgradeView.h"
@@ -119,23 +119,33 @@ TEST(CameraUpgradeView, EveryFailureEndsInTheFailureAlert)
     };
     const auto served = [](Camera& rig, const QByteArray& image) { return rig.serve(QStringLiteral("c.bin"), image); };
     const Case cases[] = {
-        {"not found", 5, [](Camera& rig, const QByteArray& image) { return rig.missing(QStringLiteral("c.bin"), image); },
-         {}, false, "404"},
-        {"cut short", 5,
+        {"not found",
+         5,
+         [](Camera& rig, const QByteArray& image) { return rig.missing(QStringLiteral("c.bin"), image); },
+         {},
+         false,
+         "404"},
+        {"cut short",
+         5,
          [](Camera& rig, const QByteArray& image) {
              testsupport::TestHttpServer::Response response = testsupport::TestHttpServer::Response::with(200, image);
              response.dropConnection = true;
              rig.server.route("GET", QStringLiteral("/fw/c.bin"), response);
              return VXFirmwareFile{rig.server.url(QStringLiteral("/fw/c.bin")).toString(), Camera::md5Of(image), 0};
          },
-         {}, false, ""},
-        {"wrong MD5", 5,
+         {},
+         false,
+         ""},
+        {"wrong MD5",
+         5,
          [](Camera& rig, const QByteArray& image) {
              VXFirmwareFile file = rig.serve(QStringLiteral("c.bin"), image);
              file.md5 = Camera::md5Of("another image");
              return file;
          },
-         {}, false, "MD5"},
+         {},
+         false,
+         "MD5"},
         {"unplugged mid-transfer", 21, served, [](Camera& rig) { rig.world.unplug(); }, true,
          "write (stream file): the device was removed"},
         {"result refused", 21, served, [](Camera& rig) { rig.world.device->setUpgradeStatus(3, 0x21); }, true,
@@ -301,8 +311,8 @@ TEST(DongleUpgradeView, FlashesEitherAdapterWithItsImageAndTips)
         EXPECT_EQ(window->imageName(), QString::fromLatin1(c.image));
         EXPECT_EQ(view->title(), QStringLiteral("Office adapter ") + text("VersionUpgrade"));
         EXPECT_EQ(view->version(), text("SoftwareVersion") + QStringLiteral(" V1.0.2"));
-        EXPECT_TRUE(view->bottomTips().startsWith(text("The upgrade takes about %d minutes")
-                                                      .replace(QLatin1String("%d"), QString::number(c.minutes))))
+        EXPECT_TRUE(view->bottomTips().startsWith(
+            text("The upgrade takes about %d minutes").replace(QLatin1String("%d"), QString::number(c.minutes))))
             << view->bottomTips().toStdString();
         ASSERT_TRUE(rig.world.runTo([&] { return rig.world.device->announcedLength().has_value(); }));
         rig.shoot(QStringLiteral("dongle/VXDongleUpgradeView-%1-written").arg(c.type));
@@ -326,10 +336,10 @@ void expectFailures(std::uint64_t type, qint64 alertKind, const std::function<vo
 {
     struct Case {
         const char* name;
-        int failingWrite;      // 0: none; 1: the begin; 3: the second data packet
-        bool answersBegin;     // the headset waits for it; the adapter does not
+        int failingWrite;  // 0: none; 1: the begin; 3: the second data packet
+        bool answersBegin; // the headset waits for it; the adapter does not
         std::uint8_t verdict;
-        const char* reason;    // empty: the plug-in-again alert
+        const char* reason; // empty: the plug-in-again alert
     };
     const Case cases[] = {
         {"begin not written", 1, true, 0x20, ""},
@@ -347,9 +357,9 @@ void expectFailures(std::uint64_t type, qint64 alertKind, const std::function<vo
         EXPECT_EQ(rig.dismissals, 1);
         EXPECT_EQ(rig.world.inhibitor->held(), 0);
         if (std::string(c.reason).empty()) {
-            rig.shoot(QStringLiteral("%1/%2-replug").arg(QLatin1String(type == 86 ? "headset" : "dongle"),
-                                                         QLatin1String(type == 86 ? "VXHeadSetsUpgradeView"
-                                                                                  : "VXDongleUpgradeView")));
+            rig.shoot(QStringLiteral("%1/%2-replug")
+                          .arg(QLatin1String(type == 86 ? "headset" : "dongle"),
+                               QLatin1String(type == 86 ? "VXHeadSetsUpgradeView" : "VXDongleUpgradeView")));
             EXPECT_TRUE(rig.alerts().isEmpty());
             ASSERT_EQ(rig.ownAlerts().size(), 1);
             VXAlertController* alert = rig.ownAlerts().first();
@@ -371,7 +381,9 @@ TEST(HeadSetsUpgradeView, EveryFailureEndsInOneAlert)
 {
     expectFailures<Headset>(
         86, VXHeadSetsUpgradeView::kBeginFailureAlert,
-        [](Headset& rig) { rig.world.device->scriptReplies(8, 3, 1, {sim::bytesOf({8, 3, 1, 0, 0, 1, 1, 0x20})}); },
+        [](Headset& rig) {
+            rig.world.device->scriptReplies(8, 3, 1, {sim::bytesOf({8, 3, 1, 0, 0, 1, 1, 0x20})});
+        },
         [](Headset& rig, std::uint8_t verdict) { rig.world.device->scriptReplies(8, 3, 5, endAnswers(verdict)); },
         [](Headset& rig) { return rig.world.device->oneFile().packets(); },
         [](Headset& rig, int n) { rig.world.device->failWrite(n); }, kernelModel);
@@ -394,8 +406,10 @@ TEST(HeadSetsUpgradeView, ASilentOrVanishingHeadsetEndsInTheFailureAlert)
     for (const bool unplugged : {false, true}) {
         SCOPED_TRACE(unplugged ? "unplugged" : "begin never accepted");
         Headset rig(86);
-        if (unplugged) rig.world.device->scriptReplies(8, 3, 1, {sim::bytesOf({8, 3, 1, 0, 0, 1, 1, 0x20})});
-        else rig.world.device->scriptReplies(8, 3, 1, {sim::bytesOf({8, 3, 1, 0, 0, 1, 1, 0x21})});
+        if (unplugged)
+            rig.world.device->scriptReplies(8, 3, 1, {sim::bytesOf({8, 3, 1, 0, 0, 1, 1, 0x20})});
+        else
+            rig.world.device->scriptReplies(8, 3, 1, {sim::bytesOf({8, 3, 1, 0, 0, 1, 1, 0x21})});
         sim::SimHeadset& device = *rig.world.device;
         if (unplugged) {
             device.respond(8, 3, 0, [&device](const sim::SimRequest& request) {

@@ -19,8 +19,8 @@
 #include "widgets/Screenshot.h"
 #include "widgets/account/VXMirraAlertView.h"
 #include "widgets/alert/VXAlertController.h"
-#include "widgets/button/VXButton.h"
 #include "widgets/base/VXHostWindow.h"
+#include "widgets/button/VXButton.h"
 #include "widgets/toast/VXSheetLabel.h"
 #include "widgets/toast/VXToast.h"
 
@@ -64,8 +64,7 @@ public:
         window.show();
         QApplication::setActiveWindow(&window);
         dismissObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-            QString::fromLatin1(VXUpgradeView::kDismissNotification),
-            [this](const platform::Notification&) {
+            QString::fromLatin1(VXUpgradeView::kDismissNotification), [this](const platform::Notification&) {
                 ++dismissals;
                 // As the home controller removes it; the window stays for the test to look at.
                 if (overlay) overlay->hide();
@@ -143,6 +142,22 @@ public:
         testsupport::processPendingEvents();
         return ended;
     }
+    // Runs until `condition` holds, moving the clock while the worker pauses (by `stepMs`) and,
+    // before the run has started, in small steps for the window's own waits (a download in flight
+    // meanwhile is far from its idle time-out).
+    bool runWithWaits(const std::function<bool()>& condition, std::int64_t stepMs = 100)
+    {
+        return world.runUntil([&] {
+            if (!condition()) {
+                if (world.pausing())
+                    world.world.clock->advanceMs(stepMs);
+                else if (world.engine->activeRuns() == 0)
+                    world.world.clock->advanceMs(kWindowWaitStepMs);
+            }
+            return condition();
+        });
+    }
+    static constexpr std::int64_t kWindowWaitStepMs = 50;
     // Moves the clock while the run waits for something with no worker pause of its own (a
     // reply): `totalMs` in steps of `stepMs`.
     void wait(std::int64_t totalMs, std::int64_t stepMs = 500) { world.advance(totalMs, stepMs); }
@@ -151,8 +166,14 @@ public:
     {
         return window.findChildren<VXMirraAlertView*>(Qt::FindDirectChildrenOnly);
     }
-    QString alertHeadline() const { return alerts().size() == 1 ? UpgradeFixture::alertHeadline(alerts().first()) : QString(); }
-    QString alertReason() const { return alerts().size() == 1 ? UpgradeFixture::alertReason(alerts().first()) : QString(); }
+    QString alertHeadline() const
+    {
+        return alerts().size() == 1 ? UpgradeFixture::alertHeadline(alerts().first()) : QString();
+    }
+    QString alertReason() const
+    {
+        return alerts().size() == 1 ? UpgradeFixture::alertReason(alerts().first()) : QString();
+    }
     QList<VXAlertController*> ownAlerts() const
     {
         return window.findChildren<VXAlertController*>(Qt::FindDirectChildrenOnly);
