@@ -64,7 +64,6 @@ const std::set<std::string> kNotBuiltYet = {
     "VXQ10UpgradeView",
     "VXQ13aUpgradeView",
     "VXQLXUpgradeView",
-    "VXRAVUVOUpgradeView",
     "VXSpeakerUpgradeView",
     "VXTonewellUpgradeView",
     "VXbx1565Upgrade",

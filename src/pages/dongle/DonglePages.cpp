@@ -3,6 +3,7 @@
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/dongle/VXDongleUpgradeView.h"
+#include "pages/dongle/VXRAVUVOUpgradeView.h"
 
 namespace dongle {
 
@@ -12,6 +13,8 @@ namespace dongle {
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
     (void)pages;
+    views.registerUpgradeView("VXRAVUVOUpgradeView",
+                              [](QWidget* controller) { return new VXRAVUVOUpgradeView(controller); });
     views.registerUpgradeView("VXDongleUpgradeView",
                               [](QWidget* controller) { return new VXDongleUpgradeView(controller); });
 }

@@ -132,8 +132,8 @@ TEST_F(ES25UpgradeView, FlashesTheThreeImagesInTurnAndEndsAtTheKernelsAnswer)
         EXPECT_EQ(view->bottomTips(),
                   text("The upgrade takes about %d minutes").replace(QLatin1String("%d"), QLatin1String("6")) +
                       QLatin1Char('\n') + text("WaitUpgradeFinishedTips"));
-        for (const auto& [image, name] : {std::pair{kRoot, "root"}, std::pair{kBluetooth, "bluetooth"},
-                                          std::pair{kKernel, "kernel"}}) {
+        for (const auto& [image, name] :
+             {std::pair{kRoot, "root"}, std::pair{kBluetooth, "bluetooth"}, std::pair{kKernel, "kernel"}}) {
             ASSERT_TRUE(rig.runWithWaits([&] { return script.held() == image; }));
             rig.shoot(QStringLiteral("headset/VXES25UpgradeView-%1-%2").arg(type).arg(QLatin1String(name)));
             script.release();
@@ -194,7 +194,7 @@ TEST_F(ES25UpgradeView, FilesAreFiledByTheirNamesOrTheUpgradeEnds)
 {
     struct Case {
         const char* name;
-        QStringList names; // served as the root, Bluetooth and kernel files
+        QStringList names;  // served as the root, Bluetooth and kernel files
         const char* reason; // empty: success
     };
     const Case cases[] = {
@@ -235,8 +235,8 @@ TEST_F(ES25UpgradeView, ABadDownloadOrAFailedWriteEndsInTheFailureAlert)
         int breaks; // 0: a 404, 1: a wrong MD5, 2: a write failing in the root image
         const char* reason;
     };
-    for (const Case& c : {Case{"not found", 0, "404"}, Case{"wrong MD5", 1, "MD5"},
-                          Case{"write failed", 2, "write (root image): "}}) {
+    for (const Case& c :
+         {Case{"not found", 0, "404"}, Case{"wrong MD5", 1, "MD5"}, Case{"write failed", 2, "write (root image): "}}) {
         SCOPED_TRACE(c.name);
         Headset rig(87);
         Es25Script script(*rig.world.device, sizes());

@@ -453,6 +453,8 @@ TEST(HidUpgradeViews, EachTypeOpensItsWindowThroughTheOverlay)
         {{98}, "VXUSBControlUpgradeView"},
         {{86}, "VXHeadSetsUpgradeView"},
         {{92, 93}, "VXDongleUpgradeView"},
+        {{87, 88}, "VXES25UpgradeView"},
+        {{94}, "VXRAVUVOUpgradeView"},
     };
     for (const Case& c : cases) {
         for (const std::uint64_t type : c.types) {
