@@ -111,7 +111,8 @@ StepResult data(FlashSession& session, const QString& path, RunData& run)
         QByteArray reply;
         StepResult accepted = session.waitForReport(
             [command](const QByteArray& report) { return accepts(report, command); },
-            kRavuvoResendEveryMs * (kRavuvoResends + 1), &reply, kRavuvoResendEveryMs, [&] {
+            kRavuvoResendEveryMs * (kRavuvoResends + 1), &reply, kRavuvoResendEveryMs,
+            [&] {
                 ++resends;
                 VX_LOG_INFO("RAVUVO upgrade: piece %d of %d sent again (%d)", piece + 1, pieces, resends);
                 return send(*adapter, command, bytes) == 0;
@@ -122,8 +123,10 @@ StepResult data(FlashSession& session, const QString& path, RunData& run)
                 QStringLiteral("piece %1 of %2: %3").arg(piece + 1).arg(pieces).arg(accepted.context()));
         }
         const std::uint8_t echo = byteAt(reply, kEchoByte);
-        if (echo == kFirstDataCommand) command = kSecondDataCommand;
-        else if (echo == kSecondDataCommand) command = kFirstDataCommand;
+        if (echo == kFirstDataCommand)
+            command = kSecondDataCommand;
+        else if (echo == kSecondDataCommand)
+            command = kFirstDataCommand;
     }
     return StepResult::done();
 }

@@ -228,6 +228,39 @@ TEST_F(ES25UpgradeView, FilesAreFiledByTheirNamesOrTheUpgradeEnds)
     }
 }
 
+// In development mode the model's URL texts are the files themselves, whatever their names; one
+// missing ends the upgrade a second later.
+TEST_F(ES25UpgradeView, InDevelopmentModeTheUrlTextsAreThePaths)
+{
+    for (const bool complete : {true, false}) {
+        SCOPED_TRACE(complete ? "all three there" : "the kernel missing");
+        Headset rig(87);
+        Es25Script script(*rig.world.device, sizes());
+        ModeManager::manager().setModeState(1);
+        auto model = std::make_shared<VXUpgradeModel>();
+        model->root_url = rig.world.world.sandbox.writeFile(QStringLiteral("dev/first.bin"), root);
+        model->bt_url = rig.world.world.sandbox.writeFile(QStringLiteral("dev/second.bin"), bluetooth);
+        model->kernel_url = complete ? rig.world.world.sandbox.writeFile(QStringLiteral("dev/third.bin"), kernel)
+                                     : rig.world.world.sandbox.path(QStringLiteral("dev/none.bin"));
+        const std::int64_t start = rig.world.world.clock->nowMs();
+        rig.open(model);
+        ASSERT_TRUE(rig.runWithWaits([&] { return rig.dismissals > 0; }));
+        testsupport::processPendingEvents();
+        ASSERT_EQ(rig.alerts().size(), 1);
+        EXPECT_TRUE(rig.server.requests().empty());
+        if (complete) {
+            EXPECT_EQ(rig.alertHeadline(), text(VXUpgradeView::kSucceededKey));
+            EXPECT_EQ(rig.world.device->dataStream(kRoot).bytes(), root);
+            EXPECT_EQ(rig.world.device->dataStream(kBluetooth).bytes(), bluetooth);
+            EXPECT_EQ(rig.world.device->dataStream(kKernel).bytes(), kernel);
+        } else {
+            EXPECT_EQ(rig.alertHeadline(), text(VXUpgradeView::kFailedKey));
+            EXPECT_TRUE(rig.world.device->writes().empty());
+            EXPECT_GE(rig.world.world.clock->nowMs() - start, VXES25UpgradeView::kFileDelayMs);
+        }
+    }
+}
+
 TEST_F(ES25UpgradeView, ABadDownloadOrAFailedWriteEndsInTheFailureAlert)
 {
     struct Case {

@@ -34,7 +34,9 @@ QStringList packets(const sim::SimAudioAdapter& adapter)
 {
     QStringList out;
     for (const QByteArray& frame : adapter.relayed())
-        out << QStringLiteral("%1:%2").arg(static_cast<std::uint8_t>(frame[2])).arg(static_cast<std::uint8_t>(frame[5]));
+        out << QStringLiteral("%1:%2")
+                   .arg(static_cast<std::uint8_t>(frame[2]))
+                   .arg(static_cast<std::uint8_t>(frame[5]));
     return out;
 }
 
@@ -150,8 +152,10 @@ TEST(RAVUVOUpgradeView, AChipThatDoesNotAcceptEndsTheUpgrade)
     };
     const Case cases[] = {
         {"no answer to the start", dropAll(1), {"1:1"}, "prepare (start): no reply within 3000 ms"},
-        {"no answer to the second piece", dropAll(3),
-         {"1:1", "2:25", "3:25", "3:25", "3:25", "3:25", "3:25"}, "write (data): piece 2 of 3: no reply within 750 ms"},
+        {"no answer to the second piece",
+         dropAll(3),
+         {"1:1", "2:25", "3:25", "3:25", "3:25", "3:25", "3:25"},
+         "write (data): piece 2 of 3: no reply within 750 ms"},
         {"status 2",
          [](const QByteArray& frame, const sim::Replies& own) {
              if (static_cast<std::uint8_t>(frame[1]) != 2) return own;
@@ -159,7 +163,8 @@ TEST(RAVUVOUpgradeView, AChipThatDoesNotAcceptEndsTheUpgrade)
              refused[7] = 2;
              return sim::Replies{refused};
          },
-         {"1:1", "2:25", "2:25", "2:25", "2:25", "2:25"}, "write (data): piece 1 of 3: no reply within 750 ms"},
+         {"1:1", "2:25", "2:25", "2:25", "2:25", "2:25"},
+         "write (data): piece 1 of 3: no reply within 750 ms"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,7 +190,7 @@ TEST(RAVUVOUpgradeView, ALateAnswerAndAResendOfOnePieceMoveTheTransferOnOnce)
     rig.world.device->setRavuvoScript([seen](const QByteArray& frame, const sim::Replies& own) -> sim::Replies {
         if (static_cast<std::uint8_t>(frame[1]) != 3) return own;
         const int time = ++*seen;
-        if (time <= 2) return {};  // the piece and its first resend go unanswered
+        if (time <= 2) return {};                         // the piece and its first resend go unanswered
         if (time == 3) return {own.front(), own.front()}; // then the late answer and the resend's
         return own;
     });
