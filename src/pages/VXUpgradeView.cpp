@@ -1,9 +1,11 @@
 #include "pages/VXUpgradeView.h"
 
+#include "devices/core/VXDeviceManager.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "foundation/sleep/VXOSSleepController.h"
+#include "platform/core/ClockTimer.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "widgets/account/VXMirraAlertView.h"
@@ -98,6 +100,7 @@ VXUpgradeView::VXUpgradeView(QWidget* controller, std::shared_ptr<firmware::Upda
 
 VXUpgradeView::~VXUpgradeView()
 {
+    endRemovalWatch();
     VX_LOG_INFO("%s release", metaObject()->className());
     device_.reset();
 }
@@ -186,6 +189,13 @@ void VXUpgradeView::finish(bool succeeded, const QString& reason)
         VX_LOG_INFO("upgrade: a later %s after the end is ignored", succeeded ? "success" : "failure");
         return;
     }
+    QPointer<VXUpgradeView> ending(this);
+    platform::DispatchQueue::main().async([ending] {
+        if (ending) {
+            ending->stopClimb();
+            ending->endRemovalWatch();
+        }
+    });
     if (!succeeded) {
         VX_LOG_ERROR("upgrade: %s failed: %s", metaObject()->className(),
                      reason.isEmpty() ? "no reason given" : qUtf8Printable(reason));
@@ -308,24 +318,167 @@ void VXUpgradeView::showPhase(firmware::Phase phase)
     }
     phaseText_ = textOfPhase(phase);
     showBottomLine();
+    stopClimb();
+    if (phase == firmware::Phase::Attach && climbFrom_ >= 0) {
+        climbSeconds_ = 0;
+        climbTimer_ = new platform::ClockTimer(this);
+        connect(climbTimer_, &platform::ClockTimer::timeout, this, [this] {
+            ++climbSeconds_;
+            showProgress(static_cast<int>(std::min(99.0, climbFrom_ + climbSeconds_ * climbRate_)));
+        });
+        climbTimer_->start(1000, true);
+    }
 }
 
 void VXUpgradeView::downloadFirmware(const std::vector<VXFirmwareFile>& files,
                                      std::function<void(const std::vector<QString>& paths)> ready)
 {
+    downloadFirmware(files, DownloadProgress(), std::move(ready));
+}
+
+void VXUpgradeView::downloadFirmware(const std::vector<VXFirmwareFile>& files, DownloadProgress progress,
+                                     std::function<void(const std::vector<QString>& paths)> ready)
+{
+    watchRemovalDuringDownload();
     QPointer<VXUpgradeView> self(this);
+    std::function<void(std::size_t, int)> told;
+    if (progress) {
+        told = [self, progress = std::move(progress)](std::size_t index, int percent) {
+            if (self && !self->isFinished()) {
+                progress(index, percent);
+            }
+        };
+    }
     VXFirmwareDownload::fetchAll(
         files, downloadOptions_,
         [self, ready = std::move(ready)](const std::vector<QString>& paths, const QString& error) {
             if (!self || self->isFinished()) {
                 return;
             }
+            self->endRemovalWatch();
             if (!error.isEmpty()) {
                 self->errorUpgrade(error);
                 return;
             }
             ready(paths);
+        },
+        told);
+}
+
+void VXUpgradeView::downloadFirmwareInTurn(const std::vector<VXFirmwareFile>& files, DownloadProgress progress,
+                                           std::function<void(const std::vector<QString>& paths)> ready)
+{
+    watchRemovalDuringDownload();
+    // The files so far and the rest; each completion (main thread) starts the next fetch.
+    struct Turn {
+        std::vector<VXFirmwareFile> files;
+        std::vector<QString> paths;
+        DownloadProgress progress;
+        std::function<void(const std::vector<QString>& paths)> ready;
+        std::function<void()> next;
+    };
+    auto turn = std::make_shared<Turn>();
+    turn->files = files;
+    turn->progress = std::move(progress);
+    turn->ready = std::move(ready);
+    QPointer<VXUpgradeView> self(this);
+    std::weak_ptr<Turn> weakTurn = turn;
+    turn->next = [self, weakTurn] {
+        const std::shared_ptr<Turn> turn = weakTurn.lock();
+        if (!turn || !self || self->isFinished()) {
+            return;
+        }
+        const std::size_t index = turn->paths.size();
+        if (index == turn->files.size()) {
+            self->endRemovalWatch();
+            // The chain lets go of itself before the view goes on.
+            auto ready = std::move(turn->ready);
+            auto paths = std::move(turn->paths);
+            turn->next = nullptr;
+            ready(paths);
+            return;
+        }
+        VXFirmwareDownload::fetch(
+            turn->files[index], self->downloadOptions_,
+            [self, turn](const VXFirmwareDownload::Result& result) {
+                if (!self || self->isFinished()) {
+                    turn->next = nullptr;
+                    return;
+                }
+                if (!result.ok()) {
+                    self->endRemovalWatch();
+                    turn->next = nullptr;
+                    self->errorUpgrade(result.error);
+                    return;
+                }
+                turn->paths.push_back(result.path);
+                turn->next();
+            },
+            [self, weakTurn, index](int percent) {
+                const std::shared_ptr<Turn> turn = weakTurn.lock();
+                if (self && !self->isFinished() && turn && turn->progress) {
+                    turn->progress(index, percent);
+                }
+            });
+    };
+    // The first fetch holds the chain (its completion holds `turn`).
+    platform::DispatchQueue::main().async([turn] {
+        if (turn->next) {
+            turn->next();
+        }
+    });
+}
+
+void VXUpgradeView::watchRemovalDuringDownload()
+{
+    if (!platform::DispatchQueue::main().isCurrent()) {
+        QPointer<VXUpgradeView> self(this);
+        platform::DispatchQueue::main().async([self] {
+            if (self) {
+                self->watchRemovalDuringDownload();
+            }
         });
+        return;
+    }
+    if (watchingRemoval_ || !device_ || isFinished()) {
+        return;
+    }
+    watchingRemoval_ = true;
+    removalObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(kDeviceRemoveNotification),
+        [this](const platform::Notification& notification) {
+            const VXUSBDevicePtr removed =
+                notification.userInfo.value(QString::fromLatin1(kDeviceNotificationDeviceKey)).value<VXUSBDevicePtr>();
+            if (watchingRemoval_ && removed && removed.get() == device_.get()) {
+                endRemovalWatch();
+                errorUpgrade(QStringLiteral("the device was removed while its firmware was downloading"));
+            }
+        },
+        this);
+}
+
+void VXUpgradeView::endRemovalWatch()
+{
+    if (!watchingRemoval_) {
+        return;
+    }
+    watchingRemoval_ = false;
+    platform::NotificationCenter::defaultCenter().removeObserver(removalObserver_);
+}
+
+void VXUpgradeView::setRestartClimb(double from, double pointsPerSecond)
+{
+    climbFrom_ = from;
+    climbRate_ = pointsPerSecond;
+}
+
+void VXUpgradeView::stopClimb()
+{
+    if (climbTimer_) {
+        climbTimer_->stop();
+        climbTimer_->deleteLater();
+        climbTimer_ = nullptr;
+    }
 }
 
 void VXUpgradeView::startUpgrade(firmware::Flasher flasher, RunEnded ended)

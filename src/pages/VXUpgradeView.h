@@ -11,9 +11,15 @@
 #include <QWidget>
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
+
+namespace platform {
+class ClockTimer;
+}
 
 class QLabel;
 class QProgressBar;
@@ -147,6 +153,21 @@ protected:
     // failure takes the failure path. Nothing happens after the end.
     void downloadFirmware(const std::vector<VXFirmwareFile>& files,
                           std::function<void(const std::vector<QString>& paths)> ready);
+    // `progress` hears the index of a file that arrives and its share in place (0 to 100; 100 when
+    // it is there, also when it was already).
+    using DownloadProgress = std::function<void(std::size_t index, int percent)>;
+    void downloadFirmware(const std::vector<VXFirmwareFile>& files, DownloadProgress progress,
+                          std::function<void(const std::vector<QString>& paths)> ready);
+    // As downloadFirmware(), one file after the other.
+    void downloadFirmwareInTurn(const std::vector<VXFirmwareFile>& files, DownloadProgress progress,
+                                std::function<void(const std::vector<QString>& paths)> ready);
+    // While the files of either download arrive, the removal of device() ends the upgrade in the
+    // failure path: no run follows the device yet.
+
+    // While a run waits for its device to come back (its Attach phase), the bar climbs by
+    // `pointsPerSecond` a second from `from`, up to 99, on the platform clock; the run's next phase or
+    // progress report takes over. A view sets it before its run; none by default.
+    void setRestartClimb(double from, double pointsPerSecond);
     // Runs `flasher` on the engine for device() (on the main thread, also when called from another
     // thread): its phases and progress show here. Its end goes to `ended` when given, else takes
     // endWith(). Nothing happens after the end; a new call replaces a run still going (which then
@@ -168,6 +189,9 @@ private:
     void showBottomLine();
     void showProgress(int progress);
     void showPhase(firmware::Phase phase);
+    void watchRemovalDuringDownload();
+    void endRemovalWatch();
+    void stopClimb();
     // The end paths' shared part; nothing when the upgrade had already ended.
     void finish(bool succeeded, const QString& reason);
     VXMirraAlertView* showAlert(const QString& title, const QString& message, const QString& image);
@@ -189,6 +213,12 @@ private:
     QString upgradeFailedMsg_;
     VXFirmwareDownload::Options downloadOptions_;
     firmware::UpdateRun run_;
+    std::uint64_t removalObserver_ = 0;
+    bool watchingRemoval_ = false;
+    double climbFrom_ = -1;
+    double climbRate_ = 0;
+    int climbSeconds_ = 0;
+    QPointer<platform::ClockTimer> climbTimer_;
 
     QLabel* titleTextField_ = nullptr;
     QWidget* separator_ = nullptr;

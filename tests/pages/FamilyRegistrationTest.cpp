@@ -58,15 +58,10 @@ const std::set<std::string> kNotBuiltYet = {
     "VXBrimelCameraUpgradeView",
     "VXDongleTonewellUpgradeView",
     "VXHHWUpgradeView",
-    "VXKJ1ProUpgradeView",
-    "VXKJ1UpgradeView",
-    "VXKJ3UpgradeView",
     "VXQ10UpgradeView",
     "VXQ13aUpgradeView",
-    "VXQLXUpgradeView",
     "VXSpeakerUpgradeView",
     "VXTonewellUpgradeView",
-    "VXbx1565Upgrade",
     "Doz760oUsbUpgradeView",
 };
 

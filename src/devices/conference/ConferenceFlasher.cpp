@@ -185,7 +185,7 @@ StepResult checkFiles(const ConferenceImages& images)
 
 Flasher build(const Model& model, const ConferenceImages& images, SerialPortFinder findPort)
 {
-    if (!findPort) findPort = [](const VXUSBDevice& camera) { return conferenceSerialPortAt(camera.locationID()); };
+    if (!findPort) findPort = [](const VXUSBDevice& camera) { return conferenceSerialPortOf(camera.locationID()); };
     auto data = std::make_shared<RunData>();
     const bool camera = !images.cameraPath.isEmpty();
     Flasher flasher;

@@ -298,7 +298,7 @@ Flasher qlxFlasher(std::uint64_t deviceType, const QlxImages& images, SerialPort
         }));
         return flasher;
     }
-    if (!findPort) findPort = [](const VXUSBDevice& camera) { return conferenceSerialPortAt(camera.locationID()); };
+    if (!findPort) findPort = [](const VXUSBDevice& camera) { return conferenceSerialPortOf(camera.locationID()); };
     const Model m = *model;
     const std::vector<Image> list = imagesOf(m, images);
     auto data = std::make_shared<RunData>();

@@ -1,6 +1,7 @@
 #include "devices/conference/ConferenceSerialLink.h"
 
 #include "foundation/log/VXLogger.h"
+#include "platform/serial/SerialPortList.h"
 #include "platform/sysfs/UsbLocation.h"
 
 #include <QDir>
@@ -143,6 +144,18 @@ QString conferenceSerialPortAt(std::uint32_t locationId, const QString& sysfsRoo
         if (location && *location == locationId) found = QStringLiteral("/dev/") + name;
     }
     return found;
+}
+
+QString conferenceSerialPortOf(std::uint32_t locationId)
+{
+    QString found;
+    if (const std::shared_ptr<platform::SerialPortList> ports = platform::SerialPortList::shared()) {
+        for (const platform::SerialPortRef& port : ports->availablePorts()) {
+            const auto& usb = port->usbDevice();
+            if (usb && usb->locationId && *usb->locationId == locationId) found = port->path();
+        }
+    }
+    return found.isEmpty() ? conferenceSerialPortAt(locationId) : found;
 }
 
 } // namespace firmware

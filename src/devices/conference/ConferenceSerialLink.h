@@ -40,4 +40,9 @@ std::unique_ptr<ConferenceSerialLink> openConferenceSerialPort(const QString& pa
 // another device that happens to be plugged in.
 QString conferenceSerialPortAt(std::uint32_t locationId, const QString& sysfsRoot = QStringLiteral("/sys"));
 
+// The serial port of the USB device at `locationId` as the platform's port list knows it (the
+// last in name order when it has several), else as conferenceSerialPortAt() finds it under /sys.
+// The upgrades of the conference cameras look for the camera's port this way.
+QString conferenceSerialPortOf(std::uint32_t locationId);
+
 } // namespace firmware

@@ -316,6 +316,16 @@ void FlashSession::expectRemoval()
     state_->removalExpected = true;
 }
 
+std::function<void()> FlashSession::removalExpecter() const
+{
+    return [weak = std::weak_ptr<UpdateRunState>(state_)] {
+        if (auto state = weak.lock()) {
+            std::lock_guard lock(state->mutex);
+            state->removalExpected = true;
+        }
+    };
+}
+
 bool FlashSession::deviceGone() const
 {
     std::lock_guard lock(state_->mutex);
@@ -336,6 +346,16 @@ QString describe(const VXUSBDevice& device)
 } // namespace
 
 StepResult FlashSession::waitForDevice(std::int64_t timeoutMs, bool mayStay)
+{
+    return waitForDeviceOr({}, timeoutMs, mayStay);
+}
+
+StepResult FlashSession::waitForDeviceOr(const std::function<bool()>& ready, std::int64_t timeoutMs)
+{
+    return waitForDeviceOr(ready, timeoutMs, false);
+}
+
+StepResult FlashSession::waitForDeviceOr(const std::function<bool()>& ready, std::int64_t timeoutMs, bool mayStay)
 {
     UpdateRunState& state = *state_;
     const SameDeviceRule& rule = state.flasher.sameDevice;
@@ -399,6 +419,7 @@ StepResult FlashSession::waitForDevice(std::int64_t timeoutMs, bool mayStay)
                         qUtf8Printable(describe(*candidate)));
             return StepResult::done();
         }
+        if (ready && ready()) return StepResult::done();
         if (state.stop != StopReason::None) return state.stopResultLocked();
         if (timeoutMs > 0 && state.clock->nowMs() >= deadline) {
             if (mayStay && !state.gone) return StepResult::done();

@@ -166,6 +166,9 @@ public:
     // it is, in percent of the run (width 0: the step has no share; its progress stays where the shares before it end).
     void setStepShare(double fromPercent, double widthPercent, bool weighted);
 
+    // expectRemoval() callable from any thread at any time (by a transport that hears first that
+    // the device is about to restart); does nothing once the run has gone.
+    std::function<void()> removalExpecter() const;
     // The next removal of the device is expected (the step ordered the reset itself).
     void expectRemoval();
     // True once the device has left (expectedly) and not come back yet.
@@ -175,6 +178,9 @@ public:
     // With `mayStay`, a device that has not left within `timeoutMs` also leads on: a reset after
     // which the device may or may not re-enumerate.
     StepResult waitForDevice(std::int64_t timeoutMs, bool mayStay = false);
+    // As waitForDevice(), but also done as soon as `ready` holds (asked as waitUntil() asks it, woken
+    // by waker()): a device that may come back, or say it is done some other way first.
+    StepResult waitForDeviceOr(const std::function<bool()>& ready, std::int64_t timeoutMs);
 
     // Runs an external program with an argument list (never through a shell) and waits for it to
     // end. Each line it writes to standard output or standard error goes to `onLine` (on this
@@ -185,6 +191,7 @@ public:
                        const std::function<void(const QString& line)>& onLine, std::int64_t idleTimeoutMs);
 
 private:
+    StepResult waitForDeviceOr(const std::function<bool()>& ready, std::int64_t timeoutMs, bool mayStay);
     StepResult waitForValue(const ReplyFilter& filter, std::int64_t timeoutMs, devices::DeviceValue* value);
     StepResult askForValue(const std::shared_ptr<VXHIDDevice>& other, devices::SettingKey setting, QByteArrayView data,
                            std::int64_t timeoutMs, devices::DeviceValue* value);

@@ -19,6 +19,7 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -55,13 +56,15 @@ bool isRegularFile(const QString& path)
 class Transfer : public QObject {
 public:
     Transfer(QString localPath, QString md5, std::int64_t limitBytes, std::int64_t announcedBytes,
-             std::int64_t idleTimeoutMs, VXFirmwareDownload::Completion completion)
+             std::int64_t idleTimeoutMs, VXFirmwareDownload::Completion completion,
+             VXFirmwareDownload::Progress progress)
         : localPath_(std::move(localPath)),
           md5_(std::move(md5)),
           limitBytes_(limitBytes),
           announcedBytes_(announcedBytes),
           idleTimeoutMs_(idleTimeoutMs),
           completion_(std::move(completion)),
+          progress_(std::move(progress)),
           idle_(this)
     {
     }
@@ -108,6 +111,23 @@ private:
         }
         if (!body_->expectLength(length.toLongLong())) {
             end(failure(body_->error()));
+            return;
+        }
+        serverLength_ = length.toLongLong();
+    }
+
+    // The share received so far, when the length is known; told only when it changes, below 100
+    // (100 is the file in place).
+    void tellProgress()
+    {
+        const std::int64_t total = announcedBytes_ > 0 ? announcedBytes_ : serverLength_;
+        if (!progress_ || total <= 0) {
+            return;
+        }
+        const int percent = static_cast<int>(std::min<std::int64_t>(99, body_->receivedBytes() * 100 / total));
+        if (percent != lastPercent_) {
+            lastPercent_ = percent;
+            progress_(percent);
         }
     }
 
@@ -127,6 +147,7 @@ private:
                 return;
             }
         }
+        tellProgress();
         idle_.start(idleTimeoutMs_, false);
     }
 
@@ -162,6 +183,9 @@ private:
             return;
         }
         temporary_->setAutoRemove(false);
+        if (progress_) {
+            progress_(100);
+        }
         end(Result{localPath_, QString()});
     }
 
@@ -195,6 +219,9 @@ private:
     std::int64_t announcedBytes_;
     std::int64_t idleTimeoutMs_;
     VXFirmwareDownload::Completion completion_;
+    VXFirmwareDownload::Progress progress_;
+    std::int64_t serverLength_ = 0;
+    int lastPercent_ = -1;
     platform::ClockTimer idle_;
     QTemporaryFile* temporary_ = nullptr;
     std::unique_ptr<FirmwareDownloadBody> body_;
@@ -224,15 +251,23 @@ QString VXFirmwareDownload::localPathFor(const QString& url, const QString& fold
     return FileTools::pathInFolder(folder, name);
 }
 
-void VXFirmwareDownload::fetch(const VXFirmwareFile& file, const Options& options, Completion completion)
+void VXFirmwareDownload::fetch(const VXFirmwareFile& file, const Options& options, Completion completion,
+                               Progress progress)
 {
+    // A file already in place is complete at once: its 100 comes just before its completion.
+    const auto inPlace = [&completion, &progress](const QString& path) {
+        if (progress) {
+            platform::DispatchQueue::main().async([progress] { progress(100); });
+        }
+        deliver(completion, Result{path, QString()});
+    };
     if (file.url.isEmpty() || file.md5.isEmpty()) {
         deliver(completion, failure(QStringLiteral("the firmware model names no URL or no MD5")));
         return;
     }
     if (options.developmentMode) {
         if (isRegularFile(file.url)) {
-            deliver(completion, Result{file.url, QString()});
+            inPlace(file.url);
             return;
         }
         VX_LOG_ERROR("firmware download: no local file at %s", qUtf8Printable(file.url));
@@ -258,7 +293,7 @@ void VXFirmwareDownload::fetch(const VXFirmwareFile& file, const Options& option
     const QString localPath = localPathFor(file.url, options.folder);
     if (isRegularFile(localPath)) {
         if (FileTools::getFileMD5WithPath(localPath) == md5) {
-            deliver(completion, Result{localPath, QString()});
+            inPlace(localPath);
             return;
         }
         VX_LOG_INFO("firmware download: %s has another MD5, it is fetched again", qUtf8Printable(localPath));
@@ -289,16 +324,17 @@ void VXFirmwareDownload::fetch(const VXFirmwareFile& file, const Options& option
         }
     }
     const std::int64_t limit = announced > 0 ? announced : options.maximumBytes;
-    platform::DispatchQueue::main().async([options, url, localPath, md5, limit, announced, completion] {
+    platform::DispatchQueue::main().async([options, url, localPath, md5, limit, announced, completion, progress] {
         std::shared_ptr<VXNetworkManager> session =
             options.session ? options.session : VXNetworkManager::sessionManager();
-        auto* transfer = new Transfer(localPath, md5, limit, announced, options.idleTimeoutMs, completion);
+        auto* transfer = new Transfer(localPath, md5, limit, announced, options.idleTimeoutMs, completion, progress);
         transfer->start(session->httpSession(), url);
     });
 }
 
 void VXFirmwareDownload::fetchAll(const std::vector<VXFirmwareFile>& files, const Options& options,
-                                  AllCompletion completion)
+                                  AllCompletion completion,
+                                  std::function<void(std::size_t index, int percent)> progress)
 {
     if (files.empty()) {
         platform::DispatchQueue::main().async([completion] { completion({}, QString()); });
@@ -316,19 +352,30 @@ void VXFirmwareDownload::fetchAll(const std::vector<VXFirmwareFile>& files, cons
     gather->pending = files.size();
     gather->completion = std::move(completion);
     for (std::size_t index = 0; index < files.size(); ++index) {
-        fetch(files[index], options, [gather, index](const Result& result) {
-            if (gather->failed) {
-                return;
-            }
-            if (!result.ok()) {
-                gather->failed = true;
-                gather->completion({}, result.error);
-                return;
-            }
-            gather->paths[index] = result.path;
-            if (--gather->pending == 0) {
-                gather->completion(gather->paths, QString());
-            }
-        });
+        Progress fileProgress;
+        if (progress) {
+            fileProgress = [gather, progress, index](int percent) {
+                if (!gather->failed && gather->pending > 0) {
+                    progress(index, percent);
+                }
+            };
+        }
+        fetch(
+            files[index], options,
+            [gather, index](const Result& result) {
+                if (gather->failed) {
+                    return;
+                }
+                if (!result.ok()) {
+                    gather->failed = true;
+                    gather->completion({}, result.error);
+                    return;
+                }
+                gather->paths[index] = result.path;
+                if (--gather->pending == 0) {
+                    gather->completion(gather->paths, QString());
+                }
+            },
+            fileProgress);
     }
 }

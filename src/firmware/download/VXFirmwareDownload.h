@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,6 +61,10 @@ public:
     };
     using Completion = std::function<void(const Result& result)>;
     using AllCompletion = std::function<void(const std::vector<QString>& paths, const QString& error)>;
+    // How much of a file is in place, 0 to 100, on the main thread: while it arrives (when its length
+    // is known, from the announced size or the server's), and 100 once it is in place (also when it
+    // was there already). Never after the completion.
+    using Progress = std::function<void(int percent)>;
 
     static constexpr std::int64_t kIdleTimeoutMs = 30000;
     static constexpr std::int64_t kDevelopmentFailureDelayMs = 1000;
@@ -72,8 +77,10 @@ public:
     // The local path of `url` in `folder` (normal mode).
     static QString localPathFor(const QString& url, const QString& folder);
 
-    static void fetch(const VXFirmwareFile& file, const Options& options, Completion completion);
+    static void fetch(const VXFirmwareFile& file, const Options& options, Completion completion,
+                      Progress progress = {});
     // Every file at once; the paths in the order of `files` when all are in place, else the first
     // failure's reason.
-    static void fetchAll(const std::vector<VXFirmwareFile>& files, const Options& options, AllCompletion completion);
+    static void fetchAll(const std::vector<VXFirmwareFile>& files, const Options& options, AllCompletion completion,
+                         std::function<void(std::size_t index, int percent)> progress = {});
 };

@@ -2,6 +2,9 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/conference/VXKJ1ProUpgradeView.h"
+#include "pages/conference/VXKJ1UpgradeView.h"
+#include "pages/conference/VXQLXUpgradeView.h"
 
 namespace conference {
 
@@ -11,7 +14,10 @@ namespace conference {
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
     (void)pages;
-    (void)views;
+    views.registerUpgradeView("VXQLXUpgradeView", [](QWidget* controller) { return new VXQLXUpgradeView(controller); });
+    views.registerUpgradeView("VXKJ1UpgradeView", [](QWidget* controller) { return new VXKJ1UpgradeView(controller); });
+    views.registerUpgradeView("VXKJ1ProUpgradeView",
+                              [](QWidget* controller) { return new VXKJ1ProUpgradeView(controller); });
 }
 
 } // namespace conference

@@ -2,6 +2,7 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/kj3/VXKJ3UpgradeView.h"
 
 namespace kj3 {
 
@@ -11,7 +12,7 @@ namespace kj3 {
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
     (void)pages;
-    (void)views;
+    views.registerUpgradeView("VXKJ3UpgradeView", [](QWidget* controller) { return new VXKJ3UpgradeView(controller); });
 }
 
 } // namespace kj3

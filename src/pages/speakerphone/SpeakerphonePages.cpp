@@ -2,6 +2,7 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/speakerphone/VXbx1565Upgrade.h"
 
 namespace speakerphone {
 
@@ -11,7 +12,8 @@ namespace speakerphone {
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
     (void)pages;
-    (void)views;
+    // The BX1565 window serves the ES18 headset and the X35 adapters as well.
+    views.registerUpgradeView("VXbx1565Upgrade", [](QWidget* controller) { return new VXbx1565Upgrade(controller); });
 }
 
 } // namespace speakerphone

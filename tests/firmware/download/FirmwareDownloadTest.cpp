@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -104,6 +105,45 @@ TEST_F(FirmwareDownload, AFileInPlaceWithTheRightMD5IsUsedWithoutARequest)
         EXPECT_EQ(readFile(local), kImage);
     }
     EXPECT_EQ(server.requestCount(QStringLiteral("/fw/main.bin")), 0);
+}
+
+// The share in place goes up while a file arrives and ends at 100 just before the completion; a
+// file already in place is 100 at once; a failure never reaches 100.
+TEST_F(FirmwareDownload, ProgressRisesToOneHundredOnlyForAFileInPlace)
+{
+    const QByteArray large(3 * 1024 * 1024 + 17, 'k');
+    struct Case {
+        const char* name;
+        VXFirmwareFile file;
+        bool ok;
+        bool steps; // values below 100 on the way
+    };
+    sandbox.writeFile(QStringLiteral("Downloads/cached.bin"), kImage);
+    const Case cases[] = {
+        {"a large file", served(QStringLiteral("/fw/large.bin"), Response::with(200, large), md5Of(large)), true, true},
+        {"a file in place", served(QStringLiteral("/fw/cached.bin"), Response::with(200, "other")), true, false},
+        {"not found", served(QStringLiteral("/fw/none.bin"), Response::with(404, "no")), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> seen;
+        std::optional<VXFirmwareDownload::Result> outcome;
+        std::size_t seenAtCompletion = 0;
+        VXFirmwareDownload::fetch(
+            c.file, options,
+            [&](const VXFirmwareDownload::Result& result) {
+                outcome = result;
+                seenAtCompletion = seen.size();
+            },
+            [&](int percent) { seen.push_back(percent); });
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return outcome.has_value(); }));
+        testsupport::processPendingEvents();
+        EXPECT_EQ(outcome->ok(), c.ok);
+        EXPECT_EQ(seen.size(), seenAtCompletion) << "nothing after the completion";
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        EXPECT_EQ(!seen.empty() && seen.back() == 100, c.ok);
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](int p) { return p < 100; }) > 0, c.steps);
+    }
 }
 
 TEST_F(FirmwareDownload, AFileInPlaceWithAnotherMD5IsFetchedAgain)

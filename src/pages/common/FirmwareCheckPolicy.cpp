@@ -1,0 +1,34 @@
+#include "pages/common/FirmwareCheckPolicy.h"
+
+#include "firmware/manifest/VXUpgradeModel.h"
+#include "firmware/manifest/VersionChecker.h"
+#include "foundation/log/VXLogger.h"
+
+#include <QCoreApplication>
+
+void FirmwareCheckPolicy::logFailure(const Subject& subject, const QString& error) const
+{
+    (void)subject;
+    VX_LOG_ERROR("Request error: %s", qUtf8Printable(error));
+}
+
+QString FirmwareCheckPolicy::applicationVersion()
+{
+    return QCoreApplication::applicationVersion();
+}
+
+bool FirmwareCheckPolicy::allowedAndNewer(const VXUpgradeModel& manifest, const QString& current,
+                                          const QString& appVersion)
+{
+    bool answer = true;
+    if (!manifest.macOS_app_version_not_allow_upgrade.isEmpty()) {
+        answer = VersionChecker::isVersionAllowed(appVersion, manifest.macOS_app_version_not_allow_upgrade);
+    }
+    if (answer && !manifest.kernel_version_not_allow_upgrade.isEmpty()) {
+        answer = VersionChecker::isVersionAllowed(current, manifest.kernel_version_not_allow_upgrade);
+    }
+    if (answer) {
+        answer = VersionChecker::compareVersion(current, manifest.kernel_version) == -1;
+    }
+    return answer;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+struct VXUpgradeModel;
+
+// What one holder of the page-side firmware check (the version strip, a page with its own version
+// fields) does its own way. VXFirmwareCheck runs the check and the click; the policy answers the
+// questions that differ per holder: which manifest, whether to ask at all, how a manifest is judged,
+// what a click does in the development mode.
+//
+// A policy reads its device facts (type, ids, current version) through the holder when asked, so
+// that a version the device reports later is the one judged.
+//
+// Threads: main thread.
+class FirmwareCheckPolicy {
+public:
+    // The device facts a policy judges.
+    struct Subject {
+        std::uint64_t type = 0;
+        std::uint16_t vendorId = 0;
+        std::uint16_t productId = 0;
+        // The current version as this holder compares it.
+        QString version;
+    };
+
+    // What a click does while the development mode is on.
+    enum class DevelopmentClick {
+        // The mode is not consulted.
+        NotConsulted,
+        // No check: the local copy of the manifest, when it parses, goes to the confirmation.
+        LocalCopyWithoutCheck,
+        // Check first; with the red point lit, the local copy, when it parses, goes to the confirmation.
+        LocalCopyAfterCheck,
+    };
+
+    virtual ~FirmwareCheckPolicy() = default;
+
+    // The manifest's path for the environment; empty: the holder has no address.
+    virtual QString manifestPath(const Subject& subject, bool testEnvironment) const = 0;
+    // The current version the check compares.
+    virtual QString currentVersion(const Subject& subject) const { return subject.version; }
+    // The device is never offered firmware here: nothing is sent and the red point goes off.
+    virtual bool refuses(const Subject& subject) const
+    {
+        (void)subject;
+        return false;
+    }
+    // The red point goes off before every request.
+    virtual bool clearsRedPointBeforeRequest() const { return false; }
+    // The progress overlay shows on the holder while the check runs (and goes on failure too).
+    virtual bool showsProgress() const { return false; }
+    // The development mode: the check sends nothing, keeps the manifest's local copy and lights the
+    // red point; a click goes as `developmentClick()` says.
+    virtual DevelopmentClick developmentClick() const { return DevelopmentClick::NotConsulted; }
+    // A click shows the newest-version notice without checking.
+    virtual bool clickShowsNoticeOnly(const Subject& subject) const
+    {
+        (void)subject;
+        return false;
+    }
+    // The red point for a manifest that parsed.
+    virtual bool decide(const VXUpgradeModel& manifest, const Subject& subject) const = 0;
+    // The red point is lit after every reply, parsed or not (the unlimited switch does the same).
+    virtual bool forcesRedPointAfterReply(const Subject& subject) const
+    {
+        (void)subject;
+        return false;
+    }
+    // The Mac is kept awake while the confirmed model is handed on.
+    virtual bool keepsAwakeForHandoff() const { return false; }
+    // The log lines of a refused device and of a failed request.
+    virtual void logRefused(const Subject& subject) const { (void)subject; }
+    virtual void logFailure(const Subject& subject, const QString& error) const;
+
+    // The application's own version, as the deny rules of a manifest read it.
+    static QString applicationVersion();
+    // The decision by rules: the application version against "macOS_app_version_not_allow_upgrade",
+    // the current version against "kernel_version_not_allow_upgrade", then whether "kernel_version"
+    // is newer by the dotted comparison.
+    static bool allowedAndNewer(const VXUpgradeModel& manifest, const QString& current, const QString& appVersion);
+};

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "pages/common/FirmwareCheckPolicy.h"
+#include "widgets/modal/VXConfirmPopUpView.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class VXDeviceUpdateButton;
+struct VXUpgradeModel;
+
+// The page-side firmware check, written once for every holder (the version strip, the W320 2K and
+// the TOF pages): it fetches the model's manifest, lights the red point of the holder's update
+// button when the holder's policy finds a newer firmware, and on a click confirms and hands the
+// manifest's model on.
+//
+// The check (requestUpload):
+// - The address is built anew at every check: the base address of the environment the user default
+//   "KestrovaDebugOrRelease" chooses, then the policy's path. A production address must be HTTPS
+//   (VXNetworkConfiguration::isAllowedAddress); a refused address is logged and counts as a failed
+//   request, and nothing is sent.
+// - A holder without an address sends nothing; that counts as a reply that did not parse.
+// - A reply that parses as a JSON object replaces upgradeInfo() and sets the red point by the
+//   policy's decision; a reply that does not parse leaves both. After any reply the unlimited
+//   switch ("KestrovaSupportUnlimitedUpgrade") and the policy's forced types light the red point.
+// - A failed request leaves the red point and upgradeInfo() and is logged by the policy.
+// - The completion runs exactly once, after the reply or the failure.
+// Checks are neither queued nor cancelled: their replies apply in the order they arrive. Once the
+// check (with its holder) is gone, a late reply touches nothing.
+//
+// The click (firmwareUpgrade): the policy's notice-only types show the newest-version notice at
+// once; otherwise the check runs again and then the red point decides: lit, the confirmation
+// pop-up ("FoundNewVersionTips", "Continue"), whose confirmation hands on the model held at that
+// moment (possibly none); dark, the newest-version notice, or the "NetworkAbnormalTips" toast when
+// this click's own request failed (it says nothing about the newest version then).
+//
+// Threads: main thread only.
+class VXFirmwareCheck : public QObject {
+    Q_OBJECT
+public:
+    using Subject = FirmwareCheckPolicy::Subject;
+    using Completion = std::function<void()>;
+    using SubjectSource = std::function<Subject()>;
+    using Handoff = std::function<void(const std::shared_ptr<VXUpgradeModel>& model)>;
+
+    static inline constexpr char kUnlimitedUpgradeDefault[] = "KestrovaSupportUnlimitedUpgrade";
+    static inline constexpr char kNoticeTitleKey[] = "Notice";
+    static inline constexpr char kLatestVersionKey[] = "LatestVersion";
+    static inline constexpr char kIknowKey[] = "Iknow";
+    static inline constexpr char kContinueKey[] = "Continue";
+    static inline constexpr char kFoundNewVersionKey[] = "FoundNewVersionTips";
+    static inline constexpr char kNetworkAbnormalKey[] = "NetworkAbnormalTips";
+
+    // `holder` carries the progress overlay and owns the check; `button` shows the result.
+    VXFirmwareCheck(QWidget* holder, VXDeviceUpdateButton* button, std::unique_ptr<FirmwareCheckPolicy> policy);
+    ~VXFirmwareCheck() override;
+
+    FirmwareCheckPolicy& policy() const { return *policy_; }
+    // Where the check reads its device facts from (the holder's device and version).
+    void setSubjectSource(SubjectSource source) { subjectSource_ = std::move(source); }
+    // What a confirmation does with the model (may receive nullptr).
+    void setHandoff(Handoff handoff) { handoff_ = std::move(handoff); }
+
+    void requestUpload(Completion completion = {});
+    void firmwareUpgrade();
+    void showNewestVersion();
+
+    // The manifest address a check would fetch now; empty when the holder has none.
+    QString manifestAddress() const;
+    std::shared_ptr<VXUpgradeModel> upgradeInfo() const { return upgradeInfo_; }
+    void setUpgradeInfo(std::shared_ptr<VXUpgradeModel> model) { upgradeInfo_ = std::move(model); }
+    bool isShowRedPoint() const;
+    void setRedPoint(bool on);
+    // The confirmation pop-up shown now, if any.
+    VXConfirmPopUpView* confirmation() const { return confirmation_.data(); }
+
+private:
+    enum class Outcome { Replied, Failed };
+    void check(std::function<void(Outcome)> finished);
+    void applyReply(const QByteArray* body);
+    void fail(const QString& error);
+    void afterClickCheck(Outcome outcome);
+    void clickInDevelopmentMode();
+    bool takeLocalCopy();
+    void showConfirmation();
+    void confirm();
+    Subject subject() const;
+
+    QPointer<QWidget> holder_;
+    QPointer<VXDeviceUpdateButton> button_;
+    std::unique_ptr<FirmwareCheckPolicy> policy_;
+    SubjectSource subjectSource_;
+    Handoff handoff_;
+    std::shared_ptr<VXUpgradeModel> upgradeInfo_;
+    QPointer<VXConfirmPopUpView> confirmation_;
+};
