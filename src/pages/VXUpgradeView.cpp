@@ -233,6 +233,8 @@ bool VXUpgradeView::endWithOwnAlert(std::function<void()> showAlert)
     QPointer<VXUpgradeView> self(this);
     platform::DispatchQueue::main().async([self, showAlert = std::move(showAlert)] {
         if (self) {
+            self->stopClimb();
+            self->endRemovalWatch();
             self->keepAwake_.release();
             self->exitUpgrade(0);
         } else {
