@@ -223,6 +223,30 @@ void VXUpgradeView::finish(bool succeeded, const QString& reason)
     });
 }
 
+bool VXUpgradeView::endWithOwnAlert(std::function<void()> showAlert)
+{
+    if (finished_.exchange(true)) {
+        VX_LOG_INFO("upgrade: a later failure after the end is ignored");
+        return false;
+    }
+    VX_LOG_ERROR("upgrade: %s failed and tells the user itself", metaObject()->className());
+    QPointer<VXUpgradeView> self(this);
+    platform::DispatchQueue::main().async([self, showAlert = std::move(showAlert)] {
+        if (self) {
+            self->stopClimb();
+            self->endRemovalWatch();
+            self->keepAwake_.release();
+            self->exitUpgrade(0);
+        } else {
+            platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kDismissNotification));
+        }
+        if (showAlert) {
+            showAlert();
+        }
+    });
+    return true;
+}
+
 VXMirraAlertView* VXUpgradeView::showAlertViewTitle(const QString& titleKey, const QString& messageKey,
                                                     const QString& image)
 {
@@ -487,6 +511,12 @@ void VXUpgradeView::startUpgrade(firmware::Flasher flasher, RunEnded ended)
                                        ended(result);
                                    } else {
                                        endWith(result);
+                                   }
+                               },
+                           .notice =
+                               [this](const QString& key) {
+                                   if (!isFinished()) {
+                                       upgradeNotice(key);
                                    }
                                }});
 }

@@ -173,6 +173,13 @@ protected:
     // endWith(). Nothing happens after the end; a new call replaces a run still going (which then
     // goes on unheard, or stops where it may be cancelled).
     void startUpgrade(firmware::Flasher flasher, RunEnded ended = {});
+    // A notice of the running device for the user (a localisation key, "ErasingFlash"), in order
+    // with the progress around it; main thread, never after the end. The base shows none.
+    virtual void upgradeNotice(const QString& key) { (void)key; }
+    // The failure end of a view that tells the user in an alert of its own (`showAlert`, run on
+    // the main thread after the overlay was asked to go), under the same one-end latch as the two
+    // end paths: false, and nothing happens, when the upgrade has already ended.
+    bool endWithOwnAlert(std::function<void()> showAlert);
 
     void resizeEvent(QResizeEvent* event) override;
 

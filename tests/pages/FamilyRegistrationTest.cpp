@@ -5,10 +5,12 @@
 #include "devices/Families.h"
 #include "devices/core/DeviceFamilies.h"
 #include "devices/core/ProductTable.h"
+#include "devices/dongle/DongleFamily.h"
 #include "pages/DevicePages.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/common/PageModels.h"
+#include "pages/dongle/DongleModels.h"
 
 #include <QString>
 
@@ -54,18 +56,12 @@ const std::set<std::string> kNotBuiltYet = {
     "VXY410TOFDetailView",
     // Upgrade views.
     "VXBrimelCameraUpgradeView",
-    "VXCameraUpgradeView",
     "VXDongleTonewellUpgradeView",
-    "VXDongleUpgradeView",
-    "VXES25UpgradeView",
     "VXHHWUpgradeView",
-    "VXHeadSetsUpgradeView",
     "VXQ10UpgradeView",
     "VXQ13aUpgradeView",
-    "VXRAVUVOUpgradeView",
     "VXSpeakerUpgradeView",
     "VXTonewellUpgradeView",
-    "VXUSBControlUpgradeView",
     "Doz760oUsbUpgradeView",
 };
 
@@ -175,7 +171,9 @@ std::vector<std::string> modelFaults(const FamilyModels& models)
 
 const std::vector<FamilyModels>& familyModels()
 {
-    static const std::vector<FamilyModels> all = {};
+    static const std::vector<FamilyModels> all = {
+        {"dongle", dongle::registerFamily, pages::modelTypes(dongle::dongleModels())},
+    };
     return all;
 }
 

@@ -34,19 +34,23 @@ Report8Family controlButtonFamily()
     family.progressOffset = 10;
     family.end = report8Command(&VXUSBControllerDevice::writeToUpgradeEnd);
     family.statuses = report8ResultStatuses();
+    // The button's window tells nothing of its progress reports.
+    for (Report8Family::Status& status : family.statuses) status.notice = nullptr;
     // The button answers the end itself with the result.
     family.statuses.push_back({.command = 5,
                                .status = kReport8Accepted,
                                .meaning = Meaning::Succeeded,
                                .percent = -1,
                                .nextWaitMs = 0,
-                               .text = "success"});
+                               .text = "success",
+                               .notice = nullptr});
     family.statuses.push_back({.command = 5,
                                .status = std::nullopt,
                                .meaning = Meaning::Failed,
                                .percent = -1,
                                .nextWaitMs = 0,
-                               .text = "the device refused the firmware"});
+                               .text = "the device refused the firmware",
+                               .notice = nullptr});
     return family;
 }
 

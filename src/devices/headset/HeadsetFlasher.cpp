@@ -12,6 +12,10 @@ Report8Family headsetFamily()
     // The headset answers the begin; anything but "accepted" leaves it to answer again.
     family.waitForBeginReply = true;
     family.beginAccepted = kReport8Accepted;
+    // The record is marked as being upgraded for the whole run, whatever its end.
+    family.markUpgrading = [](VXHIDDevice& device, bool upgrading) {
+        if (auto* headset = dynamic_cast<VXESHeadsDevice*>(&device)) headset->setUpgrading(upgrading);
+    };
     return family;
 }
 

@@ -57,6 +57,13 @@ void FlashSession::progress(int percent)
     });
 }
 
+void FlashSession::notice(const QString& key)
+{
+    state_->onMain([key](UpdateRunState& self) {
+        if (!self.ended && self.listening && self.listener.notice) self.listener.notice(key);
+    });
+}
+
 void FlashSession::reportVersion(const QString& version)
 {
     std::lock_guard lock(state_->mutex);

@@ -88,6 +88,9 @@ public:
     // Progress of the whole run, 0 to 100 (clamped). Told on the main thread when it changes;
     // counts as activity.
     void progress(int percent);
+    // A notice of the device for the user (a localisation key), told on the main thread after
+    // the progress reported before it.
+    void notice(const QString& key);
 
     // The version the device reports after its upgrade (a Reload step): the end result carries it.
     void reportVersion(const QString& version);

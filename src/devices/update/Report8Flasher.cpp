@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::uint8_t kUpgradeGroup = 3;
 constexpr std::uint8_t kBeginCommand = 1;
+const QString kBeginStep = QStringLiteral("begin");
+const QString kBeginNotWritten = QStringLiteral("the begin was not written");
 
 // An upgrade reply as the family's table decodes it: the command it answers (its row's get
 // command for a value, its set command for an acknowledgement) and the status byte it carries.
@@ -69,13 +71,15 @@ StepResult beginStep(const Report8Family& family, FlashSession& session)
 {
     auto device = session.hidDevice();
     if (!device) return StepResult::failed(QStringLiteral("the device does not speak HID"));
+    if (family.markUpgrading) family.markUpgrading(*device, true);
     if (family.restartsAfterBegin) session.expectRemoval();
     const int written = family.begin(*device);
-    if (written != 0 && family.beginMustBeWritten)
-        return StepResult::failed(QStringLiteral("the begin was not written"));
+    if (written != 0 && family.beginMustBeWritten) return StepResult::failed(kBeginNotWritten);
     if (family.restartsAfterBegin) {
         // The device leaves for its upgrade mode; only the same one is taken back.
         if (StepResult back = session.waitForDevice(family.restartTimeoutMs); !back.ok()) return back;
+        // The restart is the part of the bar before the transfer's.
+        session.progress(family.progressOffset);
         if (StepResult paused = session.pause(family.beginAgainAfterMs); !paused.ok()) return paused;
         device = session.hidDevice();
         if (!device) return StepResult::failed(QStringLiteral("the device came back without HID"));
@@ -161,9 +165,10 @@ StepResult finishStep(const Report8Family& family, FlashSession& session, const 
         VX_LOG_INFO("%s upgrade: command %u status 0x%02x: %s", qUtf8Printable(family.name), command, status,
                     row->text);
         if (row->nextWaitMs > 0) deadline = session.clock().nowMs() + row->nextWaitMs;
+        if (row->meaning == Report8Family::Meaning::Progress) session.progress(row->percent);
+        if (row->notice) session.notice(QString::fromLatin1(row->notice));
         switch (row->meaning) {
             case Report8Family::Meaning::Progress:
-                session.progress(row->percent);
                 break;
             case Report8Family::Meaning::Succeeded:
                 return StepResult::done();
@@ -193,7 +198,7 @@ Flasher report8Flasher(const Report8Family& family, const QString& path)
 
     Step begin;
     begin.phase = Phase::Prepare;
-    begin.name = QStringLiteral("begin");
+    begin.name = kBeginStep;
     begin.run = [family](FlashSession& session) { return beginStep(family, session); };
     begin.cancellable = true; // nothing of the image has been written
     begin.deviceMayLeave = family.restartsAfterBegin;
@@ -217,7 +222,23 @@ Flasher report8Flasher(const Report8Family& family, const QString& path)
     finish.run = [family, data](FlashSession& session) { return finishStep(family, session, *data); };
 
     flasher.steps = {check, begin, stream, end, finish};
+    if (family.markUpgrading) {
+        Step release;
+        release.phase = Phase::Cleanup;
+        release.name = QStringLiteral("release");
+        release.run = [mark = family.markUpgrading](FlashSession& session) {
+            if (auto device = session.hidDevice()) mark(*device, false);
+            return StepResult::done();
+        };
+        flasher.steps.push_back(release);
+    }
     return flasher;
+}
+
+bool report8BeginNotWritten(const UpdateResult& result)
+{
+    return result.outcome == Outcome::Failed && result.phase == Phase::Prepare && result.step == kBeginStep &&
+           result.message.endsWith(kBeginNotWritten);
 }
 
 std::vector<Report8Family::Status> report8ResultStatuses()
@@ -229,25 +250,29 @@ std::vector<Report8Family::Status> report8ResultStatuses()
          .meaning = Meaning::Ignored,
          .percent = -1,
          .nextWaitMs = 0,
-         .text = "data received"},
+         .text = "data received",
+         .notice = kReport8DataReceivedNotice},
         {.command = 2,
          .status = 3,
          .meaning = Meaning::Ignored,
          .percent = -1,
          .nextWaitMs = kReport8EraseWaitMs,
-         .text = "erasing flash"},
+         .text = "erasing flash",
+         .notice = kReport8ErasingNotice},
         {.command = 3,
          .status = kReport8Accepted,
          .meaning = Meaning::Succeeded,
          .percent = -1,
          .nextWaitMs = 0,
-         .text = "success"},
+         .text = "success",
+         .notice = nullptr},
         {.command = 3,
          .status = std::nullopt,
          .meaning = Meaning::Failed,
          .percent = -1,
          .nextWaitMs = 0,
-         .text = "the device refused the firmware"},
+         .text = "the device refused the firmware",
+         .notice = nullptr},
     };
 }
 

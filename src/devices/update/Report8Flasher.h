@@ -29,7 +29,9 @@ namespace firmware {
 //   Write    "stream file": the file, cancellable, with the family's progress
 //   Write    "end": the family's pause, the end command
 //   Write    "finish": the device's status reports (upgrade group, bytes 1, 2 and 7) by the
-//            family's table: progress, success, failure, and the wait for the next report
+//            family's table: progress, notices for the user, success, failure, and the wait for
+//            the next report
+//   Cleanup  "release": the record's upgrading mark cleared, for families that keep one
 //
 // The device's reports and removals come through the engine: a removal during any of it is a
 // failure, except the restart the family announces.
@@ -41,9 +43,10 @@ struct Report8Family {
         std::uint8_t command = 0;
         std::optional<std::uint8_t> status; // nullopt: any status
         Meaning meaning = Meaning::Ignored;
-        int percent = -1;            // Progress: the percent the run shows
-        std::int64_t nextWaitMs = 0; // > 0: the next report must come within this (erasing the flash)
-        const char* text = "";       // for the log and the failure's context
+        int percent = -1;             // Progress: the percent the run shows
+        std::int64_t nextWaitMs = 0;  // > 0: the next report must come within this (erasing the flash)
+        const char* text = "";        // for the log and the failure's context
+        const char* notice = nullptr; // the localisation key the run tells its view (a toast)
     };
 
     QString name;
@@ -51,13 +54,16 @@ struct Report8Family {
 
     // The begin command (0 when written).
     std::function<int(VXHIDDevice& device)> begin;
+    // Families whose record keeps an upgrading mark (the headset's): set
+    // before the begin, cleared when the run ends, however it ends.
+    std::function<void(VXHIDDevice& device, bool upgrading)> markUpgrading;
     // A failed begin write ends the run; families that do not look at it set false.
     bool beginMustBeWritten = true;
     // The device restarts into its upgrade mode after the begin, and the begin is sent again, this
     // long after it came back (0: it does not restart).
     bool restartsAfterBegin = false;
     std::int64_t beginAgainAfterMs = 0;
-    std::int64_t restartTimeoutMs = 30000;
+    std::int64_t restartTimeoutMs = 30000; // the run shows progressOffset once the device is back
     // The begin's acknowledgement (upgrade group, command 1): waited for when set; a status other
     // than `beginAccepted` (nullopt: any) is ignored and the wait goes on.
     bool waitForBeginReply = false;
@@ -110,8 +116,16 @@ std::function<int(VXHIDDevice&, const QString&)> report8Command(int (Record::*se
         return record ? (record->*send)(path) : -1;
     };
 }
+// True when `result` is the end of a run whose begin could not be written at all (the device
+// took nothing; some views tell the user to plug it in again), not one the device left unanswered.
+bool report8BeginNotWritten(const UpdateResult& result);
+
 // The status a device sends when it accepts a command of the exchange.
 inline constexpr std::uint8_t kReport8Accepted = 0x20;
+// What the devices' progress reports tell the user (localisation keys of the notices).
+inline constexpr char kReport8DataReceivedNotice[] = "DataReceived";
+inline constexpr char kReport8ErasingNotice[] = "ErasingFlash";
+inline constexpr char kReport8VerifiedNotice[] = "DataVerificationComplete";
 // Erasing the flash may take this long; the device says when it has started.
 inline constexpr std::int64_t kReport8EraseWaitMs = 120000;
 // The final reports of the headsets, adapters and control button: the result of command 3.

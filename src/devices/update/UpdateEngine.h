@@ -25,6 +25,9 @@ struct UpdateListener {
     std::function<void(Phase phase, const QString& step)> phase;
     std::function<void(int percent)> progress;
     std::function<void(const UpdateResult& result)> finished;
+    // Something the device said that the user may be told of as it happens: the localisation key
+    // of its text ("DataReceived"), in order with the progress around it.
+    std::function<void(const QString& key)> notice = {};
 };
 
 // The handle of one run. Keep it as a member of the object that shows the run: when the handle

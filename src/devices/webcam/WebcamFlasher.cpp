@@ -39,31 +39,36 @@ Report8Family webcamFamily(std::uint64_t deviceType)
          .meaning = Meaning::Progress,
          .percent = 85,
          .nextWaitMs = 0,
-         .text = "data received"},
+         .text = "data received",
+         .notice = kReport8DataReceivedNotice},
         {.command = 2,
          .status = 3,
          .meaning = Meaning::Progress,
          .percent = 99,
          .nextWaitMs = kReport8EraseWaitMs,
-         .text = "erasing flash"},
+         .text = "erasing flash",
+         .notice = kReport8ErasingNotice},
         {.command = 1,
          .status = std::nullopt,
          .meaning = Meaning::Ignored,
          .percent = -1,
          .nextWaitMs = 0,
-         .text = "begin answered"},
+         .text = "begin answered",
+         .notice = nullptr},
         {.command = 3,
          .status = kReport8Accepted,
          .meaning = Meaning::Succeeded,
          .percent = -1,
          .nextWaitMs = 0,
-         .text = "success"},
+         .text = "success",
+         .notice = nullptr},
         {.command = 3,
          .status = std::nullopt,
          .meaning = Meaning::Failed,
          .percent = -1,
          .nextWaitMs = 0,
-         .text = "error in complete"},
+         .text = "error in complete",
+         .notice = nullptr},
     };
     if (endAnswerIgnored) {
         family.statuses.push_back({.command = 5,
@@ -71,20 +76,23 @@ Report8Family webcamFamily(std::uint64_t deviceType)
                                    .meaning = Meaning::Ignored,
                                    .percent = -1,
                                    .nextWaitMs = 0,
-                                   .text = ""});
+                                   .text = "",
+                                   .notice = nullptr});
     } else {
         family.statuses.push_back({.command = 5,
                                    .status = kReport8Accepted,
                                    .meaning = Meaning::Ignored,
                                    .percent = -1,
                                    .nextWaitMs = 0,
-                                   .text = "data verification complete"});
+                                   .text = "data verification complete",
+                                   .notice = kReport8VerifiedNotice});
         family.statuses.push_back({.command = 5,
                                    .status = std::nullopt,
                                    .meaning = Meaning::Failed,
                                    .percent = -1,
                                    .nextWaitMs = 0,
-                                   .text = "error in receive complete"});
+                                   .text = "error in receive complete",
+                                   .notice = nullptr});
     }
     family.statusWaitMs = eraseNoticeExpected ? 5000 : kStatusWaitMs;
     return family;

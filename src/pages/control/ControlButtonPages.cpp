@@ -2,6 +2,7 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/control/VXUSBControlUpgradeView.h"
 
 namespace controlbutton {
 
@@ -11,7 +12,8 @@ namespace controlbutton {
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
     (void)pages;
-    (void)views;
+    views.registerUpgradeView("VXUSBControlUpgradeView",
+                              [](QWidget* controller) { return new VXUSBControlUpgradeView(controller); });
 }
 
 } // namespace controlbutton

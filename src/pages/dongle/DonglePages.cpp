@@ -2,6 +2,8 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/dongle/VXDongleUpgradeView.h"
+#include "pages/dongle/VXRAVUVOUpgradeView.h"
 
 namespace dongle {
 
@@ -11,7 +13,10 @@ namespace dongle {
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
     (void)pages;
-    (void)views;
+    views.registerUpgradeView("VXRAVUVOUpgradeView",
+                              [](QWidget* controller) { return new VXRAVUVOUpgradeView(controller); });
+    views.registerUpgradeView("VXDongleUpgradeView",
+                              [](QWidget* controller) { return new VXDongleUpgradeView(controller); });
 }
 
 } // namespace dongle

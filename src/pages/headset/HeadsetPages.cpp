@@ -2,6 +2,8 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/headset/VXES25UpgradeView.h"
+#include "pages/headset/VXHeadSetsUpgradeView.h"
 
 namespace headset {
 
@@ -11,7 +13,10 @@ namespace headset {
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
     (void)pages;
-    (void)views;
+    views.registerUpgradeView("VXES25UpgradeView",
+                              [](QWidget* controller) { return new VXES25UpgradeView(controller); });
+    views.registerUpgradeView("VXHeadSetsUpgradeView",
+                              [](QWidget* controller) { return new VXHeadSetsUpgradeView(controller); });
 }
 
 } // namespace headset

@@ -2,6 +2,7 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/webcam/VXCameraUpgradeView.h"
 
 namespace webcam {
 
@@ -11,7 +12,8 @@ namespace webcam {
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
     (void)pages;
-    (void)views;
+    views.registerUpgradeView("VXCameraUpgradeView",
+                              [](QWidget* controller) { return new VXCameraUpgradeView(controller); });
 }
 
 } // namespace webcam

@@ -30,6 +30,7 @@ Replies SimAudioAdapter::answer(const SimRequest& request)
 {
     const QByteArray& b = request.bytes;
     if (b.size() < 3) return {};
+    if (b[0] == 7 && request.kind == platform::HidReportKind::Output) return relay(b);
     std::lock_guard lock(mutex_);
     if (b[0] == 8 && model_ == Model::X30 && request.kind == platform::HidReportKind::Output) {
         if (b[2] == 1) {
@@ -43,10 +44,6 @@ Replies SimAudioAdapter::answer(const SimRequest& request)
         return {};
     }
     if (b[0] != 7) return {};
-    if (request.kind == platform::HidReportKind::Output) {
-        relayed_.push_back(b); // the chip-specific upgrade view's own frames
-        return {};
-    }
     if (b.size() != reportSize_) return {};
     const auto group = static_cast<std::uint8_t>(b[1]);
     const auto command = static_cast<std::uint8_t>(b[2]);
@@ -63,6 +60,44 @@ Replies SimAudioAdapter::answer(const SimRequest& request)
     if (group == 5 && command == 19) return {reply(5, 19, linkState_)};
     if (group == 2 && command == 9 && model_ == Model::X30) return {reply(2, 9, version_)};
     return {};
+}
+
+Replies SimAudioAdapter::relay(const QByteArray& report)
+{
+    Replies replies;
+    RavuvoScript script;
+    bool restart = false;
+    const QByteArray frame = report.mid(1);
+    {
+        std::lock_guard lock(mutex_);
+        relayed_.push_back(report); // the chip-specific upgrade view's own frames
+        if (!ravuvo_ || frame.size() < 6 || frame[0] != 6) return {};
+        const auto command = static_cast<std::uint8_t>(frame[1]);
+        const QByteArray data = frame.mid(6, static_cast<std::uint8_t>(frame[4]));
+        if (command == 1) {
+            ++ravuvoStarts_;
+            ravuvoDue_ = 2;
+            ravuvoData_.clear();
+            ravuvoClosing_.reset();
+        } else if ((command == 2 || command == 3) && command == ravuvoDue_) {
+            ravuvoData_ += data;
+            ravuvoDue_ = command == 2 ? 3 : 2;
+        } else if (command == 4) {
+            ravuvoClosing_ = data;
+            restart = restartOnClosing_;
+        }
+        QByteArray own(reportSize_, '\0');
+        own[0] = 7;
+        own[1] = 6;
+        own[2] = static_cast<char>(command);
+        own[5] = 1;
+        own[6] = 1;
+        replies.push_back(own);
+        script = ravuvoScript_;
+    }
+    if (script) replies = script(frame, replies);
+    if (restart) unplug(); // the chip restarts into its new firmware
+    return replies;
 }
 
 void SimAudioAdapter::failWrite(int n)

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace sim {
@@ -17,6 +18,14 @@ namespace sim {
 // address it carried (6 bytes on the X20, whatever its header says; the length byte's count on
 // the X30) and answers [5, 18, 0x20]; the state query [5, 19] answers with the scripted link
 // state. Firmware packets are checked like the headsets' (CRC16_USB of bytes 0-40 at 41-42).
+//
+// With its RAVUVO chip on (the X30 of type 94), relayed frames [7, 6, command, 0, 0, n, n, data]
+// are the chip's upgrade: it answers each with [7, 6, command, 0, 0, 1, 1, status 0]; the start
+// (command 1) begins a new image; a data packet (2 or 3) is taken when its command is the one due
+// (2 first, then the other), and a packet under the command just taken is a resend, answered but
+// not taken twice; the closing packet (4) is kept, and the adapter leaves the bus at it when told
+// to restart. A script may replace any answer (drop it, change the status, answer twice).
+using RavuvoScript = std::function<Replies(const QByteArray& frame, const Replies& own)>;
 class SimAudioAdapter : public SimDevice {
 public:
     enum class Model { X20, X30 };
@@ -38,7 +47,18 @@ public:
     std::optional<std::uint32_t> announcedLength() const { return lockedCopy(mutex_, announcedLength_); }
     void failWrite(int n);
 
+    void setRavuvoChip(bool on) { lockedStore(mutex_, ravuvo_, on); }
+    // `frame` is the relayed packet (report bytes 1 to 31); `own` the chip's answer.
+    void setRavuvoScript(RavuvoScript script) { lockedStore(mutex_, ravuvoScript_, std::move(script)); }
+    void setRestartOnClosing(bool on) { lockedStore(mutex_, restartOnClosing_, on); }
+    int ravuvoStarts() const { return lockedCopy(mutex_, ravuvoStarts_); }
+    QByteArray ravuvoData() const { return lockedCopy(mutex_, ravuvoData_); }
+    // The data of the closing packet; nullopt before it came.
+    std::optional<QByteArray> ravuvoClosing() const { return lockedCopy(mutex_, ravuvoClosing_); }
+
 private:
+    Replies relay(const QByteArray& report);
+
     Replies answer(const SimRequest& request);
     QByteArray reply(std::uint8_t group, std::uint8_t command, const QByteArray& data) const;
 
@@ -53,6 +73,13 @@ private:
     std::vector<QByteArray> relayed_;
     bool begun_ = false;
     std::optional<std::uint32_t> announcedLength_;
+    bool ravuvo_ = false;
+    RavuvoScript ravuvoScript_;
+    bool restartOnClosing_ = false;
+    int ravuvoStarts_ = 0;
+    std::uint8_t ravuvoDue_ = 2;
+    QByteArray ravuvoData_;
+    std::optional<QByteArray> ravuvoClosing_;
 };
 
 } // namespace sim

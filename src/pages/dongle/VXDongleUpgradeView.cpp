@@ -1,0 +1,33 @@
+#include "pages/dongle/VXDongleUpgradeView.h"
+
+#include "devices/dongle/DongleFlasher.h"
+#include "devices/dongle/VXNDongleDevice.h"
+#include "firmware/manifest/VXUpgradeModel.h"
+#include "pages/common/UpgradeTexts.h"
+#include "pages/dongle/DongleModels.h"
+
+void VXDongleUpgradeView::setDevice(const VXUSBDevicePtr& device)
+{
+    VXReport8UpgradeView::setDevice(device);
+    setBeginFailureAlert(kBeginFailureAlert);
+    if (!device) {
+        return;
+    }
+    const auto adapter = std::dynamic_pointer_cast<VXNDongleDevice>(device);
+    const int minutes =
+        adapter && adapter->displayUpgradeTime() > 0 ? adapter->displayUpgradeTime() : kPageUpgradeMinutes;
+    setBottomTips(pages::upgradeTimeTips(minutes));
+    if (const char* image = dongle::dongleModel(device->deviceType()).upgradeImage) {
+        setImageNamed(QString::fromLatin1(image));
+    }
+}
+
+void VXDongleUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model)
+{
+    if (!model) {
+        errorUpgrade(QStringLiteral("there is no firmware to upgrade with"));
+        return;
+    }
+    downloadFirmware({{model->bt_url, model->bt_md5}},
+                     [this](const std::vector<QString>& paths) { flash(firmware::dongleFamily(), paths.front()); });
+}

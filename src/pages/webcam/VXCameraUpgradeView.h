@@ -1,0 +1,21 @@
+#pragma once
+
+#include "pages/common/VXReport8UpgradeView.h"
+
+// The upgrade window of the webcams that take their firmware over the vendor HID camera protocol
+// (VXWSeriesDevice): the manifest's main image, streamed by the camera's report-8 exchange. The
+// transfer is the first 80 % of the bar; the camera's own reports (data received, erasing the
+// flash, data verified) bring it on, show as toasts, and its result ends the window. The success
+// alert asks the user to plug the camera in again ("PlugBackReactivate").
+//
+// Threads: as VXUpgradeView.
+class VXCameraUpgradeView : public VXReport8UpgradeView {
+    Q_OBJECT
+public:
+    static inline constexpr char kSucceededKey[] = "PlugBackReactivate";
+
+    using VXReport8UpgradeView::VXReport8UpgradeView;
+
+    void setDevice(const VXUSBDevicePtr& device) override;
+    void downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model) override;
+};

@@ -1,0 +1,290 @@
+// The RAVUVO adapter's upgrade window end to end over the simulated X30 with its RAVUVO chip: the
+// packets on the adapter's side, the resends, the adapter's return, and the ends that matter.
+#include "ViewRig.h"
+
+#include "devices/dongle/RavuvoFlasher.h"
+#include "pages/dongle/VXRAVUVOUpgradeView.h"
+#include "support/sim/dongle/SimAudioAdapter.h"
+#include "support/sim/report/TestBytes.h"
+#include "support/sim/webcam/SimWebcam.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+using upgradetest::UpgradeFixture;
+using Adapter = upgradetest::ViewRig<sim::SimAudioAdapter>;
+
+constexpr std::uint64_t kRavuvo = 94;
+
+QString text(const char* key)
+{
+    return UpgradeFixture::text(key);
+}
+
+QByteArray firmwareOf(int dataBytes)
+{
+    return sim::patternBytes(firmware::kRavuvoHeaderBytes, 7) + sim::patternBytes(dataBytes, 9);
+}
+
+// "command:length" of every relayed packet.
+QStringList packets(const sim::SimAudioAdapter& adapter)
+{
+    QStringList out;
+    for (const QByteArray& frame : adapter.relayed())
+        out << QStringLiteral("%1:%2")
+                   .arg(static_cast<std::uint8_t>(frame[2]))
+                   .arg(static_cast<std::uint8_t>(frame[5]));
+    return out;
+}
+
+// An adapter of type 94 with its chip answering; the chip restarts at the closing packet.
+struct Ravuvo : Adapter {
+    Ravuvo() : Adapter(kRavuvo)
+    {
+        world.device->setRavuvoChip(true);
+        world.device->setRestartOnClosing(true);
+    }
+    VXUpgradeView* open(const QByteArray& image)
+    {
+        return Adapter::open(upgradetest::modelWith(&VXUpgradeModel::bt_url, &VXUpgradeModel::bt_md5,
+                                                    serve(QStringLiteral("x30_ravuvo.bin"), image)));
+    }
+    // Lets the transfer run until the chip has restarted (left the bus), then plugs it back.
+    bool restartAndReturn()
+    {
+        if (!world.runUntil([&] { return !world.device->isPlugged() || dismissals > 0; })) return false;
+        if (dismissals > 0) return true;
+        world.replug(world.device->identity());
+        world.advance(VXDeviceManager::kAnnouncementDelayMs);
+        return runToEnd();
+    }
+};
+
+TEST(RAVUVOUpgradeView, RelaysTheFileInPiecesAndSucceedsWhenTheAdapterReturns)
+{
+    struct Case {
+        int dataBytes;
+        QStringList packets;       // command:length of each packet the adapter received
+        std::vector<int> progress; // shown on the bar
+        bool noise;                // reports outside the exchange between the answers
+    };
+    const Case cases[] = {
+        {1, {"1:1", "2:1", "4:25"}, {}, false},
+        {50, {"1:1", "2:25", "3:25", "4:25"}, {50}, false},
+        // With noise, and the third piece's first answer lost: it goes again.
+        {25 * 4 + 7, {"1:1", "2:25", "3:25", "2:25", "2:25", "3:25", "2:7", "4:25"}, {23, 46, 70, 93}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataBytes);
+        Ravuvo rig;
+        auto frames = std::make_shared<std::atomic_int>(0);
+        if (c.noise)
+            rig.world.device->setRavuvoScript([frames](const QByteArray&, const sim::Replies& own) {
+                if (++*frames == 4) return sim::Replies{};
+                sim::Replies replies = {sim::bytesOf({7, 5, 19, 0, 0, 1, 1, 0}, 32), sim::bytesOf({8, 6, 2}, 32),
+                                        sim::bytesOf({7, 6}, 2)};
+                replies.insert(replies.end(), own.begin(), own.end());
+                return replies;
+            });
+        const QByteArray image = firmwareOf(c.dataBytes);
+        VXUpgradeView* view = rig.open(image);
+        ASSERT_TRUE(view);
+        EXPECT_STREQ(view->metaObject()->className(), "VXRAVUVOUpgradeView");
+        EXPECT_EQ(view->titleTextField()->text(), text(VXUpgradeView::kTitleKey));
+        EXPECT_TRUE(view->bottomTips().isNull());
+        if (c.noise) {
+            // The third piece waits for its resend (the clock stands still meanwhile).
+            ASSERT_TRUE(rig.world.runUntil([&] { return frames->load() == 4 && view->progress() == 70; }));
+            rig.shoot(QStringLiteral("dongle/VXRAVUVOUpgradeView-writing"));
+            ASSERT_TRUE(rig.world.runUntil([&] {
+                if (frames->load() == 4) rig.world.world.clock->advanceMs(10);
+                return frames->load() > 4;
+            }));
+        }
+        ASSERT_TRUE(rig.restartAndReturn());
+        EXPECT_EQ(packets(*rig.world.device), c.packets);
+        const QByteArray start = rig.world.device->relayed().front();
+        EXPECT_EQ(start, sim::bytesOf({7, 6, 1, 0, 0, 1, 1, 0}, 32));
+        EXPECT_EQ(rig.world.device->ravuvoData(), image.mid(firmware::kRavuvoHeaderBytes));
+        QByteArray closing = image.mid(6, 25);
+        closing[17] = 0;
+        EXPECT_EQ(rig.world.device->ravuvoClosing(), closing);
+        EXPECT_EQ(rig.progressShown, c.progress);
+        ASSERT_EQ(rig.alerts().size(), 1);
+        EXPECT_EQ(rig.alertHeadline(), text(VXUpgradeView::kSucceededKey));
+        EXPECT_EQ(rig.dismissals, 1);
+        EXPECT_EQ(rig.world.inhibitor->held(), 0);
+    }
+}
+
+// A file that is no more than its 32-byte header has nothing to send: refused before the start.
+TEST(RAVUVOUpgradeView, AFileWithoutDataIsRefusedBeforeAnyPacket)
+{
+    for (const int bytes : {0, 31, 32}) {
+        SCOPED_TRACE(bytes);
+        Ravuvo rig;
+        rig.open(sim::patternBytes(bytes));
+        ASSERT_TRUE(rig.runToEnd());
+        ASSERT_EQ(rig.alerts().size(), 1);
+        EXPECT_EQ(rig.alertHeadline(), text(VXUpgradeView::kFailedKey));
+        EXPECT_TRUE(rig.alertReason().startsWith(QLatin1String("check (file): "))) << rig.alertReason().toStdString();
+        EXPECT_TRUE(rig.world.device->relayed().empty());
+    }
+}
+
+// The chip's silences and refusals: a piece is sent once and again four times, 0.15 s apart, with the
+// same command; then the upgrade fails.
+TEST(RAVUVOUpgradeView, AChipThatDoesNotAcceptEndsTheUpgrade)
+{
+    struct Case {
+        const char* name;
+        sim::RavuvoScript script;
+        QStringList packets;
+        const char* reason;
+    };
+    const auto dropAll = [](std::uint8_t command) {
+        return [command](const QByteArray& frame, const sim::Replies& own) {
+            return static_cast<std::uint8_t>(frame[1]) == command ? sim::Replies{} : own;
+        };
+    };
+    const Case cases[] = {
+        {"no answer to the start", dropAll(1), {"1:1"}, "prepare (start): no reply within 3000 ms"},
+        {"no answer to the second piece",
+         dropAll(3),
+         {"1:1", "2:25", "3:25", "3:25", "3:25", "3:25", "3:25"},
+         "write (data): piece 2 of 3: no reply within 750 ms"},
+        {"status 2",
+         [](const QByteArray& frame, const sim::Replies& own) {
+             if (static_cast<std::uint8_t>(frame[1]) != 2) return own;
+             QByteArray refused = own.front();
+             refused[7] = 2;
+             return sim::Replies{refused};
+         },
+         {"1:1", "2:25", "2:25", "2:25", "2:25", "2:25"},
+         "write (data): piece 1 of 3: no reply within 750 ms"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ravuvo rig;
+        rig.world.device->setRavuvoScript(c.script);
+        rig.open(firmwareOf(60));
+        ASSERT_TRUE(rig.world.runUntil([&] { return !rig.world.device->relayed().empty(); }));
+        // In steps of 1 ms: the worker, however slow, never misses a resend of the 0.15 s period.
+        ASSERT_TRUE(rig.runToEndSilent(1));
+        EXPECT_EQ(packets(*rig.world.device), c.packets);
+        ASSERT_EQ(rig.alerts().size(), 1);
+        EXPECT_EQ(rig.alertHeadline(), text(VXUpgradeView::kFailedKey));
+        EXPECT_EQ(rig.alertReason(), QString::fromLatin1(c.reason));
+    }
+}
+
+// The chip's late answer to a piece comes twice (to the piece and to one of its resends): the
+// transfer moves on once, and every piece arrives.
+TEST(RAVUVOUpgradeView, ALateAnswerAndAResendOfOnePieceMoveTheTransferOnOnce)
+{
+    Ravuvo rig;
+    auto seen = std::make_shared<std::atomic_int>(0);
+    rig.world.device->setRavuvoScript([seen](const QByteArray& frame, const sim::Replies& own) -> sim::Replies {
+        if (static_cast<std::uint8_t>(frame[1]) != 3) return own;
+        const int time = ++*seen;
+        if (time <= 2) return {};                         // the piece and its first resend go unanswered
+        if (time == 3) return {own.front(), own.front()}; // then the late answer and the resend's
+        return own;
+    });
+    const QByteArray image = firmwareOf(25 * 4);
+    rig.open(image);
+    // The clock moves only until the second resend has been answered.
+    ASSERT_TRUE(rig.world.runUntil([&] {
+        if (seen->load() >= 1 && seen->load() < 3) rig.world.world.clock->advanceMs(10);
+        return seen->load() >= 3;
+    }));
+    ASSERT_TRUE(rig.restartAndReturn());
+    EXPECT_EQ(packets(*rig.world.device), (QStringList{"1:1", "2:25", "3:25", "3:25", "3:25", "2:25", "3:25", "4:25"}));
+    EXPECT_EQ(rig.world.device->ravuvoData(), image.mid(firmware::kRavuvoHeaderBytes));
+    EXPECT_EQ(rig.alertHeadline(), text(VXUpgradeView::kSucceededKey));
+}
+
+// Only the flashed adapter counts: its removal during the data fails the upgrade, after the last
+// piece it is expected; another adapter's removal, another adapter's or a webcam's arrival change
+// nothing; without its return in 30 s the upgrade fails.
+TEST(RAVUVOUpgradeView, OnlyTheFlashedAdaptersComingsAndGoingsCount)
+{
+    struct Case {
+        const char* name;
+        bool unplugMidTransfer;
+        bool otherLeaves;  // a second adapter, present from the start, is unplugged mid-transfer
+        bool othersArrive; // another adapter and a webcam arrive while the flashed one is away
+        bool returns;
+        const char* reason; // empty: success
+    };
+    const Case cases[] = {
+        {"unplugged mid-transfer", true, false, false, false, "write (data): the device was removed"},
+        {"another adapter unplugged", false, true, false, true, ""},
+        {"others arrive while it is away", false, false, true, true, ""},
+        {"no return", false, false, true, false, "attach (back): the device did not come back"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ravuvo rig;
+        sim::SimIdentity elsewhere = rig.world.device->identity();
+        elsewhere.locationId = 0x01400000;
+        elsewhere.serialNumber = QStringLiteral("SIMAD00002");
+        sim::SimAudioAdapter other(rig.world.world.hid, rig.world.world.usb, sim::SimAudioAdapter::Model::X30,
+                                   elsewhere);
+        sim::SimIdentity cameraIdentity = sim::SimWebcam::defaultIdentity();
+        cameraIdentity.productId = devices::productRow(5).hid.begin()->id;
+        cameraIdentity.locationId = 0x01500000;
+        sim::SimWebcam camera(rig.world.world.hid, rig.world.world.usb, cameraIdentity);
+        if (c.otherLeaves) {
+            other.plug();
+            rig.world.world.settle();
+            rig.world.advance(VXDeviceManager::kAnnouncementDelayMs);
+        }
+        auto pieces = std::make_shared<std::atomic_int>(0);
+        sim::SimAudioAdapter& device = *rig.world.device;
+        rig.world.device->setRavuvoScript([pieces, &device, &c](const QByteArray& frame, const sim::Replies& own) {
+            const auto command = static_cast<std::uint8_t>(frame[1]);
+            if ((command == 2 || command == 3) && ++*pieces == 3 && c.unplugMidTransfer) {
+                device.unplug();
+                return sim::Replies{};
+            }
+            return own;
+        });
+        rig.open(firmwareOf(25 * 6));
+        ASSERT_TRUE(rig.world.runUntil([&] { return pieces->load() >= 3 || rig.dismissals > 0; }));
+        if (c.otherLeaves) {
+            other.unplug();
+            rig.world.world.settle();
+        }
+        ASSERT_TRUE(rig.world.runUntil([&] { return !device.isPlugged() || rig.dismissals > 0; }));
+        if (c.othersArrive) {
+            other.plug();
+            camera.plug();
+            rig.world.world.settle();
+            rig.world.advance(VXDeviceManager::kAnnouncementDelayMs);
+            EXPECT_EQ(rig.dismissals, 0);
+        }
+        if (c.returns) {
+            rig.world.replug(device.identity());
+            rig.world.advance(VXDeviceManager::kAnnouncementDelayMs);
+            ASSERT_TRUE(rig.runToEnd());
+        } else if (!c.unplugMidTransfer) {
+            ASSERT_TRUE(rig.runToEndSilent(500));
+        } else {
+            ASSERT_TRUE(rig.runToEnd());
+        }
+        ASSERT_EQ(rig.alerts().size(), 1);
+        if (std::string(c.reason).empty()) {
+            EXPECT_EQ(rig.alertHeadline(), text(VXUpgradeView::kSucceededKey));
+        } else {
+            EXPECT_EQ(rig.alertHeadline(), text(VXUpgradeView::kFailedKey));
+            EXPECT_TRUE(rig.alertReason().startsWith(QLatin1String(c.reason))) << rig.alertReason().toStdString();
+        }
+        EXPECT_EQ(rig.world.inhibitor->held(), 0);
+    }
+}
+
+} // namespace
