@@ -2,6 +2,8 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/speakerphone/VXQ10UpgradeView.h"
+#include "pages/speakerphone/VXSpeakerUpgradeView.h"
 
 namespace speakerphone {
 
@@ -11,7 +13,9 @@ namespace speakerphone {
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
     (void)pages;
-    (void)views;
+    views.registerUpgradeView("VXSpeakerUpgradeView",
+                              [](QWidget* controller) { return new VXSpeakerUpgradeView(controller); });
+    views.registerUpgradeView("VXQ10UpgradeView", [](QWidget* controller) { return new VXQ10UpgradeView(controller); });
 }
 
 } // namespace speakerphone
