@@ -55,7 +55,6 @@ const std::set<std::string> kNotBuiltYet = {
     // Upgrade views.
     "VXBrimelCameraUpgradeView",
     "VXCameraUpgradeView",
-    "VXDongleTonewellUpgradeView",
     "VXDongleUpgradeView",
     "VXES25UpgradeView",
     "VXHHWUpgradeView",
@@ -66,7 +65,6 @@ const std::set<std::string> kNotBuiltYet = {
     "VXQ13aUpgradeView",
     "VXQLXUpgradeView",
     "VXRAVUVOUpgradeView",
-    "VXTonewellUpgradeView",
     "VXUSBControlUpgradeView",
     "VXbx1565Upgrade",
     "Doz760oUsbUpgradeView",
