@@ -62,7 +62,6 @@ const std::set<std::string> kNotBuiltYet = {
     "VXKJ1ProUpgradeView",
     "VXKJ1UpgradeView",
     "VXKJ3UpgradeView",
-    "VXQ13aUpgradeView",
     "VXQLXUpgradeView",
     "VXRAVUVOUpgradeView",
     "VXUSBControlUpgradeView",

@@ -3,6 +3,7 @@
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/speakerphone/VXQ10UpgradeView.h"
+#include "pages/speakerphone/VXQ13aUpgradeView.h"
 #include "pages/speakerphone/VXSpeakerUpgradeView.h"
 
 namespace speakerphone {
@@ -16,6 +17,8 @@ void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
     views.registerUpgradeView("VXSpeakerUpgradeView",
                               [](QWidget* controller) { return new VXSpeakerUpgradeView(controller); });
     views.registerUpgradeView("VXQ10UpgradeView", [](QWidget* controller) { return new VXQ10UpgradeView(controller); });
+    views.registerUpgradeView("VXQ13aUpgradeView",
+                              [](QWidget* controller) { return new VXQ13aUpgradeView(controller); });
 }
 
 } // namespace speakerphone
