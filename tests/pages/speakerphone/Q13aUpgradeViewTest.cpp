@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -225,7 +226,14 @@ TEST_F(Q13aUpgradeViewTest, AWholeRunBurnsTheThreeImagesWithTheTool)
                            downloads + QStringLiteral("/c.bin")})
                   .join(QLatin1Char('|'))
                   .toStdString());
-    EXPECT_EQ(rig.shown, (std::vector<int>{3, 15, 33, 36, 48, 66, 69, 81, 99}));
+    // Pieces the pipe joins are read as one (only their first "(" counts): on a
+    // loaded machine a value may be passed over, but the bar climbs through each partition's
+    // share and stops at 99 until the end.
+    EXPECT_TRUE(std::ranges::is_sorted(rig.shown));
+    ASSERT_FALSE(rig.shown.empty());
+    EXPECT_EQ(rig.shown.back(), 99);
+    for (const int share : {0, 1, 2})
+        EXPECT_TRUE(std::ranges::any_of(rig.shown, [share](int p) { return p > share * 33 && p < share * 33 + 33; }));
     EXPECT_EQ(view.failureReason(), QString());
     VXMirraAlertView* alert = finalAlert();
     ASSERT_NE(alert, nullptr);
