@@ -56,12 +56,7 @@ const std::set<std::string> kNotBuiltYet = {
     "VXY410TOFDetailView",
     // Upgrade views.
     "VXBrimelCameraUpgradeView",
-    "VXDongleTonewellUpgradeView",
     "VXHHWUpgradeView",
-    "VXQ10UpgradeView",
-    "VXQ13aUpgradeView",
-    "VXSpeakerUpgradeView",
-    "VXTonewellUpgradeView",
     "Doz760oUsbUpgradeView",
 };
 

@@ -60,14 +60,16 @@ QString hex(std::uint8_t status)
 }
 
 // The identity the device's UUID or MAC reply gives it (speakerphone::uuidText(), macText()):
-// the one its page stored for the device the run starts with, else the device's own answer.
+// the one its page stored for the device the run starts with, else the device's own answer. A
+// window opened before the page read it asks the device now: with nothing to compare, no return
+// after the restart could ever be recognised.
 QString identityOf(FlashSession& session, const VXUSBDevicePtr& candidate, bool byMac)
 {
     auto speakerphone = std::dynamic_pointer_cast<VXSPKDevice>(candidate);
     if (!speakerphone) return {};
     if (candidate == session.device()) {
         const QString stored = speakerphone->identityText(byMac);
-        if (byMac || !stored.isEmpty()) return stored;
+        if (!stored.isEmpty()) return stored;
     } else if (!session.pause(kIdentityQueryDelayMs).ok()) {
         return {};
     }
@@ -115,8 +117,12 @@ StepResult mainFirmware(FlashSession& session, const QString& path, bool twoPart
                 return StepResult::failed(
                     QStringLiteral("the device refused the firmware (status %1)").arg(hex(status.status)));
             }
-            // Only the main part's successful end leads on; the device restarts now.
-            if (partOf(reply) == kMainPart && status.accepted()) {
+            // Only the main part's successful end leads on; the device restarts now. A refused
+            // end is the verdict: no further request will come.
+            if (partOf(reply) == kMainPart) {
+                if (!status.accepted())
+                    return StepResult::failed(
+                        QStringLiteral("the device refused the main firmware (status %1)").arg(hex(status.status)));
                 session.expectRemoval();
                 return StepResult::done();
             }
@@ -202,6 +208,12 @@ Flasher speakerphoneFlasher(std::uint64_t deviceType, const QString& mainPath, c
         return identityOf(session, device, byMac);
     };
 
+    // Read before the first step (the engine asks identityOf for the device it starts with).
+    Step identity = makeStep(Phase::Check, "identity", [byMac](FlashSession& session) {
+        if (!session.identity().familyIdentity.isEmpty()) return StepResult::done();
+        return StepResult::failed(byMac ? QStringLiteral("the device did not tell its MAC address")
+                                        : QStringLiteral("the device did not tell its UUID"));
+    });
     Step check = makeStep(Phase::Check, "files", [mainPath, bluetoothPath](FlashSession&) {
         if (StepResult main = checkImage(mainPath, {}); !main.ok()) return main;
         return checkImage(bluetoothPath, {});
@@ -223,7 +235,7 @@ Flasher speakerphoneFlasher(std::uint64_t deviceType, const QString& mainPath, c
     bt.idleTimeoutMs = 5000;
     Step done = makeStep(Phase::Write, "finish", finish);
     done.weight = kPartWeight;
-    flasher.steps = {check, startMain, main, back, startBt, bt, done};
+    flasher.steps = {identity, check, startMain, main, back, startBt, bt, done};
     return flasher;
 }
 

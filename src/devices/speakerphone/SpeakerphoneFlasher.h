@@ -12,12 +12,18 @@ namespace firmware {
 // types): the main firmware, which the device pulls piece by piece with its own data requests,
 // then its restart, then the Bluetooth firmware, which is pushed as a stream.
 //
+//   Check    "identity": the device's UUID (MAC on the model that has no UUID reply) is known:
+//            the one its page stored, else read from the device before anything is written;
+//            a device that does not tell it fails the run here
 //   Check    both files are there and not empty
 //   Prepare  "start main": the start of part 0 with the main file's length
 //   Write    "main firmware": each data request [.., 0xFA, 0, .., offset, length] is answered with
-//            one packet of that slice; the end of part 0 (3/3, part 0, 0x20) ends the step
+//            one packet of that slice; the end of part 0 (3/3, part 0) ends the step: 0x20 leads
+//            on, any other status fails the run at once
 //   Attach   "back": the device restarts; it is taken back at the same USB location, or by its
 //            UUID (or, on the model that has no UUID reply, its MAC address) read back from it
+//            3 s after it arrived; another speakerphone arriving meanwhile is asked too and, not
+//            being the one flashed (or not answering), passed over while the wait goes on
 //   Prepare  "start bluetooth": the start of part 1 (2 s after the return on the MAC model), and
 //            its acceptance (3/1, status 0x20, part 1)
 //   Write    "bluetooth firmware": the stream, 1 s, the finish report

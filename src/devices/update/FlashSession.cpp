@@ -434,6 +434,20 @@ StepResult FlashSession::waitForDeviceOr(const std::function<bool()>& ready, std
 StepResult FlashSession::runTool(const QString& program, const QStringList& arguments,
                                  const std::function<void(const QString& line)>& onLine, std::int64_t idleTimeoutMs)
 {
+    return runProcess(program, arguments, onLine, idleTimeoutMs, false);
+}
+
+StepResult FlashSession::runToolPieces(const QString& program, const QStringList& arguments,
+                                       const std::function<void(const QString& piece)>& onPiece,
+                                       std::int64_t idleTimeoutMs)
+{
+    return runProcess(program, arguments, onPiece, idleTimeoutMs, true);
+}
+
+StepResult FlashSession::runProcess(const QString& program, const QStringList& arguments,
+                                    const std::function<void(const QString& text)>& onLine, std::int64_t idleTimeoutMs,
+                                    bool pieces)
+{
     UpdateRunState& state = *state_;
     {
         std::lock_guard lock(state.mutex);
@@ -444,7 +458,7 @@ StepResult FlashSession::runTool(const QString& program, const QStringList& argu
         state.toolError.clear();
     }
     activity();
-    state.onMain([program, arguments](UpdateRunState& self) {
+    state.onMain([program, arguments, pieces](UpdateRunState& self) {
         if (self.ended) return;
         bool stopped = false;
         {
@@ -459,7 +473,7 @@ StepResult FlashSession::runTool(const QString& program, const QStringList& argu
             self.changed.notify_all();
             return;
         }
-        self.startTool(program, arguments);
+        self.startTool(program, arguments, pieces);
     });
 
     Wake idleWake(state);
@@ -480,7 +494,8 @@ StepResult FlashSession::runTool(const QString& program, const QStringList& argu
             continue;
         }
         if (state.toolFinished) break;
-        if (state.stop == StopReason::Shutdown) return state.stopResultLocked(); // nobody will reap it now
+        // Nobody will reap it now: a run cancelled just before the engine went must not wait for it.
+        if (state.stop == StopReason::Shutdown || state.closing) return state.stopResultLocked();
         if (!timedOut && idleTimeoutMs > 0 && state.clock->nowMs() - lastOutput >= idleTimeoutMs) {
             timedOut = true;
             lock.unlock();

@@ -189,9 +189,19 @@ public:
     // stops.
     StepResult runTool(const QString& program, const QStringList& arguments,
                        const std::function<void(const QString& line)>& onLine, std::int64_t idleTimeoutMs);
+    // The same for a tool whose standard output is read as it comes: `onPiece` gets each piece the
+    // pipe delivered, decoded as UTF-8 (a character cut at the end of a piece is completed by the
+    // next one; a piece with bytes that are not UTF-8 comes as an empty text). Every piece counts as
+    // activity; standard error goes to the log. When the run stops the tool is asked to terminate
+    // and killed after a short grace.
+    StepResult runToolPieces(const QString& program, const QStringList& arguments,
+                             const std::function<void(const QString& piece)>& onPiece, std::int64_t idleTimeoutMs);
 
 private:
     StepResult waitForDeviceOr(const std::function<bool()>& ready, std::int64_t timeoutMs, bool mayStay);
+    StepResult runProcess(const QString& program, const QStringList& arguments,
+                          const std::function<void(const QString& text)>& onText, std::int64_t idleTimeoutMs,
+                          bool pieces);
     StepResult waitForValue(const ReplyFilter& filter, std::int64_t timeoutMs, devices::DeviceValue* value);
     StepResult askForValue(const std::shared_ptr<VXHIDDevice>& other, devices::SettingKey setting, QByteArrayView data,
                            std::int64_t timeoutMs, devices::DeviceValue* value);

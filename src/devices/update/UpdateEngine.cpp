@@ -8,6 +8,9 @@
 #include "platform/core/AppContext.h"
 #include "platform/core/DispatchQueue.h"
 
+#include <QStringDecoder>
+#include <QTimer>
+
 #include <algorithm>
 #include <utility>
 
@@ -160,39 +163,101 @@ void UpdateRunState::finish(const UpdateResult& result)
     if (listening && told.finished) told.finished(result);
 }
 
-void UpdateRunState::startTool(const QString& program, const QStringList& arguments)
+namespace {
+
+// The text of one piece of a tool's output. A character cut at the end of the piece waits in the
+// decoder for the next one; a piece with bytes that are not UTF-8 gives no text (a marker must
+// never be read out of garbage) and is logged.
+QString decodePiece(QStringDecoder& decoder, const QByteArray& bytes)
+{
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        VX_LOG_ERROR("tool output of %d bytes is not UTF-8: ignored", static_cast<int>(bytes.size()));
+        decoder.resetState();
+        return {};
+    }
+    return text;
+}
+
+} // namespace
+
+void UpdateRunState::startTool(const QString& program, const QStringList& arguments, bool pieces)
 {
     auto* process = new QProcess;
     tool = process;
-    process->setProcessChannelMode(QProcess::MergedChannels);
     std::weak_ptr<UpdateRunState> weak = weak_from_this();
-    QObject::connect(process, &QProcess::readyReadStandardOutput, process, [weak, process] {
-        auto self = weak.lock();
-        if (!self) return;
-        QStringList lines;
-        while (process->canReadLine()) lines << QString::fromUtf8(process->readLine()).trimmed();
-        if (lines.isEmpty()) return;
-        {
-            std::lock_guard lock(self->mutex);
-            self->toolLines += lines;
-        }
-        self->lastActivityMs.store(self->clock->nowMs());
-        self->changed.notify_all();
-    });
-    QObject::connect(process, &QProcess::finished, process, [weak, process](int exitCode, QProcess::ExitStatus status) {
-        auto self = weak.lock();
-        if (self) {
-            std::lock_guard lock(self->mutex);
-            // The last line may lack its line end.
-            const QString rest = QString::fromUtf8(process->readAll()).trimmed();
-            if (!rest.isEmpty()) self->toolLines << rest;
-            self->toolFinished = true;
-            self->toolExitCode = status == QProcess::NormalExit ? exitCode : -1;
-            if (status != QProcess::NormalExit) self->toolError = QStringLiteral("the tool crashed");
-        }
-        if (self) self->changed.notify_all();
-        process->deleteLater();
-    });
+    if (pieces) {
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        auto decoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
+        auto takeOutput = [weak, process, decoder] {
+            auto self = weak.lock();
+            if (!self) return;
+            const QByteArray bytes = process->readAllStandardOutput();
+            if (bytes.isEmpty()) return;
+            const QString text = decodePiece(*decoder, bytes);
+            {
+                std::lock_guard lock(self->mutex);
+                // Every piece is activity, also one that is only the start of a character.
+                self->toolLines << text;
+            }
+            self->lastActivityMs.store(self->clock->nowMs());
+            self->changed.notify_all();
+        };
+        QObject::connect(process, &QProcess::readyReadStandardOutput, process, takeOutput);
+        QObject::connect(process, &QProcess::readyReadStandardError, process, [process] {
+            const QByteArray bytes = process->readAllStandardError();
+            for (const QByteArray& line : bytes.split('\n'))
+                if (!line.trimmed().isEmpty()) VX_LOG_INFO("tool: %s", line.trimmed().constData());
+        });
+        QObject::connect(process, &QProcess::finished, process,
+                         [weak, process, takeOutput](int exitCode, QProcess::ExitStatus status) {
+                             takeOutput();
+                             if (auto self = weak.lock()) {
+                                 {
+                                     std::lock_guard lock(self->mutex);
+                                     self->toolFinished = true;
+                                     self->toolExitCode = status == QProcess::NormalExit ? exitCode : -1;
+                                     if (status != QProcess::NormalExit)
+                                         self->toolError = QStringLiteral("the tool crashed");
+                                 }
+                                 self->changed.notify_all();
+                             }
+                             process->deleteLater();
+                         });
+    } else {
+        process->setProcessChannelMode(QProcess::MergedChannels);
+    }
+    if (!pieces)
+        QObject::connect(process, &QProcess::readyReadStandardOutput, process, [weak, process] {
+            auto self = weak.lock();
+            if (!self) return;
+            QStringList lines;
+            while (process->canReadLine()) lines << QString::fromUtf8(process->readLine()).trimmed();
+            if (lines.isEmpty()) return;
+            {
+                std::lock_guard lock(self->mutex);
+                self->toolLines += lines;
+            }
+            self->lastActivityMs.store(self->clock->nowMs());
+            self->changed.notify_all();
+        });
+    if (!pieces)
+        QObject::connect(process, &QProcess::finished, process,
+                         [weak, process](int exitCode, QProcess::ExitStatus status) {
+                             auto self = weak.lock();
+                             if (self) {
+                                 std::lock_guard lock(self->mutex);
+                                 // The last line may lack its line end.
+                                 const QString rest = QString::fromUtf8(process->readAll()).trimmed();
+                                 if (!rest.isEmpty()) self->toolLines << rest;
+                                 self->toolFinished = true;
+                                 self->toolExitCode = status == QProcess::NormalExit ? exitCode : -1;
+                                 if (status != QProcess::NormalExit)
+                                     self->toolError = QStringLiteral("the tool crashed");
+                             }
+                             if (self) self->changed.notify_all();
+                             process->deleteLater();
+                         });
     QObject::connect(process, &QProcess::errorOccurred, process, [weak, process](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart) return;
         auto self = weak.lock();
@@ -209,9 +274,20 @@ void UpdateRunState::startTool(const QString& program, const QStringList& argume
     process->start(program, arguments, QIODevice::ReadOnly);
 }
 
-void UpdateRunState::killTool()
+void UpdateRunState::killTool(bool atOnce)
 {
-    if (tool && tool->state() != QProcess::NotRunning) tool->kill();
+    if (!tool || tool->state() == QProcess::NotRunning) return;
+    if (atOnce) {
+        tool->kill();
+        return;
+    }
+    // A tool that holds a device is given the chance to let it go; one that does not end is
+    // killed. The grace is real time: it is a real process's.
+    tool->terminate();
+    QPointer<QProcess> process = tool;
+    QTimer::singleShot(kToolGraceMs, process, [process] {
+        if (process && process->state() != QProcess::NotRunning) process->kill();
+    });
 }
 
 platform::Clock::TimerId UpdateRunState::wakeAfter(std::int64_t delayMs)
@@ -396,8 +472,13 @@ UpdateEngine::~UpdateEngine()
         core_->runs.clear();
     }
     for (const auto& run : live) {
+        {
+            std::lock_guard lock(run->mutex);
+            run->closing = true;
+        }
         run->stopWith(StopReason::Shutdown, QStringLiteral("the application is closing"));
-        run->killTool();
+        run->changed.notify_all();
+        run->killTool(true);
         if (run->watch) run->watch->unwatch(run->watchToken);
         run->watch.reset();
     }

@@ -63,9 +63,12 @@ public:
     std::uint64_t stepToken = 0;
     std::int64_t stepIdleTimeoutMs = 0;
     StopReason stop = StopReason::None;
+    // The engine is going (whatever stopped the run first): nobody will reap a tool any more.
+    bool closing = false;
     QString stopContext;
     QString version; // read back by a Reload step
-    // The external tool of the running step.
+    // The external tool of the running step: its output as whole lines, or (runToolPieces) as the
+    // pieces the pipe delivered, decoded.
     QStringList toolLines;
     bool toolRunning = false;
     bool toolFinished = false;
@@ -100,9 +103,14 @@ public:
     void armWatchdog(std::uint64_t token, std::int64_t delayMs);
     // Main thread: the end, told once.
     void finish(const UpdateResult& result);
-    // Main thread: starts the step's external tool.
-    void startTool(const QString& program, const QStringList& arguments);
-    void killTool();
+    // Main thread: starts the step's external tool. `pieces`: standard output in the pieces it
+    // arrives in (a character split between two pieces waits for the second), standard error to
+    // the log; else whole lines of both.
+    void startTool(const QString& program, const QStringList& arguments, bool pieces = false);
+    // Main thread: ends a running tool: asked to terminate, killed after kToolGraceMs if it has
+    // not; `atOnce` kills it now (the application closes and nobody will wait for it).
+    void killTool(bool atOnce = false);
+    static constexpr int kToolGraceMs = 2000;
 
     // Worker: a callback of the platform clock after `delayMs` that wakes the worker.
     platform::Clock::TimerId wakeAfter(std::int64_t delayMs);

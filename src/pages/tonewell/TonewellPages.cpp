@@ -2,6 +2,8 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/tonewell/VXDongleTonewellUpgradeView.h"
+#include "pages/tonewell/VXTonewellUpgradeView.h"
 
 namespace tonewell {
 
@@ -11,7 +13,10 @@ namespace tonewell {
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
     (void)pages;
-    (void)views;
+    views.registerUpgradeView("VXTonewellUpgradeView",
+                              [](QWidget* controller) { return new VXTonewellUpgradeView(controller); });
+    views.registerUpgradeView("VXDongleTonewellUpgradeView",
+                              [](QWidget* controller) { return new VXDongleTonewellUpgradeView(controller); });
 }
 
 } // namespace tonewell

@@ -1,3 +1,4 @@
+#include "devices/speakerphone/SpeakerphoneUpgradeScript.h"
 #include "devices/update/FlasherWorld.h"
 
 #include "devices/report/ByteOrder.h"
@@ -17,84 +18,10 @@ namespace {
 
 using firmwaretest::RunLog;
 using Speakerphone = firmwaretest::FlasherWorld<sim::SimSpeakerphone>;
+using speakerphonetest::UpgradeScript;
 
 constexpr std::uint64_t kUuidModel = 71;
 constexpr std::uint64_t kMacModel = 67;
-constexpr int kSliceBytes = 244;
-
-// The device's side of the two-part upgrade: it asks for the main firmware slice by slice, ends
-// part 0, takes the Bluetooth part's start, stream and finish, and ends part 1 with `btStatus`.
-// It answers its UUID and MAC queries with `uuid` and `mac`.
-class UpgradeScript {
-public:
-    UpgradeScript(sim::SimSpeakerphone& device, int mainBytes, QByteArray uuid, QByteArray mac)
-        : mainBytes_(mainBytes), uuid_(std::move(uuid)), mac_(std::move(mac))
-    {
-        install(device);
-    }
-    void install(sim::SimSpeakerphone& device)
-    {
-        device.respond(7, 3, 1, [this](const sim::SimRequest& request) {
-            const auto part = static_cast<std::uint8_t>(request.bytes[7]);
-            sim::Replies replies{report::report7Set(3, 1, sim::bytesOf({0x20, part}))};
-            if (part == 0 && !silent_) replies.push_back(dataRequest(0));
-            return replies;
-        });
-        device.respond(8, 3, 0, [this](const sim::SimRequest& request) {
-            const int length = report::readBe16(request.bytes, 7).value_or(0);
-            std::lock_guard lock(mutex_);
-            main_ += request.bytes.mid(9, length);
-            sequences_.push_back(report::readBe32(request.bytes, 3).value_or(0));
-            if (sequences_.size() == holdAfterSlices) return sim::Replies{};
-            sim::Replies replies;
-            if (progressAfterFirst && sequences_.size() == 1)
-                replies.push_back(report::report7Set(3, 2, sim::bytesOf({0, 40})));
-            if (main_.size() < mainBytes_)
-                replies.push_back(dataRequest(static_cast<int>(main_.size())));
-            else
-                replies.push_back(report::report7Set(3, 3, sim::bytesOf({mainEndStatus, 0})));
-            return replies;
-        });
-        device.respond(7, 3, 5, [this](const sim::SimRequest&) {
-            return sim::Replies{report::report7Set(3, 2, sim::bytesOf({0, 100})),
-                                report::report7Set(3, 3, sim::bytesOf({btStatus, 1}))};
-        });
-        device.respond(7, 1, 8, [this](const sim::SimRequest&) { return sim::Replies{uuidReply()}; });
-        device.respond(7, 2, 1,
-                       [this](const sim::SimRequest&) { return sim::Replies{report::report7Set(2, 1, mac_)}; });
-    }
-    QByteArray uuidReply() const { return report::report7Set(1, 8, uuid_); }
-    QByteArray main() const
-    {
-        std::lock_guard lock(mutex_);
-        return main_;
-    }
-    std::vector<std::uint32_t> sequences() const
-    {
-        std::lock_guard lock(mutex_);
-        return sequences_;
-    }
-    bool mainEnded() const { return main().size() >= mainBytes_; }
-
-    std::uint8_t btStatus = 0x20;
-    std::uint8_t mainEndStatus = 0x20;
-    bool progressAfterFirst = false; // the device tells 40 % of its own after the first slice
-    bool silent_ = false;
-    std::size_t holdAfterSlices = 0; // > 0: asks for no more slices after this many
-
-private:
-    static QByteArray dataRequest(int offset)
-    {
-        return report::report7Set(0xFA, 0, QByteArray(2, '\0') + report::be32(offset) + report::be32(kSliceBytes));
-    }
-
-    int mainBytes_;
-    QByteArray uuid_;
-    QByteArray mac_;
-    mutable std::mutex mutex_;
-    QByteArray main_;
-    std::vector<std::uint32_t> sequences_;
-};
 
 class SpeakerphoneFlasherTest : public ::testing::Test {
 protected:
@@ -172,12 +99,15 @@ TEST_F(SpeakerphoneFlasherTest, FailuresOfTheDeviceEndTheRun)
         const char* name;
         bool unplugDuringMain;
         bool silent;
-        std::uint8_t btStatus;
+        std::uint8_t mainEndStatus;
         const char* message;
     };
     const Case cases[] = {
         {"unplugged during the main part", true, false, 0x20, "write (main firmware): the device was removed"},
         {"never asks for data", false, true, 0x20, "write (main firmware): no reply within 30000 ms"},
+        // At once: no time passes before the verdict.
+        {"the end of the main part refused", false, false, 0x21,
+         "write (main firmware): the device refused the main firmware (status 0x21)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,7 +115,7 @@ TEST_F(SpeakerphoneFlasherTest, FailuresOfTheDeviceEndTheRun)
         UpgradeScript script(*speakerphone.device, 600, "UUID-0001", {});
         script.silent_ = c.silent;
         script.holdAfterSlices = c.unplugDuringMain ? 1 : 0;
-        script.btStatus = c.btStatus;
+        script.mainEndStatus = c.mainEndStatus;
         RunLog log;
         firmware::UpdateRun run =
             speakerphone.engine->start(firmware::speakerphoneFlasher(kUuidModel, files.write(sim::patternBytes(600)),

@@ -457,6 +457,26 @@ TEST_F(UpdateEngineTest, ExternalToolsRunWithoutAShellAndTheirOutputKeepsThemAli
     }
 }
 
+// A tool still running when its run is cancelled (the window closed) and the engine then goes at
+// once: the engine does not wait for the tool's end, which only the main loop it blocks could tell.
+TEST_F(UpdateEngineTest, TheEngineGoingRightAfterACancelDoesNotWaitForTheTool)
+{
+    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    ASSERT_FALSE(sleep.isEmpty());
+    Step burn = step(Phase::Write, "burn", [&](FlashSession& session) {
+        return session.runToolPieces(sleep, {QStringLiteral("30")}, {}, 0);
+    });
+    burn.cancellable = true;
+    RunLog log;
+    firmware::UpdateRun run = engine->start(flasherOf({burn}), makeDevice(0x01100000, "SN1"), log.listener());
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !log.phases.empty(); }));
+    ASSERT_TRUE(run.cancel());
+    engine.reset(); // returns
+    ASSERT_TRUE(waitForEnd(log));
+    EXPECT_EQ(log.results[0].outcome, firmware::Outcome::Cancelled);
+    EXPECT_EQ(inhibitor->held(), 0);
+}
+
 TEST_F(UpdateEngineTest, ARunWithoutADeviceFailsAtOnceAndTheEngineGoingStopsARun)
 {
     RunLog none;

@@ -51,8 +51,11 @@ public:
     // The status byte of its answers to the upgrade-control commands (0 unless set; 0x20 accepts).
     void setUpgradeStatus(std::uint8_t status) { lockedStore(mutex_, upgradeStatus_, status); }
 
-private:
+protected:
+    // The answer to one write (a family simulator built on this one routes what it serves itself).
     Replies answer(const SimRequest& request);
+
+private:
     Replies takeStream(const QByteArray& packet);
 
     Report9Store store_;

@@ -1,0 +1,38 @@
+#include "pages/speakerphone/VXSpeakerUpgradeView.h"
+
+#include "devices/speakerphone/SpeakerphoneFlasher.h"
+#include "devices/speakerphone/VXSPKDevice.h"
+#include "firmware/manifest/VXUpgradeModel.h"
+#include "pages/speakerphone/SpeakerphoneModels.h"
+#include "pages/speakerphone/SpeakerphoneUpgradeTexts.h"
+#include "widgets/extensions/VXImage.h"
+
+namespace {
+
+constexpr int kImageSide = 300;
+
+} // namespace
+
+void VXSpeakerUpgradeView::setDevice(const VXUSBDevicePtr& device)
+{
+    VXUpgradeView::setDevice(device);
+    auto speakerphone = std::dynamic_pointer_cast<VXSPKDevice>(device);
+    if (!speakerphone) return;
+    speakerphone::showUpgradeTexts(*this, *speakerphone, speakerphone->displayUpgradeTime());
+    if (const char* image = speakerphone::speakerphoneModel(speakerphone->deviceType()).upgradeImage)
+        setImage(VXImage::imageNamed(QString::fromLatin1(image), QSizeF(kImageSide, kImageSide)));
+}
+
+void VXSpeakerUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model)
+{
+    const VXUSBDevicePtr speakerphone = device();
+    if (!std::dynamic_pointer_cast<VXSPKDevice>(speakerphone) || !model) {
+        errorUpgrade(QStringLiteral("there is no speakerphone or no firmware to upgrade it with"));
+        return;
+    }
+    const std::uint64_t type = speakerphone->deviceType();
+    downloadFirmware({{model->kernel_url, model->kernel_md5}, {model->bt_url, model->bt_md5}},
+                     [this, type](const std::vector<QString>& paths) {
+                         startUpgrade(firmware::speakerphoneFlasher(type, paths[0], paths[1]));
+                     });
+}
