@@ -8,6 +8,7 @@
 #include "devices/speakerphone/VXSPKDevice.h"
 #include "devices/update/FlasherWorld.h"
 #include "firmware/manifest/VXUpgradeModel.h"
+#include "pages/common/UpgradeTexts.h"
 #include "pages/speakerphone/VXQ13aUpgradeView.h"
 #include "platform/core/ServiceSettings.h"
 #include "support/EventLoop.h"
@@ -203,10 +204,9 @@ TEST_F(Q13aUpgradeViewTest, AWholeRunBurnsTheThreeImagesWithTheTool)
             .arg(escapedHead, escapedTail) +
         partitionScript(1) + partitionScript(2, 150) + partitionScript(3) + QStringLiteral("exit 0\n"));
     VXQ13aUpgradeView& view = rig.make();
-    EXPECT_EQ(view.title(), rig.world.record->deviceTypeName() + QLatin1Char(' ') + text("VersionUpgrade"));
-    EXPECT_EQ(view.bottomTips(),
-              text("The upgrade takes about %d minutes").replace(QStringLiteral("%1"), QStringLiteral("6")) +
-                  QLatin1Char('\n') + text(VXUpgradeView::kBottomTipsKey));
+    // The model's name (its short name while the record has none), then "VersionUpgrade".
+    EXPECT_EQ(view.title(), pages::upgradeTitle(*rig.world.record));
+    EXPECT_EQ(view.bottomTips(), pages::upgradeTimeTips(6));
     rig.start();
     ASSERT_TRUE(rig.fetchAll());
     ASSERT_NE(view.instruction(), nullptr);

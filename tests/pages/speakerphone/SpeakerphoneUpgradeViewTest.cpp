@@ -7,6 +7,7 @@
 #include "devices/speakerphone/VXSPKDevice.h"
 #include "devices/update/FlasherWorld.h"
 #include "firmware/manifest/VXUpgradeModel.h"
+#include "pages/common/UpgradeTexts.h"
 #include "pages/speakerphone/VXQ10UpgradeView.h"
 #include "pages/speakerphone/VXSpeakerUpgradeView.h"
 #include "support/sim/report/TestBytes.h"
@@ -161,10 +162,9 @@ TEST_F(SpeakerphoneUpgradeViewTest, AWholeTwoPartRunFlashesBothImages)
         rig.script.holdBtEnd = true;
         ASSERT_TRUE(rig.files.started());
         VXSpeakerUpgradeView& view = rig.make<VXSpeakerUpgradeView>();
-        EXPECT_EQ(view.title(), rig.record->deviceTypeName() + QLatin1Char(' ') + text("VersionUpgrade"));
-        EXPECT_EQ(view.bottomTips(),
-                  text("The upgrade takes about %d minutes").replace(QStringLiteral("%1"), QStringLiteral("8")) +
-                      QLatin1Char('\n') + text(VXUpgradeView::kBottomTipsKey));
+        // The model's name (its short name while the record has none), then "VersionUpgrade".
+        EXPECT_EQ(view.title(), pages::upgradeTitle(*rig.record));
+        EXPECT_EQ(view.bottomTips(), pages::upgradeTimeTips(8));
         EXPECT_EQ(view.version(), text("SoftwareVersion") + QLatin1Char(' ') + rig.record->version());
 
         rig.start();
@@ -201,7 +201,8 @@ TEST_F(SpeakerphoneUpgradeViewTest, TheQ10FlashesItsOnlyPart)
     Rig rig(kQ10, downloads());
     rig.script.progressAfterFirst = true;
     VXQ10UpgradeView& view = rig.make<VXQ10UpgradeView>();
-    EXPECT_EQ(view.title(), rig.record->deviceTypeName() + QLatin1Char(' ') + text("VersionUpgrade"));
+    // The model's name (its short name while the record has none), then "VersionUpgrade".
+    EXPECT_EQ(view.title(), pages::upgradeTitle(*rig.record));
     rig.start();
     ASSERT_TRUE(rig.world.runUntil([&] { return dismissals > 0; }));
     rig.world.unplug(); // its restart after the verdict
