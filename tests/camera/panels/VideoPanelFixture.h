@@ -13,6 +13,7 @@
 #include "support/sim/SimEnvironment.h"
 #include "support/sim/conference/SimConferenceCamera.h"
 #include "support/sim/uvc/SimulatedCameras.h"
+#include "support/sim/webcam/SimWebcam.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -113,7 +114,9 @@ struct VideoPanelWorld {
     std::shared_ptr<platform::SimulatedUvcBus> bus = std::make_shared<platform::SimulatedUvcBus>();
     std::shared_ptr<platform::SimulatedUvcCamera> uvc;
     std::shared_ptr<UVCController> controller;
-    std::unique_ptr<sim::SimConferenceCamera> camera;
+    std::unique_ptr<sim::SimDevice> hidDevice;
+    sim::SimConferenceCamera* camera = nullptr; // the HID device when it is a conference camera
+    sim::SimWebcam* webcam = nullptr;           // ... when it is a webcam of the vendor protocol
     std::shared_ptr<VXUSBDevice> record;
     // Register calls and UVC current-value reads, in the order they happened.
     std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
@@ -146,17 +149,29 @@ struct VideoPanelWorld {
         controller = UVCController::uvcControllerWithLocationId(kCameraLocation);
     }
 
-    // Plugs a conference camera typed as `type` over HID and takes its record.
+    // Plugs the HID camera of `type` (a conference camera, or a webcam of the vendor protocol)
+    // and takes its record.
     void addHidCamera(std::uint64_t type)
     {
-        sim::SimIdentity identity = sim::SimConferenceCamera::defaultIdentity();
-        identity.productId = devices::productRow(type).hid.begin()->id;
-        camera = std::make_unique<sim::SimConferenceCamera>(world.hid, world.usb, identity);
-        camera->plug();
+        const devices::ProductRow& row = devices::productRow(type);
+        if (QByteArray(row.recordClass) == "VXWSeriesDevice") {
+            sim::SimIdentity identity = sim::SimWebcam::defaultIdentity();
+            identity.productId = row.hid.begin()->id;
+            auto device = std::make_unique<sim::SimWebcam>(world.hid, world.usb, identity);
+            webcam = device.get();
+            hidDevice = std::move(device);
+        } else {
+            sim::SimIdentity identity = sim::SimConferenceCamera::defaultIdentity();
+            identity.productId = row.hid.begin()->id;
+            auto device = std::make_unique<sim::SimConferenceCamera>(world.hid, world.usb, identity);
+            camera = device.get();
+            hidDevice = std::move(device);
+        }
+        hidDevice->plug();
         world.startManager();
         world.settle();
-        record = world.recordFor(*camera);
-        camera->clearWrites();
+        record = world.recordFor(*hidDevice);
+        hidDevice->clearWrites();
     }
 
     // A record without HID, typed and versioned as given.
@@ -198,8 +213,8 @@ struct VideoPanelWorld {
     QStringList hidCommands() const
     {
         QStringList sent;
-        if (!camera) return sent;
-        for (const auto& write : camera->writes()) {
+        if (!hidDevice) return sent;
+        for (const auto& write : hidDevice->writes()) {
             const QByteArray& bytes = write.bytes;
             if (bytes.size() < 7 || bytes[0] != 7) continue;
             const int length = static_cast<std::uint8_t>(bytes[6]);
