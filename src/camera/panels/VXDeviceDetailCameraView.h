@@ -2,6 +2,7 @@
 
 #include "camera/panels/VXCameraPanelModels.h"
 #include "camera/panels/VXZoomSettingView.h"
+#include "camera/panels/preview/VXViewfinderView.h"
 #include "devices/command/DeviceValue.h"
 #include "devices/conference/ConferenceCommands.h"
 #include "devices/core/DeviceSession.h"

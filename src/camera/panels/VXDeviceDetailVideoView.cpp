@@ -1,9 +1,11 @@
 #include "camera/panels/VXDeviceDetailVideoView.h"
 
 #include "camera/uvc/UVCController.h"
+#include "devices/core/HidQueue.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXCommitButton.h"
@@ -14,9 +16,11 @@
 #include "widgets/popup/VXPopUpButton.h"
 #include "widgets/slider/VXSlider.h"
 
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QThread>
 
 #include <algorithm>
 
@@ -132,6 +136,21 @@ VXDeviceDetailVideoView::~VXDeviceDetailVideoView()
     session_.reset();
 }
 
+void VXDeviceDetailVideoView::revertAtQuit()
+{
+    cancelAction();
+    if (session_ == nullptr) return;
+    // The process ends after this notice: the vendor writes of the revert must have left before
+    // it returns. Waiting is bounded, as a paused read burst ahead of them may hold them back.
+    const QDeadlineTimer deadline(kQuitWriteWaitMs);
+    do {
+        devices::hidQueue()->sync([] {});
+        if (session_->pending() == 0) return;
+        QThread::msleep(5);
+    } while (!deadline.hasExpired());
+    VX_LOG_ERROR("VXDeviceDetailVideoView: %d writes of the revert not sent at quit", session_->pending());
+}
+
 QLabel* VXDeviceDetailVideoView::valueTextField(const VXSlider* slider)
 {
     return slider != nullptr ? qobject_cast<QLabel*>(slider->valueTextField()) : nullptr;
@@ -164,7 +183,7 @@ VXSlider* VXDeviceDetailVideoView::viewAddSlider(const QString& title, QWidget* 
 void VXDeviceDetailVideoView::loadViews()
 {
     platform::NotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(kAppFinishNotification), [this](const auto&) { cancelAction(); }, this);
+        QString::fromLatin1(kAppFinishNotification), [this](const auto&) { revertAtQuit(); }, this);
     isShowAutoFocus_ = false;
 
     if (model_.focus) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "camera/panels/VXDeviceDetailCameraView.h"
 #include "camera/panels/VXVideoPanelModels.h"
 #include "camera/panels/VXZoomSettingView.h"
 #include "devices/conference/ConferenceCommands.h"
@@ -20,7 +21,6 @@ class QLabel;
 class UVCController;
 class VXButton;
 class VXCommitButton;
-class VXDeviceDetailCameraView;
 class VXKJ1Device;
 class VXPopUpButton;
 class VXSlider;
@@ -159,10 +159,20 @@ public:
     std::int64_t checkCurrentFilter();
     void setCustomFilterValue();
     void setAllSliderEnabled(bool enabled);
+    // Row `filter` (0 to 3) of the model's preset table.
+    FilterValues getFilterData(std::int64_t filter) const;
     void confirmAction();
     void cancelAction();
+    // Asks first; without a UVC controller only logs.
     void reset();
+    void resetUVCParameter();
     void timeoutToReload();
+    // How Reset asks: shows the question and later calls `answer` with the chosen button (0
+    // Cancel, 1 Continue). An alert by default; tests answer themselves.
+    using ResetQuestion = std::function<void(bool orientationCamera, std::function<void(qint64 index)> answer)>;
+    void setResetQuestion(ResetQuestion question) { resetQuestion_ = std::move(question); }
+    // How long the quit revert waits for its vendor writes to leave.
+    static constexpr std::int64_t kQuitWriteWaitMs = 500;
 
     // ---- fields ----
     std::uint64_t type() const { return type_; }
@@ -285,11 +295,15 @@ private:
     std::unique_ptr<devices::FamilySession<conference::Setting>> session_;
     std::shared_ptr<UVCController> uvcControl_;
     std::shared_ptr<RegisterSteps> registerSteps_;
-    VXDeviceDetailCameraView* cameraControlV_ = nullptr;
+    QPointer<VXDeviceDetailCameraView> cameraControlV_;
     std::uint64_t reloadTimer_ = 0;
     // Expires with the panel: work queued off the panel checks it first.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    int finishObserver_ = -1;
+    ResetQuestion resetQuestion_;
+    void runReset();
+    // The application quits: Cancel, and its vendor writes on the wire before returning.
+    void revertAtQuit();
+    bool exposureLockShown() const;
 
     QLabel* videoTitleTextField_ = nullptr;
     QLabel* plfTextField_ = nullptr;

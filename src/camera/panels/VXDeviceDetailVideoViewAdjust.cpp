@@ -175,29 +175,3 @@ void VXDeviceDetailVideoView::sliderWB(bool dragEnd)
         session_->set(conference::WhiteBalanceLock, 1);
     }
 }
-
-// ---- the filter presets and the confirmed state ----
-
-void VXDeviceDetailVideoView::handleFilterSelected() {}
-
-std::int64_t VXDeviceDetailVideoView::checkCurrentFilter()
-{
-    return filter_ != 0 ? filter_ : kCustomFilter;
-}
-
-void VXDeviceDetailVideoView::setCustomFilterValue() {}
-
-void VXDeviceDetailVideoView::setAllSliderEnabled(bool enabled)
-{
-    for (VXSlider* slider : {brightnessSlider_, contrastSlider_, sharpenSlider_, saturationSlider_, hueSlider_}) {
-        if (slider != nullptr) slider->setEnabled(enabled);
-    }
-}
-
-void VXDeviceDetailVideoView::confirmAction() {}
-
-void VXDeviceDetailVideoView::cancelAction() {}
-
-void VXDeviceDetailVideoView::reset() {}
-
-void VXDeviceDetailVideoView::timeoutToReload() {}

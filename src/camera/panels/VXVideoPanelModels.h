@@ -23,6 +23,9 @@ enum class ExposureSteps : std::uint8_t { None, Standard, ShortRange, LongRange 
 // keeps the chosen style itself and reports it over HID).
 enum class FilterItems : std::uint8_t { Looks, CameraStyles };
 
+// Where Reset takes the image sliders' values from.
+enum class ResetSliders : std::uint8_t { SliderDefaults, TableRow, CameraDefaults };
+
 // The vendor register step that opens the camera's image registers before a load pass.
 enum class RegisterStep : std::uint8_t { None, W110, W1102K, HHW };
 
@@ -73,6 +76,35 @@ struct VideoPanelModel {
     // ---- writing ----
     bool snapWhiteBalance = false;            // white balance written in whole percent steps of its range
     bool whiteBalanceSilentUnderAuto = false; // no white-balance write while automatic is on
+
+    // ---- the setting memory: presets, Reset, Save and Cancel ----
+    bool customFromDefaults = false; // Custom without a stored preset starts at the camera's defaults
+    bool presetExposure = false;     // a preset runs with automatic exposure; Custom with its own
+    bool presetExposureWhileShown = false;
+    bool presetLocks = false; // the locks are usable under Custom only
+    bool presetLocksWhileShown = false;
+    std::uint16_t autoWbOffUnlessProduct = 0; // a preset turns automatic white balance off, except on this product
+    bool userExposureIsCustom = false;        // manual exposure read from the camera means Custom
+    bool presetMatch = false;                 // the values read are matched against the presets
+    bool standardFromDefaults = false;        // the standard look is the camera's own defaults
+    bool standardAllowed = false;             // a match with the standard look stays standard
+    bool matchExposure = false;               // matching also sets the exposure controls
+    bool matchLocks = false;                  // ... and the locks
+    bool resetLocks = false;                  // Reset releases both locks
+    bool resetLocksWhileShown = false;
+    ResetSliders resetSliders = ResetSliders::SliderDefaults;
+    bool resetExposureCycle = false; // Reset writes the default exposure manually, then goes automatic
+    bool resetExposure = false;      // Reset writes the default exposure, then goes automatic
+    bool resetExposureWhileShown = false;
+    bool resetZoom = false;             // Reset writes the widest field of view
+    bool powerLineFromCode = false;     // the default anti-flicker is the device's code (1: 50 Hz)
+    bool resetAutoWhiteBalance = false; // Reset ends with automatic white balance
+    bool resetRereads = false;          // Reset ends with a fresh read instead of the defaults
+    bool resetConfirms = true;          // Reset's result becomes the confirmed state
+    bool confirmStandardFromDefaults = false;
+    bool aeRegisterOnSave = false;    // Save writes the automatic-exposure register
+    bool cancelWritesSliders = false; // Cancel writes the sliders back without a filter row
+    bool orientationAlert = false;    // Reset warns that the picture orientation goes back too
 };
 
 // The facts of `type` (the common rows for a type the table does not list).

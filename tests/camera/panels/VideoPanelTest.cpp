@@ -330,9 +330,9 @@ TEST(ImagePanelLoad, UvcPassShowsTheCameraInReadOrder)
     EXPECT_EQ(panel->plfPopUpButton()->itemIndex(), 0);
     EXPECT_EQ(panel->lastPlfIndex(), 0);
     EXPECT_EQ(panel->uvcDefaultPlfIndex(), 1);
-    // The anti-flicker and white-balance states of the confirmed state are taken before the
-    // results land: an untouched panel has no choice and a manual switch.
-    EXPECT_FALSE(panel->lastAutoWb());
+    // The preset matching after the pass took the values read as the Custom preset.
+    EXPECT_EQ(panel->filter(), 3);
+    EXPECT_TRUE(panel->lastAutoWb());
     // Exposure 300 shows its nearest step 312 (position 8), the default 156 position 7.
     EXPECT_EQ(panel->EVSlider()->maximum(), 12);
     EXPECT_EQ(panel->EVSlider()->value(), 8);
