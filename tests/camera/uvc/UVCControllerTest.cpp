@@ -1,4 +1,4 @@
-#include "SimulatedCameras.h"
+#include "support/sim/uvc/SimulatedCameras.h"
 
 #include "camera/uvc/UVCController.h"
 #include "platform/core/PlatformLog.h"

@@ -1,4 +1,4 @@
-#include "SimulatedCameras.h"
+#include "support/sim/uvc/SimulatedCameras.h"
 
 #include "camera/uvc/UVCUtil.h"
 #include "camera/uvc/UVCUtilCommand.h"

@@ -21,6 +21,7 @@ const std::map<QString, std::set<QString>> kSameAsEnglish = {
     {QStringLiteral("OK"),
      {QStringLiteral("ja"), QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("pt-BR")}},
     {QStringLiteral("Video"), {QStringLiteral("de"), QStringLiteral("it")}},
+    {QStringLiteral("Saturation"), {QStringLiteral("fr")}},
     {QStringLiteral("Account"), {QStringLiteral("it")}},
     {QStringLiteral("Nickname"), {QStringLiteral("it")}},
     {QStringLiteral("Zoom"),

@@ -4,10 +4,10 @@
 //
 // Input: the arguments after the program name, separated by newlines; the extension-command data channel gets
 // a buffer of the length the first byte gives.
-#include "SimulatedCameras.h"
 #include "camera/uvc/UVCUtil.h"
 #include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzInput.h"
+#include "support/sim/uvc/SimulatedCameras.h"
 
 #include <cerrno>
 #include <string>

@@ -4,11 +4,11 @@
 //
 // Input: one mode byte, then the descriptors. An odd mode byte means the bytes are a device's whole USB
 // descriptors (device and configuration descriptors); an even one, the class-specific block itself.
-#include "SimulatedCameras.h"
 #include "camera/uvc/UVCController.h"
 #include "fuzz/support/FuzzCheck.h"
 #include "platform/core/PlatformLog.h"
 #include "platform/uvc/LinuxUvcBus.h"
+#include "support/sim/uvc/SimulatedCameras.h"
 
 #include <vector>
 

@@ -1,0 +1,1005 @@
+#include "camera/panels/VXDeviceDetailCameraView.h"
+
+#include "camera/capture/VXDeviceAVCaptureManager.h"
+#include "camera/panels/preview/VXViewfinderView.h"
+#include "camera/uvc/UVCController.h"
+#include "camera/uvc/UVCValue.h"
+#include "devices/conference/VXKJ1Device.h"
+#include "devices/core/HidQueue.h"
+#include "devices/webcam/VXWSeriesDevice.h"
+#include "foundation/language/VXLanguageManager.h"
+#include "foundation/log/VXLogger.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
+#include "widgets/button/VXButton.h"
+#include "widgets/button/VXTrackingAreaButton.h"
+#include "widgets/extensions/VXColor.h"
+#include "widgets/extensions/VXFont.h"
+#include "widgets/extensions/VXImage.h"
+#include "widgets/modal/VXConfirmPopUpView.h"
+#include "widgets/popup/VXPopUpButton.h"
+
+#include <QEvent>
+#include <QLabel>
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+constexpr int kInset = 28;
+constexpr int kGap = 16;
+constexpr int kTopGap = 24;
+constexpr int kPopUpGap = 24;
+constexpr int kPopUpHeight = 28;
+constexpr int kTipSize = 16;
+constexpr int kTipGap = 6;
+constexpr int kBottomGap = 20;
+// The HDR switch stays disabled this long after the camera took a change, while the capture
+// session restarts.
+constexpr std::int64_t kHdrWaitMs = 1000;
+// One step of "pan-tilt-abs" (arc-seconds).
+constexpr std::int64_t kPanTiltStep = 129600;
+
+bool g_usb3State = false;
+
+void systemLog(const QString& line)
+{
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+}
+
+std::int64_t integerOf(const QString& text)
+{
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (ok) return value;
+    return text.trimmed() == QLatin1String("true") ? 1 : 0;
+}
+
+// The leading integer of a text ("93600}" → 93600).
+std::int64_t leadingInteger(const QString& text)
+{
+    int end = 0;
+    if (end < text.size() && (text[end] == QLatin1Char('-') || text[end] == QLatin1Char('+'))) ++end;
+    while (end < text.size() && text[end].isDigit()) ++end;
+    return text.left(end).toLongLong();
+}
+
+QLabel* textLabel(QWidget* parent, const QString& text, const QFont& font, float alpha)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x000000, alpha));
+    label->setPalette(palette);
+    return label;
+}
+QLabel* heading(QWidget* parent, const char* key)
+{
+    return textLabel(parent, VXLocalized(key), VXFont::boldSystemFont(16), 0.85f);
+}
+QLabel* subHeading(QWidget* parent, const char* key)
+{
+    return textLabel(parent, VXLocalized(key), VXFont::boldSystemFont(14), 0.85f);
+}
+QLabel* popUpLabel(QWidget* parent, const char* key)
+{
+    return textLabel(parent, VXLocalized(key), VXFont::systemFont(14), 0.85f);
+}
+QLabel* rowLabel(QWidget* parent, const QString& text)
+{
+    return textLabel(parent, text, VXFont::systemFont(14), 0.65f);
+}
+
+VXButton* switchButton(QWidget* parent, std::function<void()> action)
+{
+    return VXButton::switchWithImage(
+        VXImage::imageNamed(QStringLiteral("switch_off"), QSizeF(32, 16)),
+        VXImage::imageNamed(QStringLiteral("switch_on"), QSizeF(32, 16)),
+        [action = std::move(action)](VXButton*) { action(); }, parent);
+}
+
+VXTrackingAreaButton* tipIcon(QWidget* parent, const char* key)
+{
+    return VXTrackingAreaButton::buttonWithTips(VXLocalized(key), VXImage::imageNamed(QStringLiteral("tipsIcon_nomal")),
+                                                VXImage::imageNamed(QStringLiteral("tipsIcon_selected")), parent);
+}
+
+VXPopUpButton* popUp(QWidget* parent, const char* titleKey, std::initializer_list<const char*> options,
+                     std::function<void()> action)
+{
+    auto* button = new VXPopUpButton(parent);
+    button->setFont(VXFont::systemFont(14));
+    button->addItemWithTitle(VXLocalized(titleKey));
+    for (const char* option : options) button->addItemWithTitle(VXLocalized(option));
+    button->setItemIndex(0);
+    button->setAction([action = std::move(action)](VXPopUpButton*) { action(); });
+    return button;
+}
+
+QWidget* line(QWidget* parent)
+{
+    auto* view = new QWidget(parent);
+    view->setAutoFillBackground(true);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Window, VXColor::colorWithHex(0xF4F4F4));
+    view->setPalette(palette);
+    return view;
+}
+
+} // namespace
+
+const std::array<VXDeviceDetailCameraView::Resolution, 2> VXDeviceDetailCameraView::kResolutionUsb2 = {{
+    {1920, 1080, 30, 30},
+    {1280, 720, 30, 30},
+}};
+const std::array<VXDeviceDetailCameraView::Resolution, 5> VXDeviceDetailCameraView::kResolutionUsb3 = {{
+    {3840, 2160, 30, 30},
+    {1920, 1080, 60, 60},
+    {1920, 1080, 30, 30},
+    {1280, 720, 60, 60},
+    {1280, 720, 30, 30},
+}};
+
+VXDeviceDetailCameraView::VXDeviceDetailCameraView(std::uint64_t type, QWidget* parent)
+    : QWidget(parent), type_(type), model_(panels::cameraPanelModel(type))
+{
+    loadViews();
+}
+
+VXDeviceDetailCameraView::VXDeviceDetailCameraView(std::uint64_t type, bool usb3, QWidget* parent)
+    : QWidget(parent), type_(type), model_(panels::cameraPanelModel(type))
+{
+    g_usb3State = usb3;
+    loadViews();
+}
+
+VXDeviceDetailCameraView::~VXDeviceDetailCameraView()
+{
+    VX_LOG_DEBUG("%s release", "VXDeviceDetailCameraView");
+    alive_.reset();
+    if (waitTimer_ != 0) platform::Clock::instance().cancel(waitTimer_);
+    // The illustration belongs to the hover icon's popover; the dialog only borrows it.
+    if (hvbContentView_ != nullptr && hvbPopUpView_ != nullptr && hvbPopUpView_->isAncestorOf(hvbContentView_)) {
+        hvbContentView_->setParent(nullptr);
+    }
+    delete hvbPopUpView_;
+}
+
+bool VXDeviceDetailCameraView::USB_3_0_state()
+{
+    return g_usb3State;
+}
+
+void VXDeviceDetailCameraView::onMain(std::function<void()> block)
+{
+    std::weak_ptr<int> alive = alive_;
+    platform::DispatchQueue::main().async([alive, block = std::move(block)] {
+        if (alive.lock()) block();
+    });
+}
+
+// ---- construction and layout ----
+
+void VXDeviceDetailCameraView::loadViews()
+{
+    if (model_.noiseReduction) {
+        noiseTitle_ = heading(this, "NoiseReductionTip");
+        noiseReductionBtn_ = switchButton(this, [this] { noiseRedutionChecked(); });
+        btnLine_ = line(this);
+    }
+    cameraTitle_ = heading(this, "Camera");
+    if (!model_.noPrivacy) {
+        protectLabel_ = rowLabel(this, VXLocalized("AutoPrivacyProtection"));
+        protectBtn_ = switchButton(this, [this] { protectionFlipChecked(); });
+    }
+    if (model_.backlight) {
+        backlightLabel_ = rowLabel(this, VXLocalized("backlightCompensationTip"));
+        backlightCompensationBtn_ = switchButton(this, [this] { backlightCompensationChecked(); });
+    }
+    flipTitle_ = subHeading(this, "FlipMirror");
+    hfLabel_ = rowLabel(this, VXLocalized("FlipHorizontal"));
+    hfButton_ = switchButton(this, [this] { horizontalFlipChecked(); });
+    vfLabel_ = rowLabel(this, VXLocalized("FlipVertical"));
+    vfButton_ = switchButton(this, [this] { verticalFlipChecked(); });
+    if (model_.hdrAndCustomMode) {
+        hdrLabel_ = rowLabel(this, QStringLiteral("HDR"));
+        HDRBtn_ = switchButton(this, [this] { HDRChecked(); });
+        HDRTipBtn_ = tipIcon(this, "HDRNoticeTip");
+        customModeTextField_ = rowLabel(this, VXLocalized("CustomMode"));
+        customModeBtn_ = switchButton(this, [this] { customModeChecked(); });
+        customModeTipBtn_ = tipIcon(this, "customModeTip");
+        isCustomModeOn_ = true;
+    }
+    if (model_.viewfinder) {
+        viewfinderLabel_ = popUpLabel(this, "viewfinderTip");
+        viewfinderPopUpButton_ = popUp(
+            this, "viewfinderTip", {"Close", "tripartiteCompositionTip", "goldenRatioTip", "crossLineTip", "squareTip"},
+            [this] { handleViewfinderSelected(); });
+    }
+    if (model_.meteringAndFocusArea) {
+        meteringLabel_ = popUpLabel(this, "meteringTip");
+        meteringPopUpButton_ =
+            popUp(this, "meteringTip", {"centerMeteringTip", "globalMeteringTip", "pointTip", "faceTip"},
+                  [this] { handleMeteringSelected(); });
+        focusAreaLabel_ = popUpLabel(this, "focusAreaTip");
+        focusAreaPopUpButton_ =
+            popUp(this, "focusAreaTip", {"centerFocusTip", "faceFocusTip"}, [this] { handleFocusAreaSelected(); });
+    }
+    if (model_.orientation) {
+        hvbLabel_ = rowLabel(this, VXLocalized("HVBTip"));
+        hvbPopUpView_ = new VXConfirmPopUpView();
+        buildOrientationIllustration();
+        HDRTipBtn_ =
+            VXTrackingAreaButton::buttonWithView(hvbContentView_, VXImage::imageNamed(QStringLiteral("tipsIcon_nomal")),
+                                                 VXImage::imageNamed(QStringLiteral("tipsIcon_selected")), this);
+        hvbPopUpButton_ = popUp(this, "LandscapeScreenTip", {"LandscapeScreenTip", "VerticalScreenTip"},
+                                [this] { handleHVBSelected(); });
+    }
+    bottomLine_ = line(this);
+    bottomView_ = bottomLine_;
+    relayout(width(), true);
+}
+
+void VXDeviceDetailCameraView::buildOrientationIllustration()
+{
+    // Not placed in the panel: the hover icon and the confirmation show it.
+    hvbContentView_ = new QWidget();
+    hvbContentView_->setGeometry(0, 0, 500, 440);
+    hvbContentView_->setAutoFillBackground(true);
+    QPalette palette = hvbContentView_->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    hvbContentView_->setPalette(palette);
+    auto text = [this](const char* key, int top) {
+        QLabel* label = rowLabel(hvbContentView_, VXLocalized(key));
+        label->setWordWrap(true);
+        const int height = label->heightForWidth(460) > 0 ? label->heightForWidth(460) : label->sizeHint().height();
+        label->setGeometry(16, top, 460, height);
+        return top + height;
+    };
+    auto image = [this](const char* name, int left, int top) {
+        auto* view = new QLabel(hvbContentView_);
+        const QPixmap pixmap = VXImage::imageNamed(QString::fromLatin1(name));
+        view->setPixmap(pixmap);
+        view->setGeometry(left, top, pixmap.width(), pixmap.height());
+        return view;
+    };
+    const int resetBottom = text("HVBResetTip", 16);
+    QLabel* avatar = image("horizontalAvatar", 120, resetBottom + kGap);
+    QLabel* arrow = image("doubleArrow", avatar->geometry().right() + 1 + kGap, resetBottom + 50);
+    QLabel* portrait = image("verticalAvatar", arrow->geometry().right() + 1 + kGap, resetBottom + kGap);
+    const int firstBottom = text("HVBIllustrateTip1", portrait->geometry().bottom() + 1 + kGap);
+    const int secondBottom = text("HVBIllustrateTip2", firstBottom + kGap);
+    QLabel* camera = image("horizontalCamera", 180, secondBottom + kGap);
+    QLabel* secondArrow = image("doubleArrow", camera->geometry().right() + 1 + kGap, secondBottom + 30);
+    image("verticalCamera", secondArrow->geometry().right() + 1 + kGap, secondBottom + kGap);
+}
+
+int VXDeviceDetailCameraView::relayout(int width, bool apply)
+{
+    auto label = [&](QLabel* widget, int top) {
+        if (apply) widget->setGeometry(kInset, top, widget->sizeHint().width(), widget->sizeHint().height());
+        return top + widget->sizeHint().height();
+    };
+    auto switchOn = [&](QWidget* control, QLabel* row) {
+        if (!apply) return row->y() + row->sizeHint().height() / 2 + 8;
+        const int centre = row->y() + row->sizeHint().height() / 2;
+        control->setGeometry(width - kInset - 32, centre - 8, 32, 16);
+        return control->y() + 16;
+    };
+    auto tipOn = [&](QWidget* tip, QLabel* row) {
+        if (!apply) return;
+        const int centre = row->y() + row->sizeHint().height() / 2;
+        tip->setGeometry(kInset + row->sizeHint().width() + kTipGap, centre - kTipSize / 2, kTipSize, kTipSize);
+    };
+    auto across = [&](QWidget* widget, int top, int height) {
+        if (apply) widget->setGeometry(kInset, top, std::max(0, width - 2 * kInset), height);
+        return top + height;
+    };
+    int anchor = -1;
+    if (noiseTitle_ != nullptr) {
+        const int titleBottom = label(noiseTitle_, kTopGap);
+        switchOn(noiseReductionBtn_, noiseTitle_);
+        anchor = across(btnLine_, titleBottom + kGap, 1);
+    }
+    anchor = label(cameraTitle_, anchor < 0 ? kTopGap : anchor + kGap);
+    if (protectLabel_ != nullptr) {
+        anchor = label(protectLabel_, anchor + kGap);
+        switchOn(protectBtn_, protectLabel_);
+    }
+    if (backlightLabel_ != nullptr) {
+        const int labelBottom = label(backlightLabel_, anchor + kGap);
+        // The switch, not the label, is the anchor of the flip rows here.
+        const int centre = labelBottom - backlightLabel_->sizeHint().height() / 2;
+        if (apply) backlightCompensationBtn_->setGeometry(width - kInset - 32, centre - 8, 32, 16);
+        anchor = centre + 8;
+    }
+    int bottom = label(flipTitle_, anchor + kGap);
+    bottom = label(hfLabel_, bottom + kGap);
+    switchOn(hfButton_, hfLabel_);
+    bottom = label(vfLabel_, bottom + kGap);
+    switchOn(vfButton_, vfLabel_);
+    if (hdrLabel_ != nullptr) {
+        bottom = label(hdrLabel_, bottom + kGap);
+        switchOn(HDRBtn_, hdrLabel_);
+        tipOn(HDRTipBtn_, hdrLabel_);
+        bottom = label(customModeTextField_, bottom + kGap);
+        switchOn(customModeBtn_, customModeTextField_);
+        tipOn(customModeTipBtn_, customModeTextField_);
+    }
+    auto popUpRow = [&](QLabel* title, VXPopUpButton* button, int gap) {
+        const int titleBottom = label(title, bottom + gap);
+        return across(button, titleBottom + kGap, kPopUpHeight);
+    };
+    if (viewfinderLabel_ != nullptr) bottom = popUpRow(viewfinderLabel_, viewfinderPopUpButton_, kPopUpGap);
+    if (meteringLabel_ != nullptr) {
+        bottom = popUpRow(meteringLabel_, meteringPopUpButton_, kPopUpGap);
+        bottom = popUpRow(focusAreaLabel_, focusAreaPopUpButton_, kPopUpGap);
+    }
+    if (hvbLabel_ != nullptr) {
+        const int titleBottom = label(hvbLabel_, bottom + kGap);
+        tipOn(HDRTipBtn_, hvbLabel_);
+        bottom = across(hvbPopUpButton_, titleBottom + kGap, kPopUpHeight);
+    }
+    bottom = across(bottomLine_, bottom + kGap, 1);
+    return bottom + kBottomGap;
+}
+
+int VXDeviceDetailCameraView::heightForWidth(int width) const
+{
+    return const_cast<VXDeviceDetailCameraView*>(this)->relayout(width, false);
+}
+
+void VXDeviceDetailCameraView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout(width(), true);
+}
+
+void VXDeviceDetailCameraView::layoutWithSuperView(QWidget* container, QWidget* topView)
+{
+    if (container_ != nullptr) container_->removeEventFilter(this);
+    if (topView_ != nullptr) topView_->removeEventFilter(this);
+    container_ = container;
+    topView_ = topView;
+    setParent(container);
+    container->installEventFilter(this);
+    if (topView != nullptr) topView->installEventFilter(this);
+    const int top = topView != nullptr ? topView->y() + topView->height() : 0;
+    setGeometry(0, top, container->width(), heightForWidth(container->width()));
+    relayout(width(), true);
+    show();
+}
+
+bool VXDeviceDetailCameraView::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool geometry = event->type() == QEvent::Resize || event->type() == QEvent::Move;
+    if (geometry && container_ != nullptr && (watched == container_ || watched == topView_)) {
+        const int top = topView_ != nullptr ? topView_->y() + topView_->height() : 0;
+        setGeometry(0, top, container_->width(), heightForWidth(container_->width()));
+        relayout(width(), true);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- the device ----
+
+bool VXDeviceDetailCameraView::hasCommands() const
+{
+    return webcamSession_ != nullptr || conferenceSession_ != nullptr;
+}
+
+namespace {
+
+std::optional<webcam::Setting> webcamSetting(VXDeviceDetailCameraView::CameraSetting setting)
+{
+    using S = VXDeviceDetailCameraView::CameraSetting;
+    switch (setting) {
+        case S::NoiseReduction:
+            return webcam::NoiseReduction;
+        case S::HorizontalFlip:
+            return webcam::HorizontalFlip;
+        case S::VerticalFlip:
+            return webcam::VerticalFlip;
+        case S::Orientation:
+            return webcam::Hvb;
+        case S::Hdr:
+            return webcam::Hdr;
+        case S::Version:
+            return webcam::Version;
+        case S::Metering:
+        case S::FocusArea:
+        case S::CustomMode:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<conference::Setting> conferenceSetting(VXDeviceDetailCameraView::CameraSetting setting)
+{
+    using S = VXDeviceDetailCameraView::CameraSetting;
+    switch (setting) {
+        case S::NoiseReduction:
+            // The video noise reduction (group 6), not the microphones' (group 2).
+            return conference::VideoNoiseReduction;
+        case S::HorizontalFlip:
+            return conference::HorizontalFlip;
+        case S::VerticalFlip:
+            return conference::VerticalFlip;
+        case S::Metering:
+            return conference::Metering;
+        case S::FocusArea:
+            return conference::FocusArea;
+        case S::CustomMode:
+            return conference::CustomMode;
+        case S::Hdr:
+            return conference::Hdr;
+        case S::Version:
+            return conference::Version;
+        case S::Orientation:
+            break;
+    }
+    return std::nullopt;
+}
+
+constexpr VXDeviceDetailCameraView::CameraSetting kAllSettings[] = {
+    VXDeviceDetailCameraView::CameraSetting::NoiseReduction, VXDeviceDetailCameraView::CameraSetting::HorizontalFlip,
+    VXDeviceDetailCameraView::CameraSetting::VerticalFlip,   VXDeviceDetailCameraView::CameraSetting::Orientation,
+    VXDeviceDetailCameraView::CameraSetting::Metering,       VXDeviceDetailCameraView::CameraSetting::FocusArea,
+    VXDeviceDetailCameraView::CameraSetting::CustomMode,     VXDeviceDetailCameraView::CameraSetting::Hdr,
+    VXDeviceDetailCameraView::CameraSetting::Version,
+};
+
+} // namespace
+
+template <class Session, class Map>
+void VXDeviceDetailCameraView::bindReplies(Session& session, Map map)
+{
+    session.onReport([this](const QByteArray& report) {
+        heardReport_ = true;
+        systemLog(QStringLiteral("wSeriesDevice data== %1").arg(QString::fromLatin1(report.toHex(' '))));
+    });
+    for (CameraSetting setting : kAllSettings) {
+        const auto familySetting = map(setting);
+        if (!familySetting) continue;
+        session.on(*familySetting, [this, setting](const devices::DeviceValue& value) { reply(setting, value); });
+        if (setting == CameraSetting::Hdr || setting == CameraSetting::CustomMode) {
+            session.onAcknowledgement(*familySetting, [this, setting](const devices::Acknowledgement& answer) {
+                acknowledged(setting, answer);
+            });
+        }
+    }
+}
+
+void VXDeviceDetailCameraView::setHidDevice(const std::shared_ptr<VXUSBDevice>& device)
+{
+    switch (model_.commands) {
+        case panels::CameraCommands::Webcam: {
+            auto camera = std::dynamic_pointer_cast<VXWSeriesDevice>(device);
+            if (camera == nullptr) return;
+            device_ = device;
+            webcamSession_ = std::make_unique<devices::FamilySession<webcam::Setting>>(camera, devices::hidQueue());
+            bindReplies(*webcamSession_, webcamSetting);
+            break;
+        }
+        case panels::CameraCommands::Conference: {
+            auto camera = std::dynamic_pointer_cast<VXKJ1Device>(device);
+            if (camera == nullptr) return;
+            device_ = device;
+            usb3Device_ = camera->usb_3_0_state();
+            conferenceSession_ =
+                std::make_unique<devices::FamilySession<conference::Setting>>(camera, devices::hidQueue());
+            bindReplies(*conferenceSession_, conferenceSetting);
+            if (!usb3Device_ && HDRBtn_ != nullptr) HDRBtn_->setEnabled(false);
+            break;
+        }
+        case panels::CameraCommands::None:
+            break;
+    }
+}
+
+void VXDeviceDetailCameraView::send(CameraSetting setting, std::int64_t value)
+{
+    if (webcamSession_ != nullptr) {
+        if (auto family = webcamSetting(setting)) webcamSession_->set(*family, value);
+    } else if (conferenceSession_ != nullptr) {
+        if (auto family = conferenceSetting(setting)) conferenceSession_->set(*family, value);
+    }
+}
+
+void VXDeviceDetailCameraView::read(std::initializer_list<CameraSetting> settings)
+{
+    if (webcamSession_ != nullptr) {
+        devices::Burst<webcam::Setting> burst;
+        for (CameraSetting setting : settings) {
+            if (auto family = webcamSetting(setting)) burst.steps.push_back({*family});
+        }
+        if (!burst.empty()) webcamSession_->read(burst);
+    } else if (conferenceSession_ != nullptr) {
+        devices::Burst<conference::Setting> burst;
+        for (CameraSetting setting : settings) {
+            if (auto family = conferenceSetting(setting)) burst.steps.push_back({*family});
+        }
+        if (!burst.empty()) conferenceSession_->read(burst);
+    }
+}
+
+void VXDeviceDetailCameraView::loadHIDData()
+{
+    // Back to back, no pause: the camera answers each in turn.
+    if (webcamSession_ != nullptr) {
+        if (device_ != nullptr && panels::cameraPanelModel(device_->deviceType()).orientation) {
+            read({CameraSetting::NoiseReduction, CameraSetting::HorizontalFlip, CameraSetting::VerticalFlip,
+                  CameraSetting::Orientation});
+        } else {
+            read({CameraSetting::NoiseReduction, CameraSetting::HorizontalFlip, CameraSetting::VerticalFlip});
+        }
+    } else if (conferenceSession_ != nullptr) {
+        read({CameraSetting::NoiseReduction, CameraSetting::HorizontalFlip, CameraSetting::VerticalFlip,
+              CameraSetting::Metering, CameraSetting::FocusArea, CameraSetting::CustomMode});
+        if (usb3Device_) read({CameraSetting::Hdr});
+    }
+}
+
+void VXDeviceDetailCameraView::reply(CameraSetting setting, const devices::DeviceValue& value)
+{
+    const bool on = devices::valueAs<bool>(value).value_or(false);
+    const std::int64_t number = devices::valueAs<std::int64_t>(value).value_or(-1);
+    auto pick = [](VXPopUpButton* button, std::int64_t index, std::int64_t count) {
+        // A value outside the items leaves the choice alone.
+        if (button != nullptr && index >= 0 && index < count) button->setItemIndex(index);
+    };
+    switch (setting) {
+        case CameraSetting::NoiseReduction:
+            if (noiseReductionBtn_ != nullptr) noiseReductionBtn_->setSelected(on);
+            lastNoiseRedution_ = on;
+            break;
+        case CameraSetting::HorizontalFlip:
+            hfButton_->setSelected(on);
+            lastHf_ = on;
+            break;
+        case CameraSetting::VerticalFlip:
+            vfButton_->setSelected(on);
+            lastVf_ = on;
+            break;
+        case CameraSetting::Orientation:
+            pick(hvbPopUpButton_, number, 2);
+            break;
+        case CameraSetting::Metering:
+            pick(meteringPopUpButton_, number - 1, 4);
+            break;
+        case CameraSetting::FocusArea:
+            pick(focusAreaPopUpButton_, number, 2);
+            break;
+        case CameraSetting::Hdr:
+            if (HDRBtn_ != nullptr) HDRBtn_->setSelected(on);
+            break;
+        case CameraSetting::CustomMode:
+            if (customModeBtn_ != nullptr) customModeBtn_->setSelected(on);
+            break;
+        case CameraSetting::Version: {
+            if (customModeBtn_ == nullptr) break;
+            const auto version = devices::valueAs<devices::FirmwareVersion>(value);
+            if (!version) break;
+            // Plain character order, as the firmware's own tools compare them ("2.1.10" < "2.1.3").
+            if (version->part(0).compare(QLatin1String(kCustomModeFirmware)) < 0) {
+                customModeBtn_->hide();
+                customModeTipBtn_->hide();
+                customModeTextField_->hide();
+                isCustomModeOn_ = false;
+            }
+            break;
+        }
+    }
+}
+
+void VXDeviceDetailCameraView::acknowledged(CameraSetting setting, const devices::Acknowledgement& answer)
+{
+    if (setting == CameraSetting::CustomMode) {
+        if (answer.accepted()) {
+            systemLog(QStringLiteral("set custom mode succeed!"));
+        } else {
+            systemLog(QStringLiteral("set custom mode error!"));
+            read({CameraSetting::CustomMode});
+        }
+        return;
+    }
+    if (setting != CameraSetting::Hdr || HDRBtn_ == nullptr) return;
+    if (!answer.accepted()) {
+        systemLog(QStringLiteral("set HDR error!"));
+        read({CameraSetting::Hdr});
+        return;
+    }
+    systemLog(QStringLiteral("set HDR succeed!"));
+    HDRBtn_->setEnabled(false);
+    if (waitTimer_ != 0) platform::Clock::instance().cancel(waitTimer_);
+    std::weak_ptr<int> alive = alive_;
+    waitTimer_ = platform::Clock::instance().schedule(kHdrWaitMs, [this, alive] {
+        if (alive.lock()) waitTimeout();
+    });
+    // The new HDR mode takes effect when the capture session restarts.
+    VXDeviceAVCaptureManager::restartSessionRuningWithCompletion({});
+}
+
+void VXDeviceDetailCameraView::waitTimeout()
+{
+    if (HDRBtn_ != nullptr) HDRBtn_->setEnabled(true);
+    if (waitTimer_ != 0 && HDRBtn_ != nullptr && HDRBtn_->isEnabled()) {
+        platform::Clock::instance().cancel(waitTimer_);
+        waitTimer_ = 0;
+    }
+}
+
+void VXDeviceDetailCameraView::setUvcControl(std::shared_ptr<UVCController> controller)
+{
+    if (controller == nullptr) return;
+    uvcControl_ = std::move(controller);
+    loadUVCData();
+}
+
+void VXDeviceDetailCameraView::uvcControllerWithName(const char* name, ControllerValues values)
+{
+    UVCControl* control = uvcControl_ != nullptr ? uvcControl_->controlWithName(name) : nullptr;
+    if (control == nullptr) return;
+    auto text = [](const UVCValue* value) {
+        return value != nullptr ? QString::fromStdString(value->stringValue()) : QString();
+    };
+    const QString current = text(control->currentValue());
+    const QString minimum = text(control->minimum());
+    const QString maximum = text(control->maximum());
+    const QString defaultValue = text(control->defaultValue());
+    const std::int64_t span = integerOf(maximum) - integerOf(minimum);
+    float percent = 0;
+    if (span != 0) {
+        percent = static_cast<float>(static_cast<double>(integerOf(current) - integerOf(minimum)) / span * 100.0);
+    }
+    if (percent < 0) percent = 0;
+    if (!values) return;
+    onMain([this, values = std::move(values), minimum, maximum, current, defaultValue, percent] {
+        values(minimum, maximum, current, defaultValue, percent);
+        saveLastValue();
+    });
+}
+
+void VXDeviceDetailCameraView::setUvcControllerWithName(const char* name, const QString& value)
+{
+    UVCControl* control = uvcControl_ != nullptr ? uvcControl_->controlWithName(name) : nullptr;
+    if (control == nullptr || value.isEmpty()) return;
+    if (control->setCurrentValueFromCString(value.toUtf8().constData(), 2)) {
+        // A refused write shows at the next read.
+        (void)control->writeFromCurrentValue();
+    }
+}
+
+void VXDeviceDetailCameraView::loadUVCData()
+{
+    uvcControllerWithName("focus-abs",
+                          [this](const QString&, const QString&, const QString& current, const QString&, float) {
+                              if (protectBtn_ != nullptr) protectBtn_->setSelected(integerOf(current) != 0);
+                          });
+    uvcControllerWithName("backlight-compensation", [this](const QString& minimum, const QString& maximum,
+                                                           const QString& current, const QString&, float) {
+        minBacklightCompensation_ = minimum;
+        maxBacklightCompensation_ = maximum;
+        if (backlightCompensationBtn_ != nullptr) backlightCompensationBtn_->setSelected(current == maximum);
+    });
+    auto showFlips = [this](bool horizontal, bool vertical) {
+        hfButton_->setSelected(horizontal);
+        vfButton_->setSelected(vertical);
+    };
+    switch (model_.flips) {
+        case panels::FlipEncoding::IrisBits:
+            uvcControllerWithName(
+                "iris-abs", [showFlips](const QString&, const QString&, const QString& current, const QString&, float) {
+                    const std::int64_t value = integerOf(current);
+                    showFlips(value == 1 || value == 3, value == 2 || value == 3);
+                });
+            break;
+        case panels::FlipEncoding::RollSwapped:
+            uvcControllerWithName(
+                "roll-abs", [showFlips](const QString&, const QString&, const QString& current, const QString&, float) {
+                    const std::int64_t value = integerOf(current);
+                    showFlips(value == 1 || value == 2, value == 2 || value == 3);
+                });
+            break;
+        case panels::FlipEncoding::VendorCommand:
+            // The flips of these cameras come from their HID replies.
+            systemLog(QStringLiteral("Ignore!"));
+            break;
+        case panels::FlipEncoding::RollBits:
+            uvcControllerWithName(
+                "roll-abs", [showFlips](const QString&, const QString&, const QString& current, const QString&, float) {
+                    const std::int64_t value = integerOf(current);
+                    if (value >= 0 && value <= 3) showFlips((value & 1) != 0, (value & 2) != 0);
+                });
+            break;
+    }
+    // The panel has no exposure or zoom controls of its own; the reads still end in a save.
+    uvcControllerWithName("auto-exposure-mode",
+                          [](const QString&, const QString&, const QString&, const QString&, float) {});
+    uvcControllerWithName("exposure-time-abs",
+                          [](const QString&, const QString&, const QString&, const QString&, float) {});
+    uvcControllerWithName("zoom-abs", [](const QString&, const QString&, const QString&, const QString&, float) {});
+}
+
+// ---- actions ----
+
+void VXDeviceDetailCameraView::protectionFlipChecked()
+{
+    if (protectBtn_ == nullptr) return;
+    const bool on = !protectBtn_->selected();
+    protectBtn_->setSelected(on);
+    setUvcControllerWithName("focus-abs", on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void VXDeviceDetailCameraView::backlightCompensationChecked()
+{
+    if (backlightCompensationBtn_ == nullptr) return;
+    const bool on = !backlightCompensationBtn_->selected();
+    backlightCompensationBtn_->setSelected(on);
+    // Before the first read both texts are empty and nothing is written.
+    setUvcControllerWithName("backlight-compensation", on ? maxBacklightCompensation_ : minBacklightCompensation_);
+}
+
+void VXDeviceDetailCameraView::noiseRedutionChecked()
+{
+    if (noiseReductionBtn_ == nullptr) return;
+    const bool on = !noiseReductionBtn_->selected();
+    noiseReductionBtn_->setSelected(on);
+    send(CameraSetting::NoiseReduction, on ? 1 : 0);
+}
+
+void VXDeviceDetailCameraView::horizontalFlipChecked()
+{
+    hfButton_->setSelected(!hfButton_->selected());
+    flipChanged(true);
+}
+
+void VXDeviceDetailCameraView::verticalFlipChecked()
+{
+    vfButton_->setSelected(!vfButton_->selected());
+    flipChanged(false);
+}
+
+void VXDeviceDetailCameraView::flipChanged(bool horizontal)
+{
+    const bool h = hfButton_->selected();
+    const bool v = vfButton_->selected();
+    switch (model_.flips) {
+        case panels::FlipEncoding::VendorCommand:
+            send(horizontal ? CameraSetting::HorizontalFlip : CameraSetting::VerticalFlip,
+                 (horizontal ? h : v) ? 1 : 0);
+            return;
+        case panels::FlipEncoding::RollSwapped: {
+            const int value = h && v ? 2 : v ? 3 : h ? 1 : 0;
+            setUvcControllerWithName("roll-abs", QString::number(value));
+            return;
+        }
+        case panels::FlipEncoding::IrisBits:
+            setUvcControllerWithName("iris-abs", QString::number((h ? 1 : 0) | (v ? 2 : 0)));
+            return;
+        case panels::FlipEncoding::RollBits:
+            setUvcControllerWithName("roll-abs", QString::number((h ? 1 : 0) | (v ? 2 : 0)));
+            return;
+    }
+}
+
+void VXDeviceDetailCameraView::HDRChecked()
+{
+    if (HDRBtn_ == nullptr || !HDRBtn_->isEnabled()) return;
+    const bool on = !HDRBtn_->selected();
+    HDRBtn_->setSelected(on);
+    if (conferenceSession_ != nullptr) conferenceSession_->set(conference::Hdr, on ? 1 : 0);
+}
+
+void VXDeviceDetailCameraView::customModeChecked()
+{
+    if (customModeBtn_ == nullptr || !customModeBtn_->isEnabled()) return;
+    const bool on = !customModeBtn_->selected();
+    customModeBtn_->setSelected(on);
+    if (conferenceSession_ != nullptr) conferenceSession_->set(conference::CustomMode, on ? 1 : 0);
+}
+
+void VXDeviceDetailCameraView::handleHVBSelected()
+{
+    if (hvbPopUpButton_ == nullptr) return;
+    const qint64 index = hvbPopUpButton_->itemIndex();
+    std::weak_ptr<int> alive = alive_;
+    hvbPopUpView_->setConfirmBlock([this, alive, index] {
+        if (!alive.lock()) return;
+        send(CameraSetting::Orientation, index);
+        hvbPopUpView_->close();
+    });
+    hvbPopUpView_->setCancelBlock([this, alive] {
+        if (alive.lock()) hvbPopUpView_->close();
+    });
+    hvbPopUpView_->showWithContentView(hvbContentView_, QSizeF(500, 440));
+    // The reply puts the pop-up back on the camera's orientation until the change is confirmed.
+    loadHIDData();
+}
+
+void VXDeviceDetailCameraView::handleViewfinderSelected()
+{
+    if (viewfinder_ == nullptr || viewfinderPopUpButton_ == nullptr) return;
+    viewfinder_->setViewfinderType(static_cast<std::int32_t>(viewfinderPopUpButton_->itemIndex()));
+    viewfinder_->update();
+}
+
+void VXDeviceDetailCameraView::handleMeteringSelected()
+{
+    if (conferenceSession_ == nullptr || meteringPopUpButton_ == nullptr) return;
+    conferenceSession_->set(conference::Metering, meteringPopUpButton_->itemIndex() + 1);
+}
+
+void VXDeviceDetailCameraView::handleFocusAreaSelected()
+{
+    if (conferenceSession_ == nullptr || focusAreaPopUpButton_ == nullptr) return;
+    conferenceSession_->set(conference::FocusArea, focusAreaPopUpButton_->itemIndex());
+}
+
+void VXDeviceDetailCameraView::handleResolutionSelected(int index)
+{
+    std::optional<Resolution> entry;
+    if (g_usb3State) {
+        if (index < 0 || index >= static_cast<int>(kResolutionUsb3.size())) return;
+        entry = kResolutionUsb3[static_cast<std::size_t>(index)];
+        if (HDRBtn_ != nullptr) {
+            // HDR runs at 30 frames a second at most.
+            if (entry->maxRate == 60) {
+                HDRBtn_->setEnabled(false);
+            } else if (!HDRBtn_->isEnabled()) {
+                HDRBtn_->setEnabled(true);
+            }
+        }
+    } else {
+        if (index < 0 || index >= static_cast<int>(kResolutionUsb2.size())) return;
+        entry = kResolutionUsb2[static_cast<std::size_t>(index)];
+    }
+    if (resolutionDelegate_ != nullptr) {
+        resolutionDelegate_->deviceSetResolutionWithWidth(entry->width, entry->height, entry->maxRate, entry->minRate);
+    }
+}
+
+// ---- zoom, pan and tilt ----
+
+void VXDeviceDetailCameraView::zoomSettingViewSlider(VXZoomSettingView*, std::int32_t value)
+{
+    setUvcControllerWithName("zoom-abs", QString::number(value));
+}
+
+void VXDeviceDetailCameraView::zoomSettingViewReset(VXZoomSettingView* view)
+{
+    if (view == nullptr) return;
+    view->setCurVal(view->minVal());
+    zoomSettingViewSlider(view, view->minVal());
+}
+
+void VXDeviceDetailCameraView::zoomSettingViewMoveUp(VXZoomSettingView*)
+{
+    setPanValue(0, kPanTiltStep);
+}
+void VXDeviceDetailCameraView::zoomSettingViewMoveDown(VXZoomSettingView*)
+{
+    setPanValue(1, kPanTiltStep);
+}
+void VXDeviceDetailCameraView::zoomSettingViewMoveLeft(VXZoomSettingView*)
+{
+    setPanValue(2, kPanTiltStep);
+}
+void VXDeviceDetailCameraView::zoomSettingViewMoveRight(VXZoomSettingView*)
+{
+    setPanValue(3, kPanTiltStep);
+}
+
+void VXDeviceDetailCameraView::setPanValue(int direction, std::int64_t step)
+{
+    UVCControl* control = uvcControl_ != nullptr ? uvcControl_->controlWithName("pan-tilt-abs") : nullptr;
+    if (control == nullptr) return;
+    const UVCValue* current = control->currentValue();
+    if (current == nullptr) return;
+    const QString text = QString::fromStdString(current->stringValue());
+    const QStringList parts = text.split(QLatin1Char(','));
+    // A malformed text writes nothing.
+    if (parts.size() < 2 || !parts.first().startsWith(QLatin1String("{pan=")) ||
+        !parts.last().startsWith(QLatin1String("tilt="))) {
+        return;
+    }
+    const QString panText = parts.first().mid(5);
+    const QString tiltText = parts.last().mid(5);
+    QString next;
+    if (direction == 0 || direction == 1) {
+        const std::int64_t tilt = leadingInteger(tiltText) + (direction == 0 ? -step : step);
+        next = QStringLiteral("%1,tilt=%2}").arg(parts.first()).arg(tilt);
+    } else {
+        const std::int64_t pan = leadingInteger(panText) + (direction == 2 ? -step : step);
+        next = QStringLiteral("{pan=%1,%2").arg(pan).arg(parts.last());
+    }
+    if (control->setCurrentValueFromCString(next.toUtf8().constData(), 1)) (void)control->writeFromCurrentValue();
+}
+
+// ---- setting memory ----
+
+void VXDeviceDetailCameraView::saveLastValue()
+{
+    lastHf_ = hfButton_->selected();
+    lastVf_ = vfButton_->selected();
+    lastProtect_ = protectBtn_ != nullptr && protectBtn_->selected();
+    lastAutoExposure_ = false; // the panel has no exposure controls
+    lastExposurValue_ = 0;
+    lastHDR_ = HDRBtn_ != nullptr && HDRBtn_->selected();
+    lastNoiseRedution_ = noiseReductionBtn_ != nullptr && noiseReductionBtn_->selected();
+}
+
+void VXDeviceDetailCameraView::returnLast()
+{
+    // Without a privacy switch there is nothing to restore: "focus-abs" may be the real focus there.
+    if (protectBtn_ != nullptr) {
+        protectBtn_->setSelected(!lastProtect_);
+        protectionFlipChecked();
+    }
+    if (!hasCommands()) {
+        if (vfButton_->selected() != lastVf_) {
+            vfButton_->setSelected(!lastVf_);
+            verticalFlipChecked();
+        }
+        if (hfButton_->selected() != lastHf_) {
+            hfButton_->setSelected(!lastHf_);
+            horizontalFlipChecked();
+        }
+        return;
+    }
+    vfButton_->setSelected(lastVf_);
+    hfButton_->setSelected(lastHf_);
+    if (noiseReductionBtn_ != nullptr) noiseReductionBtn_->setSelected(lastNoiseRedution_);
+    if (HDRBtn_ != nullptr) HDRBtn_->setSelected(lastHDR_);
+    // A conference camera takes the restore only once it has reported.
+    if (conferenceSession_ != nullptr && !heardReport_) return;
+    send(CameraSetting::VerticalFlip, lastVf_ ? 1 : 0);
+    send(CameraSetting::HorizontalFlip, lastHf_ ? 1 : 0);
+    send(CameraSetting::NoiseReduction, lastNoiseRedution_ ? 1 : 0);
+    send(CameraSetting::Hdr, lastHDR_ ? 1 : 0);
+}
+
+void VXDeviceDetailCameraView::reset()
+{
+    // Each step sets the opposite of the end state and runs the action, which toggles and writes.
+    if (protectBtn_ != nullptr) {
+        protectBtn_->setSelected(false);
+        protectionFlipChecked();
+    }
+    hfButton_->setSelected(true);
+    horizontalFlipChecked();
+    if (isCustomModeOn_ && customModeBtn_ != nullptr && customModeBtn_->selected()) customModeChecked();
+    if (model_.resetBacklight && backlightCompensationBtn_ != nullptr) {
+        backlightCompensationBtn_->setSelected(true);
+        backlightCompensationChecked();
+    }
+    if (noiseReductionBtn_ != nullptr) {
+        noiseReductionBtn_->setSelected(model_.resetNoiseReductionOff);
+        noiseRedutionChecked();
+    }
+    if (model_.resetViewfinder && viewfinderPopUpButton_ != nullptr && viewfinderPopUpButton_->itemIndex() != 0) {
+        viewfinderPopUpButton_->setItemIndex(0);
+        handleViewfinderSelected();
+    }
+    // The panel has no zoom widget: no zoom step.
+    vfButton_->setSelected(true);
+    verticalFlipChecked();
+    if (hvbPopUpButton_ != nullptr && hvbPopUpButton_->itemIndex() != 0) {
+        hvbPopUpButton_->setItemIndex(0);
+        send(CameraSetting::Orientation, 0);
+    }
+    if (model_.meteringAndFocusArea) {
+        if (meteringPopUpButton_->itemIndex() != 3) {
+            meteringPopUpButton_->setItemIndex(3);
+            handleMeteringSelected();
+        }
+        if (focusAreaPopUpButton_->itemIndex() != 1) {
+            focusAreaPopUpButton_->setItemIndex(1);
+            handleFocusAreaSelected();
+        }
+        // The resolution pop-up is not part of this panel: nothing to reset there.
+        if (HDRBtn_ != nullptr && HDRBtn_->selected()) HDRChecked();
+    }
+}

@@ -1,0 +1,495 @@
+#include "camera/panels/VXDeviceDetailVideoView.h"
+
+#include "camera/uvc/UVCController.h"
+#include "devices/core/HidQueue.h"
+#include "foundation/language/VXLanguageManager.h"
+#include "foundation/log/VXLogger.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/NotificationCenter.h"
+#include "widgets/button/VXButton.h"
+#include "widgets/button/VXCommitButton.h"
+#include "widgets/button/VXTrackingAreaButton.h"
+#include "widgets/extensions/VXColor.h"
+#include "widgets/extensions/VXFont.h"
+#include "widgets/extensions/VXImage.h"
+#include "widgets/popup/VXPopUpButton.h"
+#include "widgets/slider/VXSlider.h"
+
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kInset = 28;
+constexpr int kRowGap = 16;
+constexpr int kSliderHeight = 20;
+constexpr int kSliderRightInset = 68;
+constexpr int kValueBoxWidth = 28;
+constexpr int kValueBoxHeight = 16;
+constexpr int kSwitchWidth = 32;
+constexpr int kSwitchHeight = 16;
+constexpr int kLockSize = 16;
+constexpr int kPopUpHeight = 28;
+constexpr int kSaveWidth = 72;
+constexpr int kSaveHeight = 32;
+constexpr int kResetHeight = 32;
+constexpr int kPanelTopGap = 20;
+constexpr int kPanelBottomGap = 40;
+// The application's termination notice: an unconfirmed change is undone on it.
+constexpr char kAppFinishNotification[] = "kVXAppFinishNotification";
+
+QLabel* styledLabel(QWidget* parent, const QString& text, const QFont& font, double alpha)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x000000, static_cast<float>(alpha)));
+    label->setPalette(palette);
+    label->setAutoFillBackground(false);
+    return label;
+}
+
+QLabel* labelL14(QWidget* parent, const QString& text)
+{
+    return styledLabel(parent, text, VXFont::systemFont(14), 0.65);
+}
+
+QWidget* separator(QWidget* parent)
+{
+    auto* line = new QWidget(parent);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, VXColor::colorWithHex(0xF4F4F4));
+    line->setPalette(palette);
+    return line;
+}
+
+VXButton* switchButton(QWidget* parent, VXButton::Action action)
+{
+    VXButton* button = VXButton::switchWithImage(VXImage::imageNamed(QStringLiteral("switch_off"), QSizeF(32, 16)),
+                                                 VXImage::imageNamed(QStringLiteral("switch_on"), QSizeF(32, 16)),
+                                                 std::move(action), parent);
+    button->setRadius(2);
+    return button;
+}
+
+VXButton* lockButton(QWidget* parent, VXButton::Action action)
+{
+    return VXButton::switchWithImage(VXImage::imageNamed(QStringLiteral("unLockImage"), QSizeF(32, 32)),
+                                     VXImage::imageNamed(QStringLiteral("lockedImage"), QSizeF(32, 32)),
+                                     std::move(action), parent);
+}
+
+VXTrackingAreaButton* lockTip(QWidget* parent)
+{
+    return VXTrackingAreaButton::buttonWithTips(VXLocalized("lockedTip"),
+                                                VXImage::imageNamed(QStringLiteral("tipsIcon_nomal")),
+                                                VXImage::imageNamed(QStringLiteral("tipsIcon_selected")), parent);
+}
+
+VXPopUpButton* pullDown(QWidget* parent, const QString& title, const QStringList& items, VXPopUpButton::Action action)
+{
+    auto* button = new VXPopUpButton(parent);
+    button->setFont(VXFont::systemFont(14));
+    button->addItemWithTitle(title);
+    button->addItemsWithTitles(items);
+    button->setAction(std::move(action));
+    return button;
+}
+
+// The y of the next row: 16 below `lastBottom`, or the top when nothing stands above.
+int below(int lastBottom)
+{
+    return lastBottom < 0 ? 0 : lastBottom + kRowGap;
+}
+
+} // namespace
+
+VXDeviceDetailVideoView::VXDeviceDetailVideoView(std::uint64_t type, QWidget* parent)
+    : QWidget(parent),
+      type_(type),
+      model_(panels::videoPanelModel(type)),
+      exposureValueList_(panels::exposureSteps(model_.exposure))
+{
+    customData_.FS_BrightnessValue = -1;
+    customAutoWb_ = true;
+    defaultPLF_ = 1;
+    loadAE_ = false;
+    loadViews();
+}
+
+VXDeviceDetailVideoView::~VXDeviceDetailVideoView()
+{
+    VX_LOG_DEBUG("%s release", "VXDeviceDetailVideoView");
+    alive_.reset();
+    if (reloadTimer_ != 0) {
+        platform::Clock::instance().cancel(reloadTimer_);
+        reloadTimer_ = 0;
+    }
+    platform::NotificationCenter::defaultCenter().removeObservers(this);
+    session_.reset();
+}
+
+void VXDeviceDetailVideoView::revertAtQuit()
+{
+    cancelAction();
+    if (session_ == nullptr) return;
+    // The process ends after this notice: the vendor writes of the revert must have left before
+    // it returns. Waiting is bounded, as a paused read burst ahead of them may hold them back.
+    const QDeadlineTimer deadline(kQuitWriteWaitMs);
+    do {
+        devices::hidQueue()->sync([] {});
+        if (session_->pending() == 0) return;
+        QThread::msleep(5);
+    } while (!deadline.hasExpired());
+    VX_LOG_ERROR("VXDeviceDetailVideoView: %d writes of the revert not sent at quit", session_->pending());
+}
+
+QLabel* VXDeviceDetailVideoView::valueTextField(const VXSlider* slider)
+{
+    return slider != nullptr ? qobject_cast<QLabel*>(slider->valueTextField()) : nullptr;
+}
+
+VXSlider* VXDeviceDetailVideoView::viewAddSlider(const QString& title, QWidget* parent,
+                                                 void (VXDeviceDetailVideoView::*moved)(bool))
+{
+    QWidget* container = parent != nullptr ? parent : this;
+    QLabel* titleLabel = labelL14(container, title);
+    auto* slider = new VXSlider(QSizeF(14, 14), QSizeF(20, 4), VXColor::colorWithHex(0x2D9DFF), QSizeF(20, 4),
+                                VXColor::colorWithHex(0xE5E5E5), container);
+    slider->setRange(0, 100);
+    slider->setValue(0);
+    // The digit is the same in every language; no string table needs to carry it.
+    auto* valueBox = new QLabel(QStringLiteral("0"), container);
+    valueBox->setFont(VXFont::systemFont(10));
+    valueBox->setAlignment(Qt::AlignCenter);
+    valueBox->setStyleSheet(
+        QStringLiteral("QLabel { color: rgba(0, 0, 0, 166); background: transparent; "
+                       "border: 1px solid #D8D8D8; border-radius: 2px; }"));
+    slider->setValueTextField(valueBox);
+    slider->setProperty("titleLabel", QVariant::fromValue<QObject*>(titleLabel));
+    connect(slider, &VXSlider::userValueChanged, this, [this, moved](int) { (this->*moved)(false); });
+    // The end of a drag: the handler runs once more, and only this call may re-send a lock.
+    connect(slider, &QSlider::sliderReleased, this, [this, moved] { (this->*moved)(true); });
+    return slider;
+}
+
+void VXDeviceDetailVideoView::loadViews()
+{
+    platform::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(kAppFinishNotification), [this](const auto&) { revertAtQuit(); }, this);
+    isShowAutoFocus_ = false;
+
+    if (model_.focus) {
+        isShowAutoFocus_ = true;
+        autoFocusSlider_ = viewAddSlider(VXLocalized("AutoFocus"), nullptr, &VXDeviceDetailVideoView::sliderAutoFocus);
+        autoFocusBtn_ = switchButton(this, [this](VXButton*) { checkAutoFocus(); });
+        focusLine_ = separator(this);
+    }
+    auto makeZoom = [this](bool notice) {
+        zoomView_ = new VXZoomSettingView(this);
+        zoomView_->setHiddenResetButton(true);
+        zoomView_->setHiddenAutoZoom(true);
+        zoomView_->setHiddenZoomButton(true);
+        zoomView_->setMinValueStr(QString::fromUtf8(model_.angleMin));
+        zoomView_->setMidValueStr(QString::fromUtf8(model_.angleMid));
+        zoomView_->setMaxValueStr(QString::fromUtf8(model_.angleMax));
+        zoomView_->setDelegate(this);
+        if (notice) {
+            zoomView_->addNoticeTip(QStringLiteral("ZoomNoticeTip"));
+        }
+    };
+    if (model_.upperZoom) {
+        makeZoom(model_.zoomNotice);
+        upperZoomLine_ = separator(this);
+    }
+    videoTitleTextField_ = styledLabel(this, VXLocalized("Video"), VXFont::boldSystemFont(16), 0.85);
+    if (model_.lowerZoom) {
+        makeZoom(false);
+        zoomLine_ = separator(this);
+    }
+    plfTextField_ = labelL14(this, VXLocalized("AntiFlicker"));
+    plfPopUpButton_ = pullDown(this, VXLocalized("AntiFlicker"), {QStringLiteral("50Hz"), QStringLiteral("60Hz")},
+                               [this](VXPopUpButton*) { handlePLFSelected(); });
+    if (model_.filterRow) {
+        filterTextField_ = labelL14(this, VXLocalized("Filters"));
+        QStringList items;
+        const char* const* keys = nullptr;
+        static const char* const kLooks[] = {"BlackWhite", "Cartoons", "Custom"};
+        static const char* const kStyles[] = {"Custom",    "standardTip", "portraitTip",
+                                              "objectTip", "colorfulTip", "sprightlyTip"};
+        std::size_t count = 0;
+        if (model_.filterItems == panels::FilterItems::CameraStyles) {
+            keys = kStyles;
+            count = std::size(kStyles);
+        } else {
+            keys = kLooks;
+            count = std::size(kLooks);
+        }
+        for (std::size_t index = 0; index < count; ++index) {
+            items << VXLocalized(keys[index]);
+        }
+        filterPopUpButton_ =
+            pullDown(this, VXLocalized("Filters"), items, [this](VXPopUpButton*) { handleFilterSelected(); });
+        filterPopUpButton_->setItemIndex(0);
+    } else {
+        filter_ = 3;
+    }
+    using Self = VXDeviceDetailVideoView;
+    brightnessSlider_ = viewAddSlider(VXLocalized("Brightness"), nullptr, &Self::sliderBrightness);
+    if (model_.exposure != panels::ExposureSteps::None) {
+        EVContentView_ = new QWidget(this);
+        EVSlider_ = viewAddSlider(VXLocalized("EV"), EVContentView_, &Self::sliderEV);
+        EVBtn_ = switchButton(EVContentView_, [this](VXButton*) { checkEV(); });
+        if (model_.locks) {
+            EVLockTipBtn_ = lockTip(EVContentView_);
+            EVLockBtn_ = lockButton(EVContentView_, [this](VXButton* sender) { sliderLocked(sender); });
+        }
+    }
+    contrastSlider_ = viewAddSlider(VXLocalized("Contrast"), nullptr, &Self::sliderContrast);
+    if (!model_.noSharpness) {
+        sharpenSlider_ = viewAddSlider(VXLocalized("Sharpness"), nullptr, &Self::sliderSharpen);
+    }
+    saturationSlider_ = viewAddSlider(VXLocalized("Saturation"), nullptr, &Self::sliderSaturation);
+    if (model_.hue) {
+        hueSlider_ = viewAddSlider(VXLocalized("hue"), nullptr, &Self::sliderHue);
+    }
+    wbSlider_ = viewAddSlider(VXLocalized("WhiteBalance"), nullptr, &Self::sliderWB);
+    wbBtn_ = switchButton(this, [this](VXButton*) { checkWB(); });
+    if (model_.locks) {
+        wbLockTipBtn_ = lockTip(this);
+        wbLockBtn_ = lockButton(this, [this](VXButton* sender) { sliderLocked(sender); });
+    }
+    if (model_.saveCancel) {
+        saveBtn_ = VXButton::buttonWithTitle(
+            VXLocalized("Save"), VXFont::systemFont(14), Qt::white, VXColor::colorWithHex(0x2D9DFF),
+            VXColor::colorWithHex(0x2D9DFF, 0.8f), [this](VXButton*) { confirmAction(); }, this);
+        saveBtn_->setRadius(2);
+        cancleBtn_ = VXButton::buttonWithTitle(
+            VXLocalized("Cancel"), VXFont::systemFont(14), VXColor::colorWithHex(0x848A8E),
+            VXColor::colorWithHex(0xFFFFFF), VXColor::colorWithHex(0xF3F3F3), [this](VXButton*) { cancelAction(); },
+            this);
+        cancleBtn_->setRadius(2);
+        cancleBtn_->setStyleSheet(QStringLiteral("border: 1px solid #F3F3F3;"));
+    }
+    bottomLine_ = separator(this);
+    bottomView_ = VXCommitButton::buttonWithText(
+        VXLocalized("Reset"), [this](VXCommitButton*) { reset(); }, this);
+    bottomView_->setFont(VXFont::systemFont(14));
+    relayout(width(), true);
+}
+
+namespace {
+
+struct SliderParts {
+    QLabel* title = nullptr;
+    QLabel* value = nullptr;
+};
+
+SliderParts partsOf(const VXSlider* slider)
+{
+    return {qobject_cast<QLabel*>(slider->property("titleLabel").value<QObject*>()),
+            VXDeviceDetailVideoView::valueTextField(slider)};
+}
+
+// Places a slider row in its container (`width` wide) with its title's top at `top`; returns the
+// slider's bottom.
+int placeSlider(VXSlider* slider, int top, int width, bool apply)
+{
+    const SliderParts parts = partsOf(slider);
+    const int titleHeight = parts.title->sizeHint().height();
+    const int sliderTop = top + titleHeight + kRowGap;
+    if (apply) {
+        parts.title->setGeometry(kInset, top, parts.title->sizeHint().width(), titleHeight);
+        slider->setGeometry(kInset, sliderTop, std::max(0, width - kInset - kSliderRightInset), kSliderHeight);
+        parts.value->setGeometry(width - kInset - kValueBoxWidth, sliderTop + (kSliderHeight - kValueBoxHeight) / 2,
+                                 kValueBoxWidth, kValueBoxHeight);
+    }
+    return sliderTop + kSliderHeight;
+}
+
+// A control of `size` whose right edge is `right` and whose vertical centre is `centre`.
+void placeRightCentred(QWidget* widget, int right, int centre, QSize size)
+{
+    widget->setGeometry(right - size.width(), centre - size.height() / 2, size.width(), size.height());
+}
+
+} // namespace
+
+int VXDeviceDetailVideoView::relayout(int width, bool apply)
+{
+    auto across = [&](QWidget* widget, int top, int height) {
+        if (apply) widget->setGeometry(kInset, top, std::max(0, width - 2 * kInset), height);
+        return top + height;
+    };
+    auto label = [&](QLabel* widget, int top) {
+        if (apply) widget->setGeometry(kInset, top, widget->sizeHint().width(), widget->sizeHint().height());
+        return top + widget->sizeHint().height();
+    };
+    int last = -1;
+    if (autoFocusSlider_ != nullptr) {
+        if (apply) autoFocusBtn_->setGeometry(width - kInset - kSwitchWidth, 0, kSwitchWidth, kSwitchHeight);
+        const int sliderBottom = placeSlider(autoFocusSlider_, 0, width, apply);
+        last = across(focusLine_, sliderBottom + kRowGap, 1);
+    }
+    const auto zoomHeight = [&] { return zoomView_->sizeHint().height(); };
+    if (upperZoomLine_ != nullptr) {
+        const int top = below(last);
+        const int height = zoomHeight();
+        if (apply) zoomView_->setGeometry(0, top, width, height);
+        last = across(upperZoomLine_, top + height + kRowGap, 1);
+    }
+    const int titleBottom = label(videoTitleTextField_, below(last));
+    last = titleBottom;
+    int plfTop = titleBottom + kRowGap;
+    if (zoomLine_ != nullptr) {
+        const int top = titleBottom + kRowGap;
+        const int height = zoomHeight();
+        if (apply) zoomView_->setGeometry(0, top, width, height);
+        const int lineBottom = across(zoomLine_, top + height + kRowGap, 1);
+        if (!zoomHidden_) plfTop = lineBottom + kRowGap;
+    }
+    const int plfBottom = label(plfTextField_, plfTop);
+    last = across(plfPopUpButton_, plfBottom + 10, kPopUpHeight);
+    if (filterPopUpButton_ != nullptr) {
+        const int labelBottom = label(filterTextField_, last + 24);
+        last = across(filterPopUpButton_, labelBottom + kRowGap, kPopUpHeight);
+    }
+    last = placeSlider(brightnessSlider_, last + kRowGap, width, apply);
+    if (EVContentView_ != nullptr) {
+        const int top = last + kRowGap;
+        const int sliderBottom = placeSlider(EVSlider_, 0, width, apply);
+        const int height = EVCollapsed_ ? 0 : sliderBottom + 8;
+        if (apply) {
+            EVContentView_->setGeometry(0, top, width, height);
+            const int switchTop = EVSlider_->y() - kRowGap - kSwitchHeight;
+            EVBtn_->setGeometry(width - kInset - kSwitchWidth, switchTop, kSwitchWidth, kSwitchHeight);
+            const int centre = switchTop + kSwitchHeight / 2;
+            if (EVLockTipBtn_ != nullptr) {
+                placeRightCentred(EVLockTipBtn_, EVBtn_->x() - kRowGap, centre, QSize(kLockSize, kLockSize));
+                placeRightCentred(EVLockBtn_, EVLockTipBtn_->x() - kRowGap, centre, QSize(kLockSize, kLockSize));
+            }
+        }
+        last = top + height;
+    }
+    last = placeSlider(contrastSlider_, last + kRowGap, width, apply);
+    if (sharpenSlider_ != nullptr) last = placeSlider(sharpenSlider_, last + kRowGap, width, apply);
+    last = placeSlider(saturationSlider_, last + kRowGap, width, apply);
+    if (hueSlider_ != nullptr) last = placeSlider(hueSlider_, last + kRowGap, width, apply);
+    last = placeSlider(wbSlider_, last + kRowGap, width, apply);
+    if (apply) {
+        const int switchTop = wbSlider_->y() - kRowGap - kSwitchHeight;
+        wbBtn_->setGeometry(width - kInset - kSwitchWidth, switchTop, kSwitchWidth, kSwitchHeight);
+        const int centre = switchTop + kSwitchHeight / 2;
+        if (wbLockTipBtn_ != nullptr) {
+            placeRightCentred(wbLockTipBtn_, wbBtn_->x() - kRowGap, centre, QSize(kLockSize, kLockSize));
+            placeRightCentred(wbLockBtn_, wbLockTipBtn_->x() - kRowGap, centre, QSize(kLockSize, kLockSize));
+        }
+    }
+    if (saveBtn_ != nullptr) {
+        const int top = last + 24;
+        if (apply) {
+            saveBtn_->setGeometry(kInset, top, kSaveWidth, kSaveHeight);
+            cancleBtn_->setGeometry(kInset + kSaveWidth + 4, top, kSaveWidth, kSaveHeight);
+        }
+        last = top + kSaveHeight;
+    }
+    const int lineBottom = across(bottomLine_, last + 28, 1);
+    const int resetBottom = across(bottomView_, lineBottom + 24, kResetHeight);
+    return resetBottom + kPanelBottomGap;
+}
+
+int VXDeviceDetailVideoView::heightForWidth(int width) const
+{
+    return const_cast<VXDeviceDetailVideoView*>(this)->relayout(width, false);
+}
+
+void VXDeviceDetailVideoView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout(width(), true);
+}
+
+void VXDeviceDetailVideoView::layoutWithSuperView(QWidget* container, QWidget* topView)
+{
+    if (container_ != nullptr) container_->removeEventFilter(this);
+    if (topView_ != nullptr) topView_->removeEventFilter(this);
+    container_ = container;
+    topView_ = topView;
+    setParent(container);
+    container->installEventFilter(this);
+    if (topView != nullptr) topView->installEventFilter(this);
+    const int top = topView != nullptr ? topView->y() + topView->height() : kPanelTopGap;
+    setGeometry(0, top, container->width(), heightForWidth(container->width()));
+    // A hidden widget hears of its new size only when shown: place the rows now.
+    relayout(width(), true);
+    show();
+}
+
+bool VXDeviceDetailVideoView::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool geometry = event->type() == QEvent::Resize || event->type() == QEvent::Move;
+    if (geometry && container_ != nullptr && (watched == container_ || watched == topView_)) {
+        const int top = topView_ != nullptr ? topView_->y() + topView_->height() : kPanelTopGap;
+        setGeometry(0, top, container_->width(), heightForWidth(container_->width()));
+        relayout(width(), true);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void VXDeviceDetailVideoView::hideZoomView()
+{
+    UVCControl* zoom = uvcControl_ != nullptr ? uvcControl_->controlWithName("zoom-abs") : nullptr;
+    if (zoom != nullptr || zoomView_ == nullptr) return;
+    zoomView_->setHiddenZoomView(true);
+    if (zoomLine_ != nullptr) {
+        zoomLine_->hide();
+        zoomHidden_ = true;
+    }
+    relayout(width(), true);
+}
+
+void VXDeviceDetailVideoView::hideEVLock(bool evLock, bool evSlider, bool wbLock, bool /*wbSlider*/)
+{
+    // The white-balance slider flag has no effect: the one caller passes false.
+    if (evSlider && EVContentView_ != nullptr) {
+        EVCollapsed_ = true;
+        EVContentView_->hide();
+    }
+    if (EVLockBtn_ != nullptr && EVLockTipBtn_ != nullptr) {
+        EVLockBtn_->setHidden(evLock);
+        EVLockTipBtn_->setHidden(evLock);
+    }
+    if (wbLockBtn_ != nullptr && wbLockTipBtn_ != nullptr) {
+        wbLockBtn_->setHidden(wbLock);
+        wbLockTipBtn_->setHidden(wbLock);
+    }
+    relayout(width(), true);
+    if (container_ != nullptr) resize(width(), heightForWidth(width()));
+}
+
+std::optional<std::int32_t> VXDeviceDetailVideoView::nearestValueBinarySearch(std::int32_t target,
+                                                                              std::span<const std::int32_t> values)
+{
+    if (values.empty()) return std::nullopt;
+    std::ptrdiff_t lo = 0;
+    std::ptrdiff_t hi = static_cast<std::ptrdiff_t>(values.size()) - 1;
+    while (lo < hi) {
+        const std::ptrdiff_t mid = (lo + hi) / 2;
+        if (values[mid] < target) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    if (lo == 0) return values.front();
+    const std::int64_t here = std::abs(static_cast<std::int64_t>(values[lo]) - target);
+    const std::int64_t before = std::abs(static_cast<std::int64_t>(values[lo - 1]) - target);
+    return here < before ? values[lo] : values[lo - 1];
+}

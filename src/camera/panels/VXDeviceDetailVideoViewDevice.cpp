@@ -1,0 +1,624 @@
+// The image panel's device side: the UVC load pass and its results, the vendor HID reads and
+// replies, and the write primitives the handlers use.
+#include "camera/panels/VXDeviceDetailVideoView.h"
+
+#include "camera/uvc/UVCController.h"
+#include "camera/uvc/UVCValue.h"
+#include "devices/chip/PexonRegisterAccess.h"
+#include "devices/conference/VXKJ1Device.h"
+#include "devices/core/HidQueue.h"
+#include "devices/core/VXDeviceManager.h"
+#include "devices/webcam/VXHHWDevice.h"
+#include "foundation/log/VXLogger.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
+#include "widgets/button/VXButton.h"
+#include "widgets/popup/VXPopUpButton.h"
+#include "widgets/slider/VXSlider.h"
+
+#include <QLabel>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// How long after the first pass the panel checks whether the camera answered every read.
+constexpr std::int64_t kReloadCheckMs = 1000;
+// The register path switches automatic exposure on a moment after the pass.
+constexpr std::int64_t kRegisterAutoExposureDelayMs = 10;
+// The exposure default of the models whose cameras report none worth showing.
+constexpr std::int32_t kFixedExposureDefault = 312;
+
+// Diagnostics that go to standard error only, not to the daily log.
+void systemLog(const QString& line)
+{
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+}
+
+// A UVC value text as an integer: an empty, missing or unparsable text reads as 0.
+std::int64_t integerOf(const QString& text)
+{
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (ok) return value;
+    if (text.trimmed() == QLatin1String("true")) return 1;
+    return 0;
+}
+
+// The register steps of the running application: the device manager's chip-camera access, and
+// the HHW record's own switch.
+class ManagerRegisterSteps final : public VXDeviceDetailVideoView::RegisterSteps {
+public:
+    bool openW110Reg(const VXUSBDevice& device) override
+    {
+        return VXDeviceManager::manager().registerAccess().openW110Reg(device);
+    }
+    bool openW1102KReg(const VXUSBDevice& device) override
+    {
+        return VXDeviceManager::manager().registerAccess().openW1102KReg(device);
+    }
+    std::uint8_t readW1102KAE(const VXUSBDevice& device) override
+    {
+        return VXDeviceManager::manager().registerAccess().readW1102KAE(device);
+    }
+    bool openReg(VXUSBDevice& device) override
+    {
+        auto* camera = dynamic_cast<VXHHWDevice*>(&device);
+        return camera != nullptr && camera->openReg();
+    }
+    std::uint8_t getPexonDefaultPLF(int unused) override
+    {
+        return VXDeviceManager::manager().registerAccess().getPexonDefaultPLF(unused);
+    }
+};
+
+} // namespace
+
+float VXDeviceDetailVideoView::percentOf(std::int64_t current, std::int64_t minimum, std::int64_t maximum)
+{
+    if (maximum == minimum) return 0;
+    const double percent = std::trunc(static_cast<double>(current - minimum) * 100.0 / (maximum - minimum));
+    return percent < 0 ? 0.0f : static_cast<float>(percent);
+}
+
+void VXDeviceDetailVideoView::onMain(std::function<void()> block)
+{
+    std::weak_ptr<int> alive = alive_;
+    platform::DispatchQueue::main().async([alive, block = std::move(block)] {
+        if (alive.lock()) block();
+    });
+}
+
+void VXDeviceDetailVideoView::onMainAfter(std::int64_t delayMs, std::function<void()> block)
+{
+    std::weak_ptr<int> alive = alive_;
+    platform::DispatchQueue::main().after(delayMs, [alive, block = std::move(block)] {
+        if (alive.lock()) block();
+    });
+}
+
+// ---- the device ----
+
+void VXDeviceDetailVideoView::setHidDevice(const std::shared_ptr<VXUSBDevice>& device)
+{
+    if (!model_.hid) return;
+    auto camera = std::dynamic_pointer_cast<VXKJ1Device>(device);
+    if (camera == nullptr) {
+        VX_LOG_ERROR("VXDeviceDetailVideoView: the device of type %llu speaks no camera commands",
+                     static_cast<unsigned long long>(type_));
+        return;
+    }
+    cDevice_ = std::move(camera);
+    session_ = std::make_unique<devices::FamilySession<conference::Setting>>(cDevice_, devices::hidQueue());
+    bindSession();
+}
+
+void VXDeviceDetailVideoView::loadUVC(std::shared_ptr<UVCController> controller)
+{
+    uvcControl_ = std::move(controller);
+}
+
+void VXDeviceDetailVideoView::setUvcControl(std::shared_ptr<UVCController> controller)
+{
+    if (controller == nullptr) return;
+    uvcControl_ = std::move(controller);
+    loadUVCData();
+    if (model_.pexonDefaultPowerLine) {
+        if (registerSteps_ == nullptr) registerSteps_ = std::make_shared<ManagerRegisterSteps>();
+        defaultPLF_ = registerSteps_->getPexonDefaultPLF(1);
+    }
+    loadHIDData();
+}
+
+bool VXDeviceDetailVideoView::exposureRowShown() const
+{
+    return EVContentView_ != nullptr && !EVCollapsed_;
+}
+
+bool VXDeviceDetailVideoView::uvcExposure() const
+{
+    return model_.exposure != panels::ExposureSteps::None && !model_.hidExposure;
+}
+
+void VXDeviceDetailVideoView::openRegisters()
+{
+    if (device_ == nullptr) return;
+    // The register steps follow the record's own type, which may differ from the panel's.
+    const panels::VideoPanelModel& record = panels::videoPanelModel(device_->deviceType());
+    if (record.registerStep == panels::RegisterStep::None) return;
+    if (registerSteps_ == nullptr) registerSteps_ = std::make_shared<ManagerRegisterSteps>();
+    // Versions compare as text, character by character ("224" < "23").
+    const bool open = record.openRegistersBefore == nullptr ||
+                      device_->version().compare(QString::fromLatin1(record.openRegistersBefore)) < 0;
+    if (!open) return;
+    // Their results change nothing: the reads that follow show what the camera does.
+    switch (record.registerStep) {
+        case panels::RegisterStep::W110:
+            (void)registerSteps_->openW110Reg(*device_);
+            break;
+        case panels::RegisterStep::W1102K:
+            (void)registerSteps_->openW1102KReg(*device_);
+            break;
+        case panels::RegisterStep::HHW:
+            (void)registerSteps_->openReg(*device_);
+            break;
+        case panels::RegisterStep::None:
+            break;
+    }
+}
+
+bool VXDeviceDetailVideoView::autoExposureFromRegister()
+{
+    if (device_ == nullptr) return false;
+    const panels::VideoPanelModel& record = panels::videoPanelModel(device_->deviceType());
+    if (record.aeRegisterFrom == nullptr ||
+        device_->version().compare(QString::fromLatin1(record.aeRegisterFrom)) < 0) {
+        return false;
+    }
+    if (registerSteps_ == nullptr) registerSteps_ = std::make_shared<ManagerRegisterSteps>();
+    const std::uint8_t autoExposure = registerSteps_->readW1102KAE(*device_);
+    VX_LOG_INFO("Read AE reg: %d", autoExposure);
+    if (autoExposure != 1 || loadAE_) return false;
+    onMainAfter(kRegisterAutoExposureDelayMs, [this] {
+        if (EVBtn_ == nullptr) return;
+        // The switch is selected and then toggled by its handler, as the camera's own software
+        // does on this path.
+        EVBtn_->setSelected(true);
+        checkEV();
+        loadAE_ = true;
+    });
+    return true;
+}
+
+void VXDeviceDetailVideoView::loadUVCData()
+{
+    openRegisters();
+    ++loadDataCount_;
+    const bool exposureRead = model_.exposureRead || (model_.exposureReadWhileShown && exposureRowShown());
+
+    uvcControllerWithName("power-line-frequency", [this](const QString&, const QString&, const QString& current,
+                                                         const QString& defaultValue, float) {
+        const std::int64_t index = integerOf(current) - 1;
+        plfPopUpButton_->setItemIndex(index);
+        lastPlfIndex_ = index;
+        uvcDefaultPlfIndex_ = integerOf(defaultValue) - 1;
+    });
+    if (isShowAutoFocus_) {
+        uvcControllerWithName("auto-focus",
+                              [this](const QString&, const QString&, const QString& current, const QString&, float) {
+                                  const bool on = integerOf(current) != 0;
+                                  autoFocusBtn_->setSelected(on);
+                                  lastAutoFocus_ = on;
+                                  autoFocusSlider_->setEnabled(!on);
+                              });
+        uvcControllerWithName("focus-abs", [this](const QString& minimum, const QString& maximum,
+                                                  const QString& current, const QString& defaultValue, float percent) {
+            applyRange(autoFocusSlider_, minimum, maximum, current, defaultValue, percent);
+            lastAutoFocusValue_ = integerOf(current);
+            lastAutuFocusProgress_ = percent;
+        });
+    }
+    uvcControllerWithName("brightness", [this](const QString& minimum, const QString& maximum, const QString& current,
+                                               const QString& defaultValue, float percent) {
+        applyRange(brightnessSlider_, minimum, maximum, current, defaultValue, percent);
+        defaultData_.FS_BrightnessValue = static_cast<std::int32_t>(integerOf(defaultValue));
+    });
+    if (exposureRead) {
+        if (!autoExposureFromRegister()) {
+            uvcControllerWithName("auto-exposure-mode", [this](const QString&, const QString&, const QString& current,
+                                                               const QString&, float) {
+                if (EVBtn_ == nullptr) return;
+                // 1 is manual exposure; every other mode is automatic.
+                EVBtn_->setSelected(integerOf(current) != 1);
+                EVSlider_->setEnabled(!EVBtn_->selected());
+            });
+        }
+        uvcControllerWithName("exposure-time-abs", [this](const QString& minimum, const QString& maximum,
+                                                          const QString& current, const QString& defaultValue, float) {
+            readExposure(minimum, maximum, current, defaultValue);
+        });
+        customEV_ = true;
+    }
+    if (model_.hue) {
+        uvcControllerWithName("hue", [this](const QString& minimum, const QString& maximum, const QString& current,
+                                            const QString& defaultValue, float percent) {
+            applyRange(hueSlider_, minimum, maximum, current, defaultValue, percent);
+            defaultData_.FS_HueValue = static_cast<std::int32_t>(integerOf(defaultValue));
+        });
+    }
+    uvcControllerWithName("contrast", [this](const QString& minimum, const QString& maximum, const QString& current,
+                                             const QString& defaultValue, float percent) {
+        applyRange(contrastSlider_, minimum, maximum, current, defaultValue, percent);
+        defaultData_.FS_ContrastValue = static_cast<std::int32_t>(integerOf(defaultValue));
+    });
+    uvcControllerWithName("sharpness", [this](const QString& minimum, const QString& maximum, const QString& current,
+                                              const QString& defaultValue, float percent) {
+        applyRange(sharpenSlider_, minimum, maximum, current, defaultValue, percent);
+        defaultData_.FS_SharpenValue = static_cast<std::int32_t>(integerOf(defaultValue));
+    });
+    uvcControllerWithName("saturation", [this](const QString& minimum, const QString& maximum, const QString& current,
+                                               const QString& defaultValue, float percent) {
+        applyRange(saturationSlider_, minimum, maximum, current, defaultValue, percent);
+        defaultData_.FS_SaturationValue = static_cast<std::int32_t>(integerOf(defaultValue));
+    });
+    uvcControllerWithName("auto-white-balance-temp",
+                          [this](const QString&, const QString&, const QString& current, const QString&, float) {
+                              const bool on = integerOf(current) != 0;
+                              systemLog(QStringLiteral("wbauto value:%1").arg(on ? 1 : 0));
+                              wbBtn_->setSelected(on);
+                              // The camera-kept filter: after the first load the switch alone follows the camera,
+                              // unless a custom-mode change asked for the whole row.
+                              if (model_.cameraFilter && !isSettingCustom_ && loadDataCount_ != 1) return;
+                              wbSlider_->setEnabled(!on);
+                              isSettingCustom_ = false;
+                          });
+    uvcControllerWithName("white-balance-temp",
+                          [this](const QString& minimum, const QString& maximum, const QString& current,
+                                 const QString& defaultValue, float percent) {
+                              applyRange(wbSlider_, minimum, maximum, current, defaultValue, percent);
+                              defaultData_.FS_WhiteBalanceValue = static_cast<std::int32_t>(integerOf(defaultValue));
+                          });
+
+    if (filterPopUpButton_ != nullptr && !model_.cameraFilter) {
+        onMain([this] {
+            lastFilter_ = checkCurrentFilter();
+            filterPopUpButton_->setItemIndex(lastFilter_ - 1);
+        });
+    }
+    if (!model_.cameraFilter) {
+        // Taken from the controls as they stand now, before this pass's results land.
+        lastPlfIndex_ = plfPopUpButton_->itemIndex();
+        customAutoWb_ = wbBtn_->selected();
+        lastAutoWb_ = customAutoWb_;
+    }
+    onMain([this] { snapshot(); });
+    if (model_.zoomRead) {
+        uvcControllerWithName("zoom-abs", [this](const QString& minimum, const QString& maximum, const QString& current,
+                                                 const QString&, float) {
+            if (zoomView_ == nullptr) return;
+            zoomView_->setMinVal(static_cast<std::int32_t>(integerOf(minimum)));
+            if (model_.zoomCap != 0) {
+                zoomView_->setMaxVal(model_.zoomCap);
+                zoomView_->setCurVal(
+                    static_cast<std::int32_t>(std::min<std::int64_t>(integerOf(current), model_.zoomCap)));
+            } else {
+                zoomView_->setMaxVal(static_cast<std::int32_t>(integerOf(maximum)));
+                zoomView_->setCurVal(static_cast<std::int32_t>(integerOf(current)));
+            }
+            zoomSettingViewSlider(zoomView_, zoomView_->curVal());
+        });
+    }
+    if (reloadTimer_ == 0) {
+        std::weak_ptr<int> alive = alive_;
+        reloadTimer_ = platform::Clock::instance().schedule(kReloadCheckMs, [this, alive] {
+            // Fires on the main thread; the panel may be gone by then.
+            if (alive.lock()) timeoutToReload();
+        });
+    }
+}
+
+void VXDeviceDetailVideoView::applyRange(VXSlider* slider, const QString& minimum, const QString& maximum,
+                                         const QString& current, const QString& defaultValue, float percent)
+{
+    if (slider == nullptr) return;
+    slider->setRange(static_cast<int>(integerOf(minimum)), static_cast<int>(integerOf(maximum)));
+    slider->setValue(static_cast<int>(integerOf(current)));
+    slider->setDefaultValue(static_cast<double>(integerOf(defaultValue)));
+    if (QLabel* box = valueTextField(slider)) box->setText(QString::number(static_cast<int>(std::round(percent))));
+}
+
+void VXDeviceDetailVideoView::readExposure(const QString&, const QString&, const QString& current,
+                                           const QString& defaultValue)
+{
+    if (EVSlider_ == nullptr || exposureValueList_.empty()) return;
+    const int last = static_cast<int>(exposureValueList_.size()) - 1;
+    EVSlider_->setRange(0, last);
+    const std::int32_t defaultTime =
+        model_.fixedExposureDefault ? kFixedExposureDefault : static_cast<std::int32_t>(integerOf(defaultValue));
+    auto positionOf = [this](std::int32_t time) {
+        const std::int32_t step = nearestValueBinarySearch(time, exposureValueList_).value_or(0);
+        const auto found = std::find(exposureValueList_.begin(), exposureValueList_.end(), step);
+        return static_cast<int>(found - exposureValueList_.begin());
+    };
+    const int position = positionOf(static_cast<std::int32_t>(integerOf(current)));
+    EVSlider_->setValue(position);
+    EVSlider_->setDefaultValue(positionOf(defaultTime));
+    if (QLabel* box = valueTextField(EVSlider_)) box->setText(QString::number(position * 100 / last));
+}
+
+void VXDeviceDetailVideoView::snapshot()
+{
+    auto valueOf = [](const VXSlider* slider, std::int32_t otherwise) {
+        return slider != nullptr ? static_cast<std::int32_t>(slider->value()) : otherwise;
+    };
+    if (model_.confirmedSnapshot) {
+        lastData_.FS_BrightnessValue = valueOf(brightnessSlider_, 0);
+        lastData_.FS_ContrastValue = valueOf(contrastSlider_, 0);
+        lastData_.FS_SharpenValue = valueOf(sharpenSlider_, 0);
+        lastData_.FS_SaturationValue = valueOf(saturationSlider_, 0);
+        lastData_.FS_WhiteBalanceValue = valueOf(wbSlider_, 0);
+        lastData_.FS_ExposureValue = valueOf(EVSlider_, 0);
+        if (model_.snapshotHue) lastData_.FS_HueValue = valueOf(hueSlider_, 0);
+        lastAutoEv_ = EVBtn_ != nullptr && EVBtn_->selected();
+        lastAutoWb_ = wbBtn_->selected();
+    }
+    if (model_.customCapture || (model_.customCaptureFirstLoad && loadDataCount_ == 1)) {
+        customData_.FS_BrightnessValue = valueOf(brightnessSlider_, customData_.FS_BrightnessValue);
+        customData_.FS_ContrastValue = valueOf(contrastSlider_, customData_.FS_ContrastValue);
+        customData_.FS_SharpenValue = valueOf(sharpenSlider_, customData_.FS_SharpenValue);
+        customData_.FS_SaturationValue = valueOf(saturationSlider_, customData_.FS_SaturationValue);
+        customData_.FS_WhiteBalanceValue = valueOf(wbSlider_, customData_.FS_WhiteBalanceValue);
+        customData_.FS_HueValue = valueOf(hueSlider_, customData_.FS_HueValue);
+        customAutoWb_ = wbBtn_->selected();
+        customEV_ = EVBtn_ != nullptr && EVBtn_->selected();
+    }
+}
+
+// ---- UVC reads and writes ----
+
+void VXDeviceDetailVideoView::uvcControllerWithName(const char* name, ControllerValues values)
+{
+    UVCControl* control = uvcControl_ != nullptr ? uvcControl_->controlWithName(name) : nullptr;
+    if (control == nullptr) {
+        VX_LOG_ERROR("%s - not found control", name);
+        return;
+    }
+    const UVCValue* currentValue = control->currentValue();
+    auto text = [](const UVCValue* value) {
+        return value != nullptr ? QString::fromStdString(value->stringValue()) : QString();
+    };
+    const QString current = text(currentValue);
+    const QString minimum = text(control->minimum());
+    const QString maximum = text(control->maximum());
+    const QString defaultValue = text(control->defaultValue());
+    const float percent = percentOf(integerOf(current), integerOf(minimum), integerOf(maximum));
+    VX_LOG_DEBUG("%s|0x%04x|%s, min:%s, max:%s, def:%s, cur:%s", qUtf8Printable(uvcControl_->deviceName()),
+                 uvcControl_->productId(), name, qUtf8Printable(minimum), qUtf8Printable(maximum),
+                 qUtf8Printable(defaultValue), qUtf8Printable(current));
+    if (!values) return;
+    onMain([values = std::move(values), minimum, maximum, current, defaultValue, percent] {
+        values(minimum, maximum, current, defaultValue, percent);
+    });
+}
+
+void VXDeviceDetailVideoView::setUvcControllerWithName(const char* name, const QString& value)
+{
+    UVCControl* control = uvcControl_ != nullptr ? uvcControl_->controlWithName(name) : nullptr;
+    if (control == nullptr) {
+        VX_LOG_ERROR("%s - not found control", "VXDeviceDetailVideoView");
+        return;
+    }
+    VX_LOG_DEBUG("%s|0x%04x|%s, cur:%s", qUtf8Printable(uvcControl_->deviceName()), uvcControl_->productId(), name,
+                 qUtf8Printable(value));
+    if (control->setCurrentValueFromCString(value.toUtf8().constData(), 1)) {
+        // A refused write leaves the row as the user set it; the next read shows the camera's value.
+        (void)control->writeFromCurrentValue();
+    }
+}
+
+void VXDeviceDetailVideoView::setUvcControllerWithName(const char* name, std::uint8_t num)
+{
+    UVCControl* control = uvcControl_ != nullptr ? uvcControl_->controlWithName(name) : nullptr;
+    if (control == nullptr) {
+        VX_LOG_ERROR("%s - not found control", "VXDeviceDetailVideoView");
+        return;
+    }
+    UVCValue* current = control->currentValue();
+    if (current == nullptr || current->byteSize() == 0) return;
+    VX_LOG_DEBUG("%s|0x%04x|%s, cur:%d", qUtf8Printable(uvcControl_->deviceName()), uvcControl_->productId(), name,
+                 num);
+    current->valuePtr()[0] = num;
+    (void)control->writeFromCurrentValue();
+}
+
+void VXDeviceDetailVideoView::zoomSettingViewSlider(VXZoomSettingView*, std::int32_t value)
+{
+    const QString text = QString::number(value);
+    systemLog(QStringLiteral("zoomValue:%1").arg(text));
+    setUvcControllerWithName("zoom-abs", text);
+}
+
+// ---- HID ----
+
+void VXDeviceDetailVideoView::loadHIDData()
+{
+    if (session_ == nullptr) return;
+    using Burst = devices::Burst<conference::Setting>;
+    using Step = devices::Step<conference::Setting>;
+    const std::int64_t pause = devices::kSlowReadBurstPauseMs;
+    if (model_.hidExposureMode) {
+        session_->read(Burst::paced(pause, {{conference::ExposureMode},
+                                            {conference::Exposure},
+                                            {conference::VideoFilter},
+                                            {conference::DefaultPowerLine}}));
+    }
+    if (model_.hidLocks || (model_.hidLocksWhileShown && exposureRowShown())) {
+        session_->read(Burst::paced(pause, {{conference::WhiteBalanceLock}, {conference::ExposureLock}}));
+    }
+    session_->read(Burst{{Step{conference::SerialNumber}, Step::pause(pause)}});
+    if (model_.focusLock) {
+        session_->read(Burst{{Step::pause(pause), Step{conference::FocusLock}}});
+    }
+}
+
+void VXDeviceDetailVideoView::bindSession()
+{
+    using devices::Acknowledgement;
+    using devices::DeviceValue;
+    auto& session = *session_;
+    session.onReport([](const QByteArray& report) {
+        systemLog(QStringLiteral("wSeriesDevice data== %1").arg(QString::fromLatin1(report.toHex(' '))));
+    });
+    session.on(conference::ExposureMode, [this](const DeviceValue& value) {
+        if (auto automatic = devices::valueAs<bool>(value)) exposureModeReply(*automatic);
+    });
+    session.on(conference::Exposure, [this](const DeviceValue& value) {
+        if (auto ranged = devices::valueAs<devices::RangedValue>(value)) exposureReply(*ranged);
+    });
+    session.on(conference::DefaultPowerLine, [this](const DeviceValue& value) {
+        if (auto code = devices::valueAs<std::int64_t>(value)) defaultPLF_ = static_cast<std::int32_t>(*code);
+    });
+    if (model_.cameraFilter) {
+        session.on(conference::VideoFilter, [this](const DeviceValue& value) {
+            if (auto code = devices::valueAs<std::int64_t>(value)) filterReply(*code);
+        });
+        session.onAcknowledgement(conference::VideoFilter, [this](const Acknowledgement& answer) {
+            if (answer.accepted()) {
+                loadHIDData();
+            } else {
+                session_->read(devices::Burst<conference::Setting>{{{conference::VideoFilter}}});
+            }
+        });
+        session.onAcknowledgement(conference::CustomMode, [this](const Acknowledgement& answer) {
+            if (!answer.accepted()) return;
+            isSettingCustom_ = true;
+            loadDataCount_ = 0;
+            loadHIDData();
+            loadUVCData();
+        });
+    }
+    session.on(conference::WhiteBalanceLock, [this](const DeviceValue& value) {
+        if (wbLockBtn_ != nullptr) wbLockBtn_->setSelected(devices::valueAs<bool>(value).value_or(false));
+    });
+    session.onAcknowledgement(conference::WhiteBalanceLock, [this](const Acknowledgement&) {
+        session_->read(devices::Burst<conference::Setting>{{{conference::WhiteBalanceLock}}});
+    });
+    session.on(conference::ExposureLock, [this](const DeviceValue& value) {
+        if (EVLockBtn_ != nullptr) EVLockBtn_->setSelected(devices::valueAs<bool>(value).value_or(false));
+    });
+    session.onAcknowledgement(conference::ExposureLock, [this](const Acknowledgement&) {
+        session_->read(devices::Burst<conference::Setting>{{{conference::ExposureLock}}});
+    });
+    session.on(conference::FocusLock, [this](const DeviceValue& value) {
+        // The focus lock is kept on: a camera that reports it off is switched back on.
+        if (!devices::valueAs<bool>(value).value_or(false)) session_->set(conference::FocusLock, 1);
+    });
+    session.on(conference::SerialNumber, [this](const DeviceValue& value) {
+        serialNumberReply(devices::valueAs<QString>(value).value_or(QString()));
+    });
+    session.on(conference::Version, [this](const DeviceValue& value) {
+        if (auto version = devices::valueAs<devices::FirmwareVersion>(value)) versionReply(*version);
+    });
+}
+
+void VXDeviceDetailVideoView::exposureModeReply(bool automatic)
+{
+    if (EVBtn_ == nullptr) return;
+    EVBtn_->setSelected(automatic);
+    if (loadDataCount_ == 1) {
+        customEV_ = automatic;
+        EVSlider_->setEnabled(!automatic);
+    }
+}
+
+void VXDeviceDetailVideoView::exposureReply(const devices::RangedValue& value)
+{
+    // A model without exposure steps has no slider range to show this in.
+    if (EVSlider_ == nullptr || exposureValueList_.empty()) return;
+    const int last = static_cast<int>(exposureValueList_.size()) - 1;
+    EVSlider_->setRange(0, last);
+    // Looked up by exact match; a time the table lacks shows its nearest step.
+    auto positionOf = [this](std::int64_t time) {
+        const auto exact = std::find(exposureValueList_.begin(), exposureValueList_.end(), time);
+        if (exact != exposureValueList_.end()) return static_cast<int>(exact - exposureValueList_.begin());
+        const std::int32_t step =
+            nearestValueBinarySearch(static_cast<std::int32_t>(time), exposureValueList_).value_or(0);
+        return static_cast<int>(std::find(exposureValueList_.begin(), exposureValueList_.end(), step) -
+                                exposureValueList_.begin());
+    };
+    EVSlider_->setValue(positionOf(value.value));
+    EVSlider_->setDefaultValue(positionOf(value.defaultValue));
+    if (loadDataCount_ == 1) customData_.FS_ExposureValue = EVSlider_->value();
+    const int progress = EVSlider_->value() * 100 / EVSlider_->maximum();
+    systemLog(QStringLiteral("exposure max:%1 min:%2 def:%3 cur:%4 progress:%5")
+                  .arg(value.maximum)
+                  .arg(value.minimum)
+                  .arg(value.defaultValue)
+                  .arg(value.value)
+                  .arg(progress));
+    if (QLabel* box = valueTextField(EVSlider_)) box->setText(QString::number(progress));
+}
+
+void VXDeviceDetailVideoView::filterReply(std::int64_t code)
+{
+    if (filterPopUpButton_ == nullptr) return;
+    struct CodeRow {
+        std::int64_t code;
+        qint64 item;
+        std::int64_t filter;
+    };
+    static constexpr CodeRow kCodes[] = {{1, 0, 3}, {7, 1, 4}, {8, 2, 5}, {9, 3, 6}, {4, 4, 7}, {16, 5, 8}};
+    for (const CodeRow& row : kCodes) {
+        if (row.code != code) continue;
+        filterPopUpButton_->setItemIndex(row.item);
+        if (row.filter == 3) setCustomFilterValue();
+        filter_ = row.filter;
+        break;
+    }
+    if (filter_ != 3 && loadDataCount_ == 1) {
+        customData_ = defaultData_;
+        customAutoWb_ = true;
+        customEV_ = true;
+    }
+    setAllSliderEnabled(filterPopUpButton_->itemIndex() == 0);
+    loadUVCData();
+}
+
+void VXDeviceDetailVideoView::serialNumberReply(const QString& text)
+{
+    onMain([text] { VX_LOG_INFO("Write Get SN: %s", qUtf8Printable(VXLogger::outsideText(text))); });
+    if (!getHidSNBlock_) return;
+    TextCallback callback = std::move(getHidSNBlock_);
+    getHidSNBlock_ = nullptr;
+    onMain([callback = std::move(callback), text] { callback(text); });
+}
+
+void VXDeviceDetailVideoView::versionReply(const devices::FirmwareVersion& version)
+{
+    if (!getHidVersionBlock_) return;
+    TextCallback callback = std::move(getHidVersionBlock_);
+    getHidVersionBlock_ = nullptr;
+    const QString text = version.part(0);
+    onMain([callback = std::move(callback), text] { callback(text); });
+}
+
+void VXDeviceDetailVideoView::getHidVersion(TextCallback callback)
+{
+    if (session_ == nullptr) {
+        if (callback) callback(QString());
+        return;
+    }
+    getHidVersionBlock_ = std::move(callback);
+    session_->read(devices::Burst<conference::Setting>{{{conference::Version}}});
+}
+
+void VXDeviceDetailVideoView::getHidSN(TextCallback callback)
+{
+    if (session_ == nullptr) {
+        if (callback) callback(QString());
+        return;
+    }
+    getHidSNBlock_ = std::move(callback);
+    session_->read(devices::Burst<conference::Setting>{{{conference::SerialNumber}}});
+}

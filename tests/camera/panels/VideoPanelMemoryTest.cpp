@@ -1,0 +1,382 @@
+// The image panel's setting memory: filter presets and the Custom preset, naming the preset the
+// camera's values match, Reset, Save, Cancel (also at quit) and the one reload of an empty read.
+#include "PanelTestSupport.h"
+#include "VideoPanelFixture.h"
+
+#include "camera/capture/VXDeviceAVCaptureManager.h"
+#include "platform/capture/SimCaptureBackend.h"
+#include "platform/core/NotificationCenter.h"
+#include "widgets/Screenshot.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+using namespace videopaneltest;
+
+namespace {
+
+QString le16(int value)
+{
+    QByteArray bytes;
+    bytes.append(static_cast<char>(value & 0xFF));
+    bytes.append(static_cast<char>((value >> 8) & 0xFF));
+    return QString::fromLatin1(bytes.toHex());
+}
+
+TEST(ImagePanelPresets, LooksRunWithAutomaticExposureAndLockTheSliders)
+{
+    VideoPanelWorld rig;
+    rig.addUvcCamera();
+    rig.useRecord(58, QStringLiteral("230"));
+    auto panel = rig.openPanel(58);
+    panel->EVBtn()->setSelected(false);
+    rig.clearUvc();
+    paneltest::pick(panel->filterPopUpButton(), 0); // "BlackWhite"
+    const auto look = panel->getFilterData(1);
+    const QStringList writes = rig.uvcWrites();
+    ASSERT_FALSE(writes.isEmpty());
+    EXPECT_EQ(writes.first(), QStringLiteral("auto-exposure-mode=08")); // automatic exposure first
+    EXPECT_TRUE(writes.contains(QStringLiteral("brightness=") + le16(look.FS_BrightnessValue)));
+    EXPECT_TRUE(writes.contains(QStringLiteral("hue=") + le16(look.FS_HueValue)));
+    EXPECT_EQ(panel->filter(), 1);
+    EXPECT_FALSE(panel->brightnessSlider()->isEnabled());
+    EXPECT_FALSE(panel->EVBtn()->isEnabled());
+    EXPECT_FALSE(panel->wbBtn()->isEnabled());
+}
+
+TEST(ImagePanelPresets, CustomTakesTheStoredPresetElseTheTableOrTheDefaults)
+{
+    struct Case {
+        std::uint64_t type;
+        bool read; // a load pass stored the values read as the Custom preset
+        int brightness;
+    };
+    VideoPanelWorld probe;
+    const int tableRow3 = VXDeviceDetailVideoView(6).getFilterData(3).FS_BrightnessValue;
+    const Case cases[] = {{6, false, tableRow3}, {58, false, 0}, {6, true, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + (c.read ? " read" : ""));
+        VideoPanelWorld rig;
+        rig.addUvcCamera();
+        std::unique_ptr<VXDeviceDetailVideoView> panel;
+        if (c.read) {
+            panel = rig.openPanel(c.type);
+        } else {
+            panel = std::make_unique<VXDeviceDetailVideoView>(c.type);
+            panel->loadUVC(rig.controller);
+        }
+        rig.clearUvc();
+        panel->filterPopUpButton()->setItemIndex(2); // "Custom", as a pick does
+        panel->handleFilterSelected();
+        EXPECT_EQ(panel->filter(), 3);
+        EXPECT_TRUE(rig.uvcWrites().contains(QStringLiteral("brightness=") + le16(c.brightness)))
+            << rig.uvcWrites().join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(panel->brightnessSlider()->isEnabled());
+    }
+}
+
+TEST(ImagePanelPresets, StyleCameraSendsItsCodeOnly)
+{
+    VideoPanelWorld rig;
+    rig.addUvcCamera();
+    rig.addHidCamera(33);
+    auto panel = rig.openPanel(33);
+    rig.advanceMs(1000);
+    rig.camera->clearWrites();
+    rig.clearUvc();
+    const std::int64_t before = panel->filter();
+    paneltest::pick(panel->filterPopUpButton(), 3);
+    rig.settle();
+    EXPECT_EQ(rig.hidCommands().value(0), QStringLiteral("6/40:09"));
+    EXPECT_TRUE(rig.uvcWrites().isEmpty());
+    EXPECT_EQ(panel->filter(), before);
+}
+
+TEST(ImagePanelPresets, NamingTheActivePreset)
+{
+    {
+        // The style camera names its own preset.
+        VXDeviceDetailVideoView panel(33);
+        EXPECT_EQ(panel.checkCurrentFilter(), 0);
+    }
+    struct Case {
+        std::uint64_t type;
+        std::int64_t row; // the look the sliders are moved to
+        bool hueDiffers;
+        std::int64_t result;
+    };
+    const Case cases[] = {
+        {2, 0, false, 0},  // only 1, 2 and 3 stay at standard
+        {10, 0, false, 3}, // a standard match ends as Custom
+        {10, 1, false, 1},
+        {2, 2, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.row));
+        VXDeviceDetailVideoView panel(c.type);
+        const auto values = panel.getFilterData(c.row);
+        for (VXSlider* slider :
+             {panel.brightnessSlider(), panel.contrastSlider(), panel.sharpenSlider(), panel.saturationSlider()}) {
+            slider->setRange(-1000, 10000);
+        }
+        panel.brightnessSlider()->setValue(values.FS_BrightnessValue);
+        panel.contrastSlider()->setValue(values.FS_ContrastValue);
+        panel.sharpenSlider()->setValue(values.FS_SharpenValue);
+        panel.saturationSlider()->setValue(values.FS_SaturationValue);
+        panel.wbBtn()->setSelected(true);
+        EXPECT_EQ(panel.checkCurrentFilter(), c.result);
+        EXPECT_EQ(panel.lastFilter(), c.result);
+        EXPECT_EQ(panel.brightnessSlider()->isEnabled(), c.result == 3);
+    }
+    {
+        // The W110 models: a look whose hue differs is Custom; manual exposure is always Custom.
+        VideoPanelWorld rig;
+        rig.addUvcCamera();
+        rig.useRecord(58, QStringLiteral("230"));
+        auto panel = rig.openPanel(58);
+        EXPECT_EQ(panel->checkCurrentFilter(), 3);
+        panel->EVBtn()->setSelected(false);
+        EXPECT_EQ(panel->checkCurrentFilter(), 3);
+        EXPECT_TRUE(panel->EVSlider()->isEnabled());
+    }
+}
+
+// ---- Reset ----
+
+TEST(ImagePanelReset, AsksFirstAndNeedsAController)
+{
+    VideoPanelWorld rig;
+    VXDeviceDetailVideoView bare(6);
+    int asked = 0;
+    bare.setResetQuestion([&asked](bool, auto) { ++asked; });
+    bare.reset(); // no controller: only the error line
+    EXPECT_EQ(asked, 0);
+
+    rig.addUvcCamera();
+    auto panel = rig.openPanel(32);
+    bool orientation = false;
+    std::function<void(qint64)> answer;
+    panel->setResetQuestion([&](bool orientationCamera, std::function<void(qint64)> reply) {
+        orientation = orientationCamera;
+        answer = std::move(reply);
+    });
+    panel->reset();
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(orientation);
+    rig.clearUvc();
+    answer(0); // Cancel
+    EXPECT_TRUE(rig.uvcWrites().isEmpty());
+}
+
+TEST(ImagePanelReset, WritesTheDefaultsAndConfirms)
+{
+    VideoPanelWorld rig;
+    rig.addUvcCamera();
+    auto panel = rig.openPanel(46);
+    panel->setResetQuestion([](bool, std::function<void(qint64)> reply) { reply(1); });
+    rig.clearUvc();
+    panel->reset();
+    rig.settle();
+    const QStringList writes = rig.uvcWrites();
+    // The sliders' defaults reach the camera, then every control's own default.
+    EXPECT_TRUE(writes.contains(QStringLiteral("brightness=0000")));
+    EXPECT_TRUE(writes.contains(QStringLiteral("contrast=2000")));
+    EXPECT_TRUE(writes.contains(QStringLiteral("exposure-time-abs=38010000")));
+    EXPECT_TRUE(writes.contains(QStringLiteral("power-line-frequency=02"))) << writes.join(' ').toStdString();
+    EXPECT_EQ(writes.count(QStringLiteral("saturation=3c00")), 2); // the slider, then the control's default
+    EXPECT_TRUE(panel->EVBtn()->selected());
+    EXPECT_EQ(panel->filter(), 3);
+}
+
+TEST(ImagePanelReset, Type25EndsWithAFreshRead)
+{
+    VideoPanelWorld rig;
+    rig.addUvcCamera();
+    auto panel = rig.openPanel(25);
+    panel->setResetQuestion([](bool, std::function<void(qint64)> reply) { reply(1); });
+    const int passes = panel->loadDataCount();
+    rig.clearUvc();
+    panel->reset();
+    rig.settle();
+    EXPECT_EQ(panel->loadDataCount(), passes + 1);
+    // The slider's default once; no second write of the control's own default.
+    EXPECT_EQ(rig.uvcWrites().count(QStringLiteral("saturation=3c00")), 1);
+}
+
+// ---- Save and Cancel ----
+
+struct CaptureWorld {
+    VideoPanelWorld rig;
+    std::shared_ptr<platform::SimCaptureBackend> backend = platform::SimCaptureBackend::create();
+    std::shared_ptr<VXDeviceAVCaptureManager> capture = VXDeviceAVCaptureManager::create(backend, rig.world.clock);
+    CaptureWorld() { VXDeviceAVCaptureManager::setShared(capture); }
+    ~CaptureWorld() { VXDeviceAVCaptureManager::setShared(nullptr); }
+};
+
+TEST(ImagePanelSave, ConfirmsAndRestartsTheCapture)
+{
+    CaptureWorld world;
+    VideoPanelWorld& rig = world.rig;
+    rig.addUvcCamera();
+    auto panel = rig.openPanel(6);
+    panel->brightnessSlider()->setValue(30);
+    panel->sliderBrightness();
+    const std::uint64_t before = world.capture->sessionRequestID();
+    panel->confirmAction();
+    rig.advanceMs(500);
+    EXPECT_EQ(world.capture->sessionRequestID(), before + 1);
+    EXPECT_EQ(panel->lastData().FS_BrightnessValue, 30);
+    EXPECT_EQ(panel->lastFilter(), 3);
+    // A restart answered after the panel is gone touches nothing.
+    panel->confirmAction();
+    panel.reset();
+    rig.advanceMs(500);
+}
+
+TEST(ImagePanelCancel, PutsTheConfirmedStateBack)
+{
+    {
+        // A filter type under Custom: the sliders go back.
+        VideoPanelWorld rig;
+        rig.addUvcCamera();
+        auto panel = rig.openPanel(6);
+        panel->brightnessSlider()->setValue(30);
+        panel->sliderBrightness();
+        rig.clearUvc();
+        paneltest::click(panel->cancleBtn());
+        EXPECT_TRUE(rig.uvcWrites().contains(QStringLiteral("brightness=0a00")));
+        EXPECT_EQ(panel->brightnessSlider()->value(), 10);
+    }
+    {
+        // 16: no filter row: only the anti-flicker (and the camera panel) go back.
+        VideoPanelWorld rig;
+        rig.addUvcCamera();
+        auto panel = rig.openPanel(16);
+        panel->brightnessSlider()->setValue(30);
+        panel->sliderBrightness();
+        rig.clearUvc();
+        paneltest::click(panel->cancleBtn());
+        EXPECT_EQ(rig.uvcWrites(), QStringList{"power-line-frequency=01"});
+    }
+    {
+        // 17: the sliders go back although there is no filter row.
+        VideoPanelWorld rig;
+        rig.addUvcCamera();
+        auto panel = rig.openPanel(17);
+        panel->brightnessSlider()->setValue(30);
+        panel->sliderBrightness();
+        rig.clearUvc();
+        paneltest::click(panel->cancleBtn());
+        EXPECT_TRUE(rig.uvcWrites().contains(QStringLiteral("brightness=0a00")));
+    }
+}
+
+TEST(ImagePanelCancel, QuitRevertsBeforeTheNoticeReturns)
+{
+    VideoPanelWorld rig;
+    rig.addUvcCamera();
+    auto panel = rig.openPanel(6);
+    auto camera = std::make_unique<VXDeviceDetailCameraView>(6);
+    panel->setCameraControlV(camera.get());
+    panel->brightnessSlider()->setValue(30);
+    panel->sliderBrightness();
+    rig.clearUvc();
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("kVXAppFinishNotification"));
+    EXPECT_TRUE(rig.uvcWrites().contains(QStringLiteral("brightness=0a00")));
+    // A panel without Cancel changes nothing at quit.
+    panel.reset();
+    camera.reset();
+    auto plain = rig.openPanel(46);
+    plain->brightnessSlider()->setValue(30);
+    plain->sliderBrightness();
+    rig.clearUvc();
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("kVXAppFinishNotification"));
+    EXPECT_TRUE(rig.uvcWrites().isEmpty());
+}
+
+// ---- the reload check ----
+
+TEST(ImagePanelReload, AnEmptyReadIsRetriedOnceInAPanelsLife)
+{
+    VideoPanelWorld rig;
+    rig.addUvcCamera();
+    rig.uvc->failRequest(3, 5, 0x81); // the anti-flicker never answers
+    auto panel = rig.openPanel(6);
+    EXPECT_EQ(panel->loadDataCount(), 1);
+    rig.advanceMs(1000);
+    EXPECT_EQ(panel->loadDataCount(), 2);
+    panel->loadUVCData();
+    rig.advanceMs(3000);
+    EXPECT_EQ(panel->loadDataCount(), 3);
+    EXPECT_TRUE(panel->hasReloadTimer());
+
+    // With a full read the timer is let go, so the next read arms a new one.
+    VideoPanelWorld good;
+    good.addUvcCamera();
+    auto other = good.openPanel(6);
+    good.advanceMs(1000);
+    EXPECT_FALSE(other->hasReloadTimer());
+    EXPECT_EQ(other->loadDataCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// ---- look at it ----
+
+TEST(ImagePanelScreenshot, BothPanelsStacked)
+{
+    for (std::uint64_t type : {33, 32, 58}) {
+        VideoPanelWorld rig;
+        rig.addUvcCamera();
+        if (type == 58) rig.useRecord(58, QStringLiteral("230"));
+        QWidget page;
+        page.setAutoFillBackground(true);
+        QPalette palette = page.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        page.setPalette(palette);
+        page.resize(360, 2000);
+        auto* functions = new VXDeviceDetailCameraView(type, true);
+        functions->layoutWithSuperView(&page, nullptr);
+        auto* image = new VXDeviceDetailVideoView(type);
+        image->layoutWithSuperView(&page, functions);
+        image->setCameraControlV(functions);
+        image->setRegisterSteps(rig.registers);
+        image->setDevice(rig.record);
+        functions->setUvcControl(rig.controller);
+        image->setUvcControl(rig.controller);
+        rig.advanceMs(1000);
+        page.resize(360, image->y() + image->height());
+        EXPECT_FALSE(
+            widgettest::saveScreenshot(page.grab().toImage(), QStringLiteral("panels/both-panels-type-%1").arg(type))
+                .isEmpty());
+    }
+}
+
+TEST(ImagePanelScreenshot, ResetConfirmation)
+{
+    VideoPanelWorld rig;
+    rig.addUvcCamera();
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    auto* panel = new VXDeviceDetailVideoView(6);
+    panel->layoutWithSuperView(&window, nullptr);
+    panel->setUvcControl(rig.controller);
+    rig.settle();
+    panel->reset();
+    rig.settle();
+    QWidget* shown = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != &window && widget->isVisible() && widget->width() > 100) shown = widget;
+    }
+    const QImage shot = (shown != nullptr ? shown : &window)->grab().toImage();
+    EXPECT_FALSE(widgettest::saveScreenshot(shot, QStringLiteral("panels/image-panel-reset-confirmation")).isEmpty());
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != &window && widget->isVisible()) widget->close();
+    }
+}
+
+} // namespace
