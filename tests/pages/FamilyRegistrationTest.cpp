@@ -3,12 +3,14 @@
 // issue registers its class and takes its name off the list; a name registered while still on
 // the list fails, so the list cannot go stale.
 #include "devices/Families.h"
+#include "devices/control/ControlButtonFamily.h"
 #include "devices/core/DeviceFamilies.h"
 #include "devices/core/ProductTable.h"
 #include "pages/DevicePages.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/common/PageModels.h"
+#include "pages/control/ControlButtonModels.h"
 
 #include <QString>
 
@@ -45,7 +47,6 @@ const std::set<std::string> kNotBuiltYet = {
     "VXQLXDetailView",
     "VXQuasraDetailView",
     "VXTonewellDetailView",
-    "VXUSBControlDetailView",
     "VXW310DetailView",
     "VXW310UVCDetailView",
     "VXW3202KDetailView",
@@ -176,7 +177,9 @@ std::vector<std::string> modelFaults(const FamilyModels& models)
 
 const std::vector<FamilyModels>& familyModels()
 {
-    static const std::vector<FamilyModels> all = {};
+    static const std::vector<FamilyModels> all = {
+        {"control button", controlbutton::registerFamily, pages::modelTypes(controlbutton::controlButtonModels())},
+    };
     return all;
 }
 

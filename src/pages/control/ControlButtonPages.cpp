@@ -2,6 +2,7 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/control/VXUSBControlDetailView.h"
 
 namespace controlbutton {
 
@@ -10,8 +11,10 @@ namespace controlbutton {
 //   views.registerUpgradeView("VXExampleUpgradeView", [](QWidget* controller) { ... });
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
-    (void)pages;
     (void)views;
+    pages.registerPage(QStringLiteral("VXUSBControlDetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXUSBControlDetailView>(context.controller, context.deviceType);
+    });
 }
 
 } // namespace controlbutton

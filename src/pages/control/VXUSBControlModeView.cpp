@@ -40,10 +40,9 @@ const Preset& presetOf(std::int64_t mode)
 } // namespace
 
 VXUSBControlModeView::VXUSBControlModeView(QWidget* parent)
-    : VXUSBControlPanelView({QStringLiteral("VolumeUpDown"), QStringLiteral("PreviousNext")},
-                            {QStringLiteral("SpeakerMuteUnmute"), QStringLiteral("MicMuteUnmute"),
-                             QStringLiteral("PlayPause")},
-                            parent)
+    : VXUSBControlPanelView(
+          {QStringLiteral("VolumeUpDown"), QStringLiteral("PreviousNext")},
+          {QStringLiteral("SpeakerMuteUnmute"), QStringLiteral("MicMuteUnmute"), QStringLiteral("PlayPause")}, parent)
 {
     titleLabel_ = new VXPlainLabel(VXLocalized("ModeSelection"), VXFont::boldSystemFont(18),
                                    VXColor::colorWithHex(0xFFFFFF), documentView());

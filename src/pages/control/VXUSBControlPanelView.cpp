@@ -57,8 +57,8 @@ VXUSBControlPanelView::VXUSBControlPanelView(const QStringList& turnOptions, con
     btnView_->setPressTitles(localizedOptions(pressOptions));
     btnView_->setSpinAndPressTitles(turn);
 
-    saveButton_ = VXCommitButton::buttonWithText(VXLocalized("Save"), [this](VXCommitButton*) { save(); },
-                                                 documentView_);
+    saveButton_ = VXCommitButton::buttonWithText(
+        VXLocalized("Save"), [this](VXCommitButton*) { save(); }, documentView_);
     saveButton_->setFont(VXFont::systemFont(14));
 }
 

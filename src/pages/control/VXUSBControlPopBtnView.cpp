@@ -1,10 +1,10 @@
 #include "pages/control/VXUSBControlPopBtnView.h"
 
 #include "foundation/language/VXLanguageManager.h"
+#include "widgets/button/VXButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
 #include "widgets/label/VXPlainLabel.h"
-#include "widgets/button/VXButton.h"
 #include "widgets/popup/VXPopUpButton.h"
 #include "widgets/popup/VXPopUpItemView.h"
 

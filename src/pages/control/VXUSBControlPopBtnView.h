@@ -32,7 +32,8 @@ class VXPopUpButton;
 class VXUSBControlPopBtnView : public QWidget {
     Q_OBJECT
 public:
-    using SaveValue = std::function<void(std::int64_t spinIndex, std::int64_t pressIndex, std::int64_t spinAndPressIndex)>;
+    using SaveValue =
+        std::function<void(std::int64_t spinIndex, std::int64_t pressIndex, std::int64_t spinAndPressIndex)>;
 
     static constexpr int kSideMargin = 28;
     static constexpr int kSelectorHeight = 28;

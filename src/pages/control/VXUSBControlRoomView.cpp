@@ -12,11 +12,12 @@ QStringList roomFunctions()
 } // namespace
 
 VXUSBControlRoomView::VXUSBControlRoomView(QWidget* parent)
-    : VXUSBControlPanelView(QStringList{QStringLiteral("VolumeUpDown"), QStringLiteral("PreviousNext")} + roomFunctions(),
-                            QStringList{QStringLiteral("SpeakerMuteUnmute"), QStringLiteral("MicMuteUnmute"),
-                                        QStringLiteral("PlayPause")} +
-                                roomFunctions(),
-                            parent)
+    : VXUSBControlPanelView(
+          QStringList{QStringLiteral("VolumeUpDown"), QStringLiteral("PreviousNext")} + roomFunctions(),
+          QStringList{QStringLiteral("SpeakerMuteUnmute"), QStringLiteral("MicMuteUnmute"),
+                      QStringLiteral("PlayPause")} +
+              roomFunctions(),
+          parent)
 {
     layoutContent();
 }

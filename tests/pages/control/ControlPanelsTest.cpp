@@ -95,8 +95,8 @@ TEST_F(Panels, OptionListsOfBothPanels)
     const QStringList roomTurn = entries({"VolumeUpDown", "PreviousNext", "CameraOnOff", "ScreenSharingOnOff",
                                           "MeetingOnOff", "FullScreenOnOff", "MessageSending", "MuteUnmuteAll"});
     const QStringList roomPress =
-        entries({"SpeakerMuteUnmute", "MicMuteUnmute", "PlayPause", "CameraOnOff", "ScreenSharingOnOff",
-                 "MeetingOnOff", "FullScreenOnOff", "MessageSending", "MuteUnmuteAll"});
+        entries({"SpeakerMuteUnmute", "MicMuteUnmute", "PlayPause", "CameraOnOff", "ScreenSharingOnOff", "MeetingOnOff",
+                 "FullScreenOnOff", "MessageSending", "MuteUnmuteAll"});
     EXPECT_EQ(titles(roomSelectors->spinPopUpButton()), roomTurn);
     EXPECT_EQ(titles(roomSelectors->pressPopUpButton()), roomPress);
     EXPECT_EQ(titles(roomSelectors->spinPressPopUpButton()), roomTurn);
@@ -254,7 +254,8 @@ TEST_F(Panels, LayoutOfTheModePanel)
 
 TEST_F(Panels, Screenshots)
 {
-    for (const auto& [language, name] : {std::pair{controltest::kEnglish, "en"}, std::pair{controltest::kGerman, "de"}}) {
+    for (const auto& [language, name] :
+         {std::pair{controltest::kEnglish, "en"}, std::pair{controltest::kGerman, "de"}}) {
         VXLanguageManager::manager().setLanguageByType(language);
         VXUSBControlModeView mode;
         mode.resize(320, 480);

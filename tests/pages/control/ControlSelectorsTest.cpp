@@ -80,30 +80,45 @@ TEST_F(Selectors, OwnerSetsSilentlyUserPicksReportAllThree)
         Indexes shown; // what the selectors show: -1 for the prompt of one nobody set
     };
     const std::vector<Case> cases = {
-        {"owner sets each index", [](Rig& s) {
+        {"owner sets each index",
+         [](Rig& s) {
              s.view.setSpinIndex(1);
              s.view.setPressIndex(2);
              s.view.setSpinAndPressIndex(1);
          },
-         {}, {1, 2, 1}, {1, 2, 1}},
-        {"user picks the turn action", [](Rig& s) { pick(s.view.spinPopUpButton(), 1); }, {{1, 0, 0}},
-         {1, 0, 0}, {1, -1, -1}},
-        {"user picks press: turn and turn-and-press go along unchanged", [](Rig& s) {
+         {},
+         {1, 2, 1},
+         {1, 2, 1}},
+        {"user picks the turn action",
+         [](Rig& s) { pick(s.view.spinPopUpButton(), 1); },
+         {{1, 0, 0}},
+         {1, 0, 0},
+         {1, -1, -1}},
+        {"user picks press: turn and turn-and-press go along unchanged",
+         [](Rig& s) {
              s.view.setSpinIndex(1);
              s.view.setSpinAndPressIndex(1);
              pick(s.view.pressPopUpButton(), 2);
          },
-         {{1, 2, 1}}, {1, 2, 1}, {1, 2, 1}},
-        {"user picks the entry already shown", [](Rig& s) {
+         {{1, 2, 1}},
+         {1, 2, 1},
+         {1, 2, 1}},
+        {"user picks the entry already shown",
+         [](Rig& s) {
              s.view.setSpinAndPressIndex(1);
              pick(s.view.spinPressPopUpButton(), 1);
          },
-         {{0, 0, 1}}, {0, 0, 1}, {-1, -1, 1}},
-        {"two picks, two calls", [](Rig& s) {
+         {{0, 0, 1}},
+         {0, 0, 1},
+         {-1, -1, 1}},
+        {"two picks, two calls",
+         [](Rig& s) {
              pick(s.view.pressPopUpButton(), 1);
              pick(s.view.spinPopUpButton(), 1);
          },
-         {{0, 1, 0}, {1, 1, 0}}, {1, 1, 0}, {1, 1, -1}},
+         {{0, 1, 0}, {1, 1, 0}},
+         {1, 1, 0},
+         {1, 1, -1}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -178,7 +193,8 @@ TEST_F(Selectors, CaptionsAndSelectorsFollowTheLayout)
 
 TEST_F(Selectors, Screenshots)
 {
-    for (const auto& [language, name] : {std::pair{controltest::kEnglish, "en"}, std::pair{controltest::kGerman, "de"}}) {
+    for (const auto& [language, name] :
+         {std::pair{controltest::kEnglish, "en"}, std::pair{controltest::kGerman, "de"}}) {
         VXLanguageManager::manager().setLanguageByType(language);
         QWidget window;
         window.setStyleSheet(QStringLiteral("background: white"));
@@ -196,8 +212,7 @@ TEST_F(Selectors, Screenshots)
         widgettest::saveScreenshot(window.grab().toImage(), QStringLiteral("control/selectors-%1").arg(name));
         shown->setBtnEnable(false);
         QApplication::processEvents();
-        widgettest::saveScreenshot(window.grab().toImage(),
-                                   QStringLiteral("control/selectors-disabled-%1").arg(name));
+        widgettest::saveScreenshot(window.grab().toImage(), QStringLiteral("control/selectors-disabled-%1").arg(name));
     }
     VXLanguageManager::manager().setLanguageByType(controltest::kEnglish);
 }
