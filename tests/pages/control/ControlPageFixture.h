@@ -63,7 +63,8 @@ struct ControlPage : ::testing::Test {
         auto button = std::make_unique<sim::SimControlButton>(
             check.world.hid, check.world.usb, devicetab::hidIdentity(devicetab::kControlButton, location));
         sim::SimControlButton* raw = button.get();
-        raw->respond(7, 2, 9, [this](const sim::SimRequest&) { return sim::Replies{report::report7Set(2, 9, version)}; });
+        raw->respond(7, 2, 9,
+                     [this](const sim::SimRequest&) { return sim::Replies{report::report7Set(2, 9, version)}; });
         raw->respond(7, 2, 12, [this](const sim::SimRequest&) {
             return sim::Replies{report::report7Set(2, 12, bytes({1, lightOn ? 1 : 0}))};
         });
@@ -77,10 +78,9 @@ struct ControlPage : ::testing::Test {
     VXUSBControlDetailView* openPage(const VXUSBDevicePtr& device)
     {
         auto* page = VXDeviceDetailView::create<VXUSBControlDetailView>(&check.window, 98);
-        page->setUpgradeHandler(
-            [this](const VXUSBDevicePtr& shown, const std::shared_ptr<VXUpgradeModel>& model) {
-                upgrades.emplace_back(shown, model);
-            });
+        page->setUpgradeHandler([this](const VXUSBDevicePtr& shown, const std::shared_ptr<VXUpgradeModel>& model) {
+            upgrades.emplace_back(shown, model);
+        });
         page->setParent(&check.window);
         page->setGeometry(check.window.rect());
         page->show();

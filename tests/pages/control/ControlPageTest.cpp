@@ -64,9 +64,10 @@ TEST_F(ControlPage, TheBurstGoesOutBackToBackAndFillsTheControls)
     VXUSBControlDetailView* page = openPage(record);
     const auto writes = knob->writes();
     ASSERT_GE(writes.size(), 7u);
-    EXPECT_EQ(written(0, 8), (std::vector<QByteArray>{head({7, 9, 9, 0, 0, 1, 1, 1}, 8), head({7, 2, 12, 0, 0, 1, 1, 1}, 8),
-                                                      head({7, 9, 6}, 8), head({7, 2, 9}, 8), head({7, 9, 4}, 8),
-                                                      head({7, 9, 10}, 8), head({7, 9, 1}, 8)}));
+    EXPECT_EQ(written(0, 8),
+              (std::vector<QByteArray>{head({7, 9, 9, 0, 0, 1, 1, 1}, 8), head({7, 2, 12, 0, 0, 1, 1, 1}, 8),
+                                       head({7, 9, 6}, 8), head({7, 2, 9}, 8), head({7, 9, 4}, 8), head({7, 9, 10}, 8),
+                                       head({7, 9, 1}, 8)}));
     for (const auto& write : writes) EXPECT_EQ(write.timeMs, writes.front().timeMs) << "no pauses";
     EXPECT_EQ(page->versionValueField()->text(), VXLocalized("SoftwareVersion") + QStringLiteral(":1.2.a"));
     EXPECT_EQ(record->version(), QStringLiteral("1.2.a"));
@@ -91,11 +92,11 @@ TEST_F(ControlPage, ButtonSettingRepliesSetTheControlsOrLeaveThemForUnknownValue
         {{1, 1, 2, 0}, Shown{1, 0, 2, 1, false}},
         {{2, 1, 4, 0}, Shown{2, 1, 2, 0, true}},
         {{2, 0, 2, 1}, Shown{2, 0, 0, 1, true}},
-        {{3, 0, 2, 0}, std::nullopt},  // a mode beyond the list
-        {{2, 2, 2, 0}, std::nullopt},  // turn code beyond the list
-        {{2, 0, 5, 0}, std::nullopt},  // press code beyond the list
-        {{2, 0, 1, 0}, std::nullopt},  // press code below the list
-        {{2, 0, 2, 2}, std::nullopt},  // turn-and-press code beyond the list
+        {{3, 0, 2, 0}, std::nullopt},             // a mode beyond the list
+        {{2, 2, 2, 0}, std::nullopt},             // turn code beyond the list
+        {{2, 0, 5, 0}, std::nullopt},             // press code beyond the list
+        {{2, 0, 1, 0}, std::nullopt},             // press code below the list
+        {{2, 0, 2, 2}, std::nullopt},             // turn-and-press code beyond the list
         {{1, 9, 9, 9}, Shown{1, 0, 2, 1, false}}, // the music mode ignores the codes
     };
     for (const Case& test : cases) {
@@ -176,9 +177,10 @@ struct KeyOperations : ControlPage {
     // steps on the virtual clock.
     void runUntilPaused(const Mics& expected)
     {
-        EXPECT_TRUE(testsupport::processEventsUntil(
-            [&] { return microphones() == expected && check.world.clock->sleepingThreads() == 1; }))
-            << "microphones " << testing::PrintToString(microphones());
+        EXPECT_TRUE(testsupport::processEventsUntil([&] {
+            return microphones() == expected && check.world.clock->sleepingThreads() == 1;
+        })) << "microphones "
+            << testing::PrintToString(microphones());
     }
     // Lets the last step run: the queue has nothing else to wait for.
     void finish()
@@ -458,6 +460,43 @@ TEST_F(ControlPage, Screenshots)
         pages.clear();
     }
     VXLanguageManager::manager().setLanguageByType(kEnglish);
+}
+
+} // namespace
+} // namespace controltest
+
+// The knob's keys against a private audio server: every microphone muted, then unmuted.
+#include "foundation/audio/VXAudioMixer.h"
+#include "platform/audio/PulseAudioSystem.h"
+#include "support/pulse/PulseDaemon.h"
+
+namespace controltest {
+namespace {
+
+TEST_F(ControlPage, KeysMuteAndUnmuteTheMicrophonesOfTheAudioServer)
+{
+    if (!testsupport::PulseDaemon::available()) {
+        GTEST_SKIP() << "pulseaudio is not installed (scripts/bootstrap installs it)";
+    }
+    testsupport::PulseDaemon daemon({{QStringLiteral("mic"), 2}, {QStringLiteral("headset-mic"), 1}});
+    QString error;
+    ASSERT_TRUE(daemon.start(&error)) << error.toStdString();
+    platform::PulseAudioSystem::Options options;
+    options.server = daemon.serverAddress();
+    options.replyTimeoutMs = 5000;
+    platform::AudioSystem::setInstance(std::make_shared<platform::PulseAudioSystem>(options));
+    VXAudioMixer::setAllInputDeviceVolume(0.7f);
+    ASSERT_FALSE(VXAudioMixer::getAllInputDeviceIsMute());
+
+    openPage(record);
+    check.world.clock->setAutoAdvance(true); // the 10 ms between the steps pass by themselves
+    reply(keyEvent(47));
+    VXUSBControlDetailView::volumeQueue()->sync([] {});
+    EXPECT_TRUE(VXAudioMixer::getAllInputDeviceIsMute());
+    reply(keyEvent(48));
+    VXUSBControlDetailView::volumeQueue()->sync([] {});
+    EXPECT_FALSE(VXAudioMixer::getAllInputDeviceIsMute());
+    platform::AudioSystem::setInstance(nullptr);
 }
 
 } // namespace
