@@ -140,9 +140,8 @@ void VXUSBControlDetailView::loadViews()
     modeBtnView_->setPressTitles(
         {QString(), VXLocalized("SpeakerMuteUnmute"), VXLocalized("MicMuteUnmute"), VXLocalized("PlayPause")});
     modeBtnView_->setSpinAndPressTitles(turn);
-    modeBtnView_->setSaveValue([this](std::int64_t, std::int64_t, std::int64_t) {
-        writeButtonSetting(personalPopUpButton_->itemIndex());
-    });
+    modeBtnView_->setSaveValue(
+        [this](std::int64_t, std::int64_t, std::int64_t) { writeButtonSetting(personalPopUpButton_->itemIndex()); });
     separators_[1] = separator(column);
 
     ledTitle_ = sectionTitle(VXLocalized("LED"), column);
@@ -153,16 +152,15 @@ void VXUSBControlDetailView::loadViews()
     buttonTitle_ = sectionTitle(VXLocalized("Button"), column);
     buttonLabel_ = rowLabel(VXLocalized("Enable_or_disable_button_functions"), column);
     keyFunctionButton_ = imageSwitch([this](VXButton* sender) { keyFunctioChecked(sender); }, column);
-    resetButton_ = VXCommitButton::buttonWithText(VXLocalized("Factory_reset"), [this](VXCommitButton*) { reset(); },
-                                                  column);
+    resetButton_ = VXCommitButton::buttonWithText(
+        VXLocalized("Factory_reset"), [this](VXCommitButton*) { reset(); }, column);
     resetButton_->setFont(VXFont::systemFont(14));
     separators_[3] = separator(column);
 
     firmwareTitle_ = sectionTitle(VXLocalized("Firmware_update"), column);
-    checkButton_ =
-        VXDeviceUpdateButton::buttonWithText(VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); }, column);
-    versionValueField_ =
-        rowLabel(QStringLiteral("%1: V %2").arg(versionCaption(), QStringLiteral("0.0.0")), column);
+    checkButton_ = VXDeviceUpdateButton::buttonWithText(
+        VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); }, column);
+    versionValueField_ = rowLabel(QStringLiteral("%1: V %2").arg(versionCaption(), QStringLiteral("0.0.0")), column);
 
     auto policy = std::make_unique<ControlButtonCheckPolicy>();
     checkPolicy_ = policy.get();
@@ -305,7 +303,9 @@ void VXUSBControlDetailView::buttonSettingReply(const QByteArray& fields)
     if (fields.size() < 4) {
         return;
     }
-    const auto byteAt = [&fields](int index) { return static_cast<std::int64_t>(static_cast<std::uint8_t>(fields[index])); };
+    const auto byteAt = [&fields](int index) {
+        return static_cast<std::int64_t>(static_cast<std::uint8_t>(fields[index]));
+    };
     const std::int64_t mode = byteAt(0);
     // The mode goes on the record for the mute sync, as the mute watch keeps it.
     if (const auto knob = controller()) {
