@@ -3,6 +3,7 @@
 // issue registers its class and takes its name off the list; a name registered while still on
 // the list fails, so the list cannot go stale.
 #include "devices/Families.h"
+#include "devices/control/ControlButtonFamily.h"
 #include "devices/core/DeviceFamilies.h"
 #include "devices/core/ProductTable.h"
 #include "devices/dongle/DongleFamily.h"
@@ -10,6 +11,7 @@
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/common/PageModels.h"
+#include "pages/control/ControlButtonModels.h"
 #include "pages/dongle/DongleModels.h"
 
 #include <QString>
@@ -47,7 +49,6 @@ const std::set<std::string> kNotBuiltYet = {
     "VXQLXDetailView",
     "VXQuasraDetailView",
     "VXTonewellDetailView",
-    "VXUSBControlDetailView",
     "VXW310DetailView",
     "VXW310UVCDetailView",
     "VXW3202KDetailView",
@@ -167,6 +168,7 @@ std::vector<std::string> modelFaults(const FamilyModels& models)
 const std::vector<FamilyModels>& familyModels()
 {
     static const std::vector<FamilyModels> all = {
+        {"control button", controlbutton::registerFamily, pages::modelTypes(controlbutton::controlButtonModels())},
         {"dongle", dongle::registerFamily, pages::modelTypes(dongle::dongleModels())},
     };
     return all;

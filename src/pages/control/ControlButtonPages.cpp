@@ -2,6 +2,7 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/control/VXUSBControlDetailView.h"
 #include "pages/control/VXUSBControlUpgradeView.h"
 
 namespace controlbutton {
@@ -11,7 +12,9 @@ namespace controlbutton {
 //   views.registerUpgradeView("VXExampleUpgradeView", [](QWidget* controller) { ... });
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
-    (void)pages;
+    pages.registerPage(QStringLiteral("VXUSBControlDetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXUSBControlDetailView>(context.controller, context.deviceType);
+    });
     views.registerUpgradeView("VXUSBControlUpgradeView",
                               [](QWidget* controller) { return new VXUSBControlUpgradeView(controller); });
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "pages/common/FirmwareCheckModels.h"
+#include "pages/common/PageModels.h"
+
+#include <cstdint>
+#include <span>
+
+// The control button page's facts per type.
+namespace controlbutton {
+
+struct ControlButtonModel {
+    // The firmware manifest below the test and the production manifest server.
+    pages::ManifestPaths manifest;
+};
+
+std::span<const pages::ModelRow<ControlButtonModel>> controlButtonModels();
+const ControlButtonModel& controlButtonModel(std::uint64_t type);
+
+} // namespace controlbutton
