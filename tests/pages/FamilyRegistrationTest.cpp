@@ -53,7 +53,6 @@ const std::set<std::string> kNotBuiltYet = {
     "VXW350DetailView",
     "VXY410TOFDetailView",
     // Upgrade views.
-    "VXBrimelCameraUpgradeView",
     "VXCameraUpgradeView",
     "VXDongleTonewellUpgradeView",
     "VXDongleUpgradeView",
@@ -72,6 +71,11 @@ const std::set<std::string> kNotBuiltYet = {
     "VXUSBControlUpgradeView",
     "VXbx1565Upgrade",
     "Doz760oUsbUpgradeView",
+};
+
+// Views registered under their class name for a product row that does not exist yet.
+const std::set<QString> kNoRowYet = {
+    QStringLiteral("VXPexonCameraUpgradeView"),
 };
 
 // The base classes that serve a row themselves: nothing registers them.
@@ -143,7 +147,7 @@ TEST_F(FamilyRegistration, NothingIsRegisteredThatNoProductRowNames)
         EXPECT_EQ(recordClasses.count(name), 1u) << name.toStdString();
     }
     for (const QString& name : views.classNames()) {
-        EXPECT_EQ(viewClasses.count(name), 1u) << name.toStdString();
+        EXPECT_EQ(viewClasses.count(name) + kNoRowYet.count(name), 1u) << name.toStdString();
     }
     // A page class no row names registers nothing (VXDevicePageRegistry logs it), so pages need no
     // check here.

@@ -2,6 +2,8 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/webcam/VXBrimelCameraUpgradeView.h"
+#include "pages/webcam/VXPexonCameraUpgradeView.h"
 
 namespace webcam {
 
@@ -11,7 +13,10 @@ namespace webcam {
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
     (void)pages;
-    (void)views;
+    views.registerUpgradeView("VXBrimelCameraUpgradeView",
+                              [](QWidget* controller) { return new VXBrimelCameraUpgradeView(controller); });
+    views.registerUpgradeView("VXPexonCameraUpgradeView",
+                              [](QWidget* controller) { return new VXPexonCameraUpgradeView(controller); });
 }
 
 } // namespace webcam
