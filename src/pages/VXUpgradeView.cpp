@@ -213,6 +213,26 @@ void VXUpgradeView::finish(bool succeeded, const QString& reason)
     });
 }
 
+void VXUpgradeView::endWithOwnAlert(std::function<void()> show)
+{
+    if (finished_.exchange(true)) {
+        VX_LOG_INFO("upgrade: a later end after the end is ignored");
+        return;
+    }
+    QPointer<VXUpgradeView> self(this);
+    platform::DispatchQueue::main().async([self, show = std::move(show)] {
+        if (!self) {
+            platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kDismissNotification));
+        } else {
+            self->keepAwake_.release();
+            self->exitUpgrade(0);
+        }
+        if (show) {
+            show();
+        }
+    });
+}
+
 VXMirraAlertView* VXUpgradeView::showAlertViewTitle(const QString& titleKey, const QString& messageKey,
                                                     const QString& image)
 {

@@ -96,6 +96,10 @@ public:
     void succeedUpgrade();
     // The end path of a run's result: success, or failure with the result's message.
     void endWith(const firmware::UpdateResult& result);
+    // Ends the upgrade as the two paths do (once; the keep-awake given back, the overlay asked to
+    // go) but with the alert `show` puts up (main thread) instead of theirs: a view's own notice,
+    // such as the newest-version one when there is nothing to flash.
+    void endWithOwnAlert(std::function<void()> show);
     bool isFinished() const { return finished_.load(); }
     // The why of the failure path taken (empty before, on success and for a failure without one).
     QString failureReason() const { return failureReason_; }

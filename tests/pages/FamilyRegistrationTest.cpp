@@ -57,7 +57,6 @@ const std::set<std::string> kNotBuiltYet = {
     "VXDongleTonewellUpgradeView",
     "VXDongleUpgradeView",
     "VXES25UpgradeView",
-    "VXHHWUpgradeView",
     "VXHeadSetsUpgradeView",
     "VXKJ1ProUpgradeView",
     "VXKJ1UpgradeView",

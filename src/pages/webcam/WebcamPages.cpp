@@ -3,6 +3,7 @@
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/webcam/VXBrimelCameraUpgradeView.h"
+#include "pages/webcam/VXHHWUpgradeView.h"
 #include "pages/webcam/VXPexonCameraUpgradeView.h"
 
 namespace webcam {
@@ -15,6 +16,7 @@ void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
     (void)pages;
     views.registerUpgradeView("VXBrimelCameraUpgradeView",
                               [](QWidget* controller) { return new VXBrimelCameraUpgradeView(controller); });
+    views.registerUpgradeView("VXHHWUpgradeView", [](QWidget* controller) { return new VXHHWUpgradeView(controller); });
     views.registerUpgradeView("VXPexonCameraUpgradeView",
                               [](QWidget* controller) { return new VXPexonCameraUpgradeView(controller); });
 }

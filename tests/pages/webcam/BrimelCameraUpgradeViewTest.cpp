@@ -93,9 +93,8 @@ public:
     int logged(const std::string& text)
     {
         std::lock_guard lock(logMutex);
-        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
-            return line.find(text) != std::string::npos;
-        }));
+        return static_cast<int>(std::count_if(
+            log.begin(), log.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
     }
 
     std::unique_ptr<SimBrimelCamera> camera;

@@ -176,7 +176,8 @@ TEST_F(PexonCameraUpgradeView, FailuresEndWithOneAlertAndTheirReason)
          "404", false, false},
         {"wrong MD5",
          [](PexonCameraUpgradeView& t) {
-             return t.serve(QStringLiteral("w320.bin"), burnableImage(), QStringLiteral("00112233445566778899aabbccddeeff"));
+             return t.serve(QStringLiteral("w320.bin"), burnableImage(),
+                            QStringLiteral("00112233445566778899aabbccddeeff"));
          },
          "MD5", false, false},
         {"a file cut short",

@@ -94,7 +94,8 @@ Flasher brimelFlasher(VXUSBDevicePtr device, QString path)
             nullptr, nullptr, &run->percentage, [&session](std::uint32_t) { session.activity(); }, true, true);
         VX_LOG_INFO("Download progress finished\n");
         if (result != 0) {
-            return StepResult::failed(QStringLiteral("the camera did not take the image (library result %1)").arg(result));
+            return StepResult::failed(
+                QStringLiteral("the camera did not take the image (library result %1)").arg(result));
         }
         return StepResult::done();
     });

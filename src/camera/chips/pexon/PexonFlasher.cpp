@@ -78,7 +78,8 @@ Flasher pexonFlasher(VXUSBDevicePtr device, QString path)
         if (!file.open(QIODevice::ReadOnly)) return StepResult::failed(QStringLiteral("file not found: %1").arg(path));
         run->image = file.readAll();
         if (!run->image.startsWith(QByteArrayView(kMagic, sizeof kMagic))) {
-            return StepResult::failed(QStringLiteral("the file is not a Pexon camera image (no \"SN9C\" at its start)"));
+            return StepResult::failed(
+                QStringLiteral("the file is not a Pexon camera image (no \"SN9C\" at its start)"));
         }
         const std::optional<std::uint8_t> chipNumber = pexonImageChipNumber(run->image);
         if (!chipNumber) {
@@ -96,8 +97,8 @@ Flasher pexonFlasher(VXUSBDevicePtr device, QString path)
             }
         }
         if (!run->chosen) {
-            return StepResult::failed(QStringLiteral("no Pexon camera at location 0x%1")
-                                          .arg(locationId, 8, 16, QLatin1Char('0')));
+            return StepResult::failed(
+                QStringLiteral("no Pexon camera at location 0x%1").arg(locationId, 8, 16, QLatin1Char('0')));
         }
         if ((run->camera.chipID & 0xFF) != *chipNumber) {
             return StepResult::failed(QStringLiteral("the image is for chip 0x%1, the camera has chip 0x%2")
@@ -120,8 +121,7 @@ Flasher pexonFlasher(VXUSBDevicePtr device, QString path)
         const auto size = static_cast<std::uint32_t>(run->image.size());
         for (std::uint32_t address = 0; address < size; address += kPexonEraseBlockBytes) {
             if (!run->control.blockEraseSF(run->camera, address, kPexonBlockEraseCommand)) {
-                return StepResult::failed(
-                    QStringLiteral("the block at 0x%1 could not be erased").arg(address, 0, 16));
+                return StepResult::failed(QStringLiteral("the block at 0x%1 could not be erased").arg(address, 0, 16));
             }
             session.activity();
             if (StepResult paused = session.pause(kPexonAfterEraseMs); !paused.ok()) return paused;
