@@ -53,11 +53,11 @@ void VXHHWUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel>& 
     }
     // Development mode takes the kernel URL as a local path and compares no versions.
     if (!downloadOptions().developmentMode && model->kernel_version == model->cur_kern_Ver) {
-        note(QStringLiteral("%1 already runs %2").arg(device() ? device()->deviceTypeName() : QString(),
-                                                         model->cur_kern_Ver));
+        note(QStringLiteral("%1 already runs %2")
+                 .arg(device() ? device()->deviceTypeName() : QString(), model->cur_kern_Ver));
         endWithOwnAlert([] {
-            VXAlert::alertWithType(0, localizedText("Notice"), localizedText("LatestVersion"),
-                                   {localizedText("Iknow")}, {});
+            VXAlert::alertWithType(0, localizedText("Notice"), localizedText("LatestVersion"), {localizedText("Iknow")},
+                                   {});
         });
         return;
     }

@@ -169,7 +169,8 @@ TEST_F(HHWUpgradeView, WithoutTheCamerasDataTheDownloadIsFlashedUnchanged)
         start(model(image, name));
         ASSERT_TRUE(runToEnd(*view));
         ASSERT_NE(onlyAlert(), nullptr);
-        EXPECT_EQ(alertHeadline(onlyAlert()), text(VXUpgradeView::kSucceededKey)) << view->failureReason().toStdString();
+        EXPECT_EQ(alertHeadline(onlyAlert()), text(VXUpgradeView::kSucceededKey))
+            << view->failureReason().toStdString();
         EXPECT_EQ(camera->flash(0, static_cast<std::uint32_t>(image.size())), image);
         EXPECT_FALSE(QFile::exists(downloaded(QStringLiteral("w110-%1_patched.bin").arg(round))));
     }
