@@ -69,7 +69,6 @@ const std::set<std::string> kNotBuiltYet = {
     "VXTonewellUpgradeView",
     "VXUSBControlUpgradeView",
     "VXbx1565Upgrade",
-    "Doz760oUsbUpgradeView",
 };
 
 // Views registered under their class name for a product row that does not exist yet.

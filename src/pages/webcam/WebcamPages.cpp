@@ -2,6 +2,7 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/webcam/Doz760oUsbUpgradeView.h"
 #include "pages/webcam/VXBrimelCameraUpgradeView.h"
 #include "pages/webcam/VXHHWUpgradeView.h"
 #include "pages/webcam/VXPexonCameraUpgradeView.h"
@@ -16,6 +17,8 @@ void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
     (void)pages;
     views.registerUpgradeView("VXBrimelCameraUpgradeView",
                               [](QWidget* controller) { return new VXBrimelCameraUpgradeView(controller); });
+    views.registerUpgradeView("Doz760oUsbUpgradeView",
+                              [](QWidget* controller) { return new Doz760oUsbUpgradeView(controller); });
     views.registerUpgradeView("VXHHWUpgradeView", [](QWidget* controller) { return new VXHHWUpgradeView(controller); });
     views.registerUpgradeView("VXPexonCameraUpgradeView",
                               [](QWidget* controller) { return new VXPexonCameraUpgradeView(controller); });

@@ -163,8 +163,7 @@ bool writeString(std::span<std::uint8_t> block, std::uint8_t& index, const char1
     return true;
 }
 
-bool getDeviceString(std::span<const std::uint8_t> block, std::uint32_t indexAt, char16_t* out,
-                     std::uint32_t capacity)
+bool getDeviceString(std::span<const std::uint8_t> block, std::uint32_t indexAt, char16_t* out, std::uint32_t capacity)
 {
     clearOut(out, capacity);
     if (block.empty()) return false;

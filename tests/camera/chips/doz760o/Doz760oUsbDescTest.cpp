@@ -253,9 +253,9 @@ TEST(Doz760oUsbDesc, TheConfigurationAreaRoundTripsWithItsChunkCheckWords)
     for (std::uint32_t chunk = 0; chunk < 4; ++chunk) {
         EXPECT_EQ(be16(area, 4 + 66 * chunk + 64), sum(area, 4 + 66 * chunk, 32)) << chunk;
     }
-    EXPECT_TRUE(std::all_of(area.begin() + 4 + 66 * 3 + 8, area.begin() + 4 + 66 * 3 + 64,
-                            [](std::uint8_t b) { return b == 0; }))
-        << "the last chunk is padded with zeros";
+    EXPECT_TRUE(std::all_of(area.begin() + 4 + 66 * 3 + 8, area.begin() + 4 + 66 * 3 + 64, [](std::uint8_t b) {
+        return b == 0;
+    })) << "the last chunk is padded with zeros";
 
     Bytes bytes = block(8192, 8192, 0x0100, set);
     Bytes back;
