@@ -204,9 +204,7 @@ TEST_F(Doz760oUsbUpgradeView, FailuresEndWithOneAlertBeforeAnythingIsWritten)
              return t.model(t.image);
          },
          "no listed camera is the device"},
-        {"no camera",
-         [](Doz760oUsbUpgradeView& t) { return t.model(t.image); },
-         "no DOZ760o camera is listed"},
+        {"no camera", [](Doz760oUsbUpgradeView& t) { return t.model(t.image); }, "no DOZ760o camera is listed"},
         {"a file that is no image",
          [](Doz760oUsbUpgradeView& t) {
              t.plugRunning(kLocation, QStringLiteral("SN-7"));
