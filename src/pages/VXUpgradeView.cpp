@@ -226,10 +226,10 @@ void VXUpgradeView::finish(bool succeeded, const QString& reason)
 bool VXUpgradeView::endWithOwnAlert(std::function<void()> showAlert)
 {
     if (finished_.exchange(true)) {
-        VX_LOG_INFO("upgrade: a later failure after the end is ignored");
+        VX_LOG_INFO("upgrade: a later end after the end is ignored");
         return false;
     }
-    VX_LOG_ERROR("upgrade: %s failed and tells the user itself", metaObject()->className());
+    VX_LOG_INFO("upgrade: %s ends with an alert of its own", metaObject()->className());
     QPointer<VXUpgradeView> self(this);
     platform::DispatchQueue::main().async([self, showAlert = std::move(showAlert)] {
         if (self) {

@@ -102,6 +102,12 @@ public:
     void succeedUpgrade();
     // The end path of a run's result: success, or failure with the result's message.
     void endWith(const firmware::UpdateResult& result);
+    // Ends the upgrade as the two paths do, under the same one-end latch (the keep-awake given
+    // back, the overlay asked to go), but with the alert `show` puts up (main thread, after the
+    // overlay was asked to go) instead of theirs: a view's own notice, such as the newest-version
+    // one when there is nothing to flash, or a failure it tells in its own words. False, and
+    // nothing happens, when the upgrade has already ended.
+    bool endWithOwnAlert(std::function<void()> show);
     bool isFinished() const { return finished_.load(); }
     // The why of the failure path taken (empty before, on success and for a failure without one).
     QString failureReason() const { return failureReason_; }
@@ -176,11 +182,6 @@ protected:
     // A notice of the running device for the user (a localisation key, "ErasingFlash"), in order
     // with the progress around it; main thread, never after the end. The base shows none.
     virtual void upgradeNotice(const QString& key) { (void)key; }
-    // The failure end of a view that tells the user in an alert of its own (`showAlert`, run on
-    // the main thread after the overlay was asked to go), under the same one-end latch as the two
-    // end paths: false, and nothing happens, when the upgrade has already ended.
-    bool endWithOwnAlert(std::function<void()> showAlert);
-
     void resizeEvent(QResizeEvent* event) override;
 
 private:

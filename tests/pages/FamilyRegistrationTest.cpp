@@ -30,35 +30,17 @@ namespace {
 // Pages and upgrade views the product table names that no family has built yet.
 const std::set<std::string> kNotBuiltYet = {
     // Pages.
-    "VXBorealisDetailView",
-    "VXDongleDetailView",
-    "VXDongleTonewellView",
-    "VXES18DetailView",
-    "VXES25DetailView",
-    "VXKJ1DetailView",
-    "VXKJ1ProDetailView",
-    "VXKJ3DeviceView",
-    "VXNDongleDetailView",
-    "VXQ10DetailView",
-    "VXQ10PlusDetailView",
-    "VXQ13DetailView",
-    "VXQ14DetailView",
-    "VXQ14MaxDetailView",
-    "VXQ15DetailView",
-    "VXQ17DetailView",
-    "VXQLXDetailView",
-    "VXQuasraDetailView",
-    "VXTonewellDetailView",
-    "VXW310DetailView",
-    "VXW310UVCDetailView",
-    "VXW3202KDetailView",
-    "VXW320UVCDetailView",
-    "VXW350DetailView",
-    "VXY410TOFDetailView",
-    // Upgrade views.
-    "VXBrimelCameraUpgradeView",
-    "VXHHWUpgradeView",
-    "Doz760oUsbUpgradeView",
+    "VXBorealisDetailView", "VXDongleDetailView", "VXDongleTonewellView", "VXES18DetailView",     "VXES25DetailView",
+    "VXKJ1DetailView",      "VXKJ1ProDetailView", "VXKJ3DeviceView",      "VXNDongleDetailView",  "VXQ10DetailView",
+    "VXQ10PlusDetailView",  "VXQ13DetailView",    "VXQ14DetailView",      "VXQ14MaxDetailView",   "VXQ15DetailView",
+    "VXQ17DetailView",      "VXQLXDetailView",    "VXQuasraDetailView",   "VXTonewellDetailView", "VXW310DetailView",
+    "VXW310UVCDetailView",  "VXW3202KDetailView", "VXW320UVCDetailView",  "VXW350DetailView",     "VXY410TOFDetailView",
+    // Every upgrade view the table names is built.
+};
+
+// Views registered under their class name for a product row that does not exist yet.
+const std::set<QString> kNoRowYet = {
+    QStringLiteral("VXPexonCameraUpgradeView"),
 };
 
 // The base classes that serve a row themselves: nothing registers them.
@@ -130,7 +112,7 @@ TEST_F(FamilyRegistration, NothingIsRegisteredThatNoProductRowNames)
         EXPECT_EQ(recordClasses.count(name), 1u) << name.toStdString();
     }
     for (const QString& name : views.classNames()) {
-        EXPECT_EQ(viewClasses.count(name), 1u) << name.toStdString();
+        EXPECT_EQ(viewClasses.count(name) + kNoRowYet.count(name), 1u) << name.toStdString();
     }
     // A page class no row names registers nothing (VXDevicePageRegistry logs it), so pages need no
     // check here.

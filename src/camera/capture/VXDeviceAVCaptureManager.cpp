@@ -101,6 +101,11 @@ void VXDeviceAVCaptureManager::stopSessionRuning()
     manager()->stop();
 }
 
+void VXDeviceAVCaptureManager::stopSessionRuningThen(std::function<void()> stopped)
+{
+    manager()->stop(std::move(stopped));
+}
+
 void VXDeviceAVCaptureManager::restartSessionRuningWithCompletion(RunningCompletion completion)
 {
     manager()->restart(std::move(completion));
@@ -366,13 +371,16 @@ void VXDeviceAVCaptureManager::start()
     });
 }
 
-void VXDeviceAVCaptureManager::stop()
+void VXDeviceAVCaptureManager::stop(std::function<void()> stopped)
 {
     // Taken here, on the caller's thread, so that an open queued earlier finds itself stale.
     nextSessionRequestID();
-    onSerialQueue([](VXDeviceAVCaptureManager& self) {
+    onSerialQueue([stopped = std::move(stopped)](VXDeviceAVCaptureManager& self) {
         if (self.session_->isRunning()) {
             self.session_->stopRunning();
+        }
+        if (stopped) {
+            stopped();
         }
     });
 }

@@ -79,6 +79,9 @@ public:
     static void startSessionRuning();
     // Makes every pending open stale at once, then stops the stream.
     static void stopSessionRuning();
+    // The same stop; `stopped` runs once the session no longer streams (on the serial queue: it
+    // must not block). A firmware write that needs the camera idle waits for it.
+    static void stopSessionRuningThen(std::function<void()> stopped);
     // Makes every pending open stale at once, then stops and starts the stream and tells whether
     // it runs now.
     static void restartSessionRuningWithCompletion(RunningCompletion completion);
@@ -115,7 +118,7 @@ private:
                       const Completion& completion);
     void openCamera(const QString& uniqueID, Completion completion);
     void start();
-    void stop();
+    void stop(std::function<void()> stopped = {});
     void restart(RunningCompletion completion);
     // Runs `work` with the manager on the serial queue, if the manager still exists by then.
     void onSerialQueue(std::function<void(VXDeviceAVCaptureManager&)> work);

@@ -2,7 +2,11 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/webcam/Doz760oUsbUpgradeView.h"
+#include "pages/webcam/VXBrimelCameraUpgradeView.h"
 #include "pages/webcam/VXCameraUpgradeView.h"
+#include "pages/webcam/VXHHWUpgradeView.h"
+#include "pages/webcam/VXPexonCameraUpgradeView.h"
 
 namespace webcam {
 
@@ -14,6 +18,13 @@ void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
     (void)pages;
     views.registerUpgradeView("VXCameraUpgradeView",
                               [](QWidget* controller) { return new VXCameraUpgradeView(controller); });
+    views.registerUpgradeView("VXBrimelCameraUpgradeView",
+                              [](QWidget* controller) { return new VXBrimelCameraUpgradeView(controller); });
+    views.registerUpgradeView("Doz760oUsbUpgradeView",
+                              [](QWidget* controller) { return new Doz760oUsbUpgradeView(controller); });
+    views.registerUpgradeView("VXHHWUpgradeView", [](QWidget* controller) { return new VXHHWUpgradeView(controller); });
+    views.registerUpgradeView("VXPexonCameraUpgradeView",
+                              [](QWidget* controller) { return new VXPexonCameraUpgradeView(controller); });
 }
 
 } // namespace webcam

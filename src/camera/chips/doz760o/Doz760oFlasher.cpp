@@ -1,0 +1,195 @@
+#include "camera/chips/doz760o/Doz760oFlasher.h"
+
+#include "camera/chips/doz760o/Doz760oCommand.h"
+#include "camera/chips/doz760o/Doz760oImage.h"
+#include "camera/chips/doz760o/Doz760oLibraryLock.h"
+#include "camera/chips/doz760o/Doz760oLog.h"
+#include "camera/chips/doz760o/Doz760oTypes.h"
+#include "camera/chips/doz760o/Doz760oUpgrade.h"
+#include "camera/chips/doz760o/Doz760oUsbDesc.h"
+#include "devices/core/services/CapturePreview.h"
+#include "devices/update/FlashSession.h"
+#include "devices/update/StepSupport.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace firmware {
+
+namespace {
+
+constexpr std::uint32_t kSerialCapacity = 64;
+
+// What the steps of one run share; the worker runs them one after the other.
+struct Doz760oRun {
+    std::string designator;
+};
+
+QString serialOf(std::span<const std::uint8_t> block)
+{
+    char16_t serial[kSerialCapacity];
+    if (!doz760o::Fic_UsbDescFlash_GetUsbSnStr(block, serial, kSerialCapacity)) return {};
+    return QString::fromUtf16(serial);
+}
+
+} // namespace
+
+bool doz760oBootIdentity(std::uint16_t vendorId, std::uint16_t productId)
+{
+    for (const doz760o::BootIdentity& identity : doz760o::kBootIdentities) {
+        if (identity.vendorId == vendorId && identity.productId == productId) return true;
+    }
+    return false;
+}
+
+int doz760oShownProgress(float fraction, bool readBack)
+{
+    const int percent = static_cast<int>(fraction * 100.0F * 0.5F + (readBack ? 50.0F : 0.0F));
+    return std::clamp(percent, 0, 100);
+}
+
+std::optional<std::string> doz760oChooseCamera(const VXUSBDevice& device, QString* why)
+{
+    doz760o::Doz760oLibraryLock lock;
+    std::vector<std::string> names;
+    std::uint32_t count = 0;
+    if (!doz760o::FicFoundDevice(&names, &count) || count == 0) {
+        DOZ760O_FAILURE("can't find Fic Camera\n");
+        *why = QStringLiteral("no DOZ760o camera is listed");
+        return std::nullopt;
+    }
+    const bool bootMode = doz760oBootIdentity(device.vendor_id(), device.product_id());
+    std::vector<std::string> chosen;
+    for (std::uint32_t index = 0; index < count; ++index) {
+        const std::string designator = std::to_string(index);
+        const std::optional<doz760o::DeviceIdentity> identity = doz760o::identityOf(designator.c_str());
+        if (!identity || identity->locationId != device.locationID()) continue;
+        if (bootMode) {
+            if (doz760oBootIdentity(identity->vendorId, identity->productId)) chosen.push_back(designator);
+            continue;
+        }
+        // Loads the RAM boot code into a listed camera that needs it; the descriptor read decides.
+        (void)doz760o::FIC760_Device_Check(designator.c_str());
+        std::vector<std::uint8_t> block;
+        if (!doz760o::Fic_UsbDescFlash_Get(designator.c_str(), &block)) continue;
+        const QString serial = serialOf(block);
+        DOZ760O_OUTPUT("%s\n", qUtf8Printable(serial + QString::fromStdString(designator)));
+        std::uint16_t vendorId = 0;
+        std::uint16_t productId = 0;
+        if (doz760o::Fic_UsbDescFlash_GetVid(block, &vendorId) && doz760o::Fic_UsbDescFlash_GetPid(block, &productId) &&
+            vendorId == device.vendor_id() && productId == device.product_id() && serial == device.serial_number()) {
+            chosen.push_back(designator);
+            break;
+        }
+    }
+    doz760o::FicFreeDevice(&names, &count);
+    if (chosen.size() != 1) {
+        *why = chosen.empty() ? QStringLiteral("no listed camera is the device (location 0x%1)")
+                                    .arg(device.locationID(), 8, 16, QLatin1Char('0'))
+                              : QStringLiteral("%1 cameras in boot mode at location 0x%2")
+                                    .arg(chosen.size())
+                                    .arg(device.locationID(), 8, 16, QLatin1Char('0'));
+        return std::nullopt;
+    }
+    return chosen.front();
+}
+
+Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
+{
+    auto run = std::make_shared<Doz760oRun>();
+
+    Step check = makeStep(Phase::Check, "firmware file", [path](FlashSession&) {
+        std::vector<std::uint8_t> image;
+        std::uint32_t length = 0;
+        std::uint32_t version = 0;
+        const QByteArray local = path.toUtf8();
+        if (!doz760o::openCurrentFile(local.constData(), &image, &length) ||
+            !doz760o::DOZ760o_FW_Version_Get(image.data(), length, &version)) {
+            DOZ760O_FAILURE("get firmware to memory failed. [%s]\n", local.constData());
+            return StepResult::failed(QStringLiteral("the file is not a DOZ760o image: %1").arg(path));
+        }
+        DOZ760O_FAILURE("Firmware Version:V%03X.\n", version);
+        return StepResult::done();
+    });
+
+    Step choose = makeStep(Phase::Prepare, "camera", [device, run](FlashSession&) {
+        // Nothing may stream from the camera while its flash is written.
+        CapturePreview::stop();
+        QString why;
+        const std::optional<std::string> designator = device ? doz760oChooseCamera(*device, &why) : std::nullopt;
+        if (!designator) return StepResult::failed(why.isEmpty() ? QStringLiteral("there is no camera") : why);
+        run->designator = *designator;
+        std::uint32_t version = 0;
+        if (doz760o::DOZ760o_Device_Version_Get(designator->c_str(), &version)) {
+            DOZ760O_FAILURE("Device Version:V%X.\n", version);
+        }
+        DOZ760O_FAILURE("TestEnd. \n");
+        return StepResult::done();
+    });
+
+    Step flash = makeStep(Phase::Write, "flash", [run, path](FlashSession& session) {
+        std::atomic<float> progress{0.0F};
+        std::atomic<std::int32_t> result{doz760o::result::kRunning};
+        const QByteArray local = path.toUtf8();
+        std::thread worker([&] {
+            // The restart is a step of its own, so that the camera's leaving is expected there.
+            result.store(doz760o::FicUpdateCode(run->designator.c_str(), local.constData(), &progress, true, false));
+        });
+        float last = 0.0F;
+        bool readBack = false;
+        StepResult stopped = StepResult::done();
+        while (result.load() == doz760o::result::kRunning) {
+            const float now = progress.load();
+            if (now != last) {
+                if (now < last && !readBack) {
+                    readBack = true;
+                    DOZ760O_FAILURE("Upgrade progress = 100%%.\r");
+                }
+                last = now;
+                if (readBack) {
+                    DOZ760O_FAILURE("Verify progress = %d%%.\r", static_cast<int>(now * 100.0F));
+                } else {
+                    DOZ760O_FAILURE("Upgrade progress = %d%%.\r", static_cast<int>(now * 100.0F));
+                }
+                session.progress(doz760oShownProgress(now, readBack));
+            }
+            if (stopped.ok()) stopped = session.pause(kDoz760oPollMs);
+            if (!stopped.ok()) {
+                // The library cannot be interrupted: wait for it without the clock.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        // The thread uses this step's progress and result: it is joined before they go.
+        worker.join();
+        const std::int32_t code = result.load();
+        DOZ760O_FAILURE("Upgrade progress = %d%%.\n", static_cast<int>(progress.load() * 100.0F));
+        if (!stopped.ok()) return stopped;
+        if (code != doz760o::result::kSuccess) {
+            DOZ760O_FAILURE("UsbCamera upgrade failed(%08X). \n", static_cast<unsigned>(code));
+            return StepResult::failed(QStringLiteral("the camera's upgrade failed with result %1").arg(code));
+        }
+        DOZ760O_FAILURE("UsbCamera upgrade success. \n");
+        return StepResult::done();
+    });
+    // No idle limit of the engine's: the library bounds each of its own waits (the erase wait, every
+    // request) and ends with a result code.
+
+    Step restart = makeStep(Phase::Write, "restart", [run](FlashSession& session) {
+        session.expectRemoval();
+        const std::uint8_t byte = doz760o::byte::kRestart;
+        // The camera restarts as it takes the byte; whether the request reports success tells nothing.
+        (void)doz760o::FicExtenCmdSet(run->designator.c_str(), doz760o::command::kRestart, 1, &byte);
+        session.progress(100);
+        return StepResult::done();
+    });
+    restart.deviceMayLeave = true;
+
+    Flasher flasher;
+    flasher.name = QStringLiteral("doz760o camera");
+    flasher.steps = {check, choose, flash, restart};
+    return flasher;
+}
+
+} // namespace firmware

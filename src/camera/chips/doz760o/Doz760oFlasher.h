@@ -1,0 +1,40 @@
+#pragma once
+
+#include "devices/core/VXUSBDevice.h"
+#include "devices/update/Flasher.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace firmware {
+
+// A DOZ760o camera's firmware upgrade on the update engine:
+//   Check    "firmware file": the image can be read and is a DOZ760o image (its version known).
+//   Prepare  "camera": the shared preview is stopped and the one listed camera to flash chosen
+//            (doz760oChooseCamera()); nothing is written before one is.
+//   Write    "flash": the library writes the image and reads it back (FicUpdateCode, without its
+//            restart) on a thread of its own, its progress polled every 30 ms on the platform
+//            clock: the write shows 0 to 50, the read-back 50 to 100 (the library's fraction falls
+//            back when the read-back begins). A removal of the camera here fails the run.
+//   Write    "restart": the camera is told to restart and leaves the bus, which is expected.
+// The library's thread is always joined before the step that started it returns.
+Flasher doz760oFlasher(VXUSBDevicePtr device, QString path);
+
+// Which listed camera is the device, as a designator ("0", "1", ...). A camera in USB boot mode
+// (the device has a boot identity) is the one listed camera with a boot identity at the device's
+// USB location, and there must be exactly one. Any other camera is the first whose descriptor
+// block names the device's vendor id, product id and serial number (empty for none) and whose
+// location is the device's. None, with `why` set, when no camera qualifies.
+std::optional<std::string> doz760oChooseCamera(const VXUSBDevice& device, QString* why);
+// Whether these ids are a DOZ760o boot ROM's.
+bool doz760oBootIdentity(std::uint16_t vendorId, std::uint16_t productId);
+
+// The library's write and read-back as the window shows them: `fraction` of the current pass.
+int doz760oShownProgress(float fraction, bool readBack);
+
+inline constexpr std::int64_t kDoz760oPollMs = 30;
+
+} // namespace firmware
