@@ -5,10 +5,12 @@
 #include "devices/Families.h"
 #include "devices/core/DeviceFamilies.h"
 #include "devices/core/ProductTable.h"
+#include "devices/speakerphone/SpeakerphoneFamily.h"
 #include "pages/DevicePages.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/common/PageModels.h"
+#include "pages/speakerphone/SpeakerphoneModels.h"
 
 #include <QString>
 
@@ -41,7 +43,6 @@ const std::set<std::string> kNotBuiltYet = {
     "VXQ14DetailView",
     "VXQ14MaxDetailView",
     "VXQ15DetailView",
-    "VXQ17DetailView",
     "VXQLXDetailView",
     "VXQuasraDetailView",
     "VXTonewellDetailView",
@@ -176,7 +177,9 @@ std::vector<std::string> modelFaults(const FamilyModels& models)
 
 const std::vector<FamilyModels>& familyModels()
 {
-    static const std::vector<FamilyModels> all = {};
+    static const std::vector<FamilyModels> all = {
+        {"speakerphone", speakerphone::registerFamily, pages::modelTypes(pages::speakerphoneModels())},
+    };
     return all;
 }
 

@@ -55,6 +55,9 @@ public:
     // The development mode: the check sends nothing, keeps the manifest's local copy and lights the
     // red point; a click goes as `developmentClick()` says.
     virtual DevelopmentClick developmentClick() const { return DevelopmentClick::NotConsulted; }
+    // In the development mode the check fetches the manifest's local copy when it is missing (else
+    // the copy must be put in the development folder by other means).
+    virtual bool fetchesLocalCopyInDevelopment() const { return true; }
     // A click shows the newest-version notice without checking.
     virtual bool clickShowsNoticeOnly(const Subject& subject) const
     {

@@ -85,7 +85,7 @@ void VXFirmwareCheck::check(std::function<void(Outcome)> finished)
         VXProgressHUD::hideHUDForView(holder_, false);
         const QString address = manifestAddress();
         ModeManager& mode = ModeManager::manager();
-        if (!address.isEmpty() && !mode.isExistJsonWithURL(address)) {
+        if (policy_->fetchesLocalCopyInDevelopment() && !address.isEmpty() && !mode.isExistJsonWithURL(address)) {
             mode.downloadJsonWithURL(address);
         }
         setRedPoint(true);
