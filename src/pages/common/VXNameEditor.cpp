@@ -40,17 +40,17 @@ VXNameEditor::VXNameEditor(QWidget* parent) : QWidget(parent)
     field_->setEditable(false);
     connect(field_, &TesselTextField::textEditedByUser, this, [this] { textDidChange(); });
 
-    button_ = VXButton::buttonWithTitle(VXLocalized(kChangeKey), VXFont::systemFont(kButtonFontSize), Qt::white,
-                                        VXColor::colorWithHex(0x2D9DFF), VXColor::colorWithHex(0x2D9DFF, 0.6f),
-                                        [this](VXButton*) { save(); }, this);
+    button_ = VXButton::buttonWithTitle(
+        VXLocalized(kChangeKey), VXFont::systemFont(kButtonFontSize), Qt::white, VXColor::colorWithHex(0x2D9DFF),
+        VXColor::colorWithHex(0x2D9DFF, 0.6f), [this](VXButton*) { save(); }, this);
     button_->setSelectedTitle(VXLocalized(kSaveKey));
     button_->setSelectedColor(Qt::white);
     button_->setBgSelectedColor(VXColor::colorWithHex(0x2D9DFF));
     button_->setRadius(kButtonCornerRadius);
     button_->setRectCorners(-1); // every corner
     const QFontMetricsF metrics(VXFont::systemFont(kButtonFontSize));
-    const qreal widest =
-        std::max(metrics.horizontalAdvance(button_->normalTitle()), metrics.horizontalAdvance(button_->selectedTitle()));
+    const qreal widest = std::max(metrics.horizontalAdvance(button_->normalTitle()),
+                                  metrics.horizontalAdvance(button_->selectedTitle()));
     button_->resize(static_cast<int>(std::ceil(widest)) + kButtonTitlePadding, kButtonHeight);
     resize(width(), rowHeight());
 }

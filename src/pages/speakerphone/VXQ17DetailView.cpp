@@ -218,7 +218,8 @@ QWidget* VXQ17DetailView::gainBlock(int scaleGap, bool ticks)
 QWidget* VXQ17DetailView::firmwareHeading(const char* key)
 {
     QLabel* title = heading(key);
-    checkButton_ = VXDeviceUpdateButton::buttonWithText(VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); });
+    checkButton_ =
+        VXDeviceUpdateButton::buttonWithText(VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); });
     checkButton_->resize(static_cast<int>(std::ceil(checkButton_->titleSize().width())) + 20, kUpdateButtonHeight);
     auto* row = new PinnedRow(title, checkButton_, settingView());
     row->resize(row->width(), kUpdateButtonHeight);
@@ -238,8 +239,8 @@ void VXQ17DetailView::loadViews()
     timePopUpButton_ = new VXPopUpButton(settingView());
     timePopUpButton_->setFont(VXFont::systemFont(kRowFontSize));
     timePopUpButton_->addItemWithTitle(VXLocalized("StandbyTime"));
-    timePopUpButton_->addItemsWithTitles({minutesItem(30), minutesItem(60), minutesItem(120),
-                                          QStringLiteral("%1").arg(VXLocalized("NeverStandBy2"))});
+    timePopUpButton_->addItemsWithTitles(
+        {minutesItem(30), minutesItem(60), minutesItem(120), QStringLiteral("%1").arg(VXLocalized("NeverStandBy2"))});
     timePopUpButton_->setAction([this](VXPopUpButton*) { handletimePop(); });
     timePopUpButton_->resize(timePopUpButton_->width(), 28);
 
@@ -249,8 +250,8 @@ void VXQ17DetailView::loadViews()
     noiseRow_ = switchRow("Voice_AI", noiseButton_, [this] { noiseChecked(); });
     btConnectedRow_ = switchRow("BluetoothReconnect", btConnectedButton_, [this] { btReconnected(); });
 
-    resetButton_ = VXCommitButton::buttonWithText(VXLocalized("Factory_reset"), [this](VXCommitButton*) { reset(); },
-                                                  settingView());
+    resetButton_ = VXCommitButton::buttonWithText(
+        VXLocalized("Factory_reset"), [this](VXCommitButton*) { reset(); }, settingView());
     resetButton_->setFont(VXFont::systemFont(kRowFontSize));
     resetButton_->resize(resetButton_->width(), 36);
 
@@ -258,6 +259,7 @@ void VXQ17DetailView::loadViews()
 
     rows_ = arrangement();
     firmwareCheck_ = new VXFirmwareCheck(this, checkButton_, makeCheckPolicy());
+    checkButton_->setEnabled(checkButtonStartsEnabled());
     firmwareCheck_->setSubjectSource([this] {
         FirmwareCheckPolicy::Subject subject;
         subject.type = deviceType();
@@ -274,8 +276,8 @@ void VXQ17DetailView::loadViews()
     std::set<QWidget*> placed;
     for (const Row& row : rows_) placed.insert(row.widget);
     for (QWidget* control : {static_cast<QWidget*>(nameEditor_), static_cast<QWidget*>(timePopUpButton_), lightRow_,
-                             btSwitchRow_, soundRow_, noiseRow_, btConnectedRow_,
-                             static_cast<QWidget*>(resetButton_), static_cast<QWidget*>(sVersionValueField_)}) {
+                             btSwitchRow_, soundRow_, noiseRow_, btConnectedRow_, static_cast<QWidget*>(resetButton_),
+                             static_cast<QWidget*>(sVersionValueField_)}) {
         if (placed.count(control) == 0) control->hide();
     }
     layoutRows();
@@ -423,9 +425,12 @@ void VXQ17DetailView::bindSession(Session& session)
         applyBluetoothSwitch(on);
     });
     const std::pair<Setting, const char*> acknowledgements[] = {
-        {Name, "Set name success"},        {NoiseReduction, "set noise reduction success"},
-        {StandbyTime, "set time success"}, {Sound, "set button sound success"},
-        {Light, "Set DOA success"},        {HdCall, "set hd call success"},
+        {Name, "Set name success"},
+        {NoiseReduction, "set noise reduction success"},
+        {StandbyTime, "set time success"},
+        {Sound, "set button sound success"},
+        {Light, "Set DOA success"},
+        {HdCall, "set hd call success"},
         {GainLevel, "set gain level success"},
     };
     for (const auto& [setting, text] : acknowledgements) {

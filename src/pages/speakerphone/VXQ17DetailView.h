@@ -105,6 +105,8 @@ protected:
     // The rows of the page from top to bottom, and the space below the last one.
     virtual std::vector<Row> arrangement();
     virtual int bottomSpace() const { return 40; }
+    // Whether the update button can be pressed before the device has said anything.
+    virtual bool checkButtonStartsEnabled() const { return true; }
     virtual VXNameEditor::Rules nameRules() const;
     virtual std::unique_ptr<FirmwareCheckPolicy> makeCheckPolicy() const;
     // The name reply, the serial-number reply (ignored here) and the version.

@@ -27,8 +27,8 @@
 namespace {
 
 using spktest::bytes;
-using spktest::spkManifest;
 using spktest::report;
+using spktest::spkManifest;
 using spktest::textReport;
 
 constexpr std::uint16_t kQ17 = 0x0041;
@@ -118,8 +118,7 @@ TEST_F(Q17Page, RepliesSetTheControlsAndSendNothingBack)
          }},
         {"gain 0x83", report({7, 2, 16, 0, 0, 1, 1, 0x83}),
          [](VXQ17DetailView& p) { EXPECT_EQ(p.gainSlider()->value(), 3); }},
-        {"gain 0x80", report({7, 2, 16, 0, 0, 1, 1, 0x80}),
-         [](VXQ17DetailView& p) { EXPECT_EQ(p.gain(), 0); }},
+        {"gain 0x80", report({7, 2, 16, 0, 0, 1, 1, 0x80}), [](VXQ17DetailView& p) { EXPECT_EQ(p.gain(), 0); }},
         {"gain 0xFF is shown as reported, the slider at its end", report({7, 2, 16, 0, 0, 1, 1, 0xFF}),
          [](VXQ17DetailView& p) {
              EXPECT_EQ(p.gainValueField()->text(), QStringLiteral("127"));
@@ -191,14 +190,18 @@ TEST_F(Q17Page, EachControlSendsItsReport)
         {"noise reduction on", [](VXQ17DetailView& p) { p.noiseButton()->click(); }, {bytes({7, 2, 6, 0, 0, 1, 1, 1})}},
         {"button tone on", [](VXQ17DetailView& p) { p.soundButton()->click(); }, {bytes({7, 2, 11, 0, 0, 2, 2, 2, 1})}},
         {"Bluetooth on", [](VXQ17DetailView& p) { p.btSwitchButton()->click(); }, {bytes({7, 2, 26, 0, 0, 1, 1, 1})}},
-        {"reconnect on", [](VXQ17DetailView& p) { p.btConnectedButton()->click(); }, {bytes({7, 2, 24, 0, 0, 1, 1, 1})}},
+        {"reconnect on",
+         [](VXQ17DetailView& p) { p.btConnectedButton()->click(); },
+         {bytes({7, 2, 24, 0, 0, 1, 1, 1})}},
         {"Bluetooth off turns reconnection off",
          [](VXQ17DetailView& p) { p.btSwitchButton()->click(); },
          {bytes({7, 2, 26, 0, 0, 1, 1, 0}), bytes({7, 2, 24, 0, 0, 1, 1, 0})}},
         {"standby never",
          [](VXQ17DetailView& p) { p.timePopUpButton()->itemSelected(4); },
          {bytes({7, 2, 8, 0, 0, 1, 1, 0})}},
-        {"standby 60", [](VXQ17DetailView& p) { p.timePopUpButton()->itemSelected(2); }, {bytes({7, 2, 8, 0, 0, 1, 1, 60})}},
+        {"standby 60",
+         [](VXQ17DetailView& p) { p.timePopUpButton()->itemSelected(2); },
+         {bytes({7, 2, 8, 0, 0, 1, 1, 60})}},
         {"gain -3", [](VXQ17DetailView& p) { p.slider(-3); }, {bytes({7, 2, 17, 0, 0, 1, 1, 0x7D})}},
         {"gain -3 again sends nothing", [](VXQ17DetailView& p) { p.slider(-3); }, {}},
         {"gain 3", [](VXQ17DetailView& p) { p.slider(3); }, {bytes({7, 2, 17, 0, 0, 1, 1, 0x83})}},
@@ -238,7 +241,7 @@ TEST_F(Q17Page, TheResetAsksFirst)
     ASSERT_EQ(alerts().size(), 1);
     EXPECT_EQ(alerts().first()->content(), VXLocalized("RestoreFactorySettingsTips"));
     EXPECT_EQ(alerts().first()->buttonTitles(), (QStringList{VXLocalized("Cancel"), VXLocalized("Continue")}));
-    widgettest::saveScreenshot(widgettest::grabWithPopovers(&window), QStringLiteral("speakerphone/q17-reset-alert"));
+    photograph(QStringLiteral("speakerphone/q17-reset-alert"));
     pressAlertButton(0);
     settleDevice();
     EXPECT_TRUE(speaker->writes().empty());
@@ -292,7 +295,8 @@ TEST_F(Q17Page, RenamingChecksConfirmsAndSends)
         const char* tip;
         bool titled;
     };
-    for (const Refusal& refusal : {Refusal{"   ", "PleaseEnterName", true}, Refusal{"Room-4", "LetterNumberSpacerOnly", false}}) {
+    for (const Refusal& refusal :
+         {Refusal{"   ", "PleaseEnterName", true}, Refusal{"Room-4", "LetterNumberSpacerOnly", false}}) {
         SCOPED_TRACE(refusal.text);
         if (!editor->isEditing()) editor->editButton()->click();
         page->nameValueField()->clear();
@@ -317,7 +321,7 @@ TEST_F(Q17Page, RenamingChecksConfirmsAndSends)
     EXPECT_EQ(popUp()->tipTextField()->text(), VXLocalized("DeviceRestartAfterChangingName"));
     EXPECT_FALSE(editor->isEditing());
     EXPECT_FALSE(page->nameValueField()->isEditable());
-    widgettest::saveScreenshot(widgettest::grabWithPopovers(&window), QStringLiteral("speakerphone/q17-rename-confirm"));
+    photograph(QStringLiteral("speakerphone/q17-rename-confirm"));
     popUp()->cancelButton()->click();
     settle();
     EXPECT_EQ(shownName(), QStringLiteral("Room 4"));
@@ -327,14 +331,15 @@ TEST_F(Q17Page, RenamingChecksConfirmsAndSends)
     editor->editButton()->click();
     page->nameValueField()->clear();
     type(QStringLiteral("Desk 12 "));
-    widgettest::saveScreenshot(widgettest::grabWithPopovers(&window), QStringLiteral("speakerphone/q17-rename-editing"));
+    photograph(QStringLiteral("speakerphone/q17-rename-editing"));
     editor->editButton()->click();
     settle();
     ASSERT_NE(popUp(), nullptr);
     popUp()->confirmButton()->click();
     settleDevice();
     ASSERT_FALSE(speaker->writes().empty());
-    EXPECT_EQ(speaker->writes().front().bytes.left(15), bytes({7, 2, 4, 0, 0, 8, 8, 'D', 'e', 's', 'k', ' ', '1', '2', ' '}));
+    EXPECT_EQ(speaker->writes().front().bytes.left(15),
+              bytes({7, 2, 4, 0, 0, 8, 8, 'D', 'e', 's', 'k', ' ', '1', '2', ' '}));
     EXPECT_EQ(speaker->name(), QByteArray("Desk 12 "));
 }
 

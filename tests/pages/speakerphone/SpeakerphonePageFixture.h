@@ -3,12 +3,14 @@
 #include "../DeviceTabFixture.h"
 #include "../common/FirmwareCheckFixture.h"
 
+#include "../../widgets/Screenshot.h"
 #include "cloud/http/VXManifestFetch.h"
 #include "devices/core/HidQueue.h"
 #include "devices/speakerphone/VXSPKDevice.h"
 #include "foundation/mode/ModeManager.h"
 #include "pages/VXDeviceDetailView.h"
 #include "platform/core/DispatchQueue.h"
+#include "support/EventLoop.h"
 #include "support/sim/speakerphone/SimSpeakerphone.h"
 #include "widgets/alert/VXAlertController.h"
 #include "widgets/modal/VXTipPopUpView.h"
@@ -41,8 +43,8 @@ inline QByteArray report(std::initializer_list<int> values)
 // A name or serial reply: [7, 2, command, index, 0, total, n, text].
 inline QByteArray textReport(int command, const QByteArray& text, int index = 0, int total = -1, int length = -1)
 {
-    QByteArray out = bytes({7, 2, command, index, 0, total < 0 ? int(text.size()) : total,
-                            length < 0 ? int(text.size()) : length});
+    QByteArray out =
+        bytes({7, 2, command, index, 0, total < 0 ? int(text.size()) : total, length < 0 ? int(text.size()) : length});
     out += text.left(25);
     return out + QByteArray(32 - out.size(), '\0');
 }
@@ -79,8 +81,9 @@ protected:
         speaker->setVersion(bytes({0, 2, 1, 0, 3, 0}));
         speaker->setName("Room 4");
         speaker->plug();
-        world.startManager();
+        if (world.manager() == nullptr) world.startManager();
         world.settle();
+        world.advanceMs(VXDeviceManager::kAnnouncementDelayMs);
         record = world.recordFor(*speaker);
         ASSERT_NE(record, nullptr);
     }
@@ -121,6 +124,13 @@ protected:
         const bool shown = waitFor([this] { return popUp() != nullptr || !alerts().isEmpty() || !toasts().isEmpty(); });
         settle();
         return shown;
+    }
+    // Saves a picture of the window once pop-ups and alerts have faded in.
+    void photograph(const QString& name)
+    {
+        world.advanceMs(1000);
+        testsupport::processEventsUntil([] { return false; }, 300);
+        widgettest::saveScreenshot(widgettest::grabWithPopovers(&window), name);
     }
     void inject(const QByteArray& reply)
     {
