@@ -8,6 +8,7 @@
 #include "foundation/log/VXLogger.h"
 #include "foundation/mode/ModeManager.h"
 #include "foundation/sleep/VXOSSleepController.h"
+#include "platform/core/ServiceSettings.h"
 #include "widgets/alert/VXAlert.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXDeviceUpdateButton.h"
@@ -108,10 +109,7 @@ void VXFirmwareCheck::check(std::function<void(Outcome)> finished)
         finished(Outcome::Replied);
         return;
     }
-    if (!VXNetworkConfiguration::isAllowedAddress(QUrl(address), testEnvironment)) {
-        VX_LOG_ERROR("Manifest address refused (not configured, or not HTTPS outside the test environment): %s",
-                     qUtf8Printable(address));
-        fail(QStringLiteral("the manifest address is not allowed"));
+    if (addressRefused(address, testEnvironment)) {
         finished(Outcome::Failed);
         return;
     }
@@ -147,6 +145,26 @@ void VXFirmwareCheck::applyReply(const QByteArray* body)
     if (KestrovaConfig::supportsUnlimitedUpgrade() || policy_->forcesRedPointAfterReply(device)) {
         setRedPoint(true);
     }
+}
+
+bool VXFirmwareCheck::addressRefused(const QString& address, bool testEnvironment)
+{
+    if (VXNetworkConfiguration::isAllowedAddress(QUrl(address), testEnvironment)) {
+        return false;
+    }
+    const char* setting = testEnvironment ? VXNetworkConfiguration::kTestBaseUrlSetting
+                                          : VXNetworkConfiguration::kProductionBaseUrlSetting;
+    if (!platform::ServiceSettings::instance().has(QLatin1String(setting))) {
+        // A deployment without manifest servers has no firmware check; that is not a fault.
+        VX_LOG_INFO("Firmware manifests are not configured: no firmware check");
+        if (policy_->showsProgress()) {
+            VXProgressHUD::hideHUDForView(holder_, false);
+        }
+        return true;
+    }
+    VX_LOG_ERROR("Manifest address refused (not HTTPS outside the test environment): %s", qUtf8Printable(address));
+    fail(QStringLiteral("the manifest address is not allowed"));
+    return true;
 }
 
 void VXFirmwareCheck::fail(const QString& error)
@@ -217,10 +235,8 @@ void VXFirmwareCheck::judgeOnClick()
         return;
     }
     const bool testEnvironment = KestrovaConfig::isTestMode();
-    if (address.isEmpty() || !VXNetworkConfiguration::isAllowedAddress(QUrl(address), testEnvironment)) {
-        VX_LOG_ERROR("Manifest address refused (not configured, or not HTTPS outside the test environment): %s",
-                     qUtf8Printable(address));
-        fail(QStringLiteral("the manifest address is not allowed"));
+    if (address.isEmpty() || addressRefused(address, testEnvironment)) {
+        VXProgressHUD::hideHUDForView(holder_, false);
         VXToast::sheetWithTitle(VXLocalized(kNetworkAbnormalKey));
         return;
     }

@@ -85,6 +85,9 @@ private:
     void check(std::function<void(Outcome)> finished);
     void applyReply(const QByteArray* body);
     void fail(const QString& error);
+    // True when `address` may not be fetched (the check then counts as failed): logged as an error,
+    // except in a deployment that has no manifest servers configured at all.
+    bool addressRefused(const QString& address, bool testEnvironment);
     void afterClickCheck(Outcome outcome);
     void clickInDevelopmentMode();
     bool takeLocalCopy();

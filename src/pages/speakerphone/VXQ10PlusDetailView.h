@@ -16,6 +16,7 @@
 //
 // Threads: main thread only.
 class VXQ10PlusDetailView : public VXQ17DetailView {
+    Q_OBJECT
 public:
     static inline constexpr char kPidKey[] = "PID";
     static inline constexpr char kSerialKey[] = "SN";

@@ -8,8 +8,8 @@
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXCommitButton.h"
 #include "widgets/button/VXDeviceUpdateButton.h"
-#include "widgets/popup/VXPopUpButton.h"
 #include "widgets/extensions/VXFont.h"
+#include "widgets/popup/VXPopUpButton.h"
 
 #include <QLabel>
 

@@ -16,6 +16,7 @@
 //
 // Threads: main thread only.
 class VXQ14MaxDetailView : public VXQ17DetailView {
+    Q_OBJECT
 public:
     static constexpr int kOmnidirectional = 0;
     static constexpr int kUnidirectional = 1;

@@ -41,6 +41,7 @@ struct VXUpgradeModel;
 //
 // Threads: main thread only (replies arrive there, decoded by the family's command table).
 class VXQ17DetailView : public VXFamilyDetailView<speakerphone::Setting> {
+    Q_OBJECT
 public:
     static constexpr int kMargin = 28;
     static constexpr int kStandbyMinutes[] = {30, 60, 120, 0};

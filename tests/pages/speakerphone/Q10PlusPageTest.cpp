@@ -116,26 +116,52 @@ TEST_F(Q10PlusPage, NamesInOneOrTwoReports)
     const QByteArray first25("Conference room on the th", 25);
     const Case cases[] = {
         {"one report", kQ10Plus, 63, {textReport(3, "Desk")}, "Desk", "Desk"},
-        {"a length of 25 shows at once whatever the index", kQ10Plus, 63, {textReport(3, first25, 1, 25)}, first25,
+        {"a length of 25 shows at once whatever the index",
+         kQ10Plus,
+         63,
+         {textReport(3, first25, 1, 25)},
+         first25,
          first25},
         {"a first report shows nothing yet", kQ10Plus, 63, {textReport(3, first25, 0, 30)}, "Room 4", first25},
-        {"both reports", kQ10Plus, 63, {textReport(3, first25, 0, 30), textReport(3, "ird f", 1, 30)},
-         "Conference room on the third f", "Conference room on the third f"},
-        {"a second report alone adds to the last name", kQ10Plus, 63, {textReport(3, " west", 1, 30)}, "Room 4 west",
+        {"both reports",
+         kQ10Plus,
+         63,
+         {textReport(3, first25, 0, 30), textReport(3, "ird f", 1, 30)},
+         "Conference room on the third f",
+         "Conference room on the third f"},
+        {"a second report alone adds to the last name",
+         kQ10Plus,
+         63,
+         {textReport(3, " west", 1, 30)},
+         "Room 4 west",
          "Room 4 west"},
         {"a zero length shows the default name", kQ10Plus, 63, {textReport(3, "")}, "Talkdeck Q10 Plus", ""},
         {"not UTF-8", kQ10Plus, 63, {textReport(3, bytes({'R', 0xC3, 0x28}))}, "Talkdeck Q10 Plus", ""},
-        {"not UTF-8 in a first report", kQ10Plus, 63,
-         {textReport(3, QByteArray(23, 'a') + bytes({0xC3, 0x28}), 0, 30), textReport(3, "bcdef", 1, 30)}, "bcdef",
+        {"not UTF-8 in a first report",
+         kQ10Plus,
+         63,
+         {textReport(3, QByteArray(23, 'a') + bytes({0xC3, 0x28}), 0, 30), textReport(3, "bcdef", 1, 30)},
+         "bcdef",
          "bcdef"},
-        {"not UTF-8 in a second report adds nothing", kQ10Plus, 63,
-         {textReport(3, first25, 0, 27), textReport(3, bytes({0xC3, 0x28}), 1, 27)}, first25, first25},
-        {"the Selka Plus prefix is cut", kSelkaPlus, 77, {textReport(3, "VOCTA Meeting Room")}, "Meeting Room",
+        {"not UTF-8 in a second report adds nothing",
+         kQ10Plus,
+         63,
+         {textReport(3, first25, 0, 27), textReport(3, bytes({0xC3, 0x28}), 1, 27)},
+         first25,
+         first25},
+        {"the Selka Plus prefix is cut",
+         kSelkaPlus,
+         77,
+         {textReport(3, "VOCTA Meeting Room")},
+         "Meeting Room",
          "Meeting Room"},
         {"a Selka Plus name without the prefix stays", kSelkaPlusOther, 77, {textReport(3, "Desk")}, "Desk", "Desk"},
         {"a Selka Plus without a name", kSelkaPlus, 77, {textReport(3, "")}, "Talkdeck Selka Plus", ""},
-        {"a 26-byte Selka Plus name", kSelkaPlus, 77,
-         {textReport(3, "VOCTA abcdefghijklmnopqrs", 0, 26, 25), textReport(3, "t", 1, 26)}, "abcdefghijklmnopqrst",
+        {"a 26-byte Selka Plus name",
+         kSelkaPlus,
+         77,
+         {textReport(3, "VOCTA abcdefghijklmnopqrs", 0, 26, 25), textReport(3, "t", 1, 26)},
+         "abcdefghijklmnopqrst",
          "abcdefghijklmnopqrst"},
     };
     for (const Case& c : cases) {
@@ -177,8 +203,7 @@ TEST_F(Q10PlusPage, TheSelkaPlusWritesItsPrefix)
     popUp()->confirmButton()->click();
     settleDevice();
     ASSERT_EQ(speaker->writes().size(), 1u);
-    EXPECT_EQ(speaker->writes()[0].bytes.left(19),
-              bytes({7, 2, 4, 0, 0, 12, 12}) + QByteArray("VOCTA Desk 4"));
+    EXPECT_EQ(speaker->writes()[0].bytes.left(19), bytes({7, 2, 4, 0, 0, 12, 12}) + QByteArray("VOCTA Desk 4"));
     EXPECT_EQ(speaker->name(), QByteArray("VOCTA Desk 4"));
 
     // Twenty typed characters reach the device as 26 bytes in two reports.

@@ -73,11 +73,11 @@ TEST_F(Q14MaxPage, TheBurstPausesAfterEachRead)
         settleDevice();
     }
     const std::vector<std::pair<QByteArray, std::int64_t>> expected = {
-        {bytes({7, 2, 3, 0, 0, 0, 0, 0}), 0},     {bytes({7, 2, 12, 0, 0, 1, 1, 0}), 50},
-        {bytes({7, 2, 7, 0, 0, 0, 0, 0}), 100},   {bytes({7, 2, 10, 0, 0, 1, 1, 2}), 200},
-        {bytes({7, 2, 5, 0, 0, 0, 0, 0}), 250},   {bytes({7, 2, 16, 0, 0, 0, 0, 0}), 300},
-        {bytes({7, 4, 12, 0, 0, 0, 0, 0}), 350},  {bytes({7, 2, 21, 0, 0, 0, 0, 0}), 400},
-        {bytes({7, 2, 18, 0, 0, 0, 0, 0}), 450},  {bytes({7, 2, 25, 0, 0, 0, 0, 0}), 500},
+        {bytes({7, 2, 3, 0, 0, 0, 0, 0}), 0},    {bytes({7, 2, 12, 0, 0, 1, 1, 0}), 50},
+        {bytes({7, 2, 7, 0, 0, 0, 0, 0}), 100},  {bytes({7, 2, 10, 0, 0, 1, 1, 2}), 200},
+        {bytes({7, 2, 5, 0, 0, 0, 0, 0}), 250},  {bytes({7, 2, 16, 0, 0, 0, 0, 0}), 300},
+        {bytes({7, 4, 12, 0, 0, 0, 0, 0}), 350}, {bytes({7, 2, 21, 0, 0, 0, 0, 0}), 400},
+        {bytes({7, 2, 18, 0, 0, 0, 0, 0}), 450}, {bytes({7, 2, 25, 0, 0, 0, 0, 0}), 500},
         {bytes({7, 2, 9, 0, 0, 0, 0, 0}), 550},
     };
     std::vector<std::pair<QByteArray, std::int64_t>> reads;
@@ -145,7 +145,8 @@ TEST_F(Q14MaxPage, TheNameRulesOfTheQ14Max)
         QString text;
         const char* tip;
     };
-    for (const Refusal& refusal : {Refusal{QString(), "PleaseEnterName"}, Refusal{"Room-4", "LetterNumberSpacerOnly"}}) {
+    for (const Refusal& refusal :
+         {Refusal{QString(), "PleaseEnterName"}, Refusal{"Room-4", "LetterNumberSpacerOnly"}}) {
         SCOPED_TRACE(refusal.tip);
         page->nameValueField()->clear();
         type(refusal.text);

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -130,7 +131,15 @@ protected:
     {
         world.advanceMs(1000);
         testsupport::processEventsUntil([] { return false; }, 300);
-        widgettest::saveScreenshot(widgettest::grabWithPopovers(&window), name);
+        QImage shot = widgettest::grabWithPopovers(&window);
+        {
+            // Overlays over the page (alerts, pop-ups) drawn on top, each as it draws itself.
+            QPainter painter(&shot);
+            for (QWidget* child : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (child != page && child->isVisible()) painter.drawPixmap(child->pos(), child->grab());
+            }
+        }
+        widgettest::saveScreenshot(shot, name);
     }
     void inject(const QByteArray& reply)
     {
