@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
+
 // The settings of the speakerphones: the full models (VXSPKDevice, 32-byte reports 7, output
 // unless a row says feature) and the older compact models (VXQSeriesDevice, the group-2 settings
 // in 21-byte feature reports 7).
@@ -50,6 +52,19 @@ using enum Setting;
 //     a null text for an empty reply.
 QString macText(QByteArrayView macFields);
 QString uuidText(QByteArrayView uuidReply);
+
+// A text reply of the full models (the Bluetooth name, the serial number) with what a name of
+// two reports needs: the report's index (byte 3, 0 for the first), the whole text's length in
+// bytes (bytes 4-5, high first) and this report's text (byte 6 counts its bytes, cut at the
+// report's end). `text` is std::nullopt when those bytes are not valid UTF-8.
+struct TextReply {
+    Setting setting = Name;
+    int index = 0;
+    int total = 0;
+    std::optional<QString> text;
+};
+// The text reply `report` carries; std::nullopt for any other report (or one too short).
+std::optional<TextReply> textReply(QByteArrayView report);
 
 // The full models' table.
 const devices::CommandTable& commands();

@@ -55,13 +55,27 @@ public:
     // The development mode: the check sends nothing, keeps the manifest's local copy and lights the
     // red point; a click goes as `developmentClick()` says.
     virtual DevelopmentClick developmentClick() const { return DevelopmentClick::NotConsulted; }
+    // In the development mode the check fetches the manifest's local copy when it is missing (else
+    // the copy must be put in the development folder by other means).
+    virtual bool fetchesLocalCopyInDevelopment() const { return true; }
     // A click shows the newest-version notice without checking.
     virtual bool clickShowsNoticeOnly(const Subject& subject) const
     {
         (void)subject;
         return false;
     }
-    // The red point for a manifest that parsed.
+    // The click judges the manifest itself, without the red point: each press fetches the manifest
+    // (or, in the development mode, offers the local copy as it is), offers a newer firmware at once
+    // or says the firmware is current, and keeps nothing; a failed fetch shows the network toast, a
+    // reply that does not parse shows nothing. The unlimited switch is not consulted.
+    virtual bool judgesOnClickOnly() const { return false; }
+    // Whether the device's facts can be judged at all (a click that cannot ends silently).
+    virtual bool canJudge(const Subject& subject) const
+    {
+        (void)subject;
+        return true;
+    }
+    // The red point for a manifest that parsed (or, judging on the click, whether to offer it).
     virtual bool decide(const VXUpgradeModel& manifest, const Subject& subject) const = 0;
     // The red point is lit after every reply, parsed or not (the unlimited switch does the same).
     virtual bool forcesRedPointAfterReply(const Subject& subject) const

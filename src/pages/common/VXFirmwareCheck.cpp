@@ -8,6 +8,7 @@
 #include "foundation/log/VXLogger.h"
 #include "foundation/mode/ModeManager.h"
 #include "foundation/sleep/VXOSSleepController.h"
+#include "platform/core/ServiceSettings.h"
 #include "widgets/alert/VXAlert.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXDeviceUpdateButton.h"
@@ -85,7 +86,7 @@ void VXFirmwareCheck::check(std::function<void(Outcome)> finished)
         VXProgressHUD::hideHUDForView(holder_, false);
         const QString address = manifestAddress();
         ModeManager& mode = ModeManager::manager();
-        if (!address.isEmpty() && !mode.isExistJsonWithURL(address)) {
+        if (policy_->fetchesLocalCopyInDevelopment() && !address.isEmpty() && !mode.isExistJsonWithURL(address)) {
             mode.downloadJsonWithURL(address);
         }
         setRedPoint(true);
@@ -108,10 +109,7 @@ void VXFirmwareCheck::check(std::function<void(Outcome)> finished)
         finished(Outcome::Replied);
         return;
     }
-    if (!VXNetworkConfiguration::isAllowedAddress(QUrl(address), testEnvironment)) {
-        VX_LOG_ERROR("Manifest address refused (not configured, or not HTTPS outside the test environment): %s",
-                     qUtf8Printable(address));
-        fail(QStringLiteral("the manifest address is not allowed"));
+    if (addressRefused(address, testEnvironment)) {
         finished(Outcome::Failed);
         return;
     }
@@ -149,6 +147,26 @@ void VXFirmwareCheck::applyReply(const QByteArray* body)
     }
 }
 
+bool VXFirmwareCheck::addressRefused(const QString& address, bool testEnvironment)
+{
+    if (VXNetworkConfiguration::isAllowedAddress(QUrl(address), testEnvironment)) {
+        return false;
+    }
+    const char* setting = testEnvironment ? VXNetworkConfiguration::kTestBaseUrlSetting
+                                          : VXNetworkConfiguration::kProductionBaseUrlSetting;
+    if (!platform::ServiceSettings::instance().has(QLatin1String(setting))) {
+        // A deployment without manifest servers has no firmware check; that is not a fault.
+        VX_LOG_INFO("Firmware manifests are not configured: no firmware check");
+        if (policy_->showsProgress()) {
+            VXProgressHUD::hideHUDForView(holder_, false);
+        }
+        return true;
+    }
+    VX_LOG_ERROR("Manifest address refused (not HTTPS outside the test environment): %s", qUtf8Printable(address));
+    fail(QStringLiteral("the manifest address is not allowed"));
+    return true;
+}
+
 void VXFirmwareCheck::fail(const QString& error)
 {
     if (policy_->showsProgress()) {
@@ -159,6 +177,10 @@ void VXFirmwareCheck::fail(const QString& error)
 
 void VXFirmwareCheck::firmwareUpgrade()
 {
+    if (policy_->judgesOnClickOnly()) {
+        judgeOnClick();
+        return;
+    }
     if (policy_->clickShowsNoticeOnly(subject())) {
         showNewestVersion();
         return;
@@ -193,6 +215,61 @@ void VXFirmwareCheck::afterClickCheck(Outcome outcome)
     showNewestVersion();
 }
 
+void VXFirmwareCheck::judgeOnClick()
+{
+    if (policy_->showsProgress()) {
+        VXProgressHUD::showHUDAddedTo(holder_, true);
+    }
+    const QString address = manifestAddress();
+    if (policy_->developmentClick() != FirmwareCheckPolicy::DevelopmentClick::NotConsulted && developmentModeOn()) {
+        ModeManager& mode = ModeManager::manager();
+        if (policy_->fetchesLocalCopyInDevelopment() && !address.isEmpty() && !mode.isExistJsonWithURL(address)) {
+            mode.downloadJsonWithURL(address);
+        }
+        VXProgressHUD::hideHUDForView(holder_, false);
+        // The local copy is offered as it is, whatever its versions (a copy still on its way: nothing).
+        const QJsonDocument local = mode.fileDataToJson(address);
+        if (local.isObject()) {
+            showConfirmationFor(std::make_shared<VXUpgradeModel>(VXUpgradeModel::fromJSONObject(local.object())));
+        }
+        return;
+    }
+    const bool testEnvironment = KestrovaConfig::isTestMode();
+    if (address.isEmpty() || addressRefused(address, testEnvironment)) {
+        VXProgressHUD::hideHUDForView(holder_, false);
+        VXToast::sheetWithTitle(VXLocalized(kNetworkAbnormalKey));
+        return;
+    }
+    QPointer<VXFirmwareCheck> self(this);
+    VXNetworkManager::sessionManager()->GET(
+        address, {},
+        [self](const VXNetworkTaskPtr&, const QByteArray& body) {
+            if (self == nullptr) return;
+            VXProgressHUD::hideHUDForView(self->holder_, false);
+            self->judgeReply(body);
+        },
+        [self](const VXNetworkTaskPtr&, const VXNetworkError& error) {
+            if (self == nullptr) return;
+            VXProgressHUD::hideHUDForView(self->holder_, false);
+            self->fail(error.localizedDescription);
+            VXToast::sheetWithTitle(VXLocalized(kNetworkAbnormalKey));
+        });
+}
+
+void VXFirmwareCheck::judgeReply(const QByteArray& body)
+{
+    std::optional<VXUpgradeModel> parsed = VXUpgradeModel::fromManifestData(body);
+    if (!parsed) return;
+    const Subject device = subject();
+    if (!policy_->canJudge(device)) return;
+    auto model = std::make_shared<VXUpgradeModel>(std::move(*parsed));
+    if (policy_->decide(*model, device)) {
+        showConfirmationFor(std::move(model));
+    } else {
+        showNewestVersion();
+    }
+}
+
 bool VXFirmwareCheck::takeLocalCopy()
 {
     const QJsonDocument local = ModeManager::manager().fileDataToJson(manifestAddress());
@@ -205,24 +282,38 @@ bool VXFirmwareCheck::takeLocalCopy()
 
 void VXFirmwareCheck::showConfirmation()
 {
+    QPointer<VXFirmwareCheck> self(this);
+    // The model held when the user confirms, not the one of the check that opened the pop-up.
+    openConfirmation([self] {
+        if (self != nullptr) self->confirm(self->upgradeInfo_);
+    });
+}
+
+void VXFirmwareCheck::showConfirmationFor(std::shared_ptr<VXUpgradeModel> model)
+{
+    QPointer<VXFirmwareCheck> self(this);
+    openConfirmation([self, model = std::move(model)] {
+        if (self != nullptr) self->confirm(model);
+    });
+}
+
+void VXFirmwareCheck::openConfirmation(std::function<void()> confirmed)
+{
     auto* popUp = new VXConfirmPopUpView();
     popUp->setBottomLineHidden(true);
     popUp->setCloseButtonHidden(true);
     popUp->confirmButton()->setButtonTitle(VXLocalized(kContinueKey));
     QPointer<VXConfirmPopUpView> weakPopUp(popUp);
-    QPointer<VXFirmwareCheck> self(this);
-    popUp->setConfirmBlock([weakPopUp, self] {
+    popUp->setConfirmBlock([weakPopUp, confirmed = std::move(confirmed)] {
         if (weakPopUp != nullptr) weakPopUp->close();
-        if (self != nullptr) self->confirm();
+        confirmed();
     });
     popUp->showWithTip(VXLocalized(kFoundNewVersionKey));
     confirmation_ = popUp;
 }
 
-void VXFirmwareCheck::confirm()
+void VXFirmwareCheck::confirm(const std::shared_ptr<VXUpgradeModel>& model)
 {
-    // The model held now, not the one of the check that opened the pop-up.
-    const std::shared_ptr<VXUpgradeModel> model = upgradeInfo_;
     VXOSSleepController::Hold awake;
     if (policy_->keepsAwakeForHandoff()) {
         awake = VXOSSleepController::manager().hold();

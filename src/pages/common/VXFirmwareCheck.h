@@ -33,11 +33,12 @@ struct VXUpgradeModel;
 // Checks are neither queued nor cancelled: their replies apply in the order they arrive. Once the
 // check (with its holder) is gone, a late reply touches nothing.
 //
-// The click (firmwareUpgrade): the policy's notice-only types show the newest-version notice at
-// once; otherwise the check runs again and then the red point decides: lit, the confirmation
-// pop-up ("FoundNewVersionTips", "Continue"), whose confirmation hands on the model held at that
-// moment (possibly none); dark, the newest-version notice, or the "NetworkAbnormalTips" toast when
-// this click's own request failed (it says nothing about the newest version then).
+// The click (firmwareUpgrade): a policy that judges on the click alone fetches, judges and offers
+// within the press (FirmwareCheckPolicy::judgesOnClickOnly); the policy's notice-only types show
+// the newest-version notice at once; otherwise the check runs again and then the red point decides: lit, the
+// confirmation pop-up ("FoundNewVersionTips", "Continue"), whose confirmation hands on the model held at that moment
+// (possibly none); dark, the newest-version notice, or the "NetworkAbnormalTips" toast when this click's own request
+// failed (it says nothing about the newest version then).
 //
 // Threads: main thread only.
 class VXFirmwareCheck : public QObject {
@@ -84,11 +85,19 @@ private:
     void check(std::function<void(Outcome)> finished);
     void applyReply(const QByteArray* body);
     void fail(const QString& error);
+    // True when `address` may not be fetched (the check then counts as failed): logged as an error,
+    // except in a deployment that has no manifest servers configured at all.
+    bool addressRefused(const QString& address, bool testEnvironment);
     void afterClickCheck(Outcome outcome);
     void clickInDevelopmentMode();
     bool takeLocalCopy();
     void showConfirmation();
-    void confirm();
+    // The confirmation of one press that judged by itself: it hands on that press's model.
+    void showConfirmationFor(std::shared_ptr<VXUpgradeModel> model);
+    void openConfirmation(std::function<void()> confirmed);
+    void confirm(const std::shared_ptr<VXUpgradeModel>& model);
+    void judgeOnClick();
+    void judgeReply(const QByteArray& body);
     Subject subject() const;
 
     QPointer<QWidget> holder_;

@@ -1,29 +1,37 @@
 #pragma once
 
+#include "pages/common/FirmwareCheckModels.h"
 #include "pages/common/PageModels.h"
 
 #include <cstdint>
 #include <span>
 
-namespace speakerphone {
+// The per-type facts of the full speakerphone pages (Q10 Plus, Selka Plus, Q14 Max, Q17): the name
+// shown while none is known, the prefix the device keeps before the name, where the manifest lives
+// and which of its fields names the newest main image, the one version never offered firmware, and
+// the Q14 Max's name limit that depends on its firmware, and the upgrade window's picture.
+namespace pages {
 
-// What the speakerphone pages and upgrade windows do differently per model (the Q10's window
-// keeps its own picture whatever the device).
 struct SpeakerphoneModel {
-    // The picture the upgrade window keeps for the device (300 x 300 points).
+    // Shown in the name field while the device has told no name; nullptr: the field stays empty.
+    const char* defaultName = nullptr;
+    // Kept in the device before the name the user sees and edits; nullptr: none.
+    const char* namePrefix = nullptr;
+    ManifestPaths manifest;
+    // The manifest field that carries the newest main-image version ("bt_version" is the other half).
+    const char* mainVersionField = "kernel_version";
+    // A device at this version is never offered firmware (unless the unlimited switch is on).
+    const char* blockedVersion = nullptr;
+    // Firmware whose version text orders before this one as plain text takes names of at most
+    // `shortNameLimit` characters; nullptr: names of up to 20 characters whatever the firmware.
+    const char* shortNameBefore = nullptr;
+    int shortNameLimit = 20;
+    // The picture the upgrade window keeps for the device (300 x 300 points); nullptr: none.
     const char* upgradeImage = nullptr;
 };
 
-inline constexpr pages::ModelRow<SpeakerphoneModel> kSpeakerphoneModels[] = {
-    // The Q10 Plus window shows the Q14 Max picture.
-    {63, {.upgradeImage = "big_Q14Max"}},
-    {67, {.upgradeImage = "big_Q14Max"}},
-    {71, {.upgradeImage = "big_Q17"}},
-};
+std::span<const ModelRow<SpeakerphoneModel>> speakerphoneModels();
+// The facts of `type` (a default-made row for a type the table does not list).
+const SpeakerphoneModel& speakerphoneModel(std::uint64_t type);
 
-inline const SpeakerphoneModel& speakerphoneModel(std::uint64_t type)
-{
-    return pages::modelOf(std::span<const pages::ModelRow<SpeakerphoneModel>>(kSpeakerphoneModels), type);
-}
-
-} // namespace speakerphone
+} // namespace pages

@@ -2,8 +2,11 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/speakerphone/VXQ10PlusDetailView.h"
 #include "pages/speakerphone/VXQ10UpgradeView.h"
 #include "pages/speakerphone/VXQ13aUpgradeView.h"
+#include "pages/speakerphone/VXQ14MaxDetailView.h"
+#include "pages/speakerphone/VXQ17DetailView.h"
 #include "pages/speakerphone/VXSpeakerUpgradeView.h"
 #include "pages/speakerphone/VXbx1565Upgrade.h"
 
@@ -14,7 +17,15 @@ namespace speakerphone {
 //   views.registerUpgradeView("VXExampleUpgradeView", [](QWidget* controller) { ... });
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
-    (void)pages;
+    pages.registerPage(QStringLiteral("VXQ17DetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXQ17DetailView>(context.controller, context.deviceType);
+    });
+    pages.registerPage(QStringLiteral("VXQ10PlusDetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXQ10PlusDetailView>(context.controller, context.deviceType);
+    });
+    pages.registerPage(QStringLiteral("VXQ14MaxDetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXQ14MaxDetailView>(context.controller, context.deviceType);
+    });
     // The BX1565 window serves the ES18 headset and the X35 adapters as well.
     views.registerUpgradeView("VXbx1565Upgrade", [](QWidget* controller) { return new VXbx1565Upgrade(controller); });
     views.registerUpgradeView("VXSpeakerUpgradeView",

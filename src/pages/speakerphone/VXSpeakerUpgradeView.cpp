@@ -19,7 +19,7 @@ void VXSpeakerUpgradeView::setDevice(const VXUSBDevicePtr& device)
     auto speakerphone = std::dynamic_pointer_cast<VXSPKDevice>(device);
     if (!speakerphone) return;
     speakerphone::showUpgradeTexts(*this, *speakerphone, speakerphone->displayUpgradeTime());
-    if (const char* image = speakerphone::speakerphoneModel(speakerphone->deviceType()).upgradeImage)
+    if (const char* image = pages::speakerphoneModel(speakerphone->deviceType()).upgradeImage)
         setImage(VXImage::imageNamed(QString::fromLatin1(image), QSizeF(kImageSide, kImageSide)));
 }
 

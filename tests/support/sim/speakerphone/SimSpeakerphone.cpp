@@ -81,7 +81,20 @@ Replies SimSpeakerphone::answer(const SimRequest& request)
     };
     std::lock_guard lock(mutex_);
     if (group == 2 && command == 9) return reply(version_);
-    if (group == 2 && command == 3) return reply(name_);
+    if (group == 2 && command == 3) {
+        const int capacity = reportSize_ - 7;
+        const auto packet = [&](std::uint8_t index, const QByteArray& piece) {
+            QByteArray out = report::report7Set(group, command, piece, reportSize_);
+            out[3] = static_cast<char>(index);
+            out[4] = static_cast<char>(name_.size() >> 8);
+            out[5] = static_cast<char>(name_.size());
+            return out;
+        };
+        if (name_.size() <= capacity) return Replies{packet(0, name_)};
+        return Replies{packet(0, name_.left(capacity)), packet(1, name_.mid(capacity, capacity))};
+    }
+    if (group == 2 && command == 1) return reply(mac_);
+    if (group == 1 && command == 8) return reply(uuid_);
     if (group == 2 && command == 4) {
         // The name arrives in one or two packets; the second continues the first.
         const int length = static_cast<std::uint8_t>(b[6]);

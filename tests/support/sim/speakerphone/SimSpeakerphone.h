@@ -37,7 +37,15 @@ public:
     // The data a query of `setCommand`'s setting answers with (selector first where it has one).
     void setStored(std::uint8_t setCommand, const QByteArray& data);
     QByteArray stored(std::uint8_t setCommand) const;
+    // The Bluetooth name (UTF-8): a name of more than 25 bytes is answered in two reports, the
+    // first with index 0 and 25 bytes, the second with index 1 and the rest, both carrying the
+    // whole length (bytes 4-5).
     QByteArray name() const { return lockedCopy(mutex_, name_); }
+    void setName(const QByteArray& name) { lockedStore(mutex_, name_, name); }
+    // The six bytes of the MAC reply (2/1) and the UUID the identity query (1/8) answers with
+    // (the reply's data bytes; the page keeps the whole reply).
+    void setMac(const QByteArray& mac) { lockedStore(mutex_, mac_, mac); }
+    void setUuid(const QByteArray& uuid) { lockedStore(mutex_, uuid_, uuid); }
     void setVersion(const QByteArray& version) { lockedStore(mutex_, version_, version); }
 
     std::vector<platform::HidWriteRecord> wrongKindWrites() const { return lockedCopy(mutex_, wrongKind_); }
@@ -64,6 +72,8 @@ private:
     std::map<QByteArray, QByteArray> stored_; // key: set command and selector
     QByteArray name_;
     QByteArray pendingName_;
+    QByteArray mac_ = QByteArray::fromHex("a01b2c3d4e05");
+    QByteArray uuid_ = QByteArray::fromHex("00112233445566778899aabbccddeeff");
     QByteArray version_ = QByteArray("\x01\x02\x03", 3);
     std::vector<platform::HidWriteRecord> wrongKind_;
     std::map<std::uint32_t, QByteArray> single_;

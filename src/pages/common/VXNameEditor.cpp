@@ -1,0 +1,184 @@
+#include "pages/common/VXNameEditor.h"
+
+#include "foundation/language/VXLanguageManager.h"
+#include "widgets/account/VXInputTextField.h"
+#include "widgets/button/VXButton.h"
+#include "widgets/extensions/VXColor.h"
+#include "widgets/extensions/VXFont.h"
+#include "widgets/modal/VXConfirmPopUpView.h"
+#include "widgets/modal/VXTipPopUpView.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qreal kFieldFontSize = 14;
+constexpr qreal kButtonFontSize = 12;
+constexpr int kButtonTitlePadding = 20;
+constexpr qreal kButtonCornerRadius = 12;
+
+bool onlyLettersDigitsAndSpaces(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u' ';
+    });
+}
+
+} // namespace
+
+VXNameEditor::VXNameEditor(QWidget* parent) : QWidget(parent)
+{
+    const QColor textColor = VXColor::colorWithHex(0x000000, 0.65f);
+    field_ = new VXInputTextField(this);
+    field_->setFont(VXFont::systemFont(kFieldFontSize));
+    field_->setTextColor(textColor);
+    field_->setPlaceholder(VXLocalized(kPlaceholderKey), VXFont::systemFont(kFieldFontSize), textColor);
+    field_->setEditable(false);
+    connect(field_, &TesselTextField::textEditedByUser, this, [this] { textDidChange(); });
+
+    button_ = VXButton::buttonWithTitle(
+        VXLocalized(kChangeKey), VXFont::systemFont(kButtonFontSize), Qt::white, VXColor::colorWithHex(0x2D9DFF),
+        VXColor::colorWithHex(0x2D9DFF, 0.6f), [this](VXButton*) { save(); }, this);
+    button_->setSelectedTitle(VXLocalized(kSaveKey));
+    button_->setSelectedColor(Qt::white);
+    button_->setBgSelectedColor(VXColor::colorWithHex(0x2D9DFF));
+    button_->setRadius(kButtonCornerRadius);
+    button_->setRectCorners(-1); // every corner
+    const QFontMetricsF metrics(VXFont::systemFont(kButtonFontSize));
+    const qreal widest = std::max(metrics.horizontalAdvance(button_->normalTitle()),
+                                  metrics.horizontalAdvance(button_->selectedTitle()));
+    button_->resize(static_cast<int>(std::ceil(widest)) + kButtonTitlePadding, kButtonHeight);
+    resize(width(), rowHeight());
+}
+
+void VXNameEditor::showText(const QString& text)
+{
+    field_->setText(text);
+    updateFieldHeight();
+}
+
+VXConfirmPopUpView* VXNameEditor::confirmation() const
+{
+    return confirmation_.data();
+}
+
+bool VXNameEditor::isEditing() const
+{
+    return button_->selected();
+}
+
+void VXNameEditor::setEditing(bool editing)
+{
+    field_->setEditable(editing);
+    button_->setSelected(editing);
+    button_->update();
+}
+
+void VXNameEditor::save()
+{
+    if (!isEditing()) {
+        setEditing(true);
+        field_->setFocus(Qt::OtherFocusReason);
+        field_->selectText();
+        updateFieldHeight();
+        return;
+    }
+    const QString text = field_->text();
+    const bool empty = rules_.trimsBeforeEmptyCheck ? text.trimmed().isEmpty() : text.isEmpty();
+    if (empty) {
+        refuse(QString::fromLatin1(kPlaceholderKey), true);
+        return;
+    }
+    if (!onlyLettersDigitsAndSpaces(text)) {
+        refuse(QString::fromLatin1(kLetterNumberSpaceKey), false);
+        return;
+    }
+    auto* popUp = new VXConfirmPopUpView();
+    popUp->setBottomLineHidden(true);
+    QPointer<VXConfirmPopUpView> weakPopUp(popUp);
+    QPointer<VXNameEditor> self(this);
+    popUp->setConfirmBlock([weakPopUp, self] {
+        if (weakPopUp != nullptr) weakPopUp->close();
+        // The text as the field holds it now, untrimmed.
+        if (self != nullptr && self->onConfirmed_) self->onConfirmed_(self->field_->text());
+    });
+    popUp->setCancelBlock([weakPopUp, self] {
+        if (weakPopUp != nullptr) weakPopUp->close();
+        if (self == nullptr) return;
+        self->field_->setText(self->name_);
+        self->field_->clearFocus();
+        self->updateFieldHeight();
+    });
+    popUp->showWithTip(VXLanguageManager::manager().localStringbyKey(rules_.confirmationTip()));
+    confirmation_ = popUp;
+    setEditing(false);
+}
+
+void VXNameEditor::refuse(const QString& tipKey, bool withTitle)
+{
+    auto* tip = new VXTipPopUpView();
+    if (withTitle) tip->setTitle(VXLocalized(kFailedTitleKey));
+    tip->showWithTip(VXLanguageManager::manager().localStringbyKey(tipKey));
+    if (rules_.restoresOnRefusal) field_->setText(name_);
+    updateFieldHeight();
+}
+
+void VXNameEditor::textDidChange()
+{
+    const int limit = rules_.limit ? rules_.limit() : 20;
+    const QString text = field_->text();
+    if (limit > 0 && name_.size() == limit && text.contains(name_)) maxString_ = name_;
+    if (limit > 0 && text.size() == limit) {
+        maxString_ = text;
+    } else if (text.size() > limit) {
+        // Before any text of the full length was seen (a long paste), keep what fits.
+        field_->setText(maxString_.size() == limit ? maxString_ : text.left(std::max(0, limit)));
+    }
+    updateFieldHeight();
+}
+
+int VXNameEditor::newTextFieldHeight() const
+{
+    const QFont font = field_->font();
+    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(field_->text());
+    const qreal usable = field_->width() - font.pointSizeF() / 3.5;
+    if (usable <= 0) return kLineHeight + kFieldPadding;
+    const int lines = static_cast<int>(textWidth / usable + 1);
+    return lines * kLineHeight + kFieldPadding;
+}
+
+void VXNameEditor::updateFieldHeight()
+{
+    const int height = newTextFieldHeight();
+    if (height == fieldHeight_) return;
+    fieldHeight_ = height;
+    resize(width(), rowHeight());
+    layoutRow();
+    emit heightChanged();
+}
+
+int VXNameEditor::rowHeight() const
+{
+    return std::max(kButtonHeight, fieldHeight_);
+}
+
+void VXNameEditor::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutRow();
+    // A new width may need another number of lines.
+    const int height = newTextFieldHeight();
+    if (height != fieldHeight_) updateFieldHeight();
+}
+
+void VXNameEditor::layoutRow()
+{
+    const int rowCentre = rowHeight() / 2;
+    button_->move(width() - button_->width(), rowCentre - kButtonHeight / 2);
+    const int fieldWidth = std::max(0, button_->x() - kGap);
+    field_->setGeometry(0, rowCentre - fieldHeight_ / 2, fieldWidth, fieldHeight_);
+}

@@ -1,0 +1,577 @@
+#include "pages/speakerphone/VXQ17DetailView.h"
+
+#include "devices/report/ByteOrder.h"
+#include "devices/speakerphone/VXSPKDevice.h"
+#include "firmware/manifest/VXUpgradeModel.h"
+#include "foundation/language/VXLanguageManager.h"
+#include "pages/common/SpeakerphoneCheckPolicy.h"
+#include "pages/common/VXFirmwareCheck.h"
+#include "pages/speakerphone/SpeakerphoneModels.h"
+#include "widgets/account/VXInputTextField.h"
+#include "widgets/alert/VXAlert.h"
+#include "widgets/button/VXButton.h"
+#include "widgets/button/VXCommitButton.h"
+#include "widgets/button/VXDeviceUpdateButton.h"
+#include "widgets/extensions/VXColor.h"
+#include "widgets/extensions/VXFont.h"
+#include "widgets/extensions/VXImage.h"
+#include "widgets/popup/VXPopUpButton.h"
+#include "widgets/slider/VXSlider.h"
+
+#include <QDebug>
+#include <QLabel>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace {
+
+constexpr qreal kHeadingFontSize = 16;
+constexpr qreal kRowFontSize = 14;
+constexpr int kHeadingHeight = 22;
+constexpr int kRowHeight = 20;
+constexpr QSize kSwitchSize{32, 16};
+constexpr int kSliderHeight = 15;
+constexpr int kSliderRightInset = 68;
+constexpr int kValueBoxWidth = 28;
+constexpr int kValueBoxHeight = 16;
+constexpr int kScaleHeight = 16;
+constexpr int kUpdateButtonHeight = 24;
+
+// The version shown until the device tells its own (the same in every language).
+const QString kPlaceholderVersion = QStringLiteral("0.0.0");
+
+QColor rowTextColor()
+{
+    return VXColor::colorWithHex(0x000000, 0.65f);
+}
+
+QString minutesItem(int minutes)
+{
+    return QStringLiteral("%1 %2").arg(minutes).arg(VXLocalized("Minutes"));
+}
+
+} // namespace
+
+VXQ17DetailView::VXQ17DetailView() = default;
+VXQ17DetailView::~VXQ17DetailView() = default;
+
+VXInputTextField* VXQ17DetailView::nameValueField() const
+{
+    return nameEditor_->nameValueField();
+}
+
+std::shared_ptr<VXUpgradeModel> VXQ17DetailView::upgradeInfo() const
+{
+    return firmwareCheck_ != nullptr ? firmwareCheck_->upgradeInfo() : nullptr;
+}
+
+// ---- Layout ----
+
+QLabel* VXQ17DetailView::heading(const char* key)
+{
+    auto* label = new QLabel(VXLocalized(key), settingView());
+    label->setFont(VXFont::boldSystemFont(kHeadingFontSize));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x000000, 0.85f));
+    label->setPalette(palette);
+    label->resize(label->width(), kHeadingHeight);
+    return label;
+}
+
+QLabel* VXQ17DetailView::rowLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent != nullptr ? parent : settingView());
+    label->setFont(VXFont::systemFont(kRowFontSize));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, rowTextColor());
+    label->setPalette(palette);
+    label->resize(label->width(), kRowHeight);
+    return label;
+}
+
+QLabel* VXQ17DetailView::line(const QString& text)
+{
+    return rowLabel(text);
+}
+
+QWidget* VXQ17DetailView::separator()
+{
+    auto* view = new QWidget(settingView());
+    view->setAutoFillBackground(true);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Window, VXColor::colorWithHex(0xF4F4F4));
+    view->setPalette(palette);
+    view->resize(view->width(), 1);
+    return view;
+}
+
+namespace {
+
+// A row label with a control pinned to the right end, centred on the label.
+class PinnedRow : public QWidget {
+public:
+    PinnedRow(QLabel* label, QWidget* pinned, QWidget* parent) : QWidget(parent), label_(label), pinned_(pinned)
+    {
+        label_->setParent(this);
+        pinned_->setParent(this);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        label_->setGeometry(0, 0, std::max(0, width() - pinned_->width() - 8), height());
+        pinned_->move(width() - pinned_->width(), (height() - pinned_->height()) / 2);
+    }
+
+private:
+    QLabel* label_;
+    QWidget* pinned_;
+};
+
+// The gain slider with its value box at the right margin and its scale underneath.
+class GainBlock : public QWidget {
+public:
+    GainBlock(VXSlider* slider, QLabel* valueBox, std::vector<QLabel*> scale, int scaleGap, QWidget* parent)
+        : QWidget(parent), slider_(slider), valueBox_(valueBox), scale_(std::move(scale)), scaleGap_(scaleGap)
+    {
+        slider_->setParent(this);
+        valueBox_->setParent(this);
+        for (QLabel* label : scale_) label->setParent(this);
+        resize(width(), kSliderHeight + scaleGap_ + kScaleHeight);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        // The slider runs to 68 from the column's right edge, that is 40 inside the right margin.
+        // The block stands kScaleOutset out of both margins, for the scale's end labels.
+        constexpr int outset = VXQ17DetailView::kScaleOutset;
+        const int sliderWidth = std::max(0, width() - 2 * outset - (kSliderRightInset - VXQ17DetailView::kMargin));
+        slider_->setGeometry(outset, 0, sliderWidth, kSliderHeight);
+        const int centre = kSliderHeight / 2;
+        valueBox_->setGeometry(width() - outset - kValueBoxWidth, centre - 2 - kValueBoxHeight / 2, kValueBoxWidth,
+                               kValueBoxHeight);
+        const int scaleTop = kSliderHeight + scaleGap_;
+        QLabel* minimum = scale_[0];
+        QLabel* middle = scale_[1];
+        QLabel* maximum = scale_[2];
+        minimum->adjustSize();
+        middle->adjustSize();
+        maximum->adjustSize();
+        minimum->move(0, scaleTop);
+        middle->move(outset + (sliderWidth - middle->width()) / 2, scaleTop);
+        maximum->move(outset + sliderWidth + outset - maximum->width(), scaleTop);
+    }
+
+private:
+    VXSlider* slider_;
+    QLabel* valueBox_;
+    std::vector<QLabel*> scale_;
+    int scaleGap_;
+};
+
+} // namespace
+
+QWidget* VXQ17DetailView::switchRow(const char* key, VXButton*& button, std::function<void()> action)
+{
+    button = VXButton::switchWithImage(VXImage::imageNamed(QStringLiteral("switch_off"), QSizeF(kSwitchSize)),
+                                       VXImage::imageNamed(QStringLiteral("switch_on"), QSizeF(kSwitchSize)),
+                                       [action = std::move(action)](VXButton*) { action(); });
+    button->resize(kSwitchSize);
+    auto* row = new PinnedRow(rowLabel(VXLocalized(key)), button, settingView());
+    row->resize(row->width(), kRowHeight);
+    return row;
+}
+
+QWidget* VXQ17DetailView::gainBlock(int scaleGap, bool ticks)
+{
+    gainSlider_ = new VXSlider(QSizeF(14, 14), QSizeF(20, 4), VXColor::colorWithHex(0x2D9DFF), QSizeF(20, 4),
+                               VXColor::colorWithHex(0xE5E5E5));
+    gainSlider_->setOrientation(Qt::Horizontal);
+    gainSlider_->setMinimum(kGainMinimum);
+    gainSlider_->setMaximum(kGainMaximum);
+    gainSlider_->setValue(0);
+    if (ticks) {
+        gainSlider_->setNumberOfTickMarks(kGainMaximum - kGainMinimum + 1);
+        gainSlider_->setAllowsTickMarkValuesOnly(true);
+    }
+    QObject::connect(gainSlider_, &VXSlider::userValueChanged, this, [this](int value) { slider(value); });
+    gainValueField_ = new QLabel(QStringLiteral("0"));
+    gainValueField_->setFont(VXFont::systemFont(10));
+    gainValueField_->setAlignment(Qt::AlignCenter);
+    gainValueField_->setStyleSheet(
+        QStringLiteral("QLabel { color: rgba(0,0,0,166); border: 1px solid #D8D8D8; border-radius: 2px; }"));
+    gainSlider_->setValueTextField(gainValueField_);
+    std::vector<QLabel*> scale;
+    for (const char* mark : {"-3", "0", "3"}) {
+        QLabel* label = rowLabel(QString::fromLatin1(mark));
+        label->setFont(VXFont::systemFont(12));
+        scale.push_back(label);
+    }
+    return new GainBlock(gainSlider_, gainValueField_, std::move(scale), scaleGap, settingView());
+}
+
+QWidget* VXQ17DetailView::firmwareHeading(const char* key)
+{
+    QLabel* title = heading(key);
+    checkButton_ =
+        VXDeviceUpdateButton::buttonWithText(VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); });
+    checkButton_->resize(static_cast<int>(std::ceil(checkButton_->titleSize().width())) + 20, kUpdateButtonHeight);
+    auto* row = new PinnedRow(title, checkButton_, settingView());
+    row->resize(row->width(), kUpdateButtonHeight);
+    return row;
+}
+
+void VXQ17DetailView::loadViews()
+{
+    nameEditor_ = new VXNameEditor(settingView());
+    nameEditor_->setRules(nameRules());
+    nameEditor_->setConfirmedHandler([this](const QString& typed) {
+        const QString name = nameToSend(typed);
+        sendToDevice([name](VXSPKDevice& device) { return device.writeToSetName(name); });
+    });
+    QObject::connect(nameEditor_, &VXNameEditor::heightChanged, this, [this] { layoutRows(); });
+
+    timePopUpButton_ = new VXPopUpButton(settingView());
+    timePopUpButton_->setFont(VXFont::systemFont(kRowFontSize));
+    timePopUpButton_->addItemWithTitle(VXLocalized("StandbyTime"));
+    timePopUpButton_->addItemsWithTitles(
+        {minutesItem(30), minutesItem(60), minutesItem(120), QStringLiteral("%1").arg(VXLocalized("NeverStandBy2"))});
+    timePopUpButton_->setAction([this](VXPopUpButton*) { handletimePop(); });
+    timePopUpButton_->resize(timePopUpButton_->width(), 28);
+
+    lightRow_ = switchRow("DOA", lightButton_, [this] { lightChecked(); });
+    btSwitchRow_ = switchRow("BluetoothSwitch", btSwitchButton_, [this] { btSwitchChecked(); });
+    soundRow_ = switchRow("ButtonTone", soundButton_, [this] { soundChecked(); });
+    noiseRow_ = switchRow("Voice_AI", noiseButton_, [this] { noiseChecked(); });
+    btConnectedRow_ = switchRow("BluetoothReconnect", btConnectedButton_, [this] { btReconnected(); });
+
+    resetButton_ = VXCommitButton::buttonWithText(
+        VXLocalized("Factory_reset"), [this](VXCommitButton*) { reset(); }, settingView());
+    resetButton_->setFont(VXFont::systemFont(kRowFontSize));
+    resetButton_->resize(resetButton_->width(), 36);
+
+    sVersionValueField_ = line(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), kPlaceholderVersion));
+
+    rows_ = arrangement();
+    firmwareCheck_ = new VXFirmwareCheck(this, checkButton_, makeCheckPolicy());
+    checkButton_->setEnabled(checkButtonStartsEnabled());
+    firmwareCheck_->setSubjectSource([this] {
+        FirmwareCheckPolicy::Subject subject;
+        subject.type = deviceType();
+        if (const VXUSBDevicePtr& record = device()) {
+            subject.vendorId = record->vendor_id();
+            subject.productId = record->product_id();
+            subject.version = record->version();
+        }
+        return subject;
+    });
+    firmwareCheck_->setHandoff([this](const std::shared_ptr<VXUpgradeModel>& model) { upgradeWithModel(model); });
+
+    // Controls the arrangement does not name are not part of this model's page.
+    std::set<QWidget*> placed;
+    for (const Row& row : rows_) placed.insert(row.widget);
+    for (QWidget* control : {static_cast<QWidget*>(nameEditor_), static_cast<QWidget*>(timePopUpButton_), lightRow_,
+                             btSwitchRow_, soundRow_, noiseRow_, btConnectedRow_, static_cast<QWidget*>(resetButton_),
+                             static_cast<QWidget*>(sVersionValueField_)}) {
+        if (placed.count(control) == 0) control->hide();
+    }
+    layoutRows();
+}
+
+std::vector<VXQ17DetailView::Row> VXQ17DetailView::arrangement()
+{
+    return {
+        {heading("Bluetooth_name"), 24},
+        {nameEditor_, 16},
+        {separator(), 24},
+        {heading("StandbyTime"), 16},
+        {timePopUpButton_, 16},
+        {separator(), 16},
+        {heading("Lighting"), 16},
+        {lightRow_, 10},
+        {separator(), 16},
+        {heading("Switch"), 16},
+        {btSwitchRow_, 16},
+        {soundRow_, 16},
+        {noiseRow_, 16},
+        {btConnectedRow_, 16},
+        {separator(), 16},
+        {heading("MicrophonePickup"), 16},
+        {rowLabel(VXLocalized("Microphone_gain")), 16},
+        {gainBlock(8), 12, 0, kScaleOutset},
+        {resetButton_, 40},
+        {separator(), 24},
+        {firmwareHeading("Firmware_update"), 16},
+        // The version line sits 16 below the heading, not below the taller update button.
+        {sVersionValueField_, 16 - (kUpdateButtonHeight - kHeadingHeight) / 2},
+    };
+}
+
+void VXQ17DetailView::layoutRows()
+{
+    const int width = kSettingWidth - 2 * kMargin;
+    int y = 0;
+    for (const Row& row : rows_) {
+        if (row.widget == nameEditor_) nameEditor_->resize(width, nameEditor_->rowHeight());
+        const int height = row.height > 0 ? row.height : row.widget->height();
+        row.widget->setGeometry(kMargin - row.outset, y + row.gap, width + 2 * row.outset, height);
+        row.widget->show();
+        y += row.gap + height;
+    }
+    settingView()->resize(kSettingWidth, std::max(settingView()->height(), y + bottomSpace()));
+    settingView()->setMinimumHeight(y + bottomSpace());
+}
+
+// ---- Device exchange ----
+
+VXQ17DetailView::Burst VXQ17DetailView::readBurst() const
+{
+    using namespace speakerphone;
+    // Twelve reads in a row: the full models take them without a pause.
+    return Burst::paced(0, {
+                               {Name},
+                               {Light, report::byte(0)},
+                               {StandbyTime},
+                               {Sound, report::byte(kButtonToneSound)},
+                               {NoiseReduction},
+                               {GainLevel},
+                               {BatteryAndMicStatus},
+                               {PickupPattern},
+                               {SerialNumber},
+                               {BluetoothSwitch},
+                               {Version},
+                               {Uuid},
+                           });
+}
+
+void VXQ17DetailView::setDevice(const VXUSBDevicePtr& device)
+{
+    VXFamilyDetailView::setDevice(device);
+    if (auto record = speakerphone()) record->setDisplayUpgradeTime(kUpgradeMinutes);
+}
+
+std::shared_ptr<VXSPKDevice> VXQ17DetailView::speakerphone() const
+{
+    return std::dynamic_pointer_cast<VXSPKDevice>(device());
+}
+
+void VXQ17DetailView::sendToDevice(std::function<int(VXSPKDevice& device)> write)
+{
+    Session* conversation = session();
+    if (conversation == nullptr) return;
+    // Results are not looked at: a failed write leaves the control as the user set it.
+    conversation->send([write = std::move(write)](VXHIDDevice& device) {
+        auto* speaker = dynamic_cast<VXSPKDevice*>(&device);
+        return speaker != nullptr ? write(*speaker) : -1;
+    });
+}
+
+void VXQ17DetailView::bindSession(Session& session)
+{
+    using namespace speakerphone;
+    using devices::DeviceValue;
+    session.onReport([this](const QByteArray& report) {
+        if (const std::optional<TextReply> text = textReply(report)) {
+            if (text->setting == Name)
+                nameReplied(*text);
+            else
+                serialReplied(*text);
+        }
+    });
+    session.on(NoiseReduction, [this](const DeviceValue& value) {
+        noiseButton_->setSelected(devices::valueAs<bool>(value).value_or(false));
+    });
+    session.on(StandbyTime, [this](const DeviceValue& value) {
+        const std::int64_t minutes = devices::valueAs<std::int64_t>(value).value_or(0);
+        const auto* found = std::find(std::begin(kStandbyMinutes), std::end(kStandbyMinutes) - 1, minutes);
+        // Any value that is not one of the three times means "never".
+        timePopUpButton_->setItemIndex(found - std::begin(kStandbyMinutes));
+    });
+    session.on(Version, [this](const DeviceValue& value) {
+        if (const auto version = devices::valueAs<devices::FirmwareVersion>(value)) versionReplied(version->text());
+    });
+    session.on(Sound, [this](const DeviceValue& value) {
+        const auto sound = devices::valueAs<devices::SelectorFlag>(value);
+        if (sound && sound->selector == kButtonToneSound) soundButton_->setSelected(sound->on);
+    });
+    session.on(Light, [this](const DeviceValue& value) {
+        if (const auto light = devices::valueAs<devices::SelectorFlag>(value)) lightButton_->setSelected(light->on);
+    });
+    session.on(GainLevel, [this](const DeviceValue& value) {
+        std::int64_t reported = devices::valueAs<std::int64_t>(value).value_or(0);
+        if (reported == 0) reported = kGainOrigin;
+        // The page's gain follows the device, so a slider move back to the last sent value is sent.
+        gain_ = reported - kGainOrigin;
+        setGainShown(gain_);
+    });
+    session.on(Mac, [this](const DeviceValue& value) {
+        if (const auto fields = devices::valueAs<QByteArray>(value)) macReplied(*fields);
+    });
+    session.on(Uuid, [this](const DeviceValue& value) {
+        const auto whole = devices::valueAs<QByteArray>(value);
+        if (auto record = speakerphone(); record && whole) record->setUuid(*whole);
+    });
+    session.on(ConnectBack, [this](const DeviceValue& value) {
+        btConnectedButton_->setSelected(devices::valueAs<bool>(value).value_or(false));
+    });
+    session.on(BluetoothSwitch, [this](const DeviceValue& value) {
+        const bool on = devices::valueAs<bool>(value).value_or(false);
+        btSwitchButton_->setSelected(on);
+        applyBluetoothSwitch(on);
+    });
+    const std::pair<Setting, const char*> acknowledgements[] = {
+        {Name, "Set name success"},
+        {NoiseReduction, "set noise reduction success"},
+        {StandbyTime, "set time success"},
+        {Sound, "set button sound success"},
+        {Light, "Set DOA success"},
+        {HdCall, "set hd call success"},
+        {GainLevel, "set gain level success"},
+    };
+    for (const auto& [setting, text] : acknowledgements) {
+        session.onAcknowledgement(setting, [text](const devices::Acknowledgement&) { qDebug().noquote() << text; });
+    }
+}
+
+void VXQ17DetailView::nameReplied(const speakerphone::TextReply& reply)
+{
+    nameEditor_->setName(reply.text.value_or(QString()));
+    showName();
+}
+
+void VXQ17DetailView::showName()
+{
+    const QString name = nameEditor_->name();
+    const char* defaultName = pages::speakerphoneModel(deviceType()).defaultName;
+    nameEditor_->showText(!name.isEmpty() || defaultName == nullptr ? name : QString::fromUtf8(defaultName));
+}
+
+void VXQ17DetailView::versionReplied(const QString& version)
+{
+    if (const VXUSBDevicePtr& record = device()) record->setVersion(version);
+    sendToDevice([](VXSPKDevice& device) { return device.writeToGetMac(); });
+    sVersionValueField_->setText(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), version));
+    requestUpload();
+}
+
+void VXQ17DetailView::macReplied(const QByteArray& fields)
+{
+    if (auto record = speakerphone()) record->storeMac(fields);
+}
+
+void VXQ17DetailView::setGainShown(std::int64_t value)
+{
+    gainSlider_->setValue(static_cast<int>(value));
+    gainValueField_->setText(QString::number(value));
+}
+
+void VXQ17DetailView::applyBluetoothSwitch(bool on)
+{
+    btConnectedButton_->setEnabled(on);
+    if (on) {
+        sendToDevice([](VXSPKDevice& device) { return device.writeToGetConnectBack(); });
+        return;
+    }
+    btConnectedButton_->setSelected(false);
+    sendToDevice([](VXSPKDevice& device) { return device.writeToSetConnectBack(false); });
+}
+
+// ---- Controls ----
+
+void VXQ17DetailView::lightChecked()
+{
+    lightButton_->setSelected(!lightButton_->selected());
+    const bool on = lightButton_->selected();
+    sendToDevice([on](VXSPKDevice& device) { return device.writeToSetLight(on); });
+}
+
+void VXQ17DetailView::noiseChecked()
+{
+    noiseButton_->setSelected(!noiseButton_->selected());
+    const bool on = noiseButton_->selected();
+    sendToDevice([on](VXSPKDevice& device) { return device.writeToSetNoiseReduction(on); });
+}
+
+void VXQ17DetailView::soundChecked()
+{
+    soundButton_->setSelected(!soundButton_->selected());
+    const bool on = soundButton_->selected();
+    sendToDevice([on](VXSPKDevice& device) { return device.writeToSetSound(kButtonToneSound, on); });
+}
+
+void VXQ17DetailView::btReconnected()
+{
+    btConnectedButton_->setSelected(!btConnectedButton_->selected());
+    const bool on = btConnectedButton_->selected();
+    sendToDevice([on](VXSPKDevice& device) { return device.writeToSetConnectBack(on); });
+}
+
+void VXQ17DetailView::btSwitchChecked()
+{
+    btSwitchButton_->setSelected(!btSwitchButton_->selected());
+    const bool on = btSwitchButton_->selected();
+    sendToDevice([on](VXSPKDevice& device) { return device.writeToSetBluetoothSwitch(on); });
+    btConnectedButton_->setEnabled(on);
+    if (!on) {
+        btConnectedButton_->setSelected(false);
+        sendToDevice([](VXSPKDevice& device) { return device.writeToSetConnectBack(false); });
+    }
+}
+
+void VXQ17DetailView::handletimePop()
+{
+    const qint64 index = timePopUpButton_->itemIndex();
+    if (index < 0 || index >= static_cast<qint64>(std::size(kStandbyMinutes))) return;
+    const int minutes = kStandbyMinutes[index];
+    sendToDevice([minutes](VXSPKDevice& device) { return device.writeToSetStandByTime(minutes); });
+}
+
+void VXQ17DetailView::slider(int value)
+{
+    if (value == gain_) return;
+    gain_ = value;
+    // The device counts the gain from 128.
+    const std::int64_t level = (gain_ + kGainOrigin) % 256;
+    sendToDevice([level](VXSPKDevice& device) { return device.writeToSetGainLevel(level); });
+    gainValueField_->setText(QString::number(gain_));
+}
+
+void VXQ17DetailView::reset()
+{
+    QPointer<VXQ17DetailView> self(this);
+    VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("RestoreFactorySettingsTips"),
+                           {VXLocalized("Cancel"), VXLocalized("Continue")}, [self](qint64 index) {
+                               if (self != nullptr && index == 1)
+                                   self->sendToDevice([](VXSPKDevice& device) { return device.writeToReset(); });
+                           });
+}
+
+// ---- Firmware ----
+
+VXNameEditor::Rules VXQ17DetailView::nameRules() const
+{
+    return {};
+}
+
+std::unique_ptr<FirmwareCheckPolicy> VXQ17DetailView::makeCheckPolicy() const
+{
+    const pages::SpeakerphoneModel& model = pages::speakerphoneModel(deviceType());
+    SpeakerphoneCheckPolicy::Facts facts;
+    facts.manifest = model.manifest;
+    return std::make_unique<SpeakerphoneCheckPolicy>(facts);
+}
+
+void VXQ17DetailView::requestUpload(std::function<void()> completion)
+{
+    firmwareCheck_->requestUpload(std::move(completion));
+}
+
+void VXQ17DetailView::firmwareUpgrade()
+{
+    firmwareCheck_->firmwareUpgrade();
+}
