@@ -5,11 +5,13 @@
 #include "account/user/VXMirraPersonalController.h"
 #include "account/user/VXMirraUserController.h"
 #include "camera/capture/VXDeviceAVCaptureManager.h"
+#include "camera/chips/doz760o/Doz760oBootTyping.h"
 #include "camera/chips/pexon/PexonCameralibFlatControl.h"
 #include "cloud/http/VXManifestFetch.h"
 #include "devices/Families.h"
 #include "devices/core/DeviceFamilies.h"
 #include "devices/core/services/CapturePreview.h"
+#include "devices/core/services/Doz760oUsbUpgradeHelper.h"
 #include "devices/update/DeviceWatch.h"
 #include "devices/update/UpdateEngine.h"
 #include "foundation/mode/ModeManager.h"
@@ -70,6 +72,9 @@ void registerHomePages(VXHomePages& pages, VXHomeServices& services, platform::U
 void installChipLibraries()
 {
     PexonCameralibControl::setFactory([] { return std::make_unique<PexonCameralibFlatControl>(); });
+    // Which product a DOZ760o camera in boot mode is, from its customer memory (asked on the
+    // device manager's chip queue, never on the main thread).
+    Doz760oUsbUpgradeHelper::setLookup(&doz760o::doz760oBootDeviceType);
     // A flasher stops the shared camera preview through the device layer's seam.
     CapturePreview::setStop(&VXDeviceAVCaptureManager::stopSessionRuning);
 }

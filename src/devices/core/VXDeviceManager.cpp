@@ -167,12 +167,17 @@ void VXDeviceManager::usbHidDidReport(const platform::HidDeviceRef& device, cons
     }
 }
 
-VXUSBTypeServices VXDeviceManager::typeServices(std::optional<std::uint16_t> storedProductId)
+VXUSBTypeServices VXDeviceManager::typeServices(std::optional<std::uint16_t> storedProductId,
+                                                std::optional<std::uint64_t> bootType)
 {
     VXUSBTypeServices services;
-    services.bootDeviceType = [](std::uint16_t vendorId, std::uint16_t productId) {
-        return Doz760oUsbUpgradeHelper::getBootDevceTypeByVid(vendorId, productId);
-    };
+    if (bootType) {
+        services.bootDeviceType = [type = *bootType](std::uint16_t, std::uint16_t) { return type; };
+    } else {
+        services.bootDeviceType = [](std::uint16_t vendorId, std::uint16_t productId) {
+            return Doz760oUsbUpgradeHelper::getBootDevceTypeByVid(vendorId, productId);
+        };
+    }
     if (storedProductId) {
         services.pexonStoredProductId = [stored = *storedProductId] { return stored; };
     } else {
@@ -197,15 +202,41 @@ void VXDeviceManager::takeArrivals()
 {
     while (!askingChip_ && !arrivals_.empty()) {
         const VXUSBInfoPtr info = arrivals_.front();
-        // Whether typing it asks the chip library (a camera presenting the chip's own product id).
+        // Whether typing it asks a chip library: a camera presenting the Pexon chip's own product
+        // id, or a DOZ760o camera in boot mode.
         bool chipCamera = false;
-        VXUSBTypeServices probe = typeServices(std::nullopt);
+        bool bootMode = false;
+        VXUSBTypeServices probe;
         probe.pexonStoredProductId = [&chipCamera] {
             chipCamera = true;
             return PexonRegisterAccess::kChipProductId;
         };
+        probe.bootDeviceType = [&bootMode](std::uint16_t, std::uint16_t) {
+            bootMode = true;
+            return std::uint64_t{0};
+        };
+        const auto vendorId = static_cast<std::uint16_t>(info->vendorID);
+        const auto productId = static_cast<std::uint16_t>(info->productID);
         (void)belongUSBTypeVID(static_cast<std::uint32_t>(info->vendorID), static_cast<std::uint32_t>(info->productID),
                                probe);
+        if (bootMode) {
+            askingChip_ = true;
+            askedArrivalLeft_ = false;
+            std::weak_ptr<bool> alive = alive_;
+            chipQueue_->async([this, alive, vendorId, productId] {
+                const std::uint64_t type = Doz760oUsbUpgradeHelper::getBootDevceTypeByVid(vendorId, productId);
+                platform::DispatchQueue::main().async([this, alive, type] {
+                    const auto living = alive.lock();
+                    if (!living || !*living) return;
+                    const VXUSBInfoPtr asked = arrivals_.front();
+                    arrivals_.pop_front();
+                    askingChip_ = false;
+                    if (!askedArrivalLeft_) arrive(asked, typeServices(std::nullopt, type));
+                    takeArrivals();
+                });
+            });
+            continue;
+        }
         if (!chipCamera) {
             arrivals_.pop_front();
             arrive(info, typeServices(std::nullopt));

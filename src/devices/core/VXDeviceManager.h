@@ -90,11 +90,13 @@ private:
     void configUSB();
     void announceLater(const VXUSBDevicePtr& record);
     void removeAt(qsizetype index);
-    // Arrivals are taken in order; one presenting the chip's product id waits for the library's
-    // answer on the chip queue, and the arrivals after it wait behind it.
+    // Arrivals are taken in order; one whose typing asks a camera chip library (a camera presenting
+    // the chip's product id, a DOZ760o camera in boot mode) waits for the library's answer on the
+    // chip queue, and the arrivals after it wait behind it.
     void takeArrivals();
     void arrive(const VXUSBInfoPtr& info, const VXUSBTypeServices& services);
-    VXUSBTypeServices typeServices(std::optional<std::uint16_t> storedProductId);
+    VXUSBTypeServices typeServices(std::optional<std::uint16_t> storedProductId,
+                                   std::optional<std::uint64_t> bootType = std::nullopt);
 
     VXHIDTools& hidTools_;
     VXUSBTools& usbTools_;

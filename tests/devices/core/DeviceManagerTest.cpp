@@ -1,4 +1,5 @@
 #include "devices/core/VXDeviceManager.h"
+#include "devices/core/services/Doz760oUsbUpgradeHelper.h"
 #include "devices/core/services/PexonCameralibControl.h"
 #include "devices/core/services/VXAPModeService.h"
 #include "platform/core/DispatchQueue.h"
@@ -503,6 +504,42 @@ TEST_F(ManagerFixture, ABusyChipLibraryHoldsNeitherTheMainThreadNorTheOrderOfArr
     close(true);
     testsupport::processEventsUntil([&] { return false; }, 200);
     EXPECT_EQ(manager.devices().size(), 2);
+}
+
+// A DOZ760o camera in boot mode is typed from its customer memory, which the camera library reads
+// under its lock: asked on the chip queue, the main thread keeps turning, and the camera is listed
+// with the type the library names.
+TEST_F(ManagerFixture, ABootModeCameraIsTypedOnTheChipQueue)
+{
+    VXDeviceManager& manager = world.startManager();
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+        std::atomic<bool> onMainThread{false};
+    };
+    auto gate = std::make_shared<Gate>();
+    Doz760oUsbUpgradeHelper::setLookup([gate](std::uint16_t, std::uint16_t productId) -> std::uint64_t {
+        gate->onMainThread = platform::DispatchQueue::main().isCurrent();
+        std::unique_lock lock(gate->mutex);
+        gate->changed.wait(lock, [&] { return gate->open; });
+        return productId == 0x7609 ? 52 : 0;
+    });
+    auto camera = make(usbOnly(0x7609, 0x01B00000, 0x1BCF));
+    camera->plug();
+    bool turned = false;
+    platform::DispatchQueue::main().async([&turned] { turned = true; });
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return turned; }, 5000));
+    EXPECT_TRUE(manager.devices().isEmpty());
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->changed.notify_all();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return manager.devices().size() == 1; }, 10000));
+    Doz760oUsbUpgradeHelper::setLookup({});
+    EXPECT_EQ(manager.devices()[0]->deviceType(), 52u);
+    EXPECT_FALSE(gate->onMainThread);
 }
 
 TEST_F(ManagerFixture, PlugAndUnplugStormLeavesAConsistentList)

@@ -108,10 +108,17 @@ public:
         if (!file.open(QIODevice::ReadOnly)) return {};
         return QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
+    // The tool no longer runs: its process is gone, or only its exit status waits to be collected.
     bool toolGone() const
     {
         const QStringList lines = recorded();
-        return !lines.isEmpty() && !QFile::exists(QStringLiteral("/proc/") + lines.first());
+        if (lines.isEmpty()) return false;
+        QFile stat(QStringLiteral("/proc/") + lines.first() + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly)) return true;
+        // "pid (name) state ...": the state follows the name's closing parenthesis.
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        return close >= 0 && close + 2 < text.size() && (text[close + 2] == 'Z' || text[close + 2] == 'X');
     }
     void screenshot(const QString& name, QWidget* what)
     {

@@ -1,6 +1,7 @@
 #include "camera/chips/pexon/PexonFlasher.h"
 
 #include "camera/chips/pexon/PexonCameraControl.h"
+#include "devices/core/ProductTable.h"
 #include "devices/update/FlashSession.h"
 #include "devices/update/StepSupport.h"
 #include "foundation/log/VXLogger.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr char kMagic[] = {0x53, 0x4E, 0x39, 0x43}; // "SN9C"
 constexpr int kChipNumberFirst = 5;
 constexpr int kChipNumberSecond = 6;
-constexpr std::uint64_t kIdentityWriteType = 13;
 constexpr std::uint8_t kIdentity[] = {0x32, 0x8F, 0x00, 0x7C};
 constexpr int kMaxCameras = 5;
 
@@ -109,8 +109,9 @@ Flasher pexonFlasher(VXUSBDevicePtr device, QString path)
     });
 
     Step erase = makeStep(Phase::Prepare, "erase", [run, deviceType](FlashSession& session) {
-        // Only the W320 2K has an identity to keep at 0x20000; other cameras have none to write.
-        if (deviceType == kIdentityWriteType &&
+        // Only the camera that presents the chip's own product id keeps its identity at 0x20000
+        // (the product table's chip camera); other cameras have none to write.
+        if (devices::productRow(deviceType).has(devices::ProductFlag::kPexonChipCamera) &&
             !run->control.sfWrite(run->camera, kPexonIdentityAddress, kIdentity, sizeof kIdentity)) {
             VX_LOG_ERROR("write error!");
             return StepResult::failed(QStringLiteral("the identity could not be written at 0x20000"));
