@@ -12,6 +12,7 @@
 #include "widgets/account/VXMirraViewUtility.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/extensions/VXImage.h"
+#include "widgets/toast/VXToast.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -519,4 +520,39 @@ void VXUpgradeView::startUpgrade(firmware::Flasher flasher, RunEnded ended)
                                        upgradeNotice(key);
                                    }
                                }});
+}
+
+void VXUpgradeView::setImageNamed(const QString& name)
+{
+    imageName_ = name;
+    setImage(VXImage::imageNamed(name, QSizeF(kImageSide, kImageSide)));
+}
+
+void VXUpgradeView::upgradeNotice(const QString& key)
+{
+    VX_LOG_INFO("upgrade: the device says %s", qUtf8Printable(key));
+    if (showsNotices_) {
+        VXToast::sheetWithTitle(localized(key));
+    }
+}
+
+void VXUpgradeView::endUpToDate()
+{
+    VX_LOG_INFO("%s: the device has the firmware offered already", metaObject()->className());
+    setUpgradeSucceedMsg(QStringLiteral("LatestVersion"));
+    succeedUpgrade();
+}
+
+void VXUpgradeView::errorUpgradeAfter(std::int64_t delayMs, const QString& reason)
+{
+    QPointer<VXUpgradeView> self(this);
+    platform::DispatchQueue::main().async([self, delayMs, reason] {
+        if (self) {
+            platform::ClockTimer::singleShot(delayMs, self, [self, reason] {
+                if (self) {
+                    self->errorUpgrade(reason);
+                }
+            });
+        }
+    });
 }

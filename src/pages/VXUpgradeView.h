@@ -108,6 +108,12 @@ public:
     // one when there is nothing to flash, or a failure it tells in its own words. False, and
     // nothing happens, when the upgrade has already ended.
     bool endWithOwnAlert(std::function<void()> show);
+    // The end of an upgrade that finds nothing newer than the device has: the success path with
+    // "LatestVersion" as its message.
+    void endUpToDate();
+    // The failure path after `delayMs` of the platform clock (development mode without the local
+    // files it needs waits as a failed local download would).
+    void errorUpgradeAfter(std::int64_t delayMs, const QString& reason);
     bool isFinished() const { return finished_.load(); }
     // The why of the failure path taken (empty before, on success and for a failure without one).
     QString failureReason() const { return failureReason_; }
@@ -134,6 +140,14 @@ public:
     // Stored only: the base window has no image.
     void setImage(const QPixmap& image) { image_ = image; }
     QPixmap image() const { return image_; }
+    // The device's picture by its resource name, kImageSide points square (stored as setImage()).
+    void setImageNamed(const QString& name);
+    QString imageName() const { return imageName_; }
+    static constexpr int kImageSide = 300;
+
+    // Whether the running device's notices show as toasts (a family's choice; none by default).
+    void setShowsNotices(bool shows) { showsNotices_ = shows; }
+    bool showsNotices() const { return showsNotices_; }
 
     bool fixErrorUpgrade() const { return fixErrorUpgrade_; }
     void setFixErrorUpgrade(bool fix) { fixErrorUpgrade_ = fix; }
@@ -180,8 +194,9 @@ protected:
     // goes on unheard, or stops where it may be cancelled).
     void startUpgrade(firmware::Flasher flasher, RunEnded ended = {});
     // A notice of the running device for the user (a localisation key, "ErasingFlash"), in order
-    // with the progress around it; main thread, never after the end. The base shows none.
-    virtual void upgradeNotice(const QString& key) { (void)key; }
+    // with the progress around it; main thread, never after the end. Shown as a toast when the
+    // window shows notices (setShowsNotices()), else only logged.
+    void upgradeNotice(const QString& key);
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -210,6 +225,8 @@ private:
     QString version_;
     QString bottomTips_;
     QPixmap image_;
+    QString imageName_;
+    bool showsNotices_ = false;
     QString upgradeSucceedMsg_;
     QString upgradeFailedMsg_;
     VXFirmwareDownload::Options downloadOptions_;

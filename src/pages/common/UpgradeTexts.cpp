@@ -38,4 +38,10 @@ QString upgradeTimeTips(int minutes)
     return QStringLiteral("%1\n%2").arg(time, localized(VXUpgradeView::kBottomTipsKey));
 }
 
+void showDeviceTexts(VXUpgradeView& view, const VXUSBDevice& device)
+{
+    view.setTitle(upgradeTitle(device));
+    view.setVersion(upgradeVersion(device));
+}
+
 } // namespace pages

@@ -3,6 +3,7 @@
 #include <QString>
 
 class VXUSBDevice;
+class VXUpgradeView;
 
 // The texts the family upgrade windows show of their device, each from localisation keys looked
 // up when called.
@@ -19,5 +20,7 @@ QString upgradeTitle(const VXUSBDevice& device);
 QString upgradeVersion(const VXUSBDevice& device);
 // Two lines: how many minutes the upgrade takes about, then "WaitUpgradeFinishedTips".
 QString upgradeTimeTips(int minutes);
+// The window's title and version line from its device (upgradeTitle(), upgradeVersion()).
+void showDeviceTexts(VXUpgradeView& view, const VXUSBDevice& device);
 
 } // namespace pages

@@ -1,6 +1,9 @@
 #include "pages/conference/VXKJ1ProUpgradeView.h"
 
+#include "devices/conference/ConferenceFlasher.h"
 #include "firmware/manifest/VXUpgradeModel.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <vector>
@@ -11,9 +14,10 @@ void VXKJ1ProUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel
         errorUpgrade(QStringLiteral("there is no firmware description"));
         return;
     }
-    if (developmentMode()) {
-        if (!localFileExists(model->kernel_url)) {
-            failWithoutLocalFiles(QStringLiteral("camera image"));
+    if (downloadOptions().developmentMode) {
+        if (!QFileInfo(model->kernel_url).isFile()) {
+            errorUpgradeAfter(VXFirmwareDownload::kDevelopmentFailureDelayMs,
+                              QStringLiteral("no local camera image in development mode"));
             return;
         }
         flash(model->kernel_url, QString()); // a local build: no MD5 to hold it to
@@ -36,5 +40,5 @@ void VXKJ1ProUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel
 void VXKJ1ProUpgradeView::flash(const QString& path, const QString& md5)
 {
     setRestartClimb(2 * 100.0 / 3.0, 1.0 / 3.0);
-    startUpgrade(firmware::conferenceProFlasher(path, md5, serialPortFinder()));
+    startUpgrade(firmware::conferenceProFlasher(path, md5));
 }

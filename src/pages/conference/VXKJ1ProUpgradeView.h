@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/conference/VXConferenceUpgradeView.h"
+#include "pages/VXUpgradeView.h"
 
 #include <memory>
 
@@ -12,10 +12,10 @@
 // and while the camera restarts the bar climbs a third of a point a second from 66.67.
 //
 // Development mode: `kernel_url` is the local file; without it the upgrade fails after 1 s.
-class VXKJ1ProUpgradeView : public VXConferenceUpgradeView {
+class VXKJ1ProUpgradeView : public VXUpgradeView {
     Q_OBJECT
 public:
-    using VXConferenceUpgradeView::VXConferenceUpgradeView;
+    using VXUpgradeView::VXUpgradeView;
 
     void downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model) override;
 

@@ -2,6 +2,8 @@
 
 #include "firmware/manifest/VXUpgradeModel.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <vector>
 
@@ -11,16 +13,17 @@ void VXKJ1UpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel>& 
         errorUpgrade(QStringLiteral("there is no firmware description"));
         return;
     }
-    if (developmentMode()) {
+    if (downloadOptions().developmentMode) {
         firmware::ConferenceImages images;
-        if (localFileExists(model->bt_url)) {
+        if (QFileInfo(model->bt_url).isFile()) {
             images.donglePath = model->bt_url; // a local build: no MD5 to hold it to
         }
-        if (localFileExists(model->kernel_url)) {
+        if (QFileInfo(model->kernel_url).isFile()) {
             images.cameraPath = model->kernel_url;
         }
         if (images.donglePath.isEmpty() && images.cameraPath.isEmpty()) {
-            failWithoutLocalFiles(QStringLiteral("dongle or camera image"));
+            errorUpgradeAfter(VXFirmwareDownload::kDevelopmentFailureDelayMs,
+                              QStringLiteral("no local dongle or camera image in development mode"));
             return;
         }
         flash(images);
@@ -66,5 +69,5 @@ void VXKJ1UpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel>& 
 void VXKJ1UpgradeView::flash(const firmware::ConferenceImages& images)
 {
     setRestartClimb(75, 0.25);
-    startUpgrade(firmware::conferenceFlasher(images, serialPortFinder()));
+    startUpgrade(firmware::conferenceFlasher(images));
 }

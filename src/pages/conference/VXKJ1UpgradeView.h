@@ -1,6 +1,7 @@
 #pragma once
 
-#include "pages/conference/VXConferenceUpgradeView.h"
+#include "devices/conference/ConferenceFlasher.h"
+#include "pages/VXUpgradeView.h"
 
 #include <memory>
 
@@ -15,10 +16,10 @@
 //
 // Development mode: each of `bt_url` and `kernel_url` that names a local file is written, with no
 // version compared; neither fails after 1 s.
-class VXKJ1UpgradeView : public VXConferenceUpgradeView {
+class VXKJ1UpgradeView : public VXUpgradeView {
     Q_OBJECT
 public:
-    using VXConferenceUpgradeView::VXConferenceUpgradeView;
+    using VXUpgradeView::VXUpgradeView;
 
     void downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model) override;
 

@@ -4,6 +4,8 @@
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/log/VXLogger.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -93,8 +95,8 @@ void VXQLXUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel>& 
         return;
     }
 
-    if (developmentMode()) {
-        const auto present = [&](Image image) { return localFileExists(urlOf(*model, image)); };
+    if (downloadOptions().developmentMode) {
+        const auto present = [&](Image image) { return QFileInfo(urlOf(*model, image)).isFile(); };
         std::vector<Image> chosen;
         if (type == 25 && present(Image::Kernel) && present(Image::Vendor)) {
             chosen = {Image::Kernel, Image::Vendor};
@@ -105,7 +107,8 @@ void VXQLXUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel>& 
             chosen = {Image::Kernel};
         }
         if (chosen.empty()) {
-            failWithoutLocalFiles(QStringLiteral("firmware images"));
+            errorUpgradeAfter(VXFirmwareDownload::kDevelopmentFailureDelayMs,
+                              QStringLiteral("no local firmware images in development mode"));
             return;
         }
         firmware::QlxImages images;
@@ -138,5 +141,5 @@ void VXQLXUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel>& 
 void VXQLXUpgradeView::flash(std::uint64_t deviceType, const firmware::QlxImages& images)
 {
     setRestartClimb(90, 0.1);
-    startUpgrade(firmware::qlxFlasher(deviceType, images, serialPortFinder()));
+    startUpgrade(firmware::qlxFlasher(deviceType, images));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/conference/ConferenceQlxFlasher.h"
-#include "pages/conference/VXConferenceUpgradeView.h"
+#include "pages/VXUpgradeView.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,10 +21,10 @@
 // Development mode takes the model's URLs as local files, in this order: a type-25 camera with
 // its kernel and vendor files; kernel, vendor and MCU files (DTB on type 33); a type-14 camera
 // with its kernel file. Anything else fails after 1 s.
-class VXQLXUpgradeView : public VXConferenceUpgradeView {
+class VXQLXUpgradeView : public VXUpgradeView {
     Q_OBJECT
 public:
-    using VXConferenceUpgradeView::VXConferenceUpgradeView;
+    using VXUpgradeView::VXUpgradeView;
 
     void downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model) override;
 

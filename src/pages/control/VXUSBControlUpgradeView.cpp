@@ -1,12 +1,22 @@
 #include "pages/control/VXUSBControlUpgradeView.h"
 
 #include "devices/control/ControlButtonFlasher.h"
+#include "devices/update/Report8Flasher.h"
 #include "firmware/manifest/VXUpgradeModel.h"
+#include "pages/common/Report8RunEnd.h"
+#include "pages/common/UpgradeTexts.h"
 
 VXUSBControlUpgradeView::VXUSBControlUpgradeView(QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine)
-    : VXReport8UpgradeView(controller, std::move(engine))
+    : VXUpgradeView(controller, std::move(engine))
 {
-    setShowsNotices(false);
+}
+
+void VXUSBControlUpgradeView::setDevice(const VXUSBDevicePtr& device)
+{
+    VXUpgradeView::setDevice(device);
+    if (device) {
+        pages::showDeviceTexts(*this, *device);
+    }
 }
 
 void VXUSBControlUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model)
@@ -19,6 +29,7 @@ void VXUSBControlUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeM
     options.developmentMode = false;
     setDownloadOptions(options);
     downloadFirmware({{model->kernel_url, model->kernel_md5}}, [this](const std::vector<QString>& paths) {
-        flash(firmware::controlButtonFamily(), paths.front());
+        startUpgrade(firmware::report8Flasher(firmware::controlButtonFamily(), paths.front()),
+                     pages::report8RunEnded(*this));
     });
 }

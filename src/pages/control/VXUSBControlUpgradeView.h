@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/common/VXReport8UpgradeView.h"
+#include "pages/VXUpgradeView.h"
 
 // The upgrade window of the USB control button: the manifest's main image in Intel HEX records.
 // The button restarts into its upgrade mode after the begin; only the same button is taken back,
@@ -9,11 +9,12 @@
 // Its file always comes from the download folder: development mode does not apply to it.
 //
 // Threads: as VXUpgradeView.
-class VXUSBControlUpgradeView : public VXReport8UpgradeView {
+class VXUSBControlUpgradeView : public VXUpgradeView {
     Q_OBJECT
 public:
     explicit VXUSBControlUpgradeView(QWidget* controller = nullptr,
                                      std::shared_ptr<firmware::UpdateEngine> engine = firmware::UpdateEngine::shared());
 
+    void setDevice(const VXUSBDevicePtr& device) override;
     void downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model) override;
 };

@@ -2,17 +2,20 @@
 
 #include "devices/dongle/DongleFlasher.h"
 #include "devices/dongle/VXNDongleDevice.h"
+#include "devices/update/Report8Flasher.h"
 #include "firmware/manifest/VXUpgradeModel.h"
+#include "pages/common/Report8RunEnd.h"
 #include "pages/common/UpgradeTexts.h"
 #include "pages/dongle/DongleModels.h"
 
 void VXDongleUpgradeView::setDevice(const VXUSBDevicePtr& device)
 {
-    VXReport8UpgradeView::setDevice(device);
-    setBeginFailureAlert(kBeginFailureAlert);
+    VXUpgradeView::setDevice(device);
+    setShowsNotices(true);
     if (!device) {
         return;
     }
+    pages::showDeviceTexts(*this, *device);
     const auto adapter = std::dynamic_pointer_cast<VXNDongleDevice>(device);
     const int minutes =
         adapter && adapter->displayUpgradeTime() > 0 ? adapter->displayUpgradeTime() : kPageUpgradeMinutes;
@@ -28,6 +31,8 @@ void VXDongleUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel
         errorUpgrade(QStringLiteral("there is no firmware to upgrade with"));
         return;
     }
-    downloadFirmware({{model->bt_url, model->bt_md5}},
-                     [this](const std::vector<QString>& paths) { flash(firmware::dongleFamily(), paths.front()); });
+    downloadFirmware({{model->bt_url, model->bt_md5}}, [this](const std::vector<QString>& paths) {
+        startUpgrade(firmware::report8Flasher(firmware::dongleFamily(), paths.front()),
+                     pages::report8RunEnded(*this, kBeginFailureAlert));
+    });
 }

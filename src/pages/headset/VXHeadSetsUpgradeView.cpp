@@ -1,15 +1,20 @@
 #include "pages/headset/VXHeadSetsUpgradeView.h"
 
 #include "devices/headset/HeadsetFlasher.h"
+#include "devices/update/Report8Flasher.h"
 #include "firmware/manifest/VXUpgradeModel.h"
+#include "pages/common/Report8RunEnd.h"
 #include "pages/common/UpgradeTexts.h"
 
 void VXHeadSetsUpgradeView::setDevice(const VXUSBDevicePtr& device)
 {
-    VXReport8UpgradeView::setDevice(device);
+    VXUpgradeView::setDevice(device);
+    if (device) {
+        pages::showDeviceTexts(*this, *device);
+    }
+    setShowsNotices(true);
     setBottomTips(pages::upgradeTimeTips(kUpgradeMinutes));
     setImageNamed(QString::fromLatin1(kImage));
-    setBeginFailureAlert(kBeginFailureAlert);
 }
 
 void VXHeadSetsUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model)
@@ -18,6 +23,8 @@ void VXHeadSetsUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeMod
         errorUpgrade(QStringLiteral("there is no firmware to upgrade with"));
         return;
     }
-    downloadFirmware({{model->kernel_url, model->kernel_md5}},
-                     [this](const std::vector<QString>& paths) { flash(firmware::headsetFamily(), paths.front()); });
+    downloadFirmware({{model->kernel_url, model->kernel_md5}}, [this](const std::vector<QString>& paths) {
+        startUpgrade(firmware::report8Flasher(firmware::headsetFamily(), paths.front()),
+                     pages::report8RunEnded(*this, kBeginFailureAlert));
+    });
 }

@@ -87,8 +87,7 @@ void VXKJ3UpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel>& 
     }
     if (choice.controllers.empty()) {
         VX_LOG_INFO("KJ3 firmware versions already match the selected server versions.");
-        setUpgradeSucceedMsg(QStringLiteral("LatestVersion"));
-        succeedUpgrade();
+        endUpToDate();
         return;
     }
 

@@ -3,12 +3,10 @@
 #include "devices/speakerphone/SpeakerphoneFlasher.h"
 #include "devices/speakerphone/VXSPKDevice.h"
 #include "firmware/manifest/VXUpgradeModel.h"
-#include "pages/speakerphone/SpeakerphoneUpgradeTexts.h"
-#include "widgets/extensions/VXImage.h"
+#include "pages/common/UpgradeTexts.h"
 
 namespace {
 
-constexpr int kImageSide = 300;
 // Whatever the device: the window always keeps the Q10's picture.
 constexpr char kImage[] = "big_Q10";
 
@@ -19,8 +17,9 @@ void VXQ10UpgradeView::setDevice(const VXUSBDevicePtr& device)
     VXUpgradeView::setDevice(device);
     auto speakerphone = std::dynamic_pointer_cast<VXSPKDevice>(device);
     if (!speakerphone) return;
-    speakerphone::showUpgradeTexts(*this, *speakerphone, speakerphone->displayUpgradeTime());
-    setImage(VXImage::imageNamed(QString::fromLatin1(kImage), QSizeF(kImageSide, kImageSide)));
+    pages::showDeviceTexts(*this, *speakerphone);
+    setBottomTips(pages::upgradeTimeTips(speakerphone->displayUpgradeTime()));
+    setImageNamed(QString::fromLatin1(kImage));
 }
 
 void VXQ10UpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model)

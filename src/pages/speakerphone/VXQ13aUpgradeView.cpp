@@ -4,7 +4,7 @@
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
-#include "pages/speakerphone/SpeakerphoneUpgradeTexts.h"
+#include "pages/common/UpgradeTexts.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/ServiceSettings.h"
 #include "widgets/account/VXMirraAlertView.h"
@@ -66,7 +66,8 @@ void VXQ13aUpgradeView::setDevice(const VXUSBDevicePtr& device)
     VXUpgradeView::setDevice(device);
     stage_ = Stage::Fetching;
     if (!device) return;
-    speakerphone::showUpgradeTexts(*this, *device, kUpgradeMinutes);
+    pages::showDeviceTexts(*this, *device);
+    setBottomTips(pages::upgradeTimeTips(kUpgradeMinutes));
     setUpgradeSucceedMsg(QStringLiteral("%1,%2").arg(VXLocalized(kUpdateCompletedKey), VXLocalized(kReplugKey)));
 }
 

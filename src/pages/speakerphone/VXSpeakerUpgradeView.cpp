@@ -3,24 +3,18 @@
 #include "devices/speakerphone/SpeakerphoneFlasher.h"
 #include "devices/speakerphone/VXSPKDevice.h"
 #include "firmware/manifest/VXUpgradeModel.h"
+#include "pages/common/UpgradeTexts.h"
 #include "pages/speakerphone/SpeakerphoneModels.h"
-#include "pages/speakerphone/SpeakerphoneUpgradeTexts.h"
-#include "widgets/extensions/VXImage.h"
-
-namespace {
-
-constexpr int kImageSide = 300;
-
-} // namespace
 
 void VXSpeakerUpgradeView::setDevice(const VXUSBDevicePtr& device)
 {
     VXUpgradeView::setDevice(device);
     auto speakerphone = std::dynamic_pointer_cast<VXSPKDevice>(device);
     if (!speakerphone) return;
-    speakerphone::showUpgradeTexts(*this, *speakerphone, speakerphone->displayUpgradeTime());
+    pages::showDeviceTexts(*this, *speakerphone);
+    setBottomTips(pages::upgradeTimeTips(speakerphone->displayUpgradeTime()));
     if (const char* image = pages::speakerphoneModel(speakerphone->deviceType()).upgradeImage)
-        setImage(VXImage::imageNamed(QString::fromLatin1(image), QSizeF(kImageSide, kImageSide)));
+        setImageNamed(QString::fromLatin1(image));
 }
 
 void VXSpeakerUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model)

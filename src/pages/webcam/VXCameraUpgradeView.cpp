@@ -1,11 +1,18 @@
 #include "pages/webcam/VXCameraUpgradeView.h"
 
+#include "devices/update/Report8Flasher.h"
 #include "devices/webcam/WebcamFlasher.h"
 #include "firmware/manifest/VXUpgradeModel.h"
+#include "pages/common/Report8RunEnd.h"
+#include "pages/common/UpgradeTexts.h"
 
 void VXCameraUpgradeView::setDevice(const VXUSBDevicePtr& device)
 {
-    VXReport8UpgradeView::setDevice(device);
+    VXUpgradeView::setDevice(device);
+    if (device) {
+        pages::showDeviceTexts(*this, *device);
+    }
+    setShowsNotices(true);
     setUpgradeSucceedMsg(QString::fromLatin1(kSucceededKey));
 }
 
@@ -17,6 +24,7 @@ void VXCameraUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel
     }
     const std::uint64_t type = device()->deviceType();
     downloadFirmware({{model->kernel_url, model->kernel_md5}}, [this, type](const std::vector<QString>& paths) {
-        flash(firmware::webcamFamily(type), paths.front());
+        startUpgrade(firmware::report8Flasher(firmware::webcamFamily(type), paths.front()),
+                     pages::report8RunEnded(*this));
     });
 }

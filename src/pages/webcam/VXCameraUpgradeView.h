@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/common/VXReport8UpgradeView.h"
+#include "pages/VXUpgradeView.h"
 
 // The upgrade window of the webcams that take their firmware over the vendor HID camera protocol
 // (VXWSeriesDevice): the manifest's main image, streamed by the camera's report-8 exchange. The
@@ -9,12 +9,12 @@
 // alert asks the user to plug the camera in again ("PlugBackReactivate").
 //
 // Threads: as VXUpgradeView.
-class VXCameraUpgradeView : public VXReport8UpgradeView {
+class VXCameraUpgradeView : public VXUpgradeView {
     Q_OBJECT
 public:
     static inline constexpr char kSucceededKey[] = "PlugBackReactivate";
 
-    using VXReport8UpgradeView::VXReport8UpgradeView;
+    using VXUpgradeView::VXUpgradeView;
 
     void setDevice(const VXUSBDevicePtr& device) override;
     void downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model) override;

@@ -13,6 +13,7 @@
 #include "pages/conference/VXKJ1ProUpgradeView.h"
 #include "pages/conference/VXKJ1UpgradeView.h"
 #include "pages/conference/VXQLXUpgradeView.h"
+#include "platform/serial/SimSerialPortList.h"
 #include "support/server/TestHttpServer.h"
 #include "support/sim/report/TestBytes.h"
 #include "widgets/Screenshot.h"
@@ -57,7 +58,13 @@ public:
     void prepare(View& view, bool developmentMode = false)
     {
         view.setDevice(camera.world.record);
-        view.setSerialPortFinder(camera.port());
+        // The camera's serial port is in the platform's port list at the camera's USB location,
+        // where the run looks for it.
+        if (!portListed) {
+            camera.world.world.serial->plugTty(
+                camera.portPath, platform::SerialPortUsbDevice{.locationId = camera.world.record->locationID()});
+            portListed = true;
+        }
         VXFirmwareDownload::Options options = view.downloadOptions();
         options.folder = downloads();
         options.testEnvironment = true;
@@ -122,6 +129,7 @@ public:
 
     Camera camera;
     TestHttpServer server;
+    bool portListed = false;
     std::vector<int> bar;
 };
 
@@ -223,9 +231,8 @@ TEST(ConferenceUpgradeViews, Kj1ChoosesItsImagesByTheirVersions)
         ASSERT_TRUE(world.runToEnd());
         upgradetest::UpgradeFixture::settle();
 
-        EXPECT_EQ(world.headline(),
-                  upgradetest::UpgradeFixture::text(c.dongle || c.camera ? VXUpgradeView::kSucceededKey
-                                                                         : VXConferenceUpgradeView::kLatestVersionKey))
+        EXPECT_EQ(world.headline(), upgradetest::UpgradeFixture::text(
+                                        c.dongle || c.camera ? VXUpgradeView::kSucceededKey : "LatestVersion"))
             << view.failureReason().toStdString();
         std::vector<QString> fetched;
         if (c.dongle) fetched.push_back(QStringLiteral("/fw/dongle.bin"));
@@ -287,8 +294,7 @@ TEST(ConferenceUpgradeViews, Kj1ProSendsItsImageAsUpdateZipWhenItsVersionDiffers
         upgradetest::UpgradeFixture::settle();
 
         EXPECT_EQ(world.headline(),
-                  upgradetest::UpgradeFixture::text(c.newer ? VXUpgradeView::kSucceededKey
-                                                            : VXConferenceUpgradeView::kLatestVersionKey))
+                  upgradetest::UpgradeFixture::text(c.newer ? VXUpgradeView::kSucceededKey : "LatestVersion"))
             << view.failureReason().toStdString();
         EXPECT_EQ(world.server.requests().size(), c.newer && !c.inDownloads ? 1u : 0u);
         ASSERT_EQ(world.camera.serial.files().size(), c.newer ? 1u : 0u);
@@ -331,7 +337,7 @@ TEST(ConferenceUpgradeViews, AFailedDownloadWritesNothingToTheCamera)
             model.bt_version = model.cur_bt_Ver = QStringLiteral("1.0");
             model.cur_kern_Ver = QStringLiteral("1.0.0/1.0.0");
             model.kernel_version = QStringLiteral("2.0.0/1.0.0");
-            std::unique_ptr<VXConferenceUpgradeView> view;
+            std::unique_ptr<VXUpgradeView> view;
             if (pro) {
                 view = std::make_unique<VXKJ1ProUpgradeView>(nullptr, world.camera.world.engine);
             } else {

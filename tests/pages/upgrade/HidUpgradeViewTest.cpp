@@ -7,7 +7,6 @@
 #include "devices/dongle/VXNDongleDevice.h"
 #include "devices/headset/VXESHeadsDevice.h"
 #include "pages/common/UpgradeTexts.h"
-#include "pages/common/VXReport8UpgradeView.h"
 #include "pages/control/VXUSBControlUpgradeView.h"
 #include "pages/dongle/VXDongleUpgradeView.h"
 #include "pages/headset/VXHeadSetsUpgradeView.h"
