@@ -62,7 +62,6 @@ VXDeviceManager::VXDeviceManager(VXHIDTools& hidTools, VXUSBTools& usbTools) : h
 
 VXDeviceManager::~VXDeviceManager()
 {
-    *alive_ = false;
     if (hidTools_.delegate() == this) {
         hidTools_.setDelegate(nullptr);
     }
@@ -215,60 +214,53 @@ void VXDeviceManager::takeArrivals()
             bootMode = true;
             return std::uint64_t{0};
         };
-        const auto vendorId = static_cast<std::uint16_t>(info->vendorID);
-        const auto productId = static_cast<std::uint16_t>(info->productID);
         (void)belongUSBTypeVID(static_cast<std::uint32_t>(info->vendorID), static_cast<std::uint32_t>(info->productID),
                                probe);
         if (bootMode) {
-            askingChip_ = true;
-            askedArrivalLeft_ = false;
-            std::weak_ptr<bool> alive = alive_;
-            chipQueue_->async([this, alive, vendorId, productId] {
+            const auto vendorId = static_cast<std::uint16_t>(info->vendorID);
+            const auto productId = static_cast<std::uint16_t>(info->productID);
+            askChip([vendorId, productId] {
                 const std::uint64_t type = Doz760oUsbUpgradeHelper::getBootDevceTypeByVid(vendorId, productId);
-                platform::DispatchQueue::main().async([this, alive, type] {
-                    const auto living = alive.lock();
-                    if (!living || !*living) return;
-                    const VXUSBInfoPtr asked = arrivals_.front();
-                    arrivals_.pop_front();
-                    askingChip_ = false;
-                    if (!askedArrivalLeft_) arrive(asked, typeServices(std::nullopt, type));
-                    takeArrivals();
-                });
+                return [type](VXDeviceManager& self) { return self.typeServices(std::nullopt, type); };
             });
-            continue;
-        }
-        if (!chipCamera) {
+        } else if (chipCamera) {
+            // Which camera of the library's list it is follows from the chip cameras listed before
+            // it, counted now; the library itself is asked on the chip queue.
+            const auto position = getPexonDeviceIndex(static_cast<std::uint64_t>(devices_.size()));
+            askChip([access = registerAccess_, control = camControl_, position] {
+                const std::uint16_t stored = position > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                                 ? PexonRegisterAccess::kNotFoundProductId
+                                                 : access->getPexonPid(static_cast<int>(position));
+                return [stored](VXDeviceManager& self) { return self.typeServices(stored); };
+            });
+        } else {
             arrivals_.pop_front();
             arrive(info, typeServices(std::nullopt));
-            continue;
         }
-        // Which camera of the library's list it is follows from the chip cameras listed before it,
-        // counted now; the library itself is asked on the chip queue.
-        askingChip_ = true;
-        askedArrivalLeft_ = false;
-        const auto position = getPexonDeviceIndex(static_cast<std::uint64_t>(devices_.size()));
-        std::weak_ptr<bool> alive = alive_;
-        chipQueue_->async([this, alive, access = registerAccess_, control = camControl_, position] {
-            const std::uint16_t stored = position > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
-                                             ? PexonRegisterAccess::kNotFoundProductId
-                                             : access->getPexonPid(static_cast<int>(position));
-            platform::DispatchQueue::main().async([this, alive, stored] {
-                const auto living = alive.lock();
-                if (!living || !*living) return;
-                const VXUSBInfoPtr asked = arrivals_.front();
-                arrivals_.pop_front();
-                askingChip_ = false;
-                if (askedArrivalLeft_) {
-                    VX_LOG_INFO("usb: a chip camera left before it was typed, vid:0x%04x, pid:0x%04x",
-                                static_cast<std::uint32_t>(asked->vendorID),
-                                static_cast<std::uint32_t>(asked->productID));
-                } else {
-                    arrive(asked, typeServices(stored));
-                }
-                takeArrivals();
-            });
-        });
     }
+}
+
+void VXDeviceManager::askChip(std::function<TypingAnswer()> ask)
+{
+    askingChip_ = true;
+    askedArrivalLeft_ = false;
+    std::weak_ptr<int> alive = alive_;
+    chipQueue_->async([this, alive, ask = std::move(ask)] {
+        TypingAnswer answer = ask();
+        platform::DispatchQueue::main().async([this, alive, answer = std::move(answer)] {
+            if (alive.expired()) return; // the manager has gone
+            const VXUSBInfoPtr asked = arrivals_.front();
+            arrivals_.pop_front();
+            askingChip_ = false;
+            if (askedArrivalLeft_) {
+                VX_LOG_INFO("usb: a camera left before it was typed, vid:0x%04x, pid:0x%04x",
+                            static_cast<std::uint32_t>(asked->vendorID), static_cast<std::uint32_t>(asked->productID));
+            } else {
+                arrive(asked, answer(*this));
+            }
+            takeArrivals();
+        });
+    });
 }
 
 void VXDeviceManager::arrive(const VXUSBInfoPtr& info, const VXUSBTypeServices& services)

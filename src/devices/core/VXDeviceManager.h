@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -94,6 +95,10 @@ private:
     // the chip's product id, a DOZ760o camera in boot mode) waits for the library's answer on the
     // chip queue, and the arrivals after it wait behind it.
     void takeArrivals();
+    // Asks a chip library on the chip queue for the first arrival's typing (`ask` runs there and
+    // returns how the answer types it), then takes the arrival on the main thread with it.
+    using TypingAnswer = std::function<VXUSBTypeServices(VXDeviceManager& self)>;
+    void askChip(std::function<TypingAnswer()> ask);
     void arrive(const VXUSBInfoPtr& info, const VXUSBTypeServices& services);
     VXUSBTypeServices typeServices(std::optional<std::uint16_t> storedProductId,
                                    std::optional<std::uint64_t> bootType = std::nullopt);
@@ -106,9 +111,9 @@ private:
     std::shared_ptr<PexonRegisterAccess> registerAccess_;
     std::shared_ptr<platform::DispatchQueue> chipQueue_ =
         platform::DispatchQueue::createSerial(QStringLiteral("chip_queue"));
-    std::deque<VXUSBInfoPtr> arrivals_; // main thread: arrivals not taken yet, in order
-    bool askingChip_ = false;           // the first of arrivals_ waits for the library's answer
-    bool askedArrivalLeft_ = false;     // ... and its device has left meantime
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::deque<VXUSBInfoPtr> arrivals_;                     // main thread: arrivals not taken yet, in order
+    bool askingChip_ = false;                               // the first of arrivals_ waits for the library's answer
+    bool askedArrivalLeft_ = false;                         // ... and its device has left meantime
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0); // expires with the manager
     bool isSendMes_ = false;
 };

@@ -4,11 +4,11 @@
 #include "devices/serial/VXSerialPortMatcher.h"
 #include "devices/update/FlashSession.h"
 #include "devices/update/StepSupport.h"
-#include "foundation/files/FileTools.h"
 #include "foundation/log/VXLogger.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/serial/SerialPortList.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -191,9 +191,11 @@ int streamProgress(std::size_t index, std::size_t count, std::uint64_t sent, std
     return static_cast<int>(std::min(end, start + static_cast<unsigned>(share * (end - start))));
 }
 
+// Streams the file; `md5` gets the digest of what was sent (32 lower-case hex digits), read once.
 StepResult streamFile(FlashSession& session, const std::shared_ptr<Link>& link, const Kj3Controller& controller,
-                      std::size_t index, std::size_t count)
+                      std::size_t index, std::size_t count, QString* md5)
 {
+    QCryptographicHash digest(QCryptographicHash::Md5);
     QFile file(controller.path);
     if (!file.open(QIODevice::ReadOnly)) {
         VX_LOG_ERROR("KJ3 failed to open upgrade data file: %s", qUtf8Printable(file.errorString()));
@@ -240,6 +242,7 @@ StepResult streamFile(FlashSession& session, const std::shared_ptr<Link>& link, 
             return StepResult::failed(QStringLiteral("data at offset %1: status %2").arg(sent).arg(hex2(status)));
         }
         sent += static_cast<std::uint64_t>(chunk.size());
+        digest.addData(chunk);
         VX_LOG_DEBUG("KJ3 sending upgrade data packet: %lld bytes, total: %llu bytes",
                      static_cast<long long>(chunk.size()), static_cast<unsigned long long>(sent));
         session.progress(streamProgress(index, count, sent, total));
@@ -248,6 +251,7 @@ StepResult streamFile(FlashSession& session, const std::shared_ptr<Link>& link, 
         return StepResult::failed(QStringLiteral("%1 changed while it was sent").arg(controller.path));
     }
     VX_LOG_INFO("KJ3 upgrade data stream finished: %llu bytes sent", static_cast<unsigned long long>(sent));
+    *md5 = QString::fromLatin1(digest.result().toHex());
     return StepResult::done();
 }
 
@@ -267,8 +271,7 @@ StepResult awaitResult(FlashSession& session, const std::shared_ptr<Link>& link,
         }
         for (const VXLinkUpgradeResponse& result : results) {
             if (result.data.size() != 2) {
-                VX_LOG_ERROR("KJ3 ignored malformed controller-upgrade result: %s",
-                             qUtf8Printable(QString::fromLatin1(result.rawFrame.toHex(' '))));
+                VX_LOG_ERROR("KJ3 ignored malformed controller-upgrade result: %s", qUtf8Printable(rawText(result)));
                 continue;
             }
             const auto id = static_cast<std::uint8_t>(result.data.at(0));
@@ -365,7 +368,7 @@ Step prepareStep(const std::shared_ptr<Link>& link)
                     std::lock_guard lock(shared->mutex);
                     if (!shared->waitingForResult) {
                         VX_LOG_DEBUG("KJ3 ignored unexpected controller-upgrade result: %s",
-                                     qUtf8Printable(QString::fromLatin1(response.rawFrame.toHex(' '))));
+                                     qUtf8Printable(rawText(response)));
                         return;
                     }
                     shared->results.push_back(response);
@@ -405,14 +408,9 @@ Step controllerStep(const std::shared_ptr<Link>& link, const Kj3Controller& cont
             !announced.ok()) {
             return announced;
         }
-        if (StepResult streamed = streamFile(session, link, controller, index, count); !streamed.ok()) {
+        QString md5;
+        if (StepResult streamed = streamFile(session, link, controller, index, count, &md5); !streamed.ok()) {
             return streamed;
-        }
-        const QString md5 = FileTools::getFileMD5WithPath(controller.path).toLower();
-        if (md5.size() != 32) {
-            VX_LOG_ERROR("KJ3 invalid MD5 for controller %s: %s", qUtf8Printable(hex2(controller.id)),
-                         md5.isEmpty() ? "-" : qUtf8Printable(md5));
-            return StepResult::failed(QStringLiteral("no MD5 of %1").arg(controller.path));
         }
         QByteArray digest;
         digest.append(static_cast<char>(controller.id));

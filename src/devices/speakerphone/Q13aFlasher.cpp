@@ -94,7 +94,7 @@ Flasher q13aFlasher(Q13aBurn burn)
     check.deviceMayLeave = true;
     Step write = makeStep(Phase::Write, "burn", [burn](FlashSession& session) {
         Q13aOutput output;
-        VX_LOG_INFO("--------%s", qUtf8Printable(burn.toolPath));
+        VX_LOG_INFO("Q13A: burning with %s", qUtf8Printable(burn.toolPath));
         return session.runToolPieces(
             burn.toolPath, q13aToolArguments(burn.images),
             [&](const QString& piece) {

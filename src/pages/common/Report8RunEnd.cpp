@@ -9,15 +9,6 @@
 
 namespace pages {
 
-namespace {
-
-QString localized(const char* key)
-{
-    return VXLanguageManager::manager().localStringbyKey(QString::fromLatin1(key));
-}
-
-} // namespace
-
 VXUpgradeView::RunEnded report8RunEnded(VXUpgradeView& view, std::optional<qint64> beginFailureAlert)
 {
     QPointer<VXUpgradeView> window(&view);
@@ -32,8 +23,8 @@ VXUpgradeView::RunEnded report8RunEnded(VXUpgradeView& view, std::optional<qint6
         // The device took nothing: the user is asked to plug it in again, in place of the failure alert.
         VX_LOG_ERROR("upgrade: %s", qUtf8Printable(result.message));
         window->endWithOwnAlert([kind = *beginFailureAlert] {
-            VXAlert::alertWithType(kind, localized(VXUpgradeView::kFailedKey), localized(kRePlugKey), {localized("OK")},
-                                   {});
+            VXAlert::alertWithType(kind, VXLocalized(VXUpgradeView::kFailedKey), VXLocalized(kRePlugKey),
+                                   {VXLocalized("OK")}, {});
         });
     };
 }

@@ -7,15 +7,6 @@
 
 namespace pages {
 
-namespace {
-
-QString localized(const char* key)
-{
-    return VXLanguageManager::manager().localStringbyKey(QString::fromLatin1(key));
-}
-
-} // namespace
-
 QString upgradeTitle(const VXUSBDevice& device)
 {
     // A record nobody has named yet goes by its model's short name.
@@ -23,19 +14,19 @@ QString upgradeTitle(const VXUSBDevice& device)
     if (name.isEmpty()) {
         name = QString::fromLatin1(devices::productRow(device.deviceType()).shortName);
     }
-    return QStringLiteral("%1 %2").arg(name, localized(kVersionUpgradeKey));
+    return QStringLiteral("%1 %2").arg(name, VXLocalized(kVersionUpgradeKey));
 }
 
 QString upgradeVersion(const VXUSBDevice& device)
 {
-    return QStringLiteral("%1 %2").arg(localized(kSoftwareVersionKey), device.version());
+    return QStringLiteral("%1 %2").arg(VXLocalized(kSoftwareVersionKey), device.version());
 }
 
 QString upgradeTimeTips(int minutes)
 {
     // The table's text is a format with one "%d" in every language.
-    const QString time = localized(kUpgradeTimeKey).replace(QLatin1String("%d"), QString::number(minutes));
-    return QStringLiteral("%1\n%2").arg(time, localized(VXUpgradeView::kBottomTipsKey));
+    const QString time = VXLocalized(kUpgradeTimeKey).replace(QLatin1String("%d"), QString::number(minutes));
+    return QStringLiteral("%1\n%2").arg(time, VXLocalized(VXUpgradeView::kBottomTipsKey));
 }
 
 void showDeviceTexts(VXUpgradeView& view, const VXUSBDevice& device)

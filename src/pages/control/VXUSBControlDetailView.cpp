@@ -230,12 +230,8 @@ void VXUSBControlDetailView::layoutColumn()
     // A long title (German) shares its row with a long button title: it gives up a point or two of
     // its size rather than being cut.
     const int titleRoom = rowWidth - updateSize.width() - 4;
-    for (qreal size = 16; size >= 12; --size) {
-        firmwareTitle_->setFont(VXFont::boldSystemFont(size));
-        if (QFontMetrics(firmwareTitle_->font()).horizontalAdvance(firmwareTitle_->text()) <= titleRoom) {
-            break;
-        }
-    }
+    firmwareTitle_->setFont(VXFont::boldSystemFont(16));
+    VXFont::fitToWidth(*firmwareTitle_, titleRoom, 16, 12);
     firmwareTitle_->setFixedWidth(titleRoom);
     place(versionValueField_, lineHeight(versionValueField_), kBottomMargin);
     settingView()->resize(width, std::max(settingView()->height(), top));

@@ -122,13 +122,19 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
-        label_->setGeometry(0, 0, std::max(0, width() - pinned_->width() - 8), height());
+        const int room = std::max(0, width() - pinned_->width() - kGap);
+        label_->setGeometry(0, 0, room, height());
         pinned_->move(width() - pinned_->width(), (height() - pinned_->height()) / 2);
+        // A long label (a long translation) shrinks rather than run into the control.
+        VXFont::fitToWidth(*label_, room, fullPixelSize_, kSmallestPixelSize);
     }
 
 private:
+    static constexpr int kGap = 12;
+    static constexpr int kSmallestPixelSize = 11;
     QLabel* label_;
     QWidget* pinned_;
+    int fullPixelSize_ = label_->font().pixelSize();
 };
 
 // The gain slider with its value box at the right margin and its scale underneath.

@@ -6,15 +6,6 @@
 #include "foundation/language/VXLanguageManager.h"
 #include "widgets/alert/VXAlert.h"
 
-namespace {
-
-QString localizedText(const char* key)
-{
-    return VXLanguageManager::manager().localStringbyKey(QString::fromLatin1(key));
-}
-
-} // namespace
-
 Doz760oUsbUpgradeView::Doz760oUsbUpgradeView(QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine)
     : VXUpgradeView(controller, std::move(engine))
 {
@@ -31,8 +22,7 @@ void Doz760oUsbUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeMod
     }
     if (!downloadOptions().developmentMode && model->kernel_version == model->cur_kern_Ver) {
         endWithOwnAlert([] {
-            VXAlert::alertWithType(0, localizedText("Notice"), localizedText("LatestVersion"), {localizedText("Iknow")},
-                                   {});
+            VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("LatestVersion"), {VXLocalized("Iknow")}, {});
         });
         return;
     }

@@ -12,15 +12,10 @@
 
 namespace {
 
-QString localizedText(const char* key)
-{
-    return VXLanguageManager::manager().localStringbyKey(QString::fromLatin1(key));
-}
-
 // "%@, %@" of two localised texts; the alert finds no key of that name and shows it as it is.
 QString joined(const char* first, const char* second)
 {
-    return QStringLiteral("%1, %2").arg(localizedText(first), localizedText(second));
+    return QStringLiteral("%1, %2").arg(VXLocalized(first), VXLocalized(second));
 }
 
 } // namespace
@@ -56,8 +51,7 @@ void VXHHWUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel>& 
         note(QStringLiteral("%1 already runs %2")
                  .arg(device() ? device()->deviceTypeName() : QString(), model->cur_kern_Ver));
         endWithOwnAlert([] {
-            VXAlert::alertWithType(0, localizedText("Notice"), localizedText("LatestVersion"), {localizedText("Iknow")},
-                                   {});
+            VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("LatestVersion"), {VXLocalized("Iknow")}, {});
         });
         return;
     }

@@ -1,6 +1,8 @@
 #include "widgets/extensions/VXFont.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 
 #include <cmath>
 
@@ -10,4 +12,16 @@ QFont VXFont::systemFont(qreal size, QFont::Weight weight)
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
     font.setWeight(weight);
     return font;
+}
+
+void VXFont::fitToWidth(QLabel& label, int width, int largest, int smallest)
+{
+    QFont font = label.font();
+    for (int size = largest; size >= smallest; --size) {
+        font.setPixelSize(size);
+        if (size == smallest || QFontMetrics(font).horizontalAdvance(label.text()) <= width) {
+            break;
+        }
+    }
+    label.setFont(font);
 }

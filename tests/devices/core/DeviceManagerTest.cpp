@@ -431,7 +431,6 @@ TEST_F(ManagerFixture, ABusyChipLibraryHoldsNeitherTheMainThreadNorTheOrderOfArr
                 devices[0].pid = 0x6362;
                 devices[0].locationID = 0x01900000;
             }
-            ++calls;
             return true;
         }
         bool regRead(const scDevice_t&, std::uint32_t, std::uint8_t*, std::uint32_t) override { return false; }
@@ -455,7 +454,6 @@ TEST_F(ManagerFixture, ABusyChipLibraryHoldsNeitherTheMainThreadNorTheOrderOfArr
             bool open = true;
         };
         std::shared_ptr<Gate> gate;
-        std::atomic<int> calls{0};
     };
     auto gate = std::make_shared<BurningLibrary::Gate>();
     PexonCameralibControl::setFactory([gate] {
@@ -502,7 +500,8 @@ TEST_F(ManagerFixture, ABusyChipLibraryHoldsNeitherTheMainThreadNorTheOrderOfArr
     second->unplug(SimDevice::PlugOrder::UsbFirst);
     world.settle();
     close(true);
-    testsupport::processEventsUntil([&] { return false; }, 200);
+    manager.chipQueue()->sync([] {});    // the library has answered
+    testsupport::processPendingEvents(); // and its answer reached the main thread
     EXPECT_EQ(manager.devices().size(), 2);
 }
 

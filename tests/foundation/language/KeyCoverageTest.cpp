@@ -20,6 +20,9 @@ const char* const kFolders[] = {"en", "zh-Hans", "zh-Hant", "ja", "de", "fr", "e
 const std::map<QString, std::set<QString>> kSameAsEnglish = {
     {QStringLiteral("OK"),
      {QStringLiteral("ja"), QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("pt-BR")}},
+    // The "I know" button of a notice reads "OK" there, as the "OK" button does.
+    {QStringLiteral("Iknow"),
+     {QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("pt-BR")}},
     {QStringLiteral("Video"), {QStringLiteral("de"), QStringLiteral("it")}},
     {QStringLiteral("Saturation"), {QStringLiteral("fr")}},
     {QStringLiteral("Account"), {QStringLiteral("it")}},
