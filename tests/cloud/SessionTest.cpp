@@ -217,6 +217,40 @@ TEST_F(Session, PlainHttpIsRefusedOutsideTheTestEnvironment)
     EXPECT_TRUE(server.requests().empty());
 }
 
+TEST_F(Session, EachRequestFollowsTheEnvironmentSwitch)
+{
+    server.route("GET", QStringLiteral("/api/manifest.json"),
+                 TestHttpServer::Response::with(200, "{}", "application/json"));
+    bool testEnvironment = true;
+    VXNetworkManager following(
+        [this](bool test) {
+            VXNetworkConfiguration configuration = this->configuration();
+            // The production base is plain HTTP here, so its requests are refused without being sent.
+            configuration.baseURL =
+                QUrl(server.baseUrl() + (test ? QStringLiteral("/api/") : QStringLiteral("/prod/")));
+            return configuration;
+        },
+        [&testEnvironment] { return testEnvironment; });
+
+    auto fetched = std::make_shared<Outcome>();
+    following.GET(QStringLiteral("manifest.json"), {}, onBody(fetched), onError(fetched));
+    wait(*fetched);
+    EXPECT_EQ(fetched->body, QByteArray("{}"));
+    EXPECT_EQ(lastRequest().path, QStringLiteral("/api/manifest.json"));
+
+    testEnvironment = false;
+    auto refused = std::make_shared<Outcome>();
+    EXPECT_EQ(following.GET(QStringLiteral("manifest.json"), {}, onBody(refused), onError(refused)), nullptr);
+    wait(*refused);
+    ASSERT_TRUE(refused->error.has_value());
+    EXPECT_EQ(refused->error->code, VXNetworkError::kInsecureAddressRefused);
+    EXPECT_EQ(server.requests().size(), 1U) << "nothing sent in production to a plain-HTTP address";
+    EXPECT_FALSE(following.allowsAddress(QUrl(server.baseUrl() + QStringLiteral("/api/manifest.json"))));
+
+    testEnvironment = true;
+    EXPECT_TRUE(following.allowsAddress(QUrl(server.baseUrl() + QStringLiteral("/api/manifest.json"))));
+}
+
 TEST_F(Session, FormAndMultipartPosts)
 {
     server.route("POST", QStringLiteral("/api/form"), TestHttpServer::Response::with(200, "{}", "application/json"));
@@ -530,13 +564,21 @@ TEST_F(Session, SettingsPickTheEnvironmentsAddresses)
     EXPECT_EQ(test.feedbackOrigin, QUrl(QStringLiteral("https://feedback.example/vxuserauthdb")));
     EXPECT_EQ(production.feedbackOrigin, test.feedbackOrigin);
 
-    // The shared session reads the environment switch once, when it is made.
-    platform::UserDefaults::standard().setBool(QLatin1String(KestrovaConfig::kDebugOrReleaseDefault), true);
+    // The shared session reads the environment switch at each request.
+    const QString switchKey = QLatin1String(KestrovaConfig::kDebugOrReleaseDefault);
+    platform::UserDefaults::standard().setBool(switchKey, true);
     VXNetworkManager::setSessionManager(nullptr);
     const auto shared = VXNetworkManager::sessionManager();
-    platform::UserDefaults::standard().setBool(QLatin1String(KestrovaConfig::kDebugOrReleaseDefault), false);
-    EXPECT_EQ(VXNetworkManager::sessionManager()->configuration().baseURL,
-              QUrl(QStringLiteral("http://test.example:8080/")));
+    EXPECT_EQ(shared->configuration().baseURL, QUrl(QStringLiteral("http://test.example:8080/")));
+    EXPECT_EQ(shared->logURL(QStringLiteral("manifest.json"), {}),
+              QStringLiteral("http://test.example:8080/manifest.json"));
+    EXPECT_TRUE(shared->allowsAddress(QUrl(QStringLiteral("http://test.example:8080/x"))));
+    platform::UserDefaults::standard().setBool(switchKey, false);
+    EXPECT_EQ(VXNetworkManager::sessionManager(), shared) << "one session for both environments";
+    EXPECT_EQ(shared->configuration().baseURL, QUrl(QStringLiteral("https://www.example/")));
+    EXPECT_EQ(shared->logURL(QStringLiteral("manifest.json"), {}), QStringLiteral("https://www.example/manifest.json"));
+    EXPECT_FALSE(shared->allowsAddress(QUrl(QStringLiteral("http://test.example:8080/x"))))
+        << "plain HTTP is refused from the moment production is on";
     VXNetworkManager::setSessionManager(nullptr);
     platform::ServiceSettings::instance().setValuesForTesting({});
 }

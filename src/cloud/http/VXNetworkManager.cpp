@@ -61,14 +61,36 @@ void onMainThread(std::function<void()> work)
 } // namespace
 
 VXNetworkManager::VXNetworkManager(VXNetworkConfiguration configuration, QObject* parent)
-    : QObject(parent), configuration_(std::move(configuration))
+    : QObject(parent),
+      testConfiguration_(configuration),
+      productionConfiguration_(configuration),
+      testEnvironmentNow_([test = configuration.testEnvironment] { return test; })
+{
+    startWatches();
+}
+
+VXNetworkManager::VXNetworkManager(const ConfigurationFor& configurationFor, std::function<bool()> testEnvironmentNow,
+                                   QObject* parent)
+    : QObject(parent),
+      testConfiguration_(configurationFor(true)),
+      productionConfiguration_(configurationFor(false)),
+      testEnvironmentNow_(std::move(testEnvironmentNow))
+{
+    // Each environment's rules go with its addresses, whatever the maker of the two said.
+    testConfiguration_.testEnvironment = true;
+    productionConfiguration_.testEnvironment = false;
+    startWatches();
+}
+
+void VXNetworkManager::startWatches()
 {
     // The header exists, empty, from the start.
     setToken(QStringLiteral(""));
     openLog(false);
-    if (!configuration_.publicIPEchoURL.isEmpty() && !configuration_.geolocationBaseURL.isEmpty()) {
+    const VXNetworkConfiguration& now = configuration();
+    if (!now.publicIPEchoURL.isEmpty() && !now.geolocationBaseURL.isEmpty()) {
         QPointer<VXNetworkManager> self(this);
-        fetchPublicIPWithCompletion(plainAccess_, configuration_.publicIPEchoURL, configuration_.geolocationBaseURL,
+        fetchPublicIPWithCompletion(plainAccess_, now.publicIPEchoURL, now.geolocationBaseURL,
                                     [self](bool success, const QString& text) {
                                         if (self && success && text == QLatin1String(kChinaCountryCode)) {
                                             self->inChina_ = true;
@@ -77,13 +99,18 @@ VXNetworkManager::VXNetworkManager(VXNetworkConfiguration configuration, QObject
     }
 }
 
+const VXNetworkConfiguration& VXNetworkManager::configuration() const
+{
+    return testEnvironmentNow_() ? testConfiguration_ : productionConfiguration_;
+}
+
 VXNetworkManager::~VXNetworkManager() = default;
 
 std::shared_ptr<VXNetworkManager> VXNetworkManager::sessionManager()
 {
     return platform::AppContext::current().get<VXNetworkManager>([] {
-        return std::make_shared<VXNetworkManager>(
-            VXNetworkConfiguration::fromServiceSettings(KestrovaConfig::isTestMode()));
+        return std::make_shared<VXNetworkManager>(&VXNetworkConfiguration::fromServiceSettings,
+                                                  &KestrovaConfig::isTestMode);
     });
 }
 
@@ -99,7 +126,7 @@ void VXNetworkManager::setToken(const QString& token)
 
 bool VXNetworkManager::allowsAddress(const QUrl& url) const
 {
-    return VXNetworkConfiguration::isAllowedAddress(url, configuration_.testEnvironment);
+    return VXNetworkConfiguration::isAllowedAddress(url, configuration().testEnvironment);
 }
 
 bool VXNetworkManager::carriesAuthorization(const QUrl& url) const
@@ -114,7 +141,7 @@ bool VXNetworkManager::carriesAuthorization(const QUrl& url) const
                url.host().compare(origin.host(), Qt::CaseInsensitive) == 0 &&
                url.port(defaultPort) == origin.port(defaultPort);
     };
-    return sameOrigin(configuration_.authorizationOrigin) || sameOrigin(configuration_.feedbackOrigin);
+    return sameOrigin(configuration().authorizationOrigin) || sameOrigin(configuration().feedbackOrigin);
 }
 
 void VXNetworkManager::applyHeaders(QNetworkRequest& request) const
@@ -133,10 +160,10 @@ std::optional<QUrl> VXNetworkManager::resolve(const QString& URLString, bool rel
     if (!given.isRelative()) {
         return given;
     }
-    if (!relativeAllowed || configuration_.baseURL.isEmpty()) {
+    if (!relativeAllowed || configuration().baseURL.isEmpty()) {
         return std::nullopt;
     }
-    return configuration_.baseURL.resolved(given);
+    return configuration().baseURL.resolved(given);
 }
 
 VXNetworkTaskPtr VXNetworkManager::send(const QString& URLString, bool relativeAllowed, const QByteArray& verb,
@@ -172,7 +199,7 @@ VXNetworkTaskPtr VXNetworkManager::send(const QString& URLString, bool relativeA
     std::optional<QUrl> url = resolve(URLString, relativeAllowed);
     if (!url) {
         const bool relative = QUrl(URLString).isRelative() && !URLString.isEmpty();
-        return relative && relativeAllowed && configuration_.baseURL.isEmpty()
+        return relative && relativeAllowed && configuration().baseURL.isEmpty()
                    ? refuse(VXNetworkError::kNotConfigured, QStringLiteral("the service address is not configured"))
                    : refuse(VXNetworkError::kBadURL, QStringLiteral("not a usable address"));
     }
@@ -293,7 +320,7 @@ void VXNetworkManager::openLog(bool on)
 
 QString VXNetworkManager::logURL(const QString& URLString, const QVariant& parameters) const
 {
-    QString text = configuration_.baseURL.toString() + URLString;
+    QString text = configuration().baseURL.toString() + URLString;
     if (parameters.typeId() != QMetaType::QVariantMap) {
         return text;
     }
@@ -309,7 +336,8 @@ QString VXNetworkManager::logURL(const QString& URLString, const QVariant& param
 
 void VXNetworkManager::configReachabilityStatusChangeBlock(ReachabilityHandler handler)
 {
-    reachability_ = configuration_.reachability ? configuration_.reachability : platform::NetworkReachability::shared();
+    reachability_ =
+        configuration().reachability ? configuration().reachability : platform::NetworkReachability::shared();
     QPointer<VXNetworkManager> self(this);
     reachability_->startMonitoring([self, handler = std::move(handler)](std::int64_t status) {
         if (!self) {

@@ -30,11 +30,12 @@ class QNetworkRequest;
 // content type) runs the failure closure with the reply's body attached to the error. Exactly
 // one closure runs per request, on the main thread, also when the request is cancelled.
 //
-// Relative URL texts resolve against the base URL the environment switch selected when the
-// session was made ("KestrovaDebugOrRelease"); absolute ones are used unchanged. Only https
-// addresses are fetched, and plain http ones in the test environment; any other address is
-// refused with a log line, and nothing is sent (allowsAddress() is that rule, for callers that
-// build addresses of their own).
+// The environment switch ("KestrovaDebugOrRelease") is read for every request: relative URL
+// texts resolve against the base URL of the environment of the moment, absolute ones are used
+// unchanged. Only https addresses are fetched, and plain http ones while the test environment is
+// on; any other address is refused with a log line, and nothing is sent (allowsAddress() is that
+// rule, for callers that build addresses of their own). A session made from one configuration
+// keeps that configuration's environment.
 //
 // The "Authorization" header is the session's state: setToken() sets it, and from then on it goes
 // with every request to the account service's own scheme, host and port, or to those of its
@@ -68,7 +69,16 @@ public:
     static inline constexpr char kAuthorizationHeader[] = "Authorization";
     static inline constexpr char kChinaCountryCode[] = "CN";
 
+    // The configuration of an environment (true: the test environment).
+    using ConfigurationFor = std::function<VXNetworkConfiguration(bool testEnvironment)>;
+
+    // A session that always uses `configuration`.
     explicit VXNetworkManager(VXNetworkConfiguration configuration, QObject* parent = nullptr);
+    // A session that asks `testEnvironmentNow` at each request which of the two environments'
+    // configurations applies. The region probe runs once, with the addresses of the environment of
+    // the session's making.
+    VXNetworkManager(const ConfigurationFor& configurationFor, std::function<bool()> testEnvironmentNow,
+                     QObject* parent = nullptr);
     ~VXNetworkManager() override;
 
     // The shared session, made on first use from the service settings and the environment switch.
@@ -76,7 +86,8 @@ public:
     // Tests install their own session (nullptr: the next call makes a fresh one).
     static void setSessionManager(std::shared_ptr<VXNetworkManager> session);
 
-    const VXNetworkConfiguration& configuration() const { return configuration_; }
+    // The configuration of the environment of the moment.
+    const VXNetworkConfiguration& configuration() const;
     QNetworkAccessManager& httpSession() { return access_; }
 
     // The "Authorization" value; a null or empty text sends no header (an empty value is
@@ -128,7 +139,11 @@ private:
     std::optional<QUrl> resolve(const QString& URLString, bool relativeAllowed) const;
     void applyHeaders(QNetworkRequest& request) const;
 
-    VXNetworkConfiguration configuration_;
+    void startWatches();
+
+    VXNetworkConfiguration testConfiguration_;
+    VXNetworkConfiguration productionConfiguration_;
+    std::function<bool()> testEnvironmentNow_;
     QNetworkAccessManager access_;
     QNetworkAccessManager plainAccess_;
     QString authorization_;
