@@ -78,7 +78,7 @@ void VXWSSettingController::setVer(const QString& version)
     if (versionValueField_ == nullptr) {
         return;
     }
-    versionValueField_->setText(QStringLiteral("%1V%2").arg(VXLocalized("Version"), version));
+    versionValueField_->setText(QStringLiteral("%1: V%2").arg(VXLocalized("Version"), version));
     versionValueField_->adjustSize();
 }
 

@@ -28,6 +28,7 @@
 #include <QEvent>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,9 @@ TEST_F(VersionStrip, FillsItsLinesAndChecksTheManifestOfItsType)
     strip->setDevice(record(31, 0x0050, QStringLiteral("123"), QStringLiteral("CAM31")));
     EXPECT_EQ(strip->displayVersion(), QStringLiteral("1.2.3"));
     EXPECT_EQ(strip->sVersionValueField()->text(), text("Version") + QStringLiteral(":1.2.3"));
+    EXPECT_FALSE(
+        strip->sVersionValueField()->text().contains(QRegularExpression(QStringLiteral("[:\uFF1A]\\s*[:\uFF1A]"))))
+        << "the caption brings no separator of its own: " << strip->sVersionValueField()->text().toStdString();
     EXPECT_EQ(strip->PIDValueField()->text(), text("PID") + QStringLiteral(": 0X0050"));
     EXPECT_EQ(strip->SNValueField()->text(), text("Device_ID") + QStringLiteral(":CAM31"));
     EXPECT_EQ(strip->updateApi(), server.baseUrl() + kTestPrefix + kY410Path);
