@@ -20,7 +20,8 @@ VXQ10DetailView::Burst VXQ10DetailView::readBurst() const
 
 QWidget* VXQ10DetailView::makeLightRow()
 {
-    return switchRow("DOA", lightButton_, [this] { lightChecked(); }, "DoaOnOff");
+    return switchRow(
+        "DOA", lightButton_, [this] { lightChecked(); }, "DoaOnOff");
 }
 
 std::unique_ptr<FirmwareCheckPolicy> VXQ10DetailView::makeCheckPolicy() const

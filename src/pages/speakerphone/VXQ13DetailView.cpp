@@ -12,7 +12,8 @@ void VXQ13DetailView::loadViews()
     pictureView_ = new QLabel(representView());
     pictureView_->setAlignment(Qt::AlignCenter);
     if (const char* image = devices::productRow(deviceType()).bigImage)
-        pictureView_->setPixmap(VXImage::imageNamedAutoSize(QString::fromLatin1(image), QSizeF(kPictureSide, kPictureSide)));
+        pictureView_->setPixmap(
+            VXImage::imageNamedAutoSize(QString::fromLatin1(image), QSizeF(kPictureSide, kPictureSide)));
     pictureView_->resize(kPictureSide, kPictureSide);
 }
 
@@ -28,11 +29,8 @@ std::vector<VXQ17DetailView::Row> VXQ13DetailView::arrangement()
 {
     sVersionValueField_->setText(initialVersionLine());
     return {
-        {heading("Firmware_update"), 26},
-        {sVersionValueField_, 10},
-        {separator(), 16},
-        {heading("Bluetooth_name"), 12},
-        {nameEditor_, 16},
+        {heading("Firmware_update"), 26}, {sVersionValueField_, 10}, {separator(), 16},
+        {heading("Bluetooth_name"), 12},  {nameEditor_, 16},
     };
 }
 

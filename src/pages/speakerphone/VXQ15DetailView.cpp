@@ -38,10 +38,8 @@ void VXQ15DetailView::checkQ13aIsUnused()
 VXQ15DetailView::Burst VXQ15DetailView::readBurst() const
 {
     using namespace speakerphone;
-    return Burst::paced(0, {Step::pause(devices::kSlowReadBurstPauseMs),
-                            {GainLevel},
-                            {Light, report::byte(0)},
-                            {Version}});
+    return Burst::paced(
+        0, {Step::pause(devices::kSlowReadBurstPauseMs), {GainLevel}, {Light, report::byte(0)}, {Version}});
 }
 
 QWidget* VXQ15DetailView::makeLightRow()

@@ -212,7 +212,9 @@ TEST_F(Q10Page, EachControlSendsItsReport)
         std::vector<QByteArray> sent;
     };
     const Case cases[] = {
-        {"light on: light 1", [](VXQ10DetailView& p) { p.lightButton()->click(); }, {bytes({7, 2, 13, 0, 0, 2, 2, 1, 1})}},
+        {"light on: light 1",
+         [](VXQ10DetailView& p) { p.lightButton()->click(); },
+         {bytes({7, 2, 13, 0, 0, 2, 2, 1, 1})}},
         {"light off", [](VXQ10DetailView& p) { p.lightButton()->click(); }, {bytes({7, 2, 13, 0, 0, 2, 2, 1, 0})}},
         {"gain 2", [](VXQ10DetailView& p) { p.slider(2); }, {bytes({7, 2, 17, 0, 0, 1, 1, 0x82, 0})}},
         {"gain 2 again sends nothing", [](VXQ10DetailView& p) { p.slider(2); }, {}},

@@ -92,8 +92,8 @@ TEST_F(Q14Page, TheBurstReadsSevenSettingsAtOnce)
     openCompact(kQ14, kQ14Type, false);
     const std::int64_t start = openedAt;
     const std::vector<QByteArray> expected = {
-        bytes({7, 2, 3, 0, 0, 0, 0, 0}),  bytes({7, 2, 12, 0, 0, 1, 1, 0}), bytes({7, 2, 10, 0, 0, 1, 1, 2}),
-        bytes({7, 2, 5, 0, 0, 0, 0, 0}),  bytes({7, 2, 14, 0, 0, 0, 0, 0}), bytes({7, 2, 7, 0, 0, 0, 0, 0}),
+        bytes({7, 2, 3, 0, 0, 0, 0, 0}), bytes({7, 2, 12, 0, 0, 1, 1, 0}), bytes({7, 2, 10, 0, 0, 1, 1, 2}),
+        bytes({7, 2, 5, 0, 0, 0, 0, 0}), bytes({7, 2, 14, 0, 0, 0, 0, 0}), bytes({7, 2, 7, 0, 0, 0, 0, 0}),
         bytes({7, 2, 9, 0, 0, 0, 0, 0}),
     };
     EXPECT_EQ(written(), expected);
@@ -104,7 +104,8 @@ TEST_F(Q14Page, TheBurstReadsSevenSettingsAtOnce)
     }
     EXPECT_EQ(shownName(), QStringLiteral("Room 4"));
     EXPECT_EQ(page->btName(), QStringLiteral("Room 4"));
-    EXPECT_EQ(page->sVersionValueField()->text(), QStringLiteral("%1: V 1.0.a/2.3.4").arg(VXQ17DetailView::versionCaption()));
+    EXPECT_EQ(page->sVersionValueField()->text(),
+              QStringLiteral("%1: V 1.0.a/2.3.4").arg(VXQ17DetailView::versionCaption()));
     EXPECT_EQ(page->gainSlider(), nullptr);
     EXPECT_FALSE(page->btSwitchButton()->isVisible());
     EXPECT_EQ(page->checkButton(), nullptr) << "no firmware check";
@@ -156,7 +157,8 @@ TEST_F(Q14Page, RepliesSetTheControlsAndSendNothingBack)
          [](VXQ14DetailView& p) { EXPECT_TRUE(p.noiseButton()->selected()); }},
         {"version with letters, two groups", report21({7, 2, 9, 0, 0, 9, 9, 1, 0, 10, 2, 3, 4, 5, 6, 7}),
          [](VXQ14DetailView& p) {
-             EXPECT_EQ(p.sVersionValueField()->text(), QStringLiteral("%1: V 1.0.a/2.3.4").arg(VXQ17DetailView::versionCaption()));
+             EXPECT_EQ(p.sVersionValueField()->text(),
+                       QStringLiteral("%1: V 1.0.a/2.3.4").arg(VXQ17DetailView::versionCaption()));
          }},
         {"a name", nameReport("Desk 7"),
          [](VXQ14DetailView& p) {
@@ -288,8 +290,8 @@ TEST_F(Q14Page, NameEditing)
 TEST_F(Q14Page, BeforeAnyNameARefusalLeavesAnEmptyField)
 {
     sim::SimIdentity identity = devicetab::hidIdentity(kQ14, 0x01200000);
-    speaker = std::make_unique<sim::SimSpeakerphone>(world.hid, world.usb, sim::SimSpeakerphone::Model::Compact,
-                                                     identity);
+    speaker =
+        std::make_unique<sim::SimSpeakerphone>(world.hid, world.usb, sim::SimSpeakerphone::Model::Compact, identity);
     speaker->plug();
     world.startManager();
     world.settle();
