@@ -46,8 +46,8 @@ std::optional<NameFragment> nameFragment(QByteArrayView report)
         count = std::max(0, length - 1);
     }
     const qsizetype available = std::max<qsizetype>(0, report.size() - start);
-    fragment.bytes = report.sliced(std::min<qsizetype>(start, report.size()), std::min<qsizetype>(count, available))
-                         .toByteArray();
+    fragment.bytes =
+        report.sliced(std::min<qsizetype>(start, report.size()), std::min<qsizetype>(count, available)).toByteArray();
     return fragment;
 }
 

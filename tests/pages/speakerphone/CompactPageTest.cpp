@@ -387,6 +387,39 @@ TEST_F(Q13aPage, ClicksHoldTheButtonUntilTheAnswer)
     EXPECT_TRUE(page->checkButton()->isEnabled()) << "a failed request gives the button back";
 }
 
+// In the development mode a click without the local copy gives the button back and offers nothing;
+// with the copy it offers it with the alert.
+TEST_F(Q13aPage, TheDevelopmentModeOffersTheLocalCopy)
+{
+    plug(kQ13a);
+    ModeManager& mode = ModeManager::manager();
+    mode.setModeState(1);
+    mode.mkModeDir();
+    const QString copyPath = QDir(mode.modeDir()).filePath(QStringLiteral("device_upgrade_Q13A.json"));
+    QFile::remove(copyPath);
+    open(kQ13aType);
+    world.advanceMs(devices::kSlowReadBurstPauseMs);
+    settleDevice();
+    checkNow();
+    EXPECT_TRUE(page->checkButton()->isShowRedPoint());
+    page->firmwareUpgrade();
+    testsupport::processEventsUntil([] { return false; }, 200);
+    EXPECT_TRUE(alerts().isEmpty());
+    EXPECT_TRUE(page->checkButton()->isEnabled());
+
+    QFile copy(copyPath);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(q13aManifest("9.9.9"));
+    copy.close();
+    ASSERT_TRUE(clickUpdate());
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alerts().first()->buttonTitles(), (QStringList{VXLocalized("Cancel"), VXLocalized("Continue")}));
+    pressAlertButton(1);
+    ASSERT_EQ(handedOn.size(), 1u);
+    EXPECT_EQ(handedOn[0].second->master_version, QStringLiteral("9.9.9"));
+    QFile::remove(copyPath);
+}
+
 // A Q13A that has not told its version 0.54 s after the page got it is offered its firmware with
 // "Continue" alone; not while its upgrade window shows, not once the page is gone, not once it told.
 TEST_F(Q13aPage, ADeviceWithoutAVersionIsOfferedItsFirmware)
