@@ -85,6 +85,18 @@ public:
     }
     // The Mac is kept awake while the confirmed model is handed on.
     virtual bool keepsAwakeForHandoff() const { return false; }
+    // How a click offers a newer firmware: the confirmation pop-up, or a "Notice" alert with
+    // "Cancel" and "Continue" (index 1 hands on).
+    enum class Offer { PopUp, Alert };
+    virtual Offer offer() const { return Offer::PopUp; }
+    // The alert offers "Continue" alone for this device (it cannot be declined).
+    virtual bool offersContinueOnly(const Subject& subject) const
+    {
+        (void)subject;
+        return false;
+    }
+    // The update button is disabled from the click until the user has answered what it showed.
+    virtual bool holdsButtonDuringClick() const { return false; }
     // The log lines of a refused device and of a failed request.
     virtual void logRefused(const Subject& subject) const { (void)subject; }
     virtual void logFailure(const Subject& subject, const QString& error) const;

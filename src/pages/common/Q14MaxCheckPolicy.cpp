@@ -27,7 +27,12 @@ bool Q14MaxCheckPolicy::canJudge(const Subject& subject) const
 
 bool Q14MaxCheckPolicy::decide(const VXUpgradeModel& manifest, const Subject& subject) const
 {
-    const QStringList parts = currentVersion(subject).split(QLatin1Char('/'));
+    return eitherPartNewer(manifest, currentVersion(subject));
+}
+
+bool Q14MaxCheckPolicy::eitherPartNewer(const VXUpgradeModel& manifest, const QString& current)
+{
+    const QStringList parts = current.split(QLatin1Char('/'));
     if (parts.size() < 2) return false;
     return above(manifest.bt_version, parts[0]) || above(manifest.kernel_version, parts[1]);
 }

@@ -21,6 +21,9 @@ public:
     bool judgesOnClickOnly() const override { return true; }
     bool canJudge(const Subject& subject) const override;
     bool decide(const VXUpgradeModel& manifest, const Subject& subject) const override;
+    // The comparison itself: "bt_version" above part 0 or "kernel_version" above part 1 of
+    // `current` split at "/" (false for a text of fewer than two parts).
+    static bool eitherPartNewer(const VXUpgradeModel& manifest, const QString& current);
 
 private:
     pages::ManifestPaths manifest_;

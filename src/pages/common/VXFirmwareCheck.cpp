@@ -190,10 +190,16 @@ void VXFirmwareCheck::firmwareUpgrade()
         if (takeLocalCopy()) showConfirmation();
         return;
     }
+    if (policy_->holdsButtonDuringClick() && button_ != nullptr) button_->setEnabled(false);
     QPointer<VXFirmwareCheck> self(this);
     check([self](Outcome outcome) {
         if (self != nullptr) self->afterClickCheck(outcome);
     });
+}
+
+void VXFirmwareCheck::releaseButton()
+{
+    if (policy_->holdsButtonDuringClick() && button_ != nullptr) button_->setEnabled(true);
 }
 
 void VXFirmwareCheck::afterClickCheck(Outcome outcome)
@@ -201,7 +207,10 @@ void VXFirmwareCheck::afterClickCheck(Outcome outcome)
     if (isShowRedPoint()) {
         if (policy_->developmentClick() == FirmwareCheckPolicy::DevelopmentClick::LocalCopyAfterCheck &&
             developmentModeOn()) {
-            if (takeLocalCopy()) showConfirmation();
+            if (takeLocalCopy())
+                showConfirmation();
+            else
+                releaseButton();
             return;
         }
         showConfirmation();
@@ -209,6 +218,7 @@ void VXFirmwareCheck::afterClickCheck(Outcome outcome)
     }
     if (outcome == Outcome::Failed) {
         // Without an answer nothing is known about the newest firmware.
+        releaseButton();
         VXToast::sheetWithTitle(VXLocalized(kNetworkAbnormalKey));
         return;
     }
@@ -299,6 +309,10 @@ void VXFirmwareCheck::showConfirmationFor(std::shared_ptr<VXUpgradeModel> model)
 
 void VXFirmwareCheck::openConfirmation(std::function<void()> confirmed)
 {
+    if (policy_->offer() == FirmwareCheckPolicy::Offer::Alert) {
+        openAlertOffer(std::move(confirmed));
+        return;
+    }
     auto* popUp = new VXConfirmPopUpView();
     popUp->setBottomLineHidden(true);
     popUp->setCloseButtonHidden(true);
@@ -310,6 +324,21 @@ void VXFirmwareCheck::openConfirmation(std::function<void()> confirmed)
     });
     popUp->showWithTip(VXLocalized(kFoundNewVersionKey));
     confirmation_ = popUp;
+}
+
+void VXFirmwareCheck::openAlertOffer(std::function<void()> confirmed)
+{
+    const bool continueOnly = policy_->offersContinueOnly(subject());
+    QStringList buttons;
+    if (!continueOnly) buttons << VXLocalized("Cancel");
+    buttons << VXLocalized(kContinueKey);
+    QPointer<VXFirmwareCheck> self(this);
+    VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kFoundNewVersionKey), buttons,
+                           [self, continueOnly, confirmed = std::move(confirmed)](qint64 index) {
+                               if (self == nullptr) return;
+                               self->releaseButton();
+                               if (continueOnly || index != 0) confirmed();
+                           });
 }
 
 void VXFirmwareCheck::confirm(const std::shared_ptr<VXUpgradeModel>& model)
@@ -327,6 +356,9 @@ void VXFirmwareCheck::confirm(const std::shared_ptr<VXUpgradeModel>& model)
 
 void VXFirmwareCheck::showNewestVersion()
 {
+    QPointer<VXFirmwareCheck> self(this);
     VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kLatestVersionKey), {VXLocalized(kIknowKey)},
-                           {});
+                           [self](qint64) {
+                               if (self != nullptr) self->releaseButton();
+                           });
 }

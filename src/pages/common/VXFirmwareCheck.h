@@ -38,7 +38,9 @@ struct VXUpgradeModel;
 // the newest-version notice at once; otherwise the check runs again and then the red point decides: lit, the
 // confirmation pop-up ("FoundNewVersionTips", "Continue"), whose confirmation hands on the model held at that moment
 // (possibly none); dark, the newest-version notice, or the "NetworkAbnormalTips" toast when this click's own request
-// failed (it says nothing about the newest version then).
+// failed (it says nothing about the newest version then). A policy may offer with a "Notice" alert instead
+// of the pop-up ("Cancel" and "Continue", or "Continue" alone), and may keep the update button disabled
+// from the click until the user has answered (or until the click ends without asking anything).
 //
 // Threads: main thread only.
 class VXFirmwareCheck : public QObject {
@@ -96,6 +98,9 @@ private:
     void showConfirmationFor(std::shared_ptr<VXUpgradeModel> model);
     void openConfirmation(std::function<void()> confirmed);
     void confirm(const std::shared_ptr<VXUpgradeModel>& model);
+    void openAlertOffer(std::function<void()> confirmed);
+    // Gives the update button back after a click that held it.
+    void releaseButton();
     void judgeOnClick();
     void judgeReply(const QByteArray& body);
     Subject subject() const;

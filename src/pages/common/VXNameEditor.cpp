@@ -99,6 +99,7 @@ void VXNameEditor::save()
     }
     auto* popUp = new VXConfirmPopUpView();
     popUp->setBottomLineHidden(true);
+    if (rules_.hidesCloseButton) popUp->setCloseButtonHidden(true);
     QPointer<VXConfirmPopUpView> weakPopUp(popUp);
     QPointer<VXNameEditor> self(this);
     popUp->setConfirmBlock([weakPopUp, self] {
@@ -108,7 +109,7 @@ void VXNameEditor::save()
     });
     popUp->setCancelBlock([weakPopUp, self] {
         if (weakPopUp != nullptr) weakPopUp->close();
-        if (self == nullptr) return;
+        if (self == nullptr || !self->rules_.restoresOnCancel) return;
         self->field_->setText(self->name_);
         self->field_->clearFocus();
         self->updateFieldHeight();
@@ -134,6 +135,8 @@ void VXNameEditor::textDidChange()
     if (limit > 0 && name_.size() == limit && text.contains(name_)) maxString_ = name_;
     if (limit > 0 && text.size() == limit) {
         maxString_ = text;
+    } else if (text.size() > limit && rules_.overLongRestoresMaxString) {
+        field_->setText(maxString_);
     } else if (text.size() > limit) {
         // Before any text of the full length was seen (a long paste), keep what fits.
         field_->setText(maxString_.size() == limit ? maxString_ : text.left(std::max(0, limit)));

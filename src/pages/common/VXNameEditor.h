@@ -57,6 +57,13 @@ public:
         bool trimsBeforeEmptyCheck = true;
         // A refused text is replaced by the last name read (else the field keeps it).
         bool restoresOnRefusal = true;
+        // Cancelling the confirmation puts the last name read back (else the field keeps the text).
+        bool restoresOnCancel = true;
+        // The confirmation has no close button.
+        bool hidesCloseButton = false;
+        // An over-long text goes back to maxString() whatever its length (the page sets it to each
+        // name read; empty before any), instead of the longest text seen or the text cut to the limit.
+        bool overLongRestoresMaxString = false;
         // The confirmation's tip (a string key).
         std::function<QString()> confirmationTip = [] { return QString::fromLatin1(kRestartTipKey); };
     };
@@ -73,6 +80,7 @@ public:
     void setName(const QString& name) { name_ = name; }
     void showText(const QString& text);
     QString maxString() const { return maxString_; }
+    void setMaxString(const QString& text) { maxString_ = text; }
 
     bool isEditing() const;
     // The edit button's action.

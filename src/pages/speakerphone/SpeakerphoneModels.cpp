@@ -5,6 +5,10 @@ namespace pages {
 namespace {
 
 constexpr ModelRow<SpeakerphoneModel> kModels[] = {
+    {62,
+     {.manifest = {"Q10/device_upgrade_Q10.json", "Speaker/device_upgrade_Q10.json"},
+      .lightOnImage = "light_q10_on",
+      .lightOffImage = "light_q10_off"}},
     {63,
      {.defaultName = "Talkdeck Q10 Plus",
       .manifest = {"Q10PLUS/device_upgrade_Q10PLUS.json", "Speaker/device_upgrade_Q10PLUS.json"},
@@ -16,6 +20,12 @@ constexpr ModelRow<SpeakerphoneModel> kModels[] = {
       .shortNameBefore = "0.2.9/0.3.0",
       .shortNameLimit = 9,
       .upgradeImage = "big_Q14Max"}},
+    // A Q13A that has not told its version is offered its firmware without a way back.
+    {69,
+     {.manifest = {"Q13A/device_upgrade_Q13A.json", "Speaker/device_upgrade_Q13A.json"},
+      .lightOnImage = "light_q15_on",
+      .lightOffImage = "light_q15_off",
+      .offersFirmwareWithoutVersion = true}},
     {71,
      {.defaultName = "Talkdeck Q17",
       .manifest = {"Q17/device_upgrade_Q17_new.json", "Speaker/device_upgrade_Q17_new.json"},

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <span>
 
-// The per-type facts of the full speakerphone pages (Q10 Plus, Selka Plus, Q14 Max, Q17): the name
+// The per-type facts of the speakerphone pages (Q10, Q13A, Q10 Plus, Selka Plus, Q14 Max, Q17): the name
 // shown while none is known, the prefix the device keeps before the name, where the manifest lives
 // and which of its fields names the newest main image, the one version never offered firmware, and
-// the Q14 Max's name limit that depends on its firmware, and the upgrade window's picture.
+// the Q14 Max's name limit that depends on its firmware, the upgrade window's picture, and the
+// compact pages' light pictures and their offer to a device without a version.
 namespace pages {
 
 struct SpeakerphoneModel {
@@ -28,6 +29,12 @@ struct SpeakerphoneModel {
     int shortNameLimit = 20;
     // The picture the upgrade window keeps for the device (300 x 300 points); nullptr: none.
     const char* upgradeImage = nullptr;
+    // The compact pages' device pictures with the light on and off; nullptr: the page's picture stays.
+    const char* lightOnImage = nullptr;
+    const char* lightOffImage = nullptr;
+    // The compact page offers the firmware by itself when the device has not told its version
+    // shortly after the page got it.
+    bool offersFirmwareWithoutVersion = false;
 };
 
 std::span<const ModelRow<SpeakerphoneModel>> speakerphoneModels();

@@ -2,10 +2,14 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/speakerphone/VXQ10DetailView.h"
 #include "pages/speakerphone/VXQ10PlusDetailView.h"
 #include "pages/speakerphone/VXQ10UpgradeView.h"
+#include "pages/speakerphone/VXQ13DetailView.h"
 #include "pages/speakerphone/VXQ13aUpgradeView.h"
+#include "pages/speakerphone/VXQ14DetailView.h"
 #include "pages/speakerphone/VXQ14MaxDetailView.h"
+#include "pages/speakerphone/VXQ15DetailView.h"
 #include "pages/speakerphone/VXQ17DetailView.h"
 #include "pages/speakerphone/VXSpeakerUpgradeView.h"
 #include "pages/speakerphone/VXbx1565Upgrade.h"
@@ -25,6 +29,18 @@ void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
     });
     pages.registerPage(QStringLiteral("VXQ14MaxDetailView"), [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXQ14MaxDetailView>(context.controller, context.deviceType);
+    });
+    pages.registerPage(QStringLiteral("VXQ10DetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXQ10DetailView>(context.controller, context.deviceType);
+    });
+    pages.registerPage(QStringLiteral("VXQ15DetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXQ15DetailView>(context.controller, context.deviceType);
+    });
+    pages.registerPage(QStringLiteral("VXQ14DetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXQ14DetailView>(context.controller, context.deviceType);
+    });
+    pages.registerPage(QStringLiteral("VXQ13DetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXQ13DetailView>(context.controller, context.deviceType);
     });
     // The BX1565 window serves the ES18 headset and the X35 adapters as well.
     views.registerUpgradeView("VXbx1565Upgrade", [](QWidget* controller) { return new VXbx1565Upgrade(controller); });

@@ -15,6 +15,7 @@
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
 #include "widgets/extensions/VXImage.h"
+#include "widgets/label/VXPopoverLabel.h"
 #include "widgets/popup/VXPopUpButton.h"
 #include "widgets/slider/VXSlider.h"
 
@@ -56,6 +57,13 @@ QString minutesItem(int minutes)
 
 VXQ17DetailView::VXQ17DetailView() = default;
 VXQ17DetailView::~VXQ17DetailView() = default;
+
+QString VXQ17DetailView::versionCaption()
+{
+    QString caption = VXLocalized("Version").trimmed();
+    while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0xFF1A))) caption.chop(1);
+    return caption.trimmed();
+}
 
 VXInputTextField* VXQ17DetailView::nameValueField() const
 {
@@ -182,13 +190,24 @@ private:
 
 } // namespace
 
-QWidget* VXQ17DetailView::switchRow(const char* key, VXButton*& button, std::function<void()> action)
+QWidget* VXQ17DetailView::switchRow(const char* key, VXButton*& button, std::function<void()> action,
+                                    const char* tipKey)
 {
     button = VXButton::switchWithImage(VXImage::imageNamed(QStringLiteral("switch_off"), QSizeF(kSwitchSize)),
                                        VXImage::imageNamed(QStringLiteral("switch_on"), QSizeF(kSwitchSize)),
                                        [action = std::move(action)](VXButton*) { action(); });
     button->resize(kSwitchSize);
-    auto* row = new PinnedRow(rowLabel(VXLocalized(key)), button, settingView());
+    QLabel* label = rowLabel(VXLocalized(key));
+    if (tipKey != nullptr) {
+        auto* hinted = new VXPopoverLabel(settingView());
+        hinted->setText(label->text());
+        hinted->setFont(label->font());
+        hinted->setPalette(label->palette());
+        hinted->setToolTips(VXLocalized(tipKey));
+        delete label;
+        label = hinted;
+    }
+    auto* row = new PinnedRow(label, button, settingView());
     row->resize(row->width(), kRowHeight);
     return row;
 }
@@ -236,21 +255,18 @@ void VXQ17DetailView::loadViews()
 {
     nameEditor_ = new VXNameEditor(settingView());
     nameEditor_->setRules(nameRules());
-    nameEditor_->setConfirmedHandler([this](const QString& typed) {
-        const QString name = nameToSend(typed);
-        sendToDevice([name](VXSPKDevice& device) { return device.writeToSetName(name); });
-    });
+    nameEditor_->setConfirmedHandler([this](const QString& typed) { writeName(nameToSend(typed)); });
     QObject::connect(nameEditor_, &VXNameEditor::heightChanged, this, [this] { layoutRows(); });
 
     timePopUpButton_ = new VXPopUpButton(settingView());
     timePopUpButton_->setFont(VXFont::systemFont(kRowFontSize));
     timePopUpButton_->addItemWithTitle(VXLocalized("StandbyTime"));
     timePopUpButton_->addItemsWithTitles(
-        {minutesItem(30), minutesItem(60), minutesItem(120), QStringLiteral("%1").arg(VXLocalized("NeverStandBy2"))});
+        {minutesItem(30), minutesItem(60), minutesItem(120), QStringLiteral("%1").arg(VXLocalized(neverStandbyKey()))});
     timePopUpButton_->setAction([this](VXPopUpButton*) { handletimePop(); });
     timePopUpButton_->resize(timePopUpButton_->width(), 28);
 
-    lightRow_ = switchRow("DOA", lightButton_, [this] { lightChecked(); });
+    lightRow_ = makeLightRow();
     btSwitchRow_ = switchRow("BluetoothSwitch", btSwitchButton_, [this] { btSwitchChecked(); });
     soundRow_ = switchRow("ButtonTone", soundButton_, [this] { soundChecked(); });
     noiseRow_ = switchRow("Voice_AI", noiseButton_, [this] { noiseChecked(); });
@@ -261,22 +277,11 @@ void VXQ17DetailView::loadViews()
     resetButton_->setFont(VXFont::systemFont(kRowFontSize));
     resetButton_->resize(resetButton_->width(), 36);
 
-    sVersionValueField_ = line(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), kPlaceholderVersion));
+    sVersionValueField_ = line(QStringLiteral("%1: V %2").arg(versionCaption(), kPlaceholderVersion));
 
     rows_ = arrangement();
-    firmwareCheck_ = new VXFirmwareCheck(this, checkButton_, makeCheckPolicy());
-    checkButton_->setEnabled(checkButtonStartsEnabled());
-    firmwareCheck_->setSubjectSource([this] {
-        FirmwareCheckPolicy::Subject subject;
-        subject.type = deviceType();
-        if (const VXUSBDevicePtr& record = device()) {
-            subject.vendorId = record->vendor_id();
-            subject.productId = record->product_id();
-            subject.version = record->version();
-        }
-        return subject;
-    });
-    firmwareCheck_->setHandoff([this](const std::shared_ptr<VXUpgradeModel>& model) { upgradeWithModel(model); });
+    // A page without an update button checks no firmware.
+    if (checkButton_ != nullptr) setUpFirmwareCheck();
 
     // Controls the arrangement does not name are not part of this model's page.
     std::set<QWidget*> placed;
@@ -287,6 +292,23 @@ void VXQ17DetailView::loadViews()
         if (placed.count(control) == 0) control->hide();
     }
     layoutRows();
+}
+
+void VXQ17DetailView::setUpFirmwareCheck()
+{
+    firmwareCheck_ = new VXFirmwareCheck(this, checkButton_, makeCheckPolicy());
+    checkButton_->setEnabled(checkButtonStartsEnabled());
+    firmwareCheck_->setSubjectSource([this] {
+        FirmwareCheckPolicy::Subject subject;
+        subject.type = deviceType();
+        if (const VXUSBDevicePtr& record = device()) {
+            subject.vendorId = record->vendor_id();
+            subject.productId = record->product_id();
+            subject.version = checkedVersion();
+        }
+        return subject;
+    });
+    firmwareCheck_->setHandoff([this](const std::shared_ptr<VXUpgradeModel>& model) { upgradeWithModel(model); });
 }
 
 std::vector<VXQ17DetailView::Row> VXQ17DetailView::arrangement()
@@ -399,7 +421,7 @@ void VXQ17DetailView::bindSession(Session& session)
         timePopUpButton_->setItemIndex(found - std::begin(kStandbyMinutes));
     });
     session.on(Version, [this](const DeviceValue& value) {
-        if (const auto version = devices::valueAs<devices::FirmwareVersion>(value)) versionReplied(version->text());
+        if (const auto version = devices::valueAs<devices::FirmwareVersion>(value)) versionValueReplied(*version);
     });
     session.on(Sound, [this](const DeviceValue& value) {
         const auto sound = devices::valueAs<devices::SelectorFlag>(value);
@@ -408,13 +430,7 @@ void VXQ17DetailView::bindSession(Session& session)
     session.on(Light, [this](const DeviceValue& value) {
         if (const auto light = devices::valueAs<devices::SelectorFlag>(value)) lightButton_->setSelected(light->on);
     });
-    session.on(GainLevel, [this](const DeviceValue& value) {
-        std::int64_t reported = devices::valueAs<std::int64_t>(value).value_or(0);
-        if (reported == 0) reported = kGainOrigin;
-        // The page's gain follows the device, so a slider move back to the last sent value is sent.
-        gain_ = reported - kGainOrigin;
-        setGainShown(gain_);
-    });
+    session.on(GainLevel, [this](const DeviceValue& value) { gainReplied(value); });
     session.on(Mac, [this](const DeviceValue& value) {
         if (const auto fields = devices::valueAs<QByteArray>(value)) macReplied(*fields);
     });
@@ -461,8 +477,33 @@ void VXQ17DetailView::versionReplied(const QString& version)
 {
     if (const VXUSBDevicePtr& record = device()) record->setVersion(version);
     sendToDevice([](VXSPKDevice& device) { return device.writeToGetMac(); });
-    sVersionValueField_->setText(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), version));
+    sVersionValueField_->setText(QStringLiteral("%1: V %2").arg(versionCaption(), version));
     requestUpload();
+}
+
+void VXQ17DetailView::versionValueReplied(const devices::FirmwareVersion& version)
+{
+    versionReplied(version.text());
+}
+
+QString VXQ17DetailView::checkedVersion() const
+{
+    const VXUSBDevicePtr& record = device();
+    return record != nullptr ? record->version() : QString();
+}
+
+QWidget* VXQ17DetailView::makeLightRow()
+{
+    return switchRow("DOA", lightButton_, [this] { lightChecked(); });
+}
+
+void VXQ17DetailView::gainReplied(const devices::DeviceValue& value)
+{
+    std::int64_t reported = devices::valueAs<std::int64_t>(value).value_or(0);
+    if (reported == 0) reported = kGainOrigin;
+    // The page's gain follows the device, so a slider move back to the last sent value is sent.
+    gain_ = reported - kGainOrigin;
+    setGainShown(gain_);
 }
 
 void VXQ17DetailView::macReplied(const QByteArray& fields)
@@ -492,22 +533,44 @@ void VXQ17DetailView::applyBluetoothSwitch(bool on)
 void VXQ17DetailView::lightChecked()
 {
     lightButton_->setSelected(!lightButton_->selected());
-    const bool on = lightButton_->selected();
-    sendToDevice([on](VXSPKDevice& device) { return device.writeToSetLight(on); });
+    writeLight(lightButton_->selected());
 }
 
 void VXQ17DetailView::noiseChecked()
 {
     noiseButton_->setSelected(!noiseButton_->selected());
-    const bool on = noiseButton_->selected();
-    sendToDevice([on](VXSPKDevice& device) { return device.writeToSetNoiseReduction(on); });
+    writeNoiseReduction(noiseButton_->selected());
 }
 
 void VXQ17DetailView::soundChecked()
 {
     soundButton_->setSelected(!soundButton_->selected());
-    const bool on = soundButton_->selected();
+    writeButtonTone(soundButton_->selected());
+}
+
+void VXQ17DetailView::writeName(const QString& name)
+{
+    sendToDevice([name](VXSPKDevice& device) { return device.writeToSetName(name); });
+}
+
+void VXQ17DetailView::writeLight(bool on)
+{
+    sendToDevice([on](VXSPKDevice& device) { return device.writeToSetLight(on); });
+}
+
+void VXQ17DetailView::writeNoiseReduction(bool on)
+{
+    sendToDevice([on](VXSPKDevice& device) { return device.writeToSetNoiseReduction(on); });
+}
+
+void VXQ17DetailView::writeButtonTone(bool on)
+{
     sendToDevice([on](VXSPKDevice& device) { return device.writeToSetSound(kButtonToneSound, on); });
+}
+
+void VXQ17DetailView::writeStandbyTime(int minutes)
+{
+    sendToDevice([minutes](VXSPKDevice& device) { return device.writeToSetStandByTime(minutes); });
 }
 
 void VXQ17DetailView::btReconnected()
@@ -533,8 +596,7 @@ void VXQ17DetailView::handletimePop()
 {
     const qint64 index = timePopUpButton_->itemIndex();
     if (index < 0 || index >= static_cast<qint64>(std::size(kStandbyMinutes))) return;
-    const int minutes = kStandbyMinutes[index];
-    sendToDevice([minutes](VXSPKDevice& device) { return device.writeToSetStandByTime(minutes); });
+    writeStandbyTime(kStandbyMinutes[index]);
 }
 
 void VXQ17DetailView::slider(int value)
@@ -574,10 +636,14 @@ std::unique_ptr<FirmwareCheckPolicy> VXQ17DetailView::makeCheckPolicy() const
 
 void VXQ17DetailView::requestUpload(std::function<void()> completion)
 {
-    firmwareCheck_->requestUpload(std::move(completion));
+    if (firmwareCheck_ != nullptr) {
+        firmwareCheck_->requestUpload(std::move(completion));
+    } else if (completion) {
+        completion();
+    }
 }
 
 void VXQ17DetailView::firmwareUpgrade()
 {
-    firmwareCheck_->firmwareUpgrade();
+    if (firmwareCheck_ != nullptr) firmwareCheck_->firmwareUpgrade();
 }

@@ -55,12 +55,16 @@ public:
     VXQ17DetailView();
     ~VXQ17DetailView() override;
 
+    // The caption of the version lines ("%@: V %@"): the "Version" text without the colon some
+    // languages end it with.
+    static QString versionCaption();
+
     void setDevice(const VXUSBDevicePtr& device) override;
 
     // Control actions (the user's; replies never run them).
-    void lightChecked();
-    void noiseChecked();
-    void soundChecked();
+    virtual void lightChecked();
+    virtual void noiseChecked();
+    virtual void soundChecked();
     void btReconnected();
     void btSwitchChecked();
     void handletimePop();
@@ -114,9 +118,25 @@ protected:
     virtual void nameReplied(const speakerphone::TextReply& reply);
     virtual void serialReplied(const speakerphone::TextReply& reply) { (void)reply; }
     virtual void versionReplied(const QString& version);
+    // The version reply as the device gave it; passes every part, joined, to versionReplied().
+    virtual void versionValueReplied(const devices::FirmwareVersion& version);
+    // The version the firmware check compares (the device's version).
+    virtual QString checkedVersion() const;
+    // The light's row: the "DOA" switch.
+    virtual QWidget* makeLightRow();
+    // Shows the gain the device reported (0 counts as 128) and takes it as the page's gain.
+    void gainReplied(const devices::DeviceValue& value);
     virtual void macReplied(const QByteArray& fields);
     // The name the device receives for the text the user confirmed.
     virtual QString nameToSend(const QString& typed) const { return typed; }
+    // The writes of the controls (through the full models' device wrapper here).
+    virtual void writeName(const QString& name);
+    virtual void writeLight(bool on);
+    virtual void writeNoiseReduction(bool on);
+    virtual void writeButtonTone(bool on);
+    virtual void writeStandbyTime(int minutes);
+    // The key of the standby item that never sends the device to sleep.
+    virtual const char* neverStandbyKey() const { return "NeverStandBy2"; }
     // Shows the name last read, or the model's default name while there is none.
     virtual void showName();
 
@@ -124,8 +144,8 @@ protected:
     QLabel* heading(const char* key);
     QLabel* rowLabel(const QString& text, QWidget* parent = nullptr);
     QWidget* separator();
-    // A row label with its switch at the right end.
-    QWidget* switchRow(const char* key, VXButton*& button, std::function<void()> action);
+    // A row label with its switch at the right end; with `tipKey`, hovering the label shows that tip.
+    QWidget* switchRow(const char* key, VXButton*& button, std::function<void()> action, const char* tipKey = nullptr);
     // The slider, its value box and its scale labels, `scaleGap` points below it; its row takes
     // kScaleOutset. `ticks`: the slider stops on the seven whole values only.
     QWidget* gainBlock(int scaleGap, bool ticks = true);
@@ -133,6 +153,7 @@ protected:
     QWidget* firmwareHeading(const char* key);
     QLabel* line(const QString& text);
     void layoutRows();
+    void setUpFirmwareCheck();
 
     // Sends through the device's wrapper when the page has a session; nothing otherwise.
     void sendToDevice(std::function<int(VXSPKDevice& device)> write);

@@ -116,6 +116,10 @@ TEST(ReplyDecoding, EveryFamilyDecodesItsRepliesIntoTypedValues)
          speakerphone::Uuid, ReplyKind::Value, frame({7, 1, 8, 0, 0, 2, 2, 0xAB, 0xCD})},
         {"compact speakerphone name", speakerphone::compactCommands(), frame({7, 2, 3, 0, 0, 2, 2, 'Q', '1'}, 21),
          speakerphone::Name, ReplyKind::Value, QStringLiteral("Q1")},
+        // The compact version carries three parts (bytes 7-15).
+        {"compact speakerphone version", speakerphone::compactCommands(),
+         frame({7, 2, 9, 0, 0, 9, 9, 1, 0, 10, 2, 3, 4, 5, 6, 7}, 21), speakerphone::Version, ReplyKind::Value,
+         FirmwareVersion{bytesOf({1, 0, 10, 2, 3, 4, 5, 6, 7})}},
         // Headsets and adapters.
         {"headset talk time", headset::commands(), frame({7, 7, 3, 0, 0, 2, 2, 0x01, 0x2C}), headset::RemainingTime,
          ReplyKind::Value, std::int64_t{300}},

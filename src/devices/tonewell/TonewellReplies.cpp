@@ -1,0 +1,71 @@
+#include "devices/tonewell/TonewellReplies.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace tonewell {
+
+namespace {
+
+constexpr int kIndexByte = 4;
+constexpr int kPacketLengthByte = 7;
+constexpr int kDataByte = 8;
+
+} // namespace
+
+QString versionWordText(std::uint16_t word)
+{
+    const int major = (word >> 12) & 0xF;
+    const int minor = (word >> 8) & 0xF;
+    const int patch = ((word >> 4) & 0xF) * 10 + (word & 0xF);
+    return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(patch);
+}
+
+QString versionWordText(const devices::FirmwareVersion& value)
+{
+    if (value.bytes.size() < 2) return {};
+    const auto low = static_cast<std::uint8_t>(value.bytes[0]);
+    const auto high = static_cast<std::uint8_t>(value.bytes[1]);
+    return versionWordText(static_cast<std::uint16_t>(low | (high << 8)));
+}
+
+std::optional<NameFragment> nameFragment(QByteArrayView report)
+{
+    if (report.size() <= kPacketLengthByte) return std::nullopt;
+    NameFragment fragment;
+    fragment.index = static_cast<std::uint8_t>(report[kIndexByte]);
+    const int length = static_cast<std::uint8_t>(report[kPacketLengthByte]);
+    int start = kDataByte;
+    int count = length;
+    if (fragment.index == 0) {
+        if (report.size() <= kDataByte) return std::nullopt;
+        fragment.announcedLength = static_cast<std::uint8_t>(report[kDataByte]);
+        // The packet's length counts the name's length byte.
+        start = kDataByte + 1;
+        count = std::max(0, length - 1);
+    }
+    const qsizetype available = std::max<qsizetype>(0, report.size() - start);
+    fragment.bytes =
+        report.sliced(std::min<qsizetype>(start, report.size()), std::min<qsizetype>(count, available)).toByteArray();
+    return fragment;
+}
+
+std::optional<QString> NameCollector::add(const NameFragment& fragment)
+{
+    if (fragment.index == 0) {
+        collected_ = QByteArray();
+        expected_ = fragment.announcedLength;
+    } else if (!collected_) {
+        return std::nullopt;
+    }
+    collected_->append(fragment.bytes);
+    if (collected_->size() < expected_) return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString name = decoder(*collected_);
+    collected_.reset();
+    if (decoder.hasError()) return QString();
+    return name;
+}
+
+} // namespace tonewell
