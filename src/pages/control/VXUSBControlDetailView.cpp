@@ -88,16 +88,6 @@ VXButton* imageSwitch(VXButton::Action action, QWidget* parent)
                                      std::move(action), parent);
 }
 
-// "Version" reads "Firmware version: " in some languages; the row adds its own colon.
-QString versionCaption()
-{
-    QString caption = VXLocalized("Version").trimmed();
-    while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0xFF1A))) {
-        caption.chop(1);
-    }
-    return caption.trimmed();
-}
-
 int lineHeight(const QLabel* label)
 {
     return QFontMetrics(label->font()).height();
@@ -160,7 +150,8 @@ void VXUSBControlDetailView::loadViews()
     firmwareTitle_ = sectionTitle(VXLocalized("Firmware_update"), column);
     checkButton_ = VXDeviceUpdateButton::buttonWithText(
         VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); }, column);
-    versionValueField_ = rowLabel(QStringLiteral("%1: V %2").arg(versionCaption(), QStringLiteral("0.0.0")), column);
+    versionValueField_ =
+        rowLabel(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), QStringLiteral("0.0.0")), column);
 
     auto policy = std::make_unique<ControlButtonCheckPolicy>();
     checkPolicy_ = policy.get();

@@ -35,12 +35,12 @@ std::vector<VXQ17DetailView::Row> VXQ14DetailView::arrangement()
 
 QString VXQ14DetailView::initialVersionLine() const
 {
-    return QStringLiteral("%1: V 0.0.0").arg(versionCaption());
+    return QStringLiteral("%1: V 0.0.0").arg(VXLocalized("Version"));
 }
 
 QString VXQ14DetailView::versionLine(const devices::FirmwareVersion& version) const
 {
-    return QStringLiteral("%1: V %2/%3").arg(versionCaption(), version.part(0), version.part(1));
+    return QStringLiteral("%1: V %2/%3").arg(VXLocalized("Version"), version.part(0), version.part(1));
 }
 
 VXNameEditor::Rules VXQ14DetailView::nameRules() const

@@ -106,7 +106,7 @@ void VXQ14MaxDetailView::versionReplied(const QString& version)
     setBtNameLen(older ? model.shortNameLimit : kLongNameLimit);
     if (const VXUSBDevicePtr& record = device()) record->setVersion(version);
     sendToDevice([](VXSPKDevice& device) { return device.writeToGetMac(); });
-    sVersionValueField_->setText(QStringLiteral("%1: V %2").arg(versionCaption(), version));
+    sVersionValueField_->setText(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), version));
     // No check follows: only a press of the update button asks.
 }
 

@@ -65,5 +65,5 @@ void VXQ15DetailView::writeLight(bool on)
 
 QString VXQ15DetailView::versionLine(const QString& version) const
 {
-    return QStringLiteral("%1: V %2").arg(versionCaption(), version);
+    return QStringLiteral("%1: V %2").arg(VXLocalized("Version"), version);
 }

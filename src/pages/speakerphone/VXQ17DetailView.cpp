@@ -58,13 +58,6 @@ QString minutesItem(int minutes)
 VXQ17DetailView::VXQ17DetailView() = default;
 VXQ17DetailView::~VXQ17DetailView() = default;
 
-QString VXQ17DetailView::versionCaption()
-{
-    QString caption = VXLocalized("Version").trimmed();
-    while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0xFF1A))) caption.chop(1);
-    return caption.trimmed();
-}
-
 VXInputTextField* VXQ17DetailView::nameValueField() const
 {
     return nameEditor_->nameValueField();
@@ -277,7 +270,7 @@ void VXQ17DetailView::loadViews()
     resetButton_->setFont(VXFont::systemFont(kRowFontSize));
     resetButton_->resize(resetButton_->width(), 36);
 
-    sVersionValueField_ = line(QStringLiteral("%1: V %2").arg(versionCaption(), kPlaceholderVersion));
+    sVersionValueField_ = line(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), kPlaceholderVersion));
 
     rows_ = arrangement();
     // A page without an update button checks no firmware.
@@ -477,7 +470,7 @@ void VXQ17DetailView::versionReplied(const QString& version)
 {
     if (const VXUSBDevicePtr& record = device()) record->setVersion(version);
     sendToDevice([](VXSPKDevice& device) { return device.writeToGetMac(); });
-    sVersionValueField_->setText(QStringLiteral("%1: V %2").arg(versionCaption(), version));
+    sVersionValueField_->setText(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), version));
     requestUpload();
 }
 

@@ -55,10 +55,6 @@ public:
     VXQ17DetailView();
     ~VXQ17DetailView() override;
 
-    // The caption of the version lines ("%@: V %@"): the "Version" text without the colon some
-    // languages end it with.
-    static QString versionCaption();
-
     void setDevice(const VXUSBDevicePtr& device) override;
 
     // Control actions (the user's; replies never run them).

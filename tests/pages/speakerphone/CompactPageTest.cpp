@@ -113,7 +113,7 @@ TEST_F(Q13aPage, TheBurstWaitsThenReadsAtOnceAndTheVersionIsTheSecondPart)
     open(kQ13aType);
     EXPECT_TRUE(speaker->writes().empty()) << "the first read waits 0.1 s";
     EXPECT_EQ(record->version(), QStringLiteral("0.0.0"));
-    EXPECT_EQ(page->sVersionValueField()->text(), QStringLiteral("%1: V 0.0.0").arg(VXQ17DetailView::versionCaption()));
+    EXPECT_EQ(page->sVersionValueField()->text(), QStringLiteral("%1: V 0.0.0").arg(VXLocalized("Version")));
     world.advanceMs(devices::kSlowReadBurstPauseMs);
     settleDevice();
     const std::vector<QByteArray> expected = {bytes({7, 2, 16, 0, 0, 0, 0, 0}), bytes({7, 2, 12, 0, 0, 1, 1, 0}),
@@ -121,7 +121,7 @@ TEST_F(Q13aPage, TheBurstWaitsThenReadsAtOnceAndTheVersionIsTheSecondPart)
     EXPECT_EQ(written(), expected) << "no MAC request after the version";
     for (const auto& write : speaker->writes()) EXPECT_EQ(write.timeMs, start + 100);
     EXPECT_EQ(record->version(), QStringLiteral("0.3.0"));
-    EXPECT_EQ(page->sVersionValueField()->text(), QStringLiteral("%1: V 0.3.0").arg(VXQ17DetailView::versionCaption()));
+    EXPECT_EQ(page->sVersionValueField()->text(), QStringLiteral("%1: V 0.3.0").arg(VXLocalized("Version")));
     // The caption's own colon (English "Firmware version: ") is not doubled.
     EXPECT_FALSE(page->sVersionValueField()->text().contains(QStringLiteral(": :")));
 }

@@ -75,8 +75,7 @@ TEST_F(Q17Page, TheBurstReadsTwelveSettingsAtOnceThenTheMacAfterTheVersion)
 
     auto spk = std::dynamic_pointer_cast<VXSPKDevice>(record);
     EXPECT_EQ(record->version(), QStringLiteral("0.2.1/0.3.0"));
-    EXPECT_EQ(page->sVersionValueField()->text(),
-              QStringLiteral("%1: V 0.2.1/0.3.0").arg(VXQ17DetailView::versionCaption()));
+    EXPECT_EQ(page->sVersionValueField()->text(), QStringLiteral("%1: V 0.2.1/0.3.0").arg(VXLocalized("Version")));
     EXPECT_EQ(spk->mac(), QStringLiteral("a0:1b:2c:3d:4e:5"));
     EXPECT_EQ(spk->uuid().size(), 32);
     EXPECT_EQ(spk->uuid().left(3), bytes({7, 1, 8}));
@@ -479,7 +478,7 @@ TEST_F(Q17Page, WithoutADeviceNothingIsSentAndNothingFails)
     pressAlertButton(1);
     settleDevice();
     EXPECT_TRUE(speaker->writes().empty());
-    EXPECT_EQ(page->sVersionValueField()->text(), QStringLiteral("%1: V 0.0.0").arg(VXQ17DetailView::versionCaption()));
+    EXPECT_EQ(page->sVersionValueField()->text(), QStringLiteral("%1: V 0.0.0").arg(VXLocalized("Version")));
     EXPECT_TRUE(page->nameValueField()->text().isEmpty());
 }
 

@@ -104,8 +104,7 @@ TEST_F(Q14Page, TheBurstReadsSevenSettingsAtOnce)
     }
     EXPECT_EQ(shownName(), QStringLiteral("Room 4"));
     EXPECT_EQ(page->btName(), QStringLiteral("Room 4"));
-    EXPECT_EQ(page->sVersionValueField()->text(),
-              QStringLiteral("%1: V 1.0.a/2.3.4").arg(VXQ17DetailView::versionCaption()));
+    EXPECT_EQ(page->sVersionValueField()->text(), QStringLiteral("%1: V 1.0.a/2.3.4").arg(VXLocalized("Version")));
     EXPECT_EQ(page->gainSlider(), nullptr);
     EXPECT_FALSE(page->btSwitchButton()->isVisible());
     EXPECT_EQ(page->checkButton(), nullptr) << "no firmware check";
@@ -157,8 +156,7 @@ TEST_F(Q14Page, RepliesSetTheControlsAndSendNothingBack)
          [](VXQ14DetailView& p) { EXPECT_TRUE(p.noiseButton()->selected()); }},
         {"version with letters, two groups", report21({7, 2, 9, 0, 0, 9, 9, 1, 0, 10, 2, 3, 4, 5, 6, 7}),
          [](VXQ14DetailView& p) {
-             EXPECT_EQ(p.sVersionValueField()->text(),
-                       QStringLiteral("%1: V 1.0.a/2.3.4").arg(VXQ17DetailView::versionCaption()));
+             EXPECT_EQ(p.sVersionValueField()->text(), QStringLiteral("%1: V 1.0.a/2.3.4").arg(VXLocalized("Version")));
          }},
         {"a name", nameReport("Desk 7"),
          [](VXQ14DetailView& p) {
