@@ -1,7 +1,5 @@
 #include "devices/tonewell/TonewellReplies.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 
 namespace tonewell {
@@ -54,17 +52,15 @@ std::optional<NameFragment> nameFragment(QByteArrayView report)
 std::optional<QString> NameCollector::add(const NameFragment& fragment)
 {
     if (fragment.index == 0) {
-        collected_ = QByteArray();
+        joiner_.reset();
         expected_ = fragment.announcedLength;
-    } else if (!collected_) {
+        collecting_ = true;
+    } else if (!collecting_) {
         return std::nullopt;
     }
-    collected_->append(fragment.bytes);
-    if (collected_->size() < expected_) return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString name = decoder(*collected_);
-    collected_.reset();
-    if (decoder.hasError()) return QString();
+    // Only the first packet says how long the name is; the joiner hears it with every piece.
+    std::optional<QString> name = joiner_.add({fragment.bytes, fragment.index, expected_});
+    if (name) collecting_ = false;
     return name;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/command/DeviceValue.h"
+#include "devices/command/TextJoiner.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -34,19 +35,21 @@ struct NameFragment {
 std::optional<NameFragment> nameFragment(QByteArrayView report);
 
 // Collects a name from its fragments: a first packet starts a collection (dropping one that was
-// running), a later one adds to the running collection (ignored when none runs). The name is
-// complete once the bytes reach the announced length; bytes that are not UTF-8 give an empty text.
+// running), a later one adds to the running collection (ignored when none runs), in packet-index
+// order, a repeated packet once. The name is complete once the bytes reach the announced length;
+// bytes that are not UTF-8 give an empty text.
 //
 // Threads: one thread at a time.
 class NameCollector {
 public:
     // The whole name when this fragment completes it.
     std::optional<QString> add(const NameFragment& fragment);
-    bool isCollecting() const { return collected_.has_value(); }
+    bool isCollecting() const { return collecting_; }
 
 private:
-    std::optional<QByteArray> collected_;
+    devices::TextJoiner joiner_;
     int expected_ = 0;
+    bool collecting_ = false;
 };
 
 } // namespace tonewell
