@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
+struct VXFWConfigDetailResponse;
 struct VXUpgradeModel;
 
 // What one holder of the page-side firmware check (the version strip, a page with its own version
@@ -88,6 +91,35 @@ public:
     // The log lines of a refused device and of a failed request.
     virtual void logRefused(const Subject& subject) const { (void)subject; }
     virtual void logFailure(const Subject& subject, const QString& error) const;
+
+    // ---- Holders that ask the firmware-configuration service instead of a manifest ----
+    // The automatic check (VXFirmwareCheck::requestNewUpgrade) asks the service by product id and
+    // judges its configuration with the upgrade rules; the click fetches the configuration again
+    // and offers it. manifestPath() and decide() are not used then.
+    virtual bool usesConfigurationService() const { return false; }
+    // Firmware group name → the device's current version in it, for the upgrade rules.
+    virtual QHash<QString, QString> versionMapper(const Subject& subject) const
+    {
+        (void)subject;
+        return {};
+    }
+    // The device's serial number, for the staged-release list of the configuration.
+    virtual QString serialNumber(const Subject& subject) const
+    {
+        (void)subject;
+        return {};
+    }
+    // The model a confirmed configuration hands on (nullptr: none).
+    virtual std::shared_ptr<VXUpgradeModel> modelFromDetail(const VXFWConfigDetailResponse& detail,
+                                                            const Subject& subject) const;
+    // Why a click is refused before anything is fetched: the notice's text; empty to go on.
+    virtual QString clickRefusal(const Subject& subject) const
+    {
+        (void)subject;
+        return {};
+    }
+    // The log line of a configuration fetched on a click.
+    virtual void logFetched(const QString& displayVersion) const { (void)displayVersion; }
 
     // The application's own version, as the deny rules of a manifest read it.
     static QString applicationVersion();

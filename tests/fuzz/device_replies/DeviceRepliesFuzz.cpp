@@ -89,6 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Exactly the report's bytes: a read past its end is a finding of the sanitizer.
         const QByteArray report = fuzzsupport::toByteArray(input.takeChunk());
         if (const std::optional<devices::DecodedReply> reply = family.decode(report)) check(family, report, *reply);
+        // The KJ3 version word, read from whatever bytes come.
+        if (&family == &kj3::commands()) FUZZ_REQUIRE(kj3::versionText(report).has_value() == (report.size() >= 2));
         const auto piece = family.frame() == devices::ReportFrame::Report7 ? devices::report7TextPiece(report)
                                                                            : devices::report9TextPiece(report);
         if (piece) {
