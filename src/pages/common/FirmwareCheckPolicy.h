@@ -80,6 +80,21 @@ public:
     }
     // The red point for a manifest that parsed (or, judging on the click, whether to offer it).
     virtual bool decide(const VXUpgradeModel& manifest, const Subject& subject) const = 0;
+    // Whether a parsed manifest is judged for this device now; false leaves the red point as it is
+    // (a device whose version cannot be read yet).
+    virtual bool judgesReply(const Subject& subject) const
+    {
+        (void)subject;
+        return true;
+    }
+    // Completes the model of a parsed manifest with what the holder knows of the device.
+    virtual void prepareModel(VXUpgradeModel& model, const Subject& subject) const
+    {
+        (void)model;
+        (void)subject;
+    }
+    // Whether the unlimited switch ("KestrovaSupportUnlimitedUpgrade") lights the red point.
+    virtual bool honoursUnlimitedSwitch() const { return true; }
     // The red point is lit after every reply, parsed or not (the unlimited switch does the same).
     virtual bool forcesRedPointAfterReply(const Subject& subject) const
     {

@@ -150,11 +150,15 @@ void VXFirmwareCheck::applyReply(const QByteArray* body)
         if (std::optional<VXUpgradeModel> model = VXUpgradeModel::fromManifestData(*body)) {
             qDebug().noquote() << QStringLiteral("result==%1").arg(QString::fromUtf8(body->left(4096)));
             upgradeInfo_ = std::make_shared<VXUpgradeModel>(std::move(*model));
-            setRedPoint(false);
-            setRedPoint(policy_->decide(*upgradeInfo_, device));
+            policy_->prepareModel(*upgradeInfo_, device);
+            if (policy_->judgesReply(device)) {
+                setRedPoint(false);
+                setRedPoint(policy_->decide(*upgradeInfo_, device));
+            }
         }
     }
-    if (KestrovaConfig::supportsUnlimitedUpgrade() || policy_->forcesRedPointAfterReply(device)) {
+    if ((policy_->honoursUnlimitedSwitch() && KestrovaConfig::supportsUnlimitedUpgrade()) ||
+        policy_->forcesRedPointAfterReply(device)) {
         setRedPoint(true);
     }
 }
