@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using checktest::FirmwareCheckFixture;
@@ -205,6 +207,21 @@ protected:
     {
         QStringList out;
         for (const auto& write : device.writes()) out << QString::fromLatin1(write.bytes.left(length).toHex());
+        return out;
+    }
+    // UVC writes as "name=hex", in order.
+    QStringList uvcWrites() const
+    {
+        static const std::map<int, QString> names = {
+            {2, "brightness"}, {3, "contrast"},  {5, "power-line-frequency"}, {6, "hue"},
+            {7, "saturation"}, {8, "sharpness"}, {10, "white-balance-temp"},  {11, "auto-white-balance-temp"}};
+        QStringList out;
+        for (const auto& request : uvc->requests()) {
+            if (request.request != 0x01) continue;
+            const auto found = names.find(request.value >> 8);
+            out << (found != names.end() ? found->second : QStringLiteral("?")) + QLatin1Char('=') +
+                       QString::fromLatin1(request.data.toHex());
+        }
         return out;
     }
     void photograph(const QString& name)
@@ -533,6 +550,95 @@ TEST_F(QLXPage, TheSubWindowResetRelaysInOrderWithItsGaps)
     EXPECT_EQ(times[11] - times[10], 70);
     EXPECT_EQ(QString::fromLatin1(master->writes().back().bytes.left(3).toHex()), "070c22");
     EXPECT_TRUE(page->autoImageButton()->selected());
+}
+
+TEST_F(QLXPage, TheMainWindowResetStartsThePreviewWaitsThenWritesInOrder)
+{
+    openMain();
+    advanceUntil([&] { return camera->writes().size() >= 6; });
+    advance(60);
+    page->startCameraChecked(); // preview stopped
+    camera->clearWrites();
+    uvc->clearRequests();
+    page->reset();
+    settle();
+    ASSERT_EQ(alerts().size(), 1);
+    alerts().first()->buttonPressed(alerts().first()->buttons().at(1));
+    settleAll();
+    EXPECT_TRUE(page->startCameraBtn()->selected());
+    EXPECT_TRUE(camera->writes().empty()); // 0.5 s first
+    advance(490);
+    EXPECT_TRUE(camera->writes().empty());
+    advance(120);
+    EXPECT_EQ(sent(*camera, 8).mid(0, 4),
+              (QStringList{"0706340000010100", "0706360000010100", "07065e0000010101", "07065b0000000000"}));
+    EXPECT_EQ(sent(*camera, 3).mid(4), (QStringList{"070633", "070635", "070209", "070212", "07065c", "07065d"}));
+    EXPECT_EQ(uvcWrites(),
+              (QStringList{"power-line-frequency=01", "brightness=0000", "contrast=2000", "saturation=3c00",
+                           "sharpness=0200", "white-balance-temp=f811", "auto-white-balance-temp=01"}));
+    EXPECT_TRUE(page->autoImageButton()->selected());
+    EXPECT_FALSE(page->brightnessSlider()->isEnabled());
+    EXPECT_FALSE(page->wbBtn()->isEnabled());
+
+    // Switching automatic image off writes nothing; the white-balance switch stays on.
+    uvc->clearRequests();
+    page->autoImageChecked();
+    EXPECT_TRUE(uvcWrites().isEmpty());
+    EXPECT_TRUE(page->brightnessSlider()->isEnabled());
+    EXPECT_TRUE(page->wbBtn()->isEnabled());
+    EXPECT_TRUE(page->wbBtn()->selected());
+    EXPECT_FALSE(page->wbSlider()->isEnabled());
+    // Manual white balance goes to the camera before the temperature (the driver refuses a
+    // temperature while automatic white balance is on).
+    page->checkWB();
+    EXPECT_EQ(uvcWrites(), (QStringList{"auto-white-balance-temp=00", "white-balance-temp=f811"}));
+    EXPECT_TRUE(page->wbSlider()->isEnabled());
+}
+
+TEST_F(QLXPage, ACameraInManualWhiteBalanceIsSwitchedToAutomatic)
+{
+    openMain(false);
+    auto control = uvc->control(3, 11);
+    ASSERT_TRUE(control.has_value());
+    control->current = bytesOf({0});
+    uvc->setControl(3, 11, *control);
+    plugPreview(record);
+    uvc->clearRequests();
+    advanceUntil([&] { return camera->writes().size() >= 6; });
+    advance(60);
+    ASSERT_FALSE(uvcWrites().isEmpty());
+    EXPECT_EQ(uvcWrites().last(), "auto-white-balance-temp=01");
+    EXPECT_TRUE(page->wbBtn()->selected());
+    EXPECT_FALSE(page->wbSlider()->isEnabled());
+}
+
+TEST_F(QLXPage, AutomaticImageInTheSubWindowRelaysSixCommandsAndMatchesDefaults)
+{
+    openSub();
+    advanceUntil([&] { return !page->SNValue().isEmpty(); });
+    // Brightness 10 is off its default 0: the automatic image switch stays off.
+    EXPECT_FALSE(page->autoImageButton()->selected());
+    master->clearWrites();
+    page->autoImageChecked();
+    settleAll();
+    QStringList relayed;
+    for (const auto& write : master->writes()) relayed << QString::fromLatin1(write.bytes.mid(13, 3).toHex());
+    EXPECT_EQ(relayed, (QStringList{"070602", "070604", "070608", "07062a", "07060c", "07062c"}));
+    EXPECT_EQ(page->brightnessSlider()->value(), 0);
+    // Every setting at its default with automatic white balance: the next identity packet matches.
+    page->autoImageButton()->setSelected(false);
+    inject(*master, packet2());
+    EXPECT_TRUE(page->autoImageButton()->selected());
+}
+
+TEST_F(QLXPage, CopyBeforeAnySerialNumberKeepsTheLabel)
+{
+    openMain(false);
+    settleAll();
+    QApplication::setActiveWindow(&window);
+    page->btnCopyAction();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("%1: 0X0082 %2: ").arg(text("PID"), text("SN")));
+    EXPECT_EQ(page->SNValue(), QStringLiteral("%1: ").arg(text("SN")));
 }
 
 } // namespace
