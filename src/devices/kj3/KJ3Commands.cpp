@@ -103,4 +103,12 @@ const devices::CommandTable& commands()
     return kTable;
 }
 
+std::optional<QString> versionText(QByteArrayView fields)
+{
+    if (fields.size() < 2) return std::nullopt;
+    const auto low = static_cast<std::uint8_t>(fields[0]);
+    const auto high = static_cast<std::uint8_t>(fields[1]);
+    return QStringLiteral("%1.%2.%3").arg(high >> 4).arg(high & 0x0F).arg((low >> 4) * 10 + (low & 0x0F));
+}
+
 } // namespace kj3

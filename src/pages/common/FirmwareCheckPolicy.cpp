@@ -6,6 +6,14 @@
 
 #include <QCoreApplication>
 
+std::shared_ptr<VXUpgradeModel> FirmwareCheckPolicy::modelFromDetail(const VXFWConfigDetailResponse& detail,
+                                                                     const Subject& subject) const
+{
+    (void)detail;
+    (void)subject;
+    return nullptr;
+}
+
 void FirmwareCheckPolicy::logFailure(const Subject& subject, const QString& error) const
 {
     (void)subject;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
+struct VXFWConfigDetailResponse;
 struct VXUpgradeModel;
 
 // What one holder of the page-side firmware check (the version strip, a page with its own version
@@ -77,6 +80,21 @@ public:
     }
     // The red point for a manifest that parsed (or, judging on the click, whether to offer it).
     virtual bool decide(const VXUpgradeModel& manifest, const Subject& subject) const = 0;
+    // Whether a parsed manifest is judged for this device now; false leaves the red point as it is
+    // (a device whose version cannot be read yet).
+    virtual bool judgesReply(const Subject& subject) const
+    {
+        (void)subject;
+        return true;
+    }
+    // Completes the model of a parsed manifest with what the holder knows of the device.
+    virtual void prepareModel(VXUpgradeModel& model, const Subject& subject) const
+    {
+        (void)model;
+        (void)subject;
+    }
+    // Whether the unlimited switch ("KestrovaSupportUnlimitedUpgrade") lights the red point.
+    virtual bool honoursUnlimitedSwitch() const { return true; }
     // The red point is lit after every reply, parsed or not (the unlimited switch does the same).
     virtual bool forcesRedPointAfterReply(const Subject& subject) const
     {
@@ -100,6 +118,35 @@ public:
     // The log lines of a refused device and of a failed request.
     virtual void logRefused(const Subject& subject) const { (void)subject; }
     virtual void logFailure(const Subject& subject, const QString& error) const;
+
+    // ---- Holders that ask the firmware-configuration service instead of a manifest ----
+    // The automatic check (VXFirmwareCheck::requestNewUpgrade) asks the service by product id and
+    // judges its configuration with the upgrade rules; the click fetches the configuration again
+    // and offers it. manifestPath() and decide() are not used then.
+    virtual bool usesConfigurationService() const { return false; }
+    // Firmware group name → the device's current version in it, for the upgrade rules.
+    virtual QHash<QString, QString> versionMapper(const Subject& subject) const
+    {
+        (void)subject;
+        return {};
+    }
+    // The device's serial number, for the staged-release list of the configuration.
+    virtual QString serialNumber(const Subject& subject) const
+    {
+        (void)subject;
+        return {};
+    }
+    // The model a confirmed configuration hands on (nullptr: none).
+    virtual std::shared_ptr<VXUpgradeModel> modelFromDetail(const VXFWConfigDetailResponse& detail,
+                                                            const Subject& subject) const;
+    // Why a click is refused before anything is fetched: the notice's text; empty to go on.
+    virtual QString clickRefusal(const Subject& subject) const
+    {
+        (void)subject;
+        return {};
+    }
+    // The log line of a configuration fetched on a click.
+    virtual void logFetched(const QString& displayVersion) const { (void)displayVersion; }
 
     // The application's own version, as the deny rules of a manifest read it.
     static QString applicationVersion();

@@ -2,6 +2,8 @@
 
 #include "cloud/http/VXNetworkConfiguration.h"
 #include "cloud/http/VXNetworkManager.h"
+#include "firmware/config/VXFWConfigService.h"
+#include "firmware/config/VXFWConfigUpgradeChecker.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/config/KestrovaConfig.h"
 #include "foundation/language/VXLanguageManager.h"
@@ -25,6 +27,16 @@ namespace {
 bool developmentModeOn()
 {
     return ModeManager::manager().getModeState();
+}
+
+// The mapper as the log shows it: "{audio = 1.0.2; image = 2.0.9}", keys in order.
+QString mapperText(const QHash<QString, QString>& mapper)
+{
+    QStringList keys = mapper.keys();
+    keys.sort();
+    QStringList parts;
+    for (const QString& key : keys) parts << QStringLiteral("%1 = %2").arg(key, mapper.value(key));
+    return QStringLiteral("{%1}").arg(parts.join(QStringLiteral("; ")));
 }
 
 } // namespace
@@ -138,11 +150,15 @@ void VXFirmwareCheck::applyReply(const QByteArray* body)
         if (std::optional<VXUpgradeModel> model = VXUpgradeModel::fromManifestData(*body)) {
             qDebug().noquote() << QStringLiteral("result==%1").arg(QString::fromUtf8(body->left(4096)));
             upgradeInfo_ = std::make_shared<VXUpgradeModel>(std::move(*model));
-            setRedPoint(false);
-            setRedPoint(policy_->decide(*upgradeInfo_, device));
+            policy_->prepareModel(*upgradeInfo_, device);
+            if (policy_->judgesReply(device)) {
+                setRedPoint(false);
+                setRedPoint(policy_->decide(*upgradeInfo_, device));
+            }
         }
     }
-    if (KestrovaConfig::supportsUnlimitedUpgrade() || policy_->forcesRedPointAfterReply(device)) {
+    if ((policy_->honoursUnlimitedSwitch() && KestrovaConfig::supportsUnlimitedUpgrade()) ||
+        policy_->forcesRedPointAfterReply(device)) {
         setRedPoint(true);
     }
 }
@@ -175,8 +191,94 @@ void VXFirmwareCheck::fail(const QString& error)
     policy_->logFailure(subject(), error);
 }
 
+void VXFirmwareCheck::fetchConfiguration(ConfigResult done)
+{
+    const Subject device = subject();
+    const QString pid = VXFWConfigService::pidText(device.productId);
+    const VXFWConfigService service(VXNetworkManager::sessionManager(),
+                                    VXFWConfigServiceSettings::fromServiceSettings());
+    QPointer<VXFirmwareCheck> self(this);
+    auto result = std::make_shared<ConfigResult>(std::move(done));
+    service.fetchFirmwareConfigWithPid(
+        pid,
+        [self, result](const VXNetworkTaskPtr&, const VXFWConfigDetailResponse& detail) {
+            if (self == nullptr) return;
+            (*result)(&detail);
+            if (self != nullptr) emit self->configurationFetched();
+        },
+        [self, result, pid](const VXNetworkTaskPtr&, const VXNetworkError& error) {
+            VX_LOG_ERROR("Tonewell firmware config request failed, pid:%s, error:%s", qUtf8Printable(pid),
+                         qUtf8Printable(error.localizedDescription));
+            if (self == nullptr) return;
+            (*result)(nullptr);
+            if (self != nullptr) emit self->configurationFetched();
+        });
+}
+
+void VXFirmwareCheck::requestNewUpgrade()
+{
+    const Subject device = subject();
+    const QHash<QString, QString> mapper = policy_->versionMapper(device);
+    const QString pid = VXFWConfigService::pidText(device.productId);
+    const QString appVersion = FirmwareCheckPolicy::applicationVersion();
+    const QString serial = policy_->serialNumber(device);
+    setRedPoint(false);
+    QPointer<VXFirmwareCheck> self(this);
+    fetchConfiguration([self, mapper, pid, appVersion, serial](const VXFWConfigDetailResponse* detail) {
+        if (self == nullptr || detail == nullptr) return;
+        const bool answer = VXFWConfigUpgradeChecker::canUpgradeWithConfigDetail(
+            *detail, mapper, QLatin1String(VXFWConfigUpgradeChecker::kPlatform), appVersion, serial);
+        self->setRedPoint(answer);
+        if (KestrovaConfig::supportsUnlimitedUpgrade()) self->setRedPoint(true);
+        VX_LOG_INFO("pid:%s, version:%s can upgrade:%s", qUtf8Printable(pid), qUtf8Printable(mapperText(mapper)),
+                    answer ? "YES" : "NO");
+    });
+}
+
+void VXFirmwareCheck::configurationClick()
+{
+    QPointer<VXDeviceUpdateButton> button = button_;
+    if (button != nullptr) button->setEnabled(false);
+    auto enableButton = [button] {
+        if (button != nullptr) button->setEnabled(true);
+    };
+    if (!isShowRedPoint()) {
+        VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kLatestVersionKey),
+                               {VXLocalized(kIknowKey)}, [enableButton](qint64) { enableButton(); });
+        return;
+    }
+    const QString refusal = policy_->clickRefusal(subject());
+    if (!refusal.isEmpty()) {
+        VXAlert::alertWithType(0, 2, VXLocalized(kNoticeTitleKey), refusal, {VXLocalized(kIknowKey)}, {});
+        enableButton();
+        return;
+    }
+    QPointer<VXFirmwareCheck> self(this);
+    fetchConfiguration([self, enableButton](const VXFWConfigDetailResponse* detail) {
+        enableButton();
+        if (self == nullptr) return;
+        if (detail == nullptr) {
+            VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kCheckedFailedKey),
+                                   {VXLocalized(kIknowKey)}, {});
+            return;
+        }
+        self->policy_->logFetched(detail->displayVersion);
+        // The model is made from this configuration when the user confirms, with the versions the
+        // device reports by then.
+        const VXFWConfigDetailResponse kept = *detail;
+        QPointer<VXFirmwareCheck> again = self;
+        self->openConfirmation([again, kept] {
+            if (again != nullptr) again->confirm(again->policy_->modelFromDetail(kept, again->subject()));
+        });
+    });
+}
+
 void VXFirmwareCheck::firmwareUpgrade()
 {
+    if (policy_->usesConfigurationService()) {
+        configurationClick();
+        return;
+    }
     if (policy_->judgesOnClickOnly()) {
         judgeOnClick();
         return;

@@ -42,6 +42,17 @@ struct VXUpgradeModel;
 // of the pop-up ("Cancel" and "Continue", or "Continue" alone), and may keep the update button disabled
 // from the click until the user has answered (or until the click ends without asking anything).
 //
+// A holder whose policy asks the firmware-configuration service (usesConfigurationService) checks
+// with requestNewUpgrade: the red point goes off, the service is asked by the device's product id
+// ("0x%04x"), and its configuration, judged by the upgrade rules (VXFWConfigUpgradeChecker, platform
+// "macOS", the application version, the device's serial number) with the policy's version mapper,
+// sets the red point; the unlimited switch lights it after any answer (the log still tells the
+// rules' answer). A failed fetch leaves it off. Its click disables the update button; with the red
+// point off it shows the newest-version notice (the button comes back with its answer); a refusal of
+// the policy shows its notice; otherwise the configuration is fetched again: a failure shows
+// "CheckedFailed", a configuration the confirmation pop-up, whose confirmation hands on the policy's
+// model of that configuration. The button comes back when the fetch has ended.
+//
 // Threads: main thread only.
 class VXFirmwareCheck : public QObject {
     Q_OBJECT
@@ -58,6 +69,7 @@ public:
     static inline constexpr char kContinueKey[] = "Continue";
     static inline constexpr char kFoundNewVersionKey[] = "FoundNewVersionTips";
     static inline constexpr char kNetworkAbnormalKey[] = "NetworkAbnormalTips";
+    static inline constexpr char kCheckedFailedKey[] = "CheckedFailed";
 
     // `holder` carries the progress overlay and owns the check; `button` shows the result.
     VXFirmwareCheck(QWidget* holder, VXDeviceUpdateButton* button, std::unique_ptr<FirmwareCheckPolicy> policy);
@@ -70,6 +82,8 @@ public:
     void setHandoff(Handoff handoff) { handoff_ = std::move(handoff); }
 
     void requestUpload(Completion completion = {});
+    // The automatic check of a configuration-service holder.
+    void requestNewUpgrade();
     void firmwareUpgrade();
     void showNewestVersion();
 
@@ -82,8 +96,17 @@ public:
     // The confirmation pop-up shown now, if any.
     VXConfirmPopUpView* confirmation() const { return confirmation_.data(); }
 
+signals:
+    // A configuration-service holder's fetch (automatic or on a click) has ended and its outcome
+    // is shown.
+    void configurationFetched();
+
 private:
     enum class Outcome { Replied, Failed };
+    using ConfigResult = std::function<void(const VXFWConfigDetailResponse* detail)>;
+    // Fetches the configuration for the device; `done` gets it, or nullptr after a failure (logged).
+    void fetchConfiguration(ConfigResult done);
+    void configurationClick();
     void check(std::function<void(Outcome)> finished);
     void applyReply(const QByteArray* body);
     void fail(const QString& error);

@@ -4,6 +4,7 @@
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/conference/VXKJ1ProUpgradeView.h"
 #include "pages/conference/VXKJ1UpgradeView.h"
+#include "pages/conference/VXQLXDetailView.h"
 #include "pages/conference/VXQLXUpgradeView.h"
 
 namespace conference {
@@ -13,7 +14,11 @@ namespace conference {
 //   views.registerUpgradeView("VXExampleUpgradeView", [](QWidget* controller) { ... });
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
-    (void)pages;
+    pages.registerPage(QStringLiteral("VXQLXDetailView"), [](const VXDevicePageRegistry::Context& context) {
+        auto* page = VXDeviceDetailView::create<VXQLXDetailView>(context.controller, context.deviceType);
+        page->initWithDevice(context.device);
+        return page;
+    });
     views.registerUpgradeView("VXQLXUpgradeView", [](QWidget* controller) { return new VXQLXUpgradeView(controller); });
     views.registerUpgradeView("VXKJ1UpgradeView", [](QWidget* controller) { return new VXKJ1UpgradeView(controller); });
     views.registerUpgradeView("VXKJ1ProUpgradeView",

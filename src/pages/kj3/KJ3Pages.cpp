@@ -2,6 +2,7 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/kj3/VXKJ3DeviceView.h"
 #include "pages/kj3/VXKJ3UpgradeView.h"
 
 namespace kj3 {
@@ -11,7 +12,9 @@ namespace kj3 {
 //   views.registerUpgradeView("VXExampleUpgradeView", [](QWidget* controller) { ... });
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
-    (void)pages;
+    pages.registerPage(QStringLiteral("VXKJ3DeviceView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXKJ3DeviceView>(context.controller, context.deviceType);
+    });
     views.registerUpgradeView("VXKJ3UpgradeView", [](QWidget* controller) { return new VXKJ3UpgradeView(controller); });
 }
 

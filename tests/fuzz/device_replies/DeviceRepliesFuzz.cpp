@@ -6,6 +6,7 @@
 #include "devices/command/CommandTable.h"
 #include "devices/command/TextJoiner.h"
 #include "devices/conference/ConferenceCommands.h"
+#include "devices/conference/QlxReplies.h"
 #include "devices/control/ControlButtonCommands.h"
 #include "devices/dongle/DongleCommands.h"
 #include "devices/headset/HeadsetCommands.h"
@@ -89,6 +90,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Exactly the report's bytes: a read past its end is a finding of the sanitizer.
         const QByteArray report = fuzzsupport::toByteArray(input.takeChunk());
         if (const std::optional<devices::DecodedReply> reply = family.decode(report)) check(family, report, *reply);
+        // The KJ3 version word, read from whatever bytes come.
+        if (&family == &kj3::commands()) FUZZ_REQUIRE(kj3::versionText(report).has_value() == (report.size() >= 2));
+        // The QLX camera's replies, read field by field: never past the report.
+        if (&family == &conference::commands()) {
+            if (const std::optional<conference::QlxStatus> status = conference::decodeQlxStatus(report)) {
+                FUZZ_REQUIRE(report.size() >= 32);
+                FUZZ_REQUIRE(conference::qlxSerialNumber(status->identity, status->serialLength).size() <= 25);
+                (void)conference::qlxVersion(status->identity, status->serialLength, status->versionLength);
+            }
+            if (const std::optional<QString> name = conference::qlxName(report))
+                FUZZ_REQUIRE(name->size() < report.size());
+            (void)conference::qlxVersionText(report);
+        }
         const auto piece = family.frame() == devices::ReportFrame::Report7 ? devices::report7TextPiece(report)
                                                                            : devices::report9TextPiece(report);
         if (piece) {

@@ -1,0 +1,903 @@
+#include "pages/conference/VXQLXDetailView.h"
+
+#include "camera/capture/VXDeviceAVCaptureManager.h"
+#include "camera/panels/preview/VXCameraView.h"
+#include "camera/uvc/UVCControl.h"
+#include "camera/uvc/UVCController.h"
+#include "camera/uvc/UVCValue.h"
+#include "devices/conference/QlxReplies.h"
+#include "devices/conference/VXKJ1Device.h"
+#include "firmware/manifest/VXUpgradeModel.h"
+#include "foundation/language/VXLanguageManager.h"
+#include "foundation/log/VXLogger.h"
+#include "pages/common/QLXCheckPolicy.h"
+#include "pages/common/VXFirmwareCheck.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/NotificationCenter.h"
+#include "widgets/alert/VXAlert.h"
+#include "widgets/button/VXButton.h"
+#include "widgets/button/VXCommitButton.h"
+#include "widgets/button/VXDeviceUpdateButton.h"
+#include "widgets/button/VXTrackingAreaButton.h"
+#include "widgets/extensions/VXColor.h"
+#include "widgets/extensions/VXFont.h"
+#include "widgets/extensions/VXImage.h"
+#include "widgets/popup/VXPopUpButton.h"
+#include "widgets/slider/VXSlider.h"
+#include "widgets/toast/VXToast.h"
+
+#include <QClipboard>
+#include <QDebug>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kColumnWidth = VXDeviceDetailView::kSettingWidth - 2 * VXQLXDetailView::kMargin;
+constexpr QSizeF kSwitchSize{32, 16};
+constexpr int kSliderRightInset = 68;
+constexpr int kValueFieldWidth = 28;
+constexpr int kBottomSpace = 40;
+constexpr int kTitleGap = 8;
+constexpr int kSmallestPixelSize = 10;
+constexpr char kPlaceholder[] = "0.0.0";
+constexpr char kUvcPowerLineFrequency[] = "power-line-frequency";
+constexpr char kUvcBrightness[] = "brightness";
+constexpr char kUvcContrast[] = "contrast";
+constexpr char kUvcSharpness[] = "sharpness";
+constexpr char kUvcSaturation[] = "saturation";
+constexpr char kUvcWhiteBalanceTemperature[] = "white-balance-temp";
+constexpr char kUvcAutoWhiteBalance[] = "auto-white-balance-temp";
+
+QColor black(qreal alpha)
+{
+    return VXColor::colorWithHex(0x000000, static_cast<float>(alpha));
+}
+
+QLabel* makeLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->adjustSize();
+    return label;
+}
+
+QWidget* separator(QWidget* parent)
+{
+    auto* view = new QWidget(parent);
+    view->setAutoFillBackground(true);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Window, VXColor::colorWithHex(0xF4F4F4));
+    view->setPalette(palette);
+    return view;
+}
+
+int clampToInt(std::int64_t value)
+{
+    return static_cast<int>(
+        std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+std::int64_t integerOfText(const QString& text)
+{
+    if (text == QLatin1String("true")) return 1;
+    return text.toLongLong();
+}
+
+QString percentText(double percent)
+{
+    return QString::asprintf("%.f", percent);
+}
+
+} // namespace
+
+struct VXQLXDetailView::Row {
+    enum class Align { Across, Left, Right };
+    QWidget* view = nullptr;
+    QWidget* below = nullptr;
+    int gap = 0;
+    Align align = Align::Left;
+    int width = 0;
+    int height = 0;
+    QWidget* on = nullptr;
+};
+
+VXQLXDetailView::VXQLXDetailView() = default;
+VXQLXDetailView::~VXQLXDetailView() = default;
+
+QStringList VXQLXDetailView::commandList()
+{
+    return {QStringLiteral("070633"),         QStringLiteral("07063400000101"), QStringLiteral("070635"),
+            QStringLiteral("07063600000101"), QStringLiteral("07065C"),         QStringLiteral("07065B00000101"),
+            QStringLiteral("07065D"),         QStringLiteral("07065E00000101"), QStringLiteral("07060F"),
+            QStringLiteral("07061000000101"), QStringLiteral("07062B"),         QStringLiteral("07062C00000101"),
+            QStringLiteral("070601"),         QStringLiteral("07060200000202"), QStringLiteral("070603"),
+            QStringLiteral("07060400000202"), QStringLiteral("070607"),         QStringLiteral("07060800000202"),
+            QStringLiteral("07060B"),         QStringLiteral("07060C00000202"), QStringLiteral("070629"),
+            QStringLiteral("07062A00000202"), QStringLiteral("070212"),         QStringLiteral("070209")};
+}
+
+QString VXQLXDetailView::twoBytes(std::int32_t value)
+{
+    return QString::asprintf("%.2x%.2x", (value >> 8) & 0xFF, value & 0xFF);
+}
+
+// ---- Layout ----
+
+VXSlider* VXQLXDetailView::viewAddSlider(const QString& title, QWidget* topView)
+{
+    QWidget* column = settingView();
+    QLabel* titleLabel = makeLabel(title, VXFont::systemFont(14), black(0.65), column);
+    auto* slider = new VXSlider(QSizeF(14, 14), QSizeF(20, 4), VXColor::colorWithHex(0x2D9DFF), QSizeF(20, 4),
+                                VXColor::colorWithHex(0xE5E5E5), column);
+    slider->setOrientation(Qt::Horizontal);
+    slider->setMinimum(0);
+    slider->setMaximum(100);
+    slider->setValue(0);
+    QLabel* field = makeLabel(VXLocalized("0"), VXFont::systemFont(10), black(0.65), column);
+    field->setAlignment(Qt::AlignCenter);
+    field->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #D8D8D8; border-radius: 2px; }"));
+    slider->setValueTextField(field);
+    rows_.push_back({titleLabel, topView, 16});
+    rows_.push_back({slider, titleLabel, 16, Row::Align::Left, kColumnWidth - (kSliderRightInset - kMargin), 15});
+    rows_.push_back({field, nullptr, 0, Row::Align::Right, kValueFieldWidth, 16, slider});
+    return slider;
+}
+
+void VXQLXDetailView::loadViews()
+{
+    QWidget* column = settingView();
+    using Align = Row::Align;
+    auto imageSwitch = [column](VXButton::Action action) {
+        VXButton* button = VXButton::switchWithImage(VXImage::imageNamed(QStringLiteral("switch_off"), kSwitchSize),
+                                                     VXImage::imageNamed(QStringLiteral("switch_on"), kSwitchSize),
+                                                     std::move(action), column);
+        button->setUseDisalbeStyle(true);
+        return button;
+    };
+    auto heading = [column](const char* key, qreal size) {
+        return makeLabel(VXLocalized(key), VXFont::boldSystemFont(size), black(0.85), column);
+    };
+    auto rowLabel = [column](const char* key) {
+        return makeLabel(VXLocalized(key), VXFont::systemFont(14), black(0.65), column);
+    };
+
+    startCameraBtn_ = VXButton::buttonWithTitle(
+        VXLocalized("VideoClose"), VXFont::systemFont(12), VXColor::colorWithHex(0x282D30),
+        VXColor::colorWithHex(0xF3F3F3), VXColor::colorWithHex(0xF3F3F3), [this](VXButton*) { startCameraChecked(); },
+        column);
+    startCameraBtn_->setFont(VXFont::systemFont(14));
+    startCameraBtn_->setRadius(16);
+    startCameraBtn_->setRectCorners(-1);
+    startCameraBtn_->setSelected(true);
+    autoPowerONField_ = heading("autoPowerOnBtn", 14);
+    autoPowerONButton_ = imageSwitch([this](VXButton*) { autoPowerONChecked(); });
+    autoPowerONTipBtn_ = VXTrackingAreaButton::buttonWithTips(
+        VXLocalized("autoPowerOnBtnTip"), VXImage::imageNamed(QStringLiteral("tipsIcon_nomal"), QSizeF(16, 16)),
+        VXImage::imageNamed(QStringLiteral("tipsIcon_selected"), QSizeF(16, 16)), column);
+    QLabel* flipHeading = heading("FlipMirror", 14);
+    QLabel* horizontalLabel = rowLabel("FlipHorizontal");
+    hfButton_ = imageSwitch([this](VXButton*) { horizontalFlipChecked(); });
+    QLabel* verticalLabel = rowLabel("FlipVertical");
+    vfButton_ = imageSwitch([this](VXButton*) { verticalFlipChecked(); });
+    QWidget* separator1 = separator(column);
+    QLabel* autoFlipHeading = heading("autoFlipTip", 14);
+    autoFilpButton_ = imageSwitch([this](VXButton*) { autoFlipChecked(); });
+    QWidget* separator2 = separator(column);
+    QLabel* antiFlickerLabel = rowLabel("AntiFlicker");
+    plfPopUpButton_ = new VXPopUpButton(column);
+    plfPopUpButton_->setFont(VXFont::systemFont(14));
+    plfPopUpButton_->addItemWithTitle(VXLocalized("AntiFlicker"));
+    plfPopUpButton_->addItemsWithTitles({QStringLiteral("50Hz"), QStringLiteral("60Hz")});
+    plfPopUpButton_->setAction([this](VXPopUpButton*) { handlePLFSelected(); });
+    QLabel* autoImageHeading = heading("AutoImage", 14);
+    autoImageButton_ = imageSwitch([this](VXButton*) { autoImageChecked(); });
+
+    rows_ = {
+        {startCameraBtn_, nullptr, 24, Align::Across, 0, 32},
+        {autoPowerONField_, startCameraBtn_, 16, Align::Left},
+        {autoPowerONButton_, nullptr, 0, Align::Right, 32, 16, autoPowerONField_},
+        {flipHeading, autoPowerONButton_, 24, Align::Left},
+        {horizontalLabel, flipHeading, 16, Align::Left},
+        {hfButton_, nullptr, 0, Align::Right, 32, 16, horizontalLabel},
+        {verticalLabel, horizontalLabel, 16, Align::Left},
+        {vfButton_, nullptr, 0, Align::Right, 32, 16, verticalLabel},
+        {separator1, vfButton_, 16, Align::Across, 0, 1},
+        {autoFlipHeading, separator1, 16, Align::Left},
+        {autoFilpButton_, nullptr, 0, Align::Right, 32, 16, autoFlipHeading},
+        {separator2, autoFlipHeading, 16, Align::Across, 0, 1},
+        {antiFlickerLabel, separator2, 16, Align::Left},
+        {plfPopUpButton_, antiFlickerLabel, 10, Align::Across, 0, 28},
+        {autoImageHeading, plfPopUpButton_, 16, Align::Left},
+        {autoImageButton_, nullptr, 0, Align::Right, 32, 16, autoImageHeading},
+    };
+    brightnessSlider_ = viewAddSlider(VXLocalized("Brightness"), autoImageButton_);
+    contrastSlider_ = viewAddSlider(VXLocalized("Contrast"), brightnessSlider_);
+    sharpenSlider_ = viewAddSlider(VXLocalized("Sharpness"), contrastSlider_);
+    saturationSlider_ = viewAddSlider(VXLocalized("Saturation"), sharpenSlider_);
+    wbSlider_ = viewAddSlider(VXLocalized("WhiteBalance"), saturationSlider_);
+    QObject::connect(brightnessSlider_, &VXSlider::userValueChanged, this, [this](int) { sliderBrightness(); });
+    QObject::connect(contrastSlider_, &VXSlider::userValueChanged, this, [this](int) { sliderContrast(); });
+    QObject::connect(sharpenSlider_, &VXSlider::userValueChanged, this, [this](int) { sliderSharpen(); });
+    QObject::connect(saturationSlider_, &VXSlider::userValueChanged, this, [this](int) { sliderSaturation(); });
+    QObject::connect(wbSlider_, &VXSlider::userValueChanged, this, [this](int) { sliderWB(); });
+    wbBtn_ = imageSwitch([this](VXButton*) { checkWB(); });
+    rows_.push_back({wbBtn_, wbSlider_, -(16 + 16 + 16), Align::Right, 32, 16});
+
+    resetButton_ = VXCommitButton::buttonWithText(
+        VXLocalized("Factory_reset"), [this](VXCommitButton*) { reset(); }, column);
+    resetButton_->setFont(VXFont::systemFont(14));
+    QWidget* separator3 = separator(column);
+    QLabel* informationHeading = heading("DeviceInformation", 16);
+    const QPixmap copyImage = VXImage::imageNamed(QStringLiteral("btn_copy"), QSizeF(20, 20));
+    btnCopy_ = VXButton::switchWithImage(
+        copyImage, copyImage, [this](VXButton*) { btnCopyAction(); }, column);
+    PIDValueField_ = makeLabel(QStringLiteral("%1: %2").arg(VXLocalized("PID"), QLatin1String(kPlaceholder)),
+                               VXFont::systemFont(14), black(0.65), column);
+    SNValueField_ = makeLabel(QStringLiteral("%1: %2").arg(VXLocalized("SN"), VXLocalized(kPlaceholder)),
+                              VXFont::systemFont(14), black(0.65), column);
+    QLabel* firmwareHeading = heading("Firmware_update", 16);
+    checkButton_ = VXDeviceUpdateButton::buttonWithText(
+        VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); }, column);
+    sVersionValueField_ = makeLabel(QStringLiteral("%1: %2").arg(VXLocalized("Version"), VXLocalized(kPlaceholder)),
+                                    VXFont::systemFont(14), black(0.65), column);
+    const int updateWidth = static_cast<int>(std::ceil(checkButton_->titleSize().width())) + 20;
+    rows_.push_back({resetButton_, wbSlider_, 24, Align::Across, 0, 32});
+    rows_.push_back({separator3, resetButton_, 16, Align::Across, 0, 1});
+    rows_.push_back({informationHeading, separator3, 12, Align::Left});
+    rows_.push_back({btnCopy_, nullptr, 0, Align::Right, 20, 20, informationHeading});
+    rows_.push_back({PIDValueField_, informationHeading, 16, Align::Left, kColumnWidth});
+    rows_.push_back({SNValueField_, PIDValueField_, 16, Align::Left, kColumnWidth});
+    rows_.push_back({firmwareHeading, SNValueField_, 24, Align::Left});
+    rows_.push_back({checkButton_, nullptr, 0, Align::Right, updateWidth, 24, firmwareHeading});
+    rows_.push_back({sVersionValueField_, firmwareHeading, 16, Align::Left, kColumnWidth});
+
+    // The picture side: a container over the whole picture panel for the live preview.
+    auto* container = new QWidget(representView());
+    container->setAutoFillBackground(true);
+    container->setPalette(representView()->palette());
+    auto* containerLayout = new QVBoxLayout(container);
+    containerLayout->setContentsMargins(0, 0, 0, 0);
+    container->setGeometry(representView()->rect());
+    container->raise();
+    setCameraView(container);
+    representView()->installEventFilter(this);
+
+    // The veil over the settings while the preview is stopped: it swallows their clicks.
+    maskView_ = VXButton::switchWithColor(QString(), Qt::transparent, Qt::white, {}, column);
+    maskView_->layer().backgroundColor = QColor(255, 255, 255, 102);
+    maskView_->hide();
+
+    firmwareCheck_ = new VXFirmwareCheck(this, checkButton_, std::make_unique<QLXCheckPolicy>());
+    firmwareCheck_->setSubjectSource([this] {
+        FirmwareCheckPolicy::Subject subject;
+        subject.type = deviceType();
+        if (const VXUSBDevicePtr& record = device()) {
+            subject.vendorId = record->vendor_id();
+            subject.productId = record->product_id();
+            subject.version = record->version();
+        }
+        return subject;
+    });
+    firmwareCheck_->setHandoff([this](const std::shared_ptr<VXUpgradeModel>& model) { upgradeWithModel(model); });
+    layoutPage();
+}
+
+void VXQLXDetailView::layoutPage()
+{
+    int lowest = 0;
+    for (const Row& row : rows_) {
+        QWidget* view = row.view;
+        if (view->isHidden() && view != maskView_ && (view == startCameraBtn_ || view == checkButton_)) {
+            // Hidden in the sub-window; the rows below are placed as they are.
+        }
+        int width =
+            row.align == Row::Align::Across ? kColumnWidth : (row.width > 0 ? row.width : view->sizeHint().width());
+        int height = row.height > 0 ? row.height : view->sizeHint().height();
+        const int x = row.align == Row::Align::Right ? kSettingWidth - kMargin - width : kMargin;
+        int y = row.gap;
+        if (row.on != nullptr) {
+            y = row.on->geometry().center().y() + 1 - height / 2;
+        } else if (view == autoPowerONField_ && subLayout_) {
+            y = 24;
+        } else if (row.below != nullptr) {
+            y = row.below->geometry().bottom() + 1 + row.gap;
+        }
+        view->setGeometry(x, y, width, height);
+        if (!view->isHidden()) lowest = std::max(lowest, y + height);
+        if (auto* title = qobject_cast<QLabel*>(row.on); title != nullptr && row.align == Row::Align::Right) {
+            // The auto power-on title keeps room for its tip icon while it shows.
+            const int tip = title == autoPowerONField_ && !autoPowerONTipBtn_->isHidden() ? 6 + 16 : 0;
+            const int room = kColumnWidth - width - kTitleGap - tip;
+            VXFont::fitToWidth(*title, room, title->font().pixelSize(), kSmallestPixelSize);
+            title->resize(std::min(title->sizeHint().width(), room), title->height());
+        }
+    }
+    // The tip icon 6 right of the auto power-on title.
+    const QRect title = autoPowerONField_->geometry();
+    autoPowerONTipBtn_->setGeometry(title.right() + 1 + 6, title.center().y() + 1 - 8, 16, 16);
+    settingView()->resize(kSettingWidth, lowest + kBottomSpace);
+    settingView()->setMinimumHeight(lowest + kBottomSpace);
+    const int maskTop = startCameraBtn_->geometry().bottom() + 1 + 6;
+    maskView_->setGeometry(0, maskTop, kSettingWidth, std::max(0, settingView()->height() - maskTop));
+    maskView_->raise();
+}
+
+bool VXQLXDetailView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == representView() && event->type() == QEvent::Resize && cameraView() != nullptr) {
+        cameraView()->setGeometry(representView()->rect());
+    }
+    return VXFamilyDetailView::eventFilter(watched, event);
+}
+
+// ---- Modes ----
+
+void VXQLXDetailView::initWithDevice(const VXUSBDevicePtr& device)
+{
+    (void)device;
+    // The flag is stored as it is: the tip stays.
+    isMainWindows_ = true;
+}
+
+VXQLXDetailView* VXQLXDetailView::subViewInitWithDevice(const VXUSBDevicePtr& master, QWidget* controller)
+{
+    return VXDeviceDetailView::create<VXQLXDetailView>(controller, master != nullptr ? master->deviceType() : 0);
+}
+
+void VXQLXDetailView::asSubViewHideView()
+{
+    startCameraBtn_->hide();
+    checkButton_->hide();
+    setIconViewIsVisible(false);
+    subLayout_ = true;
+    layoutPage();
+}
+
+void VXQLXDetailView::setIsMainWindows(bool main)
+{
+    isMainWindows_ = main;
+    if (!main) {
+        autoPowerONTipBtn_->hide();
+        layoutPage();
+    }
+}
+
+void VXQLXDetailView::setDevice(const VXUSBDevicePtr& device)
+{
+    VXFamilyDetailView::setDevice(device);
+    if (device == nullptr) return;
+    QPointer<VXQLXDetailView> self(this);
+    platform::DispatchQueue::main().after(kPreviewDelayMs, [self] {
+        if (self != nullptr) self->setupVideoInputOutput();
+    });
+    if (isMainWindows_) {
+        uvcControl_ = UVCController::uvcControllerWithLocationId(device->locationID());
+        PIDValue_ = QStringLiteral("%1: 0X%2")
+                        .arg(VXLocalized("PID"),
+                             QStringLiteral("%1").arg(device->product_id(), 4, 16, QLatin1Char('0')).toUpper());
+        PIDValueField_->setText(PIDValue_);
+        // The camera's name, for the access-point mode.
+        if (Session* conversation = session()) conversation->read(Burst{{{conference::DeviceName}}});
+    } else {
+        cmdList_ = commandList();
+    }
+}
+
+void VXQLXDetailView::setupVideoInputOutput()
+{
+    if (device() == nullptr) return;
+    if (previewView_ == nullptr) {
+        previewView_ = new VXCameraView(VXDeviceAVCaptureManager::session(), cameraView());
+        cameraView()->layout()->addWidget(previewView_);
+    }
+    QPointer<VXQLXDetailView> self(this);
+    VXDeviceAVCaptureManager::setSessionByDeviceUniqueID(
+        device()->uniqueID(), VXDeviceAVCaptureManager::Succeed([self] {
+            platform::DispatchQueue::main().after(kAfterOpenMs, [self] {
+                if (self == nullptr) return;
+                if (self->isMainWindows_) {
+                    self->loadData();
+                    self->loadUVCData();
+                } else {
+                    self->loadSubViewData();
+                }
+            });
+        }));
+}
+
+// ---- Reads and replies ----
+
+void VXQLXDetailView::loadData()
+{
+    Session* conversation = session();
+    if (conversation == nullptr || !isMainWindows_) return;
+    using namespace conference;
+    conversation->read(Burst::paced(
+        kQueryPauseMs, {{HorizontalFlip}, {VerticalFlip}, {Version}, {SerialNumber}, {AutoFlip}, {AutoPowerOn}}));
+}
+
+void VXQLXDetailView::loadSubViewData()
+{
+    Session* conversation = session();
+    if (isMainWindows_ || conversation == nullptr || macAddr_.isEmpty()) return;
+    const QString address = macAddr_;
+    conversation->send([address](VXHIDDevice& device) {
+        auto* master = dynamic_cast<VXKJ1Device*>(&device);
+        return master != nullptr ? master->writeToGetQLXAllStatus(address) : -1;
+    });
+}
+
+void VXQLXDetailView::bindSession(Session& session)
+{
+    using namespace conference;
+    using devices::DeviceValue;
+    using devices::valueAs;
+    if (!isMainWindows_) {
+        // Behind a master: its relayed status only, never the master's own replies.
+        session.on(QlxAllStatus, [this](const DeviceValue& value) {
+            const std::optional<QlxStatus> status = decodeQlxStatus(valueAs<QByteArray>(value).value_or(QByteArray()));
+            if (status) statusReplied(*status);
+        });
+        return;
+    }
+    session.on(HorizontalFlip,
+               [this](const DeviceValue& value) { hfButton_->setSelected(valueAs<bool>(value).value_or(false)); });
+    session.on(VerticalFlip,
+               [this](const DeviceValue& value) { vfButton_->setSelected(valueAs<bool>(value).value_or(false)); });
+    session.on(AutoFlip, [this](const DeviceValue& value) {
+        autoFilpButton_->setSelected(valueAs<std::int64_t>(value).value_or(0) == 1);
+    });
+    session.on(AutoPowerOn, [this](const DeviceValue& value) {
+        autoPowerONButton_->setSelected(valueAs<std::int64_t>(value).value_or(0) == 2);
+    });
+    session.on(SerialNumber, [this](const DeviceValue& value) {
+        SNValue_ = QStringLiteral("%1: %2").arg(VXLocalized("SN"), valueAs<QString>(value).value_or(QString()));
+        SNValueField_->setText(SNValue_);
+    });
+    session.on(DeviceName, [this](const DeviceValue& value) {
+        const std::optional<QString> name = qlxName(valueAs<QByteArray>(value).value_or(QByteArray()));
+        if (!name) {
+            VX_LOG_ERROR("QLX name reply that is not UTF-8");
+            return;
+        }
+        deviceName_ = *name;
+        qDebug().noquote() << QStringLiteral("receive name:%1").arg(deviceName_);
+        // Every name reply announces the camera again, also an unchanged name.
+        platform::NotificationCenter::defaultCenter().post(QLatin1String(kIAmQlxNotification),
+                                                           {{QLatin1String(kDeviceNameKey), deviceName_}});
+    });
+    session.onReport([this](const QByteArray& report) {
+        const std::optional<QString> version = qlxVersionText(report);
+        if (!version) return;
+        const VXUSBDevicePtr& record = device();
+        if (record == nullptr) return;
+        record->setVersion(*version);
+        sVersionValueField_->setText(QStringLiteral("%1: %2").arg(VXLocalized("Version"), record->version()));
+        firmwareCheck_->requestUpload();
+    });
+}
+
+void VXQLXDetailView::fillSlider(VXSlider* slider, const conference::QlxRange& range)
+{
+    slider->setMinimum(range.minimum);
+    slider->setMaximum(range.maximum);
+    slider->setValue(range.current);
+    slider->setDefaultValue(range.defaultValue);
+    const double percent = range.maximum == range.minimum ? 0.0
+                                                          : static_cast<double>(range.current - range.minimum) /
+                                                                (range.maximum - range.minimum) * 100.0;
+    if (auto* field = qobject_cast<QLabel*>(slider->valueTextField())) field->setText(percentText(percent));
+}
+
+void VXQLXDetailView::statusReplied(const conference::QlxStatus& status)
+{
+    using Kind = conference::QlxStatus::Kind;
+    switch (status.kind) {
+        case Kind::Error:
+            qDebug().noquote() << QStringLiteral("error in getQLXStatus!");
+            return;
+        case Kind::Settings:
+            hfButton_->setSelected(status.horizontalFlip);
+            vfButton_->setSelected(status.verticalFlip);
+            autoFilpButton_->setSelected(status.autoFlip);
+            plfPopUpButton_->setItemIndex(status.fiftyHertz ? 0 : 1);
+            wbBtn_->setSelected(status.autoWhiteBalance);
+            if (wbBtn_->selected()) wbSlider_->setEnabled(false);
+            autoPowerONButton_->setSelected(status.autoPowerOn);
+            fillSlider(brightnessSlider_, status.brightness);
+            fillSlider(contrastSlider_, status.contrast);
+            sharpnessDefNum_ = status.sharpnessDefaultHigh << 8;
+            sharpnessCurNum_ = status.sharpnessCurrent;
+            return;
+        case Kind::Ranges:
+            sharpnessDefNum_ |= status.sharpnessDefaultLow;
+            fillSlider(sharpenSlider_,
+                       {sharpnessCurNum_, sharpnessDefNum_, status.sharpnessMinimum, status.sharpnessMaximum});
+            fillSlider(saturationSlider_, status.saturation);
+            fillSlider(wbSlider_, status.whiteBalance);
+            if (wbBtn_->selected()) wbSlider_->setEnabled(false);
+            PIDValue_ = QStringLiteral("%1: 0x%2%3")
+                            .arg(VXLocalized("PID"))
+                            .arg(status.productIdHigh, 2, 16, QLatin1Char('0'))
+                            .arg(status.productIdLow, 2, 16, QLatin1Char('0'))
+                            .toUpper();
+            PIDValueField_->setText(PIDValue_);
+            SNCodeLen_ = status.serialLength;
+            versionLen_ = status.versionLength;
+            snCode_.clear();
+            return;
+        case Kind::Identity: {
+            // Rebuilt from each packet: a repeated packet never makes the serial number grow.
+            snCode_ = conference::qlxSerialNumber(status.identity, SNCodeLen_);
+            const QString version = conference::qlxVersion(status.identity, SNCodeLen_, versionLen_);
+            SNValueField_->setText(QStringLiteral("%1: %2").arg(VXLocalized("SN"), snCode_));
+            SNValue_ = snCode_;
+            sVersionValueField_->setText(QStringLiteral("%1: %2").arg(VXLocalized("Version"), version));
+            matchAutoImage();
+            return;
+        }
+    }
+}
+
+// ---- Writing ----
+
+void VXQLXDetailView::sendToCamera(std::function<int(VXKJ1Device& device)> write)
+{
+    Session* conversation = session();
+    if (conversation == nullptr) return;
+    conversation->send([write = std::move(write)](VXHIDDevice& device) {
+        auto* camera = dynamic_cast<VXKJ1Device*>(&device);
+        return camera != nullptr ? write(*camera) : -1;
+    });
+}
+
+bool VXQLXDetailView::relay(Relay index, const QString& value)
+{
+    if (isMainWindows_ || macAddr_.isEmpty() || session() == nullptr || index >= cmdList_.size()) return false;
+    const QString address = macAddr_;
+    const QString data = cmdList_.at(index) + value;
+    sendToCamera([address, data](VXKJ1Device& master) { return master.writeToSetControlQLX(address, data); });
+    return true;
+}
+
+void VXQLXDetailView::setUvcControllerWithName(const char* name, std::int64_t value)
+{
+    UVCControl* control = uvcControl_ != nullptr ? uvcControl_->controlWithName(name) : nullptr;
+    if (control == nullptr) return;
+    const QByteArray text = QByteArray::number(static_cast<qlonglong>(value));
+    if (control->setCurrentValueFromCString(text.constData(), 1)) (void)control->writeFromCurrentValue();
+}
+
+// ---- Camera functions ----
+
+void VXQLXDetailView::showStartState()
+{
+    const bool on = startCameraBtn_->selected();
+    startCameraBtn_->setNormalColor(on ? VXColor::colorWithHex(0x282D30) : VXColor::colorWithHex(0xFFFFFF));
+    startCameraBtn_->setBgNormalColor(on ? VXColor::colorWithHex(0xF3F3F3) : VXColor::colorWithHex(0x2D9DFF));
+    startCameraBtn_->setButtonTitle(VXLocalized(on ? "VideoClose" : "VideoOpen"));
+    startCameraBtn_->update();
+}
+
+void VXQLXDetailView::startCameraChecked()
+{
+    startCameraBtn_->setSelected(!startCameraBtn_->selected());
+    const bool on = startCameraBtn_->selected();
+    showStartState();
+    if (on) {
+        VXDeviceAVCaptureManager::startSessionRuning();
+    } else {
+        VXDeviceAVCaptureManager::stopSessionRuning();
+    }
+    cameraView()->setVisible(on);
+    maskView_->setVisible(!on);
+    if (!on) maskView_->raise();
+}
+
+void VXQLXDetailView::autoPowerONChecked()
+{
+    autoPowerONButton_->setSelected(!autoPowerONButton_->selected());
+    const bool on = autoPowerONButton_->selected();
+    if (isMainWindows_) {
+        if (Session* conversation = session()) conversation->set(conference::AutoPowerOn, on ? 1 : 0);
+        return;
+    }
+    relay(kAutoPowerOn, QLatin1String(on ? "02" : "01"));
+}
+
+void VXQLXDetailView::horizontalFlipChecked()
+{
+    hfButton_->setSelected(!hfButton_->selected());
+    const bool on = hfButton_->selected();
+    if (isMainWindows_) {
+        if (Session* conversation = session()) conversation->set(conference::HorizontalFlip, on ? 1 : 0);
+        return;
+    }
+    relay(kHorizontalFlip, QLatin1String(on ? "01" : "00"));
+}
+
+void VXQLXDetailView::verticalFlipChecked()
+{
+    vfButton_->setSelected(!vfButton_->selected());
+    const bool on = vfButton_->selected();
+    if (isMainWindows_) {
+        if (Session* conversation = session()) conversation->set(conference::VerticalFlip, on ? 1 : 0);
+        return;
+    }
+    relay(kVerticalFlip, QLatin1String(on ? "01" : "00"));
+}
+
+void VXQLXDetailView::autoFlipChecked()
+{
+    autoFilpButton_->setSelected(!autoFilpButton_->selected());
+    const bool on = autoFilpButton_->selected();
+    if (isMainWindows_) {
+        if (Session* conversation = session()) conversation->set(conference::AutoFlip, on ? 1 : 0);
+        return;
+    }
+    relay(kAutoFlip, QLatin1String(on ? "01" : "00"));
+}
+
+void VXQLXDetailView::handlePLFSelected()
+{
+    const qint64 index = plfPopUpButton_->itemIndex();
+    if (index < 0) return;
+    if (isMainWindows_) {
+        setUvcControllerWithName(kUvcPowerLineFrequency, index + 1);
+        return;
+    }
+    relay(kAntiFlicker, QString::asprintf("%.2x", static_cast<int>(index + 1)));
+}
+
+void VXQLXDetailView::btnCopyAction()
+{
+    if (SNValue_.isEmpty()) SNValue_ = QStringLiteral("%1: ").arg(VXLocalized("SN"));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(QStringLiteral("%1 %2").arg(PIDValue_, SNValue_));
+    VXToast::sheetWithTitle(VXLocalized("copyBtnTip"));
+}
+
+// ---- Image settings ----
+
+void VXQLXDetailView::fillSliderFromUvc(VXSlider* slider, const char* name, bool exactPercent)
+{
+    UVCControl* control = uvcControl_ != nullptr ? uvcControl_->controlWithName(name) : nullptr;
+    if (control == nullptr) return;
+    auto text = [](const UVCValue* value) {
+        return value != nullptr ? QString::fromStdString(value->stringValue()) : QString();
+    };
+    const std::int64_t current = integerOfText(text(control->currentValue()));
+    const std::int64_t minimum = integerOfText(text(control->minimum()));
+    const std::int64_t maximum = integerOfText(text(control->maximum()));
+    const std::int64_t defaultValue = integerOfText(text(control->defaultValue()));
+    double percent = 0;
+    if (maximum != minimum)
+        percent = static_cast<double>(current - minimum) / static_cast<double>(maximum - minimum) * 100.0;
+    if (!exactPercent) percent = std::max(0.0, std::trunc(percent));
+    slider->setMinimum(clampToInt(minimum));
+    slider->setMaximum(clampToInt(maximum));
+    slider->setValue(clampToInt(current));
+    slider->setDefaultValue(static_cast<double>(defaultValue));
+    if (auto* field = qobject_cast<QLabel*>(slider->valueTextField())) field->setText(percentText(percent));
+}
+
+void VXQLXDetailView::loadUVCData()
+{
+    if (!isMainWindows_ || uvcControl_ == nullptr) return;
+    if (UVCControl* control = uvcControl_->controlWithName(kUvcPowerLineFrequency)) {
+        const UVCValue* value = control->currentValue();
+        const std::int64_t current = value != nullptr ? integerOfText(QString::fromStdString(value->stringValue())) : 0;
+        if (current == 1 || current == 2) {
+            plfPopUpButton_->setItemIndex(current - 1);
+            handlePLFSelected();
+        }
+    }
+    if (UVCControl* control = uvcControl_->controlWithName(kUvcAutoWhiteBalance)) {
+        const UVCValue* value = control->currentValue();
+        const std::int64_t current = value != nullptr ? integerOfText(QString::fromStdString(value->stringValue())) : 0;
+        wbBtn_->setSelected(current != 0);
+        wbSlider_->setEnabled(current == 0);
+        if (current == 0) {
+            // A camera found in manual white balance is put into automatic white balance.
+            wbBtn_->setSelected(false);
+            checkWB();
+        }
+    }
+    fillSliderFromUvc(brightnessSlider_, kUvcBrightness, false);
+    fillSliderFromUvc(contrastSlider_, kUvcContrast, false);
+    fillSliderFromUvc(sharpenSlider_, kUvcSharpness, false);
+    fillSliderFromUvc(saturationSlider_, kUvcSaturation, false);
+    fillSliderFromUvc(wbSlider_, kUvcWhiteBalanceTemperature, true);
+    QPointer<VXQLXDetailView> self(this);
+    platform::DispatchQueue::main().after(kMatchAutoImageDelayMs, [self] {
+        if (self != nullptr) self->matchAutoImage();
+    });
+}
+
+void VXQLXDetailView::sliderMoved(VXSlider* slider, const char* control, Relay index)
+{
+    if (auto* field = qobject_cast<QLabel*>(slider->valueTextField())) {
+        field->setText(QString::number(static_cast<int>(slider->progress() * 100)));
+    }
+    if (isMainWindows_) {
+        setUvcControllerWithName(control, slider->value());
+        return;
+    }
+    relay(index, twoBytes(slider->value()));
+}
+
+void VXQLXDetailView::sliderBrightness()
+{
+    sliderMoved(brightnessSlider_, kUvcBrightness, kBrightness);
+}
+
+void VXQLXDetailView::sliderContrast()
+{
+    sliderMoved(contrastSlider_, kUvcContrast, kContrast);
+}
+
+void VXQLXDetailView::sliderSharpen()
+{
+    sliderMoved(sharpenSlider_, kUvcSharpness, kSharpness);
+}
+
+void VXQLXDetailView::sliderSaturation()
+{
+    sliderMoved(saturationSlider_, kUvcSaturation, kSaturation);
+}
+
+void VXQLXDetailView::sliderWB()
+{
+    sliderMoved(wbSlider_, kUvcWhiteBalanceTemperature, kWhiteBalance);
+}
+
+void VXQLXDetailView::checkWB()
+{
+    wbBtn_->setSelected(!wbBtn_->selected());
+    const bool on = wbBtn_->selected();
+    if (on) {
+        wbSlider_->setEnabled(false);
+        wbSlider_->setValue(static_cast<int>(wbSlider_->defaultValue()));
+    } else {
+        wbSlider_->setEnabled(true);
+    }
+    if (isMainWindows_) {
+        if (on) {
+            sliderWB();
+            setUvcControllerWithName(kUvcAutoWhiteBalance, 1);
+        } else {
+            // uvcvideo refuses a temperature while automatic white balance is on: manual first.
+            setUvcControllerWithName(kUvcAutoWhiteBalance, 0);
+            sliderWB();
+        }
+        return;
+    }
+    sliderWB();
+    relay(kAutoWhiteBalance, QLatin1String(on ? "01" : "00"));
+}
+
+void VXQLXDetailView::autoImageChecked()
+{
+    autoImageButton_->setSelected(!autoImageButton_->selected());
+    const bool on = autoImageButton_->selected();
+    const std::pair<VXSlider*, void (VXQLXDetailView::*)()> sliders[] = {
+        {brightnessSlider_, &VXQLXDetailView::sliderBrightness},
+        {contrastSlider_, &VXQLXDetailView::sliderContrast},
+        {saturationSlider_, &VXQLXDetailView::sliderSaturation},
+        {sharpenSlider_, &VXQLXDetailView::sliderSharpen},
+    };
+    if (!on) {
+        for (const auto& [slider, action] : sliders) slider->setEnabled(true);
+        wbBtn_->setEnabled(true);
+        return;
+    }
+    for (const auto& [slider, action] : sliders) {
+        slider->setValue(static_cast<int>(slider->defaultValue()));
+        slider->setEnabled(false);
+        (this->*action)();
+    }
+    wbBtn_->setSelected(false);
+    checkWB();
+    wbBtn_->setEnabled(false);
+}
+
+void VXQLXDetailView::matchAutoImage()
+{
+    for (VXSlider* slider : {brightnessSlider_, contrastSlider_, saturationSlider_, sharpenSlider_}) {
+        if (slider->value() != static_cast<int>(slider->defaultValue())) return;
+    }
+    if (!wbBtn_->selected()) return;
+    autoImageButton_->setSelected(true);
+    for (VXSlider* slider : {brightnessSlider_, contrastSlider_, saturationSlider_, sharpenSlider_}) {
+        slider->setEnabled(false);
+    }
+    wbBtn_->setEnabled(false);
+}
+
+void VXQLXDetailView::reset()
+{
+    QPointer<VXQLXDetailView> self(this);
+    VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("RestoreFactorySettingsTips"),
+                           {VXLocalized("Cancel"), VXLocalized("Continue")}, [self](qint64 index) {
+                               if (self == nullptr || index != 1) return;
+                               if (self->isMainWindows_) {
+                                   self->resetInMainWindow();
+                               } else if (!self->macAddr_.isEmpty() && self->session() != nullptr) {
+                                   self->resetInSubWindow(0);
+                               }
+                           });
+}
+
+void VXQLXDetailView::resetInMainWindow()
+{
+    QPointer<VXQLXDetailView> self(this);
+    auto rest = [self] {
+        if (self == nullptr) return;
+        if (Session* conversation = self->session()) {
+            conversation->set(conference::HorizontalFlip, 0);
+            conversation->set(conference::VerticalFlip, 0);
+            conversation->set(conference::AutoPowerOn, 0);
+            conversation->set(conference::AutoFlip, 0);
+        }
+        self->plfPopUpButton_->setItemIndex(0);
+        self->handlePLFSelected();
+        self->autoImageButton_->setSelected(false);
+        self->autoImageChecked();
+        self->loadData();
+    };
+    if (!startCameraBtn_->selected()) {
+        startCameraChecked();
+        platform::DispatchQueue::main().after(kResetPreviewWaitMs, rest);
+        return;
+    }
+    rest();
+}
+
+void VXQLXDetailView::resetInSubWindow(int step)
+{
+    switch (step) {
+        case 0:
+            relay(kHorizontalFlip, QStringLiteral("00"));
+            relay(kVerticalFlip, QStringLiteral("00"));
+            break;
+        case 1:
+            relay(kAutoPowerOn, QStringLiteral("01"));
+            break;
+        case 2:
+            relay(kAutoFlip, QStringLiteral("00"));
+            break;
+        case 3:
+            plfPopUpButton_->setItemIndex(0);
+            handlePLFSelected();
+            break;
+        case 4:
+            autoImageButton_->setSelected(false);
+            autoImageChecked();
+            break;
+        default:
+            loadSubViewData();
+            return;
+    }
+    // The gaps go by on the platform clock; the window stays responsive.
+    QPointer<VXQLXDetailView> self(this);
+    platform::DispatchQueue::main().after(kRelayGapMs, [self, step] {
+        if (self != nullptr) self->resetInSubWindow(step + 1);
+    });
+}
+
+void VXQLXDetailView::firmwareUpgrade()
+{
+    firmwareCheck_->firmwareUpgrade();
+}
