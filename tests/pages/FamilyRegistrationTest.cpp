@@ -35,8 +35,7 @@ const std::set<std::string> kNotBuiltYet = {
     "VXBorealisDetailView", "VXDongleDetailView",  "VXDongleTonewellView", "VXES18DetailView",    "VXES25DetailView",
     "VXKJ1DetailView",      "VXKJ1ProDetailView",  "VXKJ3DeviceView",      "VXNDongleDetailView", "VXQ10DetailView",
     "VXQ13DetailView",      "VXQ14DetailView",     "VXQ15DetailView",      "VXQLXDetailView",     "VXQuasraDetailView",
-    "VXTonewellDetailView", "VXW310DetailView",    "VXW310UVCDetailView",  "VXW3202KDetailView",  "VXW320UVCDetailView",
-    "VXW350DetailView",     "VXY410TOFDetailView",
+    "VXTonewellDetailView", "VXW310UVCDetailView", "VXW3202KDetailView",   "VXW320UVCDetailView", "VXY410TOFDetailView",
 };
 
 // Views registered under their class name for a product row that does not exist yet.

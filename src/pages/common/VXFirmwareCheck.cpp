@@ -177,12 +177,12 @@ void VXFirmwareCheck::fail(const QString& error)
 
 void VXFirmwareCheck::firmwareUpgrade()
 {
-    if (policy_->judgesOnClickOnly()) {
-        judgeOnClick();
-        return;
-    }
     if (policy_->clickShowsNoticeOnly(subject())) {
         showNewestVersion();
+        return;
+    }
+    if (policy_->judgesOnClickOnly()) {
+        judgeOnClick();
         return;
     }
     if (policy_->developmentClick() == FirmwareCheckPolicy::DevelopmentClick::LocalCopyWithoutCheck &&
@@ -217,7 +217,7 @@ void VXFirmwareCheck::afterClickCheck(Outcome outcome)
 
 void VXFirmwareCheck::judgeOnClick()
 {
-    if (policy_->showsProgress()) {
+    if (policy_->showsProgressOnClick()) {
         VXProgressHUD::showHUDAddedTo(holder_, true);
     }
     const QString address = manifestAddress();

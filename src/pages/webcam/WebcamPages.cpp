@@ -7,6 +7,8 @@
 #include "pages/webcam/VXCameraUpgradeView.h"
 #include "pages/webcam/VXHHWUpgradeView.h"
 #include "pages/webcam/VXPexonCameraUpgradeView.h"
+#include "pages/webcam/VXW310DetailView.h"
+#include "pages/webcam/VXW350DetailView.h"
 
 namespace webcam {
 
@@ -15,7 +17,12 @@ namespace webcam {
 //   views.registerUpgradeView("VXExampleUpgradeView", [](QWidget* controller) { ... });
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
-    (void)pages;
+    pages.registerPage(QStringLiteral("VXW310DetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXW310DetailView>(context.controller, context.deviceType);
+    });
+    pages.registerPage(QStringLiteral("VXW350DetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXW350DetailView>(context.controller, context.deviceType);
+    });
     views.registerUpgradeView("VXCameraUpgradeView",
                               [](QWidget* controller) { return new VXCameraUpgradeView(controller); });
     views.registerUpgradeView("VXBrimelCameraUpgradeView",
