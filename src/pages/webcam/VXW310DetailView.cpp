@@ -188,10 +188,17 @@ void VXW310DetailView::settingTabBarSelectedIndex(int index)
 {
     tabView_->setCurrentIndex(index);
     switch (index) {
-        case 0: loadCameraData(); break;
-        case 1: loadVideoData(); break;
-        case 2: loadSettingData(); break;
-        default: break;
+        case 0:
+            loadCameraData();
+            break;
+        case 1:
+            loadVideoData();
+            break;
+        case 2:
+            loadSettingData();
+            break;
+        default:
+            break;
     }
 }
 
@@ -241,8 +248,7 @@ void VXW310DetailView::bindCameraReplies(Session& session)
     session.onAcknowledgement(Resolution, [](const devices::Acknowledgement& answer) {
         // The camera takes a new resolution only after it was plugged in again.
         if (answer.status != devices::Acknowledgement::kAccepted) return;
-        VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("PlugBackReactivate"), {VXLocalized("Iknow")},
-                               {});
+        VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("PlugBackReactivate"), {VXLocalized("Iknow")}, {});
     });
     session.on(FrameRate, [camera](const DeviceValue& value) {
         const auto report = valueAs<QByteArray>(value);
@@ -306,8 +312,8 @@ void VXW310DetailView::bindVideoReplies(Session& session)
         {Saturation, &VXWSVideoController::setSaturationValue},
     };
     for (const auto& [setting, show] : ranges) {
-        const char* name = setting == Brightness ? "Brightness"
-                           : setting == Contrast ? "Contrast"
+        const char* name = setting == Brightness  ? "Brightness"
+                           : setting == Contrast  ? "Contrast"
                            : setting == Sharpness ? "Sharpen"
                                                   : "Saturation";
         session.on(setting, [video, show, name](const DeviceValue& value) {

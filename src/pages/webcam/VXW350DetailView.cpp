@@ -43,11 +43,16 @@ std::int64_t filterOfWire(std::int64_t wire)
 std::int32_t& customField(VXFilterPreset& preset, int row)
 {
     switch (row) {
-        case 0: return preset.brightness;
-        case 1: return preset.contrast;
-        case 2: return preset.sharpness;
-        case 3: return preset.saturation;
-        default: return preset.whiteBalance;
+        case 0:
+            return preset.brightness;
+        case 1:
+            return preset.contrast;
+        case 2:
+            return preset.sharpness;
+        case 3:
+            return preset.saturation;
+        default:
+            return preset.whiteBalance;
     }
 }
 
@@ -58,20 +63,42 @@ std::shared_ptr<VXWSeriesDevice> VXW350DetailView::wSeriesDevice() const
     return std::dynamic_pointer_cast<VXWSeriesDevice>(device());
 }
 
+VXW350DetailView::VXW350DetailView() = default;
+VXW350DetailView::~VXW350DetailView() = default;
+
 void VXW350DetailView::loadViews()
 {
-    QWidget* column = settingView();
     ColumnLayout layout;
+    QWidget* last = addVideoBlock(layout, nullptr, 24);
+    QWidget* line = webcamcolumn::separator(settingView());
+    layout.add({.widget = line, .across = ColumnLayout::Across::Margins, .anchor = last, .size = {0, 1}});
+    QLabel* cameraTitle = webcamcolumn::sectionTitle(settingView(), VXLocalized("Camera"));
+    layout.add({.widget = cameraTitle, .across = ColumnLayout::Across::Margins, .anchor = line});
+    QLabel* flipTitle = webcamcolumn::subTitle(settingView(), VXLocalized("FlipMirror"));
+    layout.add({.widget = flipTitle, .anchor = cameraTitle});
+    last = addFlipRows(layout, flipTitle);
+    auto* zoom = new VXZoomSettingView(settingView());
+    zoom->setMinVal(kZoomMinimum);
+    zoom->setMaxVal(kZoomMaximum);
+    zoom->setHiddenAutoZoom(true);
+    zoom->setHiddenResetButton(true);
+    last = addZoomView(layout, last, zoom);
+    addResetAndFirmware(layout, last, 16);
+    finishColumn(layout);
+}
+
+QWidget* VXW350DetailView::addVideoBlock(ColumnLayout& layout, QWidget* above, int gap)
+{
     using Across = ColumnLayout::Across;
     using Down = ColumnLayout::Down;
-
+    QWidget* column = settingView();
     QLabel* videoTitle = webcamcolumn::sectionTitle(column, VXLocalized("Video"));
-    layout.add({.widget = videoTitle, .across = Across::Margins, .gap = 24});
+    layout.add({.widget = videoTitle, .across = Across::Margins, .anchor = above, .gap = gap});
     QLabel* plfLabel = webcamcolumn::rowLabel(column, VXLocalized("AntiFlicker"));
     layout.add({.widget = plfLabel, .anchor = videoTitle});
-    plfPopUpButton_ = webcamcolumn::popUp(column, VXLocalized("AntiFlicker"),
-                                          {QStringLiteral("50Hz"), QStringLiteral("60Hz")},
-                                          [this](VXPopUpButton*) { handlePLFSelected(); });
+    plfPopUpButton_ =
+        webcamcolumn::popUp(column, VXLocalized("AntiFlicker"), {QStringLiteral("50Hz"), QStringLiteral("60Hz")},
+                            [this](VXPopUpButton*) { handlePLFSelected(); });
     layout.add({.widget = plfPopUpButton_,
                 .across = Across::Margins,
                 .anchor = plfLabel,
@@ -87,33 +114,34 @@ void VXW350DetailView::loadViews()
                 .size = {0, webcamcolumn::kPopUpHeight}});
 
     const char* rowKeys[RowCount] = {"Brightness", "Contrast", "Sharpness", "Saturation", "WhiteBalance"};
-    QWidget* above = filterPopUpButton_;
+    QWidget* last = filterPopUpButton_;
     for (int row = 0; row < RowCount; ++row) {
-        rows_[static_cast<std::size_t>(row)] = webcamcolumn::makeSliderRow(column, VXLocalized(rowKeys[row]));
-        layout.addSliderRow(rows_[static_cast<std::size_t>(row)], above);
+        webcamcolumn::SliderRow& built = rows_[static_cast<std::size_t>(row)];
+        built = webcamcolumn::makeSliderRow(column, VXLocalized(rowKeys[row]));
+        layout.addSliderRow(built, last);
         const auto which = static_cast<Row>(row);
-        QObject::connect(rows_[static_cast<std::size_t>(row)].slider, &VXSlider::userValueChanged, this,
-                         [this, which](int) { sliderMoved(which); });
-        above = rows_[static_cast<std::size_t>(row)].slider;
+        QObject::connect(built.slider, &VXSlider::userValueChanged, this, [this, which](int) { sliderMoved(which); });
+        last = built.slider;
+        // Every slider row starts the custom filter from the model's custom preset.
+        customData_ = presetRecord(3);
     }
-    // The custom filter starts from the default table's custom preset.
-    customData_ = VXWSeriesDevice::getFilterData(3);
-
-    wbBtn_ = webcamcolumn::switchButton(column, [this](VXButton*) { checkWB(); }, true);
+    wbBtn_ = webcamcolumn::switchButton(
+        column, [this](VXButton*) { checkWB(); }, true);
     layout.add({.widget = wbBtn_,
                 .across = Across::Right,
                 .down = Down::BottomAbove,
                 .anchor = wbSlider(),
                 .size = {webcamcolumn::kSwitchWidth, webcamcolumn::kSwitchHeight}});
-    QWidget* line1 = webcamcolumn::separator(column);
-    layout.add({.widget = line1, .across = Across::Margins, .anchor = wbSlider(), .size = {0, 1}});
+    return wbSlider();
+}
 
-    QLabel* cameraTitle = webcamcolumn::sectionTitle(column, VXLocalized("Camera"));
-    layout.add({.widget = cameraTitle, .across = Across::Margins, .anchor = line1});
-    QLabel* flipTitle = webcamcolumn::subTitle(column, VXLocalized("FlipMirror"));
-    layout.add({.widget = flipTitle, .anchor = cameraTitle});
+QWidget* VXW350DetailView::addFlipRows(ColumnLayout& layout, QWidget* above)
+{
+    using Across = ColumnLayout::Across;
+    using Down = ColumnLayout::Down;
+    QWidget* column = settingView();
     QLabel* horizontalLabel = webcamcolumn::rowLabel(column, VXLocalized("FlipHorizontal"));
-    layout.add({.widget = horizontalLabel, .anchor = flipTitle});
+    layout.add({.widget = horizontalLabel, .anchor = above});
     hfButton_ = webcamcolumn::switchButton(column, [this](VXButton*) { horizontalFlipChecked(); });
     layout.add({.widget = hfButton_,
                 .across = Across::Right,
@@ -121,6 +149,7 @@ void VXW350DetailView::loadViews()
                 .anchor = horizontalLabel,
                 .size = {webcamcolumn::kSwitchWidth, webcamcolumn::kSwitchHeight}});
     QLabel* verticalLabel = webcamcolumn::rowLabel(column, VXLocalized("FlipVertical"));
+    verticalFlipField_ = verticalLabel;
     layout.add({.widget = verticalLabel, .anchor = horizontalLabel});
     vfButton_ = webcamcolumn::switchButton(column, [this](VXButton*) { verticalFlipChecked(); });
     layout.add({.widget = vfButton_,
@@ -128,50 +157,64 @@ void VXW350DetailView::loadViews()
                 .down = Down::CentredOn,
                 .anchor = verticalLabel,
                 .size = {webcamcolumn::kSwitchWidth, webcamcolumn::kSwitchHeight}});
-    QWidget* line2 = webcamcolumn::separator(column);
-    layout.add({.widget = line2, .across = Across::Margins, .anchor = verticalLabel, .size = {0, 1}});
+    QWidget* line = webcamcolumn::separator(column);
+    layout.add({.widget = line, .across = Across::Margins, .anchor = verticalLabel, .size = {0, 1}});
+    return line;
+}
 
-    zoomView_ = new VXZoomSettingView(column);
+QWidget* VXW350DetailView::addZoomView(ColumnLayout& layout, QWidget* above, VXZoomSettingView* zoom)
+{
+    zoomView_ = zoom;
     zoomView_->setMinValueStr(QStringLiteral("96°"));
     zoomView_->setMidValueStr(QStringLiteral("75°"));
     zoomView_->setMaxValueStr(QStringLiteral("60°"));
-    zoomView_->setMinVal(kZoomMinimum);
-    zoomView_->setMaxVal(kZoomMaximum);
     zoomView_->setDelegate(this);
-    zoomView_->setHiddenAutoZoom(true);
-    zoomView_->setHiddenResetButton(true);
     zoomView_->resize(kSettingWidth, zoomView_->sizeHint().height());
     layout.add({.widget = zoomView_,
-                .across = Across::FullWidth,
-                .anchor = line2,
+                .across = ColumnLayout::Across::FullWidth,
+                .anchor = above,
                 .size = {0, zoomView_->sizeHint().height()}});
-    QWidget* line3 = webcamcolumn::separator(column);
-    layout.add({.widget = line3, .across = Across::Margins, .anchor = zoomView_, .size = {0, 1}});
+    QWidget* line = webcamcolumn::separator(settingView());
+    layout.add({.widget = line, .across = ColumnLayout::Across::Margins, .anchor = zoomView_, .size = {0, 1}});
+    return line;
+}
 
-    resetButton_ = VXCommitButton::buttonWithText(VXLocalized("Reset"), [this](VXCommitButton*) { reset(); }, column);
+QWidget* VXW350DetailView::addResetAndFirmware(ColumnLayout& layout, QWidget* above, int separatorGap)
+{
+    using Across = ColumnLayout::Across;
+    using Down = ColumnLayout::Down;
+    QWidget* column = settingView();
+    resetButton_ = VXCommitButton::buttonWithText(
+        VXLocalized("Reset"), [this](VXCommitButton*) { reset(); }, column);
     resetButton_->setFont(VXFont::systemFont(14));
     layout.add({.widget = resetButton_,
                 .across = Across::Margins,
-                .anchor = line3,
+                .anchor = above,
                 .gap = 24,
                 .size = {0, webcamcolumn::kResetHeight}});
-    QWidget* line4 = webcamcolumn::separator(column);
-    layout.add({.widget = line4, .across = Across::Margins, .anchor = resetButton_, .size = {0, 1}});
+    QWidget* line = webcamcolumn::separator(column);
+    layout.add(
+        {.widget = line, .across = Across::Margins, .anchor = resetButton_, .gap = separatorGap, .size = {0, 1}});
 
     QLabel* firmwareTitle = webcamcolumn::sectionTitle(column, VXLocalized("Firmware_update"));
-    layout.add({.widget = firmwareTitle, .down = Down::BelowTop, .anchor = line4});
-    checkButton_ =
-        VXDeviceUpdateButton::buttonWithText(VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); }, column);
-    layout.add({.widget = checkButton_,
-                .across = Across::Right,
-                .down = Down::CentredOn,
-                .anchor = firmwareTitle,
-                .size = {static_cast<int>(std::ceil(checkButton_->titleSize().width())) + 20,
-                         webcamcolumn::kUpdateHeight}});
-    sVersionValueField_ = webcamcolumn::rowLabel(
-        column, QStringLiteral("%1: V %2").arg(VXLocalized("Version"), QStringLiteral("0.0.0")));
+    layout.add({.widget = firmwareTitle, .down = Down::BelowTop, .anchor = line});
+    checkButton_ = VXDeviceUpdateButton::buttonWithText(
+        VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); }, column);
+    layout.add(
+        {.widget = checkButton_,
+         .across = Across::Right,
+         .down = Down::CentredOn,
+         .anchor = firmwareTitle,
+         .size = {static_cast<int>(std::ceil(checkButton_->titleSize().width())) + 20, webcamcolumn::kUpdateHeight}});
+    sVersionValueField_ =
+        webcamcolumn::rowLabel(column, QStringLiteral("%1: V %2").arg(VXLocalized("Version"), QStringLiteral("0.0.0")));
     layout.add({.widget = sVersionValueField_, .anchor = firmwareTitle});
+    return sVersionValueField_;
+}
 
+void VXW350DetailView::finishColumn(const ColumnLayout& layout)
+{
+    QWidget* column = settingView();
     const int bottom = layout.layout(kSettingWidth) + webcamcolumn::kBottomSpace;
     column->setMinimumHeight(bottom);
     column->resize(kSettingWidth, std::max(column->height(), bottom));
@@ -197,6 +240,11 @@ void VXW350DetailView::loadViews()
     firmwareCheck_->setHandoff([this](const std::shared_ptr<VXUpgradeModel>& model) { upgradeWithModel(model); });
 }
 
+VXFilterPreset VXW350DetailView::presetRecord(std::int64_t index) const
+{
+    return VXWSeriesDevice::getFilterData(index);
+}
+
 // ---- binding and reading ----
 
 void VXW350DetailView::setDevice(const VXUSBDevicePtr& device)
@@ -204,7 +252,7 @@ void VXW350DetailView::setDevice(const VXUSBDevicePtr& device)
     VXFamilyDetailView::setDevice(device);
     if (device == nullptr) return;
     QPointer<VXW350DetailView> self(this);
-    platform::Clock::instance().schedule(kPreviewDelayMs, [self] {
+    platform::Clock::instance().schedule(previewDelayMs(), [self] {
         if (self != nullptr) self->setupVideoInputOutput();
     });
     readZoomFromCamera();
@@ -212,8 +260,8 @@ void VXW350DetailView::setDevice(const VXUSBDevicePtr& device)
 
 void VXW350DetailView::readZoomFromCamera()
 {
-    const std::unique_ptr<UVCController> uvc = UVCController::uvcControllerWithLocationId(device()->locationID());
-    UVCControl* zoom = uvc != nullptr ? uvc->controlWithName(UVCTerminalControlZoomAbsolute) : nullptr;
+    uvcControl_ = UVCController::uvcControllerWithLocationId(device()->locationID());
+    UVCControl* zoom = uvcControl_ != nullptr ? uvcControl_->controlWithName(UVCTerminalControlZoomAbsolute) : nullptr;
     if (zoom == nullptr) return;
     UVCValue* current = zoom->currentValue();
     if (current == nullptr) {
@@ -254,6 +302,7 @@ VXW350DetailView::Burst VXW350DetailView::dataBurst()
 void VXW350DetailView::loadData()
 {
     if (Session* line = session()) line->read(dataBurst());
+    afterDataBurst();
 }
 
 // ---- replies ----
@@ -301,12 +350,15 @@ void VXW350DetailView::bindSession(Session& session)
         // A frequency the pop-up has no entry for leaves it as it is.
         if (wire && (*wire == 1 || *wire == 2)) plfPopUpButton_->setItemIndex(*wire - 1);
     });
-    session.on(HorizontalFlip,
-               [this](const DeviceValue& value) { hfButton_->setSelected(valueAs<bool>(value).value_or(false)); });
-    session.on(VerticalFlip,
-               [this](const DeviceValue& value) { vfButton_->setSelected(valueAs<bool>(value).value_or(false)); });
-    session.on(ZoomMode,
-               [this](const DeviceValue& value) { zoomView_->setEnableAutoZoom(valueAs<bool>(value).value_or(false)); });
+    session.on(HorizontalFlip, [this](const DeviceValue& value) {
+        hfButton_->setSelected(valueAs<bool>(value).value_or(false) != flipsInverted());
+    });
+    session.on(VerticalFlip, [this](const DeviceValue& value) {
+        vfButton_->setSelected(valueAs<bool>(value).value_or(false) != flipsInverted());
+    });
+    session.on(ZoomMode, [this](const DeviceValue& value) {
+        zoomView_->setEnableAutoZoom(valueAs<bool>(value).value_or(false));
+    });
     session.on(ZoomValue, [this](const DeviceValue& value) {
         const auto range = valueAs<RangedValue>(value);
         if (!range) return;
@@ -315,12 +367,11 @@ void VXW350DetailView::bindSession(Session& session)
         zoomView_->setMaxVal(static_cast<std::int32_t>(range->maximum));
         zoomView_->setCurVal(static_cast<std::int32_t>(range->value));
         // Nothing to pan at the widest view.
-        if (zoomView_->curVal() == zoomView_->minVal()) zoomView_->HVButtonEnable(false);
+        if (panOffAtZoomMinimum() && zoomView_->curVal() == zoomView_->minVal()) zoomView_->HVButtonEnable(false);
     });
     session.onAcknowledgement(Resolution, [](const devices::Acknowledgement& answer) {
         if (answer.status != devices::Acknowledgement::kAccepted) return;
-        VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("PlugBackReactivate"), {VXLocalized("Iknow")},
-                               {});
+        VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("PlugBackReactivate"), {VXLocalized("Iknow")}, {});
     });
     session.on(Version, [this](const DeviceValue& value) {
         const auto version = valueAs<devices::FirmwareVersion>(value);
@@ -377,7 +428,7 @@ void VXW350DetailView::handleFilterSelected()
     std::int64_t index = filterPopUpButton_->itemIndex() + 1;
     if (index == 0) index = kCustom; // nothing chosen acts as Custom
     setFilterIndex(index);
-    const VXFilterPreset values = index == kCustom ? customData_ : VXWSeriesDevice::getFilterData(index);
+    const VXFilterPreset values = index == kCustom ? customData_ : presetRecord(index);
     set(Filter, wireOfFilter(index));
     const bool custom = index == kCustom;
     for (int row = BrightnessRow; row < WhiteBalanceRow; ++row) {
@@ -445,13 +496,13 @@ void VXW350DetailView::checkWB()
 void VXW350DetailView::horizontalFlipChecked()
 {
     hfButton_->setSelected(!hfButton_->selected());
-    set(HorizontalFlip, hfButton_->selected());
+    set(HorizontalFlip, hfButton_->selected() != flipsInverted());
 }
 
 void VXW350DetailView::verticalFlipChecked()
 {
     vfButton_->setSelected(!vfButton_->selected());
-    set(VerticalFlip, vfButton_->selected());
+    set(VerticalFlip, vfButton_->selected() != flipsInverted());
 }
 
 void VXW350DetailView::zoomSettingViewSlider(VXZoomSettingView* view, std::int32_t value)
@@ -504,7 +555,8 @@ void VXW350DetailView::reset()
     VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("RestoreFactorySettingsTips"),
                            {VXLocalized("Cancel"), VXLocalized("Continue")}, [self](qint64 index) {
                                if (self == nullptr || index == 0) return;
-                               self->customData_ = VXWSeriesDevice::getFilterData(3);
+                               self->beforeReset();
+                               self->customData_ = self->presetRecord(3);
                                self->action(Reset);
                                self->loadData();
                            });

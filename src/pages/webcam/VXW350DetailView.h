@@ -13,6 +13,7 @@ class VXDeviceUpdateButton;
 class VXFirmwareCheck;
 class VXSlider;
 class VXWSeriesDevice;
+class UVCController;
 
 // The page of the W350 and W350 Pro webcams: the live preview fills the picture panel; the white
 // settings column holds anti-flicker, the video-filter presets with five image sliders and the
@@ -41,6 +42,9 @@ public:
     // The zoom slider's range before the camera reports its own.
     static constexpr std::int32_t kZoomMinimum = 100;
     static constexpr std::int32_t kZoomMaximum = 135;
+
+    VXW350DetailView();
+    ~VXW350DetailView() override;
 
     void setDevice(const VXUSBDevicePtr& device) override;
     void setupVideoInputOutput();
@@ -97,7 +101,30 @@ protected:
     void loadViews() override;
     void bindSession(Session& session) override;
 
-private:
+    // ---- what the Borealis page (same exchange, another column) changes ----
+    // The preset record `index` (1 to 3) of the model's filter table.
+    virtual VXFilterPreset presetRecord(std::int64_t index) const;
+    // The camera reports and takes its flips the other way round.
+    virtual bool flipsInverted() const { return false; }
+    // Pan and tilt go off when a zoom reply stands at the minimum.
+    virtual bool panOffAtZoomMinimum() const { return true; }
+    virtual std::int64_t previewDelayMs() const { return kPreviewDelayMs; }
+    // Runs after the reads went out (the Borealis page reads its focus over UVC then).
+    virtual void afterDataBurst() {}
+    // Runs first when the user confirms the factory reset.
+    virtual void beforeReset() {}
+
+    // The column's blocks, each placed below `above`; they return their last row.
+    using ColumnLayout = webcamcolumn::ColumnLayout;
+    QWidget* addVideoBlock(ColumnLayout& layout, QWidget* above, int gap);
+    QWidget* addFlipRows(ColumnLayout& layout, QWidget* above);
+    QWidget* addZoomView(ColumnLayout& layout, QWidget* above, VXZoomSettingView* zoom);
+    // The reset button, its separator (`separatorGap` below it), the firmware title with the update
+    // button and the version line.
+    QWidget* addResetAndFirmware(ColumnLayout& layout, QWidget* above, int separatorGap);
+    // Lays the column out, pins its bottom, makes the preview container and the firmware check.
+    void finishColumn(const ColumnLayout& layout);
+
     enum Row { BrightnessRow, ContrastRow, SharpnessRow, SaturationRow, WhiteBalanceRow, RowCount };
     void sliderMoved(Row row);
     void showRange(Row row, const devices::DeviceValue& value);
@@ -105,7 +132,9 @@ private:
     void action(webcam::Setting setting);
     // The filter index in force (kept on the device too, where the other pages read it).
     void setFilterIndex(std::int64_t index);
+    std::int64_t filterIndex() const { return filter_; }
     void readZoomFromCamera();
+    UVCController* uvcControl() const { return uvcControl_.get(); }
 
     VXPopUpButton* plfPopUpButton_ = nullptr;
     VXPopUpButton* filterPopUpButton_ = nullptr;
@@ -113,6 +142,7 @@ private:
     VXButton* wbBtn_ = nullptr;
     VXButton* hfButton_ = nullptr;
     VXButton* vfButton_ = nullptr;
+    QLabel* verticalFlipField_ = nullptr;
     VXZoomSettingView* zoomView_ = nullptr;
     VXCommitButton* resetButton_ = nullptr;
     VXDeviceUpdateButton* checkButton_ = nullptr;
@@ -120,5 +150,8 @@ private:
     VXFirmwareCheck* firmwareCheck_ = nullptr;
     VXFilterPreset customData_{};
     bool customAutoWb_ = false;
+
+private:
     std::int64_t filter_ = 0;
+    std::unique_ptr<UVCController> uvcControl_;
 };

@@ -139,21 +139,34 @@ int ColumnLayout::layout(int width) const
         int left = kMargin;
         int itemWidth = item.size.width() > 0 ? item.size.width() : natural.width();
         switch (item.across) {
-            case Across::Left: break;
-            case Across::Margins: itemWidth = width - kMargin - item.rightInset; break;
+            case Across::Left:
+                break;
+            case Across::Margins:
+                itemWidth = width - kMargin - item.rightInset;
+                break;
             case Across::FullWidth:
                 left = 0;
                 itemWidth = width;
                 break;
-            case Across::Right: left = width - item.rightInset - itemWidth; break;
+            case Across::Right:
+                left = width - item.rightInset - itemWidth;
+                break;
         }
         int top = 0;
         const QRect anchor = item.anchor != nullptr ? item.anchor->geometry() : QRect(0, 0, width, 0);
         switch (item.down) {
-            case Down::Below: top = (item.anchor != nullptr ? anchor.y() + anchor.height() : 0) + item.gap; break;
-            case Down::BelowTop: top = anchor.y() + item.gap; break;
-            case Down::CentredOn: top = anchor.y() + (anchor.height() - height) / 2; break;
-            case Down::BottomAbove: top = anchor.y() - item.gap - height; break;
+            case Down::Below:
+                top = (item.anchor != nullptr ? anchor.y() + anchor.height() : 0) + item.gap;
+                break;
+            case Down::BelowTop:
+                top = anchor.y() + item.gap;
+                break;
+            case Down::CentredOn:
+                top = anchor.y() + (anchor.height() - height) / 2;
+                break;
+            case Down::BottomAbove:
+                top = anchor.y() - item.gap - height;
+                break;
         }
         widget->setGeometry(left, top, std::max(0, itemWidth), height);
         if (!widget->isHidden()) lowest = std::max(lowest, top + height);

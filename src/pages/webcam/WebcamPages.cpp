@@ -3,6 +3,7 @@
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/webcam/Doz760oUsbUpgradeView.h"
+#include "pages/webcam/VXBorealisDetailView.h"
 #include "pages/webcam/VXBrimelCameraUpgradeView.h"
 #include "pages/webcam/VXCameraUpgradeView.h"
 #include "pages/webcam/VXHHWUpgradeView.h"
@@ -22,6 +23,9 @@ void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
     });
     pages.registerPage(QStringLiteral("VXW350DetailView"), [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXW350DetailView>(context.controller, context.deviceType);
+    });
+    pages.registerPage(QStringLiteral("VXBorealisDetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXBorealisDetailView>(context.controller, context.deviceType);
     });
     views.registerUpgradeView("VXCameraUpgradeView",
                               [](QWidget* controller) { return new VXCameraUpgradeView(controller); });

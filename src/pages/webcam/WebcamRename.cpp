@@ -32,7 +32,8 @@ Verdict judge(const QString& name)
 bool accept(const QString& name)
 {
     switch (judge(name)) {
-        case Verdict::Accepted: return true;
+        case Verdict::Accepted:
+            return true;
         case Verdict::BadLength:
             VX_LOG_INFO("camera name of %lld characters refused", static_cast<long long>(name.size()));
             VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("LettersNumbersSpaces2_25"),

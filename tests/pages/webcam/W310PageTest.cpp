@@ -278,8 +278,8 @@ TEST_F(W310Page, ResetRereadsOnlyTheTabItCameFrom)
         {"video tab, continue",
          [](auto& p) { p.videoReset(); },
          1,
-         {bytes({7, 2, 20}), bytes({7, 6, 15}), bytes({7, 6, 1}), bytes({7, 6, 3}), bytes({7, 6, 41}),
-          bytes({7, 6, 7}), bytes({7, 6, 43}), bytes({7, 6, 11}), bytes({7, 6, 45})}},
+         {bytes({7, 2, 20}), bytes({7, 6, 15}), bytes({7, 6, 1}), bytes({7, 6, 3}), bytes({7, 6, 41}), bytes({7, 6, 7}),
+          bytes({7, 6, 43}), bytes({7, 6, 11}), bytes({7, 6, 45})}},
     };
     for (const ResetCase& test : cases) {
         SCOPED_TRACE(test.name);

@@ -246,8 +246,8 @@ TEST_F(W350Page, FilterRepliesApplyTheirPreset)
         EXPECT_EQ(page->filterPopUpButton()->itemIndex(), test.entry);
         EXPECT_EQ(written(), test.expected);
         const bool custom = test.entry == 2;
-        for (VXSlider* slider : {page->brightnessSlider(), page->contrastSlider(), page->sharpenSlider(),
-                                 page->saturationSlider()})
+        for (VXSlider* slider :
+             {page->brightnessSlider(), page->contrastSlider(), page->sharpenSlider(), page->saturationSlider()})
             EXPECT_EQ(slider->isEnabled(), custom);
         EXPECT_EQ(page->wbBtn()->isEnabled(), custom);
     }
@@ -384,8 +384,8 @@ TEST_F(W350Page, EachVersionReplyChecksSilently)
         {"equal", FirmwareCheckFixture::manifest(QStringLiteral("1.a.3")), 200, false, true, false},
         {"newer", FirmwareCheckFixture::manifest(QStringLiteral("2.0.0")), 200, false, false, true},
         {"older", FirmwareCheckFixture::manifest(QStringLiteral("1.9.3")), 200, false, true, false},
-        {"equal with the unlimited switch", FirmwareCheckFixture::manifest(QStringLiteral("1.a.3")), 200, true,
-         false, true},
+        {"equal with the unlimited switch", FirmwareCheckFixture::manifest(QStringLiteral("1.a.3")), 200, true, false,
+         true},
         {"not JSON leaves it", QByteArray("nope"), 200, false, true, true},
         {"not JSON, unlimited", QByteArray("nope"), 200, true, false, true},
         {"server error leaves it", QByteArray("{}"), 500, true, false, false},
