@@ -26,6 +26,15 @@ std::int64_t leadingInteger(const QString& text)
     return ok ? value : 0;
 }
 
+// A UVC value text read as a switch: "true" or "yes" (any case), or a number other than 0.
+bool textIsOn(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return false;
+    const QChar first = trimmed[0].toLower();
+    return first == QLatin1Char('t') || first == QLatin1Char('y') || leadingInteger(trimmed) != 0;
+}
+
 QString valueText(UVCValue* value)
 {
     return value != nullptr ? QString::fromStdString(value->stringValue()) : QString();
@@ -64,7 +73,8 @@ void VXBorealisDetailView::loadViews()
         autoFocusRow_ = webcamcolumn::makeSliderRow(column, VXLocalized("AutoFocus"));
         layout.addSliderRow(autoFocusRow_, last);
         QObject::connect(autoFocusRow_.slider, &VXSlider::userValueChanged, this, [this](int) { sliderAutoFocus(); });
-        autoFocusBtn_ = webcamcolumn::switchButton(column, [this](VXButton*) { checkAutoFocus(); }, true);
+        autoFocusBtn_ = webcamcolumn::switchButton(
+            column, [this](VXButton*) { checkAutoFocus(); }, true);
         layout.add({.widget = autoFocusBtn_,
                     .across = Across::Right,
                     .down = Down::BottomAbove,
@@ -154,7 +164,7 @@ void VXBorealisDetailView::loadUVCData()
     UVCController* uvc = uvcControl();
     if (!isShowAutoFocus_ || uvc == nullptr) return;
     if (UVCControl* autoFocus = uvc->controlWithName("auto-focus")) {
-        const bool on = leadingInteger(valueText(autoFocus->currentValue())) != 0;
+        const bool on = textIsOn(valueText(autoFocus->currentValue()));
         autoFocusBtn_->setSelected(on);
         autoFocusRow_.slider->setEnabled(!on);
     }
