@@ -8,6 +8,7 @@
 #include "devices/core/ProductTable.h"
 #include "devices/dongle/DongleFamily.h"
 #include "devices/speakerphone/SpeakerphoneFamily.h"
+#include "devices/webcam/WebcamFamily.h"
 #include "pages/DevicePages.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
@@ -15,6 +16,7 @@
 #include "pages/control/ControlButtonModels.h"
 #include "pages/dongle/DongleModels.h"
 #include "pages/speakerphone/SpeakerphoneModels.h"
+#include "pages/webcam/WebcamModels.h"
 
 #include <QString>
 
@@ -153,6 +155,7 @@ const std::vector<FamilyModels>& familyModels()
         {"control button", controlbutton::registerFamily, pages::modelTypes(controlbutton::controlButtonModels())},
         {"dongle", dongle::registerFamily, pages::modelTypes(dongle::dongleModels())},
         {"speakerphone", speakerphone::registerFamily, pages::modelTypes(pages::speakerphoneModels())},
+        {"webcam", webcam::registerFamily, pages::modelTypes(pages::webcamPageModels())},
     };
     return all;
 }

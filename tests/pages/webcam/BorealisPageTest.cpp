@@ -47,8 +47,7 @@ protected:
     void openAnswered(const Model& model, bool withUvc = true)
     {
         if (withUvc) {
-            bus->addDevice(uvctest::deviceInfo("W330", kLocation, 0x328F, model.productId),
-                           uvctest::makeImageCamera());
+            bus->addDevice(uvctest::deviceInfo("W330", kLocation, 0x328F, model.productId), uvctest::makeImageCamera());
         }
         plug(model.productId, true, kLocation);
         open(model.type);
@@ -97,8 +96,9 @@ TEST_F(BorealisPage, TheColumnFollowsTheType)
         EXPECT_EQ(cameraTitle->geometry().top(), 24);
         for (VXButton* button : {page->hfButton(), page->vfButton(), page->wbBtn()})
             EXPECT_EQ(button->size(), QSize(32, 16));
-        EXPECT_LE(std::abs(page->vfButton()->geometry().center().y() - page->verticalFlipField()->geometry().center().y()),
-                  1);
+        EXPECT_LE(
+            std::abs(page->vfButton()->geometry().center().y() - page->verticalFlipField()->geometry().center().y()),
+            1);
         if (test.privacyAndFocus) {
             EXPECT_EQ(page->autoFocusBtn()->size(), QSize(32, 16));
             EXPECT_EQ(page->autoFocusBtn()->geometry().bottom() + 1 + 16, page->autoFocusSlider()->geometry().top());
@@ -288,6 +288,22 @@ TEST_F(BorealisPage, TheVersionGateOfTheW330Models)
     EXPECT_EQ(handedOn[0].second->kernel_version, QStringLiteral("1.6.1"));
 }
 
+// Before any version reply the camera's version is unknown: the click asks the server and offers
+// the manifest's firmware (any version is newer than none).
+TEST_F(BorealisPage, AClickBeforeAnyVersionReplyOffersTheManifest)
+{
+    bus->addDevice(uvctest::deviceInfo("W330", kLocation, 0x328F, kW330.productId), uvctest::makeImageCamera());
+    plug(kW330.productId, false, kLocation);
+    open(kW330.type);
+    ASSERT_TRUE(page->wSeriesDevice()->version().isEmpty());
+    const QString path = QString::fromLatin1(kW330.manifest);
+    serve(path, FirmwareCheckFixture::manifest(QStringLiteral("1.0.0")));
+    page->firmwareUpgrade();
+    ASSERT_TRUE(waitFor([this] { return popUp() != nullptr; }));
+    EXPECT_EQ(requestsFor(path), 1);
+    EXPECT_FALSE(page->checkButton()->isShowRedPoint());
+}
+
 TEST_F(BorealisPage, ManifestAddressesPerModel)
 {
     plug(kBorealis.productId, false);
@@ -296,7 +312,7 @@ TEST_F(BorealisPage, ManifestAddressesPerModel)
         page = VXDeviceDetailView::create<VXBorealisDetailView>(&window, model.type);
         setTestEnvironment(true);
         EXPECT_TRUE(page->firmwareCheck()->manifestAddress().endsWith(QStringLiteral("/test/") +
-                                                                       QString::fromLatin1(model.manifest)));
+                                                                      QString::fromLatin1(model.manifest)));
         setTestEnvironment(false);
         const QString production = QString::fromLatin1(model.manifest).section(QLatin1Char('/'), 1);
         EXPECT_EQ(page->firmwareCheck()->manifestAddress(),
