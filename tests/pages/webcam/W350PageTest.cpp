@@ -17,6 +17,9 @@
 #include "widgets/slider/VXSlider.h"
 #include "widgets/toast/VXSheetLabel.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace {
 
 using webcampagetest::byte8;
@@ -465,6 +468,31 @@ TEST_F(W350Page, TheButtonOffersNewerFirmwareOrWithTheUnlimitedSwitch)
     settle();
     ASSERT_EQ(handedOn.size(), 1u);
     EXPECT_EQ(handedOn[0].first, record);
+}
+
+TEST_F(W350Page, TheDevelopmentModeLightsThePointAndOffersTheLocalCopy)
+{
+    openAnswered();
+    serve(kManifestPath, FirmwareCheckFixture::manifest(QStringLiteral("0.0.1")));
+    ModeManager& mode = ModeManager::manager();
+    mode.setModeState(1);
+    mode.mkModeDir();
+    const QString address = page->firmwareCheck()->manifestAddress();
+    QFile::remove(QDir(mode.modeDir()).filePath(QStringLiteral("device_upgrade_W350.json")));
+    page->checkButton()->setIsShowRedPoint(false);
+    auto done = std::make_shared<bool>(false);
+    page->requestUpload([done] { *done = true; });
+    ASSERT_TRUE(waitFor([done] { return *done; }));
+    // No versions compared: the point lights, and the missing local copy is fetched.
+    EXPECT_TRUE(page->checkButton()->isShowRedPoint());
+    ASSERT_TRUE(waitFor([&] { return mode.isExistJsonWithURL(address); }));
+    // The click offers the local copy as it is, though it is older.
+    page->firmwareUpgrade();
+    ASSERT_TRUE(waitFor([this] { return popUp() != nullptr; }));
+    popUp()->confirmButton()->click();
+    settle();
+    ASSERT_EQ(handedOn.size(), 1u);
+    EXPECT_EQ(handedOn[0].second->kernel_version, QStringLiteral("0.0.1"));
 }
 
 TEST_F(W350Page, Screenshots)
