@@ -182,6 +182,11 @@ void VXBorealisDetailView::loadUVCData()
     }
 }
 
+bool VXBorealisDetailView::remembersCustomWhiteBalance() const
+{
+    return filterPopUpButton_->itemIndex() == 2;
+}
+
 void VXBorealisDetailView::beforeReset()
 {
     if (!isShowAutoFocus_) return;

@@ -43,6 +43,8 @@ protected:
     std::int64_t previewDelayMs() const override { return kBorealisPreviewDelayMs; }
     void afterDataBurst() override { loadUVCData(); }
     void beforeReset() override;
+    // Only while the pop-up shows Custom (not while it still shows its title).
+    bool remembersCustomWhiteBalance() const override;
 
 private:
     void setUvcControl(const char* name, const QString& value);

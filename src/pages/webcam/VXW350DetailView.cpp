@@ -490,7 +490,7 @@ void VXW350DetailView::checkWB()
     wbSlider()->setEnabled(!automatic);
     set(WhiteBalanceMode, automatic);
     if (!automatic) sliderWB();
-    if (filter_ == kCustom) customAutoWb_ = automatic;
+    if (remembersCustomWhiteBalance()) customAutoWb_ = automatic;
 }
 
 void VXW350DetailView::horizontalFlipChecked()

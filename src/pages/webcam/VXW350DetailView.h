@@ -111,6 +111,8 @@ protected:
     virtual std::int64_t previewDelayMs() const { return kPreviewDelayMs; }
     // Runs after the reads went out (the Borealis page reads its focus over UVC then).
     virtual void afterDataBurst() {}
+    // Whether a white-balance switch change is remembered for the Custom preset now.
+    virtual bool remembersCustomWhiteBalance() const { return filter_ == 3; }
     // Runs first when the user confirms the factory reset.
     virtual void beforeReset() {}
 
