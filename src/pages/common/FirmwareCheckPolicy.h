@@ -55,6 +55,8 @@ public:
     virtual bool clearsRedPointBeforeRequest() const { return false; }
     // The progress overlay shows on the holder while the check runs (and goes on failure too).
     virtual bool showsProgress() const { return false; }
+    // The progress overlay shows while a click's own request runs (a click that judges by itself).
+    virtual bool showsProgressOnClick() const { return showsProgress(); }
     // The development mode: the check sends nothing, keeps the manifest's local copy and lights the
     // red point; a click goes as `developmentClick()` says.
     virtual DevelopmentClick developmentClick() const { return DevelopmentClick::NotConsulted; }

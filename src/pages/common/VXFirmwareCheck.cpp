@@ -279,12 +279,12 @@ void VXFirmwareCheck::firmwareUpgrade()
         configurationClick();
         return;
     }
-    if (policy_->judgesOnClickOnly()) {
-        judgeOnClick();
-        return;
-    }
     if (policy_->clickShowsNoticeOnly(subject())) {
         showNewestVersion();
+        return;
+    }
+    if (policy_->judgesOnClickOnly()) {
+        judgeOnClick();
         return;
     }
     if (policy_->developmentClick() == FirmwareCheckPolicy::DevelopmentClick::LocalCopyWithoutCheck &&
@@ -329,7 +329,7 @@ void VXFirmwareCheck::afterClickCheck(Outcome outcome)
 
 void VXFirmwareCheck::judgeOnClick()
 {
-    if (policy_->showsProgress()) {
+    if (policy_->showsProgressOnClick()) {
         VXProgressHUD::showHUDAddedTo(holder_, true);
     }
     const QString address = manifestAddress();

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "widgets/button/VXButton.h"
+#include "widgets/popup/VXPopUpButton.h"
+
+#include <QLabel>
+#include <QMargins>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class VXSlider;
+
+// The white settings column of the self-contained webcam pages (the W350 and the Borealis, W330
+// and W330L pages): its controls in one look and the placement rules their rows are built from.
+//   section title   bold 16, black at alpha 0.85
+//   sub-title       bold 14, black at alpha 0.85
+//   row label       system 14, black at alpha 0.65
+//   separator       1 high, 0xF4F4F4
+//   switch          "switch_off" / "switch_on", 32 × 16 (with frame: radius 2, system font 14)
+//   pop-up          system font 14; the first item is the title the closed button shows
+//   slider row      label; 16 below it the slider (left margin to 68 from the right edge, 15 high,
+//                   knob 14 × 14, 0x2D9DFF filled and 0xE5E5E5 empty track, 0 to 100) and, on its
+//                   centre at the right margin, a 28-wide value box (system 10, 0xD8D8D8 border)
+// Margins: 28 points on both sides of the column; rows 16 apart unless a page says otherwise.
+//
+// Threads: main thread only.
+namespace webcamcolumn {
+
+inline constexpr int kMargin = 28;
+inline constexpr int kSwitchWidth = 32;
+inline constexpr int kSwitchHeight = 16;
+inline constexpr int kPopUpHeight = 28;
+inline constexpr int kSliderHeight = 15;
+inline constexpr int kSliderRightInset = 68;
+inline constexpr int kValueBoxWidth = 28;
+inline constexpr int kValueBoxHeight = 16;
+inline constexpr int kResetHeight = 32;
+inline constexpr int kUpdateHeight = 24;
+inline constexpr int kBottomSpace = 40;
+
+QLabel* sectionTitle(QWidget* parent, const QString& text);
+QLabel* subTitle(QWidget* parent, const QString& text);
+QLabel* rowLabel(QWidget* parent, const QString& text);
+QWidget* separator(QWidget* parent);
+VXButton* switchButton(QWidget* parent, VXButton::Action action, bool framed = false);
+VXPopUpButton* popUp(QWidget* parent, const QString& title, const QStringList& items, VXPopUpButton::Action action);
+
+// One slider row; the slider's valueTextField() is the value box.
+struct SliderRow {
+    QLabel* label = nullptr;
+    VXSlider* slider = nullptr;
+    QLabel* valueField = nullptr;
+};
+SliderRow makeSliderRow(QWidget* parent, const QString& title);
+
+// (value − minimum) / (maximum − minimum) × 100 truncated toward zero, as "%d"; a range without
+// width shows 0 (the division would be undefined).
+QString percentText(std::int64_t value, std::int64_t minimum, std::int64_t maximum);
+// Writes the percentage of the slider's own value and range into its value box.
+void showSliderPercent(VXSlider* slider);
+
+// The column's rows, placed from the top in the order they were added.
+class ColumnLayout {
+public:
+    enum class Across { Left, Margins, FullWidth, Right };
+    enum class Down {
+        Below,       // top `gap` below the anchor's bottom (the column's top edge without anchor)
+        BelowTop,    // top `gap` below the anchor's top
+        CentredOn,   // vertical centre on the anchor's
+        BottomAbove, // bottom `gap` above the anchor's top
+    };
+    struct Item {
+        QWidget* widget = nullptr;
+        Across across = Across::Left;
+        Down down = Down::Below;
+        QWidget* anchor = nullptr;
+        int gap = 16;
+        QSize size{}; // 0: the natural size (width), the natural height (height)
+        int rightInset = kMargin;
+    };
+
+    void add(Item item) { items_.push_back(item); }
+    // A slider row `gap` below `top`.
+    void addSliderRow(const SliderRow& row, QWidget* top, int gap = 16);
+    // Places every row for a column `width` wide; returns the lowest bottom edge.
+    int layout(int width) const;
+
+private:
+    std::vector<Item> items_;
+};
+
+// Keeps `child` on its parent's edges, `insets` inside them, as the parent resizes.
+class EdgePin : public QObject {
+public:
+    EdgePin(QWidget* child, QMargins insets);
+    void setInsets(QMargins insets);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void apply();
+    QPointer<QWidget> child_;
+    QMargins insets_;
+};
+
+} // namespace webcamcolumn
+
+namespace webcampreview {
+
+// Puts a live preview of the shared capture session into `container` (on its edges) and asks the
+// capture manager for the camera `uniqueID`; `running` runs on the main thread once the camera
+// streams, unless `owner` has gone by then. A camera that never opens leaves the container empty.
+void start(QWidget* container, const QString& uniqueID, QObject* owner, std::function<void()> running = {});
+
+} // namespace webcampreview
