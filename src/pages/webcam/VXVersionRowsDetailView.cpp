@@ -167,7 +167,8 @@ void VXVersionRowsDetailView::setupVideoInputOutput()
     if (!usbDevice_ || preview_->cameraView() != nullptr) return;
     const pages::CameraPageModel& model = pages::cameraPageModel(deviceType());
     preview_->build(true);
-    if (model.viewfinderToPanel && cameraControlV_ != nullptr) cameraControlV_->setViewfinder(preview_->viewfinderView());
+    if (model.viewfinderToPanel && cameraControlV_ != nullptr)
+        cameraControlV_->setViewfinder(preview_->viewfinderView());
     QPointer<VXVersionRowsDetailView> self(this);
     VXDeviceAVCaptureManager::setSessionByDeviceUniqueID(
         usbDevice_->uniqueID(),
@@ -184,8 +185,9 @@ void VXVersionRowsDetailView::setupVideoInputOutput()
                     kForcedWidth, kForcedHeight, kForcedRate, kForcedRate,
                     [failure](bool changed, const std::optional<VXCaptureError>& changeError) {
                         if (changed) return;
-                        VX_LOG_ERROR("%s%s", failure, qUtf8Printable(changeError ? changeError->description()
-                                                                         : QStringLiteral("unknown error")));
+                        VX_LOG_ERROR(
+                            "%s%s", failure,
+                            qUtf8Printable(changeError ? changeError->description() : QStringLiteral("unknown error")));
                     });
             }
             self->sessionOpened();

@@ -100,7 +100,8 @@ void VXW310UVCDetailView::setupVideoInputOutput()
         cameraControlV_->setViewfinder(preview_->viewfinderView());
     }
     QPointer<VXW310UVCDetailView> self(this);
-    VXDeviceAVCaptureManager::setSessionByDeviceUniqueID(device()->uniqueID(), VXDeviceAVCaptureManager::Succeed([self] {
+    VXDeviceAVCaptureManager::setSessionByDeviceUniqueID(device()->uniqueID(),
+                                                         VXDeviceAVCaptureManager::Succeed([self] {
                                                              if (self != nullptr) self->lookUpController(0);
                                                          }));
 }

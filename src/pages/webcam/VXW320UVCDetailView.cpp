@@ -66,8 +66,10 @@ void VXW320UVCDetailView::deviceSet()
     const VXUSBDevicePtr& record = usbDevice();
     const pages::CameraPageModel& model = pages::cameraPageModel(deviceType());
     if (PIDValueField_ != nullptr) {
-        PIDValueField_->setText(QStringLiteral("%1: 0X%2").arg(
-            VXLocalized("PID"), QStringLiteral("%1").arg(record->product_id(), 4, 16, QLatin1Char('0')).toUpper()));
+        PIDValueField_->setText(
+            QStringLiteral("%1: 0X%2")
+                .arg(VXLocalized("PID"),
+                     QStringLiteral("%1").arg(record->product_id(), 4, 16, QLatin1Char('0')).toUpper()));
         SNValueField_->setText(labelled("Device_ID", record->serial_number()));
     }
     if (model.earlyController) {

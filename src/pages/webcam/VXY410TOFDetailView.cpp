@@ -57,8 +57,10 @@ void VXY410TOFDetailView::setDevice(const VXUSBDevicePtr& device)
     if (cameraControlV_ != nullptr) cameraControlV_->setHidDevice(device);
     videoControlV_->setHidDevice(device);
 
-    PIDValueField()->setText(QStringLiteral("%1: 0X%2").arg(
-        VXLocalized("PID"), QStringLiteral("%1").arg(device->product_id(), 4, 16, QLatin1Char('0')).toUpper()));
+    PIDValueField()->setText(
+        QStringLiteral("%1: 0X%2")
+            .arg(VXLocalized("PID"),
+                 QStringLiteral("%1").arg(device->product_id(), 4, 16, QLatin1Char('0')).toUpper()));
     setVersion(releaseVersion(device->release_number()));
     setVersionLine(version());
     setSerialLine("SN", device->serial_number());

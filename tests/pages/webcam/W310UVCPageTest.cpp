@@ -200,8 +200,8 @@ TEST_F(W310UVCPage, APageReplacedBeforeItsCameraOpensNeverHearsOfIt)
     QPointer<VXW310UVCDetailView> firstPage(first);
 
     // The user picks another camera before the first has opened.
-    VXUSBDevicePtr other = usbRecord(6, QStringLiteral("226"), 0x0102, QStringLiteral("SN0002"),
-                                     camerapagetest::kOtherLocation);
+    VXUSBDevicePtr other =
+        usbRecord(6, QStringLiteral("226"), 0x0102, QStringLiteral("SN0002"), camerapagetest::kOtherLocation);
     plugCapture(other);
     auto* second = open<VXW310UVCDetailView>(6, other);
     (void)first;
