@@ -3,6 +3,7 @@
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/panels/VXDeviceDetailVideoView.h"
 #include "camera/uvc/UVCController.h"
+#include "foundation/language/VXLanguageManager.h"
 #include "pages/common/VXDeviceDetailVersionView.h"
 #include "pages/webcam/CameraPageModels.h"
 #include "pages/webcam/VXCameraPagePreview.h"
@@ -28,6 +29,16 @@ QLabel* makeCameraPageField(QWidget* parent, bool title)
     field->setAutoFillBackground(false);
     field->show();
     return field;
+}
+
+QString cameraPageLine(const char* key, const QString& value)
+{
+    QString label = VXLocalized(key).trimmed();
+    while (label.endsWith(QLatin1Char(':')) || label.endsWith(QChar(0xFF1A))) {
+        label.chop(1);
+        label = label.trimmed();
+    }
+    return QStringLiteral("%1: %2").arg(label, value);
 }
 
 QWidget* makeCameraPageHairline(QWidget* parent)

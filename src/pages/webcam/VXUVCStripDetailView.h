@@ -58,5 +58,8 @@ private:
 
 // A plain text row of the camera pages: no border, no background, not editable.
 QLabel* makeCameraPageField(QWidget* parent, bool title);
+// "label: value" with the localised label of `key`; a label whose translation already ends in a
+// colon ("Firmware version: ") keeps only one.
+QString cameraPageLine(const char* key, const QString& value);
 // A 1-point line in the hairline colour.
 QWidget* makeCameraPageHairline(QWidget* parent);

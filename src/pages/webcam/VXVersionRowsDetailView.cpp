@@ -27,7 +27,7 @@ VXVersionRowsDetailView::~VXVersionRowsDetailView() = default;
 
 QString VXVersionRowsDetailView::labelled(const char* key, const QString& value)
 {
-    return QStringLiteral("%1: %2").arg(VXLocalized(key), value);
+    return cameraPageLine(key, value);
 }
 
 void VXVersionRowsDetailView::loadViews()

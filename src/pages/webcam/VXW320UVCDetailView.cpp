@@ -13,7 +13,7 @@ namespace {
 
 QString labelled(const char* key, const QString& value)
 {
-    return QStringLiteral("%1: %2").arg(VXLocalized(key), value);
+    return cameraPageLine(key, value);
 }
 
 } // namespace

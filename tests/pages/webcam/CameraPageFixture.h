@@ -35,6 +35,19 @@ namespace camerapagetest {
 inline constexpr std::uint32_t kLocation = 0x01100000;
 inline constexpr std::uint32_t kOtherLocation = 0x01200000;
 
+// A text reply of group 2: [7, 2, command, 0, 0, n, n, text], 32 bytes.
+inline QByteArray textReply(std::uint8_t command, const QByteArray& text)
+{
+    QByteArray report(32, '\0');
+    report[0] = 7;
+    report[1] = 2;
+    report[2] = static_cast<char>(command);
+    report[5] = static_cast<char>(text.size());
+    report[6] = static_cast<char>(text.size());
+    report.replace(7, text.size(), text);
+    return report.left(32);
+}
+
 inline int bottomOf(const QWidget* widget)
 {
     return widget->y() + widget->height();
@@ -108,13 +121,20 @@ protected:
     }
 
     // The capture camera of a record (found at the k-th lookup when `hiddenLookups` is k - 1).
-    platform::SimCaptureDeviceRef plugCapture(const VXUSBDevicePtr& device, int hiddenLookups = 0)
+    static std::vector<platform::CaptureFormat> cameraFormats()
+    {
+        using platform::capturesubtype::kJpeg;
+        return {{3840, 2160, kJpeg, {{5, 30}}},
+                {1920, 1080, kJpeg, {{5, 60}}},
+                {1280, 720, kJpeg, {{5, 60}}},
+                {640, 480, kJpeg, {{5, 30}}}};
+    }
+    platform::SimCaptureDeviceRef plugCapture(const VXUSBDevicePtr& device, int hiddenLookups = 0,
+                                              std::vector<platform::CaptureFormat> formats = cameraFormats())
     {
         platform::SimCameraProfile profile;
         profile.uniqueID = device->uniqueID();
-        profile.formats = {{1920, 1080, platform::capturesubtype::kJpeg, {{5, 30}}},
-                           {1280, 720, platform::capturesubtype::kJpeg, {{5, 60}}},
-                           {640, 480, platform::capturesubtype::kJpeg, {{5, 30}}}};
+        profile.formats = std::move(formats);
         profile.hiddenLookups = hiddenLookups;
         return backend->plug(profile);
     }
@@ -160,6 +180,7 @@ protected:
             settleAll();
         }
     }
+    int sent(const QString& command) const { return int(hidCommands().count(command)); }
     // HID reports sent to the camera as "group/command", in order.
     QStringList hidCommands() const
     {

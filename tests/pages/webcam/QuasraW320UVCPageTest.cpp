@@ -59,8 +59,8 @@ TEST_F(UVCStripPage, W320UVCShowsItsInformationBlockOnTwoModels)
     for (const Case& c : {Case{12, -1, false}, Case{17, -1, true}, Case{18, 0, false}, Case{24, 24, false}}) {
         SCOPED_TRACE(c.type);
         plugUvc();
-        auto* w320 = open<VXW320UVCDetailView>(c.type, usbRecord(c.type, QStringLiteral("100"), 0x008B,
-                                                                 QStringLiteral("W320X42")));
+        auto* w320 = open<VXW320UVCDetailView>(
+            c.type, usbRecord(c.type, QStringLiteral("100"), 0x008B, QStringLiteral("W320X42")));
         VXDeviceDetailVideoView* panel = w320->videoControlV();
         VXDeviceDetailVersionView* strip = w320->versionControlV();
         EXPECT_EQ(panel->y(), 20);
@@ -103,7 +103,8 @@ TEST_F(UVCStripPage, TheEarlyControllerHidesTheZoomRowOfACameraWithoutZoomBefore
     };
     for (const Case& c : {Case{23, false, true}, Case{23, true, false}, Case{24, false, true}}) {
         SCOPED_TRACE(std::to_string(c.type) + (c.cameraHasZoom ? " zoom" : " no zoom"));
-        plugUvc(camerapagetest::kLocation, c.cameraHasZoom ? std::set<std::string>{} : std::set<std::string>{"zoom-abs"});
+        plugUvc(camerapagetest::kLocation,
+                c.cameraHasZoom ? std::set<std::string>{} : std::set<std::string>{"zoom-abs"});
         auto* w320 = open<VXW320UVCDetailView>(c.type, usbRecord(c.type, QStringLiteral("100")));
         ASSERT_NE(w320->videoControlV()->zoomView(), nullptr);
         EXPECT_EQ(w320->videoControlV()->zoomView()->zoomSlider()->isHidden(), c.zoomHidden);
@@ -124,9 +125,9 @@ TEST_F(UVCStripPage, ThePreviewHandsTheControllerAtOnceAndPinsAfterATenthOfASeco
         plugUvc();
         VXUSBDevicePtr device = usbRecord(type, QStringLiteral("100"));
         auto camera = plugCapture(device);
-        VXUVCStripDetailView* stripPage = type == 2 ? static_cast<VXUVCStripDetailView*>(
-                                                          open<VXQuasraDetailView>(type, device))
-                                                    : open<VXW320UVCDetailView>(type, device);
+        VXUVCStripDetailView* stripPage =
+            type == 2 ? static_cast<VXUVCStripDetailView*>(open<VXQuasraDetailView>(type, device))
+                      : open<VXW320UVCDetailView>(type, device);
         advanceMs(VXCameraPagePreview::kStartDelayMs - 1);
         EXPECT_EQ(stripPage->preview()->cameraView(), nullptr);
         advanceMs(1);
@@ -167,8 +168,8 @@ TEST_F(UVCStripPage, Screenshots)
             open<VXW320UVCDetailView>(type, device)->scrollView()->verticalScrollBar()->setValue(10000);
         }
         advanceMs(VXCameraPagePreview::kStartDelayMs + 200, 50);
-        photograph(QStringLiteral("webcam/%1-%2").arg(type == 2 ? QStringLiteral("QuasraDetailView")
-                                                               : QStringLiteral("W320UVCDetailView"))
+        photograph(QStringLiteral("webcam/%1-%2")
+                       .arg(type == 2 ? QStringLiteral("QuasraDetailView") : QStringLiteral("W320UVCDetailView"))
                        .arg(type));
         delete page;
         page = nullptr;
