@@ -11,6 +11,7 @@
 #include "pages/webcam/VXCameraPagePreview.h"
 #include "pages/webcam/VXUVCStripDetailView.h"
 #include "widgets/button/VXDeviceUpdateButton.h"
+#include "widgets/extensions/VXFont.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -106,8 +107,10 @@ void VXVersionRowsDetailView::placeRows()
     const int titleCentre = firmwareTitleField_->y() + firmwareTitleField_->height() / 2;
     checkButton_->setGeometry(width - kInset - buttonWidth, titleCentre - kButtonHeight / 2, buttonWidth,
                               kButtonHeight);
-    // The title leaves room for the button.
-    firmwareTitleField_->resize(std::max(0, width - 2 * kInset - buttonWidth - 8), firmwareTitleField_->height());
+    // The title leaves room for the button; a long translation gives up a little of its size.
+    const int titleRoom = std::max(0, width - 2 * kInset - buttonWidth - 8);
+    VXFont::fitToWidth(*firmwareTitleField_, titleRoom, 16, 12);
+    firmwareTitleField_->resize(titleRoom, firmwareTitleField_->height());
 }
 
 bool VXVersionRowsDetailView::eventFilter(QObject* watched, QEvent* event)

@@ -89,8 +89,8 @@ TEST_F(W3202KPage, RowsComeFromTheRecordAndTheVersionGatesTrimTheLocksAsPlainTex
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " " + c.version);
-        auto* w2k = open<VXW3202KDetailView>(c.type, usbRecord(c.type, QString::fromLatin1(c.version), 0x00A5,
-                                                                 QStringLiteral("usb-serial-9")));
+        auto* w2k = open<VXW3202KDetailView>(
+            c.type, usbRecord(c.type, QString::fromLatin1(c.version), 0x00A5, QStringLiteral("usb-serial-9")));
         EXPECT_EQ(w2k->version(), QLatin1String(c.shown));
         EXPECT_EQ(w2k->sVersionValueField()->text(), line("Version", QLatin1String(c.shown)));
         EXPECT_EQ(w2k->PIDValueField()->text(), line("PID", QStringLiteral("0x00a5")).toUpper());
@@ -130,8 +130,8 @@ TEST_F(W3202KPage, NewerFirmwareGivesTheSerialNumberOverHidThroughTheImagePanel)
         auto* w2k = open<VXW3202KDetailView>(35, device);
         advanceMs(300, 50);
         EXPECT_EQ(sent(QStringLiteral("2/18")), c.overHid ? 1 : 0);
-        EXPECT_EQ(w2k->SNValueField()->text(), c.overHid ? line("SN", QStringLiteral("SIMCAM0001"))
-                                                         : line("Device_ID", device->serial_number()));
+        EXPECT_EQ(w2k->SNValueField()->text(),
+                  c.overHid ? line("SN", QStringLiteral("SIMCAM0001")) : line("Device_ID", device->serial_number()));
         delete page;
         page = nullptr;
         hidDevice->unplug();
@@ -213,7 +213,14 @@ TEST_F(W3202KPage, APageGoneWithinTheStartDelayOpensNothing)
 
 TEST_F(W3202KPage, Screenshots)
 {
-    for (const std::uint64_t type : {35, 36}) {
+    struct Shot {
+        std::uint64_t type;
+        unsigned language; // 3 English, 5 German
+        const char* suffix;
+    };
+    for (const Shot& shot : {Shot{35, 3, "en"}, Shot{36, 3, "en"}, Shot{35, 5, "de"}}) {
+        const std::uint64_t type = shot.type;
+        VXLanguageManager::manager().setLanguageByType(shot.language);
         plugUvc();
         VXUSBDevicePtr device = usbRecord(type, QStringLiteral("351"), 0x00A5, QStringLiteral("W2K0042"));
         auto camera = plugCapture(device);
@@ -223,13 +230,14 @@ TEST_F(W3202KPage, Screenshots)
         }
         w2k->scrollView()->verticalScrollBar()->setValue(10000);
         advanceMs(VXCameraPagePreview::kStartDelayMs + 200, 50);
-        photograph(QStringLiteral("webcam/W3202KDetailView-%1").arg(type));
+        photograph(QStringLiteral("webcam/W3202KDetailView-%1-%2").arg(type).arg(QLatin1String(shot.suffix)));
         delete page;
         page = nullptr;
         bus->removeDevice(camerapagetest::kLocation);
         backend->unplug(camera);
         settleAll();
     }
+    VXLanguageManager::manager().setLanguageByType(0);
 }
 
 } // namespace

@@ -53,8 +53,9 @@ TEST_F(TOFPage, TheVersionComesFromTheReleaseNumberAndThePIDKeepsItsLabel)
     auto* tof = open<VXY410TOFDetailView>(32, device);
     EXPECT_EQ(tof->version(), QStringLiteral("a.1.f"));
     EXPECT_EQ(tof->sVersionValueField()->text(), cameraPageLine("Version", QStringLiteral("a.1.f")));
-    EXPECT_EQ(tof->PIDValueField()->text(),
-              VXLocalized("PID") + QStringLiteral(": 0X%1").arg(device->product_id(), 4, 16, QLatin1Char('0')).toUpper());
+    EXPECT_EQ(
+        tof->PIDValueField()->text(),
+        VXLocalized("PID") + QStringLiteral(": 0X%1").arg(device->product_id(), 4, 16, QLatin1Char('0')).toUpper());
     // This model shows the USB serial number and asks nothing over HID itself.
     EXPECT_FALSE(tof->SNValueField()->isHidden());
     EXPECT_EQ(tof->SNValueField()->text(), cameraPageLine("SN", device->serial_number()));
@@ -202,15 +203,24 @@ TEST_F(TOFPage, APageGoneWithinTheStartDelayOpensNothing)
 
 TEST_F(TOFPage, Screenshots)
 {
-    plugUvc();
-    VXUSBDevicePtr device = usbRecord(33, QStringLiteral("100"), 0x0049, QStringLiteral("TOF0042"));
-    device->setRelease_number(0x0351);
-    plugCapture(device);
-    auto* tof = open<VXY410TOFDetailView>(33, device, true);
-    tof->videoControlV()->setRegisterSteps(std::make_shared<camerapagetest::QuietRegisters>());
-    tof->scrollView()->verticalScrollBar()->setValue(10000);
-    advanceMs(VXCameraPagePreview::kStartDelayMs + 200, 50);
-    photograph(QStringLiteral("webcam/Y410TOFDetailView-33"));
+    for (const unsigned language : {3u, 5u}) {
+        VXLanguageManager::manager().setLanguageByType(language);
+        plugUvc();
+        VXUSBDevicePtr device = usbRecord(33, QStringLiteral("100"), 0x0049, QStringLiteral("TOF0042"));
+        device->setRelease_number(0x0351);
+        auto camera = plugCapture(device);
+        auto* tof = open<VXY410TOFDetailView>(33, device, true);
+        tof->videoControlV()->setRegisterSteps(std::make_shared<camerapagetest::QuietRegisters>());
+        tof->scrollView()->verticalScrollBar()->setValue(10000);
+        advanceMs(VXCameraPagePreview::kStartDelayMs + 200, 50);
+        photograph(QStringLiteral("webcam/Y410TOFDetailView-33-%1").arg(language == 5 ? "de" : "en"));
+        delete page;
+        page = nullptr;
+        bus->removeDevice(camerapagetest::kLocation);
+        backend->unplug(camera);
+        settleAll();
+    }
+    VXLanguageManager::manager().setLanguageByType(0);
 }
 
 } // namespace
