@@ -6,12 +6,14 @@
 #include "camera/panels/VXDeviceDetailVideoView.h"
 #include "camera/panels/preview/VXCameraView.h"
 #include "camera/panels/preview/VXViewfinderView.h"
+#include "devices/webcam/VXHHWDevice.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "pages/common/VXDeviceDetailVersionView.h"
 #include "pages/webcam/CameraPageModels.h"
 #include "pages/webcam/VXCameraPagePreview.h"
 #include "pages/webcam/VXW310UVCDetailView.h"
 #include "support/StderrCapture.h"
+#include "support/sim/hhw/SimHHWCamera.h"
 #include "widgets/popup/VXPopUpButton.h"
 
 #include <QLabel>
@@ -77,6 +79,34 @@ TEST_F(W310UVCPage, TheCameraModuleGetsOnlyItsStripAndNoPreview)
     advanceMs(2000, 100);
     EXPECT_EQ(w310->preview()->cameraView(), nullptr);
     EXPECT_EQ(capture->getVXCaptureDevice(), nullptr);
+}
+
+TEST_F(W310UVCPage, TheCameraModuleIsOpenedAfreshBeforeTheStripReadsItsSerialNumber)
+{
+    world.clock->setAutoAdvance(true);
+    sim::SimHHWCamera camera(sim::SimHHWCamera::deviceInfo(camerapagetest::kLocation, QStringLiteral("USB-SN")));
+    camera.setSerialNumberBytes("W110SN000777");
+    camera.setPcbaBytes("PCBA000000000042");
+    camera.plugInto(bus);
+    auto module = std::make_shared<VXHHWDevice>();
+    module->setDeviceType(60);
+    module->setVendor_id(camera.info().vendorId);
+    module->setProduct_id(camera.info().productId);
+    module->setSerial_number(camera.info().serialNumber);
+    module->setLocationID(camera.info().locationId);
+    module->setVersion(QStringLiteral("1234"));
+
+    auto* w310 = open<VXW310UVCDetailView>(60, module);
+    w310->videoControlV()->setRegisterSteps(std::make_shared<camerapagetest::QuietRegisters>());
+    ASSERT_TRUE(waitFor(
+        [&] { return w310->versionControlV()->SNValueField()->text().endsWith(QStringLiteral("W110SN000777")); }));
+    EXPECT_NE(module->handler(), nullptr);
+    EXPECT_EQ(w310->versionControlV()->device(), module);
+    EXPECT_FALSE(w310->versionControlV()->SNValueField()->isHidden());
+    delete page;
+    page = nullptr;
+    settleAll();
+    module.reset();
 }
 
 TEST_F(W310UVCPage, OldFirmwareOnTheOlderModelsHidesTheCameraFunctions)

@@ -5,6 +5,7 @@
 
 #include "camera/panels/VXDeviceDetailCameraView.h"
 #include "camera/panels/VXDeviceDetailVideoView.h"
+#include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "pages/webcam/VXCameraPagePreview.h"
 #include "pages/webcam/VXUVCStripDetailView.h"
@@ -12,8 +13,10 @@
 #include "support/StderrCapture.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXDeviceUpdateButton.h"
+#include "widgets/modal/VXConfirmPopUpView.h"
 #include "widgets/slider/VXSlider.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
 
@@ -197,6 +200,31 @@ TEST_F(W3202KPage, TheCheckRunsWhenThePageGetsItsDevice)
     EXPECT_TRUE(waitFor([w2k] { return w2k->upgradeInfo() != nullptr; }));
     EXPECT_EQ(requestsFor(QStringLiteral("W320_2K/device_upgrade_W320_2K_new.json")), 1);
     EXPECT_TRUE(w2k->checkButton()->isShowRedPoint());
+}
+
+TEST_F(W3202KPage, AConfirmedUpdateStopsTheCaptureAndOpensTheOverlayHalfASecondLater)
+{
+    serve(QStringLiteral("W320_2K/device_upgrade_W320_2K_new.json"), manifest(QStringLiteral("9.9.9")));
+    plugUvc();
+    VXUSBDevicePtr device = usbRecord(35, QStringLiteral("351"));
+    auto camera = plugCapture(device);
+    auto* w2k = open<VXW3202KDetailView>(35, device);
+    w2k->videoControlV()->setRegisterSteps(std::make_shared<camerapagetest::QuietRegisters>());
+    advanceMs(VXCameraPagePreview::kStartDelayMs + 200, 50);
+    ASSERT_TRUE(camera->isStreaming());
+
+    QApplication::setActiveWindow(&window);
+    w2k->checkButton()->click();
+    ASSERT_TRUE(waitFor([this] { return popUp() != nullptr; }));
+    popUp()->confirmButton()->click();
+    settleAll();
+    EXPECT_FALSE(camera->isStreaming());
+    EXPECT_TRUE(handedOn.empty());
+    advanceMs(VXCameraPagePreview::kUpgradeDelayMs);
+    ASSERT_EQ(handedOn.size(), 1u);
+    EXPECT_EQ(handedOn.front().first, device);
+    ASSERT_NE(handedOn.front().second, nullptr);
+    EXPECT_EQ(handedOn.front().second->kernel_version, QStringLiteral("9.9.9"));
 }
 
 TEST_F(W3202KPage, APageGoneWithinTheStartDelayOpensNothing)
