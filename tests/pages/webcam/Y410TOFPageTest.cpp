@@ -68,11 +68,15 @@ TEST_F(TOFPage, TheSerialLineWaitsForANonEmptyReply)
         std::uint64_t type;
         QByteArray serial;
     };
-    for (const Case& c : {Case{33, "TOF-33-0007"}, Case{25, "TOF-25-0001"}, Case{33, ""}}) {
+    for (const Case& c : {Case{33, "TOF-33-0007"}, Case{25, "TOF-25-0001"}, Case{15, "TOF-15-0003"}, Case{33, ""}}) {
         SCOPED_TRACE(std::to_string(c.type) + " '" + c.serial.toStdString() + "'");
         VXUSBDevicePtr device = plugHidCamera(c.type);
         ASSERT_NE(device, nullptr);
-        conference->scriptReplies(2, 18, {camerapagetest::textReply(18, c.serial)});
+        if (conference != nullptr) {
+            conference->scriptReplies(2, 18, {camerapagetest::textReply(18, c.serial)});
+        } else {
+            webcam->setSerialNumber(c.serial);
+        }
         auto* tof = open<VXY410TOFDetailView>(c.type, device);
         EXPECT_GE(sent(QStringLiteral("2/18")), 1);
         advanceMs(200, 50);
@@ -84,6 +88,8 @@ TEST_F(TOFPage, TheSerialLineWaitsForANonEmptyReply)
         page = nullptr;
         hidDevice->unplug();
         settleAll();
+        conference = nullptr;
+        webcam = nullptr;
     }
 }
 
