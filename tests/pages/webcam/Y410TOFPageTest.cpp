@@ -6,9 +6,12 @@
 #include "camera/panels/VXDeviceDetailCameraView.h"
 #include "camera/panels/VXDeviceDetailVideoView.h"
 #include "foundation/language/VXLanguageManager.h"
+#include "pages/VXDevicePageRegistry.h"
+#include "pages/VXUpgradeViewRegistry.h"
 #include "pages/webcam/VXCameraPagePreview.h"
 #include "pages/webcam/VXUVCStripDetailView.h"
 #include "pages/webcam/VXY410TOFDetailView.h"
+#include "pages/webcam/WebcamPages.h"
 #include "support/StderrCapture.h"
 
 #include <QLabel>
@@ -192,6 +195,36 @@ TEST_F(TOFPage, EachPanelAsksAndHearsOnItsOwnAndThePageLogsTheLocation)
         backend->unplug(camera);
         hidDevice->unplug();
         settleAll();
+    }
+}
+
+TEST_F(TOFPage, TheRegistryBuildsOneModelWithItsSpeedAndTheW3202KWithItsIndex)
+{
+    VXDevicePageRegistry pages;
+    VXUpgradeViewRegistry views;
+    webcam::registerPages(pages, views);
+    struct Case {
+        std::uint64_t type;
+        bool usb3;
+        bool expectedProtocol;
+        std::int64_t index;
+        std::int64_t expectedIndex;
+    };
+    const Case cases[] = {
+        {33, true, true, 2, 0}, {33, false, false, 0, 0}, {15, true, false, 0, 0}, {47, false, false, 4, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        VXUSBDevicePtr device = usbRecord(c.type, QStringLiteral("100"));
+        device->setUsb_3_0_state(c.usb3);
+        VXDevicePageRegistry::Context context;
+        context.controller = &window;
+        context.device = device;
+        context.deviceType = c.type;
+        context.deviceIndex = c.index;
+        std::unique_ptr<VXDeviceDetailView> built(pages.createPage(context));
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(built->deviceProtocol(), c.expectedProtocol);
+        EXPECT_EQ(built->deviceIndex(), c.expectedIndex);
     }
 }
 
