@@ -39,7 +39,6 @@ constexpr int kPopUpHeight = 28;
 constexpr int kSaveWidth = 72;
 constexpr int kSaveHeight = 32;
 constexpr int kResetHeight = 32;
-constexpr int kPanelTopGap = 20;
 constexpr int kPanelBottomGap = 40;
 // The application's termination notice: an unconfirmed change is undone on it.
 constexpr char kAppFinishNotification[] = "kVXAppFinishNotification";
@@ -425,7 +424,7 @@ void VXDeviceDetailVideoView::layoutWithSuperView(QWidget* container, QWidget* t
     setParent(container);
     container->installEventFilter(this);
     if (topView != nullptr) topView->installEventFilter(this);
-    const int top = topView != nullptr ? topView->y() + topView->height() : kPanelTopGap;
+    const int top = topView != nullptr ? topView->y() + topView->height() : topGap_;
     setGeometry(0, top, container->width(), heightForWidth(container->width()));
     // A hidden widget hears of its new size only when shown: place the rows now.
     relayout(width(), true);
@@ -436,7 +435,7 @@ bool VXDeviceDetailVideoView::eventFilter(QObject* watched, QEvent* event)
 {
     const bool geometry = event->type() == QEvent::Resize || event->type() == QEvent::Move;
     if (geometry && container_ != nullptr && (watched == container_ || watched == topView_)) {
-        const int top = topView_ != nullptr ? topView_->y() + topView_->height() : kPanelTopGap;
+        const int top = topView_ != nullptr ? topView_->y() + topView_->height() : topGap_;
         setGeometry(0, top, container_->width(), heightForWidth(container_->width()));
         relayout(width(), true);
     }
@@ -492,4 +491,13 @@ std::optional<std::int32_t> VXDeviceDetailVideoView::nearestValueBinarySearch(st
     const std::int64_t here = std::abs(static_cast<std::int64_t>(values[lo]) - target);
     const std::int64_t before = std::abs(static_cast<std::int64_t>(values[lo - 1]) - target);
     return here < before ? values[lo] : values[lo - 1];
+}
+
+void VXDeviceDetailVideoView::setTopGap(int gap)
+{
+    topGap_ = gap;
+    if (container_ != nullptr && topView_ == nullptr) {
+        setGeometry(0, topGap_, container_->width(), heightForWidth(container_->width()));
+        relayout(width(), true);
+    }
 }

@@ -98,6 +98,11 @@ public:
     // Adds the panel to `container`, from edge to edge, its top on `topView`'s bottom (or 20 below
     // the container's top), its height following its rows; it follows the container's width.
     void layoutWithSuperView(QWidget* container, QWidget* topView);
+    // Moves the panel's top to `gap` below the container's top while it has no top view (a page
+    // that wants its own distance); the panel follows it through every resize.
+    void setTopGap(int gap);
+    int topGap() const { return topGap_; }
+    static constexpr int kPanelTopGap = 20;
     // The height the rows need at `width`.
     int heightForWidth(int width) const override;
     bool hasHeightForWidth() const override { return true; }
@@ -338,4 +343,5 @@ private:
     VXCommitButton* bottomView_ = nullptr;
     QPointer<QWidget> container_;
     QPointer<QWidget> topView_;
+    int topGap_ = kPanelTopGap;
 };

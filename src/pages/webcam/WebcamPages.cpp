@@ -8,8 +8,13 @@
 #include "pages/webcam/VXCameraUpgradeView.h"
 #include "pages/webcam/VXHHWUpgradeView.h"
 #include "pages/webcam/VXPexonCameraUpgradeView.h"
+#include "pages/webcam/VXQuasraDetailView.h"
 #include "pages/webcam/VXW310DetailView.h"
+#include "pages/webcam/VXW310UVCDetailView.h"
+#include "pages/webcam/VXW3202KDetailView.h"
+#include "pages/webcam/VXW320UVCDetailView.h"
 #include "pages/webcam/VXW350DetailView.h"
+#include "pages/webcam/VXY410TOFDetailView.h"
 
 namespace webcam {
 
@@ -26,6 +31,30 @@ void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
     });
     pages.registerPage(QStringLiteral("VXBorealisDetailView"), [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXBorealisDetailView>(context.controller, context.deviceType);
+    });
+    pages.registerPage("VXW310UVCDetailView", [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXW310UVCDetailView>(context.controller, context.deviceType);
+    });
+    pages.registerPage("VXW320UVCDetailView", [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXW320UVCDetailView>(context.controller, context.deviceType);
+    });
+    pages.registerPage("VXQuasraDetailView", [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXQuasraDetailView>(context.controller, context.deviceType);
+    });
+    pages.registerPage("VXW3202KDetailView", [](const VXDevicePageRegistry::Context& context) {
+        auto* page = VXDeviceDetailView::create<VXW3202KDetailView>(context.controller, context.deviceType);
+        if (context.product != nullptr && context.product->pageCreation == devices::PageCreation::WithDeviceIndex) {
+            page->setDeviceIndex(context.deviceIndex);
+        }
+        return page;
+    });
+    pages.registerPage("VXY410TOFDetailView", [](const VXDevicePageRegistry::Context& context) -> VXDeviceDetailView* {
+        if (context.product != nullptr && context.product->pageCreation == devices::PageCreation::WithDeviceSpeed) {
+            const bool usb3 = context.device != nullptr && context.device->usb_3_0_state();
+            return VXDeviceDetailView::createWithSpeed<VXY410TOFDetailView>(context.controller, context.deviceType,
+                                                                            usb3);
+        }
+        return VXDeviceDetailView::create<VXY410TOFDetailView>(context.controller, context.deviceType);
     });
     views.registerUpgradeView("VXCameraUpgradeView",
                               [](QWidget* controller) { return new VXCameraUpgradeView(controller); });

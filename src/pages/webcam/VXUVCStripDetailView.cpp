@@ -1,0 +1,102 @@
+#include "pages/webcam/VXUVCStripDetailView.h"
+
+#include "camera/capture/VXDeviceAVCaptureManager.h"
+#include "camera/panels/VXDeviceDetailVideoView.h"
+#include "camera/uvc/UVCController.h"
+#include "foundation/language/VXLanguageManager.h"
+#include "pages/common/VXDeviceDetailVersionView.h"
+#include "pages/webcam/CameraPageModels.h"
+#include "pages/webcam/VXCameraPagePreview.h"
+#include "widgets/extensions/VXColor.h"
+#include "widgets/extensions/VXFont.h"
+
+#include <QPointer>
+
+namespace {
+
+constexpr char kSoftwareVersionKey[] = "SoftwareVersion";
+
+} // namespace
+
+QLabel* makeCameraPageField(QWidget* parent, bool title)
+{
+    auto* field = new QLabel(parent);
+    field->setTextFormat(Qt::PlainText);
+    field->setFont(title ? VXFont::boldSystemFont(16) : VXFont::systemFont(14));
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x000000, title ? 0.85f : 0.65f));
+    field->setPalette(palette);
+    field->setAutoFillBackground(false);
+    field->show();
+    return field;
+}
+
+QString cameraPageLine(const char* key, const QString& value)
+{
+    QString label = VXLocalized(key).trimmed();
+    while (label.endsWith(QLatin1Char(':')) || label.endsWith(QChar(0xFF1A))) {
+        label.chop(1);
+        label = label.trimmed();
+    }
+    return QStringLiteral("%1: %2").arg(label, value);
+}
+
+QWidget* makeCameraPageHairline(QWidget* parent)
+{
+    auto* line = new QWidget(parent);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, VXColor::colorWithHex(0xF4F4F4));
+    line->setPalette(palette);
+    line->show();
+    return line;
+}
+
+VXUVCStripDetailView::~VXUVCStripDetailView() = default;
+
+void VXUVCStripDetailView::loadViews()
+{
+    videoControlV_ = new VXDeviceDetailVideoView(deviceType());
+    videoControlV_->layoutWithSuperView(settingView(), nullptr);
+    placeRows();
+    versionControlV_ = new VXDeviceDetailVersionView();
+    versionControlV_->layoutWithSuperView(settingView(), stripTopView());
+    versionControlV_->hideButton(true);
+    versionControlV_->changefirmwareText(QString::fromLatin1(kSoftwareVersionKey));
+    columnEnd_ = new VXColumnEnd(this);
+    columnEnd_->pin(versionControlV_, columnEndGap());
+    preview_ = new VXCameraPagePreview(this);
+}
+
+QWidget* VXUVCStripDetailView::stripTopView() const
+{
+    return videoControlV_;
+}
+
+void VXUVCStripDetailView::setDevice(const VXUSBDevicePtr& device)
+{
+    VXDeviceDetailView::setDevice(device);
+    usbDevice_ = device;
+    if (!device) return;
+    versionControlV_->setDevice(device);
+    versionControlV_->hideSNCode(!pages::cameraPageModel(deviceType()).serialShown);
+    deviceSet();
+    QPointer<VXUVCStripDetailView> self(this);
+    VXCameraPagePreview::scheduleStart(this, [self] { self->setupVideoInputOutput(); });
+}
+
+void VXUVCStripDetailView::setupVideoInputOutput()
+{
+    if (!device() || preview_->cameraView() != nullptr) return;
+    preview_->build(false);
+    QPointer<VXUVCStripDetailView> self(this);
+    VXDeviceAVCaptureManager::setSessionByDeviceUniqueID(
+        device()->uniqueID(), VXDeviceAVCaptureManager::Succeed([self] {
+            if (self == nullptr) return;
+            std::shared_ptr<UVCController> controller =
+                UVCController::uvcControllerWithLocationId(self->device()->locationID());
+            // The panel ignores a missing controller.
+            self->videoControlV_->setUvcControl(controller);
+            self->preview_->repinFlush(kRepinDelayMs);
+        }));
+}

@@ -1,0 +1,80 @@
+#include "pages/webcam/VXW320UVCDetailView.h"
+
+#include "camera/panels/VXDeviceDetailVideoView.h"
+#include "camera/uvc/UVCController.h"
+#include "foundation/language/VXLanguageManager.h"
+#include "pages/common/VXDeviceDetailVersionView.h"
+#include "pages/webcam/CameraPageModels.h"
+
+#include <QEvent>
+#include <QLabel>
+
+namespace {
+
+QString labelled(const char* key, const QString& value)
+{
+    return cameraPageLine(key, value);
+}
+
+} // namespace
+
+void VXW320UVCDetailView::placeRows()
+{
+    if (pages::cameraPageModel(deviceType()).infoBlockGap < 0) return;
+    separator_ = makeCameraPageHairline(settingView());
+    titleField_ = makeCameraPageField(settingView(), true);
+    titleField_->setText(VXLocalized("DeviceInformation"));
+    PIDValueField_ = makeCameraPageField(settingView(), false);
+    PIDValueField_->setText(labelled("PID", QStringLiteral("0x007D")));
+    SNValueField_ = makeCameraPageField(settingView(), false);
+    SNValueField_->setText(labelled("SN", VXLocalized("0.0.0")));
+    videoControlV_->installEventFilter(this);
+    settingView()->installEventFilter(this);
+    placeBlock();
+}
+
+void VXW320UVCDetailView::placeBlock()
+{
+    const int width = settingView()->width();
+    const int separatorTop =
+        videoControlV_->y() + videoControlV_->height() + pages::cameraPageModel(deviceType()).infoBlockGap;
+    separator_->setGeometry(kInset, separatorTop, std::max(0, width - 2 * kInset), 1);
+    int top = separatorTop + kRowGap;
+    for (QLabel* field : {titleField_, PIDValueField_, SNValueField_}) {
+        const int height = field->sizeHint().height();
+        field->setGeometry(kInset, top, std::max(0, width - 2 * kInset), height);
+        top += height + kRowGap;
+    }
+}
+
+QWidget* VXW320UVCDetailView::stripTopView() const
+{
+    return SNValueField_ != nullptr ? static_cast<QWidget*>(SNValueField_) : videoControlV_;
+}
+
+bool VXW320UVCDetailView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (separator_ != nullptr && (watched == videoControlV_ || watched == settingView()) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        placeBlock();
+    }
+    return VXUVCStripDetailView::eventFilter(watched, event);
+}
+
+void VXW320UVCDetailView::deviceSet()
+{
+    const VXUSBDevicePtr& record = usbDevice();
+    const pages::CameraPageModel& model = pages::cameraPageModel(deviceType());
+    if (PIDValueField_ != nullptr) {
+        PIDValueField_->setText(
+            QStringLiteral("%1: 0X%2")
+                .arg(VXLocalized("PID"),
+                     QStringLiteral("%1").arg(record->product_id(), 4, 16, QLatin1Char('0')).toUpper()));
+        SNValueField_->setText(labelled("Device_ID", record->serial_number()));
+    }
+    if (model.earlyController) {
+        std::shared_ptr<UVCController> controller = UVCController::uvcControllerWithLocationId(record->locationID());
+        videoControlV_->loadUVC(controller);
+        videoControlV_->hideZoomView();
+    }
+}
