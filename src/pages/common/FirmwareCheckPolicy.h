@@ -77,6 +77,8 @@ public:
     }
     // The red point for a manifest that parsed (or, judging on the click, whether to offer it).
     virtual bool decide(const VXUpgradeModel& manifest, const Subject& subject) const = 0;
+    // The unlimited switch ("KestrovaSupportUnlimitedUpgrade") lights the red point after every reply.
+    virtual bool honoursUnlimitedSwitch() const { return true; }
     // The red point is lit after every reply, parsed or not (the unlimited switch does the same).
     virtual bool forcesRedPointAfterReply(const Subject& subject) const
     {

@@ -142,7 +142,8 @@ void VXFirmwareCheck::applyReply(const QByteArray* body)
             setRedPoint(policy_->decide(*upgradeInfo_, device));
         }
     }
-    if (KestrovaConfig::supportsUnlimitedUpgrade() || policy_->forcesRedPointAfterReply(device)) {
+    if ((policy_->honoursUnlimitedSwitch() && KestrovaConfig::supportsUnlimitedUpgrade()) ||
+        policy_->forcesRedPointAfterReply(device)) {
         setRedPoint(true);
     }
 }

@@ -2,6 +2,8 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/conference/VXKJ1DetailView.h"
+#include "pages/conference/VXKJ1ProDetailView.h"
 #include "pages/conference/VXKJ1ProUpgradeView.h"
 #include "pages/conference/VXKJ1UpgradeView.h"
 #include "pages/conference/VXQLXUpgradeView.h"
@@ -13,7 +15,12 @@ namespace conference {
 //   views.registerUpgradeView("VXExampleUpgradeView", [](QWidget* controller) { ... });
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
-    (void)pages;
+    pages.registerPage(QStringLiteral("VXKJ1DetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXKJ1DetailView>(context.controller, context.deviceType);
+    });
+    pages.registerPage(QStringLiteral("VXKJ1ProDetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXKJ1ProDetailView>(context.controller, context.deviceType);
+    });
     views.registerUpgradeView("VXQLXUpgradeView", [](QWidget* controller) { return new VXQLXUpgradeView(controller); });
     views.registerUpgradeView("VXKJ1UpgradeView", [](QWidget* controller) { return new VXKJ1UpgradeView(controller); });
     views.registerUpgradeView("VXKJ1ProUpgradeView",
