@@ -1,7 +1,7 @@
 #include "pages/conference/VXConferenceCameraDetailView.h"
 
-#include "foundation/language/VXLanguageManager.h"
 #include "camera/panels/preview/VXCameraView.h"
+#include "foundation/language/VXLanguageManager.h"
 #include "pages/common/VXFirmwareCheck.h"
 #include "pages/conference/ConferenceCheckPolicy.h"
 #include "pages/conference/VXAPModeDetailView.h"
@@ -77,6 +77,20 @@ void placeAtRight(QWidget* control, QSize size, const QWidget* row)
     control->setGeometry(kColumnWidth - kMargin - size.width(), centreOf(row) - size.height() / 2, size.width(),
                          size.height());
 }
+
+// A label that shares its row with a control at the right stops 8 short of it: a long
+// translation gives up a little of its size rather than run into the control.
+void fitBeside(QLabel* label, const QWidget* control, int fullPixelSize)
+{
+    constexpr int kGap = 8;
+    constexpr int kSmallestPixelSize = 11;
+    const int room = std::max(0, control->x() - kGap - label->x());
+    VXFont::fitToWidth(*label, room, fullPixelSize, kSmallestPixelSize);
+    label->resize(std::min(label->sizeHint().width(), room), label->height());
+}
+
+constexpr int kTitlePixelSize = 16;
+constexpr int kNotePixelSize = 14;
 
 QPalette textPalette(QWidget* view, const QColor& colour)
 {
@@ -168,8 +182,9 @@ void Page::loadViews()
     representView()->installEventFilter(this);
     layoutPreview();
 
-    firmwareCheck_ = new VXFirmwareCheck(
-        this, checkButton_, std::make_unique<ConferenceCheckPolicy>(ConferenceCheckPolicy::Facts{
+    firmwareCheck_ =
+        new VXFirmwareCheck(this, checkButton_,
+                            std::make_unique<ConferenceCheckPolicy>(ConferenceCheckPolicy::Facts{
                                 .manifest = model_->manifest, .bluetoothVersion = model_->bluetoothVersion}));
     firmwareCheck_->setSubjectSource([this] { return checkSubject(); });
     firmwareCheck_->setHandoff([this](const std::shared_ptr<VXUpgradeModel>& model) { handOn(model); });
@@ -201,6 +216,7 @@ QWidget* Page::buildAccessPointRows()
         startCameraBtn_->setGeometry(kMargin, 24, kFullWidth, kWideButtonHeight);
         placeLabel(apModeTitle_, startCameraBtn_, 24);
         placeAtRight(APModeButton_, kSwitchSize, apModeTitle_);
+        fitBeside(apModeTitle_, APModeButton_, kTitlePixelSize);
         apModeView_->placeBelowTopView();
         // The line follows the panel while it shows, else the switch.
         placeAcross(apModeLine_, apModeView_->isHidden() ? static_cast<QWidget*>(APModeButton_) : apModeView_, 16, 1);
@@ -308,8 +324,12 @@ QWidget* Page::buildFramingRows(QWidget* above)
     placements_.emplace_back([=, this] {
         placeLabel(panoramicTitle, above, 24);
         placeAtRight(panoramicFrameButton_, kPanoramicSwitchSize, panoramicTitle);
+        fitBeside(panoramicTitle, panoramicFrameButton_, kTitlePixelSize);
         placeAcross(panoramicLine, panoramicFrameButton_, 24, 1);
         placeLabel(sensitivityTitle, panoramicLine, 24);
+        VXFont::fitToWidth(*sensitivityTitle, kFullWidth, kTitlePixelSize, 11);
+        sensitivityTitle->resize(std::min(sensitivityTitle->sizeHint().width(), kFullWidth),
+                                 sensitivityTitle->height());
         placeAcross(sensitivitySlider_, sensitivityTitle, 16, kSliderHeight);
         const int notesTop = bottomOf(sensitivitySlider_) + 8;
         for (QLabel* label : sensitivityNotes_) label->adjustSize();
@@ -321,6 +341,7 @@ QWidget* Page::buildFramingRows(QWidget* above)
         placeLabel(angleTitle, sensitivityLine, 24);
         const QSize resetSize = QFontMetrics(VXFont::systemFont(14)).size(0, VXLocalized("ResetBtn"));
         placeAtRight(resetAngleButton_, resetSize, angleTitle);
+        fitBeside(angleTitle, resetAngleButton_, kTitlePixelSize);
         dialHolder_->setGeometry((kColumnWidth - kDialHolderSize) / 2, bottomOf(angleTitle) + 20, kDialHolderSize,
                                  kDialHolderSize);
         const int dialInset = (kDialHolderSize - VXAngleSettingView::kDialSize) / 2;
@@ -376,17 +397,19 @@ QWidget* Page::buildImageRows(QWidget* above)
         placeLabel(label, rowAbove, 16);
         slider->setGeometry(kMargin, bottomOf(label) + 16, kColumnWidth - kMargin - kSliderRightInset, kSliderHeight);
         const int boxHeight = valueBox->sizeHint().height();
-        valueBox->setGeometry(kColumnWidth - kMargin - kValueBoxWidth, centreOf(slider) - boxHeight / 2,
-                              kValueBoxWidth, boxHeight);
+        valueBox->setGeometry(kColumnWidth - kMargin - kValueBoxWidth, centreOf(slider) - boxHeight / 2, kValueBoxWidth,
+                              boxHeight);
     };
     placements_.emplace_back([=, this] {
         placeSliderRow(wbLabel_, wbSlider_, wbValueBox_, above);
         wbBtn_->setGeometry(kColumnWidth - kMargin - kSwitchSize.width(), wbSlider_->y() - 16 - kSwitchSize.height(),
                             kSwitchSize.width(), kSwitchSize.height());
+        fitBeside(wbLabel_, wbBtn_, kNotePixelSize);
         placeAcross(wbLine, wbSlider_, 24, 1);
         placeLabel(imageTitle_, wbLine, 24);
         autoImageButton_->resize(autoImageButton_->sizeHint());
         placeAtRight(autoImageButton_, autoImageButton_->sizeHint(), imageTitle_);
+        fitBeside(imageTitle_, autoImageButton_, kTitlePixelSize);
         const QWidget* rowAbove = imageTitle_;
         for (int index = 0; index < 4; ++index) {
             placeSliderRow(imageLabels_[index], *sliders[index], imageValueBoxes_[index], rowAbove);
@@ -396,8 +419,10 @@ QWidget* Page::buildImageRows(QWidget* above)
         placeLabel(flipTitle, imageLine, 16);
         placeLabel(horizontalNote, flipTitle, 16);
         placeAtRight(hfButton_, kSwitchSize, horizontalNote);
+        fitBeside(horizontalNote, hfButton_, kNotePixelSize);
         placeLabel(verticalNote, horizontalNote, 16);
         placeAtRight(vfButton_, kSwitchSize, verticalNote);
+        fitBeside(verticalNote, vfButton_, kNotePixelSize);
         placeAcross(flipLine, vfButton_, 24, 1);
         placeAcross(resetButton_, flipLine, 24, kWideButtonHeight);
         placeAcross(resetLine, resetButton_, 24, 1);
@@ -431,6 +456,7 @@ QWidget* Page::buildFirmwareRows(QWidget* above)
         if (infoTitle != nullptr) {
             placeLabel(infoTitle, above, 20);
             placeAtRight(btnCopy_, QSize(kCopyButtonSize, kCopyButtonSize), infoTitle);
+            fitBeside(infoTitle, btnCopy_, kTitlePixelSize);
             placeLabel(PIDValueField_, infoTitle, 16);
             placeLabel(SNValueField_, PIDValueField_, 16);
             firmwareAbove = SNValueField_;
@@ -439,9 +465,7 @@ QWidget* Page::buildFirmwareRows(QWidget* above)
         placeLabel(sVersionValueField_, firmwareTitle, 16);
         const int buttonWidth = static_cast<int>(std::ceil(checkButton_->titleSize().width())) + 20;
         placeAtRight(checkButton_, QSize(buttonWidth, kUpdateButtonHeight), sVersionValueField_);
-        // A long version line stops short of the update button.
-        sVersionValueField_->resize(std::min(sVersionValueField_->width(), checkButton_->x() - kMargin - 8),
-                                    sVersionValueField_->height());
+        fitBeside(sVersionValueField_, checkButton_, kNotePixelSize);
     });
     return checkButton_;
 }

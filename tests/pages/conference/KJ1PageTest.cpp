@@ -22,8 +22,8 @@
 namespace {
 
 using conftest::bytes;
-using conftest::event;
 using conftest::conferenceManifest;
+using conftest::event;
 using conftest::ranged;
 using conftest::report;
 
@@ -115,7 +115,8 @@ TEST_F(KJ1Page, EveryControlSendsItsReport)
              page->sensitivitySliderValue();
          },
          {bytes({7, 6, 82, 0, 0, 1, 1, 0})}},
-        {"angle dial", [&] { page->angleSettingViewEnd(page->angleView(), 270); },
+        {"angle dial",
+         [&] { page->angleSettingViewEnd(page->angleView(), 270); },
          {bytes({7, 6, 77, 0, 0, 2, 2, 1, 14})}},
         {"angle reset", [&] { page->resetAngleAction(); }, {bytes({7, 6, 77, 0, 0, 2, 2, 0, 0})}},
         {"vertical flip", [&] { page->verticalFlipChecked(); }, {bytes({7, 6, 54, 0, 0, 1, 1, 1})}},
@@ -156,9 +157,9 @@ TEST_F(KJ1Page, EveryControlSendsItsReport)
         {"pan up", [&] { page->zoomSettingViewMoveUp(page->zoomView()); }, {bytes({7, 6, 57, 0, 0, 0, 0, 0})}},
         {"pan down", [&] { page->zoomSettingViewMoveDown(page->zoomView()); }, {bytes({7, 6, 58, 0, 0, 0, 0, 0})}},
         {"pan left", [&] { page->zoomSettingViewMoveLeft(page->zoomView()); }, {bytes({7, 6, 59, 0, 0, 0, 0, 0})}},
-        {"pan right", [&] { page->zoomSettingViewMoveRight(page->zoomView()); },
-         {bytes({7, 6, 60, 0, 0, 0, 0, 0})}},
-        {"field of view", [&] { page->zoomSettingViewSlider(page->zoomView(), 2); },
+        {"pan right", [&] { page->zoomSettingViewMoveRight(page->zoomView()); }, {bytes({7, 6, 60, 0, 0, 0, 0, 0})}},
+        {"field of view",
+         [&] { page->zoomSettingViewSlider(page->zoomView(), 2); },
          {bytes({7, 6, 48, 0, 2, 2, 2, 0, 2})}},
     };
     for (const Case& c : cases) {
@@ -285,8 +286,7 @@ TEST_F(KJ1Page, RepliesSetTheControls)
     const std::vector<Flag> flags = {
         {"microphone muted", report({7, 2, 34, 0, 0, 1, 1, 1}), [&] { return page->muteMicButton()->selected(); },
          true},
-        {"video muted", report({7, 6, 79, 0, 0, 1, 1, 1}), [&] { return page->muteVideoButton()->selected(); },
-         true},
+        {"video muted", report({7, 6, 79, 0, 0, 1, 1, 1}), [&] { return page->muteVideoButton()->selected(); }, true},
         {"panoramic frame 0 is on", report({7, 6, 83, 0, 0, 1, 1, 0}),
          [&] { return page->panoramicFrameButton()->selected(); }, true},
         {"panoramic frame 1 is off", report({7, 6, 83, 0, 0, 1, 1, 1}),
@@ -517,6 +517,7 @@ TEST_F(KJ1Page, ThePreviewFillsItsHostOnlyOnceTheCameraStreams)
     EXPECT_TRUE(page->previewFillsHost());
     EXPECT_EQ(page->previewView()->geometry(), page->cameraView()->rect());
     photograph(QStringLiteral("conference/kj1-page"));
+    widgettest::saveScreenshot(page->settingView()->grab().toImage(), QStringLiteral("conference/kj1-column"));
 }
 
 // ---- firmware ----
@@ -531,7 +532,8 @@ TEST_F(KJ1Page, TheBluetoothPartIsComparedFirstThenTheMainPart)
         bool redPoint;
     };
     const Case cases[] = {
-        {"a newer Bluetooth part (10 after 6)", conferenceManifest(QStringLiteral("1.2.3"), QStringLiteral("4.5.10")), true},
+        {"a newer Bluetooth part (10 after 6)", conferenceManifest(QStringLiteral("1.2.3"), QStringLiteral("4.5.10")),
+         true},
         {"a newer main part", conferenceManifest(QStringLiteral("1.2.4"), QStringLiteral("4.5.6")), true},
         {"both equal", conferenceManifest(QStringLiteral("1.2.3"), QStringLiteral("4.5.6")), false},
         {"both older", conferenceManifest(QStringLiteral("1.2.2"), QStringLiteral("4.5.5")), false},
@@ -546,8 +548,7 @@ TEST_F(KJ1Page, TheBluetoothPartIsComparedFirstThenTheMainPart)
         settle();
         ASSERT_TRUE(waitFor([&] { return VXProgressHUD::HUDForView(page) == nullptr; }));
         EXPECT_EQ(record->version(), QStringLiteral("1.2.3/4.5.6"));
-        EXPECT_EQ(page->sVersionValueField()->text(),
-                  QStringLiteral("%1: V 1.2.3/4.5.6").arg(VXLocalized("Version")));
+        EXPECT_EQ(page->sVersionValueField()->text(), QStringLiteral("%1: V 1.2.3/4.5.6").arg(VXLocalized("Version")));
         EXPECT_EQ(page->checkButton()->isShowRedPoint(), c.redPoint);
     }
     // The unlimited switch does not light it.

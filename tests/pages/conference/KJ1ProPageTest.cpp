@@ -14,18 +14,18 @@
 #include "widgets/button/VXCommitButton.h"
 #include "widgets/button/VXDeviceUpdateButton.h"
 #include "widgets/modal/VXConfirmPopUpView.h"
-#include "widgets/toast/VXSheetLabel.h"
 #include "widgets/popup/VXPopUpButton.h"
 #include "widgets/progress/VXProgressHUD.h"
 #include "widgets/slider/VXSlider.h"
+#include "widgets/toast/VXSheetLabel.h"
 
 #include <QLabel>
 
 namespace {
 
 using conftest::bytes;
-using conftest::event;
 using conftest::conferenceManifest;
+using conftest::event;
 using conftest::ranged;
 using conftest::report;
 
@@ -189,7 +189,8 @@ TEST_F(KJ1ProPage, TheSerialNumberAndProductIdLines)
     };
     const QString sn = VXLocalized("SN");
     const Case cases[] = {
-        {"a serial number", report({7, 2, 18, 0, 0, 0, 6, 'K', 'J', '1', 'P', '0', '7'}), sn + QStringLiteral(": KJ1P07")},
+        {"a serial number", report({7, 2, 18, 0, 0, 0, 6, 'K', 'J', '1', 'P', '0', '7'}),
+         sn + QStringLiteral(": KJ1P07")},
         {"a length past the report reads to its end", bytes({7, 2, 18, 0, 0, 0, 200}) + QByteArray(25, 'Z'),
          sn + QStringLiteral(": ") + QString(25, QLatin1Char('Z'))},
         {"bytes that are not UTF-8 give no text", report({7, 2, 18, 0, 0, 0, 2, 0xC3, 0x28}),
@@ -225,6 +226,7 @@ TEST_F(KJ1ProPage, TheColumnFollowsItsGeometry)
     page->apModeView()->show();
     page->layoutRows();
     photograph(QStringLiteral("conference/kj1pro-page"));
+    widgettest::saveScreenshot(page->settingView()->grab().toImage(), QStringLiteral("conference/kj1pro-column"));
 }
 
 TEST_F(KJ1ProPage, OnlyTheMainPartIsCompared)
