@@ -2,7 +2,10 @@
 
 #include <QByteArrayView>
 
+#include <QString>
+
 #include <cstdint>
+#include <optional>
 
 // What the conference camera pages read of a reply beside its decoded value (ConferenceCommands.h).
 namespace conference {
@@ -18,5 +21,10 @@ inline constexpr std::uint8_t kRereadAfterErrorCommand = 11;
 bool carriesWriteErrorMarker(QByteArrayView report);
 // Whether `report` answers command 11 of any group, where a pending write error is acted on.
 bool endsWriteErrorWait(QByteArrayView report);
+
+// The name a camera tells in its answer to the name request (group 11, command 18): byte 6 counts
+// the UTF-8 bytes from byte 7. std::nullopt for another report, a count that reaches past the
+// report, bytes that are not UTF-8 and an empty name: such a name is listed nowhere.
+std::optional<QString> deviceNameOf(QByteArrayView report);
 
 } // namespace conference

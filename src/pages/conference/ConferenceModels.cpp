@@ -25,14 +25,14 @@ constexpr ConferenceVideoMode kKJ1ProModes[] = {
 
 // Both read the exposure, which neither page shows.
 constexpr Setting kKJ1Burst[] = {
-    Version,     CameraDisabled, ZoomValue,  PanoramicFrame, CameraAngle, VerticalFlip,     HorizontalFlip,
-    MicrophoneSilence, Sensitivity, AntiFlicker, ShotDirection, Exposure, ExposureMode,     Brightness,
-    Contrast,    Sharpness,      Saturation, WhitebalanceMode, Whitebalance,
+    Version,           CameraDisabled, ZoomValue,   PanoramicFrame,   CameraAngle,  VerticalFlip, HorizontalFlip,
+    MicrophoneSilence, Sensitivity,    AntiFlicker, ShotDirection,    Exposure,     ExposureMode, Brightness,
+    Contrast,          Sharpness,      Saturation,  WhitebalanceMode, Whitebalance,
 };
 // The Pro has no zoom and no angle to read, but its shot mode and its access-point mode.
 constexpr Setting kKJ1ProBurst[] = {
-    Version,     CameraDisabled, PanoramicFrame, ShotMode,  VerticalFlip, HorizontalFlip,   MicrophoneSilence,
-    Sensitivity, AntiFlicker,    ShotDirection,  Exposure,  ExposureMode, Brightness,       Contrast,
+    Version,     CameraDisabled, PanoramicFrame,   ShotMode,     VerticalFlip,    HorizontalFlip, MicrophoneSilence,
+    Sensitivity, AntiFlicker,    ShotDirection,    Exposure,     ExposureMode,    Brightness,     Contrast,
     Sharpness,   Saturation,     WhitebalanceMode, Whitebalance, AccessPointMode,
 };
 

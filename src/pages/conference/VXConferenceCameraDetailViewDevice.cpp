@@ -185,8 +185,7 @@ void Page::changeCameraMode(std::int64_t mode)
 
     muteMicButton_->setEnabled(true);
     muteVideoButton_->setEnabled(true);
-    const bool framed =
-        framing == pages::ConferenceFraming::Framed || framing == pages::ConferenceFraming::Horizontal;
+    const bool framed = framing == pages::ConferenceFraming::Framed || framing == pages::ConferenceFraming::Horizontal;
     panoramicFrameButton_->setEnabled(framed);
     sensitivitySlider_->setEnabled(framed);
     angleView_->setEnable(framed);
@@ -407,8 +406,7 @@ void Page::hidReport(const QByteArray& report)
     // The re-read's own white balance is read like any reply, marker or not: a value that starts
     // with 0x40 would otherwise start the burst again and again.
     if (rereadAnswered) return;
-    VX_LOG_INFO("%s: the camera reported a failed write; reading every setting again",
-                conference::commands().family());
+    VX_LOG_INFO("%s: the camera reported a failed write; reading every setting again", conference::commands().family());
     reportTaken_ = true;
     loadHIDData();
     burstFromWriteError_ = true;

@@ -8,7 +8,6 @@
 class VXKJ1DetailView : public VXConferenceCameraDetailView {
     Q_OBJECT
 public:
-
     VXKJ1DetailView();
     ~VXKJ1DetailView() override;
 };

@@ -9,7 +9,6 @@
 class VXKJ1ProDetailView : public VXConferenceCameraDetailView {
     Q_OBJECT
 public:
-
     VXKJ1ProDetailView();
     ~VXKJ1ProDetailView() override;
 };

@@ -33,3 +33,27 @@ TEST(ConferenceReplies, TheMarkerAndTheRereadPointAreReadFromTheirBytesOnly)
         EXPECT_EQ(conference::endsWriteErrorWait(c.report), c.rereadPoint);
     }
 }
+
+TEST(ConferenceReplies, ANameIsReadOnlyWhereItFitsAndDecodes)
+{
+    struct Case {
+        const char* what;
+        QByteArray report;
+        std::optional<QString> name;
+    };
+    const QByteArray full = frame({7, 11, 18, 0, 0, 0, 25}).left(7) + QByteArray(25, 'Q');
+    const Case cases[] = {
+        {"a name", frame({7, 11, 18, 0, 0, 0, 6, 'Q', 'L', 'X', '-', '0', '1'}), QStringLiteral("QLX-01")},
+        {"a name that fills the report", full, QString(25, QLatin1Char('Q'))},
+        {"one byte past the report", frame({7, 11, 18, 0, 0, 0, 26}), std::nullopt},
+        {"no name", frame({7, 11, 18, 0, 0, 0, 0}), std::nullopt},
+        {"not UTF-8", frame({7, 11, 18, 0, 0, 0, 2, 0xC3, 0x28}), std::nullopt},
+        {"another command", frame({7, 11, 17, 0, 0, 0, 1, 'Q'}), std::nullopt},
+        {"another group", frame({7, 12, 18, 0, 0, 0, 1, 'Q'}), std::nullopt},
+        {"a report cut short", QByteArray::fromHex("070b12000000"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(conference::deviceNameOf(c.report), c.name);
+    }
+}

@@ -1,0 +1,20 @@
+// The reports a QLX camera sends when it is asked for its name, and the write-error marker the
+// conference pages read in every reply: nothing is read past the report, and a name, when one is
+// read, fits the report and is never empty.
+#include "devices/conference/ConferenceReplies.h"
+#include "fuzz/support/FuzzCheck.h"
+
+#include <QByteArray>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray report(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const std::optional<QString> name = conference::deviceNameOf(report);
+    if (name) {
+        FUZZ_REQUIRE(!name->isEmpty());
+        FUZZ_REQUIRE(name->toUtf8().size() <= report.size() - 7);
+    }
+    (void)conference::carriesWriteErrorMarker(report);
+    (void)conference::endsWriteErrorWait(report);
+    return 0;
+}
