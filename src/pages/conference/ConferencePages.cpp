@@ -2,6 +2,7 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/conference/VXAPModeController.h"
 #include "pages/conference/VXKJ1DetailView.h"
 #include "pages/conference/VXKJ1ProDetailView.h"
 #include "pages/conference/VXKJ1ProUpgradeView.h"
@@ -15,6 +16,9 @@ namespace conference {
 //   views.registerUpgradeView("VXExampleUpgradeView", [](QWidget* controller) { ... });
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
+    // The KJ1 Pro hands its access point to QLX cameras on USB through the controller, which hears
+    // of those cameras from the device manager from the start.
+    VXAPModeController::manager();
     pages.registerPage(QStringLiteral("VXKJ1DetailView"), [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXKJ1DetailView>(context.controller, context.deviceType);
     });

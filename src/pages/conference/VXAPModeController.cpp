@@ -27,7 +27,8 @@ VXAPModeController::VXAPModeController()
             deviceStartConnect(notification.userInfo.value(apmode::kDeviceNameKey).toString());
         },
         this);
-    center.addObserver(apmode::kWhoIsQLX, [this](const platform::Notification&) { masterDetected(); }, this);
+    center.addObserver(
+        apmode::kWhoIsQLX, [this](const platform::Notification&) { masterDetected(); }, this);
 }
 
 VXAPModeController::~VXAPModeController()
@@ -37,12 +38,10 @@ VXAPModeController::~VXAPModeController()
 
 std::shared_ptr<VXAPModeController> VXAPModeController::manager()
 {
-    static const std::shared_ptr<VXAPModeController> controller = [] {
-        auto made = std::make_shared<VXAPModeController>();
-        VXAPModeService::setManager(made);
-        return made;
-    }();
-    return controller;
+    if (auto installed = std::dynamic_pointer_cast<VXAPModeController>(VXAPModeService::manager())) return installed;
+    auto made = std::make_shared<VXAPModeController>();
+    VXAPModeService::setManager(made);
+    return made;
 }
 
 QStringList VXAPModeController::QLXDeviceName() const
@@ -51,8 +50,7 @@ QStringList VXAPModeController::QLXDeviceName() const
     for (const Camera& camera : cameras_)
         if (!camera.name.isEmpty()) listed.push_back(&camera);
     // In the order the names were first told, whatever order the cameras were handed over in.
-    std::sort(listed.begin(), listed.end(),
-              [](const Camera* a, const Camera* b) { return a->listedAt < b->listedAt; });
+    std::sort(listed.begin(), listed.end(), [](const Camera* a, const Camera* b) { return a->listedAt < b->listedAt; });
     QStringList names;
     for (const Camera* camera : listed) names << camera->name;
     return names;
@@ -73,15 +71,16 @@ void VXAPModeController::updateQLXListWithDevice(const std::shared_ptr<VXHIDDevi
         if (const std::optional<QString> name = conference::deviceNameOf(report)) nameReplied(asked, *name);
     });
     VX_LOG_INFO("start get device name!");
-    camera.session->read(devices::Burst<conference::Setting>{{devices::Step<conference::Setting>{conference::DeviceName}}});
+    camera.session->read(
+        devices::Burst<conference::Setting>{{devices::Step<conference::Setting>{conference::DeviceName}}});
     cameras_.push_back(std::move(camera));
 }
 
 void VXAPModeController::nameReplied(VXHIDDevice* device, const QString& name)
 {
     VX_LOG_INFO("receive name:%s", qUtf8Printable(name));
-    const bool listed = std::any_of(cameras_.begin(), cameras_.end(),
-                                    [&name](const Camera& camera) { return camera.name == name; });
+    const bool listed =
+        std::any_of(cameras_.begin(), cameras_.end(), [&name](const Camera& camera) { return camera.name == name; });
     if (!listed) {
         const auto teller = std::find_if(cameras_.begin(), cameras_.end(),
                                          [device](const Camera& camera) { return camera.device.get() == device; });
@@ -102,8 +101,8 @@ void VXAPModeController::masterDetected()
 void VXAPModeController::deviceStartConnect(const QString& name)
 {
     if (name.isEmpty()) return;
-    const auto found = std::find_if(cameras_.begin(), cameras_.end(),
-                                    [&name](const Camera& camera) { return camera.name == name; });
+    const auto found =
+        std::find_if(cameras_.begin(), cameras_.end(), [&name](const Camera& camera) { return camera.name == name; });
     if (found == cameras_.end() || found->session == nullptr) return;
     const QString wifiName = wifiName_;
     const QString wifiPassword = wifiPassword_;

@@ -5,8 +5,8 @@
 #include "devices/core/services/VXAPModeService.h"
 
 #include <QObject>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -46,8 +46,8 @@ public:
     VXAPModeController();
     ~VXAPModeController() override;
 
-    // The application's controller, made and installed as the device manager's access-point
-    // service on first use.
+    // The application context's controller, made and installed as the device manager's
+    // access-point service on first use (the conference pages' registration installs it at start).
     static std::shared_ptr<VXAPModeController> manager();
 
     void updateQLXListWithDevice(const std::shared_ptr<VXHIDDevice>& device) override;

@@ -1,6 +1,8 @@
 #include "pages/conference/VXAPModeDetailView.h"
 
 #include "foundation/language/VXLanguageManager.h"
+#include "pages/conference/VXAPModeController.h"
+#include "platform/core/NotificationCenter.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
 
@@ -33,11 +35,21 @@ QLabel* tipLabel(const char* key, std::uint32_t colour, QWidget* parent)
 
 VXAPModeDetailView::VXAPModeDetailView(QWidget* parent) : QWidget(parent) {}
 
-VXAPModeDetailView::~VXAPModeDetailView() = default;
+VXAPModeDetailView::~VXAPModeDetailView()
+{
+    platform::NotificationCenter::defaultCenter().removeObservers(this);
+    clearAllItemView();
+}
 
 VXAPModeDetailView* VXAPModeDetailView::initView()
 {
     if (notDetectedTip_ != nullptr) return this;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        apmode::kUsbQLXRemove,
+        [this](const platform::Notification& notification) {
+            removeDeviceItem(notification.userInfo.value(apmode::kDeviceNameKey).toString());
+        },
+        this);
     notDetectedTip_ = tipLabel("NotDetectedTip", 0xBDBDBD, this);
     usbConnectTip_ = tipLabel("USBConnectTip", 0xE93E3E, this);
     mask_ = new QWidget(this);
@@ -81,8 +93,55 @@ bool VXAPModeDetailView::isMaskShown() const
     return mask_ != nullptr && !mask_->isHidden();
 }
 
+void VXAPModeDetailView::addDeviceItem(const QString& name, std::shared_ptr<VXHIDDevice> masterDevice)
+{
+    if (name.isEmpty()) return;
+    auto* row = new VXAPModeDeviceItemView(std::move(masterDevice), this);
+    row->updateDeviceName(name);
+    row->setSubWindow([this](VXAPModeDeviceItemView* item, bool open) {
+        if (subWindow_) subWindow_(item, open);
+    });
+    row->show();
+    deviceViewList_.push_back(row);
+    layoutContent();
+    emit heightChanged();
+}
+
+void VXAPModeDetailView::removeDeviceItem(const QString& name)
+{
+    const auto found =
+        std::find_if(deviceViewList_.begin(), deviceViewList_.end(),
+                     [&name](const VXAPModeDeviceItemView* row) { return row->itemDeviceName() == name; });
+    if (found == deviceViewList_.end()) return;
+    // A camera that works through the master keeps its row when it is unplugged.
+    if ((*found)->QLXStatus() == 1) return;
+    VXAPModeDeviceItemView* row = *found;
+    deviceViewList_.erase(found);
+    delete row;
+    layoutContent();
+    emit heightChanged();
+}
+
+void VXAPModeDetailView::clearAllItemView()
+{
+    if (deviceViewList_.empty()) return;
+    const std::vector<VXAPModeDeviceItemView*> rows = std::move(deviceViewList_);
+    deviceViewList_.clear();
+    for (VXAPModeDeviceItemView* row : rows) {
+        if (row->isShowSubView()) row->closeSubView();
+        delete row;
+    }
+    layoutContent();
+    emit heightChanged();
+}
+
 int VXAPModeDetailView::preferredHeight() const
 {
+    if (!deviceViewList_.empty()) {
+        int height = kRowGap;
+        for (const VXAPModeDeviceItemView* row : deviceViewList_) height += row->preferredHeight() + kRowGap;
+        return height - kRowGap + kBelowLastRow;
+    }
     if (notDetectedTip_ == nullptr) return kTipsTop + kTipsBottom;
     const int width = std::max(1, this->width() - 2 * kInset);
     return kTipsTop + notDetectedTip_->heightForWidth(width) + kTipGap + usbConnectTip_->heightForWidth(width) +
@@ -92,6 +151,17 @@ int VXAPModeDetailView::preferredHeight() const
 void VXAPModeDetailView::layoutContent()
 {
     if (notDetectedTip_ == nullptr) return;
+    const bool empty = deviceViewList_.empty();
+    notDetectedTip_->setVisible(empty);
+    usbConnectTip_->setVisible(empty);
+    int top = kRowGap;
+    for (VXAPModeDeviceItemView* row : deviceViewList_) {
+        row->setGeometry(0, top, width(), row->preferredHeight());
+        top += row->height() + kRowGap;
+    }
+    if (height() != preferredHeight()) resize(width(), preferredHeight());
+    mask_->setGeometry(rect());
+    mask_->raise();
     const int width = std::max(1, this->width() - 2 * kInset);
     const int first = notDetectedTip_->heightForWidth(width);
     const int second = usbConnectTip_->heightForWidth(width);

@@ -211,6 +211,8 @@ QWidget* Page::buildAccessPointRows()
     });
     apModeView_ = (new VXAPModeDetailView(settingView()))->initView();
     apModeView_->layoutWithSuperView(settingView(), APModeButton_);
+    // Rows coming and going move everything under the panel.
+    QObject::connect(apModeView_, &VXAPModeDetailView::heightChanged, this, [this] { layoutRows(); });
     apModeLine_ = separator();
     placements_.emplace_back([this] {
         startCameraBtn_->setGeometry(kMargin, 24, kFullWidth, kWideButtonHeight);

@@ -40,8 +40,8 @@ protected:
     // A QLX camera plugged in by USB; it does not answer the name request on its own.
     sim::SimConferenceCamera& plugCamera(std::uint32_t location)
     {
-        cameras.push_back(std::make_unique<sim::SimConferenceCamera>(
-            world.hid, world.usb, devicetab::hidIdentity(kQlxProductId, location)));
+        cameras.push_back(std::make_unique<sim::SimConferenceCamera>(world.hid, world.usb,
+                                                                     devicetab::hidIdentity(kQlxProductId, location)));
         sim::SimConferenceCamera& camera = *cameras.back();
         camera.dropReplies(11, 18);
         camera.plug();
