@@ -27,4 +27,30 @@ bool endsWriteErrorWait(QByteArrayView report);
 // report, bytes that are not UTF-8 and an empty name: such a name is listed nowhere.
 std::optional<QString> deviceNameOf(QByteArrayView report);
 
+// A KJ1 Pro's access-point network name and password (bytes 8-16 and 17-24, UTF-8, cut at the
+// first zero byte); std::nullopt when either does not decode or the report is short.
+struct WifiCredentials {
+    QString name;
+    QString password;
+};
+std::optional<WifiCredentials> wifiCredentialsOf(QByteArrayView report);
+
+// One camera of a KJ1 Pro's peer list or peer state report: the kind (byte 7, 1 a QLX camera), the
+// state (byte 8) and the name (byte 9 counts it plus one, from byte 10). std::nullopt when the name
+// reaches past the report, is empty or does not decode.
+struct PeerEntry {
+    std::uint8_t kind = 0;
+    std::uint8_t state = 0;
+    QString name;
+};
+std::optional<PeerEntry> peerEntryOf(QByteArrayView report);
+
+// A linked camera's address (bytes 7-12 as twelve lower-case hexadecimal digits) and name (byte 13
+// counts it plus one, from byte 14); std::nullopt as for a peer entry.
+struct PeerAddress {
+    QString address;
+    QString name;
+};
+std::optional<PeerAddress> peerAddressOf(QByteArrayView report);
+
 } // namespace conference

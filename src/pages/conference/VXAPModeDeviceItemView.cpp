@@ -76,11 +76,12 @@ VXAPModeDeviceItemView::VXAPModeDeviceItemView(std::shared_ptr<VXHIDDevice> mast
     pairingButton_->setDisableColor(VXColor::colorWithHex(0x2D9DFF, 0.5f));
     pairingButton_->setHighlightedColor(VXColor::colorWithHex(0x2D9DFF, 0.8f));
     const QPixmap disconnect = VXImage::imageNamed(QStringLiteral("deviceDisconnected"), QSizeF(kIconSize));
-    disconnectedButton_ =
-        VXButton::switchWithImage(disconnect, disconnect, [this](VXButton*) { deviceDisconnected(); }, this);
+    disconnectedButton_ = VXButton::switchWithImage(
+        disconnect, disconnect, [this](VXButton*) { deviceDisconnected(); }, this);
     disconnectedButton_->hide();
     const QPixmap setting = VXImage::imageNamed(QStringLiteral("QLX_setting"), QSizeF(kIconSize));
-    settingButton_ = VXButton::switchWithImage(setting, setting, [this](VXButton*) { QLXDeviceSetting(); }, this);
+    settingButton_ = VXButton::switchWithImage(
+        setting, setting, [this](VXButton*) { QLXDeviceSetting(); }, this);
     settingButton_->hide();
     layoutContent();
 }

@@ -253,4 +253,6 @@ private:
     QLabel* sVersionValueField_ = nullptr;
     VXCameraView* previewView_ = nullptr;
     bool previewFillsHost_ = false;
+    // The serial number line's text once the camera told it.
+    QString SNValue_;
 };

@@ -528,7 +528,8 @@ void Page::versionReplied(const devices::FirmwareVersion& version)
 void Page::serialReplied(const QString& serial)
 {
     if (SNValueField_ == nullptr || serial.isEmpty()) return;
-    SNValueField_->setText(QStringLiteral("%1: %2").arg(VXLocalized("SN"), serial));
+    SNValue_ = QStringLiteral("%1: %2").arg(VXLocalized("SN"), serial);
+    SNValueField_->setText(SNValue_);
     layoutRows();
 }
 

@@ -57,3 +57,37 @@ TEST(ConferenceReplies, ANameIsReadOnlyWhereItFitsAndDecodes)
         EXPECT_EQ(conference::deviceNameOf(c.report), c.name);
     }
 }
+
+TEST(ConferenceReplies, PeerRepliesAreReadInsideTheReport)
+{
+    const auto peer = conference::peerEntryOf(frame({7, 12, 16, 0, 0, 0, 0, 1, 2, 4, 'Q', 'L', 'X'}));
+    ASSERT_TRUE(peer);
+    EXPECT_EQ(peer->kind, 1);
+    EXPECT_EQ(peer->state, 2);
+    EXPECT_EQ(peer->name, QStringLiteral("QLX"));
+    const QByteArray bad[] = {
+        frame({7, 12, 16, 0, 0, 0, 0, 1, 1, 0}),             // a count of 0
+        frame({7, 12, 16, 0, 0, 0, 0, 1, 1, 1}),             // an empty name
+        frame({7, 12, 16, 0, 0, 0, 0, 1, 1, 24}),            // one byte past the report
+        frame({7, 12, 16, 0, 0, 0, 0, 1, 1, 3, 0xC3, 0x28}), // not UTF-8
+        QByteArray::fromHex("070c10000000000101"),           // cut before the count
+    };
+    for (const QByteArray& report : bad) EXPECT_FALSE(conference::peerEntryOf(report)) << report.toHex().toStdString();
+    EXPECT_TRUE(conference::peerEntryOf(frame({7, 12, 16, 0, 0, 0, 0, 1, 1, 23}))) << "a name that ends the report";
+
+    const auto address =
+        conference::peerAddressOf(frame({7, 12, 2, 0, 0, 0, 0, 0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E, 3, 'Q', 'X'}));
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->address, QStringLiteral("001a2b3c4d5e"));
+    EXPECT_EQ(address->name, QStringLiteral("QX"));
+    EXPECT_FALSE(conference::peerAddressOf(frame({7, 12, 2, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 20})));
+
+    QByteArray wifi = frame({7, 12, 1, 0, 0, 0, 0, 0});
+    wifi.replace(8, 9, "KJ1PRO-AP");
+    wifi.replace(17, 8, "pw7Zq9xK");
+    const auto credentials = conference::wifiCredentialsOf(wifi);
+    ASSERT_TRUE(credentials);
+    EXPECT_EQ(credentials->name, QStringLiteral("KJ1PRO-AP"));
+    EXPECT_EQ(credentials->password, QStringLiteral("pw7Zq9xK"));
+    EXPECT_FALSE(conference::wifiCredentialsOf(wifi.left(20)));
+}

@@ -71,7 +71,8 @@ TEST_F(APModePanel, RowsShowTheirStatus)
     panel->addDeviceItem(QString(), nullptr);
     EXPECT_TRUE(panel->deviceViewList().empty());
     EXPECT_FALSE(panel->notDetectedTip()->isHidden());
-    for (const char* name : {"QLX-0", "QLX-1", "QLX-2", "QLX-5"}) panel->addDeviceItem(QString::fromLatin1(name), nullptr);
+    for (const char* name : {"QLX-0", "QLX-1", "QLX-2", "QLX-5"})
+        panel->addDeviceItem(QString::fromLatin1(name), nullptr);
     EXPECT_TRUE(panel->notDetectedTip()->isHidden());
     status(QStringLiteral("QLX-1"), 1);
     status(QStringLiteral("QLX-2"), 2);
@@ -118,7 +119,8 @@ TEST_F(APModePanel, ButtonsPostForTheirCameraAndTheAddressIsKept)
     status(QStringLiteral("QLX-A"), 0);
     EXPECT_EQ(row(0)->pairingButton()->normalTitle(), VXLocalized("pairTip"));
     platform::NotificationCenter::defaultCenter().post(
-        apmode::kMacAddress, {{apmode::kMacAddrInfoKey, QVariantMap{{QStringLiteral("QLX-B"), QStringLiteral("001a2b3c4d5e")}}}});
+        apmode::kMacAddress,
+        {{apmode::kMacAddrInfoKey, QVariantMap{{QStringLiteral("QLX-B"), QStringLiteral("001a2b3c4d5e")}}}});
     EXPECT_TRUE(row(0)->itemMacAddr().isEmpty());
     EXPECT_EQ(row(1)->itemMacAddr(), QStringLiteral("001a2b3c4d5e"));
 }
@@ -166,7 +168,8 @@ TEST_F(APModePanel, RemovalsKeepTheChainAndDestroyTheRow)
 TEST_F(APModePanel, ClearingClosesAnOpenSubWindowFirst)
 {
     std::vector<std::pair<QString, bool>> subWindow;
-    panel->setSubWindow([&](VXAPModeDeviceItemView* item, bool open) { subWindow.emplace_back(item->itemDeviceName(), open); });
+    panel->setSubWindow(
+        [&](VXAPModeDeviceItemView* item, bool open) { subWindow.emplace_back(item->itemDeviceName(), open); });
     panel->addDeviceItem(QStringLiteral("QLX-A"), nullptr);
     panel->addDeviceItem(QStringLiteral("QLX-B"), nullptr);
     status(QStringLiteral("QLX-B"), 1);
@@ -176,7 +179,8 @@ TEST_F(APModePanel, ClearingClosesAnOpenSubWindowFirst)
     EXPECT_FALSE(open->settingButton()->isEnabled());
     recorder.clear();
     panel->clearAllItemView();
-    EXPECT_EQ(subWindow, (std::vector<std::pair<QString, bool>>{{QStringLiteral("QLX-B"), true}, {QStringLiteral("QLX-B"), false}}));
+    EXPECT_EQ(subWindow, (std::vector<std::pair<QString, bool>>{{QStringLiteral("QLX-B"), true},
+                                                                {QStringLiteral("QLX-B"), false}}));
     ASSERT_EQ(recorder.entries().size(), 1u);
     EXPECT_EQ(recorder.entries().front().name, apmode::kSetPLF);
     EXPECT_TRUE(open.isNull());

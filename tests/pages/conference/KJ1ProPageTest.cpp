@@ -213,18 +213,18 @@ TEST_F(KJ1ProPage, TheColumnFollowsItsGeometry)
     EXPECT_EQ(page->brightnessSlider()->width(), 192);
     EXPECT_EQ(page->startCameraBtn()->geometry(), QRect(28, 24, 232, 32));
     EXPECT_TRUE(page->startCameraBtn()->selected());
+    // The camera's access point is off: the line hangs under the switch.
+    EXPECT_TRUE(page->apModeView()->isHidden());
+    EXPECT_EQ(page->apModeLine()->y(), page->APModeButton()->y() + page->APModeButton()->height() + 16);
+    EXPECT_EQ(page->settingView()->minimumHeight(), page->checkButton()->y() + page->checkButton()->height() + 40);
+    const int closed = page->settingView()->minimumHeight();
+    // Open, the panel shows between them and the column grows by its height and its gap.
+    inject(report({7, 11, 9, 0, 0, 1, 1, 1}));
+    ASSERT_FALSE(page->apModeView()->isHidden());
     EXPECT_EQ(page->apModeView()->x(), 24);
     EXPECT_EQ(page->apModeView()->width(), 240);
     EXPECT_EQ(page->apModeLine()->y(), page->apModeView()->y() + page->apModeView()->height() + 16);
-    EXPECT_EQ(page->settingView()->minimumHeight(), page->checkButton()->y() + page->checkButton()->height() + 40);
-    // The panel hidden, the column shortens by its height and its gap.
-    const int before = page->settingView()->minimumHeight();
-    const int panel = page->apModeView()->height();
-    page->apModeView()->hide();
-    page->layoutRows();
-    EXPECT_EQ(page->settingView()->minimumHeight(), before - panel - 16);
-    page->apModeView()->show();
-    page->layoutRows();
+    EXPECT_EQ(page->settingView()->minimumHeight(), closed + page->apModeView()->height() + 16);
     photograph(QStringLiteral("conference/kj1pro-page"));
     widgettest::saveScreenshot(page->settingView()->grab().toImage(), QStringLiteral("conference/kj1pro-column"));
 }
