@@ -4,7 +4,9 @@
 #include "devices/core/HidQueue.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "pages/VXDeviceDetailView.h"
 #include "pages/conference/VXAPModeController.h"
+#include "pages/conference/VXDeviceSubViewController.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "widgets/button/VXButton.h"
@@ -26,6 +28,7 @@ constexpr int kPictureSize = 48;
 constexpr QSize kIconSize{16, 16};
 constexpr int kBottomBelowSettings = 16;
 constexpr qreal kCornerRadius = 4;
+constexpr std::uint64_t kQLXType = 34;
 
 QLabel* line(const QString& text, const QColor& colour, QWidget* parent)
 {
@@ -83,6 +86,9 @@ VXAPModeDeviceItemView::VXAPModeDeviceItemView(std::shared_ptr<VXHIDDevice> mast
     settingButton_ = VXButton::switchWithImage(
         setting, setting, [this](VXButton*) { QLXDeviceSetting(); }, this);
     settingButton_->hide();
+    // The QLX camera's own page takes its place in the panel once it offers its sub-window form.
+    QLXInfoViewController_ = new VXDeviceSubViewController(kQLXType, masterDevice_, QString());
+    QLXInfoViewController_->setClosed([this] { closeSubView(); });
     layoutContent();
 }
 
@@ -90,6 +96,7 @@ VXAPModeDeviceItemView::~VXAPModeDeviceItemView()
 {
     platform::NotificationCenter::defaultCenter().removeObservers(this);
     if (isShowSubView_) closeSubView();
+    delete QLXInfoViewController_.data();
 }
 
 void VXAPModeDeviceItemView::updateDeviceName(const QString& name)
@@ -170,7 +177,9 @@ void VXAPModeDeviceItemView::QLXDeviceSetting()
 {
     isShowSubView_ = true;
     settingButton_->setEnabled(false);
+    if (QLXInfoViewController_ != nullptr) QLXInfoViewController_->showOver(window());
     setQLXView(true);
+    if (QLXInfoViewController_ != nullptr) QLXInfoViewController_->initWindowsWithMacAddr(itemMacAddr_);
     if (subWindow_) subWindow_(this, true);
 }
 
@@ -181,6 +190,7 @@ void VXAPModeDeviceItemView::closeSubView()
     settingButton_->setEnabled(true);
     platform::NotificationCenter::defaultCenter().post(apmode::kSetPLF);
     setQLXView(false);
+    if (QLXInfoViewController_ != nullptr) VXDeviceSubViewController::removeAll(QLXInfoViewController_->parentWidget());
     if (subWindow_) subWindow_(this, false);
 }
 

@@ -2,7 +2,9 @@
 
 #include "devices/conference/ConferenceCommands.h"
 #include "devices/core/DeviceSession.h"
+#include "pages/conference/VXDeviceSubViewController.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -20,9 +22,10 @@ class VXHIDDevice;
 // statuses are kept and change nothing on screen. Pair posts "startConnect", disconnect
 // "StartDisconnect".
 //
-// The settings button opens the camera's settings in a sub-window through the master (the
-// opener given by the panel's holder) and tells the master to show that camera (its MAC address
-// needed); closing the sub-window posts "SetPLF" and tells the master to leave the camera's view.
+// The settings button opens the camera's settings in a sub-window over the main window
+// (VXDeviceSubViewController, at most one at a time) and tells the master to show that camera
+// (its MAC address needed); closing the sub-window posts "SetPLF", tells the master to leave the
+// camera's view and takes the sub-window off. The holder may also hear each opening and closing.
 //
 // Layout: a white card with an 8-point inner margin; the picture 48 × 48 at the left, the status
 // line and the name line beside it, the buttons at the right.
@@ -54,6 +57,7 @@ public:
     VXButton* pairingButton() const { return pairingButton_; }
     VXButton* settingButton() const { return settingButton_; }
     VXButton* disconnectedButton() const { return disconnectedButton_; }
+    VXDeviceSubViewController* QLXInfoViewController() const { return QLXInfoViewController_; }
 
     // The row's height for its content.
     int preferredHeight() const;
@@ -70,6 +74,9 @@ private:
     void layoutContent();
 
     std::shared_ptr<VXHIDDevice> masterDevice_;
+    // The camera's settings over the main window; lives with the row (the window holds it while
+    // it shows).
+    QPointer<VXDeviceSubViewController> QLXInfoViewController_;
     std::unique_ptr<devices::FamilySession<conference::Setting>> masterSession_;
     SubWindow subWindow_;
     QString itemDeviceName_;

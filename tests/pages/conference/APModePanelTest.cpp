@@ -6,12 +6,14 @@
 #include "foundation/language/VXLanguageManager.h"
 #include "pages/conference/VXAPModeController.h"
 #include "pages/conference/VXAPModeDetailView.h"
+#include "pages/conference/VXDeviceSubViewController.h"
 #include "platform/core/NotificationCenter.h"
 #include "support/sim/SimEnvironment.h"
 #include "widgets/button/VXButton.h"
 
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +191,50 @@ TEST_F(APModePanel, ClearingClosesAnOpenSubWindowFirst)
     status(QStringLiteral("QLX-B"), 2);
     panel->clearAllItemView();
     EXPECT_TRUE(panel->deviceViewList().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(APModePanel, TheCameraSubWindowCoversTheWindowOneAtATime)
+{
+    host.resize(1138, 720);
+    panel->addDeviceItem(QStringLiteral("QLX-A"), nullptr);
+    panel->addDeviceItem(QStringLiteral("QLX-B"), nullptr);
+    status(QStringLiteral("QLX-A"), 1);
+    status(QStringLiteral("QLX-B"), 1);
+    const auto attached = [this] {
+        return host.findChildren<VXDeviceSubViewController*>(QString(), Qt::FindDirectChildrenOnly);
+    };
+    row(0)->QLXDeviceSetting();
+    ASSERT_EQ(attached().size(), 1);
+    VXDeviceSubViewController* first = attached().front();
+    EXPECT_EQ(first->geometry(), host.rect());
+    EXPECT_EQ(first->containView()->size(), VXDeviceSubViewController::kPanelSize);
+    widgettest::saveScreenshot(host.grab().toImage(), QStringLiteral("conference/apmode-subwindow"));
+    // A click on the backdrop does nothing.
+    QTest::mouseClick(first->backdrop(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(attached().size(), 1);
+    // The window grows: the overlay follows, the panel stays centred.
+    host.resize(1400, 900);
+    EXPECT_EQ(first->geometry(), host.rect());
+    EXPECT_EQ(first->containView()->geometry().center(), QRect(QPoint(), QSize(1400, 900)).center());
+    // Another camera's sub-window takes its place.
+    row(1)->QLXDeviceSetting();
+    ASSERT_EQ(attached().size(), 1);
+    EXPECT_EQ(attached().front(), row(1)->QLXInfoViewController());
+    // Close: the row hears it and the window is free again; reopening shows the same one.
+    row(1)->QLXInfoViewController()->close();
+    EXPECT_TRUE(attached().isEmpty());
+    EXPECT_FALSE(row(1)->isShowSubView());
+    EXPECT_TRUE(row(1)->settingButton()->isEnabled());
+    VXDeviceSubViewController* again = row(1)->QLXInfoViewController();
+    row(1)->QLXDeviceSetting();
+    EXPECT_EQ(attached().front(), again);
+    // Clearing while it shows takes it off.
+    panel->clearAllItemView();
+    EXPECT_TRUE(attached().isEmpty());
 }
 
 } // namespace
