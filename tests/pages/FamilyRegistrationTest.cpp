@@ -34,8 +34,8 @@ namespace {
 // Pages and upgrade views the product table names that no family has built yet.
 const std::set<std::string> kNotBuiltYet = {
     // Pages (every upgrade view the table names is built).
-    "VXDongleDetailView", "VXDongleTonewellView", "VXES18DetailView",    "VXES25DetailView",
-    "VXKJ1DetailView",    "VXKJ1ProDetailView",   "VXNDongleDetailView", "VXTonewellDetailView",
+    "VXDongleDetailView", "VXDongleTonewellView", "VXES18DetailView",
+    "VXES25DetailView",   "VXNDongleDetailView",  "VXTonewellDetailView",
 };
 
 // Views registered under their class name for a product row that does not exist yet.

@@ -27,7 +27,8 @@ struct VXUpgradeModel;
 // - A holder without an address sends nothing; that counts as a reply that did not parse.
 // - A reply that parses as a JSON object replaces upgradeInfo() and sets the red point by the
 //   policy's decision; a reply that does not parse leaves both. After any reply the unlimited
-//   switch ("KestrovaSupportUnlimitedUpgrade") and the policy's forced types light the red point.
+//   switch ("KestrovaSupportUnlimitedUpgrade", where the policy honours it) and the policy's
+//   forced types light the red point.
 // - A failed request leaves the red point and upgradeInfo() and is logged by the policy.
 // - The completion runs exactly once, after the reply or the failure.
 // Checks are neither queued nor cancelled: their replies apply in the order they arrive. Once the

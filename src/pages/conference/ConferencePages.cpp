@@ -2,6 +2,9 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/conference/VXAPModeController.h"
+#include "pages/conference/VXKJ1DetailView.h"
+#include "pages/conference/VXKJ1ProDetailView.h"
 #include "pages/conference/VXKJ1ProUpgradeView.h"
 #include "pages/conference/VXKJ1UpgradeView.h"
 #include "pages/conference/VXQLXDetailView.h"
@@ -14,6 +17,15 @@ namespace conference {
 //   views.registerUpgradeView("VXExampleUpgradeView", [](QWidget* controller) { ... });
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
+    // The KJ1 Pro hands its access point to QLX cameras on USB through the controller, which hears
+    // of those cameras from the device manager from the start.
+    VXAPModeController::manager();
+    pages.registerPage(QStringLiteral("VXKJ1DetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXKJ1DetailView>(context.controller, context.deviceType);
+    });
+    pages.registerPage(QStringLiteral("VXKJ1ProDetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXKJ1ProDetailView>(context.controller, context.deviceType);
+    });
     pages.registerPage(QStringLiteral("VXQLXDetailView"), [](const VXDevicePageRegistry::Context& context) {
         auto* page = VXDeviceDetailView::create<VXQLXDetailView>(context.controller, context.deviceType);
         page->initWithDevice(context.device);

@@ -1,0 +1,5 @@
+#include "pages/conference/VXKJ1DetailView.h"
+
+VXKJ1DetailView::VXKJ1DetailView() = default;
+
+VXKJ1DetailView::~VXKJ1DetailView() = default;

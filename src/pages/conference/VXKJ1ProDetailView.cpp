@@ -1,0 +1,5 @@
+#include "pages/conference/VXKJ1ProDetailView.h"
+
+VXKJ1ProDetailView::VXKJ1ProDetailView() = default;
+
+VXKJ1ProDetailView::~VXKJ1ProDetailView() = default;
