@@ -123,6 +123,12 @@ TEST(ReplyDecoding, EveryFamilyDecodesItsRepliesIntoTypedValues)
          ReplyKind::Value, bytesOf({3, 1, 4})},
         {"X20 pairing acknowledged", dongle::commands(), frame({7, 5, 18, 0, 0, 1, 1, 0x20}, 21), dongle::Pairing,
          ReplyKind::Acknowledgement, Acknowledgement{0x20}},
+        {"X20 link state", dongle::commands(), frame({7, 5, 19, 0, 0, 1, 1, 3}, 21), dongle::States, ReplyKind::Value,
+         std::int64_t{3}},
+        {"X30 link state above the known ones", dongle::newCommands(), frame({7, 5, 19, 0, 0, 1, 1, 0xF0}),
+         dongle::States, ReplyKind::Value, std::int64_t{0xF0}},
+        {"X30 list fragment whole", dongle::newCommands(), frame({7, 5, 17, 1, 0, 28, 3, 'a', 'b', 'c'}),
+         dongle::DeviceList, ReplyKind::Value, frame({7, 5, 17, 1, 0, 28, 3, 'a', 'b', 'c'})},
         {"X30 version", dongle::newCommands(), frame({7, 2, 9, 0, 0, 3, 3, 1, 0, 4}), dongle::Version, ReplyKind::Value,
          FirmwareVersion{bytesOf({1, 0, 4})}},
         // Report 9: function, module and command; the unit from the top bits of byte 1.
