@@ -32,11 +32,10 @@ namespace {
 // Pages and upgrade views the product table names that no family has built yet.
 const std::set<std::string> kNotBuiltYet = {
     // Pages (every upgrade view the table names is built).
-    "VXBorealisDetailView", "VXDongleTonewellView", "VXES18DetailView", "VXES25DetailView",
-    "VXKJ1DetailView",      "VXKJ1ProDetailView",   "VXKJ3DeviceView",  "VXQ10DetailView",
-    "VXQ13DetailView",      "VXQ14DetailView",      "VXQ15DetailView",  "VXQLXDetailView",
-    "VXQuasraDetailView",   "VXTonewellDetailView", "VXW310DetailView", "VXW310UVCDetailView",
-    "VXW3202KDetailView",   "VXW320UVCDetailView",  "VXW350DetailView", "VXY410TOFDetailView",
+    "VXBorealisDetailView", "VXES18DetailView",    "VXES25DetailView",     "VXKJ1DetailView",     "VXKJ1ProDetailView",
+    "VXKJ3DeviceView",      "VXQ10DetailView",     "VXQ13DetailView",      "VXQ14DetailView",     "VXQ15DetailView",
+    "VXQLXDetailView",      "VXQuasraDetailView",  "VXTonewellDetailView", "VXW310DetailView",    "VXW310UVCDetailView",
+    "VXW3202KDetailView",   "VXW320UVCDetailView", "VXW350DetailView",     "VXY410TOFDetailView",
 };
 
 // Views registered under their class name for a product row that does not exist yet.

@@ -52,9 +52,14 @@ std::optional<QByteArray> DongleListAssembler::feed(QByteArrayView report)
         qCWarning(lcList) << "list fragment" << *index << "without its first fragment dropped";
         return std::nullopt;
     }
-    // A length past the report's end reads only what the report holds.
+    // A fragment promising more payload than the report holds is not taken (nothing is read past
+    // the report's end); its message stays open.
     const int available = std::max<int>(0, static_cast<int>(report.size()) - frame_.dataOffset);
-    const int taken = std::min<int>(*length, available);
+    if (*length > available) {
+        qCWarning(lcList) << "list fragment of" << *length << "bytes in a report holding" << available << ": ignored";
+        return std::nullopt;
+    }
+    const int taken = *length;
     if (taken > totalLen_) {
         qCWarning(lcList) << "list fragment overshoots its message by" << taken - totalLen_ << "bytes: dropped";
         reset();

@@ -21,7 +21,7 @@
 // - a first fragment (index 0) starts a new message, dropping whatever an unfinished one left;
 // - a fragment that would overshoot the announced total drops the message it belongs to;
 // - a fragment that is not a first one while no message is open is dropped;
-// - a payload length past the report's end reads only to the end (never past it);
+// - a fragment whose payload length runs past the report's end is ignored (never read past it);
 // - the buffer never grows beyond kMaximumMessage bytes (a longer total is refused).
 // Every drop is logged.
 //

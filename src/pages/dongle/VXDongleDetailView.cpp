@@ -100,9 +100,9 @@ void VXDongleDetailView::loadViews()
     collectionView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     collectionView_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The chosen entry shows through its status, not through a selection look.
-    collectionView_->setStyleSheet(QStringLiteral(
-        "QListWidget { background: transparent; } QListWidget::item:selected, QListWidget::item:hover "
-        "{ background: transparent; }"));
+    collectionView_->setStyleSheet(
+        QStringLiteral("QListWidget { background: transparent; } QListWidget::item:selected, QListWidget::item:hover "
+                       "{ background: transparent; }"));
     QObject::connect(collectionView_, &QListWidget::itemClicked, this,
                      [this](QListWidgetItem* item) { selectEntry(collectionView_->row(item)); });
 

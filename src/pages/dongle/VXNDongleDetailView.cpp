@@ -5,8 +5,8 @@
 #include "foundation/strings/VXUtils.h"
 #include "pages/common/DongleCheckPolicy.h"
 #include "pages/common/VXFirmwareCheck.h"
-#include "pages/dongle/VXBTPairingItem.h"
 #include "pages/dongle/DongleModels.h"
+#include "pages/dongle/VXBTPairingItem.h"
 #include "platform/core/ClockTimer.h"
 #include "widgets/alert/VXAlert.h"
 #include "widgets/button/VXCommitButton.h"
@@ -79,7 +79,8 @@ VXNDongleDetailView::Burst VXNDongleDetailView::readBurst() const
 void VXNDongleDetailView::setDevice(const VXUSBDevicePtr& device)
 {
     assembler_.reset();
-    if (auto adapter = std::dynamic_pointer_cast<VXNDongleDevice>(device)) adapter->setDisplayUpgradeTime(kUpgradeMinutes);
+    if (auto adapter = std::dynamic_pointer_cast<VXNDongleDevice>(device))
+        adapter->setDisplayUpgradeTime(kUpgradeMinutes);
     // The X30/X35 reports its version itself: the X20's release-number version is not used.
     VXFamilyDetailView::setDevice(device);
 }

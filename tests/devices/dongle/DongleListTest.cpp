@@ -1,6 +1,7 @@
 // The adapters' search list: fragments joined into messages and messages read as entries, with the
 // damaged sequences a lost or corrupted report produces.
 #include "devices/dongle/DongleListAssembler.h"
+#include "devices/tonewell/TonewellBtList.h"
 #include "support/sim/dongle/SimAudioAdapter.h"
 #include "support/sim/report/TestBytes.h"
 
@@ -66,13 +67,12 @@ TEST(DongleList, FragmentsJoinIntoMessages)
          joined({{SimAudioAdapter::listFragment(0, 10, bytesOf({0, 1, 2, 3, 4, 5, 6, 0, 9, 9, 9, 9}), 21)},
                  SimAudioAdapter::listFragments(desk, 21)}),
          {desk}},
-        {"a length byte past the report's end reads to its end only",
-         {SimAudioAdapter::listFragment(0, 20, QByteArray(14, 'x'), 21, 200),
+        {"a length byte past the report's end: the fragment is ignored, the message stays open",
+         {SimAudioAdapter::listFragment(0, 20, QByteArray(14, 'x'), 21),
+          SimAudioAdapter::listFragment(1, 20, QByteArray(14, 'z'), 21, 200),
           SimAudioAdapter::listFragment(1, 20, QByteArray(6, 'y'), 21)},
          {QByteArray(14, 'x') + QByteArray(6, 'y')}},
-        {"a total beyond the cap is refused",
-         {SimAudioAdapter::listFragment(0, 0xFFFF, QByteArray(14, 'x'), 21)},
-         {}},
+        {"a total beyond the cap is refused", {SimAudioAdapter::listFragment(0, 0xFFFF, QByteArray(14, 'x'), 21)}, {}},
         {"a report too short for the header is ignored", {bytesOf({7, 5, 17, 0})}, {}},
     };
     for (const auto& c : cases) {
@@ -112,5 +112,39 @@ TEST(DongleList, MessagesReadAsEntries)
         EXPECT_EQ(entry->name(), c.name);
         EXPECT_EQ(entry->mac(), c.message.mid(1, 6));
         EXPECT_FALSE(entry->isSelected());
+    }
+}
+
+TEST(DongleList, TheTonewellListWalksItsEntriesToTheBufferEnd)
+{
+    const QByteArray a = kMac + bytesOf({4}) + "ES25";
+    const QByteArray b = bytesOf({1, 2, 3, 4, 5, 6, 0});
+    const struct {
+        const char* what;
+        QByteArray buffer;
+        int count;
+        QStringList names;
+    } cases[] = {
+        {"two entries, one without a name", bytesOf({2}) + a + b, 2, {QStringLiteral("ES25"), QString()}},
+        {"the count is not what ends the walk", bytesOf({1}) + a + b, 1, {QStringLiteral("ES25"), QString()}},
+        {"total length 1 with count 0", bytesOf({0}), 0, {}},
+        {"an empty buffer", QByteArray(), 0, {}},
+        {"an entry header cut short ends the walk", bytesOf({2}) + a + bytesOf({1, 2, 3}), 2, {QStringLiteral("ES25")}},
+        {"a name running past the end ends the walk",
+         bytesOf({2}) + a + kMac + bytesOf({9}) + "abc",
+         2,
+         {QStringLiteral("ES25")}},
+        {"a name outside 7-bit ASCII", bytesOf({1}) + kMac + bytesOf({2, 'A', 0xE9}), 1, {QString()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const tonewell::BtList list = tonewell::parseBtList(c.buffer);
+        EXPECT_EQ(list.count, c.count);
+        QStringList names;
+        for (const VXBTModel& entry : list.entries) names << entry.name();
+        EXPECT_EQ(names, c.names);
+        if (!list.entries.empty()) {
+            EXPECT_EQ(list.entries[0].mac(), kMac);
+        }
     }
 }

@@ -203,8 +203,8 @@ TEST_F(NDonglePage, TheRedPointAndTheClickFollowTheManifestAndTheModelRules)
         const char* what;
         std::uint64_t type;
         QByteArray version;
-        int status;       // of the manifest reply
-        const char* bt;   // its bt_version
+        int status;     // of the manifest reply
+        const char* bt; // its bt_version
         bool unlimited;
         bool redPoint;
         const char* click; // "offer", a key of the alert or toast shown
@@ -225,8 +225,8 @@ TEST_F(NDonglePage, TheRedPointAndTheClickFollowTheManifestAndTheModelRules)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Model& model = *std::find_if(std::begin(kModels), std::end(kModels),
-                                           [&](const Model& m) { return m.type == c.type; });
+        const Model& model =
+            *std::find_if(std::begin(kModels), std::end(kModels), [&](const Model& m) { return m.type == c.type; });
         setUnlimited(c.unlimited);
         serve(QString::fromLatin1(model.testPath), btManifest(QString::fromLatin1(c.bt)), c.status);
         handedOn.clear();
