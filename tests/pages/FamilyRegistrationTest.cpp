@@ -7,6 +7,7 @@
 #include "devices/core/DeviceFamilies.h"
 #include "devices/core/ProductTable.h"
 #include "devices/dongle/DongleFamily.h"
+#include "devices/headset/HeadsetFamily.h"
 #include "devices/speakerphone/SpeakerphoneFamily.h"
 #include "pages/DevicePages.h"
 #include "pages/VXDevicePageRegistry.h"
@@ -14,6 +15,7 @@
 #include "pages/common/PageModels.h"
 #include "pages/control/ControlButtonModels.h"
 #include "pages/dongle/DongleModels.h"
+#include "pages/headset/HeadsetModels.h"
 #include "pages/speakerphone/SpeakerphoneModels.h"
 
 #include <QString>
@@ -32,10 +34,10 @@ namespace {
 // Pages and upgrade views the product table names that no family has built yet.
 const std::set<std::string> kNotBuiltYet = {
     // Pages (every upgrade view the table names is built).
-    "VXBorealisDetailView", "VXES18DetailView",    "VXES25DetailView",     "VXKJ1DetailView",     "VXKJ1ProDetailView",
-    "VXKJ3DeviceView",      "VXQ10DetailView",     "VXQ13DetailView",      "VXQ14DetailView",     "VXQ15DetailView",
-    "VXQLXDetailView",      "VXQuasraDetailView",  "VXTonewellDetailView", "VXW310DetailView",    "VXW310UVCDetailView",
-    "VXW3202KDetailView",   "VXW320UVCDetailView", "VXW350DetailView",     "VXY410TOFDetailView",
+    "VXBorealisDetailView", "VXKJ1DetailView",     "VXKJ1ProDetailView",  "VXKJ3DeviceView",    "VXQ10DetailView",
+    "VXQ13DetailView",      "VXQ14DetailView",     "VXQ15DetailView",     "VXQLXDetailView",    "VXQuasraDetailView",
+    "VXTonewellDetailView", "VXW310DetailView",    "VXW310UVCDetailView", "VXW3202KDetailView", "VXW320UVCDetailView",
+    "VXW350DetailView",     "VXY410TOFDetailView",
 };
 
 // Views registered under their class name for a product row that does not exist yet.
@@ -152,6 +154,7 @@ const std::vector<FamilyModels>& familyModels()
     static const std::vector<FamilyModels> all = {
         {"control button", controlbutton::registerFamily, pages::modelTypes(controlbutton::controlButtonModels())},
         {"dongle", dongle::registerFamily, pages::modelTypes(dongle::dongleModels())},
+        {"headset", headset::registerFamily, pages::modelTypes(headset::headsetModels())},
         {"speakerphone", speakerphone::registerFamily, pages::modelTypes(pages::speakerphoneModels())},
     };
     return all;

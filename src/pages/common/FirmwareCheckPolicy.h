@@ -83,6 +83,9 @@ public:
         (void)subject;
         return false;
     }
+    // The confirmation's tip for the model offered (may be none); the localised
+    // "FoundNewVersionTips" unless the holder shows more.
+    virtual QString confirmationTip(const VXUpgradeModel* model) const;
     // The Mac is kept awake while the confirmed model is handed on.
     virtual bool keepsAwakeForHandoff() const { return false; }
     // The log lines of a refused device and of a failed request.

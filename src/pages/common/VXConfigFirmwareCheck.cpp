@@ -22,7 +22,8 @@ namespace {
 QString mapperText(const QHash<QString, QString>& mapper)
 {
     QStringList parts;
-    for (auto it = mapper.constBegin(); it != mapper.constEnd(); ++it) parts << it.key() + QStringLiteral(" = ") + it.value();
+    for (auto it = mapper.constBegin(); it != mapper.constEnd(); ++it)
+        parts << it.key() + QStringLiteral(" = ") + it.value();
     parts.sort();
     return QStringLiteral("{%1}").arg(parts.join(QStringLiteral("; ")));
 }
@@ -45,7 +46,8 @@ VXConfigFirmwareCheck::Subject VXConfigFirmwareCheck::subject() const
 void VXConfigFirmwareCheck::upgradeNewConfigWithCompletion(DetailResult completion)
 {
     const QString pid = VXFWConfigService::pidText(subject().productId);
-    const VXFWConfigService service(VXNetworkManager::sessionManager(), VXFWConfigServiceSettings::fromServiceSettings());
+    const VXFWConfigService service(VXNetworkManager::sessionManager(),
+                                    VXFWConfigServiceSettings::fromServiceSettings());
     std::weak_ptr<int> alive = alive_;
     std::shared_ptr<int> pending = pending_;
     ++*pending;
@@ -81,8 +83,9 @@ void VXConfigFirmwareCheck::requestNewUpgrade(const QHash<QString, QString>& ver
             const bool unlimited = platform::UserDefaults::standard().boolForKey(
                 QLatin1String(KestrovaConfig::kSupportUnlimitedUpgradeDefault));
             if (button_ != nullptr) button_->setIsShowRedPoint(canUpgrade || unlimited);
-            VX_LOG_INFO(QStringLiteral("pid:%1, version:%2 can upgrade:%3")
-                            .arg(pid, mapperText(versionMapper), canUpgrade ? QStringLiteral("YES") : QStringLiteral("NO")));
+            VX_LOG_INFO(
+                QStringLiteral("pid:%1, version:%2 can upgrade:%3")
+                    .arg(pid, mapperText(versionMapper), canUpgrade ? QStringLiteral("YES") : QStringLiteral("NO")));
         }
         if (done) done();
     });
@@ -107,7 +110,8 @@ void VXConfigFirmwareCheck::firmwareUpgrade()
                                    {VXLocalized(VXFirmwareCheck::kIknowKey)}, nullptr);
             return;
         }
-        VX_LOG_INFO(QStringLiteral("%1 firmware config fetched, version:%2").arg(facts_.fetchedLogName, detail->displayVersion));
+        VX_LOG_INFO(QStringLiteral("%1 firmware config fetched, version:%2")
+                        .arg(facts_.fetchedLogName, detail->displayVersion));
         auto* popUp = new VXConfirmPopUpView();
         confirmation_ = popUp;
         popUp->setBottomLineHidden(true);

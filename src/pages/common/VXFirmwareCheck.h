@@ -94,7 +94,7 @@ private:
     void showConfirmation();
     // The confirmation of one press that judged by itself: it hands on that press's model.
     void showConfirmationFor(std::shared_ptr<VXUpgradeModel> model);
-    void openConfirmation(std::function<void()> confirmed);
+    void openConfirmation(std::function<void()> confirmed, const VXUpgradeModel* model);
     void confirm(const std::shared_ptr<VXUpgradeModel>& model);
     void judgeOnClick();
     void judgeReply(const QByteArray& body);

@@ -57,6 +57,11 @@ public:
         bool trimsBeforeEmptyCheck = true;
         // A refused text is replaced by the last name read (else the field keeps it).
         bool restoresOnRefusal = true;
+        // The last name read is the text a too-long edit goes back to until a text of exactly
+        // `limit` characters was typed (else such an edit is cut to `limit` characters).
+        bool revertsToNameBeforeLimit = false;
+        // The edit button is usable only while the text differs from the last name read.
+        bool saveOnlyWhenChanged = false;
         // The confirmation's tip (a string key).
         std::function<QString()> confirmationTip = [] { return QString::fromLatin1(kRestartTipKey); };
     };

@@ -85,9 +85,9 @@ void VXDongleTonewellView::loadViews()
     separator_->setPalette(separatorPalette);
 
     searchButton_ = VXButton::buttonWithfont(
-        VXFont::systemFont(kLineFontSize), VXLocalized("Search"), VXLocalized("Searching"), VXColor::colorWithHex(0xFFFFFF),
-        VXColor::colorWithHex(0xFFFFFF, 0.5f), VXColor::colorWithHex(0x2D9DFF), VXColor::colorWithHex(0x2D9DFF, 0.5f),
-        [this](VXButton*) { search(); }, settingView());
+        VXFont::systemFont(kLineFontSize), VXLocalized("Search"), VXLocalized("Searching"),
+        VXColor::colorWithHex(0xFFFFFF), VXColor::colorWithHex(0xFFFFFF, 0.5f), VXColor::colorWithHex(0x2D9DFF),
+        VXColor::colorWithHex(0x2D9DFF, 0.5f), [this](VXButton*) { search(); }, settingView());
     searchButton_->layer().cornerRadius = 16;
 
     collectionView_ = new QListWidget(settingView());
@@ -95,9 +95,9 @@ void VXDongleTonewellView::loadViews()
     collectionView_->setFrameShape(QFrame::NoFrame);
     collectionView_->setSpacing(0);
     collectionView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    collectionView_->setStyleSheet(QStringLiteral(
-        "QListWidget { background: transparent; } QListWidget::item:selected, QListWidget::item:hover "
-        "{ background: transparent; }"));
+    collectionView_->setStyleSheet(
+        QStringLiteral("QListWidget { background: transparent; } QListWidget::item:selected, QListWidget::item:hover "
+                       "{ background: transparent; }"));
     QObject::connect(collectionView_, &QListWidget::itemClicked, this,
                      [this](QListWidgetItem* item) { selectEntry(collectionView_->row(item)); });
 
@@ -185,8 +185,8 @@ void VXDongleTonewellView::bindSession(Session& session)
     session.on(Version, [this](const devices::DeviceValue& value) {
         const auto version = devices::valueAs<devices::FirmwareVersion>(value);
         if (!version || version->bytes.size() < 2) return;
-        versionReplied(versionText(static_cast<std::uint8_t>(version->bytes[0]),
-                                   static_cast<std::uint8_t>(version->bytes[1])));
+        versionReplied(
+            versionText(static_cast<std::uint8_t>(version->bytes[0]), static_cast<std::uint8_t>(version->bytes[1])));
     });
     session.on(SerialNumber, [this](const devices::DeviceValue& value) {
         const QString serial = devices::valueAs<QString>(value).value_or(QString());

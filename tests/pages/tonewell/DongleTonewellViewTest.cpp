@@ -48,9 +48,8 @@ const QString kModelName = QStringLiteral("X30 Tonewell");
 
 QJsonObject detail(const QJsonArray& firmwares)
 {
-    return {{QStringLiteral("platforms"),
-             QJsonArray{QJsonObject{{QStringLiteral("platform"), QStringLiteral("macOS")},
-                                    {QStringLiteral("rules"), QJsonObject{}}}}},
+    return {{QStringLiteral("platforms"), QJsonArray{QJsonObject{{QStringLiteral("platform"), QStringLiteral("macOS")},
+                                                                 {QStringLiteral("rules"), QJsonObject{}}}}},
             {QStringLiteral("firmwares"), firmwares},
             {QStringLiteral("display_version"), QStringLiteral("1.0.30")}};
 }
@@ -59,12 +58,13 @@ QJsonObject group(const QString& name, const QString& version, bool withFile = t
 {
     QJsonArray files;
     if (withFile) {
-        files.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("fw")},
-                                 {QStringLiteral("url"), url.isEmpty() ? QStringLiteral("https://files.invalid/") + name
-                                                                       : url},
-                                 {QStringLiteral("md5"), QStringLiteral("md5-") + name}});
+        files.append(
+            QJsonObject{{QStringLiteral("name"), QStringLiteral("fw")},
+                        {QStringLiteral("url"), url.isEmpty() ? QStringLiteral("https://files.invalid/") + name : url},
+                        {QStringLiteral("md5"), QStringLiteral("md5-") + name}});
     }
-    return {{QStringLiteral("group_name"), name}, {QStringLiteral("version"), version}, {QStringLiteral("list"), files}};
+    return {
+        {QStringLiteral("group_name"), name}, {QStringLiteral("version"), version}, {QStringLiteral("list"), files}};
 }
 
 class DongleTonewellView : public checktest::FirmwareCheckFixture, public ::testing::Test {
@@ -83,10 +83,7 @@ protected:
             {QLatin1String(VXFWConfigServiceSettings::kProductionSigningKeySetting), QStringLiteral("unused")}});
         serveConfig(detail({group(QStringLiteral("ble"), QStringLiteral("1.0.30"))}));
     }
-    ~DongleTonewellView() override
-    {
-        closePage();
-    }
+    ~DongleTonewellView() override { closePage(); }
     // Lets the page's fetches end, then drops it.
     void closePage()
     {
@@ -99,14 +96,17 @@ protected:
 
     void serveConfig(const QJsonObject& data)
     {
-        config.answerDevice(QStringLiteral("0x010f"),
-                            LoopbackFirmwareConfigService::json(LoopbackFirmwareConfigService::success(
-                                {{QStringLiteral("models"), QJsonArray{QJsonObject{{QStringLiteral("name"), kModelName}}}}})));
-        config.answerModel(kModelName, LoopbackFirmwareConfigService::json(LoopbackFirmwareConfigService::success(data)));
+        config.answerDevice(
+            QStringLiteral("0x010f"),
+            LoopbackFirmwareConfigService::json(LoopbackFirmwareConfigService::success(
+                {{QStringLiteral("models"), QJsonArray{QJsonObject{{QStringLiteral("name"), kModelName}}}}})));
+        config.answerModel(kModelName,
+                           LoopbackFirmwareConfigService::json(LoopbackFirmwareConfigService::success(data)));
     }
     void failConfig()
     {
-        config.answerDevice(QStringLiteral("0x010f"), testsupport::TestHttpServer::Response::with(500, "down", "text/plain"));
+        config.answerDevice(QStringLiteral("0x010f"),
+                            testsupport::TestHttpServer::Response::with(500, "down", "text/plain"));
     }
     int configCalls() const { return static_cast<int>(config.calls().size()); }
 
@@ -258,7 +258,8 @@ TEST_F(DongleTonewellView, TheVersionWordReadsAsItsNibbles)
         std::uint8_t low, high;
         const char* text;
     } cases[] = {{0x23, 0x10, "1.0.23"}, {0x00, 0x00, "0.0.0"}, {0xFF, 0xFF, "15.15.165"}, {0x05, 0x21, "2.1.5"}};
-    for (const auto& c : cases) EXPECT_EQ(VXDongleTonewellView::versionText(c.low, c.high), QString::fromLatin1(c.text));
+    for (const auto& c : cases)
+        EXPECT_EQ(VXDongleTonewellView::versionText(c.low, c.high), QString::fromLatin1(c.text));
 }
 
 TEST_F(DongleTonewellView, AListInThreeFragmentsAndOtherListShapes)
@@ -271,15 +272,15 @@ TEST_F(DongleTonewellView, AListInThreeFragmentsAndOtherListShapes)
     EXPECT_EQ(takeToasts(), QStringList{VXLocalized("Searching")});
     EXPECT_EQ(page->timerUse(), VXDongleTonewellView::TimerUse::SearchTimeout);
 
-    const QByteArray list = SimTonewellAdapter::list(
-        {{kMacA, "Conference Room 12AB Speaker Left 01"}, {kMacB, ""}});
+    const QByteArray list = SimTonewellAdapter::list({{kMacA, "Conference Room 12AB Speaker Left 01"}, {kMacB, ""}});
     const auto fragments = SimTonewellAdapter::listFragments(list);
     ASSERT_EQ(fragments.size(), 3u);
     inject(fragments[0]);
     inject(fragments[1]);
     EXPECT_TRUE(page->btList().empty());
     inject(fragments[2]);
-    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Conference Room 12AB Speaker Left 01"), VXLocalized("UnknownDevice")}));
+    EXPECT_EQ(titles(),
+              (QStringList{QStringLiteral("Conference Room 12AB Speaker Left 01"), VXLocalized("UnknownDevice")}));
     EXPECT_EQ(page->btList()[1].mac(), kMacB);
     EXPECT_TRUE(page->searchButton()->isEnabled());
     EXPECT_FALSE(page->searchButton()->selected());
