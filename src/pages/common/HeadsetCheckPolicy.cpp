@@ -17,7 +17,8 @@ bool HeadsetCheckPolicy::decide(const VXUpgradeModel& manifest, const Subject& s
     if (!facts_.comparesBluetooth) return VXUtils::versionIsBiger(manifest.kernel_version, current);
     const QString first = current.section(QLatin1Char('/'), 0, 0);
     const QString last = current.section(QLatin1Char('/'), -1, -1);
-    return VXUtils::versionIsBiger(manifest.bt_version, last) || VXUtils::versionIsBiger(manifest.kernel_version, first);
+    return VXUtils::versionIsBiger(manifest.bt_version, last) ||
+           VXUtils::versionIsBiger(manifest.kernel_version, first);
 }
 
 QString HeadsetCheckPolicy::confirmationTip(const VXUpgradeModel* model) const

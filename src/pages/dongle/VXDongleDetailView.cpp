@@ -76,7 +76,7 @@ void VXDongleDetailView::loadViews()
     addTitleRowControls(titleLabel_);
 
     versionValueField_ =
-        new QLabel(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), VXLocalized("0.0.0")), settingView());
+        new QLabel(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), QStringLiteral("0.0.0")), settingView());
     versionValueField_->setFont(VXFont::systemFont(kLineFontSize));
     QPalette linePalette = versionValueField_->palette();
     linePalette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x000000, 0.65f));

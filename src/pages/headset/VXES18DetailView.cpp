@@ -49,10 +49,11 @@ void VXES18DetailView::loadViews()
     }
     informationTitle_ = sectionTitle("DeviceInformation");
     const QPixmap copy = VXImage::imageNamed(QStringLiteral("btn_copy"), QSizeF(kCopySize));
-    btnCopy_ = VXButton::switchWithImage(copy, copy, [this](VXButton*) { btnCopyAction(); }, settingView());
+    btnCopy_ = VXButton::switchWithImage(
+        copy, copy, [this](VXButton*) { btnCopyAction(); }, settingView());
     btnCopy_->resize(kCopySize);
-    PIDValueField_ = infoLine(QStringLiteral("%1: %2").arg(VXLocalized("PID"), QStringLiteral("0.0.0")));
-    SNValueField_ = infoLine(QStringLiteral("%1: %2").arg(VXLocalized("SN"), VXLocalized("0.0.0")));
+    PIDValueField_ = infoLine(QStringLiteral("%1: %2").arg(VXLocalized(kPidKey), QStringLiteral("0.0.0")));
+    SNValueField_ = infoLine(QStringLiteral("%1: %2").arg(VXLocalized(kSerialKey), QStringLiteral("0.0.0")));
     if (!model.informationOnly) {
         firmwareTitle_ = sectionTitle("Firmware_update");
         buildUpdateButton();
@@ -62,7 +63,7 @@ void VXES18DetailView::loadViews()
         facts.keepsAwakeForHandoff = true;
         buildFirmwareCheck(std::make_unique<HeadsetCheckPolicy>(facts));
     }
-    sVersionValueField_ = infoLine(QStringLiteral("%1: %2").arg(VXLocalized("Version"), VXLocalized("0.0.0")));
+    sVersionValueField_ = infoLine(QStringLiteral("%1: %2").arg(VXLocalized("Version"), QStringLiteral("0.0.0")));
     layoutRows();
 }
 
@@ -116,16 +117,17 @@ VXES18DetailView::Burst VXES18DetailView::readBurst() const
 {
     using namespace headset;
     if (informationOnly()) return Burst::paced(0, {{SerialNumber}, {Version}});
-    return Burst::paced(0, {{RemainingTime}, {SerialNumber}, {Name}, {StandbyTime}, {Beep}, {Monitor}, {Version},
-                            {TouchStatus}});
+    return Burst::paced(
+        0, {{RemainingTime}, {SerialNumber}, {Name}, {StandbyTime}, {Beep}, {Monitor}, {Version}, {TouchStatus}});
 }
 
 void VXES18DetailView::setDevice(const VXUSBDevicePtr& device)
 {
     VXHeadsetDetailView::setDevice(device);
     if (device) {
-        PIDValue_ = QStringLiteral("%1: 0X%2").arg(
-            VXLocalized("PID"), QStringLiteral("%1").arg(device->product_id(), 4, 16, QLatin1Char('0')).toUpper());
+        PIDValue_ = QStringLiteral("%1: 0X%2")
+                        .arg(VXLocalized(kPidKey),
+                             QStringLiteral("%1").arg(device->product_id(), 4, 16, QLatin1Char('0')).toUpper());
         PIDValueField_->setText(PIDValue_);
         layoutRows();
     }
@@ -138,7 +140,7 @@ QString VXES18DetailView::versionText(const devices::FirmwareVersion& version) c
 
 void VXES18DetailView::serialReplied(const QString& serial)
 {
-    SNValue_ = QStringLiteral("%1: %2").arg(VXLocalized("SN"), serial);
+    SNValue_ = QStringLiteral("%1: %2").arg(VXLocalized(kSerialKey), serial);
     SNValueField_->setText(SNValue_);
 }
 
@@ -150,11 +152,12 @@ QString VXES18DetailView::displayMinutes(std::int64_t minutes) const
 
 void VXES18DetailView::btnCopyAction()
 {
-    if (SNValue_.isEmpty()) SNValue_ = QStringLiteral("%1: ").arg(VXLocalized("SN"));
+    if (SNValue_.isEmpty()) SNValue_ = QStringLiteral("%1: ").arg(VXLocalized(kSerialKey));
     QString text = QStringLiteral("%1 %2").arg(PIDValue_, SNValue_);
     if (const char* name = headset::headsetModel(deviceType()).copyName) {
         const QString version = device() ? device()->version() : QString();
-        text = QStringLiteral("Type:%1\n%2\n%3\nVersion:%4").arg(QString::fromLatin1(name), PIDValue_, SNValue_, version);
+        text =
+            QStringLiteral("Type:%1\n%2\n%3\nVersion:%4").arg(QString::fromLatin1(name), PIDValue_, SNValue_, version);
     }
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();

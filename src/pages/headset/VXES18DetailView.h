@@ -18,6 +18,9 @@ class VXButton;
 class VXES18DetailView : public VXHeadsetDetailView {
     Q_OBJECT
 public:
+    // The device-information labels (the same abbreviations in every language).
+    static inline constexpr char kPidKey[] = "PID";
+    static inline constexpr char kSerialKey[] = "SN";
     static constexpr int kNameLimit = 19;
     static constexpr QSize kCopySize{20, 20};
 

@@ -22,11 +22,12 @@ void VXES25DetailView::loadViews()
     nameDivider_ = divider();
     timeTitle_ = sectionTitle("StandbyTime");
     const QString hour = VXLocalized("Hour");
-    buildTimePopUp({QStringLiteral("1 %1").arg(hour), QStringLiteral("2 %1").arg(hour), QStringLiteral("5 %1").arg(hour),
-                    QStringLiteral("8 %1").arg(hour), VXLocalized("AlwaysOn")});
+    buildTimePopUp({QStringLiteral("1 %1").arg(hour), QStringLiteral("2 %1").arg(hour),
+                    QStringLiteral("5 %1").arg(hour), QStringLiteral("8 %1").arg(hour), VXLocalized("AlwaysOn")});
     languageLabel_ = rowLabel(VXLocalized("VoiceLanguageTip"));
-    buildLanguagePopUp({QStringLiteral("LanguageEN_US"), QStringLiteral("LanguageZH_CN"), QStringLiteral("LanguageDE_DE"),
-                        QStringLiteral("LanguageFR_FR"), QStringLiteral("LanguageJA_JP"), QStringLiteral("LanguageES_ES"),
+    buildLanguagePopUp({QStringLiteral("LanguageEN_US"), QStringLiteral("LanguageZH_CN"),
+                        QStringLiteral("LanguageDE_DE"), QStringLiteral("LanguageFR_FR"),
+                        QStringLiteral("LanguageJA_JP"), QStringLiteral("LanguageES_ES"),
                         QStringLiteral("LanguageIT_IT")});
     timeDivider_ = divider();
     switchTitle_ = sectionTitle("Switch");
@@ -42,8 +43,8 @@ void VXES25DetailView::loadViews()
     resetDivider_ = divider();
     firmwareTitle_ = sectionTitle("Firmware_update");
     buildUpdateButton();
-    sVersionValueField_ = infoLine(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), VXLocalized("0.0.0")));
-    snValueField_ = infoLine(QStringLiteral("%1:").arg(VXLocalized("SnCode")));
+    sVersionValueField_ = infoLine(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), QStringLiteral("0.0.0")));
+    snValueField_ = infoLine(QStringLiteral("%1:").arg(VXLocalized(kSerialKey)));
     buildTalkTime();
 
     HeadsetCheckPolicy::Facts facts;
@@ -95,8 +96,8 @@ void VXES25DetailView::layoutRows()
 VXES25DetailView::Burst VXES25DetailView::readBurst() const
 {
     using namespace headset;
-    return Burst::paced(0, {{RemainingTime}, {SerialNumber}, {Name}, {ShutDownTime}, {Beep}, {Monitor}, {Version},
-                            {TouchStatus}});
+    return Burst::paced(
+        0, {{RemainingTime}, {SerialNumber}, {Name}, {ShutDownTime}, {Beep}, {Monitor}, {Version}, {TouchStatus}});
 }
 
 QString VXES25DetailView::versionText(const devices::FirmwareVersion& version) const
@@ -109,7 +110,7 @@ QString VXES25DetailView::versionText(const devices::FirmwareVersion& version) c
 
 void VXES25DetailView::serialReplied(const QString& serial)
 {
-    snValueField_->setText(QStringLiteral("%1:%2").arg(VXLocalized("SnCode"), serial));
+    snValueField_->setText(QStringLiteral("%1:%2").arg(VXLocalized(kSerialKey), serial));
 }
 
 QString VXES25DetailView::displayMinutes(std::int64_t minutes) const

@@ -15,6 +15,8 @@ class VXES25DetailView : public VXHeadsetDetailView {
     Q_OBJECT
 public:
     static constexpr int kNameLimit = 24;
+    // The serial-number label (the same abbreviation in every language).
+    static inline constexpr char kSerialKey[] = "SnCode";
 
     QString displayMinutes(std::int64_t minutes) const override;
     QLabel* snValueField() const { return snValueField_; }

@@ -223,14 +223,16 @@ int VXHeadsetDetailView::placeTalkTime()
 {
     const QRect title = timerestTitleTextField_->geometry();
     timeValueTextField_->adjustSize();
-    const qreal need = QFontMetricsF(timeValueTextField_->font()).horizontalAdvance(timeValueTextField_->text()) +
-                       QFontMetricsF(timerestTitleTextField_->font()).horizontalAdvance(timerestTitleTextField_->text()) +
-                       kTalkTimeRoom;
+    const qreal need =
+        QFontMetricsF(timeValueTextField_->font()).horizontalAdvance(timeValueTextField_->text()) +
+        QFontMetricsF(timerestTitleTextField_->font()).horizontalAdvance(timerestTitleTextField_->text()) +
+        kTalkTimeRoom;
     talkTimeUnder_ = need > settingView()->width();
     if (talkTimeUnder_) {
         timeValueTextField_->move(title.left(), title.bottom() + 1 + kUnderTitleGap);
     } else {
-        timeValueTextField_->move(title.right() + 1, title.top() + (title.height() - timeValueTextField_->height()) / 2);
+        timeValueTextField_->move(title.right() + 1,
+                                  title.top() + (title.height() - timeValueTextField_->height()) / 2);
     }
     timeValueTextField_->show();
     return std::max(title.bottom(), timeValueTextField_->geometry().bottom()) + 1;

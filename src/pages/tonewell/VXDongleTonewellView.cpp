@@ -74,9 +74,9 @@ void VXDongleTonewellView::loadViews()
     checkButton_->resize(static_cast<int>(std::ceil(checkButton_->titleSize().width())) + 20, kUpdateButtonHeight);
 
     verTextField_ =
-        lineLabel(QStringLiteral("%1: V%2").arg(VXLocalized("Version"), VXLocalized("0.0.0")), settingView());
-    pidTextField_ = lineLabel(QStringLiteral("%1: ").arg(VXLocalized("PID")), settingView());
-    snTextField_ = lineLabel(QStringLiteral("%1: ").arg(VXLocalized("SN")), settingView());
+        lineLabel(QStringLiteral("%1: V%2").arg(VXLocalized("Version"), QStringLiteral("0.0.0")), settingView());
+    pidTextField_ = lineLabel(QStringLiteral("%1: ").arg(VXLocalized(kPidKey)), settingView());
+    snTextField_ = lineLabel(QStringLiteral("%1: ").arg(VXLocalized(kSerialKey)), settingView());
 
     separator_ = new QWidget(settingView());
     separator_->setAutoFillBackground(true);
@@ -172,9 +172,9 @@ void VXDongleTonewellView::setDevice(const VXUSBDevicePtr& device)
     assembler_.reset();
     if (device) {
         device->setVersion(QStringLiteral("0.0.0"));
-        snTextField_->setText(QStringLiteral("%1: ").arg(VXLocalized("SN")));
+        snTextField_->setText(QStringLiteral("%1: ").arg(VXLocalized(kSerialKey)));
         const QString productId = QStringLiteral("%1").arg(device->product_id(), 4, 16, QLatin1Char('0')).toUpper();
-        pidTextField_->setText(QStringLiteral("%1: 0X%2").arg(VXLocalized("PID"), productId));
+        pidTextField_->setText(QStringLiteral("%1: 0X%2").arg(VXLocalized(kPidKey), productId));
     }
     VXFamilyDetailView::setDevice(device);
 }
@@ -191,7 +191,7 @@ void VXDongleTonewellView::bindSession(Session& session)
     session.on(SerialNumber, [this](const devices::DeviceValue& value) {
         const QString serial = devices::valueAs<QString>(value).value_or(QString());
         VX_LOG_DEBUG(QStringLiteral("sn: %1").arg(serial));
-        snTextField_->setText(QStringLiteral("%1: %2").arg(VXLocalized("SN"), serial));
+        snTextField_->setText(QStringLiteral("%1: %2").arg(VXLocalized(kSerialKey), serial));
     });
     session.on(BtStatus, [this](const devices::DeviceValue& value) {
         if (const auto fields = devices::valueAs<QByteArray>(value)) linkStateReplied(*fields);

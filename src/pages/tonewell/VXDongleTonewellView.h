@@ -51,6 +51,9 @@ class ClockTimer;
 class VXDongleTonewellView : public VXFamilyDetailView<tonewell::Setting> {
     Q_OBJECT
 public:
+    // The device-information labels (the same abbreviations in every language).
+    static inline constexpr char kPidKey[] = "PID";
+    static inline constexpr char kSerialKey[] = "SN";
     static constexpr int kMargin = 28;
     static constexpr std::int64_t kSearchTimeoutMs = 20000;
     static constexpr std::int64_t kPollMs = 1000;

@@ -98,8 +98,8 @@ protected:
     {
         headset = std::make_unique<sim::SimHeadset>(world.hid, world.usb,
                                                     devicetab::hidIdentity(model.productId, 0x01300000));
-        headset->scriptReplies(7, 2, 9, {reply(2, 9, {version[0], version[1], version[2], version[3], version[4],
-                                                       version[5]})});
+        headset->scriptReplies(7, 2, 9,
+                               {reply(2, 9, {version[0], version[1], version[2], version[3], version[4], version[5]})});
         headset->scriptReplies(7, 2, 3, {textReply(3, name)});
         headset->scriptReplies(7, 2, 18, {textReply(18, "SN-4711")});
         headset->plug();
@@ -214,7 +214,7 @@ protected:
 
 TEST_F(HeadsetPages, EachTypeHasItsRowsAndItsBurst)
 {
-    const std::vector<QByteArray> es25Burst = {bytesOf({7, 7, 3}), bytesOf({7, 2, 18}), bytesOf({7, 2, 3}),
+    const std::vector<QByteArray> es25Burst = {bytesOf({7, 7, 3}),  bytesOf({7, 2, 18}), bytesOf({7, 2, 3}),
                                                bytesOf({7, 2, 30}), bytesOf({7, 2, 10}), bytesOf({7, 7, 1}),
                                                bytesOf({7, 2, 9}),  bytesOf({7, 7, 7})};
     std::vector<QByteArray> es18Burst = es25Burst;
@@ -267,7 +267,8 @@ TEST_F(HeadsetPages, EachTypeHasItsRowsAndItsBurst)
             auto* es18 = static_cast<VXES18DetailView*>(headsetPage);
             EXPECT_EQ(es18->PIDValueField()->text(),
                       QStringLiteral("%1: 0X%2")
-                          .arg(VXLocalized("PID"), QStringLiteral("%1").arg(c.model.productId, 4, 16, QLatin1Char('0')).toUpper()));
+                          .arg(VXLocalized("PID"),
+                               QStringLiteral("%1").arg(c.model.productId, 4, 16, QLatin1Char('0')).toUpper()));
             EXPECT_NE(es18->btnCopy(), nullptr);
             if (!c.settings) {
                 EXPECT_EQ(es18->sVersionValueField()->y(), es18->SNValueField()->geometry().bottom() + 1 + 16);
@@ -415,8 +416,10 @@ TEST_F(HeadsetPages, ControlsSendTheirReports)
         std::function<void()> act;
         QByteArray sent;
     } cases[] = {
-        {"shut-down 5 hours", [&] { es20->timePopUpButton()->itemSelected(3); }, bytesOf({7, 2, 31, 0, 0, 1, 1, 0x01, 0x2C})},
-        {"language Spanish", [&] { es20->languagePopUpButton()->itemSelected(6); }, bytesOf({7, 2, 11, 0, 0, 3, 3, 3, 1, 5})},
+        {"shut-down 5 hours", [&] { es20->timePopUpButton()->itemSelected(3); },
+         bytesOf({7, 2, 31, 0, 0, 1, 1, 0x01, 0x2C})},
+        {"language Spanish", [&] { es20->languagePopUpButton()->itemSelected(6); },
+         bytesOf({7, 2, 11, 0, 0, 3, 3, 3, 1, 5})},
         {"prompts off keep the language", [&] { es20->broadcastSwitchButton()->click(); },
          bytesOf({7, 2, 11, 0, 0, 3, 3, 3, 0, 5})},
         {"talk-back on", [&] { es20->talkBackButton()->click(); }, bytesOf({7, 7, 2, 0, 0, 1, 1, 1})},
@@ -506,7 +509,8 @@ TEST_F(HeadsetPages, RenamingChecksConfirmsAndSends)
     const struct {
         const char* text;
         const char* tip;
-    } refusals[] = {{"   ", "PleaseEnterName"}, {"Desk-4", "LetterNumberSpacerOnly"}, {"Caf\u00e9", "LetterNumberSpacerOnly"}};
+    } refusals[] = {
+        {"   ", "PleaseEnterName"}, {"Desk-4", "LetterNumberSpacerOnly"}, {"Caf\u00e9", "LetterNumberSpacerOnly"}};
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal.text);
         if (!editor->isEditing()) editor->editButton()->click();
@@ -530,7 +534,8 @@ TEST_F(HeadsetPages, RenamingChecksConfirmsAndSends)
     popUp()->confirmButton()->click();
     settleDevice();
     ASSERT_EQ(headset->writes().size(), 1u);
-    EXPECT_EQ(headset->writes()[0].bytes.left(15), bytesOf({7, 2, 4, 0, 0, 8, 8, 'D', 'e', 's', 'k', ' ', '1', '2', ' '}));
+    EXPECT_EQ(headset->writes()[0].bytes.left(15),
+              bytesOf({7, 2, 4, 0, 0, 8, 8, 'D', 'e', 's', 'k', ' ', '1', '2', ' '}));
 }
 
 TEST_F(HeadsetPages, ANameLongerThanTheReportIsRefusedNotCut)
@@ -558,7 +563,8 @@ TEST_F(HeadsetPages, TheCopiedDeviceInformation)
     QApplication::setActiveWindow(&window);
     es18->btnCopy()->click();
     settle();
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("%1: 0X006F %2: SN-4711").arg(VXLocalized("PID"), VXLocalized("SN")));
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("%1: 0X006F %2: SN-4711").arg(VXLocalized("PID"), VXLocalized("SN")));
     ASSERT_FALSE(toasts().isEmpty());
     EXPECT_EQ(toasts().last()->textField()->text(), VXLocalized("copyBtnTip"));
     closePage();
@@ -567,8 +573,9 @@ TEST_F(HeadsetPages, TheCopiedDeviceInformation)
 
     auto* es15 = openAnswered<VXES18DetailView>(kES15);
     es15->btnCopyAction();
-    EXPECT_EQ(QApplication::clipboard()->text(),
-              QStringLiteral("Type:ES15\n%1: 0X00A2\n%2: SN-4711\nVersion:4.5.6").arg(VXLocalized("PID"), VXLocalized("SN")));
+    EXPECT_EQ(
+        QApplication::clipboard()->text(),
+        QStringLiteral("Type:ES15\n%1: 0X00A2\n%2: SN-4711\nVersion:4.5.6").arg(VXLocalized("PID"), VXLocalized("SN")));
     closePage();
     headset->unplug();
     settleDevice();
@@ -595,7 +602,8 @@ TEST_F(HeadsetPages, TheFirmwareDecisionsPerType)
         bool redPoint;
         const char* tipVersions; // the versions the confirmation names, "" for the tip alone
     } cases[] = {
-        {"ES25 with a newer Bluetooth part", kES25, bytesOf({1, 2, 3, 4, 5, 6}), "1.2.3", "4.5.7", false, true, "1.2.3/4.5.7"},
+        {"ES25 with a newer Bluetooth part", kES25, bytesOf({1, 2, 3, 4, 5, 6}), "1.2.3", "4.5.7", false, true,
+         "1.2.3/4.5.7"},
         {"ES25 current", kES25V2, bytesOf({1, 2, 3, 4, 5, 6}), "1.2.3", "4.5.6", false, false, nullptr},
         {"ES20: one part against both", kES20, bytesOf({1, 2, 3, 9, 9, 9}), "1.2.3", "1.2.4", false, true, ""},
         {"ES18 current", kES18, bytesOf({1, 2, 3, 0, 0, 0}), "1.2.3", "9.9.9", false, false, nullptr},
@@ -606,10 +614,11 @@ TEST_F(HeadsetPages, TheFirmwareDecisionsPerType)
         setUnlimited(c.unlimited);
         handedOn.clear();
         plug(c.model, c.version);
-        serve(QString::fromLatin1(c.model.manifest), headsetManifest(QString::fromLatin1(c.kernel), QString::fromLatin1(c.bt)));
-        VXHeadsetDetailView* headsetPage =
-            c.model.type <= 88 ? static_cast<VXHeadsetDetailView*>(open<VXES25DetailView>(c.model))
-                               : static_cast<VXHeadsetDetailView*>(open<VXES18DetailView>(c.model));
+        serve(QString::fromLatin1(c.model.manifest),
+              headsetManifest(QString::fromLatin1(c.kernel), QString::fromLatin1(c.bt)));
+        VXHeadsetDetailView* headsetPage = c.model.type <= 88
+                                               ? static_cast<VXHeadsetDetailView*>(open<VXES25DetailView>(c.model))
+                                               : static_cast<VXHeadsetDetailView*>(open<VXES18DetailView>(c.model));
         ASSERT_TRUE(waitFor([&] { return headsetPage->upgradeInfo() != nullptr; }));
         settle();
         EXPECT_EQ(headsetPage->checkButton()->isShowRedPoint(), c.redPoint);
@@ -622,7 +631,8 @@ TEST_F(HeadsetPages, TheFirmwareDecisionsPerType)
             ASSERT_NE(popUp(), nullptr);
             const QString tip = QString::fromLatin1(c.tipVersions).isEmpty()
                                     ? VXLocalized("FoundNewVersionTips")
-                                    : QStringLiteral("%1\n%2").arg(VXLocalized("FoundNewVersionTips"), QString::fromLatin1(c.tipVersions));
+                                    : QStringLiteral("%1\n%2").arg(VXLocalized("FoundNewVersionTips"),
+                                                                   QString::fromLatin1(c.tipVersions));
             EXPECT_EQ(popUp()->tipTextField()->text(), tip);
             popUp()->confirmButton()->click();
             settle();
@@ -648,7 +658,8 @@ TEST_F(HeadsetPages, AFailedClickSaysTheNetworkFailedAndProductionIsHttps)
     ASSERT_FALSE(toasts().isEmpty());
     EXPECT_EQ(toasts().last()->textField()->text(), VXLocalized("NetworkAbnormalTips"));
     setTestEnvironment(false);
-    EXPECT_EQ(es25->firmwareCheck()->manifestAddress(), kProductionBase + QStringLiteral("Speaker/device_upgrade_Es21.json"));
+    EXPECT_EQ(es25->firmwareCheck()->manifestAddress(),
+              kProductionBase + QStringLiteral("Speaker/device_upgrade_Es21.json"));
     setTestEnvironment(true);
 }
 
@@ -666,7 +677,8 @@ TEST_F(HeadsetPages, TheDevelopmentModeLightsThePointAndOffersTheLocalCopy)
     ASSERT_TRUE(waitFor([&] { return mode.isExistJsonWithURL(address); }));
     ASSERT_TRUE(clickUpdate(es25));
     ASSERT_NE(popUp(), nullptr);
-    EXPECT_EQ(popUp()->tipTextField()->text(), QStringLiteral("%1\n1.0.0/1.0.0").arg(VXLocalized("FoundNewVersionTips")));
+    EXPECT_EQ(popUp()->tipTextField()->text(),
+              QStringLiteral("%1\n1.0.0/1.0.0").arg(VXLocalized("FoundNewVersionTips")));
 }
 
 // ---- Look ----
