@@ -46,8 +46,14 @@ VXConfigFirmwareCheck::Subject VXConfigFirmwareCheck::subject() const
 void VXConfigFirmwareCheck::upgradeNewConfigWithCompletion(DetailResult completion)
 {
     const QString pid = VXFWConfigService::pidText(subject().productId);
-    const VXFWConfigService service(VXNetworkManager::sessionManager(),
-                                    VXFWConfigServiceSettings::fromServiceSettings());
+    const VXFWConfigServiceSettings settings = VXFWConfigServiceSettings::fromServiceSettings();
+    if (settings.testBaseURL.isEmpty() && settings.productionBaseURL.isEmpty()) {
+        // A deployment without the service (a development build): nothing to ask, and no fault.
+        VX_LOG_INFO("Firmware configuration service is not configured: no firmware check");
+        completion(std::nullopt);
+        return;
+    }
+    const VXFWConfigService service(VXNetworkManager::sessionManager(), settings);
     std::weak_ptr<int> alive = alive_;
     std::shared_ptr<int> pending = pending_;
     ++*pending;

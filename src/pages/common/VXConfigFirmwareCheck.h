@@ -27,7 +27,8 @@ struct VXUpgradeModel;
 // VXFWConfigUpgradeChecker decides for the versions, "macOS", the application version and the
 // record's USB serial number; then the unlimited switch ("KestrovaSupportUnlimitedUpgrade") lights
 // it whatever the checker said (the log line still gives the checker's answer). A failed fetch
-// leaves the point off and is logged.
+// leaves the point off and is logged. A deployment that has no configuration service at all asks
+// nothing (an information line, not an error).
 //
 // The click (firmwareUpgrade): the button is disabled while the click is handled. With the red
 // point off the newest-version alert shows at once (its button enables the update button again)

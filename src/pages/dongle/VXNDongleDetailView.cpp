@@ -11,6 +11,7 @@
 #include "widgets/alert/VXAlert.h"
 #include "widgets/button/VXCommitButton.h"
 #include "widgets/button/VXDeviceUpdateButton.h"
+#include "widgets/extensions/VXFont.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -66,6 +67,11 @@ void VXNDongleDetailView::addTitleRowControls(QLabel* title)
 
 void VXNDongleDetailView::layoutTitleRow(QLabel* title)
 {
+    // A long translation gives up a little of its size rather than run under the button.
+    const int room = kSettingWidth - kMargin - checkButton_->width() - kTitleGap - kMargin;
+    if (titlePixelSize_ == 0) titlePixelSize_ = title->font().pixelSize();
+    VXFont::fitToWidth(*title, room, titlePixelSize_, kSmallestTitlePixelSize);
+    title->resize(std::min(title->sizeHint().width(), room), title->height());
     const QRect row = title->geometry();
     checkButton_->move(kSettingWidth - kMargin - checkButton_->width(),
                        row.top() + (row.height() - checkButton_->height()) / 2);

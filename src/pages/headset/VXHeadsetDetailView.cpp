@@ -32,6 +32,9 @@ constexpr QSize kSwitchSize{32, 16};
 constexpr int kPopUpHeight = 28;
 constexpr int kResetHeight = 36;
 constexpr int kUpdateButtonHeight = 24;
+constexpr int kPinnedGap = 8;
+constexpr int kSmallestPixelSize = 11;
+constexpr char kFullPixelSize[] = "fullPixelSize";
 
 void colour(QLabel* label, qreal alpha)
 {
@@ -213,6 +216,14 @@ int VXHeadsetDetailView::placeLeft(QWidget* widget, int top)
 
 void VXHeadsetDetailView::pinRight(QWidget* control, QWidget* row)
 {
+    if (auto* label = qobject_cast<QLabel*>(row)) {
+        // A long translation gives up a little of its size rather than run into the control.
+        const int room = kSettingWidth - kMargin - control->width() - kPinnedGap - kMargin;
+        if (!label->property(kFullPixelSize).isValid()) label->setProperty(kFullPixelSize, label->font().pixelSize());
+        VXFont::fitToWidth(*label, room, label->property(kFullPixelSize).toInt(), kSmallestPixelSize);
+        label->adjustSize();
+        label->resize(std::min(label->width(), room), label->height());
+    }
     const QRect anchor = row->geometry();
     control->move(kSettingWidth - kMargin - control->width(), anchor.top() + (anchor.height() - control->height()) / 2);
     control->show();

@@ -35,6 +35,8 @@ constexpr int kSearchHeight = 36;
 constexpr int kListGap = 16;
 constexpr int kUpdateButtonHeight = 24;
 constexpr std::uint8_t kPairingAccepted = 0x20;
+constexpr int kTitleGap = 8;
+constexpr int kSmallestTitlePixelSize = 11;
 
 QLabel* lineLabel(const QString& text, QWidget* parent)
 {
@@ -140,7 +142,11 @@ void VXDongleTonewellView::layoutParts()
 {
     if (titleLabel_ == nullptr) return;
     const int width = kSettingWidth - 2 * kMargin;
-    titleLabel_->setGeometry(kMargin, kTitleTop, titleLabel_->sizeHint().width(), kTitleHeight);
+    // A long translation gives up a little of its size rather than run under the update button.
+    const int titleRoom = kSettingWidth - kMargin - checkButton_->width() - kTitleGap - kMargin;
+    if (titlePixelSize_ == 0) titlePixelSize_ = titleLabel_->font().pixelSize();
+    VXFont::fitToWidth(*titleLabel_, titleRoom, titlePixelSize_, kSmallestTitlePixelSize);
+    titleLabel_->setGeometry(kMargin, kTitleTop, std::min(titleLabel_->sizeHint().width(), titleRoom), kTitleHeight);
     checkButton_->move(kSettingWidth - kMargin - checkButton_->width(),
                        kTitleTop + (kTitleHeight - checkButton_->height()) / 2);
     int y = kTitleTop + kTitleHeight;
