@@ -263,6 +263,10 @@ TEST_F(HeadsetPages, EachTypeHasItsRowsAndItsBurst)
                 EXPECT_EQ(headsetPage->resetButton()->y(), lastSwitch->geometry().bottom() + 1 + 24);
             }
         }
+        if (c.es25) {
+            // The column is as tall as the page and does not scroll: what does not fit is cut off.
+            EXPECT_LE(headsetPage->settingView()->height(), headsetPage->height());
+        }
         if (!c.es25) {
             auto* es18 = static_cast<VXES18DetailView*>(headsetPage);
             EXPECT_EQ(es18->PIDValueField()->text(),
