@@ -7,6 +7,7 @@
 #include "devices/core/DeviceFamilies.h"
 #include "devices/core/ProductTable.h"
 #include "devices/dongle/DongleFamily.h"
+#include "devices/headset/HeadsetFamily.h"
 #include "devices/speakerphone/SpeakerphoneFamily.h"
 #include "devices/webcam/WebcamFamily.h"
 #include "pages/DevicePages.h"
@@ -15,6 +16,7 @@
 #include "pages/common/PageModels.h"
 #include "pages/control/ControlButtonModels.h"
 #include "pages/dongle/DongleModels.h"
+#include "pages/headset/HeadsetModels.h"
 #include "pages/speakerphone/SpeakerphoneModels.h"
 #include "pages/webcam/WebcamModels.h"
 
@@ -34,8 +36,7 @@ namespace {
 // Pages and upgrade views the product table names that no family has built yet.
 const std::set<std::string> kNotBuiltYet = {
     // Pages (every upgrade view the table names is built).
-    "VXDongleDetailView", "VXDongleTonewellView", "VXES18DetailView",
-    "VXES25DetailView",   "VXNDongleDetailView",  "VXTonewellDetailView",
+    "VXTonewellDetailView",
 };
 
 // Views registered under their class name for a product row that does not exist yet.
@@ -152,6 +153,7 @@ const std::vector<FamilyModels>& familyModels()
     static const std::vector<FamilyModels> all = {
         {"control button", controlbutton::registerFamily, pages::modelTypes(controlbutton::controlButtonModels())},
         {"dongle", dongle::registerFamily, pages::modelTypes(dongle::dongleModels())},
+        {"headset", headset::registerFamily, pages::modelTypes(headset::headsetModels())},
         {"speakerphone", speakerphone::registerFamily, pages::modelTypes(pages::speakerphoneModels())},
         {"webcam", webcam::registerFamily, pages::modelTypes(pages::webcamPageModels())},
     };

@@ -13,7 +13,7 @@ constexpr std::uint8_t kDevice = 2;
 constexpr std::uint8_t kLink = 5;
 constexpr std::uint8_t kUpgrade = 3;
 
-// The lists and link states are read by the pages from the reports.
+// The lists are read by the pages from the whole reports (a list message comes in fragments).
 constexpr devices::SettingRow kRows[] = {
     {.setting = DeviceList,
      .name = "Bluetooth device list",
@@ -27,12 +27,13 @@ constexpr devices::SettingRow kRows[] = {
      .transfer = Transfer::Feature,
      .group = kLink,
      .set = {18, Encoding::Data, headerBytes(0, 0, 6, 6)}},
+    // The link state in the data byte: 0 waiting, 1 searching, 2 connecting, 3 connected.
     {.setting = States,
      .name = "link states",
      .transfer = Transfer::Feature,
      .group = kLink,
      .get = {19},
-     .reply = {ReplyLayout::Report}},
+     .reply = {ReplyLayout::Byte}},
 };
 
 constexpr devices::SettingRow kNewRows[] = {
@@ -49,12 +50,13 @@ constexpr devices::SettingRow kNewRows[] = {
      .get = {17},
      .reply = {ReplyLayout::Report}},
     {.setting = Pairing, .name = "pairing", .transfer = Transfer::Feature, .group = kLink, .set = {18, Encoding::Data}},
+    // The link state in the data byte: 0 waiting, 1 searching, 2 connecting, 3 connected.
     {.setting = States,
      .name = "link states",
      .transfer = Transfer::Feature,
      .group = kLink,
      .get = {19},
-     .reply = {ReplyLayout::Report}},
+     .reply = {ReplyLayout::Byte}},
     // What the adapter reports on its own after its firmware: the progress and the result, each
     // a status byte.
     {.setting = UpgradeProgress,

@@ -182,7 +182,7 @@ int VXTonewellDevice::hidGetBtStatus(std::uint8_t control)
 }
 int VXTonewellDevice::hidBtSearch(std::uint8_t control)
 {
-    return sendAction(tonewell::BtSearch, control);
+    return sendGet(tonewell::BtSearch, {}, control);
 }
 
 int VXTonewellDevice::hidPairBtAddress(const QByteArray& address, std::uint8_t control)

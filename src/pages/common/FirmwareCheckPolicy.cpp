@@ -1,5 +1,7 @@
 #include "pages/common/FirmwareCheckPolicy.h"
 
+#include "foundation/language/VXLanguageManager.h"
+
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "firmware/manifest/VersionChecker.h"
 #include "foundation/log/VXLogger.h"
@@ -39,4 +41,10 @@ bool FirmwareCheckPolicy::allowedAndNewer(const VXUpgradeModel& manifest, const 
         answer = VersionChecker::compareVersion(current, manifest.kernel_version) == -1;
     }
     return answer;
+}
+
+QString FirmwareCheckPolicy::confirmationTip(const VXUpgradeModel* model) const
+{
+    (void)model;
+    return VXLocalized("FoundNewVersionTips");
 }

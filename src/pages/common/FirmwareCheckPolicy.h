@@ -103,6 +103,9 @@ public:
         (void)subject;
         return false;
     }
+    // The confirmation's tip for the model offered (may be none); the localised
+    // "FoundNewVersionTips" unless the holder shows more.
+    virtual QString confirmationTip(const VXUpgradeModel* model) const;
     // The Mac is kept awake while the confirmed model is handed on.
     virtual bool keepsAwakeForHandoff() const { return false; }
     // How a click offers a newer firmware: the confirmation pop-up, or a "Notice" alert with

@@ -396,20 +396,25 @@ void VXFirmwareCheck::showConfirmation()
 {
     QPointer<VXFirmwareCheck> self(this);
     // The model held when the user confirms, not the one of the check that opened the pop-up.
-    openConfirmation([self] {
-        if (self != nullptr) self->confirm(self->upgradeInfo_);
-    });
+    openConfirmation(
+        [self] {
+            if (self != nullptr) self->confirm(self->upgradeInfo_);
+        },
+        upgradeInfo_.get());
 }
 
 void VXFirmwareCheck::showConfirmationFor(std::shared_ptr<VXUpgradeModel> model)
 {
     QPointer<VXFirmwareCheck> self(this);
-    openConfirmation([self, model = std::move(model)] {
-        if (self != nullptr) self->confirm(model);
-    });
+    const VXUpgradeModel* shown = model.get();
+    openConfirmation(
+        [self, model = std::move(model)] {
+            if (self != nullptr) self->confirm(model);
+        },
+        shown);
 }
 
-void VXFirmwareCheck::openConfirmation(std::function<void()> confirmed)
+void VXFirmwareCheck::openConfirmation(std::function<void()> confirmed, const VXUpgradeModel* model)
 {
     if (policy_->offer() == FirmwareCheckPolicy::Offer::Alert) {
         openAlertOffer(std::move(confirmed));
@@ -424,7 +429,7 @@ void VXFirmwareCheck::openConfirmation(std::function<void()> confirmed)
         if (weakPopUp != nullptr) weakPopUp->close();
         confirmed();
     });
-    popUp->showWithTip(VXLocalized(kFoundNewVersionKey));
+    popUp->showWithTip(policy_->confirmationTip(model));
     confirmation_ = popUp;
 }
 

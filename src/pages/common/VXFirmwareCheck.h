@@ -120,7 +120,7 @@ private:
     void showConfirmation();
     // The confirmation of one press that judged by itself: it hands on that press's model.
     void showConfirmationFor(std::shared_ptr<VXUpgradeModel> model);
-    void openConfirmation(std::function<void()> confirmed);
+    void openConfirmation(std::function<void()> confirmed, const VXUpgradeModel* model);
     void confirm(const std::shared_ptr<VXUpgradeModel>& model);
     void openAlertOffer(std::function<void()> confirmed);
     // Gives the update button back after a click that held it.

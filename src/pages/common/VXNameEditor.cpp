@@ -75,6 +75,8 @@ void VXNameEditor::setEditing(bool editing)
 {
     field_->setEditable(editing);
     button_->setSelected(editing);
+    // A button held off while the text matched the name is usable again outside an edit.
+    if (!editing) button_->setEnabled(true);
     button_->update();
 }
 
@@ -138,9 +140,15 @@ void VXNameEditor::textDidChange()
     } else if (text.size() > limit && rules_.overLongRestoresMaxString) {
         field_->setText(maxString_);
     } else if (text.size() > limit) {
-        // Before any text of the full length was seen (a long paste), keep what fits.
-        field_->setText(maxString_.size() == limit ? maxString_ : text.left(std::max(0, limit)));
+        if (rules_.revertsToNameBeforeLimit) {
+            // Back to the last text of the full length, or to the name read before any.
+            field_->setText(maxString_.size() == limit ? maxString_ : name_);
+        } else {
+            // Before any text of the full length was seen (a long paste), keep what fits.
+            field_->setText(maxString_.size() == limit ? maxString_ : text.left(std::max(0, limit)));
+        }
     }
+    if (rules_.saveOnlyWhenChanged) button_->setEnabled(text != name_);
     updateFieldHeight();
 }
 

@@ -64,6 +64,11 @@ public:
         // An over-long text goes back to maxString() whatever its length (the page sets it to each
         // name read; empty before any), instead of the longest text seen or the text cut to the limit.
         bool overLongRestoresMaxString = false;
+        // The last name read is the text a too-long edit goes back to until a text of exactly
+        // `limit` characters was typed (else such an edit is cut to `limit` characters).
+        bool revertsToNameBeforeLimit = false;
+        // The edit button is usable only while the text differs from the last name read.
+        bool saveOnlyWhenChanged = false;
         // The confirmation's tip (a string key).
         std::function<QString()> confirmationTip = [] { return QString::fromLatin1(kRestartTipKey); };
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/common/FirmwareCheckModels.h"
 #include "pages/common/PageModels.h"
 
 #include <cstdint>
@@ -11,6 +12,13 @@ namespace dongle {
 struct DongleModel {
     // The image the upgrade window keeps of the adapter (nullptr: none).
     const char* upgradeImage = nullptr;
+    // The firmware manifest of the X30/X35 page (none: the page offers no firmware).
+    pages::ManifestPaths manifest;
+    // Below this version the page's update button is disabled once the version is known.
+    const char* updateMinimum = nullptr;
+    // At exactly this version the manifest never offers firmware (the unlimited switch still lights
+    // the red point; the update button then says the firmware is current).
+    const char* blockedVersion = nullptr;
 };
 
 std::span<const pages::ModelRow<DongleModel>> dongleModels();

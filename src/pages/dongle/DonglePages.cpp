@@ -2,7 +2,9 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/dongle/VXDongleDetailView.h"
 #include "pages/dongle/VXDongleUpgradeView.h"
+#include "pages/dongle/VXNDongleDetailView.h"
 #include "pages/dongle/VXRAVUVOUpgradeView.h"
 
 namespace dongle {
@@ -12,7 +14,12 @@ namespace dongle {
 //   views.registerUpgradeView("VXExampleUpgradeView", [](QWidget* controller) { ... });
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
-    (void)pages;
+    pages.registerPage(QStringLiteral("VXDongleDetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXDongleDetailView>(context.controller, context.deviceType);
+    });
+    pages.registerPage(QStringLiteral("VXNDongleDetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXNDongleDetailView>(context.controller, context.deviceType);
+    });
     views.registerUpgradeView("VXRAVUVOUpgradeView",
                               [](QWidget* controller) { return new VXRAVUVOUpgradeView(controller); });
     views.registerUpgradeView("VXDongleUpgradeView",

@@ -2,6 +2,8 @@
 
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/headset/VXES18DetailView.h"
+#include "pages/headset/VXES25DetailView.h"
 #include "pages/headset/VXES25UpgradeView.h"
 #include "pages/headset/VXHeadSetsUpgradeView.h"
 
@@ -12,7 +14,12 @@ namespace headset {
 //   views.registerUpgradeView("VXExampleUpgradeView", [](QWidget* controller) { ... });
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
-    (void)pages;
+    pages.registerPage(QStringLiteral("VXES25DetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXES25DetailView>(context.controller, context.deviceType);
+    });
+    pages.registerPage(QStringLiteral("VXES18DetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXES18DetailView>(context.controller, context.deviceType);
+    });
     views.registerUpgradeView("VXES25UpgradeView",
                               [](QWidget* controller) { return new VXES25UpgradeView(controller); });
     views.registerUpgradeView("VXHeadSetsUpgradeView",

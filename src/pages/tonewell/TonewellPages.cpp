@@ -3,6 +3,7 @@
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/tonewell/VXDongleTonewellUpgradeView.h"
+#include "pages/tonewell/VXDongleTonewellView.h"
 #include "pages/tonewell/VXTonewellUpgradeView.h"
 
 namespace tonewell {
@@ -17,6 +18,9 @@ void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
                               [](QWidget* controller) { return new VXTonewellUpgradeView(controller); });
     views.registerUpgradeView("VXDongleTonewellUpgradeView",
                               [](QWidget* controller) { return new VXDongleTonewellUpgradeView(controller); });
+    pages.registerPage(QStringLiteral("VXDongleTonewellView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXDongleTonewellView>(context.controller, context.deviceType);
+    });
 }
 
 } // namespace tonewell

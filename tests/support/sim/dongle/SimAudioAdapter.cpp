@@ -4,6 +4,8 @@
 #include "devices/report/Report7.h"
 #include "support/sim/report/FamilyIdentity.h"
 
+#include <algorithm>
+
 namespace sim {
 
 SimIdentity SimAudioAdapter::defaultIdentity()
@@ -48,6 +50,7 @@ Replies SimAudioAdapter::answer(const SimRequest& request)
     const auto group = static_cast<std::uint8_t>(b[1]);
     const auto command = static_cast<std::uint8_t>(b[2]);
     if (group == 5 && command == 17) {
+        if (!searchReports_.empty()) return searchReports_;
         Replies replies;
         for (const QByteArray& entry : searchResults_) replies.push_back(reply(5, 17, entry));
         return replies;
@@ -57,7 +60,12 @@ Replies SimAudioAdapter::answer(const SimRequest& request)
         paired_ = b.mid(7, length);
         return {reply(5, 18, QByteArray(1, '\x20'))};
     }
-    if (group == 5 && command == 19) return {reply(5, 19, linkState_)};
+    if (group == 5 && command == 19) {
+        ++stateQueries_;
+        if (linkStates_.empty()) return {reply(5, 19, linkState_)};
+        const std::size_t at = std::min(linkStateAt_++, linkStates_.size() - 1);
+        return {reply(5, 19, QByteArray(1, static_cast<char>(linkStates_[at])))};
+    }
     if (group == 2 && command == 9 && model_ == Model::X30) return {reply(2, 9, version_)};
     return {};
 }
@@ -98,6 +106,36 @@ Replies SimAudioAdapter::relay(const QByteArray& report)
     if (script) replies = script(frame, replies);
     if (restart) unplug(); // the chip restarts into its new firmware
     return replies;
+}
+
+QByteArray SimAudioAdapter::listMessage(const QByteArray& mac, const QByteArray& name)
+{
+    return QByteArray(1, '\0') + mac.left(6) + QByteArray(1, static_cast<char>(name.size())) + name;
+}
+
+QByteArray SimAudioAdapter::listFragment(int index, int total, const QByteArray& payload, int reportSize, int length)
+{
+    QByteArray out(7, '\0');
+    out[0] = 7;
+    out[1] = 5;
+    out[2] = 17;
+    out[3] = static_cast<char>(index);
+    out[4] = static_cast<char>(total >> 8);
+    out[5] = static_cast<char>(total & 0xFF);
+    out[6] = static_cast<char>(length < 0 ? payload.size() : length);
+    out += payload.left(reportSize - 7);
+    if (out.size() < reportSize) out += QByteArray(reportSize - out.size(), '\0');
+    return out;
+}
+
+std::vector<QByteArray> SimAudioAdapter::listFragments(const QByteArray& message, int reportSize)
+{
+    const int room = reportSize - 7;
+    std::vector<QByteArray> out;
+    for (int at = 0, index = 0; at < message.size(); at += room, ++index) {
+        out.push_back(listFragment(index, static_cast<int>(message.size()), message.mid(at, room), reportSize));
+    }
+    return out;
 }
 
 void SimAudioAdapter::failWrite(int n)

@@ -38,7 +38,26 @@ public:
 
     // Data of each search-list reply (one reply per entry).
     void setSearchResults(std::vector<QByteArray> entries) { lockedStore(mutex_, searchResults_, std::move(entries)); }
+    // Whole reports the search answers with instead (fragments split, lost, overshooting, repeated).
+    void setSearchReports(std::vector<QByteArray> reports) { lockedStore(mutex_, searchReports_, std::move(reports)); }
     void setLinkState(const QByteArray& state) { lockedStore(mutex_, linkState_, state); }
+    // A sequence of link states from the next state query on: each query answers the next one, the
+    // last one repeats.
+    void setLinkStates(std::vector<std::uint8_t> states)
+    {
+        std::lock_guard lock(mutex_);
+        linkStates_ = std::move(states);
+        linkStateAt_ = 0;
+    }
+    int stateQueries() const { return lockedCopy(mutex_, stateQueries_); }
+
+    // A list message: [0, address (6), name length, name].
+    static QByteArray listMessage(const QByteArray& mac, const QByteArray& name);
+    // One list fragment [7, 5, 17, index, total high, total low, length, payload], zero-filled to
+    // `reportSize`; `length` < 0: the payload's size.
+    static QByteArray listFragment(int index, int total, const QByteArray& payload, int reportSize, int length = -1);
+    // A message cut into the fragments of one report size, as the adapter sends it.
+    static std::vector<QByteArray> listFragments(const QByteArray& message, int reportSize);
     void setVersion(const QByteArray& version) { lockedStore(mutex_, version_, version); }
     QByteArray pairedAddress() const { return lockedCopy(mutex_, paired_); }
     std::vector<QByteArray> relayed() const { return lockedCopy(mutex_, relayed_); }
@@ -67,6 +86,10 @@ private:
     FirmwareReceiver firmware_;
     mutable std::mutex mutex_;
     std::vector<QByteArray> searchResults_;
+    std::vector<QByteArray> searchReports_;
+    std::vector<std::uint8_t> linkStates_;
+    int stateQueries_ = 0;
+    std::size_t linkStateAt_ = 0;
     QByteArray linkState_ = QByteArray(1, '\0');
     QByteArray version_ = QByteArray("\x01\x00\x02", 3);
     QByteArray paired_;
