@@ -195,14 +195,23 @@ void VXFirmwareCheck::fetchConfiguration(ConfigResult done)
 {
     const Subject device = subject();
     const QString pid = VXFWConfigService::pidText(device.productId);
-    const VXFWConfigService service(VXNetworkManager::sessionManager(),
-                                    VXFWConfigServiceSettings::fromServiceSettings());
+    const VXFWConfigServiceSettings settings = VXFWConfigServiceSettings::fromServiceSettings();
+    if (settings.testBaseURL.isEmpty() && settings.productionBaseURL.isEmpty()) {
+        // A deployment without the service (a development build): nothing to ask, and no fault.
+        VX_LOG_INFO("Firmware configuration service is not configured: no firmware check");
+        done(nullptr);
+        emit configurationFetched();
+        return;
+    }
+    const VXFWConfigService service(VXNetworkManager::sessionManager(), settings);
     QPointer<VXFirmwareCheck> self(this);
     auto result = std::make_shared<ConfigResult>(std::move(done));
+    ++pending_;
     service.fetchFirmwareConfigWithPid(
         pid,
         [self, result](const VXNetworkTaskPtr&, const VXFWConfigDetailResponse& detail) {
             if (self == nullptr) return;
+            --self->pending_;
             (*result)(&detail);
             if (self != nullptr) emit self->configurationFetched();
         },
@@ -210,6 +219,7 @@ void VXFirmwareCheck::fetchConfiguration(ConfigResult done)
             VX_LOG_ERROR("Tonewell firmware config request failed, pid:%s, error:%s", qUtf8Printable(pid),
                          qUtf8Printable(error.localizedDescription));
             if (self == nullptr) return;
+            --self->pending_;
             (*result)(nullptr);
             if (self != nullptr) emit self->configurationFetched();
         });
@@ -267,9 +277,11 @@ void VXFirmwareCheck::configurationClick()
         // device reports by then.
         const VXFWConfigDetailResponse kept = *detail;
         QPointer<VXFirmwareCheck> again = self;
-        self->openConfirmation([again, kept] {
-            if (again != nullptr) again->confirm(again->policy_->modelFromDetail(kept, again->subject()));
-        });
+        self->openConfirmation(
+            [again, kept] {
+                if (again != nullptr) again->confirm(again->policy_->modelFromDetail(kept, again->subject()));
+            },
+            nullptr);
     });
 }
 

@@ -96,6 +96,8 @@ public:
     void setRedPoint(bool on);
     // The confirmation pop-up shown now, if any.
     VXConfirmPopUpView* confirmation() const { return confirmation_.data(); }
+    // Configuration fetches sent and not yet answered.
+    int pending() const { return pending_; }
 
 signals:
     // A configuration-service holder's fetch (automatic or on a click) has ended and its outcome
@@ -136,4 +138,5 @@ private:
     Handoff handoff_;
     std::shared_ptr<VXUpgradeModel> upgradeInfo_;
     QPointer<VXConfirmPopUpView> confirmation_;
+    int pending_ = 0;
 };

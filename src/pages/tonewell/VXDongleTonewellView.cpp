@@ -4,7 +4,8 @@
 #include "devices/tonewell/VXTonewellDevice.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
-#include "pages/common/VXConfigFirmwareCheck.h"
+#include "pages/common/TonewellAdapterCheckPolicy.h"
+#include "pages/common/VXFirmwareCheck.h"
 #include "pages/dongle/VXBTPairingItem.h"
 #include "platform/core/ClockTimer.h"
 #include "widgets/alert/VXAlert.h"
@@ -111,17 +112,21 @@ void VXDongleTonewellView::loadViews()
             refreshConnectStatus();
     });
 
-    VXConfigFirmwareCheck::Facts facts;
-    facts.groupName = QStringLiteral("ble");
-    facts.logName = QStringLiteral("Tonewell X30");
-    facts.fetchedLogName = QStringLiteral("Tonewell Dongle");
-    firmwareCheck_ = new VXConfigFirmwareCheck(this, checkButton_, facts);
+    firmwareCheck_ = new VXFirmwareCheck(this, checkButton_, std::make_unique<TonewellAdapterCheckPolicy>([this] {
+                                             TonewellAdapterCheckPolicy::Facts facts;
+                                             facts.bleVersion = version_;
+                                             if (const VXUSBDevicePtr& record = device())
+                                                 facts.serialNumber = record->serial_number();
+                                             return facts;
+                                         }));
     firmwareCheck_->setSubjectSource([this] {
-        VXConfigFirmwareCheck::Subject subject;
+        FirmwareCheckPolicy::Subject subject;
+        subject.type = deviceType();
         if (const VXUSBDevicePtr& record = device()) {
+            subject.vendorId = record->vendor_id();
             subject.productId = record->product_id();
-            subject.serialNumber = record->serial_number();
         }
+        subject.version = version_;
         return subject;
     });
     firmwareCheck_->setHandoff([this](const std::shared_ptr<VXUpgradeModel>& model) {
@@ -219,7 +224,7 @@ void VXDongleTonewellView::versionReplied(const QString& version)
     VX_LOG_DEBUG(QStringLiteral("version: %1").arg(version));
     version_ = version;
     if (const VXUSBDevicePtr& record = device()) record->setVersion(version);
-    firmwareCheck_->requestNewUpgrade({{QStringLiteral("ble"), version}});
+    firmwareCheck_->requestNewUpgrade();
     verTextField_->setText(QStringLiteral("%1: %2").arg(VXLocalized("Version"), version));
 }
 

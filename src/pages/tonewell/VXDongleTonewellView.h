@@ -17,7 +17,7 @@ class QLabel;
 class QListWidget;
 class VXBTPairingItem;
 class VXButton;
-class VXConfigFirmwareCheck;
+class VXFirmwareCheck;
 class VXDeviceUpdateButton;
 class VXHIDDevice;
 namespace platform {
@@ -83,7 +83,7 @@ public:
     VXButton* searchButton() const { return searchButton_; }
     VXDeviceUpdateButton* checkButton() const { return checkButton_; }
     QListWidget* collectionView() const { return collectionView_; }
-    VXConfigFirmwareCheck* firmwareCheck() const { return firmwareCheck_; }
+    VXFirmwareCheck* firmwareCheck() const { return firmwareCheck_; }
     const std::vector<VXBTModel>& btList() const { return btList_; }
     VXBTPairingItem* item(int row) const;
     TimerUse timerUse() const;
@@ -123,7 +123,7 @@ private:
     QListWidget* collectionView_ = nullptr;
     VXButton* searchButton_ = nullptr;
     VXDeviceUpdateButton* checkButton_ = nullptr;
-    VXConfigFirmwareCheck* firmwareCheck_ = nullptr;
+    VXFirmwareCheck* firmwareCheck_ = nullptr;
     platform::ClockTimer* timer_ = nullptr;
     TimerUse timerUse_ = TimerUse::None;
     dongle::DongleListAssembler assembler_{dongle::DongleListAssembler::kReport9Frame};

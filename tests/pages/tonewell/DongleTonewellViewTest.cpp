@@ -9,7 +9,7 @@
 #include "firmware/config/VXFWConfigService.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
-#include "pages/common/VXConfigFirmwareCheck.h"
+#include "pages/common/VXFirmwareCheck.h"
 #include "pages/dongle/VXBTPairingItem.h"
 #include "pages/tonewell/VXDongleTonewellView.h"
 #include "platform/core/ServiceSettings.h"
