@@ -159,9 +159,8 @@ firmware::Flasher ubootHidFlasher(UbootHidUpgrade upgrade, std::shared_ptr<Uboot
     });
     firmware::Step open = firmware::makeStep(Phase::Prepare, kOpenStepName,
                                              [upgrade, data](FlashSession&) { return openBootLoader(upgrade, *data); });
-    firmware::Step zone = firmware::makeStep(Phase::Prepare, "zone", [upgrade, data](FlashSession& session) {
-        return initZone(session, upgrade, *data);
-    });
+    firmware::Step zone = firmware::makeStep(
+        Phase::Prepare, "zone", [upgrade, data](FlashSession& session) { return initZone(session, upgrade, *data); });
     firmware::Step crcs = firmware::makeStep(Phase::Prepare, "flash CRCs", [upgrade, data](FlashSession& session) {
         UbootHidTransfer transfer(session, data->handle(), *upgrade.key);
         return transfer.fetchChipCrcList(data->zone.upgradeEoffset, data->blockCount, data->zone.flashAlignsize,

@@ -112,9 +112,7 @@ int UbootHidHelper::startUpgrade(const QString& path)
         data_ = data;
     }
     firmware::Flasher flasher = uboot::ubootHidFlasher(
-        {.imagePath = path,
-         .bootLoaderPath = bootLoader->path,
-         .key = options_.key ? options_.key : configuredKey()},
+        {.imagePath = path, .bootLoaderPath = bootLoader->path, .key = options_.key ? options_.key : configuredKey()},
         data);
 
     // The engine starts and tells runs on the main thread; this thread waits for the end.
@@ -124,9 +122,9 @@ int UbootHidHelper::startUpgrade(const QString& path)
     platform::DispatchQueue::main().async(
         [engine, run, flasher = std::move(flasher), device = recordOf(*bootLoader), ended]() mutable {
             *run = engine->start(std::move(flasher), device,
-                                 {.phase = {},
-                                  .progress = {},
-                                  .finished = [ended](const firmware::UpdateResult& end) { ended->set_value(end); }});
+                                 {.phase = {}, .progress = {}, .finished = [ended](const firmware::UpdateResult& end) {
+                                      ended->set_value(end);
+                                  }});
         });
     firmware::UpdateResult end;
     try {

@@ -95,9 +95,9 @@ QByteArray zoneInitBody(const QByteArray& zoneName, std::uint8_t mode);
 struct Reply {
     std::vector<std::uint8_t> bytes;
 
-    std::uint16_t length() const;      // L
-    std::uint8_t command() const;      // byte 4
-    std::uint8_t status() const;       // byte 5
+    std::uint16_t length() const; // L
+    std::uint8_t command() const; // byte 4
+    std::uint8_t status() const;  // byte 5
     // The payload bytes the reply's length covers (from offset 6), or nullopt when the length
     // reaches past the report.
     std::optional<std::span<const std::uint8_t>> payload() const;
@@ -107,8 +107,8 @@ struct Reply {
 std::optional<Reply> readReply(const std::uint8_t* report, std::size_t length, const CommunicationKey& key);
 
 struct ZoneInfo {
-    std::uint32_t upgradeAddr = 0;   // where in the image file the flashed part begins
-    std::uint32_t upgradeLen = 0;    // reported, not used
+    std::uint32_t upgradeAddr = 0;    // where in the image file the flashed part begins
+    std::uint32_t upgradeLen = 0;     // reported, not used
     std::uint32_t upgradeEoffset = 0; // flash address of that part
     std::uint32_t flashAlignsize = 0; // block size: the unit of comparison, erasing and writing
 };

@@ -111,7 +111,8 @@ StepResult UbootHidTransfer::fetchChipCrcList(std::uint32_t address, std::size_t
         std::vector<std::uint16_t> crcs;
         if (!isReplyFlashCrcCmd(reply, &status, batch, &crcs)) {
             VX_LOG_ERROR("[Error, invalid reply, rspStatus %d]", status);
-            return StepResult::failed(QStringLiteral("CRC query at %1: invalid reply, status %2").arg(hex(address)).arg(status));
+            return StepResult::failed(
+                QStringLiteral("CRC query at %1: invalid reply, status %2").arg(hex(address)).arg(status));
         }
         list.insert(list.end(), crcs.begin(), crcs.end());
         address += bytes;
@@ -132,7 +133,8 @@ StepResult UbootHidTransfer::doEraseFlash(std::uint32_t address, std::uint32_t s
     }
     if (status != 0) {
         VX_LOG_ERROR("erase reply %d", status);
-        return StepResult::failed(QStringLiteral("erase %1: the boot loader answered status %2").arg(hex(address)).arg(status));
+        return StepResult::failed(
+            QStringLiteral("erase %1: the boot loader answered status %2").arg(hex(address)).arg(status));
     }
     return StepResult::done();
 }
@@ -159,7 +161,8 @@ StepResult UbootHidTransfer::doWriteFlash(const std::uint8_t* data, std::uint32_
     }
     if (status != 0) {
         VX_LOG_ERROR("write reply %d", status);
-        return StepResult::failed(QStringLiteral("write %1: the boot loader answered status %2").arg(hex(address)).arg(status));
+        return StepResult::failed(
+            QStringLiteral("write %1: the boot loader answered status %2").arg(hex(address)).arg(status));
     }
     return StepResult::done();
 }

@@ -63,10 +63,8 @@ public:
     }
     void useBlockSize(std::uint32_t blockSize)
     {
-        bootLoader.setZone({.upgradeAddr = kUpgradeAddr,
-                            .upgradeLen = 0,
-                            .upgradeEoffset = kFlashBase,
-                            .flashAlignsize = blockSize});
+        bootLoader.setZone(
+            {.upgradeAddr = kUpgradeAddr, .upgradeLen = 0, .upgradeEoffset = kFlashBase, .flashAlignsize = blockSize});
     }
 
     UbootHidHelper::Options options(QString name = {})
@@ -93,7 +91,8 @@ public:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> erases() const
     {
         std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
-        for (const Command& command : bootLoader.received(uboot::kErase)) found.emplace_back(command.address, command.value);
+        for (const Command& command : bootLoader.received(uboot::kErase))
+            found.emplace_back(command.address, command.value);
         return found;
     }
     std::vector<std::uint32_t> writeLengths() const
@@ -140,7 +139,8 @@ TEST_F(UbootHidHelperTest, OnlyDifferingBlocksAreRewrittenBlockZeroLast)
     EXPECT_EQ(upgrade(path), UbootHidHelper::kSucceeded);
 
     // Block 0 erased first, then only block 2.
-    EXPECT_EQ(erases(), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{kFlashBase, 2}, {kFlashBase + 0x2000, 2}}));
+    EXPECT_EQ(erases(),
+              (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{kFlashBase, 2}, {kFlashBase + 0x2000, 2}}));
     const std::vector<Command> writes = bootLoader.received(uboot::kWrite);
     ASSERT_FALSE(writes.empty());
     // Block 2 in 41-byte pieces, then block 0 from byte 32, then its first 32 bytes.
@@ -166,19 +166,28 @@ TEST_F(UbootHidHelperTest, BlocksAreErasedByTheirSizeCodeWrittenInPiecesAndSumme
         std::uint32_t blockSize;
         int blocks;
         int shortBy;
-        std::vector<std::uint32_t> eraseCodes;            // in order
-        std::vector<std::uint32_t> firstBlockPieces;      // of block 1
-        std::vector<std::uint32_t> crcBatches;            // blocks per query of the comparison
+        std::vector<std::uint32_t> eraseCodes;       // in order
+        std::vector<std::uint32_t> firstBlockPieces; // of block 1
+        std::vector<std::uint32_t> crcBatches;       // blocks per query of the comparison
     } cases[] = {
-        {"64 KiB blocks", 65536, 3, 0,
+        {"64 KiB blocks",
+         65536,
+         3,
+         0,
          [] {
              std::vector<std::uint32_t> codes{3};
              codes.insert(codes.end(), 32, 2); // blocks 1 and 2: sixteen 4-KiB sectors each
              return codes;
          }(),
-         {}, {3}},
-        {"256-byte blocks, the last one padded", 256, 40, 17, std::vector<std::uint32_t>(40, 1),
-         {41, 41, 41, 41, 41, 41, 10}, {16, 16, 8}},
+         {},
+         {3}},
+        {"256-byte blocks, the last one padded",
+         256,
+         40,
+         17,
+         std::vector<std::uint32_t>(40, 1),
+         {41, 41, 41, 41, 41, 41, 10},
+         {16, 16, 8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,7 +232,7 @@ TEST(UbootHidHelper, EachStepFailsOnABadReply)
         std::uint8_t command;
         int occurrence;
         Fault fault;
-        bool erases;    // the run got as far as erasing
+        bool erases;     // the run got as far as erasing
         bool takesLimit; // the wait ran to its limit
     } cases[] = {
         {"zone init status", uboot::kZoneInit, 1, Fault::Status, false, false},

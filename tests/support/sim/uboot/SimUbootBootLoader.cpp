@@ -186,8 +186,8 @@ Replies SimUbootBootLoader::handle(const QByteArray& written)
     std::uint8_t status = 0;
     switch (command) {
         case uboot::kZoneInit:
-            payload = uboot::le32(zone_.upgradeAddr) + uboot::le32(zone_.upgradeLen) + uboot::le32(zone_.upgradeEoffset) +
-                      uboot::le32(zone_.flashAlignsize);
+            payload = uboot::le32(zone_.upgradeAddr) + uboot::le32(zone_.upgradeLen) +
+                      uboot::le32(zone_.upgradeEoffset) + uboot::le32(zone_.flashAlignsize);
             break;
         case uboot::kErase: {
             const std::uint32_t size = eraseBytes(heard.value);

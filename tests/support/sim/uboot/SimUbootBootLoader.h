@@ -47,7 +47,7 @@ public:
     struct Command {
         std::uint8_t command = 0;
         std::uint32_t address = 0;
-        std::uint32_t value = 0; // erase: the size code; write: the length; CRC query: the byte count
+        std::uint32_t value = 0;     // erase: the size code; write: the length; CRC query: the byte count
         std::uint32_t blockSize = 0; // CRC query
         QByteArray body;             // the whole unscrambled body
     };
