@@ -18,8 +18,8 @@ namespace {
 // "a.b.c/d.e.f", each number one or two hexadecimal digits.
 bool isVersionText(const QString& text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^[0-9a-f]{1,2}\\.[0-9a-f]{1,2}\\.[0-9a-f]{1,2}/[0-9a-f]{1,2}\\.[0-9a-f]{1,2}\\.[0-9a-f]{1,2}$"));
+    static const QRegularExpression pattern(QStringLiteral(
+        "^[0-9a-f]{1,2}\\.[0-9a-f]{1,2}\\.[0-9a-f]{1,2}/[0-9a-f]{1,2}\\.[0-9a-f]{1,2}\\.[0-9a-f]{1,2}$"));
     return pattern.match(text).hasMatch();
 }
 
