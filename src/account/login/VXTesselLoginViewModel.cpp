@@ -81,15 +81,16 @@ QJsonValue member(const QJsonObject& object, const char* key)
     return value.isUndefined() ? QJsonValue() : value;
 }
 
-enum class LoginKind { Password, Code };
+} // namespace
 
-// What a successful log-in leaves in the user record (after the client applied "userInfo").
-void storeSignedInUser(const QJsonDocument& envelope, LoginKind kind, const QString& account, const QString& password,
-                       const QString& cname)
+VXTesselLoginViewModel::VXTesselLoginViewModel(QObject* parent) : QObject(parent) {}
+
+void VXTesselLoginViewModel::storeSignedInUser(VXDevicePersonInfo& record, const QJsonDocument& envelope,
+                                               LoginKind kind, const QString& account, const QString& password,
+                                               const QString& cname)
 {
     const QJsonObject body = envelope.object().value(QLatin1String("body")).toObject();
     const QJsonObject userInfo = body.value(QLatin1String("userInfo")).toObject();
-    VXDevicePersonInfo& record = VXDevicePersonInfo::sharedInstanced();
     record.setAccount(account);
     if (kind == LoginKind::Password) {
         record.setUserPassword(password);
@@ -107,9 +108,26 @@ void storeSignedInUser(const QJsonDocument& envelope, LoginKind kind, const QStr
     }
 }
 
-} // namespace
-
-VXTesselLoginViewModel::VXTesselLoginViewModel(QObject* parent) : QObject(parent) {}
+QStringList VXTesselLoginViewModel::bannerURLs(const QJsonDocument& envelope, int type)
+{
+    const QJsonObject banner =
+        envelope.object().value(QLatin1String("body")).toObject().value(QLatin1String("vXBanner")).toObject();
+    QStringList urls;
+    const int first = type != 0 ? 1 : 4;
+    for (int number = first; number < first + 3; ++number) {
+        const QString fileName = banner.value(QStringLiteral("img%1").arg(number)).toString();
+        if (fileName.isEmpty()) {
+            continue;
+        }
+        const QString url = bannerImageURL(fileName);
+        if (url.isNull()) {
+            VX_LOG_INFO("banner picture left out: no %s setting", kBannerImageBaseUrlSetting);
+            continue;
+        }
+        urls.append(url);
+    }
+    return urls;
+}
 
 int VXTesselLoginViewModel::replyCode(const QJsonDocument& envelope)
 {
@@ -248,7 +266,8 @@ QString VXTesselLoginViewModel::login(QWidget*, const QString& account, const QS
             const int code = codeOf(envelope);
             if (code == VXBusiness::kSuccessCode) {
                 VX_LOG_INFO("signed in with a password");
-                storeSignedInUser(envelope, LoginKind::Password, account, password, cname);
+                storeSignedInUser(VXDevicePersonInfo::sharedInstanced(), envelope, LoginKind::Password, account,
+                                  password, cname);
                 run(success);
                 return;
             }
@@ -273,7 +292,8 @@ QString VXTesselLoginViewModel::codeLogin(QWidget*, const QString& account, cons
             const int code = codeOf(envelope);
             if (code == VXBusiness::kSuccessCode) {
                 VX_LOG_INFO("signed in with a verification code");
-                storeSignedInUser(envelope, LoginKind::Code, account, QString(), QString());
+                storeSignedInUser(VXDevicePersonInfo::sharedInstanced(), envelope, LoginKind::Code, account, QString(),
+                                  QString());
                 run(success);
                 return;
             }
@@ -343,22 +363,7 @@ void VXTesselLoginViewModel::findLastVXBannerSuccess(std::function<void(const QS
                 run(fail);
                 return;
             }
-            const QJsonObject banner =
-                envelope.object().value(QLatin1String("body")).toObject().value(QLatin1String("vXBanner")).toObject();
-            QStringList urls;
-            const int first = type != 0 ? 1 : 4;
-            for (int number = first; number < first + 3; ++number) {
-                const QString fileName = banner.value(QStringLiteral("img%1").arg(number)).toString();
-                if (fileName.isEmpty()) {
-                    continue;
-                }
-                const QString url = bannerImageURL(fileName);
-                if (url.isNull()) {
-                    VX_LOG_INFO("banner picture left out: no %s setting", kBannerImageBaseUrlSetting);
-                    continue;
-                }
-                urls.append(url);
-            }
+            const QStringList urls = bannerURLs(envelope, type);
             if (weakSelf) {
                 weakSelf->bannerArray_ = urls;
             }

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class VXDevicePersonInfo;
+
 // The input rules of the account screens and their account actions: code requests (with or
 // without a check that the account exists), registration, log-in by password or by code, password
 // reset and the banner record. The login window owns one; its forms hold it weakly.
@@ -66,6 +68,16 @@ public:
 
     // The address of a banner picture of the record; a null text without the host setting.
     static QString bannerImageURL(const QString& fileName);
+    // The picture addresses of a banner reply ("body"."vXBanner"."img1".."img6"): images 1 to 3 when
+    // `type` is not 0, else 4 to 6; names that are empty or not texts are left out.
+    static QStringList bannerURLs(const QJsonDocument& envelope, int type);
+
+    enum class LoginKind { Password, Code };
+    // What a successful log-in reply leaves in the user record: the account, the password (typed,
+    // or for a code log-in the one the reply's "userInfo" hands back), the token, user id,
+    // nickname and calling code. A member missing from the reply clears its field.
+    static void storeSignedInUser(VXDevicePersonInfo& record, const QJsonDocument& envelope, LoginKind kind,
+                                  const QString& account, const QString& password, const QString& cname);
 
 private:
     QStringList bannerArray_;

@@ -208,6 +208,13 @@ void VXPersonInfoView::showCachedAvatar(const QString& url, bool download)
     });
 }
 
+QString VXPersonInfoView::avatarAddressOf(const QJsonDocument& envelope)
+{
+    const QJsonValue address =
+        envelope.object().value(QLatin1String("body")).toObject().value(QLatin1String("avatarUrl"));
+    return address.isString() ? address.toString() : QString();
+}
+
 void VXPersonInfoView::loadAvatarData()
 {
     VXDevicePersonInfo& record = VXDevicePersonInfo::sharedInstanced();
@@ -237,9 +244,7 @@ void VXPersonInfoView::loadAvatarData()
                 }
                 return;
             }
-            const QJsonValue address =
-                envelope.object().value(QLatin1String("body")).toObject().value(QLatin1String("avatarUrl"));
-            const QString newUrl = address.isString() ? address.toString() : QString();
+            const QString newUrl = avatarAddressOf(envelope);
             user.setAvatar(newUrl);
             if (!self) {
                 return;

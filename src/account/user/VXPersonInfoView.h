@@ -3,6 +3,7 @@
 #include "account/user/VXAvatarChange.h"
 
 #include <QImage>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QWidget>
 
@@ -43,6 +44,8 @@ public:
     // desktop's open dialog; tests replace it.
     using AvatarChooser = std::function<QString(QWidget* parent)>;
     static void setAvatarChooser(AvatarChooser chooser);
+    // The address an avatar reply carries ("body"."avatarUrl"); empty when it carries no text.
+    static QString avatarAddressOf(const QJsonDocument& envelope);
 
     explicit VXPersonInfoView(QWidget* parent = nullptr);
 

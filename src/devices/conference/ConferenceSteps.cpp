@@ -24,6 +24,11 @@ QString part(const QByteArray& report, int at)
 
 } // namespace
 
+QString versionText(const QByteArray& report, int secondPartAt)
+{
+    return part(report, kFirstPartAt) + QLatin1Char('/') + part(report, secondPartAt);
+}
+
 std::shared_ptr<VXKJ1Device> cameraOf(FlashSession& session)
 {
     return std::dynamic_pointer_cast<VXKJ1Device>(session.device());
@@ -72,7 +77,7 @@ StepResult readVersion(FlashSession& session, int secondPartAt, QString* version
         },
         kAnswerWaitMs, &reply);
     if (!heard.ok()) return StepResult::failed(QStringLiteral("version: ") + heard.context());
-    *version = part(reply, kFirstPartAt) + QLatin1Char('/') + part(reply, secondPartAt);
+    *version = versionText(reply, secondPartAt);
     return StepResult::done();
 }
 

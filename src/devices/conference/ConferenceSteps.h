@@ -40,6 +40,9 @@ QString statusText(std::uint8_t status);
 // image over its serial port.
 void stopPreview();
 
+// The version a version reply carries: bytes 7 to 9 and the three from `secondPartAt`, each part
+// written "%x.%x.%x", joined by "/"; a byte past the report's end reads as 0.
+QString versionText(const QByteArray& report, int secondPartAt);
 // Asks for the version and waits for its reply: two parts of three bytes, the second at
 // `secondPartAt` (10 on the conference cameras, 13 on the QLX family), as "1.a.10/2.0.ff".
 StepResult readVersion(FlashSession& session, int secondPartAt, QString* version);

@@ -168,6 +168,52 @@ void VXFWConfigService::callFetchFailure(const Failure& failure, const VXNetwork
     }
 }
 
+VXFWConfigService::ReplyCheck VXFWConfigService::checkDeviceReply(const VXResponseObject& reply)
+{
+    ReplyCheck check;
+    const auto fail = [&check](int code, const QString& description) {
+        check.code = code;
+        check.description = description;
+        return check;
+    };
+    const Judgement judgement = judge(reply, -7, "get product info failed");
+    if (judgement.failed()) {
+        return fail(judgement.code, judgement.description);
+    }
+    const QJsonValue models = judgement.response->data.value_or(QJsonObject()).value(QLatin1String("models"));
+    if (!models.isArray() || models.toArray().isEmpty()) {
+        return fail(-3, QStringLiteral("firmware models is empty"));
+    }
+    const QJsonValue first = models.toArray().first();
+    if (!first.isObject()) {
+        return fail(-4, QStringLiteral("firmware model data is invalid"));
+    }
+    const QJsonValue name = first.toObject().value(QLatin1String("name"));
+    if (!name.isString() || name.toString().isEmpty()) {
+        return fail(-5, QStringLiteral("firmware model name is empty"));
+    }
+    check.modelName = name.toString();
+    return check;
+}
+
+VXFWConfigService::ReplyCheck VXFWConfigService::checkModelReply(const VXResponseObject& reply)
+{
+    ReplyCheck check;
+    const Judgement judgement = judge(reply, -8, "get firmware config detail failed");
+    if (judgement.failed()) {
+        check.code = judgement.code;
+        check.description = judgement.description;
+        return check;
+    }
+    if (!judgement.response->data) {
+        check.code = -6;
+        check.description = QStringLiteral("firmware config detail is invalid");
+        return check;
+    }
+    check.detail = VXFWConfigDetailResponse::fromJSONObject(*judgement.response->data);
+    return check;
+}
+
 VXNetworkTaskPtr VXFWConfigService::fetchFirmwareConfigWithPid(const QString& pid, DetailSuccess success,
                                                                Failure failure) const
 {
@@ -177,41 +223,22 @@ VXNetworkTaskPtr VXFWConfigService::fetchFirmwareConfigWithPid(const QString& pi
     }
     const VXFWConfigService service = *this;
     auto onDevice = [service, success, failure](const VXNetworkTaskPtr& task, const VXResponseObject& reply) {
-        const Judgement judgement = judge(reply, -7, "get product info failed");
-        if (judgement.failed()) {
-            callFetchFailure(failure, task, judgement.code, judgement.description);
-            return;
-        }
-        const QJsonValue models = judgement.response->data.value_or(QJsonObject()).value(QLatin1String("models"));
-        if (!models.isArray() || models.toArray().isEmpty()) {
-            callFetchFailure(failure, task, -3, QStringLiteral("firmware models is empty"));
-            return;
-        }
-        const QJsonValue first = models.toArray().first();
-        if (!first.isObject()) {
-            callFetchFailure(failure, task, -4, QStringLiteral("firmware model data is invalid"));
-            return;
-        }
-        const QJsonValue name = first.toObject().value(QLatin1String("name"));
-        if (!name.isString() || name.toString().isEmpty()) {
-            callFetchFailure(failure, task, -5, QStringLiteral("firmware model name is empty"));
+        const ReplyCheck device = checkDeviceReply(reply);
+        if (!device.ok()) {
+            callFetchFailure(failure, task, device.code, device.description);
             return;
         }
         auto onModel = [success, failure](const VXNetworkTaskPtr& modelTask, const VXResponseObject& modelReply) {
-            const Judgement detail = judge(modelReply, -8, "get firmware config detail failed");
-            if (detail.failed()) {
-                callFetchFailure(failure, modelTask, detail.code, detail.description);
-                return;
-            }
-            if (!detail.response->data) {
-                callFetchFailure(failure, modelTask, -6, QStringLiteral("firmware config detail is invalid"));
+            const ReplyCheck model = checkModelReply(modelReply);
+            if (!model.ok()) {
+                callFetchFailure(failure, modelTask, model.code, model.description);
                 return;
             }
             if (success) {
-                success(modelTask, VXFWConfigDetailResponse::fromJSONObject(*detail.response->data));
+                success(modelTask, *model.detail);
             }
         };
-        service.getConfigDetail(name.toString(), onModel, failure);
+        service.getConfigDetail(device.modelName, onModel, failure);
     };
     return getProductInfo(pid, onDevice, failure);
 }

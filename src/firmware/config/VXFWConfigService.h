@@ -78,6 +78,20 @@ public:
     // The product id text callers pass: "0x" and four lower-case hexadecimal digits.
     static QString pidText(quint16 productId);
 
+    // What the chained fetch makes of each reply: the device reply must be the envelope with "code"
+    // 0 whose "data"."models" starts with an object carrying a non-empty "name"; the model reply the
+    // envelope with "code" 0 and a "data" object. A reply that fails carries the fetch's code (never
+    // 0) and description.
+    struct ReplyCheck {
+        QString modelName;                              // the device reply's
+        std::optional<VXFWConfigDetailResponse> detail; // the model reply's
+        int code = 0;
+        QString description;
+        bool ok() const { return code == 0; }
+    };
+    static ReplyCheck checkDeviceReply(const VXResponseObject& reply);
+    static ReplyCheck checkModelReply(const VXResponseObject& reply);
+
 private:
     VXNetworkTaskPtr post(const QString& endpoint, const QString& argument, const char* emptyDescription,
                           Success success, Failure failure) const;

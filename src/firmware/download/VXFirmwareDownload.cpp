@@ -290,25 +290,28 @@ void VXFirmwareDownload::fetch(const VXFirmwareFile& file, const Options& option
                                  options.testEnvironment ? QStringLiteral("http or https") : QStringLiteral("https"))));
         return;
     }
-    const QString localPath = localPathFor(file.url, options.folder);
-    if (isRegularFile(localPath)) {
-        if (FileTools::getFileMD5WithPath(localPath) == md5) {
-            inPlace(localPath);
-            return;
-        }
-        VX_LOG_INFO("firmware download: %s has another MD5, it is fetched again", qUtf8Printable(localPath));
-        FileTools::deleteFileAtPath(localPath);
-    }
-    if (!FileTools::isDir(options.folder) && !FileTools::createDir(options.folder)) {
-        deliver(completion, failure(QStringLiteral("cannot create the folder %1").arg(options.folder)));
-        return;
-    }
     const std::int64_t announced = file.size > 0 ? file.size : 0;
     if (announced > options.maximumBytes) {
         deliver(completion, failure(QStringLiteral("the announced size of %1 bytes is beyond the limit of %2 bytes for "
                                                    "a firmware image")
                                         .arg(announced)
                                         .arg(options.maximumBytes)));
+        return;
+    }
+    // A file in place larger than what the download would bring is not this image: it is not
+    // read through for its MD5 (a stray file of gigabytes would hold the upgrade for minutes).
+    const std::int64_t limit = announced > 0 ? announced : options.maximumBytes;
+    const QString localPath = localPathFor(file.url, options.folder);
+    if (isRegularFile(localPath)) {
+        if (QFileInfo(localPath).size() <= limit && FileTools::getFileMD5WithPath(localPath) == md5) {
+            inPlace(localPath);
+            return;
+        }
+        VX_LOG_INFO("firmware download: %s has another MD5 or size, it is fetched again", qUtf8Printable(localPath));
+        FileTools::deleteFileAtPath(localPath);
+    }
+    if (!FileTools::isDir(options.folder) && !FileTools::createDir(options.folder)) {
+        deliver(completion, failure(QStringLiteral("cannot create the folder %1").arg(options.folder)));
         return;
     }
     if (announced > 0) {
@@ -323,7 +326,6 @@ void VXFirmwareDownload::fetch(const VXFirmwareFile& file, const Options& option
             return;
         }
     }
-    const std::int64_t limit = announced > 0 ? announced : options.maximumBytes;
     platform::DispatchQueue::main().async([options, url, localPath, md5, limit, announced, completion, progress] {
         std::shared_ptr<VXNetworkManager> session =
             options.session ? options.session : VXNetworkManager::sessionManager();

@@ -2,12 +2,17 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace platform::sysfs {
 
 namespace {
 
 // sysfs attributes are at most one page; descriptors are at most 4 KiB.
 constexpr qint64 kMaximumAttributeSize = 64 * 1024;
+// Read a page at a time: a buffer of the maximum for every read of a few bytes costs more than the
+// read itself, and discovery reads a dozen attributes per device.
+constexpr qint64 kReadPieceSize = 4096;
 
 } // namespace
 
@@ -18,7 +23,13 @@ std::optional<QByteArray> readBinary(const QString& deviceFolder, const QString&
         return std::nullopt;
     }
     // sysfs files report a size of 4096 whatever they hold: read until the end instead.
-    QByteArray contents = file.read(kMaximumAttributeSize);
+    QByteArray contents;
+    char piece[kReadPieceSize];
+    while (contents.size() < kMaximumAttributeSize) {
+        const qint64 got = file.read(piece, std::min(kReadPieceSize, kMaximumAttributeSize - contents.size()));
+        if (got <= 0) break;
+        contents.append(piece, static_cast<qsizetype>(got));
+    }
     return contents;
 }
 

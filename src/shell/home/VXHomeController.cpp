@@ -179,23 +179,7 @@ void VXHomeController::autoLogIn()
             if (!record) {
                 return;
             }
-            const int code = VXError::getErrorCode(reply);
-            if (code == 200) {
-                const QString token =
-                    reply.value(QLatin1String("body")).toObject().value(QLatin1String("token")).toString();
-                if (token.isEmpty()) {
-                    // Storing nothing would sign the user out on a successful reply: keep the old token.
-                    VX_LOG_ERROR("automatic log-in: the reply carries no token, the stored one is kept");
-                    return;
-                }
-                record->setToken(token);
-                VX_LOG_INFO("automatic log-in: signed in again");
-                return;
-            }
-            VX_LOG_INFO("automatic log-in refused (code %d): the stored account is signed out", code);
-            record->setUserId(QString());
-            record->setUserPassword(QString());
-            record->setToken(QString());
+            record->takeLogInReply(reply);
         },
         [](const QString& error) {
             VX_LOG_ERROR("automatic log-in failed: %s", qUtf8Printable(VXLogger::outsideText(error)));

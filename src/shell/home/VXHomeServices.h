@@ -37,6 +37,11 @@ public:
     virtual void setToken(const QString& token) = 0;
     virtual void setUserId(const QString& userId) = 0;
     virtual void setUserPassword(const QString& password) = 0;
+
+    // What the automatic log-in makes of the service's reply: code 200 with a token stores the
+    // token; code 200 without one keeps the old token (storing nothing would sign the user out);
+    // any other code signs the stored account out (user id, password and token cleared).
+    void takeLogInReply(const QJsonObject& reply);
 };
 
 // The incompatible-device notice calls back into its holder.

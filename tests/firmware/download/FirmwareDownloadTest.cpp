@@ -107,6 +107,33 @@ TEST_F(FirmwareDownload, AFileInPlaceWithTheRightMD5IsUsedWithoutARequest)
     EXPECT_EQ(server.requestCount(QStringLiteral("/fw/main.bin")), 0);
 }
 
+// A file in place larger than the announced size (or the maximum for an image) is not taken, even with the
+// MD5 expected: it is fetched again within its bound.
+TEST_F(FirmwareDownload, AFileInPlaceBeyondItsBoundIsFetchedAgain)
+{
+    struct Case {
+        const char* name;
+        std::int64_t announced;
+        std::int64_t maximum;
+    } cases[] = {
+        {"larger than announced", kImage.size() - 1, VXFirmwareDownload::kMaxImageBytes},
+        {"larger than the maximum", 0, kImage.size() - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox.writeFile(QStringLiteral("Downloads/main.bin"), kImage);
+        options.maximumBytes = c.maximum;
+        const int before = server.requestCount(QStringLiteral("/fw/main.bin"));
+        VXFirmwareFile file = served(QStringLiteral("/fw/main.bin"), Response::with(200, kImage));
+        file.size = c.announced;
+        const auto result = fetch(file);
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->ok()); // the server's body passes the bound too
+        EXPECT_EQ(server.requestCount(QStringLiteral("/fw/main.bin")), before + 1);
+        EXPECT_TRUE(folderEntries().isEmpty());
+    }
+}
+
 // The share in place goes up while a file arrives and ends at 100 just before the completion; a
 // file already in place is 100 at once; a failure never reaches 100.
 TEST_F(FirmwareDownload, ProgressRisesToOneHundredOnlyForAFileInPlace)

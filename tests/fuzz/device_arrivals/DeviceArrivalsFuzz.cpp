@@ -11,6 +11,7 @@
 #include "support/sim/SimEnvironment.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace {
 
@@ -54,6 +55,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // The device layer's records are QObjects with widgets' neighbours: a full application, offscreen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Each input builds a world with a home of its own, made and removed again: in memory that costs a
+    // fraction of what a disk-backed temporary folder does, which is most of an input's time otherwise.
+    if (QDir(QStringLiteral("/dev/shm")).exists()) qputenv("TMPDIR", "/dev/shm");
     static QApplication application(*argc, *argv);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/hid/HidManager.h"
 #include "platform/hid/HidrawProperties.h"
+#include "platform/sysfs/SysfsAttributes.h"
 #include "platform/usb/UsbDeviceProperties.h"
 #include "platform/usb/UsbWatcher.h"
 
@@ -120,6 +121,35 @@ TEST(SysfsProperties, UsbDeviceIdentityAndSpeed)
 
 // The real backends on this machine: they must start and stop cleanly, and never report a
 // device that is not one of ours or a root hub.
+// Attributes are read a page at a time up to 64 KiB: a short one whole, one across pages whole, a longer one cut.
+TEST(SysfsProperties, AttributesAreReadWholeUpToTheirLimit)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct {
+        const char* name;
+        QByteArray contents;
+        qsizetype read;
+    } cases[] = {
+        {"empty", QByteArray(), 0},
+        {"short", QByteArray("0x328f\n"), 8},
+        {"across pages", QByteArray(4096 * 3 + 17, 'a'), 4096 * 3 + 17},
+        {"at the limit", QByteArray(64 * 1024, 'b'), 64 * 1024},
+        {"past the limit", QByteArray(64 * 1024 + 5000, 'c'), 64 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(folder.path() + QLatin1Char('/') + QLatin1String(c.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(c.contents), c.contents.size());
+        file.close();
+        const std::optional<QByteArray> read = platform::sysfs::readBinary(folder.path(), QLatin1String(c.name));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, c.contents.left(c.read));
+    }
+    EXPECT_FALSE(platform::sysfs::readBinary(folder.path(), QStringLiteral("missing")));
+}
+
 TEST(RealBackends, StartCleanlyAndReportNothingForeign)
 {
     auto hid = platform::HidManager::createReal();
