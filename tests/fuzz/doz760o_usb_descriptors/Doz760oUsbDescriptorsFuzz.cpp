@@ -18,8 +18,11 @@ namespace d = doz760o;
 void checkString(bool (*get)(std::span<const std::uint8_t>, char16_t*, std::uint32_t),
                  std::span<const std::uint8_t> block)
 {
+    // Without a block there is no string to read; with one, a string always comes back.
     char16_t out[64];
-    FUZZ_REQUIRE(get(block, out, 64));
+    const bool got = get(block, out, 64);
+    FUZZ_REQUIRE(got || block.empty());
+    if (!got) return;
     FUZZ_REQUIRE(out[63] == u'\0');
     FUZZ_REQUIRE(d::char16_strlen(out) <= d::kUsbDescMaxStringUnits);
     char16_t one[1] = {u'x'};
