@@ -2,6 +2,7 @@
 
 #include "devices/conference/VXKJ1Device.h"
 #include "devices/core/HidQueue.h"
+#include "devices/core/ProductTable.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "pages/VXDeviceDetailView.h"
@@ -20,6 +21,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -29,7 +31,15 @@ constexpr int kPictureSize = 48;
 constexpr QSize kIconSize{16, 16};
 constexpr int kBottomBelowSettings = 16;
 constexpr qreal kCornerRadius = 4;
-constexpr std::uint64_t kQLXType = 34;
+
+// The product type whose page is the QLX camera page: the page the row's sub-window hosts.
+std::uint64_t qlxType()
+{
+    for (const devices::ProductRow& row : devices::productTable()) {
+        if (row.page != nullptr && std::string_view(row.page) == "VXQLXDetailView") return row.type;
+    }
+    return devices::kNoDeviceType;
+}
 
 QLabel* line(const QString& text, const QColor& colour, QWidget* parent)
 {
@@ -88,7 +98,7 @@ VXAPModeDeviceItemView::VXAPModeDeviceItemView(std::shared_ptr<VXHIDDevice> mast
         setting, setting, [this](VXButton*) { QLXDeviceSetting(); }, this);
     settingButton_->hide();
     // The QLX camera's own page in its sub-window form, set up for the row's camera at every opening.
-    QLXInfoViewController_ = new VXDeviceSubViewController(kQLXType, masterDevice_, QString());
+    QLXInfoViewController_ = new VXDeviceSubViewController(qlxType(), masterDevice_, QString());
     QLXInfoViewController_->setDeviceDetailView(
         VXQLXDetailView::subViewInitWithDevice(masterDevice_, QLXInfoViewController_),
         [](VXDeviceDetailView* page, const VXUSBDevicePtr& master, const QString& mac) {

@@ -446,10 +446,10 @@ QWidget* Page::buildFirmwareRows(QWidget* above)
             settingView());
         // The product id's placeholder reads the same in every language.
         PIDValueField_ = note(QStringLiteral("%1: %2").arg(VXLocalized("PID"), kPlaceholderVersion), 14);
-        SNValueField_ = note(QStringLiteral("%1: %2").arg(VXLocalized("SN"), VXLocalized("0.0.0")), 14);
+        SNValueField_ = note(QStringLiteral("%1: %2").arg(VXLocalized("SN"), QStringLiteral("0.0.0")), 14);
     }
     QLabel* firmwareTitle = title("Firmware_update");
-    sVersionValueField_ = note(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), VXLocalized("0.0.0")), 14);
+    sVersionValueField_ = note(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), QStringLiteral("0.0.0")), 14);
     checkButton_ = VXDeviceUpdateButton::buttonWithText(
         VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); }, settingView());
     placements_.emplace_back([=, this] {

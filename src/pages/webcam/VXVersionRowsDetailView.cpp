@@ -42,11 +42,11 @@ void VXVersionRowsDetailView::loadViews()
     PIDValueField_ = makeCameraPageField(column, false);
     PIDValueField_->setText(labelled("PID", QStringLiteral("0.0.0")));
     SNValueField_ = makeCameraPageField(column, false);
-    SNValueField_->setText(labelled("SN", VXLocalized("0.0.0")));
+    SNValueField_->setText(labelled("SN", QStringLiteral("0.0.0")));
     firmwareTitleField_ = makeCameraPageField(column, true);
     firmwareTitleField_->setText(VXLocalized("Firmware_update"));
     sVersionValueField_ = makeCameraPageField(column, false);
-    sVersionValueField_->setText(labelled("Version", VXLocalized("0.0.0")));
+    sVersionValueField_->setText(labelled("Version", QStringLiteral("0.0.0")));
     checkButton_ = VXDeviceUpdateButton::buttonWithText(
         VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); }, column);
     checkButton_->show();

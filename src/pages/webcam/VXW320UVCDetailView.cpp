@@ -27,7 +27,7 @@ void VXW320UVCDetailView::placeRows()
     PIDValueField_ = makeCameraPageField(settingView(), false);
     PIDValueField_->setText(labelled("PID", QStringLiteral("0x007D")));
     SNValueField_ = makeCameraPageField(settingView(), false);
-    SNValueField_->setText(labelled("SN", VXLocalized("0.0.0")));
+    SNValueField_->setText(labelled("SN", QStringLiteral("0.0.0")));
     videoControlV_->installEventFilter(this);
     settingView()->installEventFilter(this);
     placeBlock();

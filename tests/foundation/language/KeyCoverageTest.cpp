@@ -25,6 +25,8 @@ const std::map<QString, std::set<QString>> kSameAsEnglish = {
      {QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("pt-BR")}},
     {QStringLiteral("Video"), {QStringLiteral("de"), QStringLiteral("it")}},
     {QStringLiteral("Saturation"), {QStringLiteral("fr")}},
+    {QStringLiteral("Image"), {QStringLiteral("fr")}},
+    {QStringLiteral("OfflineTip"), {QStringLiteral("de")}},
     {QStringLiteral("Account"), {QStringLiteral("it")}},
     {QStringLiteral("Nickname"), {QStringLiteral("it")}},
     {QStringLiteral("Zoom"),

@@ -38,6 +38,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -118,6 +119,12 @@ QSet<QString> pageSourceFiles()
     return names;
 }
 
+// Error lines a page writes by design for a device as it is, not for a fault: a camera model whose
+// firmware the application never updates says so at the error level.
+const QStringList kExpectedPageErrors = {
+    QStringLiteral("not support upgrade"),
+};
+
 // Warnings and errors the pages wrote to the log of the run.
 QStringList pageWarnings(const QString& home)
 {
@@ -137,7 +144,9 @@ QStringList pageWarnings(const QString& home)
             const QString text = QString::fromUtf8(line);
             logLines += anyLine.match(text).hasMatch() ? 1 : 0;
             const QRegularExpressionMatch match = warning.match(text);
-            if (match.hasMatch() && pageFiles.contains(QFileInfo(match.captured(2)).fileName())) {
+            const bool expected = std::ranges::any_of(
+                kExpectedPageErrors, [&text](const QString& fragment) { return text.endsWith(fragment); });
+            if (match.hasMatch() && !expected && pageFiles.contains(QFileInfo(match.captured(2)).fileName())) {
                 found << text;
             }
         }
