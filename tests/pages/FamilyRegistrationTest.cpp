@@ -8,6 +8,7 @@
 #include "devices/core/ProductTable.h"
 #include "devices/dongle/DongleFamily.h"
 #include "devices/speakerphone/SpeakerphoneFamily.h"
+#include "devices/tonewell/TonewellFamily.h"
 #include "pages/DevicePages.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
@@ -15,6 +16,7 @@
 #include "pages/control/ControlButtonModels.h"
 #include "pages/dongle/DongleModels.h"
 #include "pages/speakerphone/SpeakerphoneModels.h"
+#include "pages/speakerphone/TonewellModels.h"
 
 #include <QString>
 
@@ -32,10 +34,9 @@ namespace {
 // Pages and upgrade views the product table names that no family has built yet.
 const std::set<std::string> kNotBuiltYet = {
     // Pages (every upgrade view the table names is built).
-    "VXBorealisDetailView", "VXDongleDetailView",   "VXDongleTonewellView", "VXES18DetailView",
-    "VXES25DetailView",     "VXKJ1DetailView",      "VXKJ1ProDetailView",   "VXNDongleDetailView",
-    "VXQuasraDetailView",   "VXTonewellDetailView", "VXW310DetailView",     "VXW310UVCDetailView",
-    "VXW3202KDetailView",   "VXW320UVCDetailView",  "VXW350DetailView",     "VXY410TOFDetailView",
+    "VXBorealisDetailView", "VXDongleDetailView", "VXDongleTonewellView", "VXES18DetailView",   "VXES25DetailView",
+    "VXKJ1DetailView",      "VXKJ1ProDetailView", "VXNDongleDetailView",  "VXQuasraDetailView", "VXW310DetailView",
+    "VXW310UVCDetailView",  "VXW3202KDetailView", "VXW320UVCDetailView",  "VXW350DetailView",   "VXY410TOFDetailView",
 };
 
 // Views registered under their class name for a product row that does not exist yet.
@@ -153,6 +154,7 @@ const std::vector<FamilyModels>& familyModels()
         {"control button", controlbutton::registerFamily, pages::modelTypes(controlbutton::controlButtonModels())},
         {"dongle", dongle::registerFamily, pages::modelTypes(dongle::dongleModels())},
         {"speakerphone", speakerphone::registerFamily, pages::modelTypes(pages::speakerphoneModels())},
+        {"tonewell", tonewell::registerFamily, pages::modelTypes(pages::tonewellModels())},
     };
     return all;
 }

@@ -194,7 +194,7 @@ void VXFirmwareCheck::fail(const QString& error)
 void VXFirmwareCheck::fetchConfiguration(ConfigResult done)
 {
     const Subject device = subject();
-    const QString pid = VXFWConfigService::pidText(device.productId);
+    const QString pid = VXFWConfigService::pidText(policy_->configurationProductId(device));
     const VXFWConfigService service(VXNetworkManager::sessionManager(),
                                     VXFWConfigServiceSettings::fromServiceSettings());
     QPointer<VXFirmwareCheck> self(this);
@@ -283,6 +283,10 @@ void VXFirmwareCheck::firmwareUpgrade()
         judgeOnClick();
         return;
     }
+    if (policy_->clickOffersAfterAnyCheck()) {
+        offerAfterCheck();
+        return;
+    }
     if (policy_->clickShowsNoticeOnly(subject())) {
         showNewestVersion();
         return;
@@ -296,6 +300,25 @@ void VXFirmwareCheck::firmwareUpgrade()
     QPointer<VXFirmwareCheck> self(this);
     check([self](Outcome outcome) {
         if (self != nullptr) self->afterClickCheck(outcome);
+    });
+}
+
+void VXFirmwareCheck::offerAfterCheck()
+{
+    if (button_ != nullptr) button_->setEnabled(false);
+    if (!isShowRedPoint()) {
+        QPointer<VXDeviceUpdateButton> button = button_;
+        VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kLatestVersionKey),
+                               {VXLocalized(kIknowKey)}, [button](qint64) {
+                                   if (button != nullptr) button->setEnabled(true);
+                               });
+        return;
+    }
+    QPointer<VXFirmwareCheck> self(this);
+    check([self](Outcome) {
+        if (self == nullptr) return;
+        if (self->button_ != nullptr) self->button_->setEnabled(true);
+        self->showConfirmation();
     });
 }
 
