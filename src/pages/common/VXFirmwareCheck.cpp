@@ -195,10 +195,18 @@ void VXFirmwareCheck::fetchConfiguration(ConfigResult done)
 {
     const Subject device = subject();
     const QString pid = VXFWConfigService::pidText(policy_->configurationProductId(device));
-    const VXFWConfigService service(VXNetworkManager::sessionManager(),
-                                    VXFWConfigServiceSettings::fromServiceSettings());
+    const VXFWConfigServiceSettings settings = VXFWConfigServiceSettings::fromServiceSettings();
     QPointer<VXFirmwareCheck> self(this);
     auto result = std::make_shared<ConfigResult>(std::move(done));
+    const QString& base = KestrovaConfig::isTestMode() ? settings.testBaseURL : settings.productionBaseURL;
+    if (base.isEmpty()) {
+        // A deployment without the configuration service has no firmware check; that is not a fault.
+        VX_LOG_INFO("Firmware configuration service is not configured: no firmware check");
+        (*result)(nullptr);
+        emit configurationFetched();
+        return;
+    }
+    const VXFWConfigService service(VXNetworkManager::sessionManager(), settings);
     service.fetchFirmwareConfigWithPid(
         pid,
         [self, result](const VXNetworkTaskPtr&, const VXFWConfigDetailResponse& detail) {

@@ -52,6 +52,8 @@ struct VXUpgradeModel;
 // the policy shows its notice; otherwise the configuration is fetched again: a failure shows
 // "CheckedFailed", a configuration the confirmation pop-up, whose confirmation hands on the policy's
 // model of that configuration. The button comes back when the fetch has ended.
+// A deployment without the configuration service configured for its environment asks nothing: a
+// fetch ends at once as a failure, logged as information, not as an error.
 //
 // A policy may instead offer after any check (clickOffersAfterAnyCheck): with the red point off the
 // click shows the newest-version notice; lit, it checks again and then always opens the

@@ -93,5 +93,4 @@ private:
     int scaleGap_;
 };
 
-
 } // namespace speakerphone

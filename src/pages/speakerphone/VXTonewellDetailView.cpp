@@ -183,7 +183,8 @@ void VXTonewellDetailView::settingsRows()
         timePopUpButton_->setAction([this](VXPopUpButton*) { handletimePop(); });
         rows_.push_back({timePopUpButton_, 16, kPopUpHeight});
     }
-    rows_.push_back({switchRow(label(VXLocalized("ButtonTone")), soundButton_, [this] { soundChecked(); }, kSwitchSize),
+    rows_.push_back({switchRow(
+                         label(VXLocalized("ButtonTone")), soundButton_, [this] { soundChecked(); }, kSwitchSize),
                      20});
     rows_.push_back({title("Microphone_gain"), 16});
     rows_.push_back({gainBlock(), 12, 0, speakerphone::kScaleOutset});
@@ -199,13 +200,13 @@ void VXTonewellDetailView::settingsRows()
         rules.restoresOnRefusal = false;
         rules.confirmationTip = [] { return QStringLiteral("SaveChanges"); };
         nameEditor_->setRules(rules);
-        nameEditor_->setConfirmedHandler([this](const QString& typed) {
-            saveName(QString::fromLatin1(kNamePrefix) + typed);
-        });
+        nameEditor_->setConfirmedHandler(
+            [this](const QString& typed) { saveName(QString::fromLatin1(kNamePrefix) + typed); });
         QObject::connect(nameEditor_, &VXNameEditor::heightChanged, this, [this] { layoutRows(); });
         rows_.push_back({nameEditor_, 16});
         rows_.push_back(
-            {switchRow(title("BluetoothSwitch", 16, 0.65), btSwitchButton_, [this] { btSwitchChecked(); }, kSwitchSize),
+            {switchRow(
+                 title("BluetoothSwitch", 16, 0.65), btSwitchButton_, [this] { btSwitchChecked(); }, kSwitchSize),
              24});
         modePopUpButton_ = new VXPopUpButton(settingView());
         modePopUpButton_->setFont(VXFont::systemFont(14));
@@ -213,8 +214,9 @@ void VXTonewellDetailView::settingsRows()
         modePopUpButton_->addItemsWithTitles({VXLocalized("single_connect"), VXLocalized("double_connect")});
         modePopUpButton_->setAction([this](VXPopUpButton*) { btModeSelected(); });
         rows_.push_back({modePopUpButton_, 16, kPopUpHeight});
-        rows_.push_back({switchRow(label(VXLocalized("BluetoothReconnect")), btConnectedButton_,
-                                   [this] { btReconnectChecked(); }, kSwitchSize),
+        rows_.push_back({switchRow(
+                             label(VXLocalized("BluetoothReconnect")), btConnectedButton_,
+                             [this] { btReconnectChecked(); }, kSwitchSize),
                          20});
         rows_.push_back({separator(), 24});
     }
@@ -227,7 +229,9 @@ void VXTonewellDetailView::settingsRows()
         QPalette palette = doa->palette();
         palette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x000000, 0.65f));
         doa->setPalette(palette);
-        rows_.push_back({switchRow(doa, lightButton_, [this] { lightChecked(); }, kLightSwitchSize), 12});
+        rows_.push_back({switchRow(
+                             doa, lightButton_, [this] { lightChecked(); }, kLightSwitchSize),
+                         12});
         rows_.push_back({separator(), 24});
     }
     resetButton_ = VXCommitButton::buttonWithText(
@@ -429,16 +433,20 @@ void VXTonewellDetailView::bindSession(Session& session)
         });
     }
     const std::pair<Setting, const char*> acknowledgements[] = {
-        {StandbyTime, "Set standby time:%1"},   {NotificationSound, "Set notification sound:%1"},
-        {DoaLight, "Set DOA:%1"},               {AudioGain, "set gain level:%1"},
-        {Bluetooth, "set bt:%1"},               {BtMode, "set bt mode:%1"},
-        {BtReconnect, "set bt reconnnect:%1"},  {BtName, "set bt name:%1"},
-        {BtAddress, "set bt name:%1"},          {Reset, "resset:%1"},
+        {StandbyTime, "Set standby time:%1"},
+        {NotificationSound, "Set notification sound:%1"},
+        {DoaLight, "Set DOA:%1"},
+        {AudioGain, "set gain level:%1"},
+        {Bluetooth, "set bt:%1"},
+        {BtMode, "set bt mode:%1"},
+        {BtReconnect, "set bt reconnnect:%1"},
+        {BtName, "set bt name:%1"},
+        {BtAddress, "set bt name:%1"},
+        {Reset, "resset:%1"},
     };
     for (const auto& [setting, text] : acknowledgements) {
-        session.onAcknowledgement(setting, [text](const devices::Acknowledgement& answer) {
-            logAcknowledgement(text, answer);
-        });
+        session.onAcknowledgement(setting,
+                                  [text](const devices::Acknowledgement& answer) { logAcknowledgement(text, answer); });
     }
 }
 

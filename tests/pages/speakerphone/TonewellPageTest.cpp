@@ -22,6 +22,7 @@
 #include "widgets/button/VXCommitButton.h"
 #include "widgets/button/VXDeviceUpdateButton.h"
 #include "widgets/modal/VXConfirmPopUpView.h"
+#include "widgets/modal/VXTipPopUpView.h"
 #include "widgets/popup/VXPopUpButton.h"
 #include "widgets/slider/VXSlider.h"
 
@@ -60,12 +61,12 @@ Product product(std::uint64_t type)
 }
 
 // A report-9 reply: [9, unit << 5 | function, module, command, index, n, 0, n, data…].
-QByteArray reply(int unit, int function, int module, int command, const QByteArray& data, int index = 0,
-                 int total = -1, int length = -1)
+QByteArray reply(int unit, int function, int module, int command, const QByteArray& data, int index = 0, int total = -1,
+                 int length = -1)
 {
     const int n = int(data.size());
-    QByteArray bytes = bytesOf({9, (unit << 5) | function, module, command, index, total < 0 ? n : total, 0,
-                                length < 0 ? n : length});
+    QByteArray bytes =
+        bytesOf({9, (unit << 5) | function, module, command, index, total < 0 ? n : total, 0, length < 0 ? n : length});
     bytes += data;
     return bytes + QByteArray(std::max<qsizetype>(0, 32 - bytes.size()), '\0');
 }
@@ -85,9 +86,10 @@ QString head(const QByteArray& report, int data)
 
 QJsonObject group(const QString& name, const QString& version, const QString& url)
 {
-    return {{QStringLiteral("group_name"), name},
-            {QStringLiteral("version"), version},
-            {QStringLiteral("list"), QJsonArray{QJsonObject{{QStringLiteral("url"), url}, {QStringLiteral("md5"), "M"}}}}};
+    return {
+        {QStringLiteral("group_name"), name},
+        {QStringLiteral("version"), version},
+        {QStringLiteral("list"), QJsonArray{QJsonObject{{QStringLiteral("url"), url}, {QStringLiteral("md5"), "M"}}}}};
 }
 
 QJsonObject detail(const QJsonArray& groups)
@@ -103,7 +105,8 @@ QByteArray tonewellManifest(const QString& kernel, const QString& bt, const QStr
     QJsonObject object{{QStringLiteral("kernel_version"), kernel},
                        {QStringLiteral("bt_version"), bt},
                        {QStringLiteral("kernel_url"), QStringLiteral("https://files.invalid/usb.bin")}};
-    if (!appRules.isEmpty()) object.insert(QStringLiteral("macOS_app_version_not_allow_upgrade"), QJsonArray::fromStringList(appRules));
+    if (!appRules.isEmpty())
+        object.insert(QStringLiteral("macOS_app_version_not_allow_upgrade"), QJsonArray::fromStringList(appRules));
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -192,10 +195,11 @@ protected:
     void serveConfiguration(const QString& pid, const QJsonObject& configuration)
     {
         const QString model = QStringLiteral("Model %1").arg(pid);
-        config.answerDevice(pid, LoopbackFirmwareConfigService::json(LoopbackFirmwareConfigService::success(
-                                     {{QStringLiteral("models"),
-                                       QJsonArray{QJsonObject{{QStringLiteral("name"), model}}}}})));
-        config.answerModel(model, LoopbackFirmwareConfigService::json(LoopbackFirmwareConfigService::success(configuration)));
+        config.answerDevice(
+            pid, LoopbackFirmwareConfigService::json(LoopbackFirmwareConfigService::success(
+                     {{QStringLiteral("models"), QJsonArray{QJsonObject{{QStringLiteral("name"), model}}}}})));
+        config.answerModel(model,
+                           LoopbackFirmwareConfigService::json(LoopbackFirmwareConfigService::success(configuration)));
     }
     void waitForFetches(int count)
     {
@@ -238,8 +242,8 @@ TEST_F(TonewellPage, EachTypeGroupBuildsItsSectionsAndSendsItsBurstWithItsPauses
         std::vector<std::pair<QString, std::int64_t>> burst;
     };
     const std::vector<std::pair<QString, std::int64_t>> full = {
-        {"1/1/0/3", 0},    {"2/0/0/3", 50},  {"2/2/5/1", 150}, {"1/5/0/11", 200}, {"2/6/3/0", 250},
-        {"2/6/3/2", 300},  {"2/6/3/4", 350}, {"1/1/0/4", 400}, {"2/1/0/4", 450},  {"2/6/3/6", 500},
+        {"1/1/0/3", 0},   {"2/0/0/3", 50},  {"2/2/5/1", 150}, {"1/5/0/11", 200}, {"2/6/3/0", 250},
+        {"2/6/3/2", 300}, {"2/6/3/4", 350}, {"1/1/0/4", 400}, {"2/1/0/4", 450},  {"2/6/3/6", 500},
     };
     auto withLight = full;
     withLight.push_back({"2/2/2/10", 550});
@@ -261,7 +265,8 @@ TEST_F(TonewellPage, EachTypeGroupBuildsItsSectionsAndSendsItsBurstWithItsPauses
         EXPECT_EQ(page->resetButton() != nullptr, c.settings);
         ASSERT_NE(page->sVersionValueField(), nullptr);
         EXPECT_EQ(page->pidValueField()->text(),
-                  QStringLiteral("%1: 0X%2").arg(FirmwareCheckFixture::text("PID"))
+                  QStringLiteral("%1: 0X%2")
+                      .arg(FirmwareCheckFixture::text("PID"))
                       .arg(QString::number(product(c.type).productId, 16).rightJustified(4, '0').toUpper()));
         const auto writes = speaker->writes();
         std::vector<std::pair<QString, std::int64_t>> burst;
@@ -299,8 +304,12 @@ TEST_F(TonewellPage, RepliesSetTheControlsByFunctionModuleAndCommandTogether)
         QString expected;
     };
     auto standby = [this] { return QString::number(page->timePopUpButton()->itemIndex()); };
-    auto gain = [this] { return QStringLiteral("%1 %2").arg(page->gainSlider()->value()).arg(page->gainValueField()->text()); };
-    auto light = [this] { return QStringLiteral("%1 %2").arg(page->lightButton()->selected()).arg(page->lightImage()); };
+    auto gain = [this] {
+        return QStringLiteral("%1 %2").arg(page->gainSlider()->value()).arg(page->gainValueField()->text());
+    };
+    auto light = [this] {
+        return QStringLiteral("%1 %2").arg(page->lightButton()->selected()).arg(page->lightImage());
+    };
     const Case cases[] = {
         {"standby on, 60", reply(2, 0, 0, 3, bytesOf({1, 60, 0})), standby, "1"},
         {"standby on, 120", reply(2, 0, 0, 3, bytesOf({1, 120, 0})), standby, "2"},
@@ -314,17 +323,23 @@ TEST_F(TonewellPage, RepliesSetTheControlsByFunctionModuleAndCommandTogether)
         // The link status (6/3/10) shares its command number with the light reply.
         {"link status is not the light", reply(2, 6, 3, 10, bytesOf({0})), light, "1 Q14_TNP_Light_on"},
         {"light off", reply(2, 2, 2, 10, bytesOf({0})), light, "0 Q14_TNP_Light_off"},
-        {"sound on", reply(2, 2, 5, 1, bytesOf({2, 1, 0})), [this] { return QString::number(page->soundButton()->selected()); }, "1"},
-        {"mode double", reply(2, 6, 3, 2, bytesOf({1})), [this] { return QString::number(page->modePopUpButton()->itemIndex()); }, "1"},
-        {"mode unknown", reply(2, 6, 3, 2, bytesOf({7})), [this] { return QString::number(page->modePopUpButton()->itemIndex()); }, "1"},
-        {"reconnect on", reply(2, 6, 3, 4, bytesOf({1, 0x2C, 1})), [this] { return QString::number(page->btConnectedButton()->selected()); }, "1"},
+        {"sound on", reply(2, 2, 5, 1, bytesOf({2, 1, 0})),
+         [this] { return QString::number(page->soundButton()->selected()); }, "1"},
+        {"mode double", reply(2, 6, 3, 2, bytesOf({1})),
+         [this] { return QString::number(page->modePopUpButton()->itemIndex()); }, "1"},
+        {"mode unknown", reply(2, 6, 3, 2, bytesOf({7})),
+         [this] { return QString::number(page->modePopUpButton()->itemIndex()); }, "1"},
+        {"reconnect on", reply(2, 6, 3, 4, bytesOf({1, 0x2C, 1})),
+         [this] { return QString::number(page->btConnectedButton()->selected()); }, "1"},
         {"serial", reply(1, 1, 0, 3, QByteArray("ABC123")), [this] { return page->snValueField()->text(); },
          QStringLiteral("%1: ABC123").arg(FirmwareCheckFixture::text("SN"))},
         // Cut inside the minutes: ignored.
         {"short standby", reply(2, 0, 0, 3, bytesOf({1, 120, 0})).left(10), standby, "3"},
         {"Bluetooth off", reply(2, 6, 3, 0, bytesOf({0})),
          [this] {
-             return QStringLiteral("%1 %2 %3").arg(page->btSwitchButton()->selected()).arg(page->modePopUpButton()->isEnabled())
+             return QStringLiteral("%1 %2 %3")
+                 .arg(page->btSwitchButton()->selected())
+                 .arg(page->modePopUpButton()->isEnabled())
                  .arg(page->btConnectedButton()->isEnabled());
          },
          "0 0 0"},
@@ -363,7 +378,10 @@ TEST_F(TonewellPage, EachControlSendsItsCommandToItsPart)
     };
     const Case cases[] = {
         {80, "standby 60", [](VXTonewellDetailView& p) { p.timePopUpButton()->itemSelected(2); }, {"2/0/0/2:013c00"}},
-        {80, "standby never", [](VXTonewellDetailView& p) { p.timePopUpButton()->itemSelected(4); }, {"2/0/0/2:000000"}},
+        {80,
+         "standby never",
+         [](VXTonewellDetailView& p) { p.timePopUpButton()->itemSelected(4); },
+         {"2/0/0/2:000000"}},
         {80, "sound on", [](VXTonewellDetailView& p) { p.soundChecked(); }, {"2/2/5/0:020100"}},
         {70, "sound on, USB part", [](VXTonewellDetailView& p) { p.soundChecked(); }, {"1/2/5/0:020100"}},
         {80, "gain 3", [](VXTonewellDetailView& p) { p.slider(3); }, {"1/5/0/10:83"}},
@@ -372,7 +390,8 @@ TEST_F(TonewellPage, EachControlSendsItsCommandToItsPart)
         {80, "mode double", [](VXTonewellDetailView& p) { p.modePopUpButton()->itemSelected(2); }, {"2/6/3/3:01"}},
         {80, "reconnect on", [](VXTonewellDetailView& p) { p.btReconnectChecked(); }, {"2/6/3/5:012c01"}},
         {80, "Bluetooth on", [](VXTonewellDetailView& p) { p.btSwitchChecked(); }, {"2/6/3/1:01"}},
-        {80, "Bluetooth on, then off",
+        {80,
+         "Bluetooth on, then off",
          [](VXTonewellDetailView& p) {
              p.btSwitchChecked();
              p.btSwitchChecked();
@@ -459,10 +478,12 @@ TEST_F(TonewellPage, NameFragmentsAreCollectedByIndexAndLength)
         QString shown;
     };
     const Case cases[] = {
-        {"two packets", {reply(2, 6, 3, 6, message.left(24), 0, 30, 24), reply(2, 6, 3, 6, message.mid(24), 1, 30, 6)},
+        {"two packets",
+         {reply(2, 6, 3, 6, message.left(24), 0, 30, 24), reply(2, 6, 3, 6, message.mid(24), 1, 30, 6)},
          QStringLiteral("Conference Room B 12345")},
         {"prefix without its blank", {reply(2, 6, 3, 6, QByteArray("\x06VOCTAX", 7))}, QStringLiteral("VOCTAX")},
-        {"a later fragment with no collection running", {reply(2, 6, 3, 6, QByteArray("stray"), 1, 30, 5)},
+        {"a later fragment with no collection running",
+         {reply(2, 6, 3, 6, QByteArray("stray"), 1, 30, 5)},
          QStringLiteral("VOCTAX")},
         {"length 0", {reply(2, 6, 3, 6, QByteArray(1, '\0'), 0, 1, 1)}, QString()},
         {"not UTF-8", {reply(2, 6, 3, 6, QByteArray("\x02\xff\xfe", 3))}, QString()},
@@ -487,9 +508,13 @@ TEST_F(TonewellPage, SavingSendsThePrefixedNameInPacketsAndStopsAtAFailedOne)
     };
     const Case cases[] = {
         {"one packet", QStringLiteral("Room 2"), 0, {"2/6/3/7 0 13 13:0c564f43544120526f6f6d2032"}},
-        {"two packets", QStringLiteral("Conference Room B 12"), 0,
+        {"two packets",
+         QStringLiteral("Conference Room B 12"),
+         0,
          {"2/6/3/7 0 27 24:1a564f43544120436f6e666572656e636520526f6f6d2042", "2/6/3/7 1 27 3:203132"}},
-        {"second packet fails", QStringLiteral("Conference Room B 12"), 2,
+        {"second packet fails",
+         QStringLiteral("Conference Room B 12"),
+         2,
          {"2/6/3/7 0 27 24:1a564f43544120436f6e666572656e636520526f6f6d2042"}},
     };
     for (const Case& c : cases) {
@@ -530,9 +555,24 @@ TEST_F(TonewellPage, TheNameEditorChecksAndCancelRestoresTheNameRead)
     field->setText(QStringLiteral("Room-3"));
     editor->save();
     EXPECT_TRUE(editor->isEditing());
+    // The refusal's tip, answered.
+    int tips = 0;
+    for (VXTipPopUpView* tip : window.findChildren<VXTipPopUpView*>()) {
+        if (!tip->isVisible()) continue;
+        ++tips;
+        tip->buttonAction();
+    }
+    EXPECT_EQ(tips, 1);
+    settle();
     field->setText(QStringLiteral("A name far longer than twenty"));
     editor->textDidChange();
     EXPECT_EQ(field->text().size(), VXTonewellDetailView::kNameLimit);
+    // A name wider than the field takes a second line.
+    field->setText(QStringLiteral("WWWWWWWWWW WWWWWWWWW"));
+    editor->textDidChange();
+    settle();
+    EXPECT_EQ(editor->newTextFieldHeight(), 38);
+    photograph(QStringLiteral("speakerphone/tonewell-name-two-lines"));
     field->setText(QStringLiteral("Room 9"));
     editor->save();
     ASSERT_NE(editor->confirmation(), nullptr);
@@ -641,7 +681,8 @@ TEST_F(TonewellPage, ManifestCheckJudgesBothPartsAndTheDenyRules)
         {65, tonewellManifest("9.9.9", "9.9.9"), 500, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.type).arg(QString::fromLatin1(c.manifest)).arg(c.status).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 %2 %3").arg(c.type).arg(QString::fromLatin1(c.manifest)).arg(c.status).toStdString());
         server.clearRoutes();
         serve(kManifestPath, c.manifest, c.status);
         setUnlimited(c.unlimited);
@@ -678,6 +719,20 @@ TEST_F(TonewellPage, ManifestClickFetchesAgainAndAlwaysOffersTheModelHeld)
     ASSERT_EQ(handedOn.size(), 1u);
     ASSERT_NE(handedOn.front().second, nullptr);
     EXPECT_EQ(handedOn.front().second->kernel_version, QStringLiteral("1.3.26"));
+}
+
+TEST_F(TonewellPage, WithoutAConfigurationServiceNothingIsAsked)
+{
+    platform::ServiceSettings::instance().setValuesForTesting(QJsonObject{
+        {QLatin1String(VXNetworkConfiguration::kTestBaseUrlSetting), server.baseUrl() + kTestPrefix},
+        {QLatin1String(VXNetworkConfiguration::kProductionBaseUrlSetting), kProductionBase},
+    });
+    setUnlimited(true);
+    plug(81);
+    open(81);
+    waitForFetches(1);
+    EXPECT_FALSE(redPoint());
+    EXPECT_TRUE(config.calls().empty());
 }
 
 TEST_F(TonewellPage, TheQ13aIsNeverOfferedFirmware)
