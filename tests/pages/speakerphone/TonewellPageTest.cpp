@@ -4,11 +4,13 @@
 #include "../common/FirmwareCheckFixture.h"
 
 #include "../../widgets/Screenshot.h"
+#include "cloud/http/VXManifestFetch.h"
 #include "cloud/http/VXNetworkConfiguration.h"
 #include "devices/core/HidQueue.h"
 #include "devices/core/VXDeviceManager.h"
 #include "firmware/config/VXFWConfigService.h"
 #include "firmware/manifest/VXUpgradeModel.h"
+#include "foundation/mode/ModeManager.h"
 #include "pages/common/VXFirmwareCheck.h"
 #include "pages/speakerphone/VXTonewellDetailView.h"
 #include "platform/core/ServiceSettings.h"
@@ -26,6 +28,8 @@
 #include "widgets/popup/VXPopUpButton.h"
 #include "widgets/slider/VXSlider.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -135,6 +139,7 @@ protected:
         }
         delete page;
         settle();
+        ModeManager::manager().setModeState(0);
     }
 
     // Plugs the speakerphone of `type`, both parts scripted: USB 1.3.25, Bluetooth 2.0.9.
@@ -205,6 +210,14 @@ protected:
     {
         EXPECT_TRUE(waitFor([&] { return fetches >= count; }));
         settleAll();
+    }
+    // The service answers every product id with an HTTP error.
+    void failService()
+    {
+        config.server().clearRoutes();
+        for (const char* pid : {"0x010b", "0x0109", "0x010d"})
+            config.answerDevice(QString::fromLatin1(pid),
+                                testsupport::TestHttpServer::Response::with(500, "{}", "application/json"));
     }
     bool redPoint() const { return page->checkButton()->isShowRedPoint(); }
     void photograph(const QString& name)
@@ -719,6 +732,36 @@ TEST_F(TonewellPage, ManifestClickFetchesAgainAndAlwaysOffersTheModelHeld)
     ASSERT_EQ(handedOn.size(), 1u);
     ASSERT_NE(handedOn.front().second, nullptr);
     EXPECT_EQ(handedOn.front().second->kernel_version, QStringLiteral("1.3.26"));
+}
+
+TEST_F(TonewellPage, DevelopmentModeLightsTheManifestModelsOnlyAndKeepsTheLocalCopy)
+{
+    ModeManager::setFetcher(VXManifestFetch::fetcher(session));
+    ModeManager& mode = ModeManager::manager();
+    mode.setModeState(1);
+    mode.mkModeDir();
+    QFile::remove(QDir(mode.modeDir()).filePath(QStringLiteral("device_upgrade_Q10_Plus_TN.json")));
+    serve(kManifestPath, tonewellManifest("0.0.1", "0.0.1"));
+    failService();
+    struct Case {
+        std::uint64_t type;
+        bool lit;
+    };
+    for (const Case c : {Case{64, true}, Case{80, false}}) {
+        SCOPED_TRACE(c.type);
+        fetches = 0;
+        plug(c.type);
+        open(c.type);
+        if (c.type == 80) waitForFetches(1);
+        EXPECT_EQ(redPoint(), c.lit);
+        delete page;
+        page = nullptr;
+        speaker->unplug();
+        world.settle();
+    }
+    // The manifest model's check fetched the local copy instead of judging the manifest.
+    EXPECT_TRUE(waitFor([&] { return mode.isExistJsonWithURL(server.baseUrl() + kTestPrefix + kManifestPath); }));
+    ModeManager::manager().setModeState(0);
 }
 
 TEST_F(TonewellPage, WithoutAConfigurationServiceNothingIsAsked)
