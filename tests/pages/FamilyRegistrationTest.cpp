@@ -9,6 +9,7 @@
 #include "devices/dongle/DongleFamily.h"
 #include "devices/headset/HeadsetFamily.h"
 #include "devices/speakerphone/SpeakerphoneFamily.h"
+#include "devices/tonewell/TonewellFamily.h"
 #include "devices/webcam/WebcamFamily.h"
 #include "pages/DevicePages.h"
 #include "pages/VXDevicePageRegistry.h"
@@ -18,6 +19,7 @@
 #include "pages/dongle/DongleModels.h"
 #include "pages/headset/HeadsetModels.h"
 #include "pages/speakerphone/SpeakerphoneModels.h"
+#include "pages/speakerphone/TonewellModels.h"
 #include "pages/webcam/WebcamModels.h"
 
 #include <QString>
@@ -36,7 +38,6 @@ namespace {
 // Pages and upgrade views the product table names that no family has built yet.
 const std::set<std::string> kNotBuiltYet = {
     // Pages (every upgrade view the table names is built).
-    "VXTonewellDetailView",
 };
 
 // Views registered under their class name for a product row that does not exist yet.
@@ -156,6 +157,7 @@ const std::vector<FamilyModels>& familyModels()
         {"headset", headset::registerFamily, pages::modelTypes(headset::headsetModels())},
         {"speakerphone", speakerphone::registerFamily, pages::modelTypes(pages::speakerphoneModels())},
         {"webcam", webcam::registerFamily, pages::modelTypes(pages::webcamPageModels())},
+        {"tonewell", tonewell::registerFamily, pages::modelTypes(pages::tonewellModels())},
     };
     return all;
 }

@@ -120,6 +120,9 @@ public:
     }
     // The update button is disabled from the click until the user has answered what it showed.
     virtual bool holdsButtonDuringClick() const { return false; }
+    // The click goes on only with the red point lit (else the newest-version notice), checks again
+    // and then offers the model held whatever that check found (a failed one included).
+    virtual bool clickOffersAfterAnyCheck() const { return false; }
     // The log lines of a refused device and of a failed request.
     virtual void logRefused(const Subject& subject) const { (void)subject; }
     virtual void logFailure(const Subject& subject, const QString& error) const;
@@ -135,6 +138,8 @@ public:
         (void)subject;
         return {};
     }
+    // The product id the configuration is asked for (a model may share its sibling's).
+    virtual std::uint16_t configurationProductId(const Subject& subject) const { return subject.productId; }
     // The device's serial number, for the staged-release list of the configuration.
     virtual QString serialNumber(const Subject& subject) const
     {

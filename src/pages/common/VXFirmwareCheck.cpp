@@ -194,18 +194,19 @@ void VXFirmwareCheck::fail(const QString& error)
 void VXFirmwareCheck::fetchConfiguration(ConfigResult done)
 {
     const Subject device = subject();
-    const QString pid = VXFWConfigService::pidText(device.productId);
+    const QString pid = VXFWConfigService::pidText(policy_->configurationProductId(device));
     const VXFWConfigServiceSettings settings = VXFWConfigServiceSettings::fromServiceSettings();
-    if (settings.testBaseURL.isEmpty() && settings.productionBaseURL.isEmpty()) {
-        // A deployment without the service (a development build): nothing to ask, and no fault.
+    QPointer<VXFirmwareCheck> self(this);
+    auto result = std::make_shared<ConfigResult>(std::move(done));
+    const QString& base = KestrovaConfig::isTestMode() ? settings.testBaseURL : settings.productionBaseURL;
+    if (base.isEmpty()) {
+        // A deployment without the configuration service has no firmware check; that is not a fault.
         VX_LOG_INFO("Firmware configuration service is not configured: no firmware check");
-        done(nullptr);
+        (*result)(nullptr);
         emit configurationFetched();
         return;
     }
     const VXFWConfigService service(VXNetworkManager::sessionManager(), settings);
-    QPointer<VXFirmwareCheck> self(this);
-    auto result = std::make_shared<ConfigResult>(std::move(done));
     ++pending_;
     service.fetchFirmwareConfigWithPid(
         pid,
@@ -299,6 +300,10 @@ void VXFirmwareCheck::firmwareUpgrade()
         judgeOnClick();
         return;
     }
+    if (policy_->clickOffersAfterAnyCheck()) {
+        offerAfterCheck();
+        return;
+    }
     if (policy_->developmentClick() == FirmwareCheckPolicy::DevelopmentClick::LocalCopyWithoutCheck &&
         developmentModeOn()) {
         if (takeLocalCopy()) showConfirmation();
@@ -308,6 +313,25 @@ void VXFirmwareCheck::firmwareUpgrade()
     QPointer<VXFirmwareCheck> self(this);
     check([self](Outcome outcome) {
         if (self != nullptr) self->afterClickCheck(outcome);
+    });
+}
+
+void VXFirmwareCheck::offerAfterCheck()
+{
+    if (button_ != nullptr) button_->setEnabled(false);
+    if (!isShowRedPoint()) {
+        QPointer<VXDeviceUpdateButton> button = button_;
+        VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kLatestVersionKey),
+                               {VXLocalized(kIknowKey)}, [button](qint64) {
+                                   if (button != nullptr) button->setEnabled(true);
+                               });
+        return;
+    }
+    QPointer<VXFirmwareCheck> self(this);
+    check([self](Outcome) {
+        if (self == nullptr) return;
+        if (self->button_ != nullptr) self->button_->setEnabled(true);
+        self->showConfirmation();
     });
 }
 

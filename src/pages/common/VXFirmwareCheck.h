@@ -53,6 +53,14 @@ struct VXUpgradeModel;
 // the policy shows its notice; otherwise the configuration is fetched again: a failure shows
 // "CheckedFailed", a configuration the confirmation pop-up, whose confirmation hands on the policy's
 // model of that configuration. The button comes back when the fetch has ended.
+// A deployment without the configuration service configured for its environment asks nothing: a
+// fetch ends at once as a failure, logged as information, not as an error.
+//
+// A policy may instead offer after any check (clickOffersAfterAnyCheck): with the red point off the
+// click shows the newest-version notice; lit, it checks again and then always opens the
+// confirmation with the model held by then. The update button is disabled until the notice is
+// answered or the check has ended. A configuration-service holder may ask the service for another
+// product id than its own (configurationProductId); the log of its check names its own.
 //
 // Threads: main thread only.
 class VXFirmwareCheck : public QObject {
@@ -117,6 +125,8 @@ private:
     // except in a deployment that has no manifest servers configured at all.
     bool addressRefused(const QString& address, bool testEnvironment);
     void afterClickCheck(Outcome outcome);
+    // The click of a policy that offers after any check (clickOffersAfterAnyCheck).
+    void offerAfterCheck();
     void clickInDevelopmentMode();
     bool takeLocalCopy();
     void showConfirmation();

@@ -157,7 +157,7 @@ VXSlider* Page::viewAddSlider(const QString& text, QLabel*& label, QLabel*& valu
     slider->setMinimum(0);
     slider->setMaximum(100);
     slider->setValue(0);
-    valueBox = new QLabel(VXLocalized("0"), settingView());
+    valueBox = new QLabel(QStringLiteral("0"), settingView());
     valueBox->setFont(VXFont::systemFont(10));
     valueBox->setAlignment(Qt::AlignCenter);
     valueBox->setStyleSheet(

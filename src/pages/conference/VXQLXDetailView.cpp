@@ -144,7 +144,7 @@ VXSlider* VXQLXDetailView::viewAddSlider(const QString& title, QWidget* topView)
     slider->setMinimum(0);
     slider->setMaximum(100);
     slider->setValue(0);
-    QLabel* field = makeLabel(VXLocalized("0"), VXFont::systemFont(10), black(0.65), column);
+    QLabel* field = makeLabel(QStringLiteral("0"), VXFont::systemFont(10), black(0.65), column);
     field->setAlignment(Qt::AlignCenter);
     field->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #D8D8D8; border-radius: 2px; }"));
     slider->setValueTextField(field);

@@ -12,6 +12,7 @@
 #include "pages/speakerphone/VXQ15DetailView.h"
 #include "pages/speakerphone/VXQ17DetailView.h"
 #include "pages/speakerphone/VXSpeakerUpgradeView.h"
+#include "pages/speakerphone/VXTonewellDetailView.h"
 #include "pages/speakerphone/VXbx1565Upgrade.h"
 
 namespace speakerphone {
@@ -41,6 +42,9 @@ void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
     });
     pages.registerPage(QStringLiteral("VXQ13DetailView"), [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXQ13DetailView>(context.controller, context.deviceType);
+    });
+    pages.registerPage(QStringLiteral("VXTonewellDetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXTonewellDetailView>(context.controller, context.deviceType);
     });
     // The BX1565 window serves the ES18 headset and the X35 adapters as well.
     views.registerUpgradeView("VXbx1565Upgrade", [](QWidget* controller) { return new VXbx1565Upgrade(controller); });

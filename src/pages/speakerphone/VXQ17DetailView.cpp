@@ -7,6 +7,7 @@
 #include "pages/common/SpeakerphoneCheckPolicy.h"
 #include "pages/common/VXFirmwareCheck.h"
 #include "pages/speakerphone/SpeakerphoneModels.h"
+#include "pages/speakerphone/SpeakerphoneRows.h"
 #include "widgets/account/VXInputTextField.h"
 #include "widgets/alert/VXAlert.h"
 #include "widgets/button/VXButton.h"
@@ -33,11 +34,6 @@ constexpr qreal kRowFontSize = 14;
 constexpr int kHeadingHeight = 22;
 constexpr int kRowHeight = 20;
 constexpr QSize kSwitchSize{32, 16};
-constexpr int kSliderHeight = 15;
-constexpr int kSliderRightInset = 68;
-constexpr int kValueBoxWidth = 28;
-constexpr int kValueBoxHeight = 16;
-constexpr int kScaleHeight = 16;
 constexpr int kUpdateButtonHeight = 24;
 
 // The version shown until the device tells its own (the same in every language).
@@ -108,81 +104,6 @@ QWidget* VXQ17DetailView::separator()
     return view;
 }
 
-namespace {
-
-// A row label with a control pinned to the right end, centred on the label.
-class PinnedRow : public QWidget {
-public:
-    PinnedRow(QLabel* label, QWidget* pinned, QWidget* parent) : QWidget(parent), label_(label), pinned_(pinned)
-    {
-        label_->setParent(this);
-        pinned_->setParent(this);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        const int room = std::max(0, width() - pinned_->width() - kGap);
-        label_->setGeometry(0, 0, room, height());
-        pinned_->move(width() - pinned_->width(), (height() - pinned_->height()) / 2);
-        // A long label (a long translation) shrinks rather than run into the control.
-        VXFont::fitToWidth(*label_, room, fullPixelSize_, kSmallestPixelSize);
-    }
-
-private:
-    static constexpr int kGap = 12;
-    static constexpr int kSmallestPixelSize = 11;
-    QLabel* label_;
-    QWidget* pinned_;
-    int fullPixelSize_ = label_->font().pixelSize();
-};
-
-// The gain slider with its value box at the right margin and its scale underneath.
-class GainBlock : public QWidget {
-public:
-    GainBlock(VXSlider* slider, QLabel* valueBox, std::vector<QLabel*> scale, int scaleGap, QWidget* parent)
-        : QWidget(parent), slider_(slider), valueBox_(valueBox), scale_(std::move(scale)), scaleGap_(scaleGap)
-    {
-        slider_->setParent(this);
-        valueBox_->setParent(this);
-        for (QLabel* label : scale_) label->setParent(this);
-        resize(width(), kSliderHeight + scaleGap_ + kScaleHeight);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        // The slider runs to 68 from the column's right edge, that is 40 inside the right margin.
-        // The block stands kScaleOutset out of both margins, for the scale's end labels.
-        constexpr int outset = VXQ17DetailView::kScaleOutset;
-        const int sliderWidth = std::max(0, width() - 2 * outset - (kSliderRightInset - VXQ17DetailView::kMargin));
-        slider_->setGeometry(outset, 0, sliderWidth, kSliderHeight);
-        const int centre = kSliderHeight / 2;
-        valueBox_->setGeometry(width() - outset - kValueBoxWidth, centre - 2 - kValueBoxHeight / 2, kValueBoxWidth,
-                               kValueBoxHeight);
-        const int scaleTop = kSliderHeight + scaleGap_;
-        QLabel* minimum = scale_[0];
-        QLabel* middle = scale_[1];
-        QLabel* maximum = scale_[2];
-        minimum->adjustSize();
-        middle->adjustSize();
-        maximum->adjustSize();
-        minimum->move(0, scaleTop);
-        middle->move(outset + (sliderWidth - middle->width()) / 2, scaleTop);
-        maximum->move(outset + sliderWidth + outset - maximum->width(), scaleTop);
-    }
-
-private:
-    VXSlider* slider_;
-    QLabel* valueBox_;
-    std::vector<QLabel*> scale_;
-    int scaleGap_;
-};
-
-} // namespace
-
 QWidget* VXQ17DetailView::switchRow(const char* key, VXButton*& button, std::function<void()> action,
                                     const char* tipKey)
 {
@@ -200,7 +121,7 @@ QWidget* VXQ17DetailView::switchRow(const char* key, VXButton*& button, std::fun
         delete label;
         label = hinted;
     }
-    auto* row = new PinnedRow(label, button, settingView());
+    auto* row = new speakerphone::PinnedRow(label, button, settingView());
     row->resize(row->width(), kRowHeight);
     return row;
 }
@@ -230,7 +151,7 @@ QWidget* VXQ17DetailView::gainBlock(int scaleGap, bool ticks)
         label->setFont(VXFont::systemFont(12));
         scale.push_back(label);
     }
-    return new GainBlock(gainSlider_, gainValueField_, std::move(scale), scaleGap, settingView());
+    return new speakerphone::GainBlock(gainSlider_, gainValueField_, std::move(scale), scaleGap, settingView());
 }
 
 QWidget* VXQ17DetailView::firmwareHeading(const char* key)
@@ -239,7 +160,7 @@ QWidget* VXQ17DetailView::firmwareHeading(const char* key)
     checkButton_ =
         VXDeviceUpdateButton::buttonWithText(VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); });
     checkButton_->resize(static_cast<int>(std::ceil(checkButton_->titleSize().width())) + 20, kUpdateButtonHeight);
-    auto* row = new PinnedRow(title, checkButton_, settingView());
+    auto* row = new speakerphone::PinnedRow(title, checkButton_, settingView());
     row->resize(row->width(), kUpdateButtonHeight);
     return row;
 }
