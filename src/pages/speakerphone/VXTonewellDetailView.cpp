@@ -245,7 +245,7 @@ void VXTonewellDetailView::informationRows(int gap)
     rows_.push_back({title("DeviceInformation"), gap});
     pidValueField_ = label(QString());
     rows_.push_back({pidValueField_, 16});
-    snValueField_ = label(QStringLiteral("%1: %2").arg(VXLocalized("SN"), VXLocalized("0.0.0")));
+    snValueField_ = label(QStringLiteral("%1: %2").arg(VXLocalized("SN"), QStringLiteral("0.0.0")));
     rows_.push_back({snValueField_, 16});
     QLabel* firmwareTitle = title("FirmwareVersion");
     checkButton_ =
@@ -253,7 +253,7 @@ void VXTonewellDetailView::informationRows(int gap)
     checkButton_->resize(static_cast<int>(std::ceil(checkButton_->titleSize().width())) + 20, kUpdateButtonHeight);
     auto* firmwareRow = new speakerphone::PinnedRow(firmwareTitle, checkButton_, settingView());
     rows_.push_back({firmwareRow, 24, kUpdateButtonHeight});
-    sVersionValueField_ = label(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), VXLocalized("0.0.0")));
+    sVersionValueField_ = label(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), QStringLiteral("0.0.0")));
     // The version line sits 16 below the title, not below the taller update button.
     rows_.push_back({sVersionValueField_, 16 - (kUpdateButtonHeight - kTitleHeight) / 2});
 }
