@@ -26,6 +26,13 @@ const std::map<QString, std::set<QString>> kSameAsEnglish = {
     {QStringLiteral("Video"), {QStringLiteral("de"), QStringLiteral("it")}},
     {QStringLiteral("Saturation"), {QStringLiteral("fr")}},
     {QStringLiteral("Image"), {QStringLiteral("fr")}},
+    // Abbreviations every language writes alike.
+    {QStringLiteral("PID"),
+     {QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("ja"),
+      QStringLiteral("pt-BR"), QStringLiteral("ru"), QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant")}},
+    {QStringLiteral("SN"),
+     {QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("ja"),
+      QStringLiteral("pt-BR"), QStringLiteral("ru"), QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant")}},
     {QStringLiteral("OfflineTip"), {QStringLiteral("de")}},
     {QStringLiteral("Account"), {QStringLiteral("it")}},
     {QStringLiteral("Nickname"), {QStringLiteral("it")}},
