@@ -386,6 +386,32 @@ TEST_F(Session, TimesOutOnThePlatformClockAndCancels)
     platform::Clock::setInstance(nullptr);
 }
 
+TEST_F(Session, ASessionThatGoesWithARequestInFlightEndsItOnce)
+{
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    server.route("GET", QStringLiteral("/slow"), [released](const TestHttpServer::Request&) {
+        released.wait();
+        return TestHttpServer::Response::with(200, "late", "text/plain");
+    });
+    auto outcome = std::make_shared<Outcome>();
+    auto going = std::make_shared<VXNetworkManager>(configuration());
+    const VXNetworkTaskPtr task =
+        going->GET(server.baseUrl() + QStringLiteral("/slow"), {}, onBody(outcome), onError(outcome));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return server.requestCount(QStringLiteral("/slow")) == 1; }));
+    going.reset();
+    testsupport::processPendingEvents();
+    release->set_value();
+    testsupport::processPendingEvents();
+    EXPECT_LE(outcome->calls, 1) << "at most one closure, and none that reaches a session that is gone";
+    if (outcome->error) {
+        EXPECT_EQ(outcome->error->code, VXNetworkError::kCancelled);
+    }
+    task->cancel();
+    testsupport::processPendingEvents();
+    EXPECT_LE(outcome->calls, 1);
+}
+
 TEST_F(Session, CallsFromAnotherThreadCompleteOnTheMainThread)
 {
     server.route("GET", QStringLiteral("/ok"), TestHttpServer::Response::with(200, "ok", "text/plain"));
