@@ -5,11 +5,13 @@
 #include "foundation/language/VXLanguageManager.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXCommitButton.h"
+#include "widgets/extensions/VXFont.h"
 #include "widgets/popup/VXPopUpButton.h"
 #include "widgets/slider/VXSlider.h"
 
 #include <QLabel>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -214,6 +216,8 @@ void VXWSCameraController::layoutView()
         placeLabel(label, bottomOf(anchor) + 40);
         const QWidget* above = label;
         for (const auto& [subLabel, button] : lines) {
+            // A long translation gives up a pixel or two rather than run under its switch.
+            VXFont::fitToWidth(*subLabel, std::max(0, width - 2 * kMargin - kSwitchSize.width() - 8), 14, 10);
             placeLabel(subLabel, bottomOf(above) + 12);
             placeAtRight(button, kSwitchSize, subLabel, width);
             above = subLabel;

@@ -195,10 +195,12 @@ TEST_F(FirmwareDownload, FailuresLeaveNothingBehind)
         QString md5;
         int requests;
     };
+    constexpr int kOnceOrTwice = -1;
     const Case cases[] = {
         {"not found", Response::with(404, "missing", "text/plain"), md5Of(kImage), 1},
         {"server error", Response::with(500, "boom", "text/plain"), md5Of(kImage), 1},
-        {"dropped mid-body", dropped, md5Of(kImage), 1},
+        // Qt's HTTP layer may send an idempotent GET once more when the connection closes early.
+        {"dropped mid-body", dropped, md5Of(kImage), kOnceOrTwice},
         {"wrong MD5", Response::with(200, kImage), md5Of("another image"), 1},
         {"MD5 not hexadecimal", Response::with(200, kImage), QStringLiteral("z").repeated(32), 0},
         {"MD5 too short", Response::with(200, kImage), QStringLiteral("abc"), 0},
@@ -211,7 +213,12 @@ TEST_F(FirmwareDownload, FailuresLeaveNothingBehind)
         ASSERT_TRUE(result);
         EXPECT_FALSE(result->ok());
         EXPECT_TRUE(result->path.isEmpty());
-        EXPECT_EQ(server.requestCount(QStringLiteral("/fw/main.bin")), c.requests);
+        const int requests = server.requestCount(QStringLiteral("/fw/main.bin"));
+        if (c.requests == kOnceOrTwice) {
+            EXPECT_TRUE(requests == 1 || requests == 2) << requests;
+        } else {
+            EXPECT_EQ(requests, c.requests);
+        }
         EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(QLatin1Char(' ')).toStdString();
     }
 }

@@ -15,13 +15,15 @@ SimTonewell::SimTonewell(std::shared_ptr<platform::SimHidManager> hid, std::shar
                          SimIdentity identity)
     : SimDevice(std::move(hid), std::move(usb), std::move(identity))
 {
-    store_.define(0, 0, 3, 2, 3);  // stand-by time
-    store_.define(1, 0, 1, 0);     // PCBA
-    store_.define(1, 0, 3, 2);     // serial number
-    store_.define(1, 0, 4, 0xFF);  // version (scripted per unit)
-    store_.define(2, 5, 1, 0, 3);  // notification sound
-    store_.define(2, 2, 10, 9);    // direction light
-    store_.define(5, 0, 11, 10);   // audio gain
+    store_.define(0, 0, 3, 2, 3); // stand-by time
+    store_.define(1, 0, 1, 0);    // PCBA
+    store_.define(1, 0, 3, 2);    // serial number
+    store_.define(1, 0, 4, 0xFF); // version (scripted per unit)
+    store_.define(2, 5, 1, 0, 3); // notification sound
+    store_.define(2, 2, 10, 9);   // direction light
+    store_.define(5, 0, 11, 10);  // audio gain
+    // A speakerphone out of the box answers gain 0, sent as 128.
+    store_.setValue(1, 5, 0, 11, QByteArray(1, static_cast<char>(0x80)));
     store_.define(6, 3, 0, 1);     // Bluetooth on/off
     store_.define(6, 3, 2, 3);     // Bluetooth mode
     store_.define(6, 3, 4, 5, 3);  // reconnect
