@@ -1,4 +1,5 @@
 #include "pages/conference/VXConferenceCameraDetailView.h"
+#include "pages/common/PageKit.h"
 
 #include "camera/panels/preview/VXCameraView.h"
 #include "foundation/language/VXLanguageManager.h"
@@ -119,12 +120,7 @@ QLabel* Page::note(const QString& text, qreal size)
 
 QWidget* Page::separator()
 {
-    auto* view = new QWidget(settingView());
-    view->setAutoFillBackground(true);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, VXColor::colorWithHex(0xF4F4F4));
-    view->setPalette(palette);
-    return view;
+    return pagekit::separator(settingView());
 }
 
 VXButton* Page::onOffSwitch(std::function<void()> action)

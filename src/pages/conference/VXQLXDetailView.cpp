@@ -1,4 +1,5 @@
 #include "pages/conference/VXQLXDetailView.h"
+#include "pages/common/PageKit.h"
 
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/panels/preview/VXCameraView.h"
@@ -63,23 +64,9 @@ QColor black(qreal alpha)
 
 QLabel* makeLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    QLabel* label = pagekit::label(parent, text, font, color);
     label->adjustSize();
     return label;
-}
-
-QWidget* separator(QWidget* parent)
-{
-    auto* view = new QWidget(parent);
-    view->setAutoFillBackground(true);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, VXColor::colorWithHex(0xF4F4F4));
-    view->setPalette(palette);
-    return view;
 }
 
 int clampToInt(std::int64_t value)
@@ -190,10 +177,10 @@ void VXQLXDetailView::loadViews()
     hfButton_ = imageSwitch([this](VXButton*) { horizontalFlipChecked(); });
     QLabel* verticalLabel = rowLabel("FlipVertical");
     vfButton_ = imageSwitch([this](VXButton*) { verticalFlipChecked(); });
-    QWidget* separator1 = separator(column);
+    QWidget* separator1 = pagekit::separator(column);
     QLabel* autoFlipHeading = heading("autoFlipTip", 14);
     autoFilpButton_ = imageSwitch([this](VXButton*) { autoFlipChecked(); });
-    QWidget* separator2 = separator(column);
+    QWidget* separator2 = pagekit::separator(column);
     QLabel* antiFlickerLabel = rowLabel("AntiFlicker");
     plfPopUpButton_ = new VXPopUpButton(column);
     plfPopUpButton_->setFont(VXFont::systemFont(14));
@@ -237,7 +224,7 @@ void VXQLXDetailView::loadViews()
     resetButton_ = VXCommitButton::buttonWithText(
         VXLocalized("Factory_reset"), [this](VXCommitButton*) { reset(); }, column);
     resetButton_->setFont(VXFont::systemFont(14));
-    QWidget* separator3 = separator(column);
+    QWidget* separator3 = pagekit::separator(column);
     QLabel* informationHeading = heading("DeviceInformation", 16);
     const QPixmap copyImage = VXImage::imageNamed(QStringLiteral("btn_copy"), QSizeF(20, 20));
     btnCopy_ = VXButton::switchWithImage(

@@ -1,4 +1,5 @@
 #include "pages/control/VXUSBControlDetailView.h"
+#include "pages/common/PageKit.h"
 
 #include "devices/control/VXUSBControllerDevice.h"
 #include "devices/report/ByteOrder.h"
@@ -71,16 +72,6 @@ QLabel* rowLabel(const QString& text, QWidget* parent)
     return new VXPlainLabel(text, VXFont::systemFont(14), VXColor::colorWithHex(0x000000, 0.65f), parent);
 }
 
-QWidget* separator(QWidget* parent)
-{
-    auto* line = new QWidget(parent);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, VXColor::colorWithHex(0xF4F4F4));
-    line->setPalette(palette);
-    return line;
-}
-
 VXButton* imageSwitch(VXButton::Action action, QWidget* parent)
 {
     return VXButton::switchWithImage(VXImage::imageNamed(QStringLiteral("switch_off"), QSizeF(kSwitchSize)),
@@ -122,7 +113,7 @@ void VXUSBControlDetailView::loadViews()
     personalPopUpButton_->addItemsWithTitles({VXLocalized("ButtonModeSetting"), VXLocalized("ConferenceMode"),
                                               VXLocalized("MusicMode"), VXLocalized("CustomMode")});
     personalPopUpButton_->setAction([this](VXPopUpButton* sender) { handleModePop(sender); });
-    separators_[0] = separator(column);
+    separators_[0] = pagekit::separator(column);
 
     modeBtnView_ = new VXUSBControlPopBtnView(column);
     const QStringList turn{QString(), VXLocalized("VolumeUpDown"), VXLocalized("PreviousNext")};
@@ -132,12 +123,12 @@ void VXUSBControlDetailView::loadViews()
     modeBtnView_->setSpinAndPressTitles(turn);
     modeBtnView_->setSaveValue(
         [this](std::int64_t, std::int64_t, std::int64_t) { writeButtonSetting(personalPopUpButton_->itemIndex()); });
-    separators_[1] = separator(column);
+    separators_[1] = pagekit::separator(column);
 
     ledTitle_ = sectionTitle(VXLocalized("LED"), column);
     ledLabel_ = rowLabel(VXLocalized("DoaOnOff"), column);
     lightButton_ = imageSwitch([this](VXButton* sender) { lightChecked(sender); }, column);
-    separators_[2] = separator(column);
+    separators_[2] = pagekit::separator(column);
 
     buttonTitle_ = sectionTitle(VXLocalized("Button"), column);
     buttonLabel_ = rowLabel(VXLocalized("Enable_or_disable_button_functions"), column);
@@ -145,7 +136,7 @@ void VXUSBControlDetailView::loadViews()
     resetButton_ = VXCommitButton::buttonWithText(
         VXLocalized("Factory_reset"), [this](VXCommitButton*) { reset(); }, column);
     resetButton_->setFont(VXFont::systemFont(14));
-    separators_[3] = separator(column);
+    separators_[3] = pagekit::separator(column);
 
     firmwareTitle_ = sectionTitle(VXLocalized("Firmware_update"), column);
     checkButton_ = VXDeviceUpdateButton::buttonWithText(

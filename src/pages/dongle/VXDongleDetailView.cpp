@@ -1,4 +1,5 @@
 #include "pages/dongle/VXDongleDetailView.h"
+#include "pages/common/PageKit.h"
 
 #include "devices/dongle/VXDongleDevice.h"
 #include "devices/dongle/VXNDongleDevice.h"
@@ -82,11 +83,7 @@ void VXDongleDetailView::loadViews()
     linePalette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x000000, 0.65f));
     versionValueField_->setPalette(linePalette);
 
-    separator_ = new QWidget(settingView());
-    separator_->setAutoFillBackground(true);
-    QPalette separatorPalette = separator_->palette();
-    separatorPalette.setColor(QPalette::Window, VXColor::colorWithHex(0xF4F4F4));
-    separator_->setPalette(separatorPalette);
+    separator_ = pagekit::separator(settingView());
 
     searchButton_ = VXCommitButton::buttonWithText(
         VXLocalized("Search"), [this](VXCommitButton*) { search(); }, settingView());

@@ -1,4 +1,5 @@
 #include "pages/headset/VXHeadsetDetailView.h"
+#include "pages/common/PageKit.h"
 
 #include "devices/headset/VXESHeadsDevice.h"
 #include "foundation/language/VXLanguageManager.h"
@@ -95,11 +96,7 @@ QLabel* VXHeadsetDetailView::infoLine(const QString& text)
 
 QWidget* VXHeadsetDetailView::divider()
 {
-    auto* view = new QWidget(settingView());
-    view->setAutoFillBackground(true);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, VXColor::colorWithHex(0xF4F4F4));
-    view->setPalette(palette);
+    QWidget* view = pagekit::separator(settingView());
     view->resize(columnWidth(), 1);
     return view;
 }

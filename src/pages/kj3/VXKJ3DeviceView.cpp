@@ -1,4 +1,5 @@
 #include "pages/kj3/VXKJ3DeviceView.h"
+#include "pages/common/PageKit.h"
 
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/panels/preview/VXCameraView.h"
@@ -56,11 +57,7 @@ QColor textColor(qreal alpha)
 
 QLabel* makeLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    QLabel* label = pagekit::label(parent, text, font, color);
     label->adjustSize();
     return label;
 }
@@ -68,16 +65,6 @@ QLabel* makeLabel(const QString& text, const QFont& font, const QColor& color, Q
 QLabel* heading(const char* key, QWidget* parent)
 {
     return makeLabel(VXLocalized(key), VXFont::boldSystemFont(16), textColor(0.85), parent);
-}
-
-QWidget* separator(QWidget* parent)
-{
-    auto* view = new QWidget(parent);
-    view->setAutoFillBackground(true);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, VXColor::colorWithHex(0xF4F4F4));
-    view->setPalette(palette);
-    return view;
 }
 
 VXButton* imageSwitch(const char* off, const char* on, QSizeF size, VXButton::Action action, QWidget* parent)
@@ -177,12 +164,12 @@ void VXKJ3DeviceView::loadViews()
     muteBtn_ = muteSwitch("mute_mic_nomal", "mute_mic_selected", [this](VXButton*) { mute(); });
     closeVideoBtn_ = muteSwitch("mute_video_normal", "mute_video_selected", [this](VXButton*) { closeVideo(); });
 
-    QWidget* separator1 = separator(column);
+    QWidget* separator1 = pagekit::separator(column);
     QLabel* panoramicHeading = heading("PanoramicFrame", column);
     panoramicFrameBtn_ = imageSwitch(
         "switch_off", "switch_on", kSwitchSize, [this](VXButton*) { panoramicFrameChecked(); }, column);
     panoramicFrameBtn_->setUseDisalbeStyle(true);
-    QWidget* separator2 = separator(column);
+    QWidget* separator2 = pagekit::separator(column);
 
     QLabel* sensitivityHeading = heading("SensitivityModulation", column);
     sensitivitySlider_ = new VXSlider(QSizeF(14, 14), QSizeF(20, 4), VXColor::colorWithHex(0x2D9DFF), QSizeF(20, 4),
@@ -197,7 +184,7 @@ void VXKJ3DeviceView::loadViews()
     QLabel* low = makeLabel(VXLocalized("Low"), VXFont::systemFont(12), textColor(0.65), column);
     QLabel* medium = makeLabel(VXLocalized("Medium"), VXFont::systemFont(12), textColor(0.65), column);
     QLabel* high = makeLabel(VXLocalized("High"), VXFont::systemFont(12), textColor(0.65), column);
-    QWidget* separator3 = separator(column);
+    QWidget* separator3 = pagekit::separator(column);
 
     QLabel* angleHeading = heading("AngleInitialPosTip", column);
     const QColor blue = VXColor::colorWithHex(0x2D9DFF);
@@ -224,7 +211,7 @@ void VXKJ3DeviceView::loadViews()
     bottom->move((kDialBox - bottom->width()) / 2, dial.bottom() + 1);
     QLabel* left = degreeLabel("270°");
     left->move(dial.left() - left->width(), (kDialBox - left->height()) / 2);
-    QWidget* separator4 = separator(column);
+    QWidget* separator4 = pagekit::separator(column);
 
     QLabel* antiFlickerHeading = heading("AntiFlicker", column);
     antiFlickerBtn_ = new VXPopUpButton(column);
@@ -232,7 +219,7 @@ void VXKJ3DeviceView::loadViews()
     antiFlickerBtn_->addItemWithTitle(VXLocalized("AntiFlicker"));
     antiFlickerBtn_->addItemsWithTitles({QStringLiteral("50Hz"), QStringLiteral("60Hz")});
     antiFlickerBtn_->setAction([this](VXPopUpButton*) { selectFrequency(); });
-    QWidget* separator5 = separator(column);
+    QWidget* separator5 = pagekit::separator(column);
 
     QLabel* imageHeading = heading("Image", column);
     resetImageBtn_ = VXButton::buttonWithTitle(
@@ -296,7 +283,7 @@ void VXKJ3DeviceView::loadViews()
     // On the "AutoWhiteBalance" title line, its bottom 16 above the slider.
     rows_.push_back({autoWhiteBalanceBtn_, whiteBalanceSlider_, -(16 + 16 + 16), Align::Right, 32, 16});
 
-    QWidget* separator6 = separator(column);
+    QWidget* separator6 = pagekit::separator(column);
     QLabel* flipHeading = heading("FlipMirror", column);
     QLabel* horizontalLabel = makeLabel(VXLocalized("FlipHorizontal"), VXFont::systemFont(14), textColor(0.65), column);
     horizontalFlipBtn_ = imageSwitch(
@@ -306,11 +293,11 @@ void VXKJ3DeviceView::loadViews()
     verticalFlipBtn_ = imageSwitch(
         "switch_off", "switch_on", kSwitchSize, [this](VXButton*) { verticalFlipChecked(); }, column);
     verticalFlipBtn_->setUseDisalbeStyle(true);
-    QWidget* separator7 = separator(column);
+    QWidget* separator7 = pagekit::separator(column);
     resetAllBtn_ = VXCommitButton::buttonWithText(
         VXLocalized("Reset"), [this](VXCommitButton*) { resetAll(); }, column);
     resetAllBtn_->setFont(VXFont::systemFont(14));
-    QWidget* separator8 = separator(column);
+    QWidget* separator8 = pagekit::separator(column);
     QLabel* informationHeading = heading("DeviceInformation", column);
     const QPixmap copyImage = VXImage::imageNamed(QStringLiteral("btn_copy"), QSizeF(20, 20));
     cpBtn_ = VXButton::switchWithImage(

@@ -1,4 +1,5 @@
 #include "pages/speakerphone/VXQ17DetailView.h"
+#include "pages/common/PageKit.h"
 
 #include "devices/report/ByteOrder.h"
 #include "devices/speakerphone/VXSPKDevice.h"
@@ -95,11 +96,7 @@ QLabel* VXQ17DetailView::line(const QString& text)
 
 QWidget* VXQ17DetailView::separator()
 {
-    auto* view = new QWidget(settingView());
-    view->setAutoFillBackground(true);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, VXColor::colorWithHex(0xF4F4F4));
-    view->setPalette(palette);
+    QWidget* view = pagekit::separator(settingView());
     view->resize(view->width(), 1);
     return view;
 }

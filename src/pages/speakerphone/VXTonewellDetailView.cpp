@@ -1,4 +1,5 @@
 #include "pages/speakerphone/VXTonewellDetailView.h"
+#include "pages/common/PageKit.h"
 
 #include "devices/command/CommandTable.h"
 #include "devices/core/VXHIDDevice.h"
@@ -127,11 +128,7 @@ QLabel* VXTonewellDetailView::label(const QString& text, qreal size)
 
 QWidget* VXTonewellDetailView::separator()
 {
-    auto* view = new QWidget(settingView());
-    view->setAutoFillBackground(true);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, VXColor::colorWithHex(0xF4F4F4));
-    view->setPalette(palette);
+    QWidget* view = pagekit::separator(settingView());
     view->resize(view->width(), 1);
     return view;
 }

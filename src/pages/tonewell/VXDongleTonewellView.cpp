@@ -1,4 +1,5 @@
 #include "pages/tonewell/VXDongleTonewellView.h"
+#include "pages/common/PageKit.h"
 
 #include "devices/tonewell/TonewellBtList.h"
 #include "devices/tonewell/VXTonewellDevice.h"
@@ -81,11 +82,7 @@ void VXDongleTonewellView::loadViews()
     pidTextField_ = lineLabel(QStringLiteral("%1: ").arg(VXLocalized(kPidKey)), settingView());
     snTextField_ = lineLabel(QStringLiteral("%1: ").arg(VXLocalized(kSerialKey)), settingView());
 
-    separator_ = new QWidget(settingView());
-    separator_->setAutoFillBackground(true);
-    QPalette separatorPalette = separator_->palette();
-    separatorPalette.setColor(QPalette::Window, VXColor::colorWithHex(0xF4F4F4));
-    separator_->setPalette(separatorPalette);
+    separator_ = pagekit::separator(settingView());
 
     searchButton_ = VXButton::buttonWithfont(
         VXFont::systemFont(kLineFontSize), VXLocalized("Search"), VXLocalized("Searching"),

@@ -1,4 +1,5 @@
 #include "pages/webcam/VXUVCStripDetailView.h"
+#include "pages/common/PageKit.h"
 
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/panels/VXDeviceDetailVideoView.h"
@@ -43,11 +44,7 @@ QString cameraPageLine(const char* key, const QString& value)
 
 QWidget* makeCameraPageHairline(QWidget* parent)
 {
-    auto* line = new QWidget(parent);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, VXColor::colorWithHex(0xF4F4F4));
-    line->setPalette(palette);
+    QWidget* line = pagekit::separator(parent);
     line->show();
     return line;
 }

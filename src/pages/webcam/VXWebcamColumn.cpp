@@ -1,4 +1,5 @@
 #include "pages/webcam/VXWebcamColumn.h"
+#include "pages/common/PageKit.h"
 
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/panels/preview/VXCameraView.h"
@@ -20,13 +21,7 @@ namespace {
 
 QLabel* styledLabel(QWidget* parent, const QString& text, const QFont& font, float alpha)
 {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x000000, alpha));
-    label->setPalette(palette);
-    label->setAutoFillBackground(false);
-    return label;
+    return pagekit::label(parent, text, font, VXColor::colorWithHex(0x000000, alpha));
 }
 
 } // namespace
@@ -48,12 +43,7 @@ QLabel* rowLabel(QWidget* parent, const QString& text)
 
 QWidget* separator(QWidget* parent)
 {
-    auto* line = new QWidget(parent);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, VXColor::colorWithHex(0xF4F4F4));
-    line->setPalette(palette);
-    return line;
+    return pagekit::separator(parent);
 }
 
 VXButton* switchButton(QWidget* parent, VXButton::Action action, bool framed)
