@@ -5,6 +5,7 @@
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,6 +29,7 @@ VXSettingTabBar::VXSettingTabBar(QWidget* parent) : QWidget(parent)
         button->setFont(VXFont::systemFont(18));
         button->setProperty("tag", index);
         buttons_[static_cast<std::size_t>(index)] = button;
+        titles_[static_cast<std::size_t>(index)] = titles[index];
     }
     buttons_[0]->setSelected(true);
     sliderView_ = new QWidget(this);
@@ -77,7 +79,12 @@ void VXSettingTabBar::layoutParts()
 {
     const QSizeF barSize(size());
     for (int index = 0; index < 3; ++index) {
-        buttons_[static_cast<std::size_t>(index)]->setGeometry(toPixels(tabFrame(index, barSize)));
+        VXButton* button = buttons_[static_cast<std::size_t>(index)];
+        const QRect frame = toPixels(tabFrame(index, barSize));
+        button->setGeometry(frame);
+        // A long translation ("Einstellungen") gives up a little of its size rather than be cut.
+        button->setFont(VXFont::fittedFont(button->font(), titles_[static_cast<std::size_t>(index)],
+                                           std::max(0, frame.width() - 8), 18, 12));
     }
     sliderView_->setGeometry(toPixels(underlineFrame(tabFrame(selectedIndex_, barSize), pressedOnce_)));
     sliderView_->raise();

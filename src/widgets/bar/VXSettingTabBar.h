@@ -3,6 +3,7 @@
 #include "widgets/base/VXWeakDelegate.h"
 
 #include <QRectF>
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -45,6 +46,7 @@ private:
     void layoutParts();
 
     std::array<VXButton*, 3> buttons_{};
+    std::array<QString, 3> titles_;
     QWidget* sliderView_ = nullptr;
     VXWeakDelegate<VXSettingTabBarDelegate> delegate_;
     int selectedIndex_ = 0;

@@ -16,12 +16,16 @@ QFont VXFont::systemFont(qreal size, QFont::Weight weight)
 
 void VXFont::fitToWidth(QLabel& label, int width, int largest, int smallest)
 {
-    QFont font = label.font();
+    label.setFont(fittedFont(label.font(), label.text(), width, largest, smallest));
+}
+
+QFont VXFont::fittedFont(QFont font, const QString& text, int width, int largest, int smallest)
+{
     for (int size = largest; size >= smallest; --size) {
         font.setPixelSize(size);
-        if (size == smallest || QFontMetrics(font).horizontalAdvance(label.text()) <= width) {
+        if (size == smallest || QFontMetrics(font).horizontalAdvance(text) <= width) {
             break;
         }
     }
-    label.setFont(font);
+    return font;
 }

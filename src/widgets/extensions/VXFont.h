@@ -13,4 +13,6 @@ public:
     // the first size at which its text fits `width`: a long translation gives up a little of its
     // size rather than be cut or run into its neighbour.
     static void fitToWidth(QLabel& label, int width, int largest, int smallest);
+    // The same choice for any text drawn in `font` (a button's title).
+    static QFont fittedFont(QFont font, const QString& text, int width, int largest, int smallest);
 };
