@@ -641,6 +641,8 @@ TEST_F(KJ3Page, ThePreviewSwitchStopsAndRestartsTheSessionWithoutReopening)
     ASSERT_NE(preview, nullptr);
     const int lookups = backend->lookups(record->uniqueID());
     page->openCamera();
+    // The session stops on the capture's own queue.
+    capture->serialQueue()->sync([] {});
     settleAll();
     EXPECT_FALSE(page->cameraBtn()->selected());
     EXPECT_FALSE(page->cameraView()->isVisible());
