@@ -1,5 +1,490 @@
 #include "pages/conference/VXKJ1DetailView.h"
+#include "pages/common/PageKit.h"
 
-VXKJ1DetailView::VXKJ1DetailView() = default;
+#include "camera/panels/preview/VXCameraView.h"
+#include "foundation/language/VXLanguageManager.h"
+#include "pages/common/VXFirmwareCheck.h"
+#include "pages/conference/ConferenceCheckPolicy.h"
+#include "pages/conference/VXAPModeDetailView.h"
+#include "pages/conference/VXKJ1ProAPSection.h"
+#include "platform/core/ClockTimer.h"
+#include "widgets/button/VXButton.h"
+#include "widgets/button/VXCommitButton.h"
+#include "widgets/button/VXDeviceUpdateButton.h"
+#include "widgets/extensions/VXColor.h"
+#include "widgets/extensions/VXFont.h"
+#include "widgets/extensions/VXImage.h"
+#include "widgets/popup/VXPopUpButton.h"
+#include "widgets/slider/VXSlider.h"
 
-VXKJ1DetailView::~VXKJ1DetailView() = default;
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+
+#include <algorithm>
+#include <cmath>
+
+// The column's layout: every row hangs a fixed distance below a view placed before it, so the
+// placements run top to bottom and the access-point panel moves everything under it.
+
+namespace {
+
+using Page = VXKJ1DetailView;
+
+constexpr int kColumnWidth = VXDeviceDetailView::kSettingWidth;
+constexpr int kMargin = Page::kMargin;
+constexpr int kFullWidth = kColumnWidth - 2 * kMargin;
+constexpr QSize kSwitchSize{32, 16};
+constexpr QSize kPanoramicSwitchSize{32, 32};
+constexpr int kPopUpHeight = 28;
+constexpr int kMuteHeight = 40;
+constexpr int kSliderHeight = 15;
+constexpr int kSliderRightInset = 68;
+constexpr int kValueBoxWidth = 28;
+constexpr int kDialHolderSize = 220;
+constexpr int kWideButtonHeight = 32;
+constexpr int kUpdateButtonHeight = 24;
+constexpr int kCopyButtonSize = 20;
+constexpr int kBottomSpace = 40;
+
+// The placeholder of the product id, serial number and version lines.
+const QString kPlaceholderVersion = QStringLiteral("0.0.0");
+
+int bottomOf(const QWidget* view)
+{
+    return view->geometry().y() + view->height();
+}
+
+int centreOf(const QWidget* view)
+{
+    return view->geometry().y() + view->height() / 2;
+}
+
+// A label at its natural size, `gap` below `above` (at `top` when there is nothing above).
+void placeLabel(QLabel* label, const QWidget* above, int gap)
+{
+    label->adjustSize();
+    label->move(kMargin, (above != nullptr ? bottomOf(above) : 0) + gap);
+}
+
+void placeAcross(QWidget* view, const QWidget* above, int gap, int height)
+{
+    view->setGeometry(kMargin, (above != nullptr ? bottomOf(above) : 0) + gap, kFullWidth, height);
+}
+
+// A control of `size` at the right margin, centred on `row`.
+void placeAtRight(QWidget* control, QSize size, const QWidget* row)
+{
+    control->setGeometry(kColumnWidth - kMargin - size.width(), centreOf(row) - size.height() / 2, size.width(),
+                         size.height());
+}
+
+// A label that shares its row with a control at the right stops 8 short of it: a long
+// translation gives up a little of its size rather than run into the control.
+void fitBeside(QLabel* label, const QWidget* control, int fullPixelSize)
+{
+    constexpr int kGap = 8;
+    constexpr int kSmallestPixelSize = 11;
+    const int room = std::max(0, control->x() - kGap - label->x());
+    VXFont::fitToWidth(*label, room, fullPixelSize, kSmallestPixelSize);
+    label->resize(std::min(label->sizeHint().width(), room), label->height());
+}
+
+constexpr int kTitlePixelSize = 16;
+constexpr int kNotePixelSize = 14;
+
+QPalette textPalette(QWidget* view, const QColor& colour)
+{
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    return palette;
+}
+
+} // namespace
+
+QLabel* Page::title(const char* key)
+{
+    auto* label = new QLabel(VXLocalized(key), settingView());
+    label->setFont(VXFont::boldSystemFont(16));
+    label->setPalette(textPalette(label, VXColor::colorWithHex(0x000000, 0.85f)));
+    return label;
+}
+
+QLabel* Page::note(const QString& text, qreal size)
+{
+    auto* label = new QLabel(text, settingView());
+    label->setFont(VXFont::systemFont(size));
+    label->setPalette(textPalette(label, VXColor::colorWithHex(0x000000, 0.65f)));
+    return label;
+}
+
+QWidget* Page::separator()
+{
+    return pagekit::separator(settingView());
+}
+
+VXButton* Page::onOffSwitch(std::function<void()> action)
+{
+    VXButton* button = VXButton::switchWithImage(
+        VXImage::imageNamed(QStringLiteral("switch_off"), QSizeF(kSwitchSize)),
+        VXImage::imageNamed(QStringLiteral("switch_on"), QSizeF(kSwitchSize)),
+        [action = std::move(action)](VXButton*) { action(); }, settingView());
+    return button;
+}
+
+VXButton* Page::muteSwitch(const char* normal, const char* selected, std::function<void()> action)
+{
+    VXButton* button = VXButton::switchWithImage(
+        VXImage::imageNamed(QString::fromLatin1(normal), QSizeF(24, 24)),
+        VXImage::imageNamed(QString::fromLatin1(selected), QSizeF(24, 24)),
+        [action = std::move(action)](VXButton*) { action(); }, settingView());
+    button->setBgNormalColor(VXColor::colorWithHex(0xF3F3F3));
+    button->setBgSelectedColor(VXColor::colorWithHex(0xFFE4E4));
+    button->setRadius(20);
+    return button;
+}
+
+VXSlider* Page::viewAddSlider(const QString& text, QLabel*& label, QLabel*& valueBox, std::function<void()> action)
+{
+    label = note(text, 14);
+    auto* slider = new VXSlider(QSizeF(14, 14), QSizeF(20, 4), VXColor::colorWithHex(0x2D9DFF), QSizeF(20, 4),
+                                VXColor::colorWithHex(0xE5E5E5), settingView());
+    slider->setOrientation(Qt::Horizontal);
+    slider->setMinimum(0);
+    slider->setMaximum(100);
+    slider->setValue(0);
+    valueBox = new QLabel(QStringLiteral("0"), settingView());
+    valueBox->setFont(VXFont::systemFont(10));
+    valueBox->setAlignment(Qt::AlignCenter);
+    valueBox->setStyleSheet(
+        QStringLiteral("QLabel { color: rgba(0,0,0,166); border: 1px solid #D8D8D8; border-radius: 2px; }"));
+    slider->setValueTextField(valueBox);
+    QObject::connect(slider, &VXSlider::userValueChanged, this, [action = std::move(action)](int) { action(); });
+    return slider;
+}
+
+void Page::loadViews()
+{
+    model_ = &pages::conferenceCameraModel(deviceType());
+    QWidget* last = model_->accessPoint ? buildAccessPointRows() : nullptr;
+    last = buildVideoRows(last);
+    last = buildFramingRows(last);
+    last = buildImageRows(last);
+    buildFirmwareRows(last);
+
+    setCameraView(new QWidget(representView()));
+    cameraView()->setAutoFillBackground(true);
+    cameraView()->setPalette(representView()->palette());
+    representView()->installEventFilter(this);
+    layoutPreview();
+
+    firmwareCheck_ =
+        new VXFirmwareCheck(this, checkButton_,
+                            std::make_unique<ConferenceCheckPolicy>(ConferenceCheckPolicy::Facts{
+                                .manifest = model_->manifest, .bluetoothVersion = model_->bluetoothVersion}));
+    firmwareCheck_->setSubjectSource([this] { return checkSubject(); });
+    firmwareCheck_->setHandoff([this](const std::shared_ptr<VXUpgradeModel>& model) { handOn(model); });
+
+    if (model_->accessPoint) section_ = std::make_unique<VXKJ1ProAPSection>(*this);
+    layoutRows();
+}
+
+QWidget* Page::buildAccessPointRows()
+{
+    startCameraBtn_ = VXButton::buttonWithTitle(
+        VXLocalized("VideoClose"), std::nullopt, VXColor::colorWithHex(0x282D30), VXColor::colorWithHex(0xF3F3F3),
+        VXColor::colorWithHex(0xF3F3F3),
+        [this](VXButton*) {
+            if (section_) section_->startCameraChecked();
+        },
+        settingView());
+    startCameraBtn_->setFont(VXFont::systemFont(14));
+    startCameraBtn_->setRadius(16);
+    startCameraBtn_->setSelected(true);
+    apModeTitle_ = title("APModeTip");
+    APModeButton_ = onOffSwitch([this] {
+        if (section_) section_->APModeChecked();
+    });
+    apModeView_ = (new VXAPModeDetailView(settingView()))->initView();
+    apModeView_->layoutWithSuperView(settingView(), APModeButton_);
+    // Rows coming and going move everything under the panel.
+    QObject::connect(apModeView_, &VXAPModeDetailView::heightChanged, this, [this] { layoutRows(); });
+    apModeLine_ = separator();
+    placements_.emplace_back([this] {
+        startCameraBtn_->setGeometry(kMargin, 24, kFullWidth, kWideButtonHeight);
+        placeLabel(apModeTitle_, startCameraBtn_, 24);
+        placeAtRight(APModeButton_, kSwitchSize, apModeTitle_);
+        fitBeside(apModeTitle_, APModeButton_, kTitlePixelSize);
+        apModeView_->placeBelowTopView();
+        // The line follows the panel while it shows, else the switch.
+        placeAcross(apModeLine_, apModeView_->isHidden() ? static_cast<QWidget*>(APModeButton_) : apModeView_, 16, 1);
+    });
+    return apModeLine_;
+}
+
+QWidget* Page::buildVideoRows(QWidget* above)
+{
+    videoModeTitle_ = title("VideoMode");
+    videoModePopUpButton_ = new VXPopUpButton(settingView());
+    videoModePopUpButton_->setFont(VXFont::systemFont(14));
+    videoModePopUpButton_->addItemWithTitle(VXLocalized("VideoMode"));
+    for (const pages::ConferenceVideoMode& option : model_->videoModes) {
+        videoModePopUpButton_->addItemWithTitle(VXLocalized(option.key));
+    }
+    videoModePopUpButton_->setItemIndex(0);
+    videoModePopUpButton_->setAction([this](VXPopUpButton*) { handleModeSelected(); });
+    muteMicButton_ = muteSwitch("mute_mic_nomal", "mute_mic_selected", [this] { muteMicCheck(); });
+    muteVideoButton_ = muteSwitch("mute_video_normal", "mute_video_selected", [this] { muteVideoCheck(); });
+    QWidget* line = separator();
+    placements_.emplace_back([this, above, line] {
+        // The first title stands 24 below the column's top, on the Pro 16 below the access-point line.
+        if (above == nullptr) {
+            videoModeTitle_->adjustSize();
+            videoModeTitle_->setGeometry(kMargin, 24, kFullWidth, videoModeTitle_->height());
+        } else {
+            placeLabel(videoModeTitle_, above, 16);
+            videoModeTitle_->resize(kFullWidth, videoModeTitle_->height());
+        }
+        placeAcross(videoModePopUpButton_, videoModeTitle_, 16, kPopUpHeight);
+        const int muteWidth = kFullWidth / 2 - 6;
+        const int muteTop = bottomOf(videoModePopUpButton_) + 24;
+        muteMicButton_->setGeometry(kMargin, muteTop, muteWidth, kMuteHeight);
+        muteVideoButton_->setGeometry(kColumnWidth - kMargin - muteWidth, muteTop, muteWidth, kMuteHeight);
+        placeAcross(line, muteMicButton_, 16, 1);
+    });
+    above = line;
+    if (model_->zoom) {
+        zoomView_ = new VXZoomSettingView(settingView());
+        zoomView_->setHiddenAutoZoom(true);
+        zoomView_->setMinValueStr(QStringLiteral("180°"));
+        zoomView_->setMidValueStr(QStringLiteral("140°"));
+        zoomView_->setMaxValueStr(QStringLiteral("120°"));
+        zoomView_->setMinVal(0);
+        zoomView_->setMaxVal(2);
+        zoomView_->setSliderTickMarkNumber(3);
+        zoomView_->setCurVal(0);
+        zoomView_->setDelegate(this);
+        QWidget* zoomLine = separator();
+        placements_.emplace_back([this, above, zoomLine] {
+            zoomView_->setGeometry(0, bottomOf(above) + 16, kColumnWidth, zoomView_->sizeHint().height());
+            placeAcross(zoomLine, zoomView_, 16, 1);
+        });
+        above = zoomLine;
+    }
+    return above;
+}
+
+QWidget* Page::buildFramingRows(QWidget* above)
+{
+    QLabel* panoramicTitle = title("PanoramicFrame");
+    panoramicFrameButton_ = onOffSwitch([this] { panoramicFrameChecked(); });
+    QWidget* panoramicLine = separator();
+    QLabel* sensitivityTitle = title("SensitivityModulation");
+    sensitivitySlider_ = new VXSlider(QSizeF(14, 14), QSizeF(20, 4), VXColor::colorWithHex(0x2D9DFF), QSizeF(20, 4),
+                                      VXColor::colorWithHex(0xE5E5E5), settingView());
+    sensitivitySlider_->setOrientation(Qt::Horizontal);
+    sensitivitySlider_->setMinimum(0);
+    sensitivitySlider_->setMaximum(2);
+    sensitivitySlider_->setNumberOfTickMarks(3);
+    sensitivitySlider_->setAllowsTickMarkValuesOnly(true);
+    sensitivitySlider_->setValue(0);
+    QObject::connect(sensitivitySlider_, &VXSlider::userValueChanged, this, [this](int) { sensitivitySliderValue(); });
+    const char* steps[] = {"Low", "Medium", "High"};
+    for (int index = 0; index < 3; ++index) sensitivityNotes_[index] = note(VXLocalized(steps[index]), 12);
+    QWidget* sensitivityLine = separator();
+
+    QLabel* angleTitle = title("AngleInitialPosTip");
+    resetAngleButton_ = VXButton::buttonWithTitle(
+        VXLocalized("ResetBtn"), VXFont::systemFont(14), VXColor::colorWithHex(0x2D9DFF), Qt::transparent,
+        Qt::transparent, [this](VXButton*) { resetAngleAction(); }, settingView());
+    resetAngleButton_->setDisableColor(VXColor::colorWithHex(0x2D9DFF, 0.5f));
+    resetAngleButton_->setHighlightedColor(VXColor::colorWithHex(0x2D9DFF, 0.8f));
+    dialHolder_ = new QWidget(settingView());
+    angleView_ = new VXAngleSettingView(dialHolder_);
+    angleView_->setDelegate(this);
+    const char* marks[] = {"0°", "90°", "180°", "270°"};
+    for (int index = 0; index < 4; ++index) {
+        dialMarks_[index] = new QLabel(QString::fromUtf8(marks[index]), dialHolder_);
+        dialMarks_[index]->setFont(VXFont::systemFont(10));
+        dialMarks_[index]->setPalette(textPalette(dialMarks_[index], VXColor::colorWithHex(0x000000, 0.65f)));
+    }
+    QWidget* angleLine = separator();
+
+    QLabel* flickerTitle = title("AntiFlicker");
+    plfPopUpButton_ = new VXPopUpButton(settingView());
+    plfPopUpButton_->setFont(VXFont::systemFont(14));
+    plfPopUpButton_->addItemWithTitle(VXLocalized("AntiFlicker"));
+    // The frequencies read the same in every language.
+    plfPopUpButton_->addItemsWithTitles({QStringLiteral("50Hz"), QStringLiteral("60Hz")});
+    plfPopUpButton_->setAction([this](VXPopUpButton*) { handlePLFSelected(); });
+    QWidget* flickerLine = separator();
+
+    placements_.emplace_back([=, this] {
+        placeLabel(panoramicTitle, above, 24);
+        placeAtRight(panoramicFrameButton_, kPanoramicSwitchSize, panoramicTitle);
+        fitBeside(panoramicTitle, panoramicFrameButton_, kTitlePixelSize);
+        placeAcross(panoramicLine, panoramicFrameButton_, 24, 1);
+        placeLabel(sensitivityTitle, panoramicLine, 24);
+        VXFont::fitToWidth(*sensitivityTitle, kFullWidth, kTitlePixelSize, 11);
+        sensitivityTitle->resize(std::min(sensitivityTitle->sizeHint().width(), kFullWidth),
+                                 sensitivityTitle->height());
+        placeAcross(sensitivitySlider_, sensitivityTitle, 16, kSliderHeight);
+        const int notesTop = bottomOf(sensitivitySlider_) + 8;
+        for (QLabel* label : sensitivityNotes_) label->adjustSize();
+        sensitivityNotes_[0]->move(kMargin - 2, notesTop);
+        sensitivityNotes_[1]->move(kColumnWidth / 2 - sensitivityNotes_[1]->width() / 2, notesTop);
+        sensitivityNotes_[2]->move(kColumnWidth - kMargin + 2 - sensitivityNotes_[2]->width(), notesTop);
+        placeAcross(sensitivityLine, sensitivityNotes_[2], 24, 1);
+
+        placeLabel(angleTitle, sensitivityLine, 24);
+        const QSize resetSize = QFontMetrics(VXFont::systemFont(14)).size(0, VXLocalized("ResetBtn"));
+        placeAtRight(resetAngleButton_, resetSize, angleTitle);
+        fitBeside(angleTitle, resetAngleButton_, kTitlePixelSize);
+        dialHolder_->setGeometry((kColumnWidth - kDialHolderSize) / 2, bottomOf(angleTitle) + 20, kDialHolderSize,
+                                 kDialHolderSize);
+        const int dialInset = (kDialHolderSize - VXAngleSettingView::kDialSize) / 2;
+        angleView_->setGeometry(dialInset, dialInset, VXAngleSettingView::kDialSize, VXAngleSettingView::kDialSize);
+        for (QLabel* mark : dialMarks_) mark->adjustSize();
+        const int dialEnd = dialInset + VXAngleSettingView::kDialSize;
+        dialMarks_[0]->move((kDialHolderSize - dialMarks_[0]->width()) / 2, dialInset - dialMarks_[0]->height());
+        dialMarks_[1]->move(dialEnd, (kDialHolderSize - dialMarks_[1]->height()) / 2);
+        dialMarks_[2]->move((kDialHolderSize - dialMarks_[2]->width()) / 2, dialEnd);
+        dialMarks_[3]->move(dialInset - dialMarks_[3]->width(), (kDialHolderSize - dialMarks_[3]->height()) / 2);
+        angleLine->setGeometry(kMargin, dialHolder_->y() + dialMarks_[2]->y() + dialMarks_[2]->height() + 24,
+                               kFullWidth, 1);
+
+        placeLabel(flickerTitle, angleLine, 24);
+        placeAcross(plfPopUpButton_, flickerTitle, 16, kPopUpHeight);
+        placeAcross(flickerLine, plfPopUpButton_, 24, 1);
+    });
+    return flickerLine;
+}
+
+QWidget* Page::buildImageRows(QWidget* above)
+{
+    wbSlider_ = viewAddSlider(VXLocalized("AutoWhiteBalance"), wbLabel_, wbValueBox_, [this] { sliderWB(); });
+    wbBtn_ = onOffSwitch([this] { whiteBalanceAuto(); });
+    QWidget* wbLine = separator();
+    imageTitle_ = title("Image");
+    autoImageButton_ = VXButton::buttonWithTitle(
+        VXLocalized("ResetBtn"), VXFont::systemFont(14), VXColor::colorWithHex(0x2D9DFF), Qt::transparent,
+        Qt::transparent, [this](VXButton*) { imageSetDefaultValue(); }, settingView());
+    const char* keys[] = {"Brightness", "Contrast", "Sharpness", "Saturation"};
+    VXSlider** sliders[] = {&brightnessSlider_, &contrastSlider_, &sharpenSlider_, &saturationSlider_};
+    const std::function<void()> actions[] = {[this] { sliderBrightness(); }, [this] { sliderContrast(); },
+                                             [this] { sliderSharpen(); }, [this] { sliderSaturation(); }};
+    for (int index = 0; index < 4; ++index) {
+        *sliders[index] =
+            viewAddSlider(VXLocalized(keys[index]), imageLabels_[index], imageValueBoxes_[index], actions[index]);
+    }
+    QWidget* imageLine = separator();
+    QLabel* flipTitle = title("FlipMirror");
+    QLabel* horizontalNote = note(VXLocalized("FlipHorizontal"), 14);
+    hfButton_ = onOffSwitch([this] { horizontalFlipChecked(); });
+    QLabel* verticalNote = note(VXLocalized("FlipVertical"), 14);
+    vfButton_ = onOffSwitch([this] { verticalFlipChecked(); });
+    QWidget* flipLine = separator();
+    resetButton_ = VXCommitButton::buttonWithText(
+        VXLocalized("Reset"), [this](VXCommitButton*) { reset(); }, settingView());
+    resetButton_->setFont(VXFont::systemFont(14));
+    QWidget* resetLine = separator();
+
+    // A slider row: its label 16 below the view above, the slider 16 below the label, the value
+    // box at the right margin centred on the slider.
+    const auto placeSliderRow = [](QLabel* label, VXSlider* slider, QLabel* valueBox, const QWidget* rowAbove) {
+        placeLabel(label, rowAbove, 16);
+        slider->setGeometry(kMargin, bottomOf(label) + 16, kColumnWidth - kMargin - kSliderRightInset, kSliderHeight);
+        const int boxHeight = valueBox->sizeHint().height();
+        valueBox->setGeometry(kColumnWidth - kMargin - kValueBoxWidth, centreOf(slider) - boxHeight / 2, kValueBoxWidth,
+                              boxHeight);
+    };
+    placements_.emplace_back([=, this] {
+        placeSliderRow(wbLabel_, wbSlider_, wbValueBox_, above);
+        wbBtn_->setGeometry(kColumnWidth - kMargin - kSwitchSize.width(), wbSlider_->y() - 16 - kSwitchSize.height(),
+                            kSwitchSize.width(), kSwitchSize.height());
+        fitBeside(wbLabel_, wbBtn_, kNotePixelSize);
+        placeAcross(wbLine, wbSlider_, 24, 1);
+        placeLabel(imageTitle_, wbLine, 24);
+        autoImageButton_->resize(autoImageButton_->sizeHint());
+        placeAtRight(autoImageButton_, autoImageButton_->sizeHint(), imageTitle_);
+        fitBeside(imageTitle_, autoImageButton_, kTitlePixelSize);
+        const QWidget* rowAbove = imageTitle_;
+        for (int index = 0; index < 4; ++index) {
+            placeSliderRow(imageLabels_[index], *sliders[index], imageValueBoxes_[index], rowAbove);
+            rowAbove = *sliders[index];
+        }
+        placeAcross(imageLine, saturationSlider_, 24, 1);
+        placeLabel(flipTitle, imageLine, 16);
+        placeLabel(horizontalNote, flipTitle, 16);
+        placeAtRight(hfButton_, kSwitchSize, horizontalNote);
+        fitBeside(horizontalNote, hfButton_, kNotePixelSize);
+        placeLabel(verticalNote, horizontalNote, 16);
+        placeAtRight(vfButton_, kSwitchSize, verticalNote);
+        fitBeside(verticalNote, vfButton_, kNotePixelSize);
+        placeAcross(flipLine, vfButton_, 24, 1);
+        placeAcross(resetButton_, flipLine, 24, kWideButtonHeight);
+        placeAcross(resetLine, resetButton_, 24, 1);
+    });
+    return resetLine;
+}
+
+QWidget* Page::buildFirmwareRows(QWidget* above)
+{
+    QLabel* infoTitle = nullptr;
+    if (model_->accessPoint) {
+        infoTitle = title("DeviceInformation");
+        const QPixmap copy = VXImage::imageNamed(QStringLiteral("btn_copy"), QSizeF(kCopyButtonSize, kCopyButtonSize));
+        btnCopy_ = VXButton::switchWithImage(
+            copy, copy,
+            [this](VXButton*) {
+                if (section_) section_->btnCopyAction();
+            },
+            settingView());
+        // The product id's placeholder reads the same in every language.
+        PIDValueField_ = note(QStringLiteral("%1: %2").arg(VXLocalized("PID"), kPlaceholderVersion), 14);
+        SNValueField_ = note(QStringLiteral("%1: %2").arg(VXLocalized("SN"), QStringLiteral("0.0.0")), 14);
+    }
+    QLabel* firmwareTitle = title("Firmware_update");
+    sVersionValueField_ = note(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), QStringLiteral("0.0.0")), 14);
+    checkButton_ = VXDeviceUpdateButton::buttonWithText(
+        VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); }, settingView());
+    placements_.emplace_back([=, this] {
+        const QWidget* firmwareAbove = above;
+        int firmwareGap = 16;
+        if (infoTitle != nullptr) {
+            placeLabel(infoTitle, above, 20);
+            placeAtRight(btnCopy_, QSize(kCopyButtonSize, kCopyButtonSize), infoTitle);
+            fitBeside(infoTitle, btnCopy_, kTitlePixelSize);
+            placeLabel(PIDValueField_, infoTitle, 16);
+            placeLabel(SNValueField_, PIDValueField_, 16);
+            firmwareAbove = SNValueField_;
+        }
+        placeLabel(firmwareTitle, firmwareAbove, firmwareGap);
+        placeLabel(sVersionValueField_, firmwareTitle, 16);
+        const int buttonWidth = static_cast<int>(std::ceil(checkButton_->titleSize().width())) + 20;
+        placeAtRight(checkButton_, QSize(buttonWidth, kUpdateButtonHeight), sVersionValueField_);
+        fitBeside(sVersionValueField_, checkButton_, kNotePixelSize);
+    });
+    return checkButton_;
+}
+
+void Page::layoutRows()
+{
+    for (const std::function<void()>& place : placements_) place();
+    const int height = bottomOf(checkButton_) + kBottomSpace;
+    settingView()->setMinimumHeight(height);
+    settingView()->resize(kColumnWidth, height);
+}
+
+void Page::layoutPreview()
+{
+    if (cameraView() == nullptr) return;
+    cameraView()->setGeometry(representView()->rect());
+    if (previewView_ != nullptr) previewView_->setGeometry(cameraView()->rect());
+}
+
+bool Page::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == representView() && event->type() == QEvent::Resize) layoutPreview();
+    return VXFamilyDetailView::eventFilter(watched, event);
+}

@@ -7,7 +7,7 @@
 #include "foundation/log/VXLogger.h"
 #include "pages/conference/VXAPModeController.h"
 #include "pages/conference/VXAPModeDetailView.h"
-#include "pages/conference/VXConferenceCameraDetailView.h"
+#include "pages/conference/VXKJ1DetailView.h"
 #include "platform/core/ClockTimer.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/extensions/VXColor.h"
@@ -25,7 +25,7 @@ constexpr std::uint8_t kConnected = 1;
 
 } // namespace
 
-VXKJ1ProAPSection::VXKJ1ProAPSection(VXConferenceCameraDetailView& page) : page_(page)
+VXKJ1ProAPSection::VXKJ1ProAPSection(VXKJ1DetailView& page) : page_(page)
 {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto nameOf = [](const platform::Notification& notification) {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-class VXConferenceCameraDetailView;
+class VXKJ1DetailView;
 class VXHIDDevice;
 class VXKJ1Device;
 namespace platform {
@@ -39,7 +39,7 @@ public:
     static constexpr std::int64_t kStatusPollMs = 5000;
     static constexpr std::int64_t kReceiveWatchdogMs = 5000;
 
-    explicit VXKJ1ProAPSection(VXConferenceCameraDetailView& page);
+    explicit VXKJ1ProAPSection(VXKJ1DetailView& page);
     ~VXKJ1ProAPSection();
     VXKJ1ProAPSection(const VXKJ1ProAPSection&) = delete;
     VXKJ1ProAPSection& operator=(const VXKJ1ProAPSection&) = delete;
@@ -77,7 +77,7 @@ private:
     void send(std::function<int(VXKJ1Device& camera)> write);
     std::shared_ptr<VXHIDDevice> master() const;
 
-    VXConferenceCameraDetailView& page_;
+    VXKJ1DetailView& page_;
     bool isAPModeOpen_ = false;
     QStringList QLXDeviceList_;
     QStringList USBQLXList_;

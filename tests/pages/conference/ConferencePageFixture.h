@@ -8,7 +8,7 @@
 #include "cloud/http/VXManifestFetch.h"
 #include "devices/core/HidQueue.h"
 #include "foundation/mode/ModeManager.h"
-#include "pages/conference/VXConferenceCameraDetailView.h"
+#include "pages/conference/VXKJ1DetailView.h"
 #include "platform/capture/SimCaptureBackend.h"
 #include "support/EventLoop.h"
 #include "support/sim/conference/SimConferenceCamera.h"

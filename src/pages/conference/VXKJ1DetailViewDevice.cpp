@@ -1,4 +1,4 @@
-#include "pages/conference/VXConferenceCameraDetailView.h"
+#include "pages/conference/VXKJ1DetailView.h"
 
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/panels/preview/VXCameraView.h"
@@ -28,7 +28,7 @@
 // The page's exchange with its camera: binding, preview, the read burst, the heartbeat, the
 // controls' writes and the replies that set the controls.
 
-using Page = VXConferenceCameraDetailView;
+using Page = VXKJ1DetailView;
 using devices::DeviceValue;
 using devices::valueAs;
 
@@ -57,9 +57,9 @@ std::int64_t swappedSensitivity(std::int64_t value)
 
 } // namespace
 
-Page::VXConferenceCameraDetailView() : model_(&pages::conferenceCameraModel(0)) {}
+Page::VXKJ1DetailView() : model_(&pages::conferenceCameraModel(0)) {}
 
-Page::~VXConferenceCameraDetailView()
+Page::~VXKJ1DetailView()
 {
     // The timers end with the page and send nothing more; the section goes before the controls.
     if (heartbeatTimer_ != nullptr) heartbeatTimer_->stop();
@@ -437,7 +437,7 @@ void Page::bindSession(Session& session)
     session.on(ShotDirection, parsed([this](const DeviceValue& value) {
                    if (const auto direction = valueAs<std::int64_t>(value)) shotDirectionReplied(*direction);
                }));
-    const auto switchFollows = [this](VXButton* VXConferenceCameraDetailView::*button) {
+    const auto switchFollows = [this](VXButton* VXKJ1DetailView::*button) {
         return parsed([this, button](const DeviceValue& value) {
             if (const auto on = valueAs<bool>(value)) (this->*button)->setSelected(*on);
         });
@@ -461,7 +461,7 @@ void Page::bindSession(Session& session)
                    const auto frequency = valueAs<std::int64_t>(value);
                    if (frequency) plfPopUpButton_->setItemIndex(*frequency == 2 ? 1 : 0);
                }));
-    const auto sliderFollows = [this](VXSlider* VXConferenceCameraDetailView::*slider, bool withDefault) {
+    const auto sliderFollows = [this](VXSlider* VXKJ1DetailView::*slider, bool withDefault) {
         return parsed([this, slider, withDefault](const DeviceValue& value) {
             if (const auto ranged = valueAs<devices::RangedValue>(value))
                 showSliderValue(this->*slider, *ranged, withDefault);
