@@ -230,7 +230,7 @@ void VXFirmwareCheck::requestNewUpgrade()
 {
     const Subject device = subject();
     const QHash<QString, QString> mapper = policy_->versionMapper(device);
-    const QString pid = VXFWConfigService::pidText(device.productId);
+    const QString pid = VXFWConfigService::pidText(policy_->configurationProductId(device));
     const QString appVersion = FirmwareCheckPolicy::applicationVersion();
     const QString serial = policy_->serialNumber(device);
     setRedPoint(false);
