@@ -231,6 +231,11 @@ TEST_F(NDonglePage, TheRedPointAndTheClickFollowTheManifestAndTheModelRules)
         serve(QString::fromLatin1(model.testPath), btManifest(QString::fromLatin1(c.bt)), c.status);
         handedOn.clear();
         openAt(c.version, c.type, model.productId);
+        if (c.status == 200) {
+            // The request has gone out; its answer is judged once it is read.
+            EXPECT_TRUE(waitFor([this] { return page->firmwareCheck()->upgradeInfo() != nullptr; }));
+            settle();
+        }
         EXPECT_EQ(page->checkButton()->isShowRedPoint(), c.redPoint);
         EXPECT_EQ(page->checkButton()->isEnabled(), c.updateEnabled);
         if (c.click != nullptr) {
