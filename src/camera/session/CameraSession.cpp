@@ -1,0 +1,357 @@
+#include "camera/session/CameraSession.h"
+
+#include "camera/uvc/UVCControl.h"
+#include "camera/uvc/UVCController.h"
+#include "camera/uvc/UVCValue.h"
+#include "foundation/log/VXLogger.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
+
+#include <QByteArray>
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+
+namespace camera {
+
+// One thing the session does on the queue, in its turn. `run` does the step and returns false
+// when it failed; a pause parks the pump on the clock; a mark only runs `run`.
+struct CameraSession::Work {
+    enum class Kind : std::uint8_t { Transfer, Pause, Mark };
+    Kind kind = Kind::Transfer;
+    std::int64_t pauseMs = 0;
+    std::function<void()> run;
+};
+
+// The session's line of work, done in order on the queue by one pump at a time. cancelPending()
+// leaves the line behind (dropped) and starts a new one.
+struct CameraSession::Line {
+    std::shared_ptr<platform::DispatchQueue> queue;
+    std::shared_ptr<platform::Clock> clock;
+    std::mutex mutex;
+    std::deque<Work> items; // guarded by mutex
+    bool pumping = false;   // guarded by mutex: a pump is queued, running or paused
+    std::atomic_bool dropped{false};
+    std::atomic_int pending{0};
+
+    static void add(const std::shared_ptr<Line>& line, std::vector<Work> work)
+    {
+        bool start = false;
+        {
+            std::lock_guard lock(line->mutex);
+            for (Work& item : work) {
+                if (item.kind == Work::Kind::Transfer) line->pending.fetch_add(1);
+                line->items.push_back(std::move(item));
+            }
+            start = !line->pumping && !line->items.empty();
+            line->pumping = line->pumping || start;
+        }
+        if (start) line->queue->async([line] { pump(line); });
+    }
+
+    static void pump(const std::shared_ptr<Line>& line)
+    {
+        for (;;) {
+            Work item;
+            {
+                std::lock_guard lock(line->mutex);
+                if (line->dropped.load() || line->items.empty()) {
+                    line->pumping = false;
+                    return;
+                }
+                item = std::move(line->items.front());
+                line->items.pop_front();
+            }
+            switch (item.kind) {
+                case Work::Kind::Transfer:
+                    item.run();
+                    line->pending.fetch_sub(1);
+                    break;
+                case Work::Kind::Mark:
+                    item.run();
+                    break;
+                case Work::Kind::Pause:
+                    if (item.pauseMs > 0) {
+                        line->clock->schedule(item.pauseMs, [line] { line->queue->async([line] { pump(line); }); });
+                        return; // still pumping: the clock brings the pump back
+                    }
+                    break;
+            }
+        }
+    }
+};
+
+namespace {
+
+QString textOf(const UVCValue* value)
+{
+    return value != nullptr ? QString::fromStdString(value->stringValue()) : QString();
+}
+
+std::optional<std::int64_t> numberOf(const UVCValue* value)
+{
+    if (value == nullptr) return std::nullopt;
+    return integerOfControlText(value->stringValue());
+}
+
+// The control, or nullptr with a log line saying why (on the queue).
+UVCControl* findControl(UVCController* controller, Control control)
+{
+    if (controller == nullptr) {
+        VX_LOG_ERROR("camera session: no UVC controller for %s", controlName(control));
+        return nullptr;
+    }
+    UVCControl* found = controller->controlWithName(controlName(control));
+    if (found == nullptr) VX_LOG_INFO("camera has no UVC control %s", controlName(control));
+    return found;
+}
+
+} // namespace
+
+Burst Burst::paced(std::int64_t pauseMs, std::initializer_list<Step> steps)
+{
+    Burst burst{std::vector<Step>(steps)};
+    for (std::size_t index = 0; index < burst.steps.size(); ++index) {
+        Step& step = burst.steps[index];
+        if (step.kind == StepKind::Pause) continue;
+        const bool last = index + 1 == burst.steps.size();
+        const bool pauseNext = !last && burst.steps[index + 1].kind == StepKind::Pause;
+        step.pauseAfterMs = last || pauseNext ? 0 : pauseMs;
+    }
+    return burst;
+}
+
+CameraSession::CameraSession(std::shared_ptr<UVCController> controller, std::shared_ptr<platform::DispatchQueue> queue,
+                             std::shared_ptr<platform::Clock> clock, std::shared_ptr<RegisterAccess> registers)
+    : controller_(std::move(controller)),
+      queue_(std::move(queue)),
+      clock_(clock ? std::move(clock) : platform::Clock::shared()),
+      registers_(std::move(registers))
+{
+    line_ = std::make_shared<Line>();
+    line_->queue = queue_;
+    line_->clock = clock_;
+}
+
+CameraSession::~CameraSession()
+{
+    line_->dropped.store(true);
+}
+
+void CameraSession::on(Control control, ValueHandler handler)
+{
+    valueHandlers_[control] = std::move(handler);
+}
+
+void CameraSession::onRegister(std::uint32_t address, RegisterHandler handler)
+{
+    registerHandlers_[address] = std::move(handler);
+}
+
+void CameraSession::onBurstFinished(std::function<void()> handler)
+{
+    burstFinishedHandler_ = std::move(handler);
+}
+
+void CameraSession::deliverValue(Control control, const ControlValue& value)
+{
+    if (const auto found = valueHandlers_.find(control); found != valueHandlers_.end() && found->second) {
+        found->second(value);
+    }
+}
+
+void CameraSession::deliverRegister(std::uint32_t address, std::uint8_t value)
+{
+    if (const auto found = registerHandlers_.find(address); found != registerHandlers_.end() && found->second) {
+        found->second(value);
+    }
+}
+
+CameraSession::Work CameraSession::workOf(const Step& step, WriteResult done)
+{
+    // What runs on the queue holds the controller and the register access, never the session:
+    // its results go back to the main thread, where they are dropped once the session ended.
+    std::weak_ptr<int> alive = alive_;
+    std::weak_ptr<Line> line = line_;
+    auto report = [alive, line, done = std::move(done)](bool written) {
+        if (!done) return;
+        platform::DispatchQueue::main().async([alive, line, done, written] {
+            const auto current = line.lock();
+            if (alive.expired() || !current || current->dropped.load()) return;
+            done(written);
+        });
+    };
+    Work work;
+    switch (step.kind) {
+        case StepKind::Pause:
+            work.kind = Work::Kind::Pause;
+            work.pauseMs = step.pauseAfterMs;
+            return work;
+        case StepKind::Read:
+            work.run = [this, alive, controller = controller_, control = step.control, withRange = step.withRange] {
+                UVCControl* found = findControl(controller.get(), control);
+                if (found == nullptr) return;
+                const UVCValue* current = found->currentValue();
+                if (current == nullptr) {
+                    VX_LOG_ERROR("camera session: reading %s failed", controlName(control));
+                    return;
+                }
+                ControlValue value;
+                value.text = textOf(current);
+                value.current = integerOfControlText(current->stringValue());
+                if (withRange) {
+                    value.minimum = numberOf(found->minimum());
+                    value.maximum = numberOf(found->maximum());
+                    value.defaultValue = numberOf(found->defaultValue());
+                }
+                platform::DispatchQueue::main().async([this, alive, control, value] {
+                    if (!alive.expired()) deliverValue(control, value);
+                });
+            };
+            return work;
+        case StepKind::Write:
+            work.run = [controller = controller_, control = step.control, number = step.value,
+                        readFirst = readsBeforeWrite_, report] {
+                UVCControl* found = findControl(controller.get(), control);
+                if (found == nullptr) return report(false);
+                if (readFirst && found->currentValue() == nullptr) {
+                    VX_LOG_ERROR("camera session: %s could not be read; not written", controlName(control));
+                    return report(false);
+                }
+                const QByteArray text = QByteArray::number(static_cast<qlonglong>(number));
+                // Flag 1: a value past the control's range is taken at its end.
+                const bool written =
+                    found->setCurrentValueFromCString(text.constData(), 1) && found->writeFromCurrentValue();
+                if (!written) VX_LOG_ERROR("camera session: writing %s failed", controlName(control));
+                report(written);
+            };
+            return work;
+        case StepKind::ReadRegister:
+            work.run = [this, alive, registers = registers_, address = step.address] {
+                if (registers == nullptr) {
+                    VX_LOG_ERROR("camera session: no register access for register 0x%x", address);
+                    return;
+                }
+                const std::optional<std::uint8_t> value = registers->readRegister(address);
+                if (!value) {
+                    VX_LOG_ERROR("camera session: reading register 0x%x failed", address);
+                    return;
+                }
+                platform::DispatchQueue::main().async([this, alive, address, byte = *value] {
+                    if (!alive.expired()) deliverRegister(address, byte);
+                });
+            };
+            return work;
+        case StepKind::WriteRegister:
+            work.run = [registers = registers_, address = step.address, byte = static_cast<std::uint8_t>(step.value),
+                        report] {
+                if (registers == nullptr) {
+                    VX_LOG_ERROR("camera session: no register access for register 0x%x", address);
+                    return report(false);
+                }
+                const bool written = registers->writeRegister(address, byte);
+                if (!written) VX_LOG_ERROR("camera session: writing register 0x%x failed", address);
+                report(written);
+            };
+            return work;
+    }
+    return work;
+}
+
+void CameraSession::add(std::vector<Work> work)
+{
+    Line::add(line_, std::move(work));
+}
+
+void CameraSession::read(const Burst& burst)
+{
+    if (burst.empty()) return;
+    std::vector<Work> work;
+    for (const Step& step : burst.steps) {
+        work.push_back(workOf(step, {}));
+        if (step.kind != StepKind::Pause && step.pauseAfterMs > 0) {
+            work.push_back(workOf(Step::pause(step.pauseAfterMs), {}));
+        }
+    }
+    // The burst's end: every step before it was done, so its values were handed to the main
+    // thread already and reach the handlers first.
+    Work end;
+    end.kind = Work::Kind::Mark;
+    end.run = [this, alive = std::weak_ptr<int>(alive_), line = std::weak_ptr<Line>(line_)] {
+        platform::DispatchQueue::main().async([this, alive, line] {
+            const auto current = line.lock();
+            if (alive.expired() || !current || current->dropped.load()) return;
+            if (burstFinishedHandler_) burstFinishedHandler_();
+        });
+    };
+    work.push_back(std::move(end));
+    add(std::move(work));
+}
+
+void CameraSession::set(Control control, std::int64_t value, WriteResult done)
+{
+    std::vector<Work> one;
+    one.push_back(workOf(Step::write(control, value), std::move(done)));
+    add(std::move(one));
+}
+
+void CameraSession::readRegister(std::uint32_t address)
+{
+    std::vector<Work> one;
+    one.push_back(workOf(Step::readRegister(address), {}));
+    add(std::move(one));
+}
+
+void CameraSession::writeRegister(std::uint32_t address, std::uint8_t value, WriteResult done)
+{
+    std::vector<Work> one;
+    one.push_back(workOf(Step::writeRegister(address, value), std::move(done)));
+    add(std::move(one));
+}
+
+void CameraSession::whenSent(std::function<void(bool sent)> done, std::int64_t timeoutMs)
+{
+    // Shared by the mark on the queue and the time-out on the clock; whichever comes first calls.
+    struct Waiting {
+        std::function<void(bool)> done;
+        platform::Clock::TimerId timer = 0;
+    };
+    auto waiting = std::make_shared<Waiting>();
+    waiting->done = std::move(done);
+    auto finish = [waiting, clock = clock_, alive = std::weak_ptr<int>(alive_)](bool sent) {
+        if (!waiting->done) return;
+        auto callback = std::move(waiting->done);
+        waiting->done = nullptr;
+        if (waiting->timer != 0) clock->cancel(waiting->timer);
+        if (!alive.expired()) callback(sent);
+    };
+    waiting->timer = clock_->schedule(std::max<std::int64_t>(0, timeoutMs), [finish] { finish(false); });
+    Work mark;
+    mark.kind = Work::Kind::Mark;
+    mark.run = [finish] { platform::DispatchQueue::main().async([finish] { finish(true); }); };
+    std::vector<Work> one;
+    one.push_back(std::move(mark));
+    add(std::move(one));
+}
+
+void CameraSession::cancelPending()
+{
+    {
+        std::lock_guard lock(line_->mutex);
+        line_->dropped.store(true);
+        line_->items.clear();
+        line_->pending.store(0);
+    }
+    auto fresh = std::make_shared<Line>();
+    fresh->queue = queue_;
+    fresh->clock = clock_;
+    line_ = std::move(fresh);
+}
+
+int CameraSession::pending() const
+{
+    return line_->pending.load();
+}
+
+} // namespace camera
