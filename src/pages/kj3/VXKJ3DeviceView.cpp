@@ -3,15 +3,14 @@
 
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/panels/preview/VXCameraView.h"
-#include "camera/uvc/UVCControl.h"
 #include "camera/uvc/UVCController.h"
-#include "camera/uvc/UVCValue.h"
 #include "devices/report/ByteOrder.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "pages/common/KJ3CheckPolicy.h"
 #include "pages/common/VXFirmwareCheck.h"
+#include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXCommitButton.h"
@@ -475,6 +474,12 @@ void VXKJ3DeviceView::uvcControllerFound()
     } else {
         VX_LOG_ERROR("UVC control not found!");
     }
+    cameraSession_ = std::make_unique<camera::CameraSession>(uvcControl_, uvcQueue_, platform::Clock::shared());
+    cameraSession_->setReadsBeforeWrite(true);
+    for (camera::Control control : kImageControls) {
+        cameraSession_->on(control,
+                           [this, control](const camera::ControlValue& value) { applyControlValues(control, value); });
+    }
     QPointer<VXKJ3DeviceView> self(this);
     readImageControls([self] {
         if (self != nullptr) self->loadHIDData();
@@ -504,69 +509,58 @@ void VXKJ3DeviceView::loadUVCData()
     readImageControls({});
 }
 
-std::int64_t VXKJ3DeviceView::integerOfText(const QString& text)
-{
-    if (text == QLatin1String("true")) return 1;
-    return text.toLongLong();
-}
-
-float VXKJ3DeviceView::percentOf(std::int64_t current, std::int64_t minimum, std::int64_t maximum)
-{
-    if (maximum == minimum) return 0;
-    const double percent = static_cast<double>(current - minimum) / static_cast<double>(maximum - minimum) * 100.0;
-    return percent < 0 ? 0.0f : static_cast<float>(percent);
-}
-
 void VXKJ3DeviceView::readImageControls(std::function<void()> then)
 {
-    QPointer<VXKJ3DeviceView> self(this);
-    std::shared_ptr<UVCController> controller = uvcControl_;
-    uvcQueue_->async([self, controller, then = std::move(then)] {
-        for (const char* name : kImageControls) {
-            UVCControl* control = controller != nullptr ? controller->controlWithName(name) : nullptr;
-            if (control == nullptr) continue;
-            auto text = [](const UVCValue* value) {
-                return value != nullptr ? QString::fromStdString(value->stringValue()) : QString();
-            };
-            ControlValues values;
-            values.current = integerOfText(text(control->currentValue()));
-            values.minimum = integerOfText(text(control->minimum()));
-            values.maximum = integerOfText(text(control->maximum()));
-            values.defaultValue = integerOfText(text(control->defaultValue()));
-            values.percent = percentOf(values.current, values.minimum, values.maximum);
-            platform::DispatchQueue::main().async([self, name, values] {
-                if (self != nullptr) self->applyControlValues(name, values);
-            });
-        }
-        if (then) platform::DispatchQueue::main().async(then);
-    });
+    // A camera without a UVC controller has nothing to read; `then` still waits its turn.
+    if (cameraSession_ != nullptr && cameraSession_->hasController()) {
+        camera::Burst burst;
+        for (camera::Control control : kImageControls) burst.steps.push_back(camera::Step::readWithRange(control));
+        cameraSession_->read(burst);
+    }
+    if (then) afterCameraWrites(std::move(then));
 }
 
-void VXKJ3DeviceView::applyControlValues(const char* name, const ControlValues& values)
+void VXKJ3DeviceView::afterCameraWrites(std::function<void()> then)
 {
-    const QString control = QLatin1String(name);
-    if (control == QLatin1String(kPowerLineFrequency)) {
-        // 1 is 50 Hz, 2 is 60 Hz; any other value leaves the pull-down as it is.
-        if (values.current == 1 || values.current == 2) antiFlickerBtn_->setItemIndex(values.current - 1);
+    if (cameraSession_ == nullptr) {
+        platform::DispatchQueue::main().async(std::move(then));
         return;
     }
-    if (control == QLatin1String(kAutoWhiteBalance)) {
-        autoWhiteBalanceBtn_->setSelected(values.current != 0);
+    // Sent or not within the bound, the page goes on: a camera that hangs does not hold it.
+    cameraSession_->whenSent([then = std::move(then)](bool) { then(); }, camera::kCameraWhenSentTimeoutMs);
+}
+
+void VXKJ3DeviceView::applyControlValues(camera::Control control, const camera::ControlValue& value)
+{
+    using camera::Control;
+    if (control == Control::PowerLineFrequency) {
+        // 1 is 50 Hz, 2 is 60 Hz; any other value leaves the pull-down as it is.
+        if (value.current == 1 || value.current == 2) antiFlickerBtn_->setItemIndex(value.current - 1);
+        return;
+    }
+    if (control == Control::AutoWhiteBalance) {
+        autoWhiteBalanceBtn_->setSelected(value.current != 0);
         updatePrivacyModeControlState();
         return;
     }
-    const std::pair<const char*, VXSlider*> sliders[] = {
-        {kBrightness, brightnessSlider_}, {kContrast, contrastSlider_}, {kSharpness, sharpenSlider_},
-        {kSaturation, saturationSlider_}, {kHue, hueSlider_},           {kWhiteBalanceTemperature, whiteBalanceSlider_},
+    const std::pair<Control, VXSlider*> sliders[] = {
+        {Control::Brightness, brightnessSlider_},
+        {Control::Contrast, contrastSlider_},
+        {Control::Sharpness, sharpenSlider_},
+        {Control::Saturation, saturationSlider_},
+        {Control::Hue, hueSlider_},
+        {Control::WhiteBalanceTemperature, whiteBalanceSlider_},
     };
-    for (const auto& [sliderName, slider] : sliders) {
-        if (control != QLatin1String(sliderName)) continue;
-        slider->setMinimum(clampToInt(values.minimum));
-        slider->setMaximum(clampToInt(values.maximum));
-        slider->setValue(clampToInt(values.current));
-        slider->setDefaultValue(static_cast<double>(values.defaultValue));
+    for (const auto& [sliderControl, slider] : sliders) {
+        if (control != sliderControl) continue;
+        slider->setMinimum(clampToInt(value.minimum.value_or(0)));
+        slider->setMaximum(clampToInt(value.maximum.value_or(0)));
+        slider->setValue(clampToInt(value.current));
+        slider->setDefaultValue(static_cast<double>(value.defaultValue.value_or(0)));
+        // The percentage of the range, never below 0, shown truncated.
+        const auto percent = static_cast<float>(std::max(0.0, value.percent()));
         if (auto* field = qobject_cast<QLabel*>(slider->valueTextField())) {
-            field->setText(QString::number(static_cast<int>(values.percent)));
+            field->setText(QString::number(static_cast<int>(percent)));
         }
     }
 }
@@ -758,7 +752,7 @@ void VXKJ3DeviceView::verticalFlipChecked()
 
 void VXKJ3DeviceView::resetAll()
 {
-    setUvcControllerWithName(kAutoWhiteBalance, 0);
+    setUvcControllerWithName(camera::Control::AutoWhiteBalance, 0);
     setSliderToDefault(whiteBalanceSlider_);
     sliderWhiteBalance();
     if (Session* conversation = session()) conversation->set(kj3::Reset, 0, 0);
@@ -782,21 +776,13 @@ void VXKJ3DeviceView::copy()
 
 // ---- Image settings and preview ----
 
-void VXKJ3DeviceView::setUvcControllerWithName(const char* name, std::int32_t value)
+void VXKJ3DeviceView::setUvcControllerWithName(camera::Control control, std::int32_t value)
 {
-    std::shared_ptr<UVCController> controller = uvcControl_;
-    if (controller == nullptr) return;
-    uvcQueue_->async([controller, name, value] {
-        UVCControl* control = controller->controlWithName(name);
-        if (control == nullptr) return;
-        // The control is read first; one that cannot be read is not written.
-        if (control->currentValue() == nullptr) return;
-        const QByteArray text = QByteArray::number(value);
-        if (control->setCurrentValueFromCString(text.constData(), 1)) (void)control->writeFromCurrentValue();
-    });
+    if (cameraSession_ == nullptr || !cameraSession_->hasController()) return;
+    cameraSession_->set(control, value);
 }
 
-void VXKJ3DeviceView::sliderMoved(VXSlider* slider, const char* control)
+void VXKJ3DeviceView::sliderMoved(VXSlider* slider, camera::Control control)
 {
     if (auto* field = qobject_cast<QLabel*>(slider->valueTextField())) {
         field->setText(QString::number(static_cast<int>(slider->progress() * 100)));
@@ -806,32 +792,32 @@ void VXKJ3DeviceView::sliderMoved(VXSlider* slider, const char* control)
 
 void VXKJ3DeviceView::sliderBrightness()
 {
-    sliderMoved(brightnessSlider_, kBrightness);
+    sliderMoved(brightnessSlider_, camera::Control::Brightness);
 }
 
 void VXKJ3DeviceView::sliderContrast()
 {
-    sliderMoved(contrastSlider_, kContrast);
+    sliderMoved(contrastSlider_, camera::Control::Contrast);
 }
 
 void VXKJ3DeviceView::sliderSharpen()
 {
-    sliderMoved(sharpenSlider_, kSharpness);
+    sliderMoved(sharpenSlider_, camera::Control::Sharpness);
 }
 
 void VXKJ3DeviceView::sliderSaturation()
 {
-    sliderMoved(saturationSlider_, kSaturation);
+    sliderMoved(saturationSlider_, camera::Control::Saturation);
 }
 
 void VXKJ3DeviceView::sliderHue()
 {
-    sliderMoved(hueSlider_, kHue);
+    sliderMoved(hueSlider_, camera::Control::Hue);
 }
 
 void VXKJ3DeviceView::sliderWhiteBalance()
 {
-    sliderMoved(whiteBalanceSlider_, kWhiteBalanceTemperature);
+    sliderMoved(whiteBalanceSlider_, camera::Control::WhiteBalanceTemperature);
 }
 
 void VXKJ3DeviceView::setSliderToDefault(VXSlider* slider)
@@ -841,13 +827,14 @@ void VXKJ3DeviceView::setSliderToDefault(VXSlider* slider)
 
 void VXKJ3DeviceView::selectFrequency()
 {
-    setUvcControllerWithName(kPowerLineFrequency, static_cast<std::int32_t>(antiFlickerBtn_->itemIndex() + 1));
+    setUvcControllerWithName(camera::Control::PowerLineFrequency,
+                             static_cast<std::int32_t>(antiFlickerBtn_->itemIndex() + 1));
 }
 
 void VXKJ3DeviceView::autoWhiteBalance()
 {
     autoWhiteBalanceBtn_->setSelected(!autoWhiteBalanceBtn_->selected());
-    setUvcControllerWithName(kAutoWhiteBalance, autoWhiteBalanceBtn_->selected() ? 1 : 0);
+    setUvcControllerWithName(camera::Control::AutoWhiteBalance, autoWhiteBalanceBtn_->selected() ? 1 : 0);
     updatePrivacyModeControlState();
 }
 
@@ -865,7 +852,7 @@ void VXKJ3DeviceView::resetImage()
         setSliderToDefault(slider);
         (this->*action)();
     }
-    setUvcControllerWithName(kAutoWhiteBalance, 0);
+    setUvcControllerWithName(camera::Control::AutoWhiteBalance, 0);
     setSliderToDefault(whiteBalanceSlider_);
     sliderWhiteBalance();
     autoWhiteBalanceBtn_->setSelected(false);
@@ -874,11 +861,9 @@ void VXKJ3DeviceView::resetImage()
     resetImageBtn_->setEnabled(false);
     QPointer<VXButton> button = resetImageBtn_;
     QPointer<VXKJ3DeviceView> self(this);
-    uvcQueue_->async([self, button] {
-        platform::DispatchQueue::main().async([self, button] {
-            if (self == nullptr || button == nullptr) return;
-            button->setEnabled(!self->isPrivacyMode());
-        });
+    afterCameraWrites([self, button] {
+        if (self == nullptr || button == nullptr) return;
+        button->setEnabled(!self->isPrivacyMode());
     });
 }
 

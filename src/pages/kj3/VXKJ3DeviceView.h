@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camera/panels/VXAngleSettingView.h"
+#include "camera/session/CameraSession.h"
 #include "devices/kj3/KJ3Commands.h"
 #include "pages/VXDeviceDetailView.h"
 
@@ -41,9 +42,10 @@ class DispatchQueue;
 // automatic white balance is on. Sensitivity is shown inverted (the camera's level 0 is "High").
 // The angle goes out as a signed 16-bit number and comes back unsigned.
 //
-// UVC reads and writes run one after another on the page's own serial queue, never on the main
-// thread; their results come back to the main thread. An image slider shows the percentage of its
-// control's range and writes the control's raw value.
+// UVC reads and writes go through the page's camera session on the page's own serial queue, one
+// after another and never on the main thread; their values come back to the main thread. Each
+// write reads its control first, and one that cannot be read is not written. An image slider
+// shows the percentage of its control's range and writes the control's raw value.
 //
 // Threads: main thread only (replies arrive there, decoded by the KJ3 command table).
 class VXKJ3DeviceView : public VXFamilyDetailView<kj3::Setting>, public VXAngleSettingViewDelegate {
@@ -55,17 +57,15 @@ public:
     static constexpr int kUvcLookupTries = 5;
     static constexpr std::int64_t kUvcLookupPauseMs = 50;
     static constexpr std::int64_t kReloadDelayMs = 500;
-    static inline constexpr char kPowerLineFrequency[] = "power-line-frequency";
-    static inline constexpr char kBrightness[] = "brightness";
-    static inline constexpr char kContrast[] = "contrast";
-    static inline constexpr char kSharpness[] = "sharpness";
-    static inline constexpr char kSaturation[] = "saturation";
-    static inline constexpr char kHue[] = "hue";
-    static inline constexpr char kWhiteBalanceTemperature[] = "white-balance-temp";
-    static inline constexpr char kAutoWhiteBalance[] = "auto-white-balance-temp";
-    static constexpr std::array<const char*, 8> kImageControls = {
-        kPowerLineFrequency,      kBrightness,      kContrast, kSharpness, kSaturation, kHue,
-        kWhiteBalanceTemperature, kAutoWhiteBalance};
+    // The image controls, in the order they are read.
+    static constexpr std::array<camera::Control, 8> kImageControls = {camera::Control::PowerLineFrequency,
+                                                                      camera::Control::Brightness,
+                                                                      camera::Control::Contrast,
+                                                                      camera::Control::Sharpness,
+                                                                      camera::Control::Saturation,
+                                                                      camera::Control::Hue,
+                                                                      camera::Control::WhiteBalanceTemperature,
+                                                                      camera::Control::AutoWhiteBalance};
 
     VXKJ3DeviceView();
     ~VXKJ3DeviceView() override;
@@ -101,8 +101,8 @@ public:
     void autoWhiteBalance();
     void resetImage();
     void firmwareUpgrade();
-    // Writes `value` to the named UVC control (on the UVC queue); nothing without the control.
-    void setUvcControllerWithName(const char* name, std::int32_t value);
+    // Writes `value` to the UVC control (through the camera session); nothing without the control.
+    void setUvcControllerWithName(camera::Control control, std::int32_t value);
 
     VXButton* cameraBtn() const { return cameraBtn_; }
     VXPopUpButton* videoModeBtn() const { return videoModeBtn_; }
@@ -137,20 +137,10 @@ public:
     bool isPrivacyMode() const { return isPrivacyMode_; }
     int supplyVoltage() const { return supplyVoltage_; }
     bool hasUvcControl() const { return uvcControl_ != nullptr; }
-    // The queue the page's UVC requests run on (tests wait for it).
+    // The queue the page's camera session runs on (tests wait for it).
     const std::shared_ptr<platform::DispatchQueue>& uvcQueue() const { return uvcQueue_; }
-
-    // What the image controls hand the page: minimum, maximum, current and default value, and the
-    // percentage of the range (0 for an empty range, never below 0).
-    struct ControlValues {
-        std::int64_t minimum = 0;
-        std::int64_t maximum = 0;
-        std::int64_t current = 0;
-        std::int64_t defaultValue = 0;
-        float percent = 0;
-    };
-    static std::int64_t integerOfText(const QString& text);
-    static float percentOf(std::int64_t current, std::int64_t minimum, std::int64_t maximum);
+    // The page's conversation with the camera's UVC side; nullptr before the preview has opened.
+    camera::CameraSession* cameraSession() const { return cameraSession_.get(); }
 
 protected:
     void loadViews() override;
@@ -163,14 +153,17 @@ private:
     void setupVideoInputOutput();
     void lookUpUvcController(int attempt);
     void uvcControllerFound();
-    // The image controls' reads on the UVC queue, then (back on the main thread) `then`.
+    // The image controls' reads through the camera session, then (on the main thread, after their
+    // values) `then`.
     void readImageControls(std::function<void()> then);
-    void applyControlValues(const char* name, const ControlValues& values);
+    // Runs `then` on the main thread once the camera session's writes so far went out.
+    void afterCameraWrites(std::function<void()> then);
+    void applyControlValues(camera::Control control, const camera::ControlValue& value);
     void applyVideoMode(std::int64_t mode);
     void askVideoDisplay();
     void versionReplied(const QByteArray& fields, std::uint8_t unit);
     void showVersions();
-    void sliderMoved(VXSlider* slider, const char* control);
+    void sliderMoved(VXSlider* slider, camera::Control control);
     void setSliderToDefault(VXSlider* slider);
     void sendFlip();
 
@@ -216,4 +209,5 @@ private:
     int supplyVoltage_ = 0;
     std::shared_ptr<UVCController> uvcControl_;
     std::shared_ptr<platform::DispatchQueue> uvcQueue_;
+    std::unique_ptr<camera::CameraSession> cameraSession_;
 };

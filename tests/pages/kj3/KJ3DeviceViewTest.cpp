@@ -576,9 +576,9 @@ TEST_F(KJ3Page, ImageControlsShowTheirRangeAndWriteRawValues)
     // A value past the control's range goes out at its end; a control whose value cannot be read
     // is not written.
     uvc->clearRequests();
-    page->setUvcControllerWithName(VXKJ3DeviceView::kContrast, 500);
+    page->setUvcControllerWithName(camera::Control::Contrast, 500);
     uvc->failRequest(3, 7, 0x81); // saturation: GET_CUR fails
-    page->setUvcControllerWithName(VXKJ3DeviceView::kSaturation, 20);
+    page->setUvcControllerWithName(camera::Control::Saturation, 20);
     settleAll();
     EXPECT_EQ(uvcWrites(), QStringList{"contrast=6400"});
 }
