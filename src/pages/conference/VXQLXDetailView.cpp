@@ -3,9 +3,7 @@
 
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/panels/preview/VXCameraView.h"
-#include "camera/uvc/UVCControl.h"
 #include "camera/uvc/UVCController.h"
-#include "camera/uvc/UVCValue.h"
 #include "devices/conference/QlxReplies.h"
 #include "devices/conference/VXKJ1Device.h"
 #include "firmware/manifest/VXUpgradeModel.h"
@@ -13,6 +11,7 @@
 #include "foundation/log/VXLogger.h"
 #include "pages/common/QLXCheckPolicy.h"
 #include "pages/common/VXFirmwareCheck.h"
+#include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "widgets/alert/VXAlert.h"
@@ -38,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -49,13 +49,6 @@ constexpr int kBottomSpace = 40;
 constexpr int kTitleGap = 8;
 constexpr int kSmallestPixelSize = 10;
 constexpr char kPlaceholder[] = "0.0.0";
-constexpr char kUvcPowerLineFrequency[] = "power-line-frequency";
-constexpr char kUvcBrightness[] = "brightness";
-constexpr char kUvcContrast[] = "contrast";
-constexpr char kUvcSharpness[] = "sharpness";
-constexpr char kUvcSaturation[] = "saturation";
-constexpr char kUvcWhiteBalanceTemperature[] = "white-balance-temp";
-constexpr char kUvcAutoWhiteBalance[] = "auto-white-balance-temp";
 
 QColor black(qreal alpha)
 {
@@ -73,12 +66,6 @@ int clampToInt(std::int64_t value)
 {
     return static_cast<int>(
         std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-std::int64_t integerOfText(const QString& text)
-{
-    if (text == QLatin1String("true")) return 1;
-    return text.toLongLong();
 }
 
 QString percentText(double percent)
@@ -99,7 +86,7 @@ struct VXQLXDetailView::Row {
     QWidget* on = nullptr;
 };
 
-VXQLXDetailView::VXQLXDetailView() = default;
+VXQLXDetailView::VXQLXDetailView() : uvcQueue_(platform::DispatchQueue::createSerial(QStringLiteral("qlx_uvc"))) {}
 VXQLXDetailView::~VXQLXDetailView() = default;
 
 QStringList VXQLXDetailView::commandList()
@@ -370,6 +357,7 @@ void VXQLXDetailView::setDevice(const VXUSBDevicePtr& device)
     });
     if (isMainWindows_) {
         uvcControl_ = UVCController::uvcControllerWithLocationId(device->locationID());
+        openCameraSession();
         PIDValue_ = QStringLiteral("%1: 0X%2")
                         .arg(VXLocalized("PID"),
                              QStringLiteral("%1").arg(device->product_id(), 4, 16, QLatin1Char('0')).toUpper());
@@ -558,12 +546,10 @@ bool VXQLXDetailView::relay(Relay index, const QString& value)
     return true;
 }
 
-void VXQLXDetailView::setUvcControllerWithName(const char* name, std::int64_t value)
+void VXQLXDetailView::setUvcControllerWithName(camera::Control control, std::int64_t value)
 {
-    UVCControl* control = uvcControl_ != nullptr ? uvcControl_->controlWithName(name) : nullptr;
-    if (control == nullptr) return;
-    const QByteArray text = QByteArray::number(static_cast<qlonglong>(value));
-    if (control->setCurrentValueFromCString(text.constData(), 1)) (void)control->writeFromCurrentValue();
+    if (cameraSession_ == nullptr || !cameraSession_->hasController()) return;
+    cameraSession_->set(control, value);
 }
 
 // ---- Camera functions ----
@@ -641,7 +627,7 @@ void VXQLXDetailView::handlePLFSelected()
     const qint64 index = plfPopUpButton_->itemIndex();
     if (index < 0) return;
     if (isMainWindows_) {
-        setUvcControllerWithName(kUvcPowerLineFrequency, index + 1);
+        setUvcControllerWithName(camera::Control::PowerLineFrequency, index + 1);
         return;
     }
     relay(kAntiFlicker, QString::asprintf("%.2x", static_cast<int>(index + 1)));
@@ -658,62 +644,66 @@ void VXQLXDetailView::btnCopyAction()
 
 // ---- Image settings ----
 
-void VXQLXDetailView::fillSliderFromUvc(VXSlider* slider, const char* name, bool exactPercent)
+void VXQLXDetailView::fillSliderFromUvc(VXSlider* slider, const camera::ControlValue& value, bool exactPercent)
 {
-    UVCControl* control = uvcControl_ != nullptr ? uvcControl_->controlWithName(name) : nullptr;
-    if (control == nullptr) return;
-    auto text = [](const UVCValue* value) {
-        return value != nullptr ? QString::fromStdString(value->stringValue()) : QString();
-    };
-    const std::int64_t current = integerOfText(text(control->currentValue()));
-    const std::int64_t minimum = integerOfText(text(control->minimum()));
-    const std::int64_t maximum = integerOfText(text(control->maximum()));
-    const std::int64_t defaultValue = integerOfText(text(control->defaultValue()));
-    double percent = 0;
-    if (maximum != minimum)
-        percent = static_cast<double>(current - minimum) / static_cast<double>(maximum - minimum) * 100.0;
+    double percent = value.percent();
     if (!exactPercent) percent = std::max(0.0, std::trunc(percent));
-    slider->setMinimum(clampToInt(minimum));
-    slider->setMaximum(clampToInt(maximum));
-    slider->setValue(clampToInt(current));
-    slider->setDefaultValue(static_cast<double>(defaultValue));
+    slider->setMinimum(clampToInt(value.minimum.value_or(0)));
+    slider->setMaximum(clampToInt(value.maximum.value_or(0)));
+    slider->setValue(clampToInt(value.current));
+    slider->setDefaultValue(static_cast<double>(value.defaultValue.value_or(0)));
     if (auto* field = qobject_cast<QLabel*>(slider->valueTextField())) field->setText(percentText(percent));
 }
 
-void VXQLXDetailView::loadUVCData()
+void VXQLXDetailView::openCameraSession()
 {
-    if (!isMainWindows_ || uvcControl_ == nullptr) return;
-    if (UVCControl* control = uvcControl_->controlWithName(kUvcPowerLineFrequency)) {
-        const UVCValue* value = control->currentValue();
-        const std::int64_t current = value != nullptr ? integerOfText(QString::fromStdString(value->stringValue())) : 0;
-        if (current == 1 || current == 2) {
-            plfPopUpButton_->setItemIndex(current - 1);
+    using camera::Control;
+    cameraSession_ = std::make_unique<camera::CameraSession>(uvcControl_, uvcQueue_, platform::Clock::shared());
+    cameraSession_->on(Control::PowerLineFrequency, [this](const camera::ControlValue& value) {
+        if (value.current == 1 || value.current == 2) {
+            plfPopUpButton_->setItemIndex(value.current - 1);
             handlePLFSelected();
         }
-    }
-    if (UVCControl* control = uvcControl_->controlWithName(kUvcAutoWhiteBalance)) {
-        const UVCValue* value = control->currentValue();
-        const std::int64_t current = value != nullptr ? integerOfText(QString::fromStdString(value->stringValue())) : 0;
-        wbBtn_->setSelected(current != 0);
-        wbSlider_->setEnabled(current == 0);
-        if (current == 0) {
+    });
+    cameraSession_->on(Control::AutoWhiteBalance, [this](const camera::ControlValue& value) {
+        wbBtn_->setSelected(value.current != 0);
+        wbSlider_->setEnabled(value.current == 0);
+        if (value.current == 0) {
             // A camera found in manual white balance is put into automatic white balance.
             wbBtn_->setSelected(false);
             checkWB();
         }
+    });
+    const std::tuple<Control, VXSlider*, bool> sliders[] = {
+        {Control::Brightness, brightnessSlider_, false},     {Control::Contrast, contrastSlider_, false},
+        {Control::Sharpness, sharpenSlider_, false},         {Control::Saturation, saturationSlider_, false},
+        {Control::WhiteBalanceTemperature, wbSlider_, true},
+    };
+    for (const auto& [control, slider, exactPercent] : sliders) {
+        cameraSession_->on(control, [this, slider, exactPercent](const camera::ControlValue& value) {
+            fillSliderFromUvc(slider, value, exactPercent);
+        });
     }
-    fillSliderFromUvc(brightnessSlider_, kUvcBrightness, false);
-    fillSliderFromUvc(contrastSlider_, kUvcContrast, false);
-    fillSliderFromUvc(sharpenSlider_, kUvcSharpness, false);
-    fillSliderFromUvc(saturationSlider_, kUvcSaturation, false);
-    fillSliderFromUvc(wbSlider_, kUvcWhiteBalanceTemperature, true);
+}
+
+void VXQLXDetailView::loadUVCData()
+{
+    if (!isMainWindows_ || cameraSession_ == nullptr || !cameraSession_->hasController()) return;
+    using camera::Control;
+    using camera::Step;
+    // The switches first: their handlers may write before the sliders' values come in.
+    cameraSession_->read(
+        camera::Burst{{Step::read(Control::PowerLineFrequency), Step::read(Control::AutoWhiteBalance),
+                       Step::readWithRange(Control::Brightness), Step::readWithRange(Control::Contrast),
+                       Step::readWithRange(Control::Sharpness), Step::readWithRange(Control::Saturation),
+                       Step::readWithRange(Control::WhiteBalanceTemperature)}});
     QPointer<VXQLXDetailView> self(this);
     platform::DispatchQueue::main().after(kMatchAutoImageDelayMs, [self] {
         if (self != nullptr) self->matchAutoImage();
     });
 }
 
-void VXQLXDetailView::sliderMoved(VXSlider* slider, const char* control, Relay index)
+void VXQLXDetailView::sliderMoved(VXSlider* slider, camera::Control control, Relay index)
 {
     if (auto* field = qobject_cast<QLabel*>(slider->valueTextField())) {
         field->setText(QString::number(static_cast<int>(slider->progress() * 100)));
@@ -727,27 +717,27 @@ void VXQLXDetailView::sliderMoved(VXSlider* slider, const char* control, Relay i
 
 void VXQLXDetailView::sliderBrightness()
 {
-    sliderMoved(brightnessSlider_, kUvcBrightness, kBrightness);
+    sliderMoved(brightnessSlider_, camera::Control::Brightness, kBrightness);
 }
 
 void VXQLXDetailView::sliderContrast()
 {
-    sliderMoved(contrastSlider_, kUvcContrast, kContrast);
+    sliderMoved(contrastSlider_, camera::Control::Contrast, kContrast);
 }
 
 void VXQLXDetailView::sliderSharpen()
 {
-    sliderMoved(sharpenSlider_, kUvcSharpness, kSharpness);
+    sliderMoved(sharpenSlider_, camera::Control::Sharpness, kSharpness);
 }
 
 void VXQLXDetailView::sliderSaturation()
 {
-    sliderMoved(saturationSlider_, kUvcSaturation, kSaturation);
+    sliderMoved(saturationSlider_, camera::Control::Saturation, kSaturation);
 }
 
 void VXQLXDetailView::sliderWB()
 {
-    sliderMoved(wbSlider_, kUvcWhiteBalanceTemperature, kWhiteBalance);
+    sliderMoved(wbSlider_, camera::Control::WhiteBalanceTemperature, kWhiteBalance);
 }
 
 void VXQLXDetailView::checkWB()
@@ -763,10 +753,10 @@ void VXQLXDetailView::checkWB()
     if (isMainWindows_) {
         if (on) {
             sliderWB();
-            setUvcControllerWithName(kUvcAutoWhiteBalance, 1);
+            setUvcControllerWithName(camera::Control::AutoWhiteBalance, 1);
         } else {
             // uvcvideo refuses a temperature while automatic white balance is on: manual first.
-            setUvcControllerWithName(kUvcAutoWhiteBalance, 0);
+            setUvcControllerWithName(camera::Control::AutoWhiteBalance, 0);
             sliderWB();
         }
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "camera/session/CameraSession.h"
 #include "devices/conference/ConferenceCommands.h"
 #include "pages/VXDeviceDetailView.h"
 
@@ -30,7 +31,8 @@ struct QlxRange;
 // Main window: the camera is plugged in by USB. Its switches (flips, automatic flip, automatic
 // power-on) go to it as HID settings, anti-flicker and the image settings as UVC controls; the
 // page reads it once its preview has opened (the six queries 0.01 s apart, then the UVC
-// controls), every version reply starts the firmware check, and every name reply announces the
+// controls through the page's camera session, on a serial queue of the page's own), every version
+// reply starts the firmware check, and every name reply announces the
 // camera to the access-point mode ("IAMQLX").
 //
 // Camera sub-window: the camera is joined over a master camera's wireless link. The page holds a
@@ -120,6 +122,8 @@ public:
     QString SNValue() const { return SNValue_; }
     QString snCode() const { return snCode_; }
     bool hasUvcControl() const { return uvcControl_ != nullptr; }
+    // The queue the page's camera session runs on (tests wait for it).
+    const std::shared_ptr<platform::DispatchQueue>& uvcQueue() const { return uvcQueue_; }
     VXButton* startCameraBtn() const { return startCameraBtn_; }
     QLabel* autoPowerONField() const { return autoPowerONField_; }
     VXButton* autoPowerONButton() const { return autoPowerONButton_; }
@@ -155,10 +159,12 @@ private:
     void setupVideoInputOutput();
     void statusReplied(const conference::QlxStatus& status);
     void fillSlider(VXSlider* slider, const conference::QlxRange& range);
-    void fillSliderFromUvc(VXSlider* slider, const char* control, bool exactPercent);
-    void sliderMoved(VXSlider* slider, const char* control, Relay relay);
+    // The camera session over the UVC controller and its handlers (main window).
+    void openCameraSession();
+    void fillSliderFromUvc(VXSlider* slider, const camera::ControlValue& value, bool exactPercent);
+    void sliderMoved(VXSlider* slider, camera::Control control, Relay relay);
     bool relay(Relay index, const QString& value);
-    void setUvcControllerWithName(const char* name, std::int64_t value);
+    void setUvcControllerWithName(camera::Control control, std::int64_t value);
     void sendToCamera(std::function<int(class VXKJ1Device& device)> write);
     void resetInSubWindow(int step);
     void resetInMainWindow();
@@ -203,4 +209,6 @@ private:
     std::int32_t sharpnessCurNum_ = 0;
     std::int32_t sharpnessDefNum_ = 0;
     std::shared_ptr<UVCController> uvcControl_;
+    std::shared_ptr<platform::DispatchQueue> uvcQueue_;
+    std::unique_ptr<camera::CameraSession> cameraSession_;
 };

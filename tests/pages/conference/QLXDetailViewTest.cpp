@@ -30,9 +30,11 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QPainter>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 
 namespace {
@@ -141,6 +143,12 @@ protected:
         record = world.recordFor(*camera);
         ASSERT_NE(record, nullptr);
         uvc = uvctest::makeImageCamera();
+        uvc->setRequestHandler([this](platform::UvcRequest&) -> std::optional<bool> {
+            // The control requests go out on the page's camera queue; the controller's lookup
+            // (its descriptors, on the main thread) sends none.
+            if (QThread::currentThread() == QCoreApplication::instance()->thread()) ++uvcRequestsOnMainThread;
+            return std::nullopt;
+        });
         bus->addDevice(uvctest::deviceInfo("QLX", kQlxLocation, 0x328F, kQlxProductId), uvc);
         if (withPreview) plugPreview(record);
         camera->clearWrites();
@@ -176,6 +184,7 @@ protected:
     void settleAll()
     {
         for (int round = 0; round < 4; ++round) {
+            if (page != nullptr) page->uvcQueue()->sync([] {});
             devices::hidQueue()->sync([] {});
             settle();
         }
@@ -249,6 +258,7 @@ protected:
     VXUSBDevicePtr masterRecord;
     VXQLXDetailView* page = nullptr;
     std::vector<std::pair<VXUSBDevicePtr, std::shared_ptr<VXUpgradeModel>>> handedOn;
+    std::atomic_int uvcRequestsOnMainThread{0};
 };
 
 TEST_F(QLXPage, InTheMainWindowTheNameComesFirstThenTheQueriesOnceThePreviewHasOpened)
@@ -288,6 +298,8 @@ TEST_F(QLXPage, InTheMainWindowTheNameComesFirstThenTheQueriesOnceThePreviewHasO
     EXPECT_EQ(page->brightnessSlider()->value(), 10);
     EXPECT_EQ(qobject_cast<QLabel*>(page->brightnessSlider()->valueTextField())->text(), "57");
     EXPECT_EQ(qobject_cast<QLabel*>(page->wbSlider()->valueTextField())->text(), "49"); // 48.6, not truncated
+    EXPECT_FALSE(uvc->requests().empty());
+    EXPECT_EQ(uvcRequestsOnMainThread, 0);
 
     // Every name reply announces the camera again; one that is not UTF-8 announces nothing.
     inject(*camera, frame({7, 11, 0x12, 0, 0, 5, 5}, "QLX-7"));
@@ -583,6 +595,7 @@ TEST_F(QLXPage, TheMainWindowResetStartsThePreviewWaitsThenWritesInOrder)
     // Switching automatic image off writes nothing; the white-balance switch stays on.
     uvc->clearRequests();
     page->autoImageChecked();
+    settleAll();
     EXPECT_TRUE(uvcWrites().isEmpty());
     EXPECT_TRUE(page->brightnessSlider()->isEnabled());
     EXPECT_TRUE(page->wbBtn()->isEnabled());
@@ -591,6 +604,7 @@ TEST_F(QLXPage, TheMainWindowResetStartsThePreviewWaitsThenWritesInOrder)
     // Manual white balance goes to the camera before the temperature (the driver refuses a
     // temperature while automatic white balance is on).
     page->checkWB();
+    settleAll();
     EXPECT_EQ(uvcWrites(), (QStringList{"auto-white-balance-temp=00", "white-balance-temp=f811"}));
     EXPECT_TRUE(page->wbSlider()->isEnabled());
 }
