@@ -1,6 +1,5 @@
 #include "pages/webcam/VXBorealisDetailView.h"
 
-#include "camera/uvc/UVCController.h"
 #include "devices/webcam/VXWSeriesDevice.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
@@ -8,37 +7,10 @@
 #include "pages/webcam/WebcamRename.h"
 #include "widgets/slider/VXSlider.h"
 
-#include <cmath>
-
 namespace {
 
 using devices::DeviceValue;
 using devices::valueAs;
-
-// The integer a UVC value text starts with (0 for none).
-std::int64_t leadingInteger(const QString& text)
-{
-    bool ok = false;
-    const QString trimmed = text.trimmed();
-    int end = 0;
-    while (end < trimmed.size() && (trimmed[end].isDigit() || (end == 0 && trimmed[end] == QLatin1Char('-')))) ++end;
-    const std::int64_t value = trimmed.left(end).toLongLong(&ok);
-    return ok ? value : 0;
-}
-
-// A UVC value text read as a switch: "true" or "yes" (any case), or a number other than 0.
-bool textIsOn(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) return false;
-    const QChar first = trimmed[0].toLower();
-    return first == QLatin1Char('t') || first == QLatin1Char('y') || leadingInteger(trimmed) != 0;
-}
-
-QString valueText(UVCValue* value)
-{
-    return value != nullptr ? QString::fromStdString(value->stringValue()) : QString();
-}
 
 } // namespace
 
@@ -130,15 +102,14 @@ void VXBorealisDetailView::protectionFlipChecked()
     set(webcam::Protection, protectBtn_->selected());
 }
 
-void VXBorealisDetailView::setUvcControl(const char* name, const QString& value)
+void VXBorealisDetailView::setUvcControl(camera::Control control, std::int64_t value)
 {
-    UVCController* uvc = uvcControl();
-    UVCControl* control = uvc != nullptr ? uvc->controlWithName(name) : nullptr;
-    if (control == nullptr) {
-        VX_LOG_INFO("camera has no UVC control %s; nothing written", name);
+    camera::CameraSession* uvc = cameraSession();
+    if (uvc == nullptr || !uvc->hasController()) {
+        VX_LOG_INFO("camera has no UVC controller; %s not written", camera::controlName(control));
         return;
     }
-    if (control->setCurrentValueFromCString(value.toUtf8().constData(), 1)) control->writeFromCurrentValue();
+    uvc->set(control, value);
 }
 
 void VXBorealisDetailView::checkAutoFocus()
@@ -146,7 +117,7 @@ void VXBorealisDetailView::checkAutoFocus()
     if (autoFocusBtn_ == nullptr) return;
     autoFocusBtn_->setSelected(!autoFocusBtn_->selected());
     const bool automatic = autoFocusBtn_->selected();
-    setUvcControl("auto-focus", automatic ? QStringLiteral("1") : QStringLiteral("0"));
+    setUvcControl(camera::Control::AutoFocus, automatic ? 1 : 0);
     autoFocusRow_.slider->setEnabled(!automatic);
     if (!automatic) sliderAutoFocus();
 }
@@ -156,30 +127,36 @@ void VXBorealisDetailView::sliderAutoFocus()
     VXSlider* slider = autoFocusRow_.slider;
     if (slider == nullptr) return;
     webcamcolumn::showSliderPercent(slider);
-    setUvcControl("focus-abs", QString::number(slider->value()));
+    setUvcControl(camera::Control::Focus, slider->value());
+}
+
+void VXBorealisDetailView::bindCameraSession(camera::CameraSession& session)
+{
+    if (!isShowAutoFocus_) return;
+    session.on(camera::Control::AutoFocus, [this](const camera::ControlValue& value) {
+        const bool on = value.current != 0;
+        autoFocusBtn_->setSelected(on);
+        autoFocusRow_.slider->setEnabled(!on);
+    });
+    session.on(camera::Control::Focus, [this](const camera::ControlValue& value) {
+        const std::int64_t minimum = value.minimum.value_or(0);
+        const std::int64_t maximum = value.maximum.value_or(0);
+        VXSlider* slider = autoFocusRow_.slider;
+        slider->setMinimum(static_cast<int>(minimum));
+        slider->setMaximum(static_cast<int>(maximum));
+        slider->setValue(static_cast<int>(value.current));
+        slider->setDefaultValue(static_cast<double>(value.defaultValue.value_or(0)));
+        const QString percent = webcamcolumn::percentText(value.current, minimum, maximum);
+        autoFocusRow_.valueField->setText(percent.toInt() < 0 ? QStringLiteral("0") : percent);
+    });
 }
 
 void VXBorealisDetailView::loadUVCData()
 {
-    UVCController* uvc = uvcControl();
-    if (!isShowAutoFocus_ || uvc == nullptr) return;
-    if (UVCControl* autoFocus = uvc->controlWithName("auto-focus")) {
-        const bool on = textIsOn(valueText(autoFocus->currentValue()));
-        autoFocusBtn_->setSelected(on);
-        autoFocusRow_.slider->setEnabled(!on);
-    }
-    if (UVCControl* focus = uvc->controlWithName("focus-abs")) {
-        const std::int64_t current = leadingInteger(valueText(focus->currentValue()));
-        const std::int64_t minimum = leadingInteger(valueText(focus->minimum()));
-        const std::int64_t maximum = leadingInteger(valueText(focus->maximum()));
-        VXSlider* slider = autoFocusRow_.slider;
-        slider->setMinimum(static_cast<int>(minimum));
-        slider->setMaximum(static_cast<int>(maximum));
-        slider->setValue(static_cast<int>(current));
-        slider->setDefaultValue(static_cast<double>(leadingInteger(valueText(focus->defaultValue()))));
-        const QString percent = webcamcolumn::percentText(current, minimum, maximum);
-        autoFocusRow_.valueField->setText(percent.toInt() < 0 ? QStringLiteral("0") : percent);
-    }
+    camera::CameraSession* uvc = cameraSession();
+    if (!isShowAutoFocus_ || uvc == nullptr || !uvc->hasController()) return;
+    uvc->read(camera::Burst{
+        {camera::Step::read(camera::Control::AutoFocus), camera::Step::readWithRange(camera::Control::Focus)}});
 }
 
 bool VXBorealisDetailView::remembersCustomWhiteBalance() const

@@ -12,8 +12,8 @@
 // - the Borealis shows the full zoom widget without its own reset, and its pan and tilt go off
 //   while a zoom reply stands at the minimum.
 // The preview is set up 0.54 s after the device arrives. A confirmed reset turns auto focus on
-// (W330, W330L) before the factory reset. Every UVC access runs on the main thread, so a focus read
-// never meets a focus write half-way.
+// (W330, W330L) before the factory reset. Every UVC access goes through the page's camera session,
+// one after another on its queue, so a focus read never meets a focus write half-way.
 //
 // Threads: main thread only.
 class VXBorealisDetailView : public VXW350DetailView {
@@ -42,12 +42,13 @@ protected:
     bool panOffAtZoomMinimum() const override;
     std::int64_t previewDelayMs() const override { return kBorealisPreviewDelayMs; }
     void afterDataBurst() override { loadUVCData(); }
+    void bindCameraSession(camera::CameraSession& session) override;
     void beforeReset() override;
     // Only while the pop-up shows Custom (not while it still shows its title).
     bool remembersCustomWhiteBalance() const override;
 
 private:
-    void setUvcControl(const char* name, const QString& value);
+    void setUvcControl(camera::Control control, std::int64_t value);
 
     bool isShowAutoFocus_ = false;
     VXButton* protectBtn_ = nullptr;

@@ -8,6 +8,7 @@
 #include "pages/webcam/WebcamCheckPolicy.h"
 #include "pages/webcam/WebcamModels.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
 #include "widgets/alert/VXAlert.h"
 #include "widgets/button/VXCommitButton.h"
 #include "widgets/button/VXDeviceUpdateButton.h"
@@ -15,7 +16,6 @@
 #include "widgets/slider/VXSlider.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -63,7 +63,7 @@ std::shared_ptr<VXWSeriesDevice> VXW350DetailView::wSeriesDevice() const
     return std::dynamic_pointer_cast<VXWSeriesDevice>(device());
 }
 
-VXW350DetailView::VXW350DetailView() = default;
+VXW350DetailView::VXW350DetailView() : uvcQueue_(platform::DispatchQueue::createSerial(QStringLiteral("w350_uvc"))) {}
 VXW350DetailView::~VXW350DetailView() = default;
 
 void VXW350DetailView::loadViews()
@@ -260,18 +260,15 @@ void VXW350DetailView::setDevice(const VXUSBDevicePtr& device)
 
 void VXW350DetailView::readZoomFromCamera()
 {
-    uvcControl_ = UVCController::uvcControllerWithLocationId(device()->locationID());
-    UVCControl* zoom = uvcControl_ != nullptr ? uvcControl_->controlWithName(UVCTerminalControlZoomAbsolute) : nullptr;
-    if (zoom == nullptr) return;
-    UVCValue* current = zoom->currentValue();
-    if (current == nullptr) {
-        VX_LOG_INFO("W350 zoom could not be read over UVC");
-        return;
-    }
-    // The leading integer of the value's text.
-    const QRegularExpressionMatch number =
-        QRegularExpression(QStringLiteral("^\\s*(-?\\d+)")).match(QString::fromStdString(current->stringValue()));
-    if (number.hasMatch()) zoomView_->setCurVal(number.captured(1).toInt());
+    std::shared_ptr<UVCController> controller = UVCController::uvcControllerWithLocationId(device()->locationID());
+    cameraSession_ =
+        std::make_unique<camera::CameraSession>(std::move(controller), uvcQueue_, platform::Clock::shared());
+    cameraSession_->on(camera::Control::Zoom, [this](const camera::ControlValue& value) {
+        zoomView_->setCurVal(static_cast<std::int32_t>(value.current));
+    });
+    bindCameraSession(*cameraSession_);
+    if (cameraSession_->hasController())
+        cameraSession_->read(camera::Burst{{camera::Step::read(camera::Control::Zoom)}});
 }
 
 void VXW350DetailView::setupVideoInputOutput()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camera/panels/VXZoomSettingView.h"
+#include "camera/session/CameraSession.h"
 #include "devices/webcam/VXFilterPreset.h"
 #include "devices/webcam/WebcamCommands.h"
 #include "pages/VXDeviceDetailView.h"
@@ -13,7 +14,6 @@ class VXDeviceUpdateButton;
 class VXFirmwareCheck;
 class VXSlider;
 class VXWSeriesDevice;
-class UVCController;
 
 // The page of the W350 and W350 Pro webcams: the live preview fills the picture panel; the white
 // settings column holds anti-flicker, the video-filter presets with five image sliders and the
@@ -96,6 +96,8 @@ public:
     const VXFilterPreset& customData() const { return customData_; }
     bool customAutoWb() const { return customAutoWb_; }
     std::shared_ptr<VXWSeriesDevice> wSeriesDevice() const;
+    // The queue the page's camera session runs on (tests wait for it).
+    const std::shared_ptr<platform::DispatchQueue>& uvcQueue() const { return uvcQueue_; }
 
 protected:
     void loadViews() override;
@@ -136,7 +138,10 @@ protected:
     void setFilterIndex(std::int64_t index);
     std::int64_t filterIndex() const { return filter_; }
     void readZoomFromCamera();
-    UVCController* uvcControl() const { return uvcControl_.get(); }
+    // The page's conversation with the camera's UVC side; nullptr before the page has a device.
+    camera::CameraSession* cameraSession() const { return cameraSession_.get(); }
+    // Declares further handlers on the new camera session (main thread).
+    virtual void bindCameraSession(camera::CameraSession& session) { (void)session; }
 
     VXPopUpButton* plfPopUpButton_ = nullptr;
     VXPopUpButton* filterPopUpButton_ = nullptr;
@@ -155,5 +160,6 @@ protected:
 
 private:
     std::int64_t filter_ = 0;
-    std::unique_ptr<UVCController> uvcControl_;
+    std::shared_ptr<platform::DispatchQueue> uvcQueue_;
+    std::unique_ptr<camera::CameraSession> cameraSession_;
 };

@@ -214,10 +214,12 @@ TEST_F(BorealisPage, PrivacyAndFocusGoToTheirChannels)
     camera->clearWrites();
     ASSERT_TRUE(page->autoFocusBtn()->selected());
     page->checkAutoFocus();
+    settleDevice();
     EXPECT_EQ(uvcValue("auto-focus"), QStringLiteral("false"));
     EXPECT_TRUE(page->autoFocusSlider()->isEnabled());
     page->autoFocusSlider()->setValue(150);
     page->sliderAutoFocus();
+    settleDevice();
     EXPECT_EQ(uvcValue("focus-abs"), QStringLiteral("150"));
     EXPECT_EQ(page->valueField(0)->parentWidget(), page->settingView());
     settleDevice();
@@ -229,6 +231,7 @@ TEST_F(BorealisPage, PrivacyAndFocusGoToTheirChannels)
     page->reset();
     settleDevice();
     pressAlertButton(1);
+    settleDevice();
     EXPECT_EQ(uvcValue("auto-focus"), QStringLiteral("true"));
     EXPECT_FALSE(page->autoFocusSlider()->isEnabled());
     EXPECT_EQ(page->customData().brightness, VXWSeriesDevice::getFilterW330Data(3).brightness);

@@ -17,8 +17,12 @@
 #include "widgets/slider/VXSlider.h"
 #include "widgets/toast/VXSheetLabel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
+
+#include <atomic>
 
 namespace {
 
@@ -353,10 +357,18 @@ TEST_F(W350Page, ResetRestoresTheCustomPresetAndReadsAgain)
 
 TEST_F(W350Page, TheZoomIsReadOverUvcWhenTheCameraHasIt)
 {
-    bus->addDevice(uvctest::deviceInfo("W350", kLocation, 0x328F, kW350), uvctest::makeImageCamera());
+    auto uvc = uvctest::makeImageCamera();
+    std::atomic_int readsOnMainThread{0};
+    uvc->setRequestHandler([&](platform::UvcRequest&) -> std::optional<bool> {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) ++readsOnMainThread;
+        return std::nullopt;
+    });
+    bus->addDevice(uvctest::deviceInfo("W350", kLocation, 0x328F, kW350), uvc);
     plug(kW350, false, kLocation);
     open(kW350Type);
     EXPECT_EQ(page->zoomView()->curVal(), 240);
+    EXPECT_FALSE(uvc->requests().empty());
+    EXPECT_EQ(readsOnMainThread, 0); // on the page's camera queue
     delete page;
     page = nullptr;
     bus->removeDevice(kLocation);

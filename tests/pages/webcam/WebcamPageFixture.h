@@ -102,6 +102,10 @@ protected:
     void settleDevice()
     {
         for (int round = 0; round < 4; ++round) {
+            // Pages with a camera session: its UVC requests too.
+            if constexpr (requires(Page * camera) { camera->uvcQueue(); }) {
+                if (page != nullptr) page->uvcQueue()->sync([] {});
+            }
             devices::hidQueue()->sync([] {});
             capture->serialQueue()->sync([] {});
             settle();
