@@ -187,6 +187,16 @@ struct CameraSessionTest : uvctest::SimulatedBusFixture {
 
 } // namespace
 
+// Controls are typed: a session takes no control by its name.
+template <class Session>
+concept TakesControlNames = requires(Session& session)
+{
+    session.set("brightness", 1);
+    session.on("brightness", CameraSession::ValueHandler{});
+};
+static_assert(!TakesControlNames<CameraSession>);
+static_assert(requires(CameraSession & session) { session.set(Control::Brightness, 1); });
+
 TEST(CameraControlNames, EveryControlIsOneTheUvcLayerKnows)
 {
     std::set<std::string> names;
