@@ -181,9 +181,10 @@ private:
     void timeoutToNoticeDevice();
     void write(conference::Setting setting, std::int64_t value);
     void act(conference::Setting setting);
-    void hidReport(const QByteArray& report);
-    // Wraps a reply handler so that it skips the report the write-error marker took.
-    Session::ValueHandler parsed(Session::ValueHandler handler);
+    // A reply's write-error notice: marks the error, and at the white-balance reply reads every
+    // setting again once (that reply is then no value); list and address replies carrying the
+    // marker are none either.
+    devices::NoticedReply writeErrorNoticed(const conference::WriteErrorNotice& notice);
     void showSliderValue(VXSlider* slider, const devices::RangedValue& value, bool withDefault);
     void showPercent(VXSlider* slider, bool percentSign = false);
     void versionReplied(const devices::FirmwareVersion& version);
@@ -202,8 +203,6 @@ private:
     bool gDeviceWriteError_ = false;
     // The current burst was started by the write-error marker: it does not start another.
     bool burstFromWriteError_ = false;
-    // The report now being delivered went to the re-read instead of the parsers.
-    bool reportTaken_ = false;
 
     std::unique_ptr<VXKJ1ProAPSection> section_;
     platform::ClockTimer* heartbeatTimer_ = nullptr;
