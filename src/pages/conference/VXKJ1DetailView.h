@@ -43,10 +43,11 @@ class ClockTimer;
 // Device exchange: the burst reads every setting (the KJ1 back to back, the Pro 0.01 s apart and
 // then its serial number and the host notice 0); the Pro's heartbeat sends notice 2 every second
 // and is started again with every burst. Each control writes at once; replies set the controls
-// without sending anything back. A reply whose byte 7 is 0x40 marks a failed write: the next
-// reply to command 11 (the white balance) then starts the burst again instead of being read, at
-// most once per burst: a burst started that way reads its white balance as usual, so a camera
-// whose value happens to start with 0x40 is not read again and again.
+// without sending anything back. A reply carrying the camera's write-error notice (the session
+// hands it out, conference::WriteErrorNotice) marks a failed write: the next reply to command 11
+// (the white balance) then starts the burst again instead of being read, at most once per burst:
+// a burst started that way reads its white balance as usual, so a camera whose value happens to
+// start with 0x40 is not read again and again.
 //
 // Video modes decide which controls are usable (ConferenceFraming); choosing the mode already
 // shown sends nothing. The KJ1 Pro's shot direction 2 is its privacy mode (8), as the page itself
