@@ -123,7 +123,8 @@ TEST_F(PageSession, TheBurstGoesOutPacedAndTheHandlersGetDecodedValues)
         EXPECT_EQ(writes[index].timeMs - start, std::int64_t(index) * devices::kReadBurstPauseMs) << index;
     }
     ASSERT_EQ(page->heard.size(), 5u);
-    EXPECT_EQ(page->heard[0], std::make_pair(speakerphone::Name, DeviceValue(QStringLiteral("Room"))));
+    EXPECT_EQ(page->heard[0].first, speakerphone::Name);
+    EXPECT_EQ(devices::valueAs<QString>(page->heard[0].second), QStringLiteral("Room"));
     EXPECT_EQ(page->heard[1].second, DeviceValue(devices::SelectorFlag{0, true}));
     EXPECT_EQ(page->heard[2].second, DeviceValue(std::int64_t{60}));
     EXPECT_EQ(page->heard[3].second, DeviceValue(devices::SelectorFlag{2, true}));

@@ -1,11 +1,10 @@
 #include "devices/command/CommandTable.h"
 
+#include "devices/command/TextJoiner.h"
 #include "devices/report/ByteOrder.h"
 #include "devices/report/Report7.h"
 #include "devices/report/Report9.h"
 #include "foundation/log/VXLogger.h"
-
-#include <QStringDecoder>
 
 namespace devices {
 
@@ -53,14 +52,6 @@ std::int64_t be16At(QByteArrayView report, int offset)
     return report::readBe16(report, offset).value_or(0);
 }
 
-// Text that is not valid UTF-8 is no name: it reads as empty.
-QString utf8Text(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(bytes);
-    return decoder.hasError() ? QString() : text;
-}
-
 } // namespace
 
 const SettingRow* CommandTable::row(SettingKey setting) const
@@ -102,7 +93,7 @@ QByteArray CommandTable::build(const SettingRow& row, const Command& command, QB
                            report::Report9Header::raw(bytes[0], bytes[1], bytes[2], bytes[3]), data);
 }
 
-std::optional<DecodedReply> CommandTable::decode(QByteArrayView report) const
+std::optional<CommandTable::Answer> CommandTable::answering(QByteArrayView report) const
 {
     const int keyBytes = frame_ == ReportFrame::Report7 ? 3 : 4;
     if (report.size() < keyBytes) {
@@ -125,41 +116,50 @@ std::optional<DecodedReply> CommandTable::decode(QByteArrayView report) const
         if (row.group != group || (frame_ == ReportFrame::Report9 && row.subtype != subtype)) {
             continue;
         }
-        const bool answersGet = row.get.id == command;
-        const bool answersSet = !answersGet && row.set.id == command;
-        if (!answersGet && !answersSet) {
-            continue;
+        if (row.get.id == command) {
+            return Answer{&row, ReplyKind::Value, unit};
         }
-        DecodedReply decoded{
-            row.setting, row.name, answersGet ? ReplyKind::Value : ReplyKind::Acknowledgement, {}, unit};
-        if (answersSet) {
-            if (report.size() <= dataOffset()) {
-                VX_LOG_INFO("%s reply to \"%s\" ignored: %d bytes carry no status", family_, row.name,
-                            static_cast<int>(report.size()));
-                return std::nullopt;
-            }
-            Acknowledgement answer{byteAt(report, dataOffset())};
-            if (row.reply.layout == ReplyLayout::StatusOfPart) {
-                if (report.size() <= dataOffset() + 1) {
-                    VX_LOG_INFO("%s reply to \"%s\" ignored: %d bytes carry no part", family_, row.name,
-                                static_cast<int>(report.size()));
-                    return std::nullopt;
-                }
-                answer.part = byteAt(report, dataOffset() + 1);
-            }
-            decoded.value = answer;
-            return decoded;
+        if (row.set.id == command) {
+            return Answer{&row, ReplyKind::Acknowledgement, unit};
         }
-        std::optional<DeviceValue> value = decodeValue(row, report);
-        if (!value) {
-            VX_LOG_INFO("%s reply to \"%s\" ignored: %d bytes are too short for its value", family_, row.name,
+    }
+    return std::nullopt;
+}
+
+std::optional<DecodedReply> CommandTable::decode(QByteArrayView report) const
+{
+    const std::optional<Answer> answer = answering(report);
+    if (!answer) {
+        return std::nullopt;
+    }
+    const SettingRow& row = *answer->row;
+    DecodedReply decoded{row.setting, row.name, answer->kind, {}, answer->unit};
+    if (answer->kind == ReplyKind::Acknowledgement) {
+        if (report.size() <= dataOffset()) {
+            VX_LOG_INFO("%s reply to \"%s\" ignored: %d bytes carry no status", family_, row.name,
                         static_cast<int>(report.size()));
             return std::nullopt;
         }
-        decoded.value = std::move(*value);
+        Acknowledgement status{byteAt(report, dataOffset())};
+        if (row.reply.layout == ReplyLayout::StatusOfPart) {
+            if (report.size() <= dataOffset() + 1) {
+                VX_LOG_INFO("%s reply to \"%s\" ignored: %d bytes carry no part", family_, row.name,
+                            static_cast<int>(report.size()));
+                return std::nullopt;
+            }
+            status.part = byteAt(report, dataOffset() + 1);
+        }
+        decoded.value = status;
         return decoded;
     }
-    return std::nullopt;
+    std::optional<DeviceValue> value = decodeValue(row, report);
+    if (!value) {
+        VX_LOG_INFO("%s reply to \"%s\" ignored: %d bytes are too short for its value", family_, row.name,
+                    static_cast<int>(report.size()));
+        return std::nullopt;
+    }
+    decoded.value = std::move(*value);
+    return decoded;
 }
 
 std::optional<DeviceValue> CommandTable::decodeValue(const SettingRow& row, QByteArrayView report) const
@@ -193,11 +193,12 @@ std::optional<DeviceValue> CommandTable::decodeValue(const SettingRow& row, QByt
         case ReplyLayout::SelectorFlag:
             return DeviceValue{SelectorFlag{byteAt(report, data), byteAt(report, data + 1) == 1}};
         case ReplyLayout::Text: {
-            if (report.size() <= lengthOffset()) {
+            std::optional<TextPiece> piece =
+                frame_ == ReportFrame::Report7 ? report7TextPiece(report) : report9TextPiece(report);
+            if (!piece) {
                 return std::nullopt;
             }
-            const qsizetype length = byteAt(report, lengthOffset());
-            return DeviceValue{utf8Text(report.sliced(data).first(std::min(length, report.size() - data)))};
+            return DeviceValue{std::move(*piece)};
         }
         case ReplyLayout::Version:
             return DeviceValue{FirmwareVersion{report.sliced(data, row.reply.fields).toByteArray()}};

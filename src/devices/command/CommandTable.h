@@ -138,7 +138,9 @@ enum class ReplyLayout : std::uint8_t {
     WordLowFirst,      // data bytes 0-1, low byte first
     Ranged,            // value, default, minimum, maximum: 16 bits each, high byte first
     SelectorFlag,      // data byte: selector; the next: the flag (1 on)
-    Text,              // the length byte before the data, then that many UTF-8 bytes (cut at the report's end)
+    Text,              // a TextPiece: the length byte before the data counts the piece's UTF-8 bytes (cut at
+                       // the report's end); the header's index and total length say where it belongs
+                       // in a text longer than one report
     Version,           // `fields` version bytes (3 per firmware part)
     Fields,            // `fields` data bytes, for the page to read (lists, addresses, several values)
     Report,            // the whole report (the page reads it itself)
@@ -201,6 +203,15 @@ public:
     // The reply `report` answers, decoded; std::nullopt for a report no row answers (another
     // group, an unknown command) and for one too short for its layout (logged).
     std::optional<DecodedReply> decode(QByteArrayView report) const;
+    // The row whose get command (ReplyKind::Value) or set command (ReplyKind::Acknowledgement)
+    // `report` answers, without decoding its value; std::nullopt as for decode(), short replies
+    // aside (a reply matched by its command answers its row however short it is).
+    struct Answer {
+        const SettingRow* row = nullptr;
+        ReplyKind kind = ReplyKind::Value;
+        std::uint8_t unit = 0;
+    };
+    std::optional<Answer> answering(QByteArrayView report) const;
 
     // Offsets of the frame's fields in a report.
     int dataOffset() const { return frame_ == ReportFrame::Report7 ? 7 : 8; }

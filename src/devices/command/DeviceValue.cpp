@@ -1,5 +1,6 @@
 #include "devices/command/DeviceValue.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace devices {
@@ -39,6 +40,22 @@ QString FirmwareVersion::text(int base) const
     return parts.join(QLatin1Char('/'));
 }
 
+std::optional<QString> TextPiece::text() const
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString decoded = decoder(bytes);
+    if (decoder.hasError()) return std::nullopt;
+    return decoded;
+}
+
+template <>
+std::optional<QString> valueAs<QString>(const DeviceValue& value)
+{
+    if (const QString* held = std::get_if<QString>(&value)) return *held;
+    if (const TextPiece* piece = std::get_if<TextPiece>(&value)) return piece->text().value_or(QString());
+    return std::nullopt;
+}
+
 QString describe(const DeviceValue& value)
 {
     return std::visit(
@@ -62,6 +79,12 @@ QString describe(const DeviceValue& value)
                     .arg(ranged.maximum);
             },
             [](const FirmwareVersion& version) { return QStringLiteral("version %1").arg(version.text()); },
+            [](const TextPiece& piece) {
+                return QStringLiteral("text piece %1 (%2 of %3 bytes)")
+                    .arg(piece.index)
+                    .arg(piece.bytes.size())
+                    .arg(piece.total);
+            },
         },
         value);
 }

@@ -50,10 +50,23 @@ struct FirmwareVersion {
     friend bool operator==(const FirmwareVersion&, const FirmwareVersion&) = default;
 };
 
-// bool: a switch; std::int64_t: a number; QString: a text (name, serial number); QByteArray:
-// fixed fields or a whole report the page reads itself (addresses, lists, UUIDs).
+// A text reply as one report carries it: its bytes, the report's index (0 for the first) and the
+// whole text's length in bytes. A text longer than one report (a Bluetooth name of up to 50 bytes)
+// comes as several pieces; devices::TextJoiner (TextJoiner.h) puts them together.
+struct TextPiece {
+    QByteArray bytes;
+    int index = 0;
+    int total = 0;
+    // This piece's own bytes as UTF-8; std::nullopt when they are not valid UTF-8 (which a piece
+    // may be only because a character continues in the next one).
+    std::optional<QString> text() const;
+    friend bool operator==(const TextPiece&, const TextPiece&) = default;
+};
+
+// bool: a switch; std::int64_t: a number; TextPiece: a text reply (name, serial number); QString:
+// a text; QByteArray: fixed fields or a whole report the page reads itself (addresses, lists, UUIDs).
 using DeviceValue = std::variant<std::monostate, bool, std::int64_t, QString, QByteArray, Acknowledgement, SelectorFlag,
-                                 RangedValue, FirmwareVersion>;
+                                 RangedValue, FirmwareVersion, TextPiece>;
 
 // The value as T, or std::nullopt when it holds another kind.
 template <class T>
@@ -64,6 +77,12 @@ std::optional<T> valueAs(const DeviceValue& value)
     }
     return std::nullopt;
 }
+
+// As a text, a text reply reads as its piece's own bytes, an empty text when they are not UTF-8:
+// the whole text of a one-report reply, as every text of one report has always read. Pages that
+// may receive a text in several reports take the TextPiece and join the pieces.
+template <>
+std::optional<QString> valueAs<QString>(const DeviceValue& value);
 
 // A short description for log lines ("flag 1", "text (5 characters)"); never the text itself,
 // which may be a credential.

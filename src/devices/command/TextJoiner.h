@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devices/command/DeviceValue.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -9,8 +11,9 @@
 #include <optional>
 
 // Texts that travel in more than one report (a Bluetooth name of up to 50 bytes): each report
-// carries one piece with its index and the whole text's length in bytes. The joiner puts the
-// pieces together by index, in whatever order they arrive.
+// carries one piece (TextPiece, DeviceValue.h: what a text reply decodes to) with its index and the
+// whole text's length in bytes. The joiner puts the pieces together by index, in whatever order
+// they arrive.
 //
 //   devices::TextJoiner joiner;
 //   if (auto name = joiner.add({piece, index, total})) showName(*name);
@@ -22,12 +25,6 @@
 //
 // Threads: one joiner is used by one thread (the main thread, where replies arrive).
 namespace devices {
-
-struct TextPiece {
-    QByteArray bytes;
-    int index = 0;
-    int total = 0;
-};
 
 class TextJoiner {
 public:

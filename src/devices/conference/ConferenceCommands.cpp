@@ -343,4 +343,22 @@ const devices::CommandTable& commands()
     return kTable;
 }
 
+std::optional<WriteErrorNotice> writeErrorNotice(QByteArrayView report)
+{
+    constexpr int kCommandOffset = 2;
+    constexpr int kMarkerOffset = 7;
+    constexpr std::uint8_t kRereadAfterErrorCommand = 11;
+    if (report.size() <= kCommandOffset) return std::nullopt;
+    WriteErrorNotice notice;
+    notice.writeError = report.size() > kMarkerOffset &&
+                        static_cast<std::uint8_t>(report[kMarkerOffset]) == devices::Acknowledgement::kWriteError;
+    notice.endsWait = static_cast<std::uint8_t>(report[kCommandOffset]) == kRereadAfterErrorCommand;
+    if (!notice.writeError && !notice.endsWait) return std::nullopt;
+    if (const std::optional<devices::CommandTable::Answer> answer = kTable.answering(report)) {
+        notice.setting = static_cast<Setting>(answer->row->setting.id());
+        notice.kind = answer->kind;
+    }
+    return notice;
+}
+
 } // namespace conference

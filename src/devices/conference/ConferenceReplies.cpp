@@ -14,17 +14,6 @@ constexpr std::uint8_t kDeviceNameCommand = 18;
 
 } // namespace
 
-bool carriesWriteErrorMarker(QByteArrayView report)
-{
-    return report.size() > kStatusOffset && static_cast<std::uint8_t>(report[kStatusOffset]) == kWriteErrorMarker;
-}
-
-bool endsWriteErrorWait(QByteArrayView report)
-{
-    return report.size() > kCommandOffset &&
-           static_cast<std::uint8_t>(report[kCommandOffset]) == kRereadAfterErrorCommand;
-}
-
 std::optional<QString> deviceNameOf(QByteArrayView report)
 {
     if (report.size() <= kStatusOffset || static_cast<std::uint8_t>(report[1]) != kAccessPointGroup ||

@@ -10,17 +10,8 @@
 // What the conference camera pages read of a reply beside its decoded value (ConferenceCommands.h).
 namespace conference {
 
-// Byte 7 of a reply: the status of an acknowledgement, 0x40 when the camera failed a write.
-inline constexpr std::uint8_t kWriteErrorMarker = 0x40;
-// The command id (byte 2) of the reply after which a camera that reported a write error is read
-// again: the white-balance read, the burst's last setting but one, in whichever group.
-inline constexpr std::uint8_t kRereadAfterErrorCommand = 11;
-
-// Whether `report` (report id first) carries the write-error marker in byte 7. Any reply does,
-// also a data reply whose value happens to start with 0x40; the camera gives no other sign.
-bool carriesWriteErrorMarker(QByteArrayView report);
-// Whether `report` answers command 11 of any group, where a pending write error is acted on.
-bool endsWriteErrorWait(QByteArrayView report);
+// The write-error marker a reply may carry is read by the family's notice
+// (conference::writeErrorNotice, ConferenceCommands.h), which a session hands out.
 
 // The name a camera tells in its answer to the name request (group 11, command 18): byte 6 counts
 // the UTF-8 bytes from byte 7. std::nullopt for another report, a count that reaches past the

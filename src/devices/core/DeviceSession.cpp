@@ -7,6 +7,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 namespace devices {
 
@@ -121,6 +122,8 @@ DeviceSession::DeviceSession(std::shared_ptr<VXHIDDevice> device, std::shared_pt
     // The subscription ends with the session, on the main thread, where every event is delivered.
     listener.reply = [this](const DecodedReply& reply) { deliver(reply); };
     listener.report = [this](const QByteArray& report) {
+        // Every reply's report comes just before the reply itself.
+        replyDropped_ = noticeReader_ && noticeReader_(report) == NoticedReply::Dropped;
         if (reportHandler_) reportHandler_(report);
     };
     listener.closed = [this] {
@@ -169,10 +172,18 @@ void DeviceSession::onBurstFinished(std::function<void()> handler)
     burstFinishedHandler_ = std::move(handler);
 }
 
+void DeviceSession::setNoticeReader(std::function<NoticedReply(const QByteArray& report)> reader)
+{
+    noticeReader_ = std::move(reader);
+}
+
 void DeviceSession::deliver(const DecodedReply& reply)
 {
+    // The family's notice may have said that this reply is no value.
+    const bool dropped = std::exchange(replyDropped_, false);
     if (reply.kind == ReplyKind::Value) {
-        if (const auto found = valueHandlers_.find(reply.setting); found != valueHandlers_.end() && found->second) {
+        const auto found = valueHandlers_.find(reply.setting);
+        if (!dropped && found != valueHandlers_.end() && found->second) {
             found->second(reply);
         }
     } else if (const auto found = acknowledgementHandlers_.find(reply.setting);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/command/CommandTable.h"
+#include "devices/command/FamilyNotices.h"
 #include "devices/core/DeviceEvents.h"
 
 #include <QByteArray>
@@ -41,7 +42,15 @@ class DispatchQueue;
 // not hold the queue itself (other sessions' work runs meanwhile); it runs on the session's clock.
 //
 // Replies reach the handlers on the main thread, decoded once by the device's command table. A
-// burst tells `onBurstFinished` when its last step was answered or timed out. Ending the session
+// family whose devices put a notice on their replies (FamilyNotices.h: a conference camera's
+// write-error marker) has it read once per report and handed to `onNotice` before the reply's
+// value reaches the handlers by setting; the notice's handler may say the reply is no value:
+//
+//   session.onNotice([this](const conference::WriteErrorNotice& notice) {
+//       return notice.writeError ? devices::NoticedReply::Dropped : devices::NoticedReply::Read;
+//   });
+//
+// A burst tells `onBurstFinished` when its last step was answered or timed out. Ending the session
 // (destroying it, which the page base does when the page closes) drops everything not yet sent
 // and ends the subscription: no handler runs afterwards. The device leaving drops them too.
 // Several sessions on one device (a page and its cached twin, an upgrade view) are independent.
@@ -167,6 +176,9 @@ protected:
     void sendText(SettingKey setting, QString text, std::uint8_t unit, WriteResult done);
     void sendData(SettingKey setting, QByteArray data, std::uint8_t unit, WriteResult done);
     void awaitReply(SettingKey setting, std::int64_t timeoutMs, ReplyResult done);
+    // Reads each report before its reply is delivered; NoticedReply::Dropped keeps the reply's
+    // value from the handlers by setting.
+    void setNoticeReader(std::function<NoticedReply(const QByteArray& report)> reader);
 
 private:
     struct Line;
@@ -187,6 +199,9 @@ private:
     std::uint64_t nextAwaiter_ = 1;
     std::function<void(const DecodedReply&)> replyHandler_;
     std::function<void(const QByteArray&)> reportHandler_;
+    std::function<NoticedReply(const QByteArray&)> noticeReader_;
+    // Set by the notice of the report being delivered, for its reply.
+    bool replyDropped_ = false;
     std::function<void()> closedHandler_;
     std::function<void()> burstFinishedHandler_;
     DeviceSubscription subscription_;
@@ -216,6 +231,18 @@ public:
     void onAcknowledgement(E setting, AcknowledgementHandler handler)
     {
         setAcknowledgementHandler(setting, std::move(handler));
+    }
+    // The family's notice of each reply that carries one, before the reply's value reaches the
+    // handlers by setting; the handler's answer says whether that value is still read. Only a
+    // family with notices (FamilyNotices.h) has this; a later handler replaces the earlier one.
+    template <class Family = E>
+    requires std::same_as<Family, E> && HasNotices<Family>
+    void onNotice(std::function<NoticedReply(const typename FamilyNotices<Family>::Notice& notice)> handler)
+    {
+        setNoticeReader([handler = std::move(handler)](const QByteArray& report) {
+            const auto notice = FamilyNotices<Family>::read(report);
+            return notice && handler ? handler(*notice) : NoticedReply::Read;
+        });
     }
 
     // Sends the burst's steps, after whatever the session has asked for already.

@@ -1,8 +1,5 @@
 #include "devices/speakerphone/SpeakerphoneCommands.h"
 
-#include "devices/command/TextJoiner.h"
-
-#include <QStringDecoder>
 #include <QStringList>
 
 namespace speakerphone {
@@ -230,23 +227,6 @@ QString uuidText(QByteArrayView uuidReply)
 {
     if (uuidReply.isEmpty()) return {};
     return QString::fromLatin1(uuidReply.toByteArray().toHex());
-}
-
-std::optional<TextReply> textReply(QByteArrayView report)
-{
-    const std::optional<devices::DecodedReply> decoded = kTable.decode(report);
-    if (!decoded || decoded->kind != devices::ReplyKind::Value) return std::nullopt;
-    if (decoded->setting != Name && decoded->setting != SerialNumber) return std::nullopt;
-    const std::optional<devices::TextPiece> piece = devices::report7TextPiece(report);
-    if (!piece) return std::nullopt;
-    TextReply reply;
-    reply.setting = decoded->setting == Name ? Name : SerialNumber;
-    reply.index = piece->index;
-    reply.total = piece->total;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(piece->bytes);
-    if (!decoder.hasError()) reply.text = text;
-    return reply;
 }
 
 const devices::CommandTable& commands()

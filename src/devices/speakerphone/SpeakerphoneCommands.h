@@ -53,18 +53,10 @@ using enum Setting;
 QString macText(QByteArrayView macFields);
 QString uuidText(QByteArrayView uuidReply);
 
-// A text reply of the full models (the Bluetooth name, the serial number) with what a name of
-// two reports needs: the report's index (byte 3, 0 for the first), the whole text's length in
-// bytes (bytes 4-5, high first) and this report's text (byte 6 counts its bytes, cut at the
-// report's end). `text` is std::nullopt when those bytes are not valid UTF-8.
-struct TextReply {
-    Setting setting = Name;
-    int index = 0;
-    int total = 0;
-    std::optional<QString> text;
-};
-// The text reply `report` carries; std::nullopt for any other report (or one too short).
-std::optional<TextReply> textReply(QByteArrayView report);
+// The text replies (the Bluetooth name, the serial number) decode to a devices::TextPiece: the
+// report's index (byte 3, 0 for the first), the whole text's length in bytes (bytes 4-5, high
+// first) and this report's bytes (byte 6 counts them, cut at the report's end). A name longer than
+// one report carries (25 bytes) comes in two; the pages join them with devices::TextJoiner.
 
 // The full models' table.
 const devices::CommandTable& commands();

@@ -43,10 +43,11 @@ class ClockTimer;
 // Device exchange: the burst reads every setting (the KJ1 back to back, the Pro 0.01 s apart and
 // then its serial number and the host notice 0); the Pro's heartbeat sends notice 2 every second
 // and is started again with every burst. Each control writes at once; replies set the controls
-// without sending anything back. A reply whose byte 7 is 0x40 marks a failed write: the next
-// reply to command 11 (the white balance) then starts the burst again instead of being read, at
-// most once per burst: a burst started that way reads its white balance as usual, so a camera
-// whose value happens to start with 0x40 is not read again and again.
+// without sending anything back. A reply carrying the camera's write-error notice (the session
+// hands it out, conference::WriteErrorNotice) marks a failed write: the next reply to command 11
+// (the white balance) then starts the burst again instead of being read, at most once per burst:
+// a burst started that way reads its white balance as usual, so a camera whose value happens to
+// start with 0x40 is not read again and again.
 //
 // Video modes decide which controls are usable (ConferenceFraming); choosing the mode already
 // shown sends nothing. The KJ1 Pro's shot direction 2 is its privacy mode (8), as the page itself
@@ -181,9 +182,10 @@ private:
     void timeoutToNoticeDevice();
     void write(conference::Setting setting, std::int64_t value);
     void act(conference::Setting setting);
-    void hidReport(const QByteArray& report);
-    // Wraps a reply handler so that it skips the report the write-error marker took.
-    Session::ValueHandler parsed(Session::ValueHandler handler);
+    // A reply's write-error notice: marks the error, and at the white-balance reply reads every
+    // setting again once (that reply is then no value); list and address replies carrying the
+    // marker are none either.
+    devices::NoticedReply writeErrorNoticed(const conference::WriteErrorNotice& notice);
     void showSliderValue(VXSlider* slider, const devices::RangedValue& value, bool withDefault);
     void showPercent(VXSlider* slider, bool percentSign = false);
     void versionReplied(const devices::FirmwareVersion& version);
@@ -202,8 +204,6 @@ private:
     bool gDeviceWriteError_ = false;
     // The current burst was started by the write-error marker: it does not start another.
     bool burstFromWriteError_ = false;
-    // The report now being delivered went to the re-read instead of the parsers.
-    bool reportTaken_ = false;
 
     std::unique_ptr<VXKJ1ProAPSection> section_;
     platform::ClockTimer* heartbeatTimer_ = nullptr;

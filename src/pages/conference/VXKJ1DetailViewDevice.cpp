@@ -2,7 +2,6 @@
 
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/panels/preview/VXCameraView.h"
-#include "devices/conference/ConferenceReplies.h"
 #include "devices/conference/VXKJ1Device.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
@@ -387,29 +386,27 @@ void Page::zoomSettingViewReset(VXZoomSettingView*)
 
 // ---- replies ----
 
-Page::Session::ValueHandler Page::parsed(Session::ValueHandler handler)
+devices::NoticedReply Page::writeErrorNoticed(const conference::WriteErrorNotice& notice)
 {
-    return [this, handler = std::move(handler)](const DeviceValue& value) {
-        if (!reportTaken_) handler(value);
-    };
-}
-
-void Page::hidReport(const QByteArray& report)
-{
-    reportTaken_ = false;
-    if (conference::carriesWriteErrorMarker(report)) gDeviceWriteError_ = true;
-    if (!conference::endsWriteErrorWait(report)) return;
+    if (notice.writeError) gDeviceWriteError_ = true;
+    if (!notice.endsWait) {
+        // The access-point section reads no entry from a list or address reply that is the
+        // camera's write error.
+        const bool sectionDrops = section_ != nullptr && section_->dropsMarkedReply(notice);
+        return sectionDrops ? devices::NoticedReply::Dropped : devices::NoticedReply::Read;
+    }
     // The white balance answered: a re-read started by a write error has run its course.
     const bool rereadAnswered = std::exchange(burstFromWriteError_, false);
-    if (!gDeviceWriteError_) return;
+    if (!gDeviceWriteError_) return devices::NoticedReply::Read;
     gDeviceWriteError_ = false;
     // The re-read's own white balance is read like any reply, marker or not: a value that starts
     // with 0x40 would otherwise start the burst again and again.
-    if (rereadAnswered) return;
+    if (rereadAnswered) return devices::NoticedReply::Read;
     VX_LOG_INFO("%s: the camera reported a failed write; reading every setting again", conference::commands().family());
-    reportTaken_ = true;
     loadHIDData();
     burstFromWriteError_ = true;
+    // The reply that started the re-read is not shown: the re-read's answers are.
+    return devices::NoticedReply::Dropped;
 }
 
 void Page::showSliderValue(VXSlider* slider, const devices::RangedValue& value, bool withDefault)
@@ -424,89 +421,88 @@ void Page::showSliderValue(VXSlider* slider, const devices::RangedValue& value, 
 void Page::bindSession(Session& session)
 {
     using namespace conference;
-    session.onReport([this](const QByteArray& report) { hidReport(report); });
-    session.on(Version, parsed([this](const DeviceValue& value) {
-                   if (const auto version = valueAs<devices::FirmwareVersion>(value)) versionReplied(*version);
-               }));
-    session.on(SerialNumber, parsed([this](const DeviceValue& value) {
-                   if (const auto serial = valueAs<QString>(value)) serialReplied(*serial);
-               }));
-    session.on(ShotMode, parsed([this](const DeviceValue& value) {
-                   if (const auto mode = valueAs<std::int64_t>(value)) shotModeReplied(*mode);
-               }));
-    session.on(ShotDirection, parsed([this](const DeviceValue& value) {
-                   if (const auto direction = valueAs<std::int64_t>(value)) shotDirectionReplied(*direction);
-               }));
+    session.onNotice([this](const WriteErrorNotice& notice) { return writeErrorNoticed(notice); });
+    session.on(Version, [this](const DeviceValue& value) {
+        if (const auto version = valueAs<devices::FirmwareVersion>(value)) versionReplied(*version);
+    });
+    session.on(SerialNumber, [this](const DeviceValue& value) {
+        if (const auto serial = valueAs<QString>(value)) serialReplied(*serial);
+    });
+    session.on(ShotMode, [this](const DeviceValue& value) {
+        if (const auto mode = valueAs<std::int64_t>(value)) shotModeReplied(*mode);
+    });
+    session.on(ShotDirection, [this](const DeviceValue& value) {
+        if (const auto direction = valueAs<std::int64_t>(value)) shotDirectionReplied(*direction);
+    });
     const auto switchFollows = [this](VXButton* VXKJ1DetailView::*button) {
-        return parsed([this, button](const DeviceValue& value) {
+        return [this, button](const DeviceValue& value) {
             if (const auto on = valueAs<bool>(value)) (this->*button)->setSelected(*on);
-        });
+        };
     };
     session.on(MicrophoneSilence, switchFollows(&Page::muteMicButton_));
     session.on(CameraDisabled, switchFollows(&Page::muteVideoButton_));
     session.on(PanoramicFrame, switchFollows(&Page::panoramicFrameButton_));
     session.on(HorizontalFlip, switchFollows(&Page::hfButton_));
     session.on(VerticalFlip, switchFollows(&Page::vfButton_));
-    session.on(CameraAngle, parsed([this](const DeviceValue& value) {
-                   const auto angle = valueAs<std::int64_t>(value);
-                   if (!angle) return;
-                   angleView_->setEnable(true);
-                   angleView_->setDefaultDegree(0);
-                   angleView_->setDegree(static_cast<std::int32_t>(*angle));
-               }));
-    session.on(Sensitivity, parsed([this](const DeviceValue& value) {
-                   if (const auto level = valueAs<std::int64_t>(value)) setSensitivityShown(*level);
-               }));
-    session.on(AntiFlicker, parsed([this](const DeviceValue& value) {
-                   const auto frequency = valueAs<std::int64_t>(value);
-                   if (frequency) plfPopUpButton_->setItemIndex(*frequency == 2 ? 1 : 0);
-               }));
+    session.on(CameraAngle, [this](const DeviceValue& value) {
+        const auto angle = valueAs<std::int64_t>(value);
+        if (!angle) return;
+        angleView_->setEnable(true);
+        angleView_->setDefaultDegree(0);
+        angleView_->setDegree(static_cast<std::int32_t>(*angle));
+    });
+    session.on(Sensitivity, [this](const DeviceValue& value) {
+        if (const auto level = valueAs<std::int64_t>(value)) setSensitivityShown(*level);
+    });
+    session.on(AntiFlicker, [this](const DeviceValue& value) {
+        const auto frequency = valueAs<std::int64_t>(value);
+        if (frequency) plfPopUpButton_->setItemIndex(*frequency == 2 ? 1 : 0);
+    });
     const auto sliderFollows = [this](VXSlider* VXKJ1DetailView::*slider, bool withDefault) {
-        return parsed([this, slider, withDefault](const DeviceValue& value) {
+        return [this, slider, withDefault](const DeviceValue& value) {
             if (const auto ranged = valueAs<devices::RangedValue>(value))
                 showSliderValue(this->*slider, *ranged, withDefault);
-        });
+        };
     };
     session.on(Brightness, sliderFollows(&Page::brightnessSlider_, true));
     session.on(Contrast, sliderFollows(&Page::contrastSlider_, true));
     session.on(Sharpness, sliderFollows(&Page::sharpenSlider_, true));
     session.on(Saturation, sliderFollows(&Page::saturationSlider_, true));
     session.on(Whitebalance, sliderFollows(&Page::wbSlider_, false));
-    session.on(WhitebalanceMode, parsed([this](const DeviceValue& value) {
-                   const auto automatic = valueAs<bool>(value);
-                   if (!automatic) return;
-                   wbSlider_->setEnabled(!*automatic);
-                   wbBtn_->setSelected(*automatic);
-               }));
+    session.on(WhitebalanceMode, [this](const DeviceValue& value) {
+        const auto automatic = valueAs<bool>(value);
+        if (!automatic) return;
+        wbSlider_->setEnabled(!*automatic);
+        wbBtn_->setSelected(*automatic);
+    });
     if (zoomView_ != nullptr) {
-        session.on(ZoomValue, parsed([this](const DeviceValue& value) {
-                       const auto zoom = valueAs<devices::RangedValue>(value);
-                       if (!zoom) return;
-                       zoomView_->setMinVal(static_cast<std::int32_t>(zoom->minimum));
-                       zoomView_->setMaxVal(static_cast<std::int32_t>(zoom->maximum));
-                       zoomView_->setCurVal(static_cast<std::int32_t>(zoom->value));
-                       zoomView_->setDefaultValue(static_cast<std::int32_t>(zoom->defaultValue));
-                   }));
+        session.on(ZoomValue, [this](const DeviceValue& value) {
+            const auto zoom = valueAs<devices::RangedValue>(value);
+            if (!zoom) return;
+            zoomView_->setMinVal(static_cast<std::int32_t>(zoom->minimum));
+            zoomView_->setMaxVal(static_cast<std::int32_t>(zoom->maximum));
+            zoomView_->setCurVal(static_cast<std::int32_t>(zoom->value));
+            zoomView_->setDefaultValue(static_cast<std::int32_t>(zoom->defaultValue));
+        });
     }
-    session.on(CameraEvent, parsed([this](const DeviceValue& value) {
-                   if (const auto fields = valueAs<QByteArray>(value)) cameraEvent(*fields);
-               }));
+    session.on(CameraEvent, [this](const DeviceValue& value) {
+        if (const auto fields = valueAs<QByteArray>(value)) cameraEvent(*fields);
+    });
     if (section_ == nullptr) return;
     // The access-point replies belong to the section.
     VXKJ1ProAPSection* section = section_.get();
-    session.onAcknowledgement(Reset, [this, section](const devices::Acknowledgement& answer) {
-        if (!reportTaken_) section->resetAcknowledged(answer);
+    session.onAcknowledgement(
+        Reset, [section](const devices::Acknowledgement& answer) { section->resetAcknowledged(answer); });
+    session.onAcknowledgement(AccessPointMode, [section](const devices::Acknowledgement& answer) {
+        section->accessPointAcknowledged(answer);
     });
-    session.onAcknowledgement(AccessPointMode, [this, section](const devices::Acknowledgement& answer) {
-        if (!reportTaken_) section->accessPointAcknowledged(answer);
+    session.on(AccessPointMode, [section](const DeviceValue& value) {
+        if (const auto open = valueAs<bool>(value)) section->accessPointState(*open);
     });
-    session.on(AccessPointMode, parsed([section](const DeviceValue& value) {
-                   if (const auto open = valueAs<bool>(value)) section->accessPointState(*open);
-               }));
-    const auto reportTo = [this, section](void (VXKJ1ProAPSection::*handler)(const QByteArray&)) {
-        return parsed([section, handler](const DeviceValue& value) {
+    const auto reportTo = [section](void (VXKJ1ProAPSection::*handler)(const QByteArray&)) {
+        return [section, handler](const DeviceValue& value) {
             if (const auto report = valueAs<QByteArray>(value)) (section->*handler)(*report);
-        });
+        };
     };
     session.on(WifiMessage, reportTo(&VXKJ1ProAPSection::wifiMessage));
     session.on(DeviceList, reportTo(&VXKJ1ProAPSection::deviceListEntry));

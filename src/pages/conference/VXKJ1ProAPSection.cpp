@@ -184,9 +184,15 @@ void VXKJ1ProAPSection::peerState(const QString& name, std::uint8_t kind, std::u
         platform::NotificationCenter::defaultCenter().post(apmode::kWhoIsQLX);
 }
 
+bool VXKJ1ProAPSection::dropsMarkedReply(const conference::WriteErrorNotice& notice) const
+{
+    const bool entryOrAddress =
+        notice.setting == conference::DeviceList || notice.setting == conference::DeviceMacAddress;
+    return notice.writeError && entryOrAddress && notice.kind == devices::ReplyKind::Value;
+}
+
 void VXKJ1ProAPSection::deviceListEntry(const QByteArray& report)
 {
-    if (conference::carriesWriteErrorMarker(report)) return;
     const std::optional<conference::PeerEntry> entry = conference::peerEntryOf(report);
     if (!entry) {
         VX_LOG_INFO("linked camera entry without a readable name: ignored");
@@ -216,7 +222,6 @@ void VXKJ1ProAPSection::peerStatus(const QByteArray& report)
 
 void VXKJ1ProAPSection::macAddress(const QByteArray& report)
 {
-    if (conference::carriesWriteErrorMarker(report)) return;
     const std::optional<conference::PeerAddress> peer = conference::peerAddressOf(report);
     if (!peer) return;
     VX_LOG_INFO("%s macAddr:%s", qUtf8Printable(peer->name), qUtf8Printable(peer->address));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/command/DeviceValue.h"
+#include "devices/conference/ConferenceCommands.h"
 #include "platform/core/NotificationCenter.h"
 
 #include <QByteArray>
@@ -56,6 +57,9 @@ public:
     void accessPointState(bool open);
     void accessPointAcknowledged(const devices::Acknowledgement& answer);
     void wifiMessage(const QByteArray& report);
+    // Whether a reply carrying the write-error marker is no reply of the section's: a list entry
+    // or a linked camera's address that carries it is the camera's error answer, read as nothing.
+    bool dropsMarkedReply(const conference::WriteErrorNotice& notice) const;
     void deviceListEntry(const QByteArray& report);
     void peerStatus(const QByteArray& report);
     void macAddress(const QByteArray& report);

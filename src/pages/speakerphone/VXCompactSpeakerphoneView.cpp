@@ -48,9 +48,8 @@ void VXCompactSpeakerphoneView::bindSession(Session& session)
 {
     using namespace speakerphone;
     using devices::DeviceValue;
-    session.onReport([this](const QByteArray& report) {
-        if (const std::optional<TextReply> text = textReply(report); text && text->setting == SerialNumber)
-            serialReplied(*text);
+    session.on(SerialNumber, [this](const DeviceValue& value) {
+        if (const auto piece = devices::valueAs<devices::TextPiece>(value)) serialReplied(*piece);
     });
     session.on(Light, [this](const DeviceValue& value) {
         const auto light = devices::valueAs<devices::SelectorFlag>(value);
@@ -67,9 +66,9 @@ void VXCompactSpeakerphoneView::bindSession(Session& session)
                               [](const devices::Acknowledgement&) { qDebug().noquote() << "set gain level success"; });
 }
 
-void VXCompactSpeakerphoneView::serialReplied(const speakerphone::TextReply& reply)
+void VXCompactSpeakerphoneView::serialReplied(const devices::TextPiece& piece)
 {
-    qDebug().noquote() << QStringLiteral("SN == %1").arg(reply.text.value_or(QString()));
+    qDebug().noquote() << QStringLiteral("SN == %1").arg(piece.text().value_or(QString()));
 }
 
 void VXCompactSpeakerphoneView::takeVersion(const QString& version)

@@ -26,8 +26,8 @@ public:
 protected:
     std::vector<Row> arrangement() override;
     void bindSession(Session& session) override;
-    void nameReplied(const speakerphone::TextReply& reply) override { (void)reply; }
-    void serialReplied(const speakerphone::TextReply& reply) override;
+    void nameReplied(const devices::TextPiece& piece) override { (void)piece; }
+    void serialReplied(const devices::TextPiece& piece) override;
     // The version line's text for `version`.
     virtual QString versionLine(const QString& version) const = 0;
 

@@ -11,13 +11,6 @@
 
 #include <QLabel>
 
-namespace {
-
-// A name longer than one report carries (25 bytes) comes in two.
-constexpr int kOneReportName = 25;
-
-} // namespace
-
 std::vector<VXQ17DetailView::Row> VXQ10PlusDetailView::arrangement()
 {
     PIDValueField_ = line(QStringLiteral("%1: %2").arg(VXLocalized(kPidKey), QLatin1String(kPidPlaceholder)));
@@ -57,6 +50,8 @@ void VXQ10PlusDetailView::setDevice(const VXUSBDevicePtr& device)
 VXQ10PlusDetailView::Burst VXQ10PlusDetailView::readBurst() const
 {
     using namespace speakerphone;
+    // The burst reads the name afresh: pieces of an earlier read are not joined with its own.
+    nameJoiner_.reset();
     // The device needs a moment after the name read; the other reads follow at once.
     return Burst{{
         {Name, {}, 0, devices::kReadBurstPauseMs},
@@ -95,19 +90,17 @@ std::unique_ptr<FirmwareCheckPolicy> VXQ10PlusDetailView::makeCheckPolicy() cons
     return std::make_unique<SpeakerphoneCheckPolicy>(facts);
 }
 
-void VXQ10PlusDetailView::nameReplied(const speakerphone::TextReply& reply)
+void VXQ10PlusDetailView::nameReplied(const devices::TextPiece& piece)
 {
-    // Bytes that are not UTF-8 give no text: an empty name (a second report adds nothing).
-    const QString text = reply.text.value_or(QString());
-    if (reply.total <= kOneReportName) {
-        nameEditor_->setName(text);
+    // Joined as bytes, so a character split between the two reports stays whole; a whole name
+    // that is not UTF-8 comes out empty (the joiner logs it).
+    if (const std::optional<QString> name = nameJoiner_.add(piece)) {
+        nameEditor_->setName(*name);
         showName();
-    } else if (reply.index == 0) {
-        // The first report of a longer name: kept until the rest arrives, nothing shown yet.
-        nameEditor_->setName(text);
-    } else {
-        nameEditor_->setName(nameEditor_->name() + text);
-        showName();
+    } else if (piece.index == 0) {
+        // The first report of a longer name: its own text is kept until the rest arrives, nothing
+        // is shown yet.
+        nameEditor_->setName(piece.text().value_or(QString()));
     }
 }
 
@@ -129,9 +122,10 @@ QString VXQ10PlusDetailView::nameToSend(const QString& typed) const
     return prefix != nullptr ? QString::fromUtf8(prefix) + typed : typed;
 }
 
-void VXQ10PlusDetailView::serialReplied(const speakerphone::TextReply& reply)
+void VXQ10PlusDetailView::serialReplied(const devices::TextPiece& piece)
 {
-    // A serial number that is not UTF-8 leaves the line as it was.
-    if (!reply.text) return;
-    SNValueField_->setText(QStringLiteral("%1:%2").arg(VXLocalized(kSerialKey), *reply.text));
+    // A serial number fits one report; one that is not UTF-8 leaves the line as it was.
+    const std::optional<QString> serial = piece.text();
+    if (!serial) return;
+    SNValueField_->setText(QStringLiteral("%1:%2").arg(VXLocalized(kSerialKey), *serial));
 }

@@ -28,7 +28,7 @@ protected:
     void bindSession(Session& session) override;
     VXNameEditor::Rules nameRules() const override;
     const char* neverStandbyKey() const override { return "AlwaysOn"; }
-    void nameReplied(const speakerphone::TextReply& reply) override { (void)reply; }
+    void nameReplied(const devices::TextPiece& piece) override { (void)piece; }
     void writeName(const QString& name) override;
     void writeLight(bool on) override;
     void writeNoiseReduction(bool on) override;

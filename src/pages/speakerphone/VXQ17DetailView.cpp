@@ -314,13 +314,11 @@ void VXQ17DetailView::bindSession(Session& session)
 {
     using namespace speakerphone;
     using devices::DeviceValue;
-    session.onReport([this](const QByteArray& report) {
-        if (const std::optional<TextReply> text = textReply(report)) {
-            if (text->setting == Name)
-                nameReplied(*text);
-            else
-                serialReplied(*text);
-        }
+    session.on(Name, [this](const DeviceValue& value) {
+        if (const auto piece = devices::valueAs<devices::TextPiece>(value)) nameReplied(*piece);
+    });
+    session.on(SerialNumber, [this](const DeviceValue& value) {
+        if (const auto piece = devices::valueAs<devices::TextPiece>(value)) serialReplied(*piece);
     });
     session.on(NoiseReduction, [this](const DeviceValue& value) {
         noiseButton_->setSelected(devices::valueAs<bool>(value).value_or(false));
@@ -372,9 +370,10 @@ void VXQ17DetailView::bindSession(Session& session)
     }
 }
 
-void VXQ17DetailView::nameReplied(const speakerphone::TextReply& reply)
+void VXQ17DetailView::nameReplied(const devices::TextPiece& piece)
 {
-    nameEditor_->setName(reply.text.value_or(QString()));
+    // Bytes that are not UTF-8 give no text: an empty name.
+    nameEditor_->setName(piece.text().value_or(QString()));
     showName();
 }
 

@@ -110,9 +110,10 @@ protected:
     virtual bool checkButtonStartsEnabled() const { return true; }
     virtual VXNameEditor::Rules nameRules() const;
     virtual std::unique_ptr<FirmwareCheckPolicy> makeCheckPolicy() const;
-    // The name reply, the serial-number reply (ignored here) and the version.
-    virtual void nameReplied(const speakerphone::TextReply& reply);
-    virtual void serialReplied(const speakerphone::TextReply& reply) { (void)reply; }
+    // The name reply, the serial-number reply (ignored here) and the version. A text reply comes
+    // as the piece its report carries; this page's names fit one report, so each reply is the name.
+    virtual void nameReplied(const devices::TextPiece& piece);
+    virtual void serialReplied(const devices::TextPiece& piece) { (void)piece; }
     virtual void versionReplied(const QString& version);
     // The version reply as the device gave it; passes every part, joined, to versionReplied().
     virtual void versionValueReplied(const devices::FirmwareVersion& version);

@@ -170,7 +170,12 @@ TEST(ReplyDecoding, EveryFamilyDecodesItsRepliesIntoTypedValues)
         ASSERT_TRUE(decoded.has_value());
         EXPECT_EQ(decoded->setting, c.setting);
         EXPECT_EQ(decoded->kind, c.kind);
-        EXPECT_EQ(decoded->value, c.value) << devices::describe(decoded->value).toStdString();
+        // A text reply keeps its piece; read as a text it is the expected text.
+        if (const QString* text = std::get_if<QString>(&c.value))
+            EXPECT_EQ(devices::valueAs<QString>(decoded->value), *text)
+                << devices::describe(decoded->value).toStdString();
+        else
+            EXPECT_EQ(decoded->value, c.value) << devices::describe(decoded->value).toStdString();
         EXPECT_EQ(decoded->unit, c.unit);
     }
 }
@@ -231,6 +236,24 @@ TEST(ReplyDecoding, TextsAreCutAtTheReportsEndAndInvalidUtf8IsNoName)
     EXPECT_EQ(text(frame({7, 2, 3, 0, 0, 2, 2, 0xC3, 0x28})), QString());
     EXPECT_EQ(text(frame({7, 2, 3, 0, 0, 0, 0})), QString());
     EXPECT_EQ(text(frame({7, 2, 3, 0, 0, 2, 2, 0xC3, 0xA9})), QStringLiteral("\u00e9"));
+}
+
+// A text reply keeps where its piece belongs in a text longer than one report: report 7 has the
+// index in byte 3 and the total high byte first, report 9 the index in byte 4 and the total low
+// byte first.
+TEST(ReplyDecoding, TextRepliesKeepTheirPieceInEitherFrame)
+{
+    const auto piece = [](const devices::CommandTable& table, const QByteArray& report) {
+        const std::optional<devices::DecodedReply> reply = table.decode(report);
+        return reply ? devices::valueAs<devices::TextPiece>(reply->value) : std::nullopt;
+    };
+    EXPECT_EQ(piece(speakerphone::commands(), frame({7, 2, 3, 1, 0, 27, 2, 'r', 'd'})),
+              (devices::TextPiece{"rd", 1, 27}));
+    QByteArray nine = report9(0x21, 0, 3, {'S', 'N'});
+    nine[4] = 1;
+    nine[5] = 0x2C;
+    nine[6] = 0x01;
+    EXPECT_EQ(piece(tonewell::commands(), nine), (devices::TextPiece{"SN", 1, 300}));
 }
 
 // Each reply names one row: no two rows of a table answer the same command, every row has a

@@ -1,5 +1,6 @@
 // The speakerphone's text replies keep what a name of two reports needs: the report's index and
-// the whole name's length, beside the report's own text (none when it is not UTF-8).
+// the whole name's length, beside the report's own bytes; read as a text, a reply is its own
+// bytes (an empty text when they are not UTF-8), as a one-report name has always read.
 #include "devices/speakerphone/SpeakerphoneCommands.h"
 
 #include <gtest/gtest.h>
@@ -18,37 +19,46 @@ QByteArray reply(std::initializer_list<int> head, const QByteArray& text = {})
 
 TEST(SpeakerphoneTextReply, KeepsIndexTotalAndText)
 {
+    struct Expected {
+        speakerphone::Setting setting;
+        devices::TextPiece piece;
+        std::optional<QString> text;
+    };
     struct Case {
         const char* what;
         QByteArray report;
-        std::optional<speakerphone::TextReply> expected;
+        std::optional<Expected> expected;
     };
     const QByteArray first(25, 'a');
     const Case cases[] = {
-        {"one report", reply({7, 2, 3, 0, 0, 4, 4}, "Desk"), speakerphone::TextReply{speakerphone::Name, 0, 4, "Desk"}},
+        {"one report", reply({7, 2, 3, 0, 0, 4, 4}, "Desk"), Expected{speakerphone::Name, {"Desk", 0, 4}, "Desk"}},
         {"first of two", reply({7, 2, 3, 0, 0, 26, 25}, first),
-         speakerphone::TextReply{speakerphone::Name, 0, 26, QString::fromLatin1(first)}},
-        {"second of two", reply({7, 2, 3, 1, 0, 26, 1}, "b"), speakerphone::TextReply{speakerphone::Name, 1, 26, "b"}},
+         Expected{speakerphone::Name, {first, 0, 26}, QString::fromLatin1(first)}},
+        {"second of two", reply({7, 2, 3, 1, 0, 26, 1}, "b"), Expected{speakerphone::Name, {"b", 1, 26}, "b"}},
         {"a length past the report is cut at its end", reply({7, 2, 3, 0, 0, 40, 40}, first),
-         speakerphone::TextReply{speakerphone::Name, 0, 40, QString::fromLatin1(first)}},
+         Expected{speakerphone::Name, {first, 0, 40}, QString::fromLatin1(first)}},
         {"not UTF-8", reply({7, 2, 3, 0, 0, 2, 2}, QByteArray("\xc3\x28", 2)),
-         speakerphone::TextReply{speakerphone::Name, 0, 2, std::nullopt}},
-        {"an empty name", reply({7, 2, 3, 0, 0, 0, 0}), speakerphone::TextReply{speakerphone::Name, 0, 0, QString()}},
+         Expected{speakerphone::Name, {QByteArray("\xc3\x28", 2), 0, 2}, std::nullopt}},
+        {"an empty name", reply({7, 2, 3, 0, 0, 0, 0}), Expected{speakerphone::Name, {{}, 0, 0}, QString()}},
         {"serial number", reply({7, 2, 18, 0, 0, 4, 4}, "A1B2"),
-         speakerphone::TextReply{speakerphone::SerialNumber, 0, 4, "A1B2"}},
+         Expected{speakerphone::SerialNumber, {"A1B2", 0, 4}, "A1B2"}},
         {"the name change's acknowledgement", reply({7, 2, 4, 0, 0, 1, 1, 0x20}), std::nullopt},
         {"another setting", reply({7, 2, 7, 0, 0, 1, 1, 30}), std::nullopt},
         {"too short", QByteArray("\x07\x02\x03", 3), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<speakerphone::TextReply> got = speakerphone::textReply(c.report);
+        const std::optional<devices::DecodedReply> decoded = speakerphone::commands().decode(c.report);
+        const std::optional<devices::TextPiece> got =
+            decoded ? devices::valueAs<devices::TextPiece>(decoded->value) : std::nullopt;
         ASSERT_EQ(got.has_value(), c.expected.has_value());
         if (!got) continue;
-        EXPECT_EQ(got->setting, c.expected->setting);
-        EXPECT_EQ(got->index, c.expected->index);
-        EXPECT_EQ(got->total, c.expected->total);
-        EXPECT_EQ(got->text, c.expected->text);
+        EXPECT_EQ(decoded->setting, devices::SettingKey(c.expected->setting));
+        EXPECT_EQ(decoded->kind, devices::ReplyKind::Value);
+        EXPECT_EQ(*got, c.expected->piece);
+        EXPECT_EQ(got->text(), c.expected->text);
+        // Read as a text, the reply is its own bytes; not UTF-8, an empty text.
+        EXPECT_EQ(devices::valueAs<QString>(decoded->value), c.expected->text.value_or(QString()));
     }
 }
 

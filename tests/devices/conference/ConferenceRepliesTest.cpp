@@ -1,5 +1,7 @@
-// What the conference camera pages read of a reply besides its value: the write-error marker in
-// byte 7 and the command 11 after which a failed write leads to a re-read.
+// What the conference camera pages read of a reply besides its value: the write-error notice
+// (the marker in byte 7 and the command 11 after which a failed write leads to a re-read, with
+// the setting the reply answers), names, peers and credentials.
+#include "devices/conference/ConferenceCommands.h"
 #include "devices/conference/ConferenceReplies.h"
 
 #include "support/sim/report/TestBytes.h"
@@ -10,27 +12,43 @@ using sim::frame;
 
 TEST(ConferenceReplies, TheMarkerAndTheRereadPointAreReadFromTheirBytesOnly)
 {
+    using devices::ReplyKind;
     struct Case {
         const char* what;
         QByteArray report;
         bool marker;
         bool rereadPoint;
+        std::optional<conference::Setting> setting = std::nullopt;
+        ReplyKind kind = ReplyKind::Value;
     };
     const Case cases[] = {
-        {"a failed set", frame({7, 6, 2, 0, 0, 1, 1, 0x40}), true, false},
+        {"a failed set", frame({7, 6, 2, 0, 0, 1, 1, 0x40}), true, false, conference::Brightness,
+         ReplyKind::Acknowledgement},
         {"a done set", frame({7, 6, 2, 0, 0, 1, 1, 0x20}), false, false},
-        {"a value whose high byte is 0x40", frame({7, 6, 1, 0, 0, 8, 8, 0x40, 0x10}), true, false},
-        {"the white-balance reply", frame({7, 6, 11, 0, 0, 8, 8, 0x13, 0x88}), false, true},
-        {"command 11 of another group", frame({7, 3, 11, 0, 0, 1, 1, 0}), false, true},
-        {"both in one report", frame({7, 6, 11, 0, 0, 8, 8, 0x40, 0}), true, true},
-        {"a report that ends before byte 7", QByteArray::fromHex("07060b00000101"), false, true},
+        {"a value whose high byte is 0x40", frame({7, 6, 1, 0, 0, 8, 8, 0x40, 0x10}), true, false,
+         conference::Brightness},
+        {"the white-balance reply", frame({7, 6, 11, 0, 0, 8, 8, 0x13, 0x88}), false, true, conference::Whitebalance},
+        {"command 11 of another group", frame({7, 3, 11, 0, 0, 1, 1, 0}), false, true, conference::UpgradeId},
+        {"both in one report", frame({7, 6, 11, 0, 0, 8, 8, 0x40, 0}), true, true, conference::Whitebalance},
+        {"a list entry carrying the marker", frame({7, 12, 16, 0, 0, 3, 3, 0x40}), true, false, conference::DeviceList},
+        {"a reply no row answers", frame({7, 9, 99, 0, 0, 1, 1, 0x40}), true, false},
+        {"command 11 no row answers", frame({7, 9, 11}), false, true},
+        {"a report that ends before byte 7", QByteArray::fromHex("07060b00000101"), false, true,
+         conference::Whitebalance},
         {"a report that ends before byte 2", QByteArray::fromHex("0706"), false, false},
         {"nothing", QByteArray(), false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(conference::carriesWriteErrorMarker(c.report), c.marker);
-        EXPECT_EQ(conference::endsWriteErrorWait(c.report), c.rereadPoint);
+        const std::optional<conference::WriteErrorNotice> notice = conference::writeErrorNotice(c.report);
+        ASSERT_EQ(notice.has_value(), c.marker || c.rereadPoint);
+        if (!notice) continue;
+        EXPECT_EQ(notice->writeError, c.marker);
+        EXPECT_EQ(notice->endsWait, c.rereadPoint);
+        EXPECT_EQ(notice->setting, c.setting);
+        if (c.setting) {
+            EXPECT_EQ(notice->kind, c.kind);
+        }
     }
 }
 

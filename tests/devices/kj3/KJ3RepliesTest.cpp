@@ -87,7 +87,12 @@ TEST(KJ3Replies, FunctionModuleAndCommandTogetherChooseTheReply)
         }
         ASSERT_TRUE(decoded.has_value());
         EXPECT_EQ(decoded->setting, *c.setting);
-        EXPECT_EQ(decoded->value, c.value);
+        // A text reply keeps its piece; read as a text it is the expected text.
+        if (const QString* text = std::get_if<QString>(&c.value))
+            EXPECT_EQ(devices::valueAs<QString>(decoded->value), *text)
+                << devices::describe(decoded->value).toStdString();
+        else
+            EXPECT_EQ(decoded->value, c.value);
         EXPECT_EQ(decoded->unit, c.unit);
     }
 }
@@ -100,12 +105,12 @@ TEST(KJ3Replies, TheSerialNumberStaysInsideItsReport)
     longer[7] = 40;
     const auto cut = table.decode(longer);
     ASSERT_TRUE(cut.has_value());
-    EXPECT_EQ(std::get<QString>(cut->value), QString(24, QLatin1Char('A')));
+    EXPECT_EQ(devices::valueAs<QString>(cut->value), QString(24, QLatin1Char('A')));
 
     // Bytes that are not UTF-8 give an empty text (the reply still counts).
     const auto odd = table.decode(reply(0, 1, 0, 3, bytesOf({'S', 0xFF, 0xFE, 'N'})));
     ASSERT_TRUE(odd.has_value());
-    EXPECT_TRUE(std::get<QString>(odd->value).isEmpty());
+    EXPECT_EQ(devices::valueAs<QString>(odd->value), QString());
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Every family's reply decoding: input reports of any length and content, decoded by the family's
-// command table into typed values.
+// command table into typed values; text replies' pieces joined into whole texts.
 //
 // Input: one byte that picks the family's table, then reports as chunks (a length byte, then that
 // many bytes).
@@ -49,8 +49,11 @@ void check(const devices::CommandTable& family, const QByteArray& report, const 
     FUZZ_REQUIRE(row->get.exists());
     switch (row->reply.layout) {
         case devices::ReplyLayout::Text: {
+            // The piece's bytes lie inside the report, behind the data offset.
+            const auto piece = devices::valueAs<devices::TextPiece>(reply.value);
+            FUZZ_REQUIRE(piece && piece->bytes.size() <= report.size() - family.dataOffset());
             const auto text = devices::valueAs<QString>(reply.value);
-            FUZZ_REQUIRE(text && text->size() <= report.size());
+            FUZZ_REQUIRE(text && text->size() <= piece->bytes.size());
             break;
         }
         case devices::ReplyLayout::Fields: {
@@ -86,10 +89,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const devices::CommandTable& family = table(input.takeByte());
     // The same reports as pieces of a text across reports, joined as they come.
     devices::TextJoiner joiner;
+    // The text replies' pieces as the table decodes them, joined as a page joins a name.
+    devices::TextJoiner replyJoiner;
     while (!input.empty()) {
         // Exactly the report's bytes: a read past its end is a finding of the sanitizer.
         const QByteArray report = fuzzsupport::toByteArray(input.takeChunk());
-        if (const std::optional<devices::DecodedReply> reply = family.decode(report)) check(family, report, *reply);
+        if (const std::optional<devices::DecodedReply> reply = family.decode(report)) {
+            check(family, report, *reply);
+            if (const auto piece = devices::valueAs<devices::TextPiece>(reply->value)) {
+                if (const std::optional<QString> text = replyJoiner.add(*piece))
+                    FUZZ_REQUIRE(text->size() <= piece->total);
+            }
+        }
         // The KJ3 version word, read from whatever bytes come.
         if (&family == &kj3::commands()) FUZZ_REQUIRE(kj3::versionText(report).has_value() == (report.size() >= 2));
         // The QLX camera's replies, read field by field: never past the report.
