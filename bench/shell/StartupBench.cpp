@@ -10,6 +10,13 @@
 // machine; each is ended with SIGTERM once its frame is up. Every start finds the home folder of
 // the starts before it, as a user's daily start does; one unmeasured start of each comes first.
 // "ratio_to_bare" is the application's median over the bare program's; the goal is 1.5 or less.
+// The spread is reported beside the medians: the quartiles of each program's times
+// ("…_p25_ms", "…_p75_ms") and the quartiles of the ratio within each turn ("ratio_p25",
+// "ratio_p75"), which the machine's load moves less than the times themselves.
+//
+// To compare two builds under the same load, name the other build's binary in
+// KESTROVA_STARTUP_COMPARE_WITH: it then takes its turn in each iteration as well, and its figures
+// are reported as "other_ms" and "other_ratio_to_bare".
 //
 // BM_IdleCpuWithTheStartPage then leaves the application open on its start page (no device
 // plugged in) and counts the processor time it uses over 30 s once it has settled (15 s after its
@@ -289,10 +296,39 @@ std::optional<double> startToFirstFrame(const XServer& server, const Home& home,
     return seconds;
 }
 
-double median(std::vector<double> values)
+// The value below which `fraction` of the values lie (nearest rank).
+double quantile(std::vector<double> values, double fraction)
 {
+    if (values.empty()) {
+        return 0;
+    }
     std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    const auto rank = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(rank, values.size() - 1)];
+}
+
+double median(const std::vector<double>& values)
+{
+    return quantile(values, 0.5);
+}
+
+// Median and quartiles of one program's times, in milliseconds, as counters named after it.
+void reportTimes(benchmark::State& state, const std::string& name, const std::vector<double>& seconds)
+{
+    state.counters[name + "_ms"] = median(seconds) * 1e3;
+    state.counters[name + "_p25_ms"] = quantile(seconds, 0.25) * 1e3;
+    state.counters[name + "_p75_ms"] = quantile(seconds, 0.75) * 1e3;
+}
+
+std::vector<double> ratios(const std::vector<double>& seconds, const std::vector<double>& bareSeconds)
+{
+    std::vector<double> values;
+    for (std::size_t turn = 0; turn < seconds.size() && turn < bareSeconds.size(); ++turn) {
+        if (bareSeconds[turn] > 0) {
+            values.push_back(seconds[turn] / bareSeconds[turn]);
+        }
+    }
+    return values;
 }
 
 void BM_StartToFirstFrame(benchmark::State& state)
@@ -304,29 +340,42 @@ void BM_StartToFirstFrame(benchmark::State& state)
     }
     XSetErrorHandler(ignoreXErrors);
     const Home home;
+    const char* otherBinary = std::getenv("KESTROVA_STARTUP_COMPARE_WITH");
+    const bool compare = otherBinary != nullptr && *otherBinary != '\0';
     if (!startToFirstFrame(server, home, BARE_QT_WINDOW_BINARY) ||
-        !startToFirstFrame(server, home, KESTROVA_APP_BINARY)) {
+        !startToFirstFrame(server, home, KESTROVA_APP_BINARY) ||
+        (compare && !startToFirstFrame(server, home, otherBinary))) {
         state.SkipWithError("a program did not show its window");
         return;
     }
     std::vector<double> bare;
     std::vector<double> app;
+    std::vector<double> other;
     for (auto _ : state) {
         const std::optional<double> bareSeconds = startToFirstFrame(server, home, BARE_QT_WINDOW_BINARY);
         const std::optional<double> appSeconds = startToFirstFrame(server, home, KESTROVA_APP_BINARY);
-        if (!bareSeconds || !appSeconds) {
+        const std::optional<double> otherSeconds =
+            compare ? startToFirstFrame(server, home, otherBinary) : std::optional<double>(0.0);
+        if (!bareSeconds || !appSeconds || !otherSeconds) {
             state.SkipWithError("a program did not show its window");
             return;
         }
         bare.push_back(*bareSeconds);
         app.push_back(*appSeconds);
+        other.push_back(*otherSeconds);
         state.SetIterationTime(*appSeconds);
     }
     const double bareMedian = median(bare);
-    const double appMedian = median(app);
-    state.counters["bare_qt_ms"] = bareMedian * 1e3;
-    state.counters["kestrova_ms"] = appMedian * 1e3;
-    state.counters["ratio_to_bare"] = bareMedian > 0 ? appMedian / bareMedian : 0;
+    reportTimes(state, "bare_qt", bare);
+    reportTimes(state, "kestrova", app);
+    state.counters["ratio_to_bare"] = bareMedian > 0 ? median(app) / bareMedian : 0;
+    const std::vector<double> appRatios = ratios(app, bare);
+    state.counters["ratio_p25"] = quantile(appRatios, 0.25);
+    state.counters["ratio_p75"] = quantile(appRatios, 0.75);
+    if (compare) {
+        reportTimes(state, "other", other);
+        state.counters["other_ratio_to_bare"] = bareMedian > 0 ? median(other) / bareMedian : 0;
+    }
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 

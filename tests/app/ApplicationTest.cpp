@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
@@ -78,6 +80,65 @@ TEST(Application, ASignalDuringTheStartTakesTheNormalQuitPath)
         EXPECT_TRUE(log.contains("*** KESTROVA *** started, version: ")) << log.toStdString();
         EXPECT_TRUE(log.contains("] " + line)) << log.toStdString();
         EXPECT_TRUE(output.contains("\t" + line)) << output.toStdString();
+    }
+}
+
+// The window reaches the screen before the services it does not show start, and each of them
+// still starts after it: read from the program's own log, line by line in the order written.
+TEST(Application, TheServicesTheWindowDoesNotShowStartAfterItsFirstFrame)
+{
+    testsupport::Sandbox sandbox;
+    const QString runtime = sandbox.path("runtime");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+
+    QProcess app;
+    app.setProcessEnvironment(applicationEnvironment(runtime));
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start(QStringLiteral(KESTROVA_APP_BINARY), {});
+    ASSERT_TRUE(app.waitForStarted(30000)) << app.errorString().toStdString();
+
+    // Written by the first page of the devices tab (built for the frame), the window's first frame,
+    // the status item (session bus; none here), its mute icon and the mute watch (audio server; none
+    // here), the support tab (built after the frame).
+    const QString devicesTab = QStringLiteral("banner /banner/home_banner.json not fetched");
+    const QStringList firstFrame = {QStringLiteral("the window's first frame is painted, "),
+                                    QStringLiteral("the window has not been painted after ")};
+    const QStringList afterTheFrame = {QStringLiteral("status item: the desktop offers no system tray"),
+                                       QStringLiteral("Cannot read the audio device list"),
+                                       QStringLiteral("mute watch: "),
+                                       QStringLiteral("support links document not configured")};
+    const auto lineOf = [&sandbox](const QStringList& texts) {
+        const QStringList lines = logText(sandbox).split(QLatin1Char('\n'));
+        for (qsizetype index = 0; index < lines.size(); ++index) {
+            for (const QString& text : texts) {
+                if (lines.at(index).contains(text)) {
+                    return index;
+                }
+            }
+        }
+        return qsizetype(-1);
+    };
+    const bool allWritten = testsupport::processEventsUntil(
+        [&] {
+            return app.state() != QProcess::Running ||
+                   std::all_of(afterTheFrame.begin(), afterTheFrame.end(),
+                               [&](const QString& text) { return lineOf({text}) >= 0; });
+        },
+        60000);
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    ASSERT_TRUE(app.waitForFinished(60000));
+    const QString log = logText(sandbox);
+    ASSERT_TRUE(allWritten) << log.toStdString() << app.readAll().toStdString();
+    EXPECT_EQ(app.exitCode(), 0) << log.toStdString();
+
+    const qsizetype frame = lineOf(firstFrame);
+    ASSERT_GE(frame, 0) << log.toStdString();
+    EXPECT_GE(lineOf({devicesTab}), 0) << log.toStdString();
+    EXPECT_LT(lineOf({devicesTab}), frame) << log.toStdString();
+    for (const QString& text : afterTheFrame) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_GT(lineOf({text}), frame) << log.toStdString();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "widgets/popover/VXPopover.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -52,10 +53,6 @@ AppDelegate::AppDelegate(QString shortVersion, QString buildNumber, Hooks hooks)
 {
     // The window exists before the launch steps run, as if loaded from the interface file.
     window_ = std::make_unique<VXMainWindow>();
-    const QString logo = VXImage::pathForName(QStringLiteral("logo_n"));
-    if (!logo.isEmpty()) {
-        window_->setWindowIcon(QIcon(logo));
-    }
     sharedDelegate() = this;
 }
 
@@ -84,15 +81,23 @@ AppDelegate* AppDelegate::shared()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
+    // From here until the window's first frame is on the screen, what that frame does not need
+    // waits for it (VXFirstFrame). That work belongs to the window: should the window go first
+    // (the delegate goes during the start-up), none of it runs.
+    VXFirstFrame::awaitFirstFrame();
     // Configuration, start line, old logs, minimum level.
     startup_.launch();
 
-    addStatusItem();
+    // The tray item talks to the desktop over the session bus and asks the audio server whether
+    // every input is muted (its icon): neither is part of the window's first frame.
+    VXFirstFrame::afterFirstFrame(window_.get(), [this] { addStatusItem(); });
 
     VXLanguageManager::manager().setRebuildHook([this](int index) { buildMainControllerAndSelectedIndex(index); });
+    // The window manager's icon is drawn in several sizes as the window maps; the frame does not
+    // show it.
+    VXFirstFrame::afterFirstFrame(window_.get(), [this] { setWindowIcon(); });
     // The home controller and its tabs are built now; what would keep the window from the screen
     // (the device layer's start) waits for its first frame.
-    VXFirstFrame::awaitFirstFrame();
     buildMainControllerAndSelectedIndex(0);
 
     watchFirstFrame();
@@ -102,16 +107,17 @@ void AppDelegate::applicationDidFinishLaunching()
     window_->setMinimumSize(static_cast<int>(std::ceil(kMinContentWidth)),
                             static_cast<int>(std::ceil(kMinContentHeight)));
 
-    startup_.afterWindowShown();
+    // The update check goes out on the network once the frame is up.
+    VXFirstFrame::afterFirstFrame(window_.get(), [this] { startup_.afterWindowShown(); });
     if (hooks_.createModeManager) {
         hooks_.createModeManager();
     }
     notificationDelegate_ = true;
 
     if (hooks_.watchMute) {
-        // Talks to the audio server: started once the window is up.
+        // Talks to the audio server: started once the window's first frame is on the screen.
         QPointer<AppDelegate> self(this);
-        platform::DispatchQueue::main().async([self] {
+        VXFirstFrame::afterFirstFrame(window_.get(), [self] {
             if (!self) {
                 return;
             }
@@ -131,14 +137,18 @@ void AppDelegate::watchFirstFrame()
     // ends, so the release is queued behind it), or after a while should it never paint.
     class FirstPaint : public QObject {
     public:
-        explicit FirstPaint(QWidget* window) : QObject(window), window_(window) {}
+        explicit FirstPaint(QWidget* window) : QObject(window), window_(window) { sinceLaunch_.start(); }
         bool eventFilter(QObject* watched, QEvent* event) override
         {
             if (event->type() == QEvent::Paint && watched->isWidgetType() &&
                 static_cast<QWidget*>(watched)->window() == window_) {
                 qApp->removeEventFilter(this);
-                platform::DispatchQueue::main().async([] {
+                const qint64 elapsedMs = sinceLaunch_.elapsed();
+                platform::DispatchQueue::main().async([elapsedMs] {
                     if (VXFirstFrame::isAwaiting()) {
+                        // A slow start shows in the log: how long the window took to reach the
+                        // screen, and where the rest of the start-up begins.
+                        VX_LOG_INFO(kFirstFrameLineFormat, static_cast<long long>(elapsedMs));
                         VXFirstFrame::firstFrameShown();
                     }
                 });
@@ -148,6 +158,7 @@ void AppDelegate::watchFirstFrame()
 
     private:
         QWidget* window_;
+        QElapsedTimer sinceLaunch_;
     };
     QPointer<FirstPaint> watch = new FirstPaint(window_.get());
     qApp->installEventFilter(watch);
@@ -157,11 +168,18 @@ void AppDelegate::watchFirstFrame()
         }
         delete watch.data(); // every event of the application passes the filter while it is there
         if (VXFirstFrame::isAwaiting()) {
-            VX_LOG_INFO("the window has not been painted after %lld ms: the device layer starts all the same",
-                        static_cast<long long>(kFirstFrameFallbackMs));
+            VX_LOG_INFO(kFirstFrameFallbackLineFormat, static_cast<long long>(kFirstFrameFallbackMs));
             VXFirstFrame::firstFrameShown();
         }
     });
+}
+
+void AppDelegate::setWindowIcon()
+{
+    const QString logo = VXImage::pathForName(QStringLiteral("logo_n"));
+    if (!logo.isEmpty()) {
+        window_->setWindowIcon(QIcon(logo));
+    }
 }
 
 void AppDelegate::buildMainControllerAndSelectedIndex(int index)

@@ -19,13 +19,14 @@ class VXStatusItem;
 // and the status item, and answers the reopen, last-window and termination questions.
 //
 // Start-up (applicationDidFinishLaunching), in this order: configuration file and environment
-// switch, start line in the log, clean-up of old logs, minimum log level (AppStartup); the status
-// item with the icon of the current mute state; the home controller on tab 0; the window brought to
-// the front with its minimum content size; the background update check when the user asked for
-// update notices; the firmware-manifest mode service; the user-notification decision. Work that may
-// wait on the network (automatic log-in, update check, mute watch) runs after the window is shown,
-// and the device layer's start (with its half-second spin) once the window's first frame is on
-// screen (VXFirstFrame).
+// switch, start line in the log, clean-up of old logs, minimum log level (AppStartup); the home
+// controller on tab 0; the window brought to the front with its minimum content size; the
+// firmware-manifest mode service; the user-notification decision. What the window's first frame
+// does not show waits until that frame is on screen (VXFirstFrame), and then comes in this order:
+// the status item with the icon of the current mute state (it talks to the desktop's tray over the
+// session bus and asks the audio server), the window icon, the device layer's start (with its
+// half-second spin) and the other tabs, the background update check when the user asked for update
+// notices, the mute watch, and, queued behind them, the automatic log-in (it reads the keyring).
 //
 // Pages reach the home controller through shared()->mainController(); a language change replaces it,
 // so nothing keeps it.
@@ -42,6 +43,11 @@ public:
     // Should the window never paint (minimised, no screen), the work held for its first frame
     // goes after this long.
     static constexpr std::int64_t kFirstFrameFallbackMs = 1000;
+    // Log lines that mark where the work held for the first frame starts.
+    static inline constexpr char kFirstFrameLineFormat[] =
+        "the window's first frame is painted, %lld ms after it was shown: the rest of the start-up follows";
+    static inline constexpr char kFirstFrameFallbackLineFormat[] =
+        "the window has not been painted after %lld ms: the rest of the start-up follows all the same";
 
     struct Hooks {
         AppStartup::UpdaterHooks updater;
@@ -84,6 +90,7 @@ public:
     void showPopOver(QWidget* controller);
     void closePopOver();
     bool isPopUp() const { return isPopUp_; }
+    // Null until the window's first frame is on screen (see above).
     VXStatusItem* statusItem() const { return statusItem_.get(); }
     VXPopover* popover() const { return popover_.get(); }
     // Follows a change of the all-inputs-muted state: the popover once per muted period, and the icon.
@@ -96,6 +103,7 @@ protected:
 
 private:
     void watchFirstFrame();
+    void setWindowIcon();
 
     AppStartup startup_;
     Hooks hooks_;

@@ -90,12 +90,16 @@ void VXHomeController::viewDidLoad()
     setPalette(palette);
 
     initialization();
-    // Queued: the log-in goes out once the start-up has shown the window.
+    // Reading the stored account wakes the desktop keyring, which may take a while to answer: the
+    // log-in goes out once the window's first frame is on the screen, and even then from the main
+    // queue, behind what the frame left queued.
     QPointer<VXHomeController> self(this);
-    platform::DispatchQueue::main().async([self] {
-        if (self) {
-            self->autoLogIn();
-        }
+    VXFirstFrame::afterFirstFrame(this, [self] {
+        platform::DispatchQueue::main().async([self] {
+            if (self) {
+                self->autoLogIn();
+            }
+        });
     });
     observeOnMainThread(VXUpgradeViewDismiss, &VXHomeController::dissUpgradeView);
     observeOnMainThread(kNotSupportDeviceFoundNotification, &VXHomeController::showCompatibleNotice);

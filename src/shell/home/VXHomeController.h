@@ -23,8 +23,9 @@ class QStackedWidget;
 // container 12 below the strip and 12 inside the other edges; overlays cover the whole view.
 //
 // The home controller observes "VXUpgradeViewDismiss" and "kNotSupportDeviceFoundNotification",
-// which may be posted on any thread; it acts on the main thread. The automatic log-in is queued on
-// the main queue, so it runs once the window is up and never holds up the start.
+// which may be posted on any thread; it acts on the main thread. The automatic log-in (which reads
+// the desktop keyring) waits for the window's first frame (VXFirstFrame) and is then queued on the
+// main queue, so it never holds up the start.
 //
 // Threads: main thread only.
 class VXHomeController : public VXBaseViewController, public VXTabBarDelegate, public VXCompatibleControllerDelegate {

@@ -67,7 +67,17 @@ void VXTabButton::setSelected(bool selected)
 void VXTabButton::setToolTips(const QString& text)
 {
     toolTips_ = text;
-    popover_ = VXPopoverFactory::popoverWithVXStyle(new VXPopoverController(text));
+    // Measuring and laying out the text is left to the first hover: five tooltips built with the
+    // bar would hold up the window's first frame for popovers nobody may ever see.
+    popover_.reset();
+}
+
+VXPopover* VXTabButton::tooltipPopover()
+{
+    if (!popover_ && !toolTips_.isEmpty()) {
+        popover_ = VXPopoverFactory::popoverWithVXStyle(new VXPopoverController(toolTips_));
+    }
+    return popover_.get();
 }
 
 QRect VXTabButton::hoverRect() const
@@ -141,8 +151,8 @@ void VXTabButton::hideEvent(QHideEvent* event)
 void VXTabButton::mouseEntered()
 {
     hovering_ = true;
-    if (popover_) {
-        popover_->showAtPoint(QPointF(width() - kHoverInsetRight, height() / 2.0), this);
+    if (VXPopover* popover = tooltipPopover()) {
+        popover->showAtPoint(QPointF(width() - kHoverInsetRight, height() / 2.0), this);
     }
     if (!selected_ && !highlightedImage_.isNull()) {
         image_ = highlightedImage_;

@@ -54,8 +54,10 @@ public:
     void setHighlightedBackgroundColor(const QColor& color) { highlightedBackgroundColor_ = color; }
 
     QString toolTips() const { return toolTips_; }
-    // Stores the text and builds the tooltip popover around it.
+    // Stores the text; the tooltip popover around it is built when the mouse first comes over the
+    // button (and built anew after a change of text).
     void setToolTips(const QString& text);
+    // The tooltip popover once built, else null.
     VXPopover* popover() const { return popover_.get(); }
 
     // The image and layer colour shown now.
@@ -77,6 +79,8 @@ private:
     void mouseEntered();
     void mouseExited();
     void trackPosition(QPointF position);
+    // The tooltip popover, built on first use; null without a text.
+    VXPopover* tooltipPopover();
 
     Action action_;
     bool selected_ = false;

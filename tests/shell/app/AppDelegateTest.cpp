@@ -44,6 +44,24 @@ QString yes(bool on)
     return on ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+// The keyring behind the automatic log-in, as far as the start-up is concerned: when it is read.
+class KeyringWatch : public VXAutoLogInService {
+public:
+    explicit KeyringWatch(std::function<void()> read) : read_(std::move(read)) {}
+    StoredAccount storedAccount() override
+    {
+        read_();
+        return {};
+    }
+    void login(const QString&, const QString&, const QString&, const QString&, Success, Failure) override {}
+    void setToken(const QString&) override {}
+    void setUserId(const QString&) override {}
+    void setUserPassword(const QString&) override {}
+
+private:
+    std::function<void()> read_;
+};
+
 class AppDelegateTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -93,7 +111,7 @@ protected:
     QStringList steps;
 };
 
-TEST_F(AppDelegateTest, StartsUpInOrderConfigurationLogLevelStatusItemTabsWindow)
+TEST_F(AppDelegateTest, StartsUpInOrderConfigurationLogLevelTabsWindowThenWhatTheFrameDoesNotShow)
 {
     sandbox.writeFile("Documents/KESTROVA/KESTROVA_CONFIG.json", R"({"configuration":"debug"})");
     platform::UserDefaults::standard().setValue("KestrovaUpdateAlert", "1");
@@ -111,11 +129,11 @@ TEST_F(AppDelegateTest, StartsUpInOrderConfigurationLogLevelStatusItemTabsWindow
     EXPECT_FALSE(delegate->isUserNotificationDelegate());
     delegate->applicationDidFinishLaunching();
 
-    EXPECT_EQ(steps.join(" | "),
-              QStringList({"feed http://updates.test.lan:8081/Kestrova/macOS_Kestrova_Update.xml",
-                           "tabs: start line true, level line true, status item true, window shown false",
-                           "update check, window shown: true", "mode manager"})
-                  .join(" | "));
+    EXPECT_EQ(
+        steps.join(" | "),
+        QStringList({"feed http://updates.test.lan:8081/Kestrova/macOS_Kestrova_Update.xml",
+                     "tabs: start line true, level line true, status item false, window shown false", "mode manager"})
+            .join(" | "));
     EXPECT_EQ(VXLogger::sharedLogger()->minLevel(), 0);
     EXPECT_TRUE(delegate->isUserNotificationDelegate());
     ASSERT_NE(delegate->mainController(), nullptr);
@@ -123,9 +141,18 @@ TEST_F(AppDelegateTest, StartsUpInOrderConfigurationLogLevelStatusItemTabsWindow
     EXPECT_EQ(delegate->mainController()->selectedIndex(), 0);
     EXPECT_EQ(delegate->mainController()->tabView()->currentIndex(), 0);
     EXPECT_TRUE(delegate->window()->isVisible());
+
+    // The status item and the update check follow the window's first frame.
+    ASSERT_TRUE(testsupport::processEventsUntil([] { return !VXFirstFrame::isAwaiting(); }));
+    EXPECT_EQ(steps.mid(3).join(" | "), QStringLiteral("update check, window shown: true"));
+    ASSERT_NE(delegate->statusItem(), nullptr);
+    EXPECT_EQ(delegate->statusItem()->imageName(), QStringLiteral("StatusBarIcon"));
 }
 
-TEST_F(AppDelegateTest, TheDeviceLayerStartsOnceTheWindowHasBeenPainted)
+// Everything the first frame does not show waits for the window to be painted: the device layer,
+// the status item (session bus, audio server), the window icon, the update check and the automatic
+// log-in (keyring).
+TEST_F(AppDelegateTest, WhatTheFirstFrameDoesNotShowStartsOnceTheWindowHasBeenPainted)
 {
     // The clock stands still: on a loaded machine the first paint may come later than the start-up's
     // fallback, which would then start the device layer unpainted.
@@ -157,20 +184,67 @@ TEST_F(AppDelegateTest, TheDeviceLayerStartsOnceTheWindowHasBeenPainted)
         });
         return page;
     });
+    VXHomeServices::shared().setAutoLogInService(std::make_shared<KeyringWatch>([this, &windowPainted] {
+        steps << QStringLiteral("keyring read, window painted: %1").arg(yes(windowPainted));
+    }));
+    platform::UserDefaults::standard().setValue("KestrovaUpdateAlert", "1");
+    // The steps of the held work, without those of the start itself (update feed, mode manager).
+    const auto heldWork = [this] {
+        QStringList work;
+        for (const QString& step : std::as_const(steps)) {
+            if (!step.startsWith(QLatin1String("feed ")) && step != QLatin1String("mode manager")) {
+                work << step;
+            }
+        }
+        return work.join(" | ");
+    };
     makeDelegate();
     delegate->applicationDidFinishLaunching();
-    EXPECT_FALSE(steps.join(" | ").contains("device layer")) << steps.join(" | ").toStdString();
+    EXPECT_EQ(heldWork(), QString());
+    EXPECT_EQ(delegate->statusItem(), nullptr);
+    EXPECT_TRUE(delegate->window()->windowIcon().isNull());
     EXPECT_TRUE(VXFirstFrame::isAwaiting());
 
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return steps.join(" | ").contains("device layer"); }));
-    EXPECT_TRUE(steps.contains("device layer, window painted: true")) << steps.join(" | ").toStdString();
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return heldWork().contains("keyring read"); }));
+    EXPECT_EQ(heldWork(), QStringLiteral("device layer, window painted: true | update check, window shown: true | "
+                                         "keyring read, window painted: true"));
     EXPECT_FALSE(VXFirstFrame::isAwaiting());
+    ASSERT_NE(delegate->statusItem(), nullptr);
+    EXPECT_EQ(delegate->statusItem()->imageName(), QStringLiteral("StatusBarIcon"));
+    EXPECT_FALSE(delegate->window()->windowIcon().isNull());
     qApp->removeEventFilter(&paintWatch);
 
     // A later home controller (a language change) starts its device layer at once.
     steps.clear();
     delegate->buildMainControllerAndSelectedIndex(1);
     EXPECT_TRUE(steps.contains("device layer, window painted: true")) << steps.join(" | ").toStdString();
+}
+
+// Should the delegate (and with it the window) go before the first frame, nothing held for that
+// frame runs: no status item, no update check, no device layer for a window that is gone.
+TEST_F(AppDelegateTest, WorkHeldForTheFirstFrameGoesWithAWindowThatGoesFirst)
+{
+    struct StillClock {
+        StillClock() { platform::Clock::setInstance(std::make_shared<platform::VirtualClock>()); }
+        ~StillClock() { platform::Clock::setInstance(nullptr); }
+    } stillClock;
+    VXHomePages::shared().registerPage(VXHomePages::Devices, [this] {
+        auto* page = new QWidget;
+        VXFirstFrame::afterFirstFrame(page, [this] { steps << QStringLiteral("device layer"); });
+        return page;
+    });
+    VXHomeServices::shared().setAutoLogInService(
+        std::make_shared<KeyringWatch>([this] { steps << QStringLiteral("keyring read"); }));
+    platform::UserDefaults::standard().setValue("KestrovaUpdateAlert", "1");
+    makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    ASSERT_TRUE(VXFirstFrame::isAwaiting());
+    steps.clear();
+
+    delegate.reset();
+    EXPECT_FALSE(VXFirstFrame::isAwaiting());
+    testsupport::processEventsUntil([] { return false; }, 100);
+    EXPECT_TRUE(steps.isEmpty()) << steps.join(" | ").toStdString();
 }
 
 TEST_F(AppDelegateTest, ProductModeWithoutUpdateAlertMakesNoCheck)
@@ -200,9 +274,11 @@ TEST_F(AppDelegateTest, LanguageChangeRebuildsTheHomeOnTheSettingsTab)
 {
     makeDelegate();
     delegate->applicationDidFinishLaunching();
+    ASSERT_TRUE(testsupport::processEventsUntil([] { return !VXFirstFrame::isAwaiting(); }));
     QPointer<VXHomeController> first(delegate->mainController());
     VXMainWindow* window = delegate->window();
     VXStatusItem* statusItem = delegate->statusItem();
+    ASSERT_NE(statusItem, nullptr);
     EXPECT_EQ(first->tabBar()->btns().at(0)->toolTips(), QStringLiteral("Devices"));
 
     VXLanguageManager::manager().setLanguageByType(5); // German

@@ -113,9 +113,13 @@ TEST_F(HomeControllerTest, BuildsRegisteredPagesAndPlaceholdersInTabOrder)
 }
 
 // While the application waits for its window's first frame only the devices tab is built; the
-// others follow the frame, in their creation order, into their own tab positions.
+// others follow the frame, in their creation order, into their own tab positions. The automatic
+// log-in (it reads the keyring) follows the frame too.
 TEST_F(HomeControllerTest, OnlyTheDevicesTabIsBuiltBeforeTheFirstFrame)
 {
+    auto account = std::make_shared<FakeAccount>();
+    account->stored = {QStringLiteral("t0"), QStringLiteral("a@example.com"), QStringLiteral("secret"), QString()};
+    VXHomeServices::shared().setAutoLogInService(account);
     std::vector<int> created;
     std::array<QWidget*, VXHomePages::kTabCount> pages{};
     for (const int tab : {VXHomePages::Devices, VXHomePages::Settings, VXHomePages::MessageCenter, VXHomePages::Support,
@@ -131,8 +135,11 @@ TEST_F(HomeControllerTest, OnlyTheDevicesTabIsBuiltBeforeTheFirstFrame)
     ASSERT_EQ(home->controllers().size(), VXHomePages::kTabCount);
     ASSERT_EQ(home->tabView()->count(), VXHomePages::kTabCount);
     EXPECT_EQ(home->currentVC(), pages[0]);
+    EXPECT_TRUE(account->requests.isEmpty()) << "no log-in before the first frame";
 
     VXFirstFrame::firstFrameShown();
+    testsupport::processPendingEvents();
+    EXPECT_EQ(account->requests.size(), 1);
     EXPECT_EQ(created, (std::vector<int>{VXHomePages::Devices, VXHomePages::MessageCenter, VXHomePages::Settings,
                                          VXHomePages::Support, VXHomePages::Account}));
     ASSERT_EQ(home->tabView()->count(), VXHomePages::kTabCount);

@@ -129,6 +129,7 @@ TEST_F(TabBarTest, HoverShowsTheTooltipToTheRightAndSwapsTheImageOfUnselectedTab
 {
     bar->setIndex(0);
     VXTabButton* settings = bar->btns().at(1);
+    EXPECT_EQ(settings->popover(), nullptr) << "built on the first hover, not with the bar";
     moveMouse(settings, QPoint(20, 30));
     ASSERT_TRUE(settings->isHovering());
     EXPECT_EQ(settings->image().toImage(), settings->highlightedImage().toImage());

@@ -1,4 +1,5 @@
 #include "shell/app/AppDelegate.h"
+#include "shell/startup/VXFirstFrame.h"
 #include "shell/status/VXMuteWatch.h"
 #include "shell/status/VXStatusBarPopoverController.h"
 #include "shell/status/VXStatusItem.h"
@@ -45,7 +46,8 @@ protected:
     {
         delegate = std::make_unique<AppDelegate>("2.1.1", "7");
         delegate->applicationDidFinishLaunching();
-        // The mute watch starts once the window is up.
+        // The status item and the mute watch come once the window's first frame is on screen.
+        ASSERT_TRUE(testsupport::processEventsUntil([] { return !VXFirstFrame::isAwaiting(); }));
         testsupport::processPendingEvents();
     }
     QString icon() const { return delegate->statusItem()->imageName(); }
