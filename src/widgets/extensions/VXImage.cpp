@@ -84,9 +84,9 @@ private:
 // Images drawn ahead on a worker thread, each waiting for its one taker. The key holds the path,
 // the size asked for (empty: the image's own) and the pixel ratio.
 std::mutex aheadMutex;
-std::map<QString, std::shared_future<QImage>>& drawnAhead()
+std::map<QString, std::future<QImage>>& drawnAhead()
 {
-    static std::map<QString, std::shared_future<QImage>> images;
+    static std::map<QString, std::future<QImage>> images;
     return images;
 }
 
@@ -98,7 +98,7 @@ QString aheadKey(const QString& path, QSizeF size, qreal ratio)
 // The image drawn ahead for this path and size, or a null pixmap when none was asked for.
 QPixmap takeDrawnAhead(const QString& path, QSizeF size)
 {
-    std::shared_future<QImage> drawn;
+    std::future<QImage> drawn;
     {
         std::lock_guard lock(aheadMutex);
         auto& images = drawnAhead();
@@ -106,11 +106,13 @@ QPixmap takeDrawnAhead(const QString& path, QSizeF size)
         if (found == images.end()) {
             return {};
         }
-        drawn = found->second;
+        drawn = std::move(found->second);
         images.erase(found);
     }
-    const QImage image = drawn.get(); // waits when the worker is not done yet
-    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    // Waits when the worker is not done yet. The image is this taker's alone, so the pixmap takes
+    // its pixels over instead of copying them (the largest picture of the first window).
+    QImage image = drawn.get();
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image));
 }
 
 } // namespace
@@ -122,10 +124,10 @@ void VXImage::drawAhead(const QString& name, QSizeF size)
         return;
     }
     const qreal ratio = renderRatio();
-    std::shared_future<QImage> drawn = std::async(std::launch::async, [path, size, ratio] {
-                                           const ImageSource source(path);
-                                           return source.render(size.isEmpty() ? source.size() : size, ratio);
-                                       }).share();
+    std::future<QImage> drawn = std::async(std::launch::async, [path, size, ratio] {
+        const ImageSource source(path);
+        return source.render(size.isEmpty() ? source.size() : size, ratio);
+    });
     std::lock_guard lock(aheadMutex);
     drawnAhead()[aheadKey(path, size, ratio)] = std::move(drawn);
 }
