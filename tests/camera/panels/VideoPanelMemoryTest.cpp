@@ -345,7 +345,7 @@ TEST(ImagePanelScreenshot, BothPanelsStacked)
         image->setCameraControlV(functions);
         image->setRegisterSteps(rig.registers);
         image->setDevice(rig.record);
-        functions->setUvcControl(rig.controller);
+        functions->setUvcControl(rig.controller, rig.uvcQueue);
         image->setUvcControl(rig.controller);
         rig.advanceMs(1000);
         page.resize(360, image->y() + image->height());
