@@ -55,43 +55,6 @@ foreach(variable XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME XDG
   list(APPEND KESTROVA_TEST_UNSET_VARIABLES "${variable}=unset:")
 endforeach()
 
-# kestrova_test_pch(): the precompiled header every test program shares (tests/CMakeLists.txt makes it
-# before the folders and hands it out after them, kestrova_share_test_pch). A shared header must be
-# compiled with exactly the definitions of each program that uses it, so every test program takes
-# all of kestrova_test_common's; a program that defines something of its own keeps to plain headers
-# (the compiler would refuse the shared one: "not used because ... not defined").
-function(kestrova_test_pch)
-  add_library(kestrova_test_common INTERFACE)
-  if(NOT KESTROVA_CHIPSDK_ONLY)
-    target_link_libraries(kestrova_test_common INTERFACE
-      Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Concurrent Qt6::DBus Qt6::SerialPort Qt6::Multimedia
-      Qt6::MultimediaWidgets Qt6::Svg Qt6::Xml Qt6::Test PkgConfig::HIDAPI PkgConfig::UDEV PkgConfig::LIBUSB
-      PkgConfig::PULSE PkgConfig::XTST)
-  endif()
-  target_link_libraries(kestrova_test_common INTERFACE GTest::gtest GTest::gmock Threads::Threads)
-  if(NOT KESTROVA_PCH OR KESTROVA_CHIPSDK_ONLY)
-    return()
-  endif()
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/test_pch_anchor.cpp "// The shared precompiled header's own translation unit.\n")
-  add_library(kestrova_test_pch OBJECT ${CMAKE_CURRENT_BINARY_DIR}/test_pch_anchor.cpp)
-  target_compile_options(kestrova_test_pch PRIVATE ${KESTROVA_WARNINGS})
-  target_link_libraries(kestrova_test_pch PRIVATE kestrova_test_common)
-  target_precompile_headers(kestrova_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch/TestPch.h)
-endfunction()
-
-function(kestrova_share_test_pch)
-  if(NOT TARGET kestrova_test_pch)
-    return()
-  endif()
-  get_property(targets GLOBAL PROPERTY KESTROVA_TEST_TARGETS)
-  foreach(target IN LISTS targets)
-    get_target_property(own_definitions ${target} COMPILE_DEFINITIONS)
-    if(NOT own_definitions)
-      target_precompile_headers(${target} REUSE_FROM kestrova_test_pch)
-    endif()
-  endforeach()
-endfunction()
-
 # kestrova_add_test(NAME name SOURCES ... LIBS ... [TIMEOUT seconds] [LABELS ...]):
 # one GoogleTest binary registered with CTest.
 function(kestrova_add_test)
@@ -100,8 +63,7 @@ function(kestrova_add_test)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${KESTROVA_WARNINGS})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} kestrova_test_common)
-  set_property(GLOBAL APPEND PROPERTY KESTROVA_TEST_TARGETS ${target})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   add_test(NAME ${ARG_NAME} COMMAND ${target})
   kestrova_test_environment(${ARG_NAME} "${ARG_TIMEOUT}")
   if(ARG_LABELS)
