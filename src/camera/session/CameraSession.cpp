@@ -6,12 +6,9 @@
 #include "foundation/log/VXLogger.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/WorkLine.h"
 
 #include <QByteArray>
-
-#include <atomic>
-#include <deque>
-#include <mutex>
 
 namespace camera {
 
@@ -26,62 +23,10 @@ struct CameraSession::Work {
     std::function<void(bool)> report;
 };
 
-// The session's line of work, done in order on the queue by one pump at a time. cancelPending()
-// leaves the line behind (dropped) and starts a new one.
-struct CameraSession::Line {
-    std::shared_ptr<platform::DispatchQueue> queue;
-    std::shared_ptr<platform::Clock> clock;
-    std::mutex mutex;
-    std::deque<Work> items; // guarded by mutex
-    bool pumping = false;   // guarded by mutex: a pump is queued, running or paused
-    std::atomic_bool dropped{false};
-    std::atomic_int pending{0};
-
-    static void add(const std::shared_ptr<Line>& line, std::vector<Work> work)
-    {
-        bool start = false;
-        {
-            std::lock_guard lock(line->mutex);
-            for (Work& item : work) {
-                if (item.kind == Work::Kind::Transfer) line->pending.fetch_add(1);
-                line->items.push_back(std::move(item));
-            }
-            start = !line->pumping && !line->items.empty();
-            line->pumping = line->pumping || start;
-        }
-        if (start) line->queue->async([line] { pump(line); });
-    }
-
-    static void pump(const std::shared_ptr<Line>& line)
-    {
-        for (;;) {
-            Work item;
-            {
-                std::lock_guard lock(line->mutex);
-                if (line->dropped.load() || line->items.empty()) {
-                    line->pumping = false;
-                    return;
-                }
-                item = std::move(line->items.front());
-                line->items.pop_front();
-            }
-            switch (item.kind) {
-                case Work::Kind::Transfer:
-                    item.run();
-                    line->pending.fetch_sub(1);
-                    break;
-                case Work::Kind::Mark:
-                    item.run();
-                    break;
-                case Work::Kind::Pause:
-                    if (item.pauseMs > 0) {
-                        line->clock->schedule(item.pauseMs, [line] { line->queue->async([line] { pump(line); }); });
-                        return; // still pumping: the clock brings the pump back
-                    }
-                    break;
-            }
-        }
-    }
+// The session's line of work (in order on its queue, pauses on its clock); cancelPending() leaves
+// the line behind (dropped) and starts a new one.
+struct CameraSession::Line : platform::WorkLine {
+    using WorkLine::WorkLine;
 };
 
 namespace {
@@ -131,14 +76,12 @@ CameraSession::CameraSession(std::shared_ptr<UVCController> controller, std::sha
       clock_(clock ? std::move(clock) : platform::Clock::shared()),
       registers_(std::move(registers))
 {
-    line_ = std::make_shared<Line>();
-    line_->queue = queue_;
-    line_->clock = clock_;
+    line_ = std::make_shared<Line>(queue_, clock_);
 }
 
 CameraSession::~CameraSession()
 {
-    line_->dropped.store(true);
+    line_->drop();
 }
 
 void CameraSession::on(Control control, ValueHandler handler)
@@ -180,7 +123,7 @@ CameraSession::Work CameraSession::workOf(const Step& step, WriteResult done)
         if (!done) return;
         platform::DispatchQueue::main().async([alive, line, done, written] {
             const auto current = line.lock();
-            if (alive.expired() || !current || current->dropped.load()) return;
+            if (alive.expired() || !current || current->dropped()) return;
             done(written);
         });
     };
@@ -264,7 +207,15 @@ CameraSession::Work CameraSession::workOf(const Step& step, WriteResult done)
 
 void CameraSession::add(std::vector<Work> work)
 {
-    Line::add(line_, std::move(work));
+    std::vector<platform::WorkLine::Item> items;
+    items.reserve(work.size());
+    for (Work& step : work) {
+        const auto kind = step.kind == Work::Kind::Transfer ? platform::WorkLine::Kind::Work
+                          : step.kind == Work::Kind::Pause  ? platform::WorkLine::Kind::Pause
+                                                            : platform::WorkLine::Kind::Mark;
+        items.push_back({kind, step.pauseMs, std::move(step.run)});
+    }
+    line_->add(std::move(items));
 }
 
 void CameraSession::read(const Burst& burst)
@@ -284,7 +235,7 @@ void CameraSession::read(const Burst& burst)
     end.run = [this, alive = std::weak_ptr<int>(alive_), line = std::weak_ptr<Line>(line_)] {
         platform::DispatchQueue::main().async([this, alive, line] {
             const auto current = line.lock();
-            if (alive.expired() || !current || current->dropped.load()) return;
+            if (alive.expired() || !current || current->dropped()) return;
             if (burstFinishedHandler_) burstFinishedHandler_();
         });
     };
@@ -338,46 +289,18 @@ void CameraSession::writeRegister(std::uint32_t address, std::uint8_t value, Wri
 
 void CameraSession::whenSent(std::function<void(bool sent)> done, std::int64_t timeoutMs)
 {
-    // Shared by the mark on the queue and the time-out on the clock; whichever comes first calls.
-    struct Waiting {
-        std::function<void(bool)> done;
-        platform::Clock::TimerId timer = 0;
-    };
-    auto waiting = std::make_shared<Waiting>();
-    waiting->done = std::move(done);
-    auto finish = [waiting, clock = clock_, alive = std::weak_ptr<int>(alive_)](bool sent) {
-        if (!waiting->done) return;
-        auto callback = std::move(waiting->done);
-        waiting->done = nullptr;
-        if (waiting->timer != 0) clock->cancel(waiting->timer);
-        if (!alive.expired()) callback(sent);
-    };
-    waiting->timer = clock_->schedule(std::max<std::int64_t>(0, timeoutMs), [finish] { finish(false); });
-    Work mark;
-    mark.kind = Work::Kind::Mark;
-    mark.run = [finish] { platform::DispatchQueue::main().async([finish] { finish(true); }); };
-    std::vector<Work> one;
-    one.push_back(std::move(mark));
-    add(std::move(one));
+    line_->whenReached(std::move(done), timeoutMs, alive_);
 }
 
 void CameraSession::cancelPending()
 {
-    {
-        std::lock_guard lock(line_->mutex);
-        line_->dropped.store(true);
-        line_->items.clear();
-        line_->pending.store(0);
-    }
-    auto fresh = std::make_shared<Line>();
-    fresh->queue = queue_;
-    fresh->clock = clock_;
-    line_ = std::move(fresh);
+    line_->drop();
+    line_ = std::make_shared<Line>(queue_, clock_);
 }
 
 int CameraSession::pending() const
 {
-    return line_->pending.load();
+    return line_->pending();
 }
 
 } // namespace camera

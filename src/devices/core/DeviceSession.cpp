@@ -3,10 +3,8 @@
 #include "devices/core/VXHIDDevice.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/WorkLine.h"
 
-#include <atomic>
-#include <deque>
-#include <mutex>
 #include <utility>
 
 namespace devices {
@@ -30,76 +28,47 @@ struct Work {
 
 } // namespace
 
-// The session's line of work: what it asked for and not yet did, done in order on the queue by
-// one pump at a time. A pause parks the pump on the clock, which hands it back to the queue when
-// the pause is over. cancelPending() leaves the line behind (dropped) and starts a new one.
-struct DeviceSession::Line {
-    std::shared_ptr<VXHIDDevice> device;
-    std::shared_ptr<platform::DispatchQueue> queue;
-    std::shared_ptr<platform::Clock> clock;
-    std::mutex mutex;
-    std::deque<Work> items; // guarded by mutex
-    bool pumping = false;   // guarded by mutex: a pump is queued, running or paused
-    std::atomic_bool dropped{false};
-    std::atomic_int pending{0};
+// The session's line of work (what it asked for and not yet did, in order on its queue, pauses on
+// its clock); cancelPending() leaves the line behind (dropped) and starts a new one.
+struct DeviceSession::Line : platform::WorkLine {
+    using WorkLine::WorkLine;
 
-    void add(std::vector<Work> work, const std::shared_ptr<Line>& self)
+    // The session's steps as the line's items: reads and writes go to `device` in their turn, and a
+    // write's result reaches its `done` on the main thread unless the line was dropped by then.
+    void add(std::vector<Work> work, const std::shared_ptr<VXHIDDevice>& device)
     {
-        bool start = false;
-        {
-            std::lock_guard lock(mutex);
-            for (Work& item : work) {
-                if (item.kind == Work::Kind::Read || item.kind == Work::Kind::Write) pending.fetch_add(1);
-                items.push_back(std::move(item));
-            }
-            start = !pumping && !items.empty();
-            pumping = pumping || start;
-        }
-        if (start) {
-            queue->async([self] { pump(self); });
-        }
-    }
-
-    static void pump(const std::shared_ptr<Line>& line)
-    {
-        for (;;) {
-            Work item;
-            {
-                std::lock_guard lock(line->mutex);
-                if (line->dropped.load() || line->items.empty()) {
-                    line->pumping = false;
-                    return;
-                }
-                item = std::move(line->items.front());
-                line->items.pop_front();
-            }
-            switch (item.kind) {
+        std::vector<Item> items;
+        items.reserve(work.size());
+        for (Work& step : work) {
+            switch (step.kind) {
                 case Work::Kind::Read:
                     // A read's result is not looked at: a read that did not go out shows as a missing reply.
-                    (void)line->device->sendGet(item.setting, item.data, item.unit);
-                    line->pending.fetch_sub(1);
+                    items.push_back(
+                        {Kind::Work, 0, [device, setting = step.setting, data = step.data, unit = step.unit] {
+                             (void)device->sendGet(setting, data, unit);
+                         }});
                     break;
-                case Work::Kind::Write: {
-                    const int result = item.write(*line->device);
-                    line->pending.fetch_sub(1);
-                    if (item.done) {
-                        platform::DispatchQueue::main().async([line, done = std::move(item.done), result] {
-                            if (!line->dropped.load()) done(result);
-                        });
-                    }
-                    break;
-                }
-                case Work::Kind::Mark:
-                    item.reached();
+                case Work::Kind::Write:
+                    items.push_back(
+                        {Kind::Work, 0,
+                         [device, line = weak_from_this(), write = std::move(step.write), done = std::move(step.done)] {
+                             const int result = write(*device);
+                             if (!done) return;
+                             platform::DispatchQueue::main().async([line, done, result] {
+                                 const auto current = line.lock();
+                                 if (current && !current->dropped()) done(result);
+                             });
+                         }});
                     break;
                 case Work::Kind::Pause:
-                    if (item.pauseMs > 0) {
-                        line->clock->schedule(item.pauseMs, [line] { line->queue->async([line] { pump(line); }); });
-                        return; // still pumping: the clock brings the pump back
-                    }
+                    items.push_back({Kind::Pause, step.pauseMs, {}});
+                    break;
+                case Work::Kind::Mark:
+                    items.push_back({Kind::Mark, 0, std::move(step.reached)});
                     break;
             }
         }
+        WorkLine::add(std::move(items));
     }
 };
 
@@ -114,10 +83,7 @@ DeviceSession::DeviceSession(std::shared_ptr<VXHIDDevice> device, std::shared_pt
                              std::shared_ptr<platform::Clock> clock)
     : device_(std::move(device)), queue_(std::move(queue)), clock_(clock ? std::move(clock) : platform::Clock::shared())
 {
-    line_ = std::make_shared<Line>();
-    line_->device = device_;
-    line_->queue = queue_;
-    line_->clock = clock_;
+    line_ = std::make_shared<Line>(queue_, clock_);
     DeviceListener listener;
     // The subscription ends with the session, on the main thread, where every event is delivered.
     listener.reply = [this](const DecodedReply& reply) { deliver(reply); };
@@ -136,7 +102,7 @@ DeviceSession::DeviceSession(std::shared_ptr<VXHIDDevice> device, std::shared_pt
 DeviceSession::~DeviceSession()
 {
     subscription_.cancel();
-    line_->dropped.store(true);
+    line_->drop();
     for (const auto& [id, awaiter] : awaiters_) {
         if (awaiter.timer != 0) clock_->cancel(awaiter.timer);
     }
@@ -280,7 +246,7 @@ void DeviceSession::sendBurst(const AnyBurst& burst)
     end.reached = [this, alive = std::weak_ptr<int>(alive_), line = std::weak_ptr<Line>(line_), lastAnswered] {
         platform::DispatchQueue::main().async([this, alive, line, lastAnswered] {
             const auto current = line.lock();
-            if (alive.expired() || !current || current->dropped.load()) return;
+            if (alive.expired() || !current || current->dropped()) return;
             auto finished = [this, alive](const std::optional<DecodedReply>&) {
                 if (!alive.expired() && burstFinishedHandler_) burstFinishedHandler_();
             };
@@ -296,7 +262,7 @@ void DeviceSession::sendBurst(const AnyBurst& burst)
     } else {
         work.push_back(std::move(end));
     }
-    line_->add(std::move(work), line_);
+    line_->add(std::move(work), device_);
 }
 
 void DeviceSession::send(std::function<int(VXHIDDevice& device)> write, WriteResult done)
@@ -304,7 +270,7 @@ void DeviceSession::send(std::function<int(VXHIDDevice& device)> write, WriteRes
     Work work{.kind = Work::Kind::Write, .write = std::move(write), .done = std::move(done)};
     std::vector<Work> one;
     one.push_back(std::move(work));
-    line_->add(std::move(one), line_);
+    line_->add(std::move(one), device_);
 }
 
 void DeviceSession::sendNumber(SettingKey setting, std::int64_t value, std::uint8_t unit, WriteResult done)
@@ -328,46 +294,18 @@ void DeviceSession::sendData(SettingKey setting, QByteArray data, std::uint8_t u
 
 void DeviceSession::whenSent(std::function<void(bool sent)> done, std::int64_t timeoutMs)
 {
-    // Shared by the mark on the queue and the time-out on the clock; whichever comes first calls.
-    struct Waiting {
-        std::function<void(bool)> done;
-        platform::Clock::TimerId timer = 0;
-    };
-    auto waiting = std::make_shared<Waiting>();
-    waiting->done = std::move(done);
-    auto finish = [waiting, clock = clock_, alive = std::weak_ptr<int>(alive_)](bool sent) {
-        if (!waiting->done) return;
-        auto callback = std::move(waiting->done);
-        waiting->done = nullptr;
-        if (waiting->timer != 0) clock->cancel(waiting->timer);
-        if (!alive.expired()) callback(sent);
-    };
-    waiting->timer = clock_->schedule(std::max<std::int64_t>(0, timeoutMs), [finish] { finish(false); });
-    Work mark{.kind = Work::Kind::Mark};
-    mark.reached = [finish] { platform::DispatchQueue::main().async([finish] { finish(true); }); };
-    std::vector<Work> one;
-    one.push_back(std::move(mark));
-    line_->add(std::move(one), line_);
+    line_->whenReached(std::move(done), timeoutMs, alive_);
 }
 
 void DeviceSession::cancelPending()
 {
-    {
-        std::lock_guard lock(line_->mutex);
-        line_->dropped.store(true);
-        line_->items.clear();
-        line_->pending.store(0);
-    }
-    auto fresh = std::make_shared<Line>();
-    fresh->device = device_;
-    fresh->queue = queue_;
-    fresh->clock = clock_;
-    line_ = std::move(fresh);
+    line_->drop();
+    line_ = std::make_shared<Line>(queue_, clock_);
 }
 
 int DeviceSession::pending() const
 {
-    return line_->pending.load();
+    return line_->pending();
 }
 
 } // namespace devices
