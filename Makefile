@@ -40,6 +40,11 @@ showcase: bootstrap
 	  ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1600x1000x24" $(TEST_DIR)/tests/tools/showcase/kestrova_showcase --all; \
 	fi
 
+# Cold build of both trees (fresh clone, compiler cache off, 8 cores), measured 2026-12-17:
+#   before (full debug information, every test parsing its headers, shared fixtures compiled per test):
+#     sanitizer tree 65 min wall for 97% of it, 3 h 28 min CPU (other builds running beside it);
+#   after (line tables, precompiled library headers, fixtures compiled once):
+#     sanitizer tree 25 min wall, 3 h 2 min CPU; thread-checker tree 4 min (machine otherwise quiet).
 test: bootstrap
 	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_SANITIZE=ON >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
