@@ -10,6 +10,8 @@
 //   DeviceArrival/N: N devices plugged at once, from the arrival to the records being listed and
 //   opened (the fixed 1.0 s announcement delay is not part of it); "time_per_device" is the cost
 //   per device.
+#include "devices/Families.h"
+#include "devices/core/DeviceFamilies.h"
 #include "devices/core/VXDeviceManager.h"
 #include "platform/core/Clock.h"
 #include "platform/hid/SimHidManager.h"
@@ -53,6 +55,9 @@ platform::HidDeviceInfo speakerphone(std::uint32_t location)
 struct World {
     World()
     {
+        // The record classes by family, as the application registers them: a speakerphone's
+        // record speaks its family's command table.
+        devices::registerFamilies(devices::DeviceFamilies::shared());
         platform::Clock::setInstance(clock);
         hidTools = std::make_unique<VXHIDTools>(hid);
         usbTools = std::make_unique<VXUSBTools>(usb);
