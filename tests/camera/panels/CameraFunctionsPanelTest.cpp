@@ -15,10 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QThread>
-
-#include <atomic>
 #include <set>
 
 using namespace videopaneltest;
@@ -164,12 +160,11 @@ TEST(FunctionsPanelFlips, WritesPerEncoding)
         VideoPanelWorld rig;
         rig.addUvcCamera();
         VXDeviceDetailCameraView panel(c.type);
-        panel.setUvcControl(rig.controller, rig.uvcQueue);
+        panel.setUvcControl(rig.controller);
         rig.settle();
         rig.clearUvc();
         if (c.horizontal) paneltest::click(panel.hfButton());
         if (c.vertical) paneltest::click(panel.vfButton());
-        rig.settle();
         ASSERT_FALSE(rig.uvcWrites().isEmpty());
         EXPECT_EQ(rig.uvcWrites().last(), c.last);
     }
@@ -197,7 +192,7 @@ TEST(FunctionsPanelFlips, ReadBackPerEncoding)
         VXDeviceDetailCameraView panel(c.type);
         panel.hfButton()->setSelected(c.startH);
         panel.vfButton()->setSelected(c.startV);
-        panel.setUvcControl(rig.controller, rig.uvcQueue);
+        panel.setUvcControl(rig.controller);
         rig.settle();
         EXPECT_EQ(panel.hfButton()->selected(), c.horizontal);
         EXPECT_EQ(panel.vfButton()->selected(), c.vertical);
@@ -219,7 +214,7 @@ TEST(FunctionsPanelFlips, VendorCommandsSendOneReportAndNoUvc)
         rig.addHidCamera(c.type);
         VXDeviceDetailCameraView panel(c.type);
         panel.setHidDevice(rig.record);
-        panel.setUvcControl(rig.controller, rig.uvcQueue);
+        panel.setUvcControl(rig.controller);
         panel.loadHIDData();
         rig.advanceMs(500); // replies arrive: the camera has reported
         rig.hidDevice->clearWrites();
@@ -242,14 +237,13 @@ TEST(FunctionsPanel, BacklightWritesTheTextsItRead)
     rig.addUvcCamera();
     VXDeviceDetailCameraView panel(58);
     paneltest::click(panel.backlightCompensationBtn()); // before any read: nothing to write
-    panel.setUvcControl(rig.controller, rig.uvcQueue);
+    panel.setUvcControl(rig.controller);
     rig.settle();
     EXPECT_EQ(panel.maxBacklightCompensation(), QStringLiteral("2"));
     EXPECT_FALSE(panel.backlightCompensationBtn()->selected()); // current 1 is not the maximum
     rig.clearUvc();
     paneltest::click(panel.backlightCompensationBtn());
     paneltest::click(panel.backlightCompensationBtn());
-    rig.settle();
     EXPECT_EQ(rig.uvcWrites(), (QStringList{"backlight-compensation=0200", "backlight-compensation=0000"}));
 }
 
@@ -258,16 +252,15 @@ TEST(FunctionsPanel, PrivacyWritesFocusAndNoControllerIsIgnored)
     VideoPanelWorld rig;
     rig.addUvcCamera();
     VXDeviceDetailCameraView panel(6);
-    panel.setUvcControl(nullptr, rig.uvcQueue);
+    panel.setUvcControl(nullptr);
     EXPECT_EQ(panel.uvcControl(), nullptr);
-    panel.setUvcControl(rig.controller, rig.uvcQueue);
+    panel.setUvcControl(rig.controller);
     rig.settle();
     EXPECT_TRUE(panel.protectBtn()->selected()); // focus-abs reads 50
-    panel.setUvcControl(nullptr, rig.uvcQueue);
+    panel.setUvcControl(nullptr);
     EXPECT_EQ(panel.uvcControl(), rig.controller);
     rig.clearUvc();
     paneltest::click(panel.protectBtn());
-    rig.settle();
     EXPECT_EQ(rig.uvcWrites(), QStringList{"focus-abs=0000"});
 }
 
@@ -294,39 +287,12 @@ TEST(FunctionsPanel, PanTiltSteps)
         control.current = current;
         rig.uvc->setControl(1, 13, control);
         VXDeviceDetailCameraView panel(6);
-        panel.setUvcControl(rig.controller, rig.uvcQueue);
+        panel.setUvcControl(rig.controller);
         rig.settle();
         rig.clearUvc();
         panel.setPanValue(c.direction, 129600);
-        rig.settle();
         EXPECT_EQ(rig.uvcWrites(), QStringList{c.written});
     }
-}
-
-TEST(FunctionsPanel, UvcGoesOutOnThePagesQueueNeverTheMainThread)
-{
-    VideoPanelWorld rig;
-    rig.addUvcCamera();
-    std::atomic_int onMainThread{0};
-    std::atomic_int offPageQueue{0};
-    rig.uvc->setRequestHandler([&](platform::UvcRequest&) -> std::optional<bool> {
-        if (QThread::currentThread() == QCoreApplication::instance()->thread()) ++onMainThread;
-        if (!rig.uvcQueue->isCurrent()) ++offPageQueue;
-        return std::nullopt;
-    });
-    VXDeviceDetailCameraView panel(6);
-    panel.setUvcControl(rig.controller, rig.uvcQueue);
-    // Nothing is read before the queue runs: the panel shows the values once they arrive.
-    EXPECT_TRUE(rig.uvc->requests().empty());
-    rig.settle();
-    EXPECT_TRUE(panel.protectBtn()->selected());
-    rig.clearUvc();
-    paneltest::click(panel.protectBtn());
-    panel.setPanValue(3, 129600);
-    rig.settle();
-    EXPECT_EQ(rig.uvcWrites(), (QStringList{"focus-abs=0000", "pan-tilt-abs=40fa010000000000"}));
-    EXPECT_EQ(onMainThread, 0);
-    EXPECT_EQ(offPageQueue, 0);
 }
 
 // ---- vendor replies ----
@@ -502,12 +468,11 @@ TEST(FunctionsPanelMemory, ResetPerType)
         VideoPanelWorld rig;
         rig.addUvcCamera();
         VXDeviceDetailCameraView panel(6);
-        panel.setUvcControl(rig.controller, rig.uvcQueue);
+        panel.setUvcControl(rig.controller);
         rig.settle();
         panel.vfButton()->setSelected(true);
         rig.clearUvc();
         panel.reset();
-        rig.settle();
         EXPECT_EQ(rig.uvcWrites(), (QStringList{"focus-abs=0100", "roll-abs=0200", "roll-abs=0000"}));
     }
     {
@@ -515,11 +480,10 @@ TEST(FunctionsPanelMemory, ResetPerType)
         VideoPanelWorld rig;
         rig.addUvcCamera();
         VXDeviceDetailCameraView panel(58);
-        panel.setUvcControl(rig.controller, rig.uvcQueue);
+        panel.setUvcControl(rig.controller);
         rig.settle();
         rig.clearUvc();
         panel.reset();
-        rig.settle();
         EXPECT_EQ(rig.uvcWrites(), (QStringList{"roll-abs=0000", "backlight-compensation=0000", "roll-abs=0000"}));
     }
     {
@@ -529,7 +493,7 @@ TEST(FunctionsPanelMemory, ResetPerType)
         rig.addHidCamera(32);
         VXDeviceDetailCameraView panel(32);
         panel.setHidDevice(rig.record);
-        panel.setUvcControl(rig.controller, rig.uvcQueue);
+        panel.setUvcControl(rig.controller);
         rig.settle();
         panel.hvbPopUpButton()->setItemIndex(1);
         rig.webcam->clearWrites();
@@ -569,15 +533,13 @@ TEST(FunctionsPanelMemory, ReturnLastRestoresTheSavedState)
         VideoPanelWorld rig;
         rig.addUvcCamera();
         VXDeviceDetailCameraView panel(10);
-        panel.setUvcControl(rig.controller, rig.uvcQueue);
+        panel.setUvcControl(rig.controller);
         rig.settle();
         panel.saveLastValue();
         paneltest::click(panel.hfButton());
         paneltest::click(panel.vfButton());
-        rig.settle();
         rig.clearUvc();
         panel.returnLast();
-        rig.settle();
         EXPECT_EQ(rig.uvcWrites(), (QStringList{"focus-abs=0100", "roll-abs=0100", "roll-abs=0000"}));
         EXPECT_FALSE(panel.hfButton()->selected());
         EXPECT_FALSE(panel.vfButton()->selected());
@@ -587,11 +549,10 @@ TEST(FunctionsPanelMemory, ReturnLastRestoresTheSavedState)
         VideoPanelWorld rig;
         rig.addUvcCamera();
         VXDeviceDetailCameraView panel(31);
-        panel.setUvcControl(rig.controller, rig.uvcQueue);
+        panel.setUvcControl(rig.controller);
         rig.settle();
         rig.clearUvc();
         panel.returnLast();
-        rig.settle();
         EXPECT_TRUE(rig.uvcWrites().isEmpty());
     }
     {
@@ -619,11 +580,11 @@ TEST(FunctionsPanelTeardown, LateTimersAndRepliesTouchNothing)
     rig.record->setUsb_3_0_state(true);
     auto panel = std::make_unique<VXDeviceDetailCameraView>(33, true);
     panel->setHidDevice(rig.record);
-    panel->setUvcControl(rig.controller, rig.uvcQueue); // read results queued
+    panel->setUvcControl(rig.controller); // read results queued
     rig.camera->sendInputReport(frame(6, 30, QByteArray::fromHex("20")));
     rig.settle();
     ASSERT_TRUE(panel->isWaiting());
-    panel->setUvcControl(rig.controller, rig.uvcQueue);
+    panel->setUvcControl(rig.controller);
     panel.reset();
     rig.camera->sendInputReport(frame(6, 30, QByteArray::fromHex("20")));
     rig.advanceMs(2000);
@@ -643,7 +604,7 @@ TEST(FunctionsPanelScreenshot, PanelsPerType)
         page.resize(360, 900);
         auto* panel = new VXDeviceDetailCameraView(type, true);
         panel->layoutWithSuperView(&page, nullptr);
-        panel->setUvcControl(rig.controller, rig.uvcQueue);
+        panel->setUvcControl(rig.controller);
         rig.settle();
         page.resize(360, panel->height());
         EXPECT_FALSE(
