@@ -123,7 +123,7 @@ VXES18DetailView::Burst VXES18DetailView::readBurst() const
 
 void VXES18DetailView::setDevice(const VXUSBDevicePtr& device)
 {
-    VXHeadsetDetailView::setDevice(device);
+    VXHeadsetPageBase::setDevice(device);
     if (device) {
         PIDValue_ = QStringLiteral("%1: 0X%2")
                         .arg(VXLocalized(kPidKey),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/headset/VXHeadsetDetailView.h"
+#include "pages/headset/VXHeadsetPageBase.h"
 
 class VXButton;
 
@@ -15,7 +15,7 @@ class VXButton;
 // a confirmed upgrade is handed on.
 //
 // Threads: main thread only.
-class VXES18DetailView : public VXHeadsetDetailView {
+class VXES18DetailView : public VXHeadsetPageBase {
     Q_OBJECT
 public:
     // The device-information labels (the same abbreviations in every language).

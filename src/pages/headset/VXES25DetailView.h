@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/headset/VXHeadsetDetailView.h"
+#include "pages/headset/VXHeadsetPageBase.h"
 
 // The page of the ES20 (type 86) and ES25 (87, 88) headsets: the Bluetooth name, the automatic
 // shut-down time (1, 2, 5 or 8 hours, or always on), voice prompts with their language, on the
@@ -11,7 +11,7 @@
 // firmware check compares both. The column is as tall as the page: what does not fit is cut off.
 //
 // Threads: main thread only.
-class VXES25DetailView : public VXHeadsetDetailView {
+class VXES25DetailView : public VXHeadsetPageBase {
     Q_OBJECT
 public:
     static constexpr int kNameLimit = 24;

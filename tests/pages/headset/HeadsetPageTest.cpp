@@ -181,7 +181,7 @@ protected:
         alert->buttonPressed(alert->buttons().at(static_cast<std::size_t>(index)));
         settle();
     }
-    bool clickUpdate(VXHeadsetDetailView* headsetPage)
+    bool clickUpdate(VXHeadsetPageBase* headsetPage)
     {
         QApplication::setActiveWindow(&window);
         headsetPage->firmwareUpgrade();
@@ -236,8 +236,8 @@ TEST_F(HeadsetPages, EachTypeHasItsRowsAndItsBurst)
         SCOPED_TRACE(c.model.type);
         plug(c.model);
         const std::int64_t start = world.clock->nowMs();
-        VXHeadsetDetailView* headsetPage = c.es25 ? static_cast<VXHeadsetDetailView*>(open<VXES25DetailView>(c.model))
-                                                  : static_cast<VXHeadsetDetailView*>(open<VXES18DetailView>(c.model));
+        VXHeadsetPageBase* headsetPage = c.es25 ? static_cast<VXHeadsetPageBase*>(open<VXES25DetailView>(c.model))
+                                                : static_cast<VXHeadsetPageBase*>(open<VXES18DetailView>(c.model));
         std::vector<QByteArray> reads;
         for (const auto& write : headset->writes()) {
             EXPECT_EQ(write.timeMs, start) << "back to back";
@@ -478,8 +478,8 @@ TEST_F(HeadsetPages, TheNameLimitsAndTheirRevert)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);
         auto* headsetPage = c.model.type == kES25.type
-                                ? static_cast<VXHeadsetDetailView*>(openAnswered<VXES25DetailView>(c.model))
-                                : static_cast<VXHeadsetDetailView*>(openAnswered<VXES18DetailView>(c.model));
+                                ? static_cast<VXHeadsetPageBase*>(openAnswered<VXES25DetailView>(c.model))
+                                : static_cast<VXHeadsetPageBase*>(openAnswered<VXES18DetailView>(c.model));
         VXNameEditor* editor = headsetPage->nameEditor();
         editor->editButton()->click();
         // A paste past the limit before any text reached it goes back to the headset's name.
@@ -620,9 +620,9 @@ TEST_F(HeadsetPages, TheFirmwareDecisionsPerType)
         plug(c.model, c.version);
         serve(QString::fromLatin1(c.model.manifest),
               headsetManifest(QString::fromLatin1(c.kernel), QString::fromLatin1(c.bt)));
-        VXHeadsetDetailView* headsetPage = c.model.type <= 88
-                                               ? static_cast<VXHeadsetDetailView*>(open<VXES25DetailView>(c.model))
-                                               : static_cast<VXHeadsetDetailView*>(open<VXES18DetailView>(c.model));
+        VXHeadsetPageBase* headsetPage = c.model.type <= 88
+                                             ? static_cast<VXHeadsetPageBase*>(open<VXES25DetailView>(c.model))
+                                             : static_cast<VXHeadsetPageBase*>(open<VXES18DetailView>(c.model));
         ASSERT_TRUE(waitFor([&] { return headsetPage->upgradeInfo() != nullptr; }));
         settle();
         EXPECT_EQ(headsetPage->checkButton()->isShowRedPoint(), c.redPoint);

@@ -1,4 +1,4 @@
-#include "pages/headset/VXHeadsetDetailView.h"
+#include "pages/headset/VXHeadsetPageBase.h"
 #include "pages/common/PageKit.h"
 
 #include "devices/headset/VXESHeadsDevice.h"
@@ -46,32 +46,32 @@ void colour(QLabel* label, qreal alpha)
 
 } // namespace
 
-VXHeadsetDetailView::VXHeadsetDetailView() = default;
-VXHeadsetDetailView::~VXHeadsetDetailView() = default;
+VXHeadsetPageBase::VXHeadsetPageBase() = default;
+VXHeadsetPageBase::~VXHeadsetPageBase() = default;
 
-VXInputTextField* VXHeadsetDetailView::nameValueField() const
+VXInputTextField* VXHeadsetPageBase::nameValueField() const
 {
     return nameEditor_ != nullptr ? nameEditor_->nameValueField() : nullptr;
 }
 
-VXButton* VXHeadsetDetailView::nameButton() const
+VXButton* VXHeadsetPageBase::nameButton() const
 {
     return nameEditor_ != nullptr ? nameEditor_->editButton() : nullptr;
 }
 
-QString VXHeadsetDetailView::btName() const
+QString VXHeadsetPageBase::btName() const
 {
     return nameEditor_ != nullptr ? nameEditor_->name() : QString();
 }
 
-std::shared_ptr<VXUpgradeModel> VXHeadsetDetailView::upgradeInfo() const
+std::shared_ptr<VXUpgradeModel> VXHeadsetPageBase::upgradeInfo() const
 {
     return firmwareCheck_ != nullptr ? firmwareCheck_->upgradeInfo() : nullptr;
 }
 
 // ---- Builders ----
 
-QLabel* VXHeadsetDetailView::sectionTitle(const char* key)
+QLabel* VXHeadsetPageBase::sectionTitle(const char* key)
 {
     auto* label = new QLabel(VXLocalized(key), settingView());
     label->setFont(VXFont::boldSystemFont(kTitleFontSize));
@@ -80,7 +80,7 @@ QLabel* VXHeadsetDetailView::sectionTitle(const char* key)
     return label;
 }
 
-QLabel* VXHeadsetDetailView::rowLabel(const QString& text, bool bold)
+QLabel* VXHeadsetPageBase::rowLabel(const QString& text, bool bold)
 {
     auto* label = new QLabel(text, settingView());
     label->setFont(bold ? VXFont::boldSystemFont(kRowFontSize) : VXFont::systemFont(kRowFontSize));
@@ -89,19 +89,19 @@ QLabel* VXHeadsetDetailView::rowLabel(const QString& text, bool bold)
     return label;
 }
 
-QLabel* VXHeadsetDetailView::infoLine(const QString& text)
+QLabel* VXHeadsetPageBase::infoLine(const QString& text)
 {
     return rowLabel(text);
 }
 
-QWidget* VXHeadsetDetailView::divider()
+QWidget* VXHeadsetPageBase::divider()
 {
     QWidget* view = pagekit::separator(settingView());
     view->resize(columnWidth(), 1);
     return view;
 }
 
-VXButton* VXHeadsetDetailView::switchButton(std::function<void()> action)
+VXButton* VXHeadsetPageBase::switchButton(std::function<void()> action)
 {
     VXButton* button = VXButton::switchWithImage(
         VXImage::imageNamed(QStringLiteral("switch_off"), QSizeF(kSwitchSize)),
@@ -111,7 +111,7 @@ VXButton* VXHeadsetDetailView::switchButton(std::function<void()> action)
     return button;
 }
 
-void VXHeadsetDetailView::buildNameEditor()
+void VXHeadsetPageBase::buildNameEditor()
 {
     nameEditor_ = new VXNameEditor(settingView());
     VXNameEditor::Rules rules;
@@ -134,7 +134,7 @@ void VXHeadsetDetailView::buildNameEditor()
     QObject::connect(nameEditor_, &VXNameEditor::heightChanged, this, [this] { layoutRows(); });
 }
 
-void VXHeadsetDetailView::buildTimePopUp(const QStringList& options)
+void VXHeadsetPageBase::buildTimePopUp(const QStringList& options)
 {
     timePopUpButton_ = new VXPopUpButton(settingView());
     timePopUpButton_->setFont(VXFont::systemFont(kRowFontSize));
@@ -143,7 +143,7 @@ void VXHeadsetDetailView::buildTimePopUp(const QStringList& options)
     timePopUpButton_->resize(columnWidth(), kPopUpHeight);
 }
 
-void VXHeadsetDetailView::buildLanguagePopUp(const QStringList& languageKeys)
+void VXHeadsetPageBase::buildLanguagePopUp(const QStringList& languageKeys)
 {
     languagePopUpButton_ = new VXPopUpButton(settingView());
     languagePopUpButton_->setFont(VXFont::systemFont(kRowFontSize));
@@ -154,14 +154,14 @@ void VXHeadsetDetailView::buildLanguagePopUp(const QStringList& languageKeys)
     languagePopUpButton_->resize(columnWidth(), kPopUpHeight);
 }
 
-void VXHeadsetDetailView::buildTalkTime()
+void VXHeadsetPageBase::buildTalkTime()
 {
     timerestTitleTextField_ = infoLine(QStringLiteral("%1: ").arg(VXLocalized("RemainingTalkTime")));
     timeValueTextField_ = rowLabel(QString());
     colour(timeValueTextField_, 0.85);
 }
 
-void VXHeadsetDetailView::buildResetButton()
+void VXHeadsetPageBase::buildResetButton()
 {
     resetButton_ = VXCommitButton::buttonWithText(
         VXLocalized("Factory_reset"), [this](VXCommitButton*) { reset(); }, settingView());
@@ -169,7 +169,7 @@ void VXHeadsetDetailView::buildResetButton()
     resetButton_->resize(columnWidth(), kResetHeight);
 }
 
-void VXHeadsetDetailView::buildUpdateButton()
+void VXHeadsetPageBase::buildUpdateButton()
 {
     checkButton_ =
         VXDeviceUpdateButton::buttonWithText(VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); });
@@ -178,7 +178,7 @@ void VXHeadsetDetailView::buildUpdateButton()
     checkButton_->setEnabled(false);
 }
 
-void VXHeadsetDetailView::buildFirmwareCheck(std::unique_ptr<FirmwareCheckPolicy> policy)
+void VXHeadsetPageBase::buildFirmwareCheck(std::unique_ptr<FirmwareCheckPolicy> policy)
 {
     firmwareCheck_ = new VXFirmwareCheck(this, checkButton_, std::move(policy));
     firmwareCheck_->setSubjectSource([this] {
@@ -196,14 +196,14 @@ void VXHeadsetDetailView::buildFirmwareCheck(std::unique_ptr<FirmwareCheckPolicy
 
 // ---- Placement ----
 
-int VXHeadsetDetailView::placeFull(QWidget* widget, int top, int height)
+int VXHeadsetPageBase::placeFull(QWidget* widget, int top, int height)
 {
     widget->setGeometry(kMargin, top, columnWidth(), height > 0 ? height : widget->height());
     widget->show();
     return widget->geometry().bottom() + 1;
 }
 
-int VXHeadsetDetailView::placeLeft(QWidget* widget, int top)
+int VXHeadsetPageBase::placeLeft(QWidget* widget, int top)
 {
     widget->adjustSize();
     widget->move(kMargin, top);
@@ -211,7 +211,7 @@ int VXHeadsetDetailView::placeLeft(QWidget* widget, int top)
     return widget->geometry().bottom() + 1;
 }
 
-void VXHeadsetDetailView::pinRight(QWidget* control, QWidget* row)
+void VXHeadsetPageBase::pinRight(QWidget* control, QWidget* row)
 {
     if (auto* label = qobject_cast<QLabel*>(row)) {
         // A long translation gives up a little of its size rather than run into the control.
@@ -227,7 +227,7 @@ void VXHeadsetDetailView::pinRight(QWidget* control, QWidget* row)
     control->raise();
 }
 
-int VXHeadsetDetailView::placeTalkTime()
+int VXHeadsetPageBase::placeTalkTime()
 {
     const QRect title = timerestTitleTextField_->geometry();
     timeValueTextField_->adjustSize();
@@ -246,7 +246,7 @@ int VXHeadsetDetailView::placeTalkTime()
     return std::max(title.bottom(), timeValueTextField_->geometry().bottom()) + 1;
 }
 
-void VXHeadsetDetailView::resizeEvent(QResizeEvent* event)
+void VXHeadsetPageBase::resizeEvent(QResizeEvent* event)
 {
     VXFamilyDetailView::resizeEvent(event);
     layoutRows();
@@ -254,12 +254,12 @@ void VXHeadsetDetailView::resizeEvent(QResizeEvent* event)
 
 // ---- Device exchange ----
 
-void VXHeadsetDetailView::setDevice(const VXUSBDevicePtr& device)
+void VXHeadsetPageBase::setDevice(const VXUSBDevicePtr& device)
 {
     VXFamilyDetailView::setDevice(device);
 }
 
-void VXHeadsetDetailView::sendToDevice(std::function<int(VXESHeadsDevice& device)> write)
+void VXHeadsetPageBase::sendToDevice(std::function<int(VXESHeadsDevice& device)> write)
 {
     Session* conversation = session();
     if (conversation == nullptr) return;
@@ -270,7 +270,7 @@ void VXHeadsetDetailView::sendToDevice(std::function<int(VXESHeadsDevice& device
     });
 }
 
-void VXHeadsetDetailView::bindSession(Session& session)
+void VXHeadsetPageBase::bindSession(Session& session)
 {
     using namespace headset;
     using devices::DeviceValue;
@@ -332,7 +332,7 @@ void VXHeadsetDetailView::bindSession(Session& session)
     session.onAcknowledgement(StandbyTime, [](const devices::Acknowledgement&) { qDebug() << "set time success"; });
 }
 
-void VXHeadsetDetailView::showTalkTime(std::int64_t minutes)
+void VXHeadsetPageBase::showTalkTime(std::int64_t minutes)
 {
     timeValueTextField_->setText(displayMinutes(minutes));
     layoutRows();
@@ -340,7 +340,7 @@ void VXHeadsetDetailView::showTalkTime(std::int64_t minutes)
 
 // ---- Controls ----
 
-void VXHeadsetDetailView::handletimePop()
+void VXHeadsetPageBase::handletimePop()
 {
     if (timePopUpButton_ == nullptr) return;
     const qint64 index = timePopUpButton_->itemIndex();
@@ -354,7 +354,7 @@ void VXHeadsetDetailView::handletimePop()
     });
 }
 
-void VXHeadsetDetailView::handleLanguagePop()
+void VXHeadsetPageBase::handleLanguagePop()
 {
     if (languagePopUpButton_ == nullptr || broadcastSwitchButton_ == nullptr) return;
     const qint64 language = languagePopUpButton_->itemIndex();
@@ -363,7 +363,7 @@ void VXHeadsetDetailView::handleLanguagePop()
     sendToDevice([on, language](VXESHeadsDevice& device) { return device.writeToSetBeep(on, language); });
 }
 
-void VXHeadsetDetailView::broadcastSwitchAction()
+void VXHeadsetPageBase::broadcastSwitchAction()
 {
     if (broadcastSwitchButton_ == nullptr || languagePopUpButton_ == nullptr) return;
     broadcastSwitchButton_->setSelected(!broadcastSwitchButton_->selected());
@@ -373,7 +373,7 @@ void VXHeadsetDetailView::broadcastSwitchAction()
     sendToDevice([on, language](VXESHeadsDevice& device) { return device.writeToSetBeep(on, language); });
 }
 
-void VXHeadsetDetailView::talkBackAction()
+void VXHeadsetPageBase::talkBackAction()
 {
     if (talkBackButton_ == nullptr) return;
     talkBackButton_->setSelected(!talkBackButton_->selected());
@@ -381,7 +381,7 @@ void VXHeadsetDetailView::talkBackAction()
     sendToDevice([on](VXESHeadsDevice& device) { return device.writeToSetMonitor(on); });
 }
 
-void VXHeadsetDetailView::wearTestingAction()
+void VXHeadsetPageBase::wearTestingAction()
 {
     if (wearTestingButton_ == nullptr) return;
     wearTestingButton_->setSelected(!wearTestingButton_->selected());
@@ -389,9 +389,9 @@ void VXHeadsetDetailView::wearTestingAction()
     sendToDevice([on](VXESHeadsDevice& device) { return device.writeToSetTouchStatusWithWear(on, false); });
 }
 
-void VXHeadsetDetailView::reset()
+void VXHeadsetPageBase::reset()
 {
-    QPointer<VXHeadsetDetailView> self(this);
+    QPointer<VXHeadsetPageBase> self(this);
     VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("RestoreFactorySettingsTips"),
                            {VXLocalized("Cancel"), VXLocalized("Continue")}, [self](qint64 index) {
                                if (self != nullptr && index != 0)
@@ -401,12 +401,12 @@ void VXHeadsetDetailView::reset()
 
 // ---- Firmware ----
 
-void VXHeadsetDetailView::requestUpload(std::function<void()> completion)
+void VXHeadsetPageBase::requestUpload(std::function<void()> completion)
 {
     if (firmwareCheck_ != nullptr) firmwareCheck_->requestUpload(std::move(completion));
 }
 
-void VXHeadsetDetailView::firmwareUpgrade()
+void VXHeadsetPageBase::firmwareUpgrade()
 {
     if (firmwareCheck_ != nullptr) firmwareCheck_->firmwareUpgrade();
 }

@@ -45,7 +45,7 @@ struct FirmwareVersion;
 // headset reported, confirmed unchanged) is refused, never cut.
 //
 // Threads: main thread only.
-class VXHeadsetDetailView : public VXFamilyDetailView<headset::Setting> {
+class VXHeadsetPageBase : public VXFamilyDetailView<headset::Setting> {
     Q_OBJECT
 public:
     static constexpr int kMargin = 28;
@@ -54,8 +54,8 @@ public:
     static constexpr int kUnderTitleGap = 12;
     static constexpr int kTalkTimeRoom = 56;
 
-    VXHeadsetDetailView();
-    ~VXHeadsetDetailView() override;
+    VXHeadsetPageBase();
+    ~VXHeadsetPageBase() override;
 
     void setDevice(const VXUSBDevicePtr& device) override;
 
