@@ -7,7 +7,8 @@
 
 namespace chipsdk {
 
-// SHA-256 (FIPS 180-4) of a byte range, computed by OpenSSL's libcrypto.
+// SHA-256 (FIPS 180-4) of a byte range, computed here (the SDK needs no cryptographic library
+// for the one digest it uses).
 //
 // The firmware update compares the digest of every 4 KB block of a firmware file with the
 // digest the chip reports for the same flash block, so the result must be the standard one.

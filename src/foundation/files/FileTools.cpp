@@ -9,8 +9,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <openssl/evp.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -225,10 +223,10 @@ QString FileMD5HashCreateWithPath(const QString& path, std::size_t chunkSize)
     if (fd < 0) {
         return {};
     }
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    bool ok = context && EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) == 1;
-    std::vector<unsigned char> buffer(chunkSize);
-    while (ok) {
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    std::vector<char> buffer(chunkSize);
+    bool ok = true;
+    for (;;) {
         const ssize_t count = ::read(fd, buffer.data(), buffer.size());
         if (count == 0) {
             break;
@@ -243,19 +241,13 @@ QString FileMD5HashCreateWithPath(const QString& path, std::size_t chunkSize)
             ok = false;
             break;
         }
-        ok = EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(count)) == 1;
+        hash.addData(QByteArrayView(buffer.data(), static_cast<qsizetype>(count)));
     }
     ::close(fd);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int digestLength = 0;
-    if (context) {
-        ok = EVP_DigestFinal_ex(context.get(), digest, &digestLength) == 1 && ok;
-    }
     if (!ok) {
         return {};
     }
-    return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(digestLength)).toHex());
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 bool FileTools::isValidBasename(const QString& name)

@@ -1,7 +1,9 @@
 #include "platform/crypto/Crypto.h"
 
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/provider.h>
 
 #include <memory>
@@ -89,27 +91,12 @@ std::optional<QByteArray> Crypto::desCbcDecrypt(const QByteArray& key, const QBy
 
 QByteArray Crypto::hmacSha256(const QByteArray& key, const QByteArray& data)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    // HMAC() takes a null key pointer as "no key"; an empty key must still be a key.
-    static const unsigned char emptyKey = 0;
-    const void* keyBytes = key.isEmpty() ? static_cast<const void*>(&emptyKey) : key.constData();
-    if (HMAC(EVP_sha256(), keyBytes, static_cast<int>(key.size()),
-             reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()), digest,
-             &length) == nullptr) {
-        return {};
-    }
-    return QByteArray(reinterpret_cast<const char*>(digest), static_cast<int>(length));
+    return QMessageAuthenticationCode::hash(data, key, QCryptographicHash::Sha256);
 }
 
 QByteArray Crypto::md5(const QByteArray& data)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(data.constData(), static_cast<size_t>(data.size()), digest, &length, EVP_md5(), nullptr) != 1) {
-        return {};
-    }
-    return QByteArray(reinterpret_cast<const char*>(digest), static_cast<int>(length));
+    return QCryptographicHash::hash(data, QCryptographicHash::Md5);
 }
 
 } // namespace platform

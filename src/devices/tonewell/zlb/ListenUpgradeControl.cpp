@@ -1,6 +1,7 @@
 #include "devices/tonewell/zlb/ListenUpgradeControl.h"
 
-#include <openssl/evp.h>
+#include <QByteArrayView>
+#include <QCryptographicHash>
 
 #include <algorithm>
 #include <cctype>
@@ -20,12 +21,12 @@ std::atomic_bool processBurning{false};
 
 std::string md5Text(const std::vector<std::uint8_t>& bytes)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE] = {};
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1 || length != zlb::kMd5Size) {
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), QCryptographicHash::Md5);
+    if (static_cast<std::size_t>(digest.size()) != zlb::kMd5Size) {
         return {};
     }
-    return int2String(digest);
+    return int2String(reinterpret_cast<const std::uint8_t*>(digest.constData()));
 }
 
 bool sameIgnoringCase(const std::string& left, const std::string& right)
