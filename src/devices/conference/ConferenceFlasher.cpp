@@ -26,7 +26,7 @@ using devices::DeviceValue;
 constexpr std::int64_t kDongleMode = 1;
 constexpr std::int64_t kCameraMode = 0;
 
-constexpr int kVersionSecondPartAt = 10;
+constexpr SecondVersionPart kSecondVersionPart = SecondVersionPart::AfterFirst;
 // The camera writes the dongle image into its dongle before it answers the end.
 constexpr std::int64_t kDongleWorkMs = 120000;
 constexpr std::int64_t kStreamIdleMs = 5000;
@@ -194,7 +194,7 @@ Flasher build(const Model& model, const ConferenceImages& images, SerialPortFind
     flasher.steps.push_back(makeStep(Phase::Check, "files", [images](FlashSession&) { return checkFiles(images); }));
     if (camera) {
         Step version = makeStep(Phase::Check, "version", [data](FlashSession& session) {
-            return readVersion(session, kVersionSecondPartAt, &data->versionBefore);
+            return readVersion(session, kSecondVersionPart, &data->versionBefore);
         });
         version.cancellable = true;
         flasher.steps.push_back(version);
@@ -251,7 +251,7 @@ Flasher build(const Model& model, const ConferenceImages& images, SerialPortFind
         });
         Step version = makeStep(Phase::Reload, "version", [data](FlashSession& session) {
             return data->succeeded ? StepResult::done()
-                                   : versionVerdict(session, kVersionSecondPartAt, data->versionBefore);
+                                   : versionVerdict(session, kSecondVersionPart, data->versionBefore);
         });
         flasher.steps.insert(flasher.steps.end(), {cameraBegin, transfer, end, back, version});
     }

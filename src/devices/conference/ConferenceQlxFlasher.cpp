@@ -31,7 +31,7 @@ using devices::ReplyKind;
 
 constexpr std::uint8_t kFlashed = 5;
 constexpr std::uint8_t kErasing = 3;
-constexpr int kVersionSecondPartAt = 13;
+constexpr SecondVersionPart kSecondVersionPart = SecondVersionPart::Further;
 constexpr std::int64_t kBeforeEndMs = 500;
 // The camera writes its images into flash before it tells how that went.
 constexpr std::int64_t kFlashingWaitMs = 300000;
@@ -307,7 +307,7 @@ Flasher qlxFlasher(std::uint64_t deviceType, const QlxImages& images, SerialPort
     flasher.steps.push_back(makeStep(Phase::Check, "files", [list](FlashSession&) { return checkFiles(list); }));
     if (!m.upgradeId) {
         Step version = makeStep(Phase::Check, "version", [data](FlashSession& session) {
-            return readVersion(session, kVersionSecondPartAt, &data->versionBefore);
+            return readVersion(session, kSecondVersionPart, &data->versionBefore);
         });
         version.cancellable = true;
         flasher.steps.push_back(version);
@@ -329,7 +329,7 @@ Flasher qlxFlasher(std::uint64_t deviceType, const QlxImages& images, SerialPort
     Step verdict = m.upgradeId ? makeStep(Phase::Reload, "completion",
                                           [data](FlashSession& session) { return completion(session, *data); })
                                : makeStep(Phase::Reload, "version", [data](FlashSession& session) {
-                                     return versionVerdict(session, kVersionSecondPartAt, data->versionBefore);
+                                     return versionVerdict(session, kSecondVersionPart, data->versionBefore);
                                  });
     Step done = makeStep(Phase::Reload, "done", [](FlashSession& session) {
         session.progress(100);
