@@ -14,17 +14,19 @@ namespace firmware {
 
 namespace {
 
-// One image: the command its packets carry, the row of the headset's table that answers it (the
-// answer's status is the frame's first payload byte), and its third of the bar.
+// One image: the command its packets carry and the row of the headset's table that answers it
+// (the answer's status is the frame's first payload byte).
 struct Image {
     const char* name;
     std::int32_t command;
     headset::Setting answer;
-    int shownFrom;
 };
-constexpr Image kRoot{"root", 4, headset::UpgradeRootImage, 0};
-constexpr Image kBluetooth{"bluetooth", 5, headset::UpgradeEnd, 33};
-constexpr Image kKernel{"kernel", 0, headset::UpgradeKernelImage, 66};
+constexpr Image kRoot{"root", 4, headset::UpgradeRootImage};
+constexpr Image kBluetooth{"bluetooth", 5, headset::UpgradeEnd};
+constexpr Image kKernel{"kernel", 0, headset::UpgradeKernelImage};
+// Each image is a third of the bar, counted in whole thirds of its percentages: 0-33, 33-66,
+// 66-99; the bar stays at 99 until the headset's last answer ends the run.
+constexpr double kImageShare = 100.0 / 3;
 
 constexpr std::int64_t kBeginType = 1;
 constexpr std::int64_t kKernelBeginType = 2;
@@ -92,7 +94,7 @@ StepResult stream(FlashSession& session, const Image& image, const QString& path
     if (!headset) return StepResult::failed(QStringLiteral("not a headset"));
     headset->setUpgrading(true);
     report::FirmwareStreamControl control;
-    control.progress = [&session, &image](int percent) { session.progress(image.shownFrom + percent / 3); };
+    control.progress = [&session](int percent) { session.stepProgress(percent); };
     control.written = [&session](std::uint32_t) { session.activity(); };
     // A cleared flag is the headset's answer coming while the image still streams (onReport):
     // the answer's step reads it.
@@ -172,6 +174,7 @@ Flasher headsetTwoFileFlasher(const QString& rootPath, const QString& bluetoothP
             makeStep(Phase::Write, name, [image, path](FlashSession& session) { return stream(session, image, path); });
         step.cancellable = true;
         step.idleTimeoutMs = kStreamIdleMs;
+        step.weight = kImageShare;
         return step;
     };
     auto answerStep = [](const Image& image, const char* name, std::int64_t waitMs) {

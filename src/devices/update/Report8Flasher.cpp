@@ -79,7 +79,7 @@ StepResult beginStep(const Report8Family& family, FlashSession& session)
         // The device leaves for its upgrade mode; only the same one is taken back.
         if (StepResult back = session.waitForDevice(family.restartTimeoutMs); !back.ok()) return back;
         // The restart is the part of the bar before the transfer's.
-        session.progress(family.progressOffset);
+        session.stepProgress(100);
         if (StepResult paused = session.pause(family.beginAgainAfterMs); !paused.ok()) return paused;
         device = session.hidDevice();
         if (!device) return StepResult::failed(QStringLiteral("the device came back without HID"));
@@ -106,11 +106,7 @@ StepResult streamStep(const Report8Family& family, const QString& path, FlashSes
     if (!device) return StepResult::failed(QStringLiteral("the device does not speak HID"));
     report::FirmwareStreamControl control;
     // The run's listener is the one way progress goes: the record tells none of it.
-    control.progress = [&family, &session](int percent) {
-        const int shown =
-            std::min(100, family.progressOffset + static_cast<int>(static_cast<float>(percent) * family.progressScale));
-        session.progress(shown);
-    };
+    control.progress = [&session](int percent) { session.stepProgress(percent); };
     control.written = [&session](std::uint32_t) { session.activity(); };
     control.keepGoing = [&session] { return !session.stopping(); };
     const report::FirmwareStreamResult streamed =
@@ -202,6 +198,7 @@ Flasher report8Flasher(const Report8Family& family, const QString& path)
     begin.run = [family](FlashSession& session) { return beginStep(family, session); };
     begin.cancellable = true; // nothing of the image has been written
     begin.deviceMayLeave = family.restartsAfterBegin;
+    begin.weight = family.restartShare;
 
     Step stream;
     stream.phase = Phase::Write;
@@ -210,6 +207,7 @@ Flasher report8Flasher(const Report8Family& family, const QString& path)
     stream.idleTimeoutMs = family.streamIdleTimeoutMs;
     // The device keeps its old image until the end command: a stream may stop anywhere.
     stream.cancellable = true;
+    stream.weight = family.transferShare;
 
     Step end;
     end.phase = Phase::Write;
@@ -222,6 +220,9 @@ Flasher report8Flasher(const Report8Family& family, const QString& path)
     finish.run = [family, data](FlashSession& session) { return finishStep(family, session, *data); };
 
     flasher.steps = {check, begin, stream, end, finish};
+    // The status reports after the end set the bar themselves (progress()); a restart's share
+    // and a whole transfer's run past 100 and stop there.
+    flasher.sharesCutAtTheEnd = true;
     if (family.markUpgrading) {
         Step release;
         release.phase = Phase::Cleanup;
