@@ -40,7 +40,7 @@ std::optional<UpgradeReply> upgradeReplyOf(const devices::CommandTable& table, c
 
 // The replies of the upgrade group of the device's table, which carry its status reports; an
 // empty filter for a device without a table (whose waits then fail and say so).
-ReplyFilter upgradeReplies(FlashSession& session, std::function<bool(const UpgradeReply&)> accept)
+ReplyFilter upgradeGroupReplies(FlashSession& session)
 {
     ReplyFilter filter;
     auto device = session.hidDevice();
@@ -48,9 +48,19 @@ ReplyFilter upgradeReplies(FlashSession& session, std::function<bool(const Upgra
     if (!table) return filter;
     for (const devices::SettingRow& row : table->rows())
         if (row.group == kUpgradeGroup) filter.settings.push_back(row.setting);
+    return filter;
+}
+
+// The same, taking only the replies whose command and status `accept`.
+ReplyFilter upgradeReplies(FlashSession& session, std::function<bool(const UpgradeReply&)> accept)
+{
+    ReplyFilter filter = upgradeGroupReplies(session);
+    auto device = session.hidDevice();
+    const devices::CommandTable* table = device ? device->commandTable() : nullptr;
+    if (!table) return filter;
     filter.accept = [table, accept = std::move(accept)](const devices::DecodedReply& reply) {
         const std::optional<UpgradeReply> upgrade = upgradeReplyOf(*table, reply);
-        return upgrade && (!accept || accept(*upgrade));
+        return upgrade && accept(*upgrade);
     };
     return filter;
 }
@@ -144,7 +154,8 @@ StepResult finishStep(const Report8Family& family, FlashSession& session, const 
         if (left <= 0)
             return StepResult::failed(QStringLiteral("no status report within %1 ms").arg(family.statusWaitMs));
         devices::DecodedReply report;
-        StepResult heard = session.waitForReply(upgradeReplies(session, {}), left, &report);
+        // Every reply of the upgrade group: its command and status are read once, below.
+        StepResult heard = session.waitForReply(upgradeGroupReplies(session), left, &report);
         if (!heard.ok()) {
             if (heard.outcome() == Outcome::Failed && !session.stopping())
                 return StepResult::failed(QStringLiteral("no status report within %1 ms").arg(family.statusWaitMs));
