@@ -213,9 +213,9 @@ TEST_F(FlashSessionReplyTest, StepWeightsMapEachStepsProgressIntoItsShareOfTheRu
 {
     struct Case {
         const char* name;
-        std::vector<double> weights; // one step each; every step tells 0, 50 and 100 % of itself
+        std::vector<double> weights; // one step each
         std::vector<int> shown;
-        std::vector<int> told = {0, 50, 100};
+        std::vector<int> told = {0, 50, 100}; // what every step tells of its own progress
         bool cutAtTheEnd = false;
     };
     const double third = 100.0 / 3;
@@ -227,7 +227,6 @@ TEST_F(FlashSessionReplyTest, StepWeightsMapEachStepsProgressIntoItsShareOfTheRu
         // Each third starts at a whole percent and moves by whole thirds of its own percentages:
         // 33 + 2 / 3 is still 33, 3 % of a third is 1, and the last third ends at 99.
         {"thirds", {third, third, third}, {0, 1, 33, 34, 66, 67, 99}, {2, 3, 100}},
-        {"three thirds end at 99", {third, third, third}, {33, 66, 99}, {100}},
         // A share of 10, then one of 100 after it: 10 + percent, never past 100.
         {"shares cut at the end of the bar", {10, 100}, {0, 5, 8, 9, 10, 60, 99, 100}, {0, 50, 89, 90, 100}, true},
     };
