@@ -11,6 +11,9 @@ namespace devices {
 namespace {
 
 constexpr int kRangedBytes = 8;
+// An upgrade frame's answer: its sequence number's last two bytes and its payload length come
+// where other replies have their data; the status is the payload's first byte.
+constexpr int kFrameStatusAt = 2;
 
 // The number of bytes from the data offset that `reply` reads; 0 for layouts that read nothing
 // fixed (Text checks its own length byte).
@@ -33,6 +36,8 @@ int bytesRead(const Reply& reply)
         case ReplyLayout::SelectorFlag:
         case ReplyLayout::StatusOfPart:
             return 2;
+        case ReplyLayout::FrameStatus:
+            return kFrameStatusAt + 1;
         case ReplyLayout::Ranged:
             return kRangedBytes;
         case ReplyLayout::Version:
@@ -134,6 +139,16 @@ std::optional<DecodedReply> CommandTable::decode(QByteArrayView report) const
     }
     const SettingRow& row = *answer->row;
     DecodedReply decoded{row.setting, row.name, answer->kind, {}, answer->unit};
+    if (answer->kind == ReplyKind::Acknowledgement && row.reply.layout == ReplyLayout::FrameStatus) {
+        std::optional<DeviceValue> value = decodeValue(row, report);
+        if (!value) {
+            VX_LOG_INFO("%s reply to \"%s\" ignored: %d bytes carry no status", family_, row.name,
+                        static_cast<int>(report.size()));
+            return std::nullopt;
+        }
+        decoded.value = std::move(*value);
+        return decoded;
+    }
     if (answer->kind == ReplyKind::Acknowledgement) {
         if (report.size() <= dataOffset()) {
             VX_LOG_INFO("%s reply to \"%s\" ignored: %d bytes carry no status", family_, row.name,
@@ -200,14 +215,24 @@ std::optional<DeviceValue> CommandTable::decodeValue(const SettingRow& row, QByt
             }
             return DeviceValue{std::move(*piece)};
         }
-        case ReplyLayout::Version:
-            return DeviceValue{FirmwareVersion{report.sliced(data, row.reply.fields).toByteArray()}};
+        case ReplyLayout::Version: {
+            FirmwareVersion version{report.sliced(data, row.reply.fields).toByteArray(), {}};
+            // The further parts are the model's, not the family's: a report without them is still
+            // the version of the parts every model has.
+            const int further = data + row.reply.fields;
+            if (row.reply.further > 0 && report.size() >= further + row.reply.further) {
+                version.further = report.sliced(further, row.reply.further).toByteArray();
+            }
+            return DeviceValue{std::move(version)};
+        }
         case ReplyLayout::Fields:
             return DeviceValue{report.sliced(data, row.reply.fields).toByteArray()};
         case ReplyLayout::Report:
             return DeviceValue{report.toByteArray()};
         case ReplyLayout::StatusOfPart:
             return DeviceValue{Acknowledgement{byteAt(report, data), byteAt(report, data + 1)}};
+        case ReplyLayout::FrameStatus:
+            return DeviceValue{Acknowledgement{byteAt(report, data + kFrameStatusAt)}};
     }
     return std::nullopt;
 }

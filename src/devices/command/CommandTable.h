@@ -141,16 +141,23 @@ enum class ReplyLayout : std::uint8_t {
     Text,              // a TextPiece: the length byte before the data counts the piece's UTF-8 bytes (cut at
                        // the report's end); the header's index and total length say where it belongs
                        // in a text longer than one report
-    Version,           // `fields` version bytes (3 per firmware part)
+    Version,           // `fields` version bytes (3 per firmware part); with `further`, the version
+                       // bytes after them that some models of a family fill (kept when the report
+                       // carries all of them, FirmwareVersion::further)
     Fields,            // `fields` data bytes, for the page to read (lists, addresses, several values)
     Report,            // the whole report (the page reads it itself)
     StatusOfPart,      // data byte: a status; the next: the part it is about (an Acknowledgement with
                        // its part, also for the answer to the row's set command)
+    FrameStatus,       // the status in the first payload byte of the answer to an upgrade frame
+                       // [id, group, command, sequence (4), payload length (2), payload]: the data
+                       // byte + 2 (byte 9 of report 7); an Acknowledgement, also for the answer to
+                       // the row's set command
 };
 
 struct Reply {
     ReplyLayout layout = ReplyLayout::None;
     std::uint8_t fields = 0;
+    std::uint8_t further = 0; // Version: bytes after `fields` read only when the report has them
 };
 
 struct SettingRow {

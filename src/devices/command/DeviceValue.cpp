@@ -19,7 +19,9 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 } // namespace
 
-QString FirmwareVersion::part(int part, int base) const
+namespace {
+
+QString partOf(const QByteArray& bytes, int part, int base)
 {
     const qsizetype start = qsizetype(part) * kBytesPerPart;
     if (part < 0 || bytes.size() < start + kBytesPerPart) {
@@ -29,6 +31,18 @@ QString FirmwareVersion::part(int part, int base) const
         .arg(static_cast<std::uint8_t>(bytes[start]), 0, base)
         .arg(static_cast<std::uint8_t>(bytes[start + 1]), 0, base)
         .arg(static_cast<std::uint8_t>(bytes[start + 2]), 0, base);
+}
+
+} // namespace
+
+QString FirmwareVersion::part(int part, int base) const
+{
+    return partOf(bytes, part, base);
+}
+
+QString FirmwareVersion::furtherPart(int part, int base) const
+{
+    return partOf(further, part, base);
 }
 
 QString FirmwareVersion::text(int base) const

@@ -42,11 +42,17 @@ struct RangedValue {
 // A firmware version as its version bytes: three per firmware part, one or two parts.
 struct FirmwareVersion {
     QByteArray bytes;
+    // The version bytes after those every model of the family fills, where the row reads further
+    // (the QLX cameras keep their second part in bytes 13-15, after the family's six); empty when
+    // the reply did not carry them.
+    QByteArray further{};
     // Part `part` (0 or 1) as "%hhx.%hhx.%hhx" (lower-case hexadecimal, no leading zeros; base 10
     // for the families that count in decimal); a null text when the reply did not carry that part.
     QString part(int part = 0, int base = 16) const;
-    // Every part carried, joined by "/".
+    // Every part carried, joined by "/" (the further bytes are not among them).
     QString text(int base = 16) const;
+    // Part `part` of the further bytes, written as part() writes; a null text when not carried.
+    QString furtherPart(int part = 0, int base = 16) const;
     friend bool operator==(const FirmwareVersion&, const FirmwareVersion&) = default;
 };
 

@@ -241,8 +241,13 @@ constexpr devices::SettingRow kRows[] = {
      .reply = {ReplyLayout::Flag}},
 
     {.setting = Mac, .name = "MAC address", .group = kDevice, .get = {1}, .reply = {ReplyLayout::Fields, 6}},
-    // Two firmware parts: the camera's and the Bluetooth firmware's.
-    {.setting = Version, .name = "firmware version", .group = kDevice, .get = {9}, .reply = {ReplyLayout::Version, 6}},
+    // Two firmware parts: the camera's and the Bluetooth firmware's. The QLX family keeps its
+    // second part after them, in bytes 13-15 (the further bytes).
+    {.setting = Version,
+     .name = "firmware version",
+     .group = kDevice,
+     .get = {9},
+     .reply = {ReplyLayout::Version, 6, 3}},
     {.setting = SerialNumber, .name = "serial number", .group = kDevice, .get = {18}, .reply = {ReplyLayout::Text}},
     {.setting = Reset, .name = "factory reset", .group = kDevice, .set = {20}},
 

@@ -26,7 +26,7 @@ using devices::DeviceValue;
 constexpr std::int64_t kDongleMode = 1;
 constexpr std::int64_t kCameraMode = 0;
 
-constexpr int kVersionSecondPartAt = 10;
+constexpr SecondVersionPart kSecondVersionPart = SecondVersionPart::AfterFirst;
 // The camera writes the dongle image into its dongle before it answers the end.
 constexpr std::int64_t kDongleWorkMs = 120000;
 constexpr std::int64_t kStreamIdleMs = 5000;
@@ -34,31 +34,27 @@ constexpr std::int64_t kStreamIdleMs = 5000;
 constexpr std::int64_t kRestartWaitMs = 96000 + 360000;
 const QString kProNameOnWire = QStringLiteral("update.zip");
 
-// The two models, as data: how far each stage puts the bar, and what the Pro does differently.
+// The two models, as data: how wide each stage of the bar is, and what the Pro does differently.
+// The bar's stages are the window's download (1), the dongle image the camera takes (2, the
+// conference camera only) and the camera image (3, the Pro's 2); each is a share of the run
+// (Step::weight), counted in whole percent of its own: quarters show 25 + percent / 4, the Pro's
+// thirds 33 + percent / 3.
 struct Model {
     const char* name;
-    double stageWidth;       // 25 (quarters) or 100/3 (thirds)
+    double stageShare;       // 25 (quarters) or 100 / 3 (thirds)
     int serialStage;         // the stage of the camera image: 3 after the dongle, else 2
-    bool thirdsWholeNumbers; // the Pro divides its percentages by 3 in whole numbers
     bool beginNamesImage;    // byte 8 of the begin's answer says which image (1 dongle)
     bool dongleEndIsSuccess; // the Pro's 3/3 0x20 after the camera end is its success
     bool stopsPreview;       // the Pro stops the preview once it accepts the camera image
     QString nameOnWire;      // empty: the file's own name
 };
 
-const Model kConference{"conference camera", 25.0, 3, false, true, false, false, {}};
-const Model kConferencePro{"conference camera Pro", 33.333333333333336, 2, true, false, true, true, kProNameOnWire};
+const Model kConference{"conference camera", 25.0, 3, true, false, false, {}};
+const Model kConferencePro{"conference camera Pro", 100.0 / 3, 2, false, true, true, kProNameOnWire};
 
 QByteArray fieldsOf(const DeviceValue& value)
 {
     return devices::valueAs<QByteArray>(value).value_or(QByteArray());
-}
-
-// The bar at `stage` (1 download, 2 first image, ...) with `percent` of that stage done.
-int shown(const Model& model, int stage, int percent)
-{
-    const double into = model.thirdsWholeNumbers ? static_cast<double>(percent / 3) : percent / 4.0;
-    return std::min(99, static_cast<int>(std::max(stage - 1, 0) * model.stageWidth + into));
 }
 
 // What the steps of one run share.
@@ -101,7 +97,7 @@ StepResult streamDongle(FlashSession& session, const QString& path)
 }
 
 // The camera tells how much of the dongle image it has taken, up to 100.
-StepResult dongleTaken(const Model& model, FlashSession& session)
+StepResult dongleTaken(FlashSession& session)
 {
     for (;;) {
         // The state's fields: the state, the percentage, the image (1 the dongle's).
@@ -112,7 +108,7 @@ StepResult dongleTaken(const Model& model, FlashSession& session)
             kAnswerWaitMs, &state);
         if (!heard.ok()) return StepResult::failed(QStringLiteral("the camera's progress: ") + heard.context());
         const int percent = std::min<int>(byteAt(fieldsOf(state.value), 1), 100);
-        session.progress(shown(model, 2, percent));
+        session.stepProgress(percent);
         if (percent == 100) return StepResult::done();
     }
 }
@@ -164,7 +160,8 @@ StepResult cameraEnd(const Model& model, FlashSession& session, const QString& p
         return StepResult::failed(QStringLiteral("the camera refused the image (%1, image %2)")
                                       .arg(statusText(status))
                                       .arg(imageOf(report.value)));
-    session.progress(shown(model, model.serialStage + 1, 0));
+    // The camera image's stage is over: the bar stands where the stages after it begin.
+    session.stepProgress(0);
     return StepResult::done();
 }
 
@@ -194,7 +191,7 @@ Flasher build(const Model& model, const ConferenceImages& images, SerialPortFind
     flasher.steps.push_back(makeStep(Phase::Check, "files", [images](FlashSession&) { return checkFiles(images); }));
     if (camera) {
         Step version = makeStep(Phase::Check, "version", [data](FlashSession& session) {
-            return readVersion(session, kVersionSecondPartAt, &data->versionBefore);
+            return readVersion(session, kSecondVersionPart, &data->versionBefore);
         });
         version.cancellable = true;
         flasher.steps.push_back(version);
@@ -207,6 +204,9 @@ Flasher build(const Model& model, const ConferenceImages& images, SerialPortFind
                    : StepResult::failed(QStringLiteral("the download status was not written"));
     });
     ready.cancellable = true;
+    // The stages before the first image this run writes: the window's download and, without a
+    // dongle image, the dongle's stage.
+    ready.weight = model.stageShare * (images.donglePath.isEmpty() ? model.serialStage - 1 : 1);
     flasher.steps.push_back(ready);
 
     if (!images.donglePath.isEmpty()) {
@@ -219,8 +219,8 @@ Flasher build(const Model& model, const ConferenceImages& images, SerialPortFind
                                [path](FlashSession& session) { return streamDongle(session, path); });
         stream.idleTimeoutMs = kStreamIdleMs;
         stream.cancellable = true; // the dongle keeps its image until the end command
-        Step taken = makeStep(Phase::Write, "dongle taken",
-                              [model](FlashSession& session) { return dongleTaken(model, session); });
+        Step taken = makeStep(Phase::Write, "dongle taken", [](FlashSession& session) { return dongleTaken(session); });
+        taken.weight = model.stageShare;
         Step end =
             makeStep(Phase::Write, "dongle end", [path](FlashSession& session) { return dongleEnd(session, path); });
         flasher.steps.insert(flasher.steps.end(), {dongleBegin, stream, taken, end});
@@ -232,16 +232,17 @@ Flasher build(const Model& model, const ConferenceImages& images, SerialPortFind
             StepResult begun = begin(model, session, path, kCameraMode);
             if (!begun.ok()) return begun;
             if (model.stopsPreview) stopPreview();
-            session.progress(shown(model, model.serialStage, 0));
+            session.stepProgress(0); // the camera image's stage begins
             return begun;
         });
         cameraBegin.cancellable = true;
         Step transfer = makeStep(Phase::Write, "camera image", [model, path, findPort](FlashSession& session) {
             const QString name = model.nameOnWire.isEmpty() ? QFileInfo(path).fileName() : model.nameOnWire;
             return sendConferenceFile(session, findPort(*session.device()), path, name, {},
-                                      [&](int percent) { session.progress(shown(model, model.serialStage, percent)); });
+                                      [&session](int percent) { session.stepProgress(percent); });
         });
         transfer.cancellable = true; // the camera takes the image only with the end command
+        transfer.weight = model.stageShare;
         Step end = makeStep(Phase::Write, "camera end", [model, path, data](FlashSession& session) {
             return cameraEnd(model, session, path, *data);
         });
@@ -251,7 +252,7 @@ Flasher build(const Model& model, const ConferenceImages& images, SerialPortFind
         });
         Step version = makeStep(Phase::Reload, "version", [data](FlashSession& session) {
             return data->succeeded ? StepResult::done()
-                                   : versionVerdict(session, kVersionSecondPartAt, data->versionBefore);
+                                   : versionVerdict(session, kSecondVersionPart, data->versionBefore);
         });
         flasher.steps.insert(flasher.steps.end(), {cameraBegin, transfer, end, back, version});
     }

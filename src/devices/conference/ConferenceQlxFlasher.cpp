@@ -31,7 +31,7 @@ using devices::ReplyKind;
 
 constexpr std::uint8_t kFlashed = 5;
 constexpr std::uint8_t kErasing = 3;
-constexpr int kVersionSecondPartAt = 13;
+constexpr SecondVersionPart kSecondVersionPart = SecondVersionPart::Further;
 constexpr std::int64_t kBeforeEndMs = 500;
 // The camera writes its images into flash before it tells how that went.
 constexpr std::int64_t kFlashingWaitMs = 300000;
@@ -73,11 +73,13 @@ std::vector<Image> imagesOf(const Model& model, const QlxImages& images)
     return list;
 }
 
-// The bar at `stage` (4 the kernel, +1 per file) with `percent` of that stage done.
-int shown(int stage, int percent)
-{
-    return std::min(99, (stage - 1) * 10 + percent / 10);
-}
+// The bar in stages of a tenth (Step::weight): three before the files (the download, the check,
+// the begin), then two per image (the image and its digest file, whose place a model without
+// digests leaves), at most three images; the camera's flashing ends at 90.
+constexpr double kStageShare = 10;
+constexpr double kBeforeFilesShare = 3 * kStageShare;
+constexpr double kImageShare = 2 * kStageShare;
+constexpr double kFlashedAt = 90;
 
 // What the steps of one run share.
 struct RunData {
@@ -183,7 +185,7 @@ StepResult prepare(const Model& model, const std::vector<Image>& images, FlashSe
     }
     // The W340Pro stops its preview only once it is back in its upgrade mode.
     if (!model.upgradeId) stopPreview();
-    session.progress(shown(4, 0));
+    session.stepProgress(100);
     return StepResult::done();
 }
 
@@ -198,42 +200,69 @@ StepResult upgradeMode(FlashSession& session, const RunData& data)
     return StepResult::done();
 }
 
-// Each image, and after it its digest file where the model takes one.
-StepResult sendFiles(const Model& model, const std::vector<Image>& images, FlashSession& session, RunData& data,
-                     const SerialPortFinder& findPort)
+// How the files go over the camera's serial port.
+ConferenceFileOptions fileOptions(const Model& model)
 {
     ConferenceFileOptions options;
     options.crc = conference::ecp::Crc8Kind::Poly07;
     options.packageMaxSize = model.packageBytes;
-    int stage = 4;
-    auto send = [&](const QString& path, const QString& name) {
-        const int at = stage;
-        return sendConferenceFile(session, findPort(*session.device()), path, name, options,
-                                  [&session, at](int percent) { session.progress(shown(at, percent)); });
-    };
-    for (const Image& image : images) {
-        const bool kernel = &image == &images.front();
-        const QString name =
-            kernel && model.kernelName ? QString::fromLatin1(model.kernelName) : QFileInfo(image.path).fileName();
-        if (StepResult sent = send(image.path, name); !sent.ok())
-            return StepResult::failed(QStringLiteral("%1 image: %2").arg(image.label, sent.context()));
-        ++stage;
-        if (!model.digestFiles) {
-            ++stage; // the W340Pro skips the digest's place
-            continue;
-        }
-        const QString digestName = name + QStringLiteral(".md5.txt");
-        const QString digestPath = data.digests.filePath(digestName);
-        QFile digest(digestPath);
-        if (!digest.open(QIODevice::WriteOnly | QIODevice::Truncate) || digest.write(image.md5.toLatin1()) < 0)
-            return StepResult::failed(QStringLiteral("%1: %2").arg(digestPath, digest.errorString()));
-        digest.close();
-        if (StepResult sent = send(digestPath, digestName); !sent.ok())
-            return StepResult::failed(QStringLiteral("%1 digest: %2").arg(image.label, sent.context()));
-        data.lastDigestPath = digestPath;
-        ++stage;
-    }
+    return options;
+}
+
+// One image, under the name the camera takes it by.
+StepResult sendImage(const Model& model, const Image& image, bool kernel, FlashSession& session,
+                     const SerialPortFinder& findPort)
+{
+    const QString name =
+        kernel && model.kernelName ? QString::fromLatin1(model.kernelName) : QFileInfo(image.path).fileName();
+    StepResult sent = sendConferenceFile(session, findPort(*session.device()), image.path, name, fileOptions(model),
+                                         [&session](int percent) { session.stepProgress(percent); });
+    if (!sent.ok()) return StepResult::failed(QStringLiteral("%1 image: %2").arg(image.label, sent.context()));
     return StepResult::done();
+}
+
+// The file of an image's MD5 after it, where the model takes one (the W340Pro skips its place).
+StepResult sendDigest(const Model& model, const Image& image, bool kernel, FlashSession& session, RunData& data,
+                      const SerialPortFinder& findPort)
+{
+    if (!model.digestFiles) return StepResult::done();
+    const QString name =
+        kernel && model.kernelName ? QString::fromLatin1(model.kernelName) : QFileInfo(image.path).fileName();
+    const QString digestName = name + QStringLiteral(".md5.txt");
+    const QString digestPath = data.digests.filePath(digestName);
+    QFile digest(digestPath);
+    if (!digest.open(QIODevice::WriteOnly | QIODevice::Truncate) || digest.write(image.md5.toLatin1()) < 0)
+        return StepResult::failed(QStringLiteral("%1: %2").arg(digestPath, digest.errorString()));
+    digest.close();
+    StepResult sent =
+        sendConferenceFile(session, findPort(*session.device()), digestPath, digestName, fileOptions(model),
+                           [&session](int percent) { session.stepProgress(percent); });
+    if (!sent.ok()) return StepResult::failed(QStringLiteral("%1 digest: %2").arg(image.label, sent.context()));
+    data.lastDigestPath = digestPath;
+    return StepResult::done();
+}
+
+// Each image, and after it its digest file: a step each, with its stage of the bar.
+std::vector<Step> fileSteps(const Model& model, const std::vector<Image>& images, const std::shared_ptr<RunData>& data,
+                            const SerialPortFinder& findPort)
+{
+    std::vector<Step> steps;
+    for (std::size_t index = 0; index < images.size(); ++index) {
+        const Image image = images[index];
+        const bool kernel = index == 0;
+        Step file = makeStep(Phase::Write, "files", [model, image, kernel, findPort](FlashSession& session) {
+            return sendImage(model, image, kernel, session, findPort);
+        });
+        Step digest = makeStep(Phase::Write, "files", [model, image, kernel, data, findPort](FlashSession& session) {
+            return sendDigest(model, image, kernel, session, *data, findPort);
+        });
+        for (Step* step : {&file, &digest}) {
+            step->cancellable = true; // the camera takes the files only with the end command
+            step->weight = kStageShare;
+            steps.push_back(*step);
+        }
+    }
+    return steps;
 }
 
 StepResult endAndFlash(const Model& model, const std::vector<Image>& images, FlashSession& session, RunData& data)
@@ -257,7 +286,7 @@ StepResult endAndFlash(const Model& model, const std::vector<Image>& images, Fla
             return StepResult::failed(QStringLiteral("the camera could not flash the images (state %1)").arg(state));
         if (state == kFlashed || (state == kErasing && model.erasesFirst)) {
             data.erasing = state == kErasing;
-            session.progress(shown(10, 0));
+            session.stepProgress(100);
             return StepResult::done();
         }
     }
@@ -307,7 +336,7 @@ Flasher qlxFlasher(std::uint64_t deviceType, const QlxImages& images, SerialPort
     flasher.steps.push_back(makeStep(Phase::Check, "files", [list](FlashSession&) { return checkFiles(list); }));
     if (!m.upgradeId) {
         Step version = makeStep(Phase::Check, "version", [data](FlashSession& session) {
-            return readVersion(session, kVersionSecondPartAt, &data->versionBefore);
+            return readVersion(session, kSecondVersionPart, &data->versionBefore);
         });
         version.cancellable = true;
         flasher.steps.push_back(version);
@@ -317,19 +346,18 @@ Flasher qlxFlasher(std::uint64_t deviceType, const QlxImages& images, SerialPort
     begin.cancellable = true; // nothing of an image has been sent
     // The W340Pro may restart into its upgrade mode as soon as it has answered the begin.
     begin.deviceMayLeave = m.upgradeId;
-    Step files = makeStep(Phase::Write, "files", [m, list, data, findPort](FlashSession& session) {
-        return sendFiles(m, list, session, *data, findPort);
-    });
-    files.cancellable = true; // the camera takes the files only with the end command
+    begin.weight = kBeforeFilesShare;
     Step flash = makeStep(Phase::Write, "flashing",
                           [m, list, data](FlashSession& session) { return endAndFlash(m, list, session, *data); });
     flash.deviceMayLeave = true;
+    // The places of the images a model does not have: the bar shows 90 once the camera has flashed.
+    flash.weight = kFlashedAt - kBeforeFilesShare - kImageShare * static_cast<double>(list.size());
     Step back = makeStep(Phase::Attach, "restart",
                          [m](FlashSession& session) { return session.waitForDevice(m.restartWaitMs); });
     Step verdict = m.upgradeId ? makeStep(Phase::Reload, "completion",
                                           [data](FlashSession& session) { return completion(session, *data); })
                                : makeStep(Phase::Reload, "version", [data](FlashSession& session) {
-                                     return versionVerdict(session, kVersionSecondPartAt, data->versionBefore);
+                                     return versionVerdict(session, kSecondVersionPart, data->versionBefore);
                                  });
     Step done = makeStep(Phase::Reload, "done", [](FlashSession& session) {
         session.progress(100);
@@ -342,7 +370,8 @@ Flasher qlxFlasher(std::uint64_t deviceType, const QlxImages& images, SerialPort
         mode.deviceMayLeave = true;
         flasher.steps.push_back(mode);
     }
-    flasher.steps.insert(flasher.steps.end(), {files, flash});
+    for (Step& step : fileSteps(m, list, data, findPort)) flasher.steps.push_back(std::move(step));
+    flasher.steps.push_back(flash);
     if (m.erasesFirst) {
         Step erase =
             makeStep(Phase::Detach, "erase", [m, data](FlashSession& session) { return erased(m, session, *data); });

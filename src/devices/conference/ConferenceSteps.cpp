@@ -1,5 +1,6 @@
 #include "devices/conference/ConferenceSteps.h"
 
+#include "devices/conference/ConferenceCommands.h"
 #include "devices/conference/VXKJ1Device.h"
 #include "devices/core/services/CapturePreview.h"
 #include "devices/update/FlashSession.h"
@@ -8,25 +9,12 @@
 
 namespace firmware::conferencesteps {
 
-namespace {
-
-constexpr std::uint8_t kDeviceGroup = VXKJ1Device::kDeviceGroup;
-constexpr std::uint8_t kVersionCommand = 9;
-constexpr int kFirstPartAt = 7;
-
-QString part(const QByteArray& report, int at)
+std::optional<QString> versionText(const devices::FirmwareVersion& version, SecondVersionPart second)
 {
-    return QStringLiteral("%1.%2.%3")
-        .arg(byteAt(report, at), 0, 16)
-        .arg(byteAt(report, at + 1), 0, 16)
-        .arg(byteAt(report, at + 2), 0, 16);
-}
-
-} // namespace
-
-QString versionText(const QByteArray& report, int secondPartAt)
-{
-    return part(report, kFirstPartAt) + QLatin1Char('/') + part(report, secondPartAt);
+    const QString first = version.part(0);
+    const QString other = second == SecondVersionPart::AfterFirst ? version.part(1) : version.furtherPart(0);
+    if (first.isNull() || other.isNull()) return std::nullopt;
+    return first + QLatin1Char('/') + other;
 }
 
 std::shared_ptr<VXKJ1Device> cameraOf(FlashSession& session)
@@ -63,28 +51,31 @@ void stopPreview()
     CapturePreview::stop();
 }
 
-StepResult readVersion(FlashSession& session, int secondPartAt, QString* version)
+StepResult readVersion(FlashSession& session, SecondVersionPart second, QString* version)
 {
     auto camera = cameraOf(session);
     if (!camera) return notACamera();
     if (camera->writeToGetVersion() != 0)
         return StepResult::failed(QStringLiteral("the version request was not written"));
-    QByteArray reply;
-    StepResult heard = session.waitForReport(
-        [secondPartAt](const QByteArray& report) {
-            return report.size() >= secondPartAt + 3 && byteAt(report, 1) == kDeviceGroup &&
-                   byteAt(report, 2) == kVersionCommand;
-        },
+    devices::DecodedReply reply;
+    StepResult heard = session.waitForReply(
+        ReplyFilter::of({conference::Version},
+                        [second](const devices::DecodedReply& candidate) {
+                            const auto carried = devices::valueAs<devices::FirmwareVersion>(candidate.value);
+                            return carried && versionText(*carried, second);
+                        }),
         kAnswerWaitMs, &reply);
     if (!heard.ok()) return StepResult::failed(QStringLiteral("version: ") + heard.context());
-    *version = versionText(reply, secondPartAt);
+    *version = versionText(devices::valueAs<devices::FirmwareVersion>(reply.value).value_or(devices::FirmwareVersion{}),
+                           second)
+                   .value_or(QString());
     return StepResult::done();
 }
 
-StepResult versionVerdict(FlashSession& session, int secondPartAt, const QString& before)
+StepResult versionVerdict(FlashSession& session, SecondVersionPart second, const QString& before)
 {
     QString version;
-    if (StepResult read = readVersion(session, secondPartAt, &version); !read.ok()) return read;
+    if (StepResult read = readVersion(session, second, &version); !read.ok()) return read;
     // The pages and the upgrade view hear of the new version the way they always have.
     if (auto camera = cameraOf(session)) camera->setVersion(version);
     session.reportVersion(version);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class VXKJ1Device;
 
@@ -40,15 +41,21 @@ QString statusText(std::uint8_t status);
 // image over its serial port.
 void stopPreview();
 
-// The version a version reply carries: bytes 7 to 9 and the three from `secondPartAt`, each part
-// written "%x.%x.%x", joined by "/"; a byte past the report's end reads as 0.
-QString versionText(const QByteArray& report, int secondPartAt);
-// Asks for the version and waits for its reply: two parts of three bytes, the second at
-// `secondPartAt` (10 on the conference cameras, 13 on the QLX family), as "1.a.10/2.0.ff".
-StepResult readVersion(FlashSession& session, int secondPartAt, QString* version);
+// Where a camera keeps the second part of its version in the version reply [7, 2, 9, ...]: right
+// after the first (the conference cameras, bytes 10-12) or past the six bytes the whole family
+// fills (the QLX family, bytes 13-15: the version row's further bytes).
+enum class SecondVersionPart : std::uint8_t { AfterFirst, Further };
+
+// The version a decoded version reply carries: the first part and the second where `second`
+// says, each written "%x.%x.%x", joined by "/" ("1.a.10/2.0.ff"); std::nullopt when the reply did
+// not carry the second part.
+std::optional<QString> versionText(const devices::FirmwareVersion& version, SecondVersionPart second);
+// Asks for the version and waits for the reply that carries both its parts, decoded by the
+// family's table; a reply without the second part is passed over.
+StepResult readVersion(FlashSession& session, SecondVersionPart second, QString* version);
 // Reads the version of the camera that came back, tells it to its pages and upgrade view
 // (setVersion) and fails when it is still `before`.
-StepResult versionVerdict(FlashSession& session, int secondPartAt, const QString& before);
+StepResult versionVerdict(FlashSession& session, SecondVersionPart second, const QString& before);
 
 } // namespace conferencesteps
 } // namespace firmware

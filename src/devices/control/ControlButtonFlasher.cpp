@@ -30,8 +30,10 @@ Report8Family controlButtonFamily()
                                                 .error = QStringLiteral("not a control button")};
         return button->streamUpgradeFile(path, control);
     };
-    // The restart is the first tenth of the upgrade.
-    family.progressOffset = 10;
+    // The restart is the first tenth of the upgrade; the transfer's percentage follows on from
+    // it, so the bar reaches 100 before the last records are sent.
+    family.restartShare = 10;
+    family.transferShare = 100;
     family.end = report8Command(&VXUSBControllerDevice::writeToUpgradeEnd);
     family.statuses = report8ResultStatuses();
     // The button's window tells nothing of its progress reports.

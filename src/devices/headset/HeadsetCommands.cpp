@@ -98,7 +98,29 @@ constexpr devices::SettingRow kRows[] = {
      .get = {3},
      .reply = {ReplyLayout::Byte}},
     // The end goes as a 64-byte report 8 (the one-file stream's frame); its answer arrives here.
-    {.setting = UpgradeEnd, .name = "upgrade end", .transfer = Transfer::Feature, .group = kUpgrade, .set = {5}},
+    // Command 5 is also the frame of the two-file upgrade's Bluetooth image, which the ES25
+    // answers, once all of the image is in, in the frame's own layout: its status is the first
+    // payload byte (byte 9). The one-file upgrade reads only the results of commands 2 and 3.
+    {.setting = UpgradeEnd,
+     .name = "upgrade end",
+     .transfer = Transfer::Feature,
+     .group = kUpgrade,
+     .set = {5},
+     .reply = {ReplyLayout::FrameStatus}},
+    // The frames of the two-file upgrade's root and kernel images; the ES25 answers each image
+    // once all of it is in (the kernel's answer ends the upgrade).
+    {.setting = UpgradeRootImage,
+     .name = "root image",
+     .transfer = Transfer::Feature,
+     .group = kUpgrade,
+     .set = {4},
+     .reply = {ReplyLayout::FrameStatus}},
+    {.setting = UpgradeKernelImage,
+     .name = "kernel image",
+     .transfer = Transfer::Feature,
+     .group = kUpgrade,
+     .set = {0},
+     .reply = {ReplyLayout::FrameStatus}},
 };
 
 constexpr devices::CommandTable kTable{"headset", devices::ReportFrame::Report7, 32, kRows};

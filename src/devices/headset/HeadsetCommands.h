@@ -20,6 +20,8 @@ enum class Setting : devices::SettingId {
     UpgradeProgress,
     UpgradeResult,
     UpgradeEnd,
+    UpgradeRootImage,
+    UpgradeKernelImage,
 };
 using enum Setting;
 

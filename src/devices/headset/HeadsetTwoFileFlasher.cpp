@@ -8,24 +8,25 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace firmware {
 
 namespace {
 
-constexpr std::uint8_t kUpgradeGroup = 3;
-constexpr std::uint8_t kAccepted = 0x20;
-constexpr int kImageStatusByte = 9;
-
-// One image: the command its packets and its answer carry, and its third of the bar.
+// One image: the command its packets carry and the row of the headset's table that answers it
+// (the answer's status is the frame's first payload byte).
 struct Image {
     const char* name;
     std::int32_t command;
-    int shownFrom;
+    headset::Setting answer;
 };
-constexpr Image kRoot{"root", 4, 0};
-constexpr Image kBluetooth{"bluetooth", 5, 33};
-constexpr Image kKernel{"kernel", 0, 66};
+constexpr Image kRoot{"root", 4, headset::UpgradeRootImage};
+constexpr Image kBluetooth{"bluetooth", 5, headset::UpgradeEnd};
+constexpr Image kKernel{"kernel", 0, headset::UpgradeKernelImage};
+// Each image is a third of the bar, counted in whole thirds of its percentages: 0-33, 33-66,
+// 66-99; the bar stays at 99 until the headset's last answer ends the run.
+constexpr double kImageShare = 100.0 / 3;
 
 constexpr std::int64_t kBeginType = 1;
 constexpr std::int64_t kKernelBeginType = 2;
@@ -37,10 +38,13 @@ constexpr std::int64_t kImageAnswerWaitMs = 60000;
 constexpr std::int64_t kFinishWaitMs = 120000;
 constexpr std::int64_t kStreamIdleMs = 5000;
 
-bool isAnswer(const QByteArray& report, std::int32_t command, int statusByte)
+// The status of `image`'s answer in `reply` (decoded by the headset's table); std::nullopt for
+// any other reply.
+std::optional<std::uint8_t> imageStatus(const devices::DecodedReply& reply, const Image& image)
 {
-    return report.size() > statusByte && byteAt(report, 1) == kUpgradeGroup &&
-           byteAt(report, 2) == static_cast<std::uint8_t>(command);
+    if (!answers(reply, image.answer)) return std::nullopt;
+    const auto answer = devices::valueAs<devices::Acknowledgement>(reply.value);
+    return answer ? std::optional<std::uint8_t>(answer->status) : std::nullopt;
 }
 
 QString hex(std::uint8_t value)
@@ -90,7 +94,7 @@ StepResult stream(FlashSession& session, const Image& image, const QString& path
     if (!headset) return StepResult::failed(QStringLiteral("not a headset"));
     headset->setUpgrading(true);
     report::FirmwareStreamControl control;
-    control.progress = [&session, &image](int percent) { session.progress(image.shownFrom + percent / 3); };
+    control.progress = [&session](int percent) { session.stepProgress(percent); };
     control.written = [&session](std::uint32_t) { session.activity(); };
     // A cleared flag is the headset's answer coming while the image still streams (onReport):
     // the answer's step reads it.
@@ -106,14 +110,14 @@ StepResult stream(FlashSession& session, const Image& image, const QString& path
 
 StepResult answer(FlashSession& session, const Image& image, std::int64_t waitMs)
 {
-    QByteArray report;
-    StepResult heard = session.waitForReport(
-        [&image](const QByteArray& r) { return isAnswer(r, image.command, kImageStatusByte); }, waitMs, &report);
+    devices::DeviceValue reply;
+    StepResult heard = session.waitForReply(image.answer, waitMs, &reply);
     if (!heard.ok()) return heard;
-    const std::uint8_t status = byteAt(report, kImageStatusByte);
-    if (status == kAccepted) return StepResult::done();
+    const devices::Acknowledgement status =
+        devices::valueAs<devices::Acknowledgement>(reply).value_or(devices::Acknowledgement{});
+    if (status.accepted()) return StepResult::done();
     return StepResult::failed(QStringLiteral("the headset refused the %1 image (status %2)")
-                                  .arg(QString::fromLatin1(image.name), hex(status)));
+                                  .arg(QString::fromLatin1(image.name), hex(status.status)));
 }
 
 // An answer that ends the upgrade (the kernel's, whatever it says) or refuses an image stops a
@@ -121,13 +125,16 @@ StepResult answer(FlashSession& session, const Image& image, std::int64_t waitMs
 void stopStreamOnVerdict(VXHIDDevice& device, const QByteArray& report)
 {
     auto* headset = dynamic_cast<VXESHeadsDevice*>(&device);
-    if (!headset) return;
-    if (isAnswer(report, kKernel.command, kImageStatusByte)) {
+    const devices::CommandTable* table = headset ? headset->commandTable() : nullptr;
+    if (!table) return;
+    const std::optional<devices::DecodedReply> reply = table->decode(report);
+    if (!reply) return;
+    if (imageStatus(*reply, kKernel)) {
         headset->setUpgrading(false);
         return;
     }
     for (const Image* image : {&kRoot, &kBluetooth})
-        if (isAnswer(report, image->command, kImageStatusByte) && byteAt(report, kImageStatusByte) != kAccepted)
+        if (const auto status = imageStatus(*reply, *image); status && *status != devices::Acknowledgement::kAccepted)
             headset->setUpgrading(false);
 }
 
@@ -167,6 +174,7 @@ Flasher headsetTwoFileFlasher(const QString& rootPath, const QString& bluetoothP
             makeStep(Phase::Write, name, [image, path](FlashSession& session) { return stream(session, image, path); });
         step.cancellable = true;
         step.idleTimeoutMs = kStreamIdleMs;
+        step.weight = kImageShare;
         return step;
     };
     auto answerStep = [](const Image& image, const char* name, std::int64_t waitMs) {

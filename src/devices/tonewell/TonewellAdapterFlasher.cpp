@@ -50,9 +50,7 @@ StepResult tonewellImage(FlashSession& session, const QString& path, const Tonew
     auto device = adapterOf(session);
     if (!device) return StepResult::failed(QStringLiteral("not a Tonewell device"));
     report::FirmwareStreamControl control;
-    control.progress = [&session, &image](int percent) {
-        session.progress(image.shown ? image.shown(percent) : percent);
-    };
+    control.progress = [&session](int percent) { session.stepProgress(percent); };
     control.written = [&session](std::uint32_t) { session.activity(); };
     control.keepGoing = [&session] { return !session.stopping(); };
     const report::FirmwareStreamResult streamed = ((*device).*image.transfer)(path, image.unit, control);
@@ -88,7 +86,6 @@ Flasher tonewellAdapterFlasher(const QString& path)
                              {.unit = kAdapterUnit,
                               .pauseBeforeMs = kBeforeStreamMs,
                               .transfer = &VXTonewellDevice::streamDongleFile,
-                              .shown = {},
                               .endName = "control end"});
     });
     file.cancellable = true;

@@ -41,13 +41,12 @@ struct TonewellImage {
     // the end of the file).
     report::FirmwareStreamResult (VXTonewellDevice::*transfer)(const QString& path, std::uint8_t control,
                                                                const report::FirmwareStreamControl& stream) = nullptr;
-    // The run's progress for the image's percentage (not set: the percentage itself).
-    std::function<int(int percent)> shown;
     const char* endName = "control end";
 };
 
 // The image step of a Tonewell upgrade: the pause, the report-10 stream (a stop between
-// packets), 50 ms, the unit's upgrade closed and its acceptance.
+// packets), 50 ms, the unit's upgrade closed and its acceptance. The stream's percentage moves
+// the step's share of the bar (Step::weight; the whole bar in a flasher without weights).
 StepResult tonewellImage(FlashSession& session, const QString& path, const TonewellImage& image);
 
 } // namespace firmware

@@ -38,9 +38,9 @@ std::vector<Step> tonewellBluetoothPart(const QString& path)
                              {.unit = kBluetoothUnit,
                               .pauseBeforeMs = kBeforeStreamMs,
                               .transfer = &VXTonewellDevice::streamFile,
-                              .shown = [](int percent) { return 50 + percent / 2; },
                               .endName = "control upgrade end"});
     });
+    image.weight = kTonewellBluetoothShare;
     image.cancellable = true;
     image.idleTimeoutMs = kStreamIdleMs;
     Step end = makeStep(Phase::Write, "machine end", [](FlashSession& session) {
@@ -174,7 +174,7 @@ StepResult burnUsbPart(FlashSession& session, const QString& kernelPath, platfor
         if (!waited.ok()) break;
         if (const int percent = watch->percent.load(); percent != shown) {
             shown = percent;
-            session.progress(std::max(percent, 0) / 2);
+            session.stepProgress(percent);
         }
         if (watch->ended.load()) break;
     }
@@ -219,6 +219,7 @@ Flasher tonewellSpeakerphoneFlasher(std::uint64_t deviceType, const QString& ker
         return burnUsbPart(session, kernelPath, *handle);
     });
     burn.idleTimeoutMs = kBurnIdleMs;
+    burn.weight = kTonewellUsbShare;
 
     flasher.steps = {check};
     if (!repair) {

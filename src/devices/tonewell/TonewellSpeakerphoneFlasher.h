@@ -17,8 +17,14 @@ namespace firmware {
 //            0.15 s after each packet from 99 % on, 50 ms, unit 2's upgrade closed and its
 //            acceptance (9/0/4)
 //   Write    "machine end": upgrade mode off; its acceptance (9/0/5, 0x20) is the success
-// Progress: the image's percentage p shows as 50 + p / 2.
+// Progress: the image step's share of the bar is its second half (kTonewellBluetoothShare): the
+// image's percentage p shows as 50 + p / 2 after the USB part's half.
 std::vector<Step> tonewellBluetoothPart(const QString& path);
+
+// The halves of a Tonewell speakerphone's bar (Step::weight): the USB part's burn, then the
+// Bluetooth image.
+inline constexpr double kTonewellUsbShare = 50;
+inline constexpr double kTonewellBluetoothShare = 50;
 
 // The whole upgrade of a Tonewell speakerphone of `deviceType`: the kernel image into its USB
 // chip through the ZLB boot loader, then the Bluetooth image (tonewellBluetoothPart()).
@@ -35,7 +41,8 @@ std::vector<Step> tonewellBluetoothPart(const QString& path);
 //   Write    "zlb burn": the kernel image burned on a thread of its own; a stop of the run (the
 //            device removed, a time-out) aborts it, and the step returns only after the burn
 //            has left the boot loader library; then unit 1's upgrade closed and accepted (9/0/4)
-// Progress: the burn's percentage p shows as p / 2, the Bluetooth image's as 50 + p / 2.
+// Progress: the burn's percentage p shows as p / 2 (kTonewellUsbShare), the Bluetooth image's as
+// 50 + p / 2.
 // On the repair path (`repair`: the device is stuck in its boot loader, the product row says so)
 // there is no machine upgrade and no return to wait for: the interface is opened at once, and any
 // removal fails the run.

@@ -4,6 +4,7 @@
 #include "foundation/log/VXLogger.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace firmware {
 
@@ -228,8 +229,11 @@ void FlashSession::stepProgress(int percent)
         return;
     }
     const double into = std::clamp(percent, 0, 100) * shareWidth_ / 100.0;
-    // Whole percentages of the run, rounded down (a share never shows its end before it ends).
-    progress(static_cast<int>(shareFrom_ + into + 1e-9));
+    // Whole percentages, rounded down (a share never shows its end before it ends): the share
+    // starts at the whole percent where the shares before it end, and moves by whole percent of
+    // its own, so thirds read 33 + percent / 3, as a device's own bar counts them. The tolerance
+    // keeps 3 x 33.33... from reading 0.99... (the run's progress is cut at 100).
+    progress(static_cast<int>(std::floor(shareFrom_ + 1e-9)) + static_cast<int>(into + 1e-9));
 }
 
 void FlashSession::setStepShare(double fromPercent, double widthPercent, bool weighted)

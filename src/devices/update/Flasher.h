@@ -30,11 +30,16 @@ class FlashSession;
 //   deviceMayLeave  the device leaving the bus during this step is expected (a boot-mode switch,
 //                   the reset after the last packet), not a failure. A step can also expect one
 //                   removal itself with session.expectRemoval().
-//   weight          the step's share of the run's progress, in percent: the shares follow one
-//                   another in the order of the steps, and the step's session.stepProgress(0..100)
-//                   moves the bar across its own share. Shares that add up to less than 100 leave
-//                   the rest to what the device does after the last of them (shares over 100 are
-//                   scaled down to fit). A flasher without weights shows progress() as it is.
+//   weight          the step's share of the run's progress, in percent (a fraction where whole
+//                   percent cannot say it: three images take 100.0 / 3 each): the shares follow
+//                   one another in the order of the steps, and the step's
+//                   session.stepProgress(0..100) moves the bar across its own share. A share
+//                   starts at the whole percent where the ones before it end, and its progress is
+//                   counted in whole percent from there: the thirds of 100 run 0-33, 33-66, 66-99.
+//                   Shares that add up to less than 100 leave the rest to what the device does
+//                   after the last of them; shares over 100 are scaled down to fit, unless the
+//                   flasher cuts them at the end of the bar (Flasher::sharesCutAtTheEnd). A
+//                   flasher without weights shows progress() as it is.
 // Steps of the Cleanup phase run also after a failure or a cancellation.
 struct Step {
     Phase phase = Phase::Write;
@@ -43,7 +48,7 @@ struct Step {
     std::int64_t idleTimeoutMs = 0;
     bool cancellable = false;
     bool deviceMayLeave = false;
-    int weight = 0;
+    double weight = 0;
 };
 
 // Who a device is, for the check that the device coming back after a reset is the one flashed.
@@ -90,6 +95,10 @@ struct Flasher {
     // Optional: sees each report of the device as it arrives, on the main thread, before any step
     // does: flow control that must act while a step is busy writing (a device asking for a pause).
     std::function<void(VXHIDDevice& device, const QByteArray& report)> onReport;
+    // Step weights that add up to more than 100 are scaled down to fit the bar, unless this is
+    // set: then they run on past its end and the bar stops at 100 (a family whose bar starts at
+    // its restart's share and reaches 100 before the transfer ends).
+    bool sharesCutAtTheEnd = false;
     // Optional: how this family's progress is also announced (its notification, its delegate
     // slot); main thread, once per change, after the listener's progress.
     std::function<void(int percent)> announceProgress;

@@ -40,7 +40,7 @@ std::optional<UpgradeReply> upgradeReplyOf(const devices::CommandTable& table, c
 
 // The replies of the upgrade group of the device's table, which carry its status reports; an
 // empty filter for a device without a table (whose waits then fail and say so).
-ReplyFilter upgradeReplies(FlashSession& session, std::function<bool(const UpgradeReply&)> accept)
+ReplyFilter upgradeGroupReplies(FlashSession& session)
 {
     ReplyFilter filter;
     auto device = session.hidDevice();
@@ -48,9 +48,19 @@ ReplyFilter upgradeReplies(FlashSession& session, std::function<bool(const Upgra
     if (!table) return filter;
     for (const devices::SettingRow& row : table->rows())
         if (row.group == kUpgradeGroup) filter.settings.push_back(row.setting);
+    return filter;
+}
+
+// The same, taking only the replies whose command and status `accept`.
+ReplyFilter upgradeReplies(FlashSession& session, std::function<bool(const UpgradeReply&)> accept)
+{
+    ReplyFilter filter = upgradeGroupReplies(session);
+    auto device = session.hidDevice();
+    const devices::CommandTable* table = device ? device->commandTable() : nullptr;
+    if (!table) return filter;
     filter.accept = [table, accept = std::move(accept)](const devices::DecodedReply& reply) {
         const std::optional<UpgradeReply> upgrade = upgradeReplyOf(*table, reply);
-        return upgrade && (!accept || accept(*upgrade));
+        return upgrade && accept(*upgrade);
     };
     return filter;
 }
@@ -79,7 +89,7 @@ StepResult beginStep(const Report8Family& family, FlashSession& session)
         // The device leaves for its upgrade mode; only the same one is taken back.
         if (StepResult back = session.waitForDevice(family.restartTimeoutMs); !back.ok()) return back;
         // The restart is the part of the bar before the transfer's.
-        session.progress(family.progressOffset);
+        session.stepProgress(100);
         if (StepResult paused = session.pause(family.beginAgainAfterMs); !paused.ok()) return paused;
         device = session.hidDevice();
         if (!device) return StepResult::failed(QStringLiteral("the device came back without HID"));
@@ -106,11 +116,7 @@ StepResult streamStep(const Report8Family& family, const QString& path, FlashSes
     if (!device) return StepResult::failed(QStringLiteral("the device does not speak HID"));
     report::FirmwareStreamControl control;
     // The run's listener is the one way progress goes: the record tells none of it.
-    control.progress = [&family, &session](int percent) {
-        const int shown =
-            std::min(100, family.progressOffset + static_cast<int>(static_cast<float>(percent) * family.progressScale));
-        session.progress(shown);
-    };
+    control.progress = [&session](int percent) { session.stepProgress(percent); };
     control.written = [&session](std::uint32_t) { session.activity(); };
     control.keepGoing = [&session] { return !session.stopping(); };
     const report::FirmwareStreamResult streamed =
@@ -148,7 +154,8 @@ StepResult finishStep(const Report8Family& family, FlashSession& session, const 
         if (left <= 0)
             return StepResult::failed(QStringLiteral("no status report within %1 ms").arg(family.statusWaitMs));
         devices::DecodedReply report;
-        StepResult heard = session.waitForReply(upgradeReplies(session, {}), left, &report);
+        // Every reply of the upgrade group: its command and status are read once, below.
+        StepResult heard = session.waitForReply(upgradeGroupReplies(session), left, &report);
         if (!heard.ok()) {
             if (heard.outcome() == Outcome::Failed && !session.stopping())
                 return StepResult::failed(QStringLiteral("no status report within %1 ms").arg(family.statusWaitMs));
@@ -202,6 +209,7 @@ Flasher report8Flasher(const Report8Family& family, const QString& path)
     begin.run = [family](FlashSession& session) { return beginStep(family, session); };
     begin.cancellable = true; // nothing of the image has been written
     begin.deviceMayLeave = family.restartsAfterBegin;
+    begin.weight = family.restartShare;
 
     Step stream;
     stream.phase = Phase::Write;
@@ -210,6 +218,7 @@ Flasher report8Flasher(const Report8Family& family, const QString& path)
     stream.idleTimeoutMs = family.streamIdleTimeoutMs;
     // The device keeps its old image until the end command: a stream may stop anywhere.
     stream.cancellable = true;
+    stream.weight = family.transferShare;
 
     Step end;
     end.phase = Phase::Write;
@@ -222,6 +231,9 @@ Flasher report8Flasher(const Report8Family& family, const QString& path)
     finish.run = [family, data](FlashSession& session) { return finishStep(family, session, *data); };
 
     flasher.steps = {check, begin, stream, end, finish};
+    // The status reports after the end set the bar themselves (progress()); a restart's share
+    // and a whole transfer's run past 100 and stop there.
+    flasher.sharesCutAtTheEnd = true;
     if (family.markUpgrading) {
         Step release;
         release.phase = Phase::Cleanup;

@@ -63,7 +63,7 @@ struct Report8Family {
     // long after it came back (0: it does not restart).
     bool restartsAfterBegin = false;
     std::int64_t beginAgainAfterMs = 0;
-    std::int64_t restartTimeoutMs = 30000; // the run shows progressOffset once the device is back
+    std::int64_t restartTimeoutMs = 30000; // the run shows the end of restartShare once the device is back
     // The begin's acknowledgement (upgrade group, command 1): waited for when set; a status other
     // than `beginAccepted` (nullopt: any) is ignored and the wait goes on.
     bool waitForBeginReply = false;
@@ -77,9 +77,12 @@ struct Report8Family {
                                                const report::FirmwareStreamControl& control)>
         customStream;
     std::int64_t streamIdleTimeoutMs = 5000;
-    // The transfer's progress p is shown as min(offset + p x scale, 100), cut to a whole number.
-    float progressScale = 1.0f;
-    int progressOffset = 0;
+    // The shares of the run's bar (Step::weight): the restart's (the begin step's; the bar shows
+    // its end once the device is back) and the transfer's after it. The transfer's percentage p
+    // shows as restartShare + p x transferShare / 100 in whole percent, cut at 100: a share that
+    // runs past the end of the bar reaches 100 before the transfer ends.
+    double restartShare = 0;
+    double transferShare = 100;
 
     std::int64_t pauseBeforeEndMs = 0;
     std::function<int(VXHIDDevice& device, const QString& path)> end;

@@ -335,16 +335,17 @@ void runSteps(const std::shared_ptr<UpdateRunState>& state)
         state->identity.familyIdentity = flasher.sameDevice.identityOf(session, state->device);
 
     // The steps' shares of the run's progress, one after the other (Step::weight).
-    int weights = 0;
-    for (const Step& step : flasher.steps) weights += std::max(step.weight, 0);
-    const double scale = weights > 100 ? 100.0 / weights : 1.0;
+    double weights = 0;
+    for (const Step& step : flasher.steps) weights += std::max(step.weight, 0.0);
+    // A hair of tolerance: three shares of 100.0 / 3 add up to a little over 100.
+    const double scale = weights > 100 + 1e-9 && !flasher.sharesCutAtTheEnd ? 100.0 / weights : 1.0;
     double shareFrom = 0;
 
     UpdateResult result{
         .outcome = Outcome::Succeeded, .phase = Phase::Check, .step = {}, .message = {}, .device = {}, .version = {}};
     bool failed = false;
     for (const Step& step : flasher.steps) {
-        const double shareWidth = std::max(step.weight, 0) * scale;
+        const double shareWidth = std::max(step.weight, 0.0) * scale;
         session.setStepShare(shareFrom, shareWidth, weights > 0);
         shareFrom += shareWidth;
         if (failed && step.phase != Phase::Cleanup) continue;

@@ -39,7 +39,14 @@ bool ensureHandle(VXHHWDevice& device)
     return (handle && handle->isOpen()) || device.findHandler();
 }
 
-std::vector<Step> flashSteps(std::shared_ptr<VXHHWDevice> device, PathHolder path)
+// What the upgrade window's run adds to the flasher's steps.
+enum class FileLines : std::uint8_t {
+    None,
+    // The write names the file flashed in a begin line and an end line.
+    BeginAndEnd,
+};
+
+std::vector<Step> flashSteps(std::shared_ptr<VXHHWDevice> device, PathHolder path, FileLines lines)
 {
     Step check = makeStep(Phase::Check, "firmware file", [device, path](FlashSession&) {
         if (const QString refusal = hhw::HHWCameraXUManager::refusalOf(*path); !refusal.isEmpty()) {
@@ -52,10 +59,19 @@ std::vector<Step> flashSteps(std::shared_ptr<VXHHWDevice> device, PathHolder pat
         return StepResult::done();
     });
 
-    Step write = makeStep(Phase::Write, "flash", [device, path](FlashSession& session) {
+    Step write = makeStep(Phase::Write, "flash", [device, path, lines](FlashSession& session) {
+        const bool named = lines == FileLines::BeginAndEnd;
+        if (named) note(QStringLiteral("%1 begin upgrade").arg(*path));
         const bool written = device->manager().upgradeFirmwareReportingHere(
             device->handler(), *path, [&session](float progress) { session.progress(hhwProgressPercent(progress)); },
             {});
+        if (named) {
+            if (written) {
+                note(QStringLiteral("%1 upgrade succeed").arg(*path));
+            } else {
+                note(QStringLiteral("%1 upgrade error").arg(*path), true);
+            }
+        }
         return written ? StepResult::done()
                        : StepResult::failed(QStringLiteral("the module did not take the image: %1").arg(*path));
     });
@@ -91,7 +107,7 @@ Flasher hhwFlasher(std::shared_ptr<VXHHWDevice> device, QString path)
 {
     Flasher flasher;
     flasher.name = QStringLiteral("hhw module");
-    flasher.steps = flashSteps(std::move(device), std::make_shared<QString>(std::move(path)));
+    flasher.steps = flashSteps(std::move(device), std::make_shared<QString>(std::move(path)), FileLines::None);
     return flasher;
 }
 
@@ -129,19 +145,8 @@ Flasher hhwUpgradeFlasher(std::shared_ptr<VXHHWDevice> device, QString downloadP
     Flasher flasher;
     flasher.name = QStringLiteral("hhw module");
     flasher.steps = {patch};
-    for (Step& step : flashSteps(std::move(device), path)) flasher.steps.push_back(std::move(step));
-    // The begin and end lines name the file flashed.
-    Step& write = flasher.steps.back();
-    write.run = [flash = write.run, path](FlashSession& session) {
-        note(QStringLiteral("%1 begin upgrade").arg(*path));
-        StepResult result = flash(session);
-        if (result.ok()) {
-            note(QStringLiteral("%1 upgrade succeed").arg(*path));
-        } else {
-            note(QStringLiteral("%1 upgrade error").arg(*path), true);
-        }
-        return result;
-    };
+    for (Step& step : flashSteps(std::move(device), path, FileLines::BeginAndEnd))
+        flasher.steps.push_back(std::move(step));
     return flasher;
 }
 

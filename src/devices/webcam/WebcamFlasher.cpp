@@ -30,7 +30,7 @@ Report8Family webcamFamily(std::uint64_t deviceType)
     family.pauseAfterBeginMs = 200;
     family.stream = VXWSeriesDevice::firmwareStream(deviceType);
     // The transfer is the first 80 % of the upgrade; the camera's own steps follow.
-    family.progressScale = 0.8f;
+    family.transferShare = 80;
     family.pauseBeforeEndMs = 2000;
     family.end = report8Command(&VXWSeriesDevice::writeToOTAEnd);
     family.statuses = {

@@ -94,8 +94,9 @@ TEST(ReplyDecoding, EveryFamilyDecodesItsRepliesIntoTypedValues)
          conference::SpeechSeparation, ReplyKind::Acknowledgement, Acknowledgement{0x20}},
         {"conference metering in group 11", conference::commands(), frame({7, 11, 15, 0, 0, 1, 1, 2}),
          conference::Metering, ReplyKind::Value, std::int64_t{2}},
+        // The whole report holds the bytes after the two parts too (the QLX family's second part).
         {"conference two-part version", conference::commands(), frame({7, 2, 9, 0, 0, 6, 6, 1, 2, 3, 0, 3, 0}),
-         conference::Version, ReplyKind::Value, FirmwareVersion{bytesOf({1, 2, 3, 0, 3, 0})}},
+         conference::Version, ReplyKind::Value, FirmwareVersion{bytesOf({1, 2, 3, 0, 3, 0}), bytesOf({0, 0, 0})}},
         {"conference camera event", conference::commands(), frame({7, 6, 73, 0, 0, 3, 3, 5, 9, 1}),
          conference::CameraEvent, ReplyKind::Value, bytesOf({5, 9, 1})},
         // The control button: the knob's four fields, a selected light.
@@ -177,6 +178,80 @@ TEST(ReplyDecoding, EveryFamilyDecodesItsRepliesIntoTypedValues)
         else
             EXPECT_EQ(decoded->value, c.value) << devices::describe(decoded->value).toStdString();
         EXPECT_EQ(decoded->unit, c.unit);
+    }
+}
+
+// The conference table's version row reads two parts every camera fills and, where the report
+// holds them, the three bytes after them, where the QLX family keeps its second part.
+TEST(ReplyDecoding, AVersionKeepsItsFurtherBytesOnlyWhenTheReportHoldsThemAll)
+{
+    const QByteArray qlx = bytesOf({7, 2, 9, 0, 0, 9, 9, 1, 0, 0x12, 0xA, 0xB, 0xC, 2, 0, 5});
+    struct Case {
+        const char* what;
+        QByteArray report;
+        std::optional<FirmwareVersion> version; // nullopt: not decoded
+        const char* further;                    // furtherPart(0); nullptr: none
+    };
+    const Case cases[] = {
+        {"a QLX camera's reply in a whole report", qlx + QByteArray(16, '\0'),
+         FirmwareVersion{bytesOf({1, 0, 0x12, 0xA, 0xB, 0xC}), bytesOf({2, 0, 5})}, "2.0.5"},
+        {"exactly as long as the further bytes", qlx,
+         FirmwareVersion{bytesOf({1, 0, 0x12, 0xA, 0xB, 0xC}), bytesOf({2, 0, 5})}, "2.0.5"},
+        {"oversized", qlx + QByteArray(48, '\x7F'),
+         FirmwareVersion{bytesOf({1, 0, 0x12, 0xA, 0xB, 0xC}), bytesOf({2, 0, 5})}, "2.0.5"},
+        {"cut inside the further bytes", qlx.first(15), FirmwareVersion{bytesOf({1, 0, 0x12, 0xA, 0xB, 0xC}), {}},
+         nullptr},
+        {"the two parts only", qlx.first(13), FirmwareVersion{bytesOf({1, 0, 0x12, 0xA, 0xB, 0xC}), {}}, nullptr},
+        {"cut inside the second part", qlx.first(12), std::nullopt, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Copied so that the sanitizer sees exactly the report's bytes, nothing after them.
+        const QByteArray exact(c.report.constData(), c.report.size());
+        const std::optional<devices::DecodedReply> decoded = conference::commands().decode(exact);
+        ASSERT_EQ(decoded.has_value(), c.version.has_value());
+        if (!decoded) continue;
+        EXPECT_EQ(decoded->setting, conference::Version);
+        EXPECT_EQ(decoded->value, DeviceValue{*c.version});
+        const FirmwareVersion version = devices::valueAs<FirmwareVersion>(decoded->value).value_or(FirmwareVersion{});
+        // The family's two parts read as before, whatever follows them.
+        EXPECT_EQ(version.text(), QStringLiteral("1.0.12/a.b.c"));
+        EXPECT_EQ(version.furtherPart(0), c.further ? QString::fromLatin1(c.further) : QString());
+    }
+}
+
+// The ES25 headset answers each image of its two-file upgrade in the upgrade frame's layout:
+// sequence number and payload length where other replies have their data, the status in the first
+// payload byte (byte 9), also on command 5, which ends the one-file upgrade.
+TEST(ReplyDecoding, TheHeadsetsImageAnswersCarryTheirStatusInTheFramesPayload)
+{
+    struct Case {
+        const char* what;
+        QByteArray report;
+        std::optional<devices::SettingKey> setting; // nullopt: not decoded
+        std::uint8_t status;
+    };
+    const Case cases[] = {
+        {"root image accepted", frame({7, 3, 4, 0, 0, 3, 3, 0, 0, 0x20}), headset::UpgradeRootImage, 0x20},
+        {"Bluetooth image refused", frame({7, 3, 5, 0, 0, 3, 3, 0, 0, 0x22}), headset::UpgradeEnd, 0x22},
+        {"kernel image accepted", frame({7, 3, 0, 0, 0, 3, 3, 0, 0, 0x20}), headset::UpgradeKernelImage, 0x20},
+        // The status is the payload's byte, not the byte where other replies keep theirs.
+        {"byte 7 is not the status", frame({7, 3, 4, 0, 0, 3, 3, 0x20, 0, 0x21}), headset::UpgradeRootImage, 0x21},
+        {"in a report-8 frame, oversized", bytesOf({8, 3, 0, 0, 0, 0, 1, 0, 1, 0x20}, 64), headset::UpgradeKernelImage,
+         0x20},
+        {"exactly up to the status", bytesOf({7, 3, 5, 0, 0, 3, 3, 0, 0, 0x20}), headset::UpgradeEnd, 0x20},
+        {"cut before the status", bytesOf({7, 3, 4, 0, 0, 3, 3, 0, 0}), std::nullopt, 0},
+        {"only the command", bytesOf({7, 3, 4}), std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray exact(c.report.constData(), c.report.size());
+        const std::optional<devices::DecodedReply> decoded = headset::commands().decode(exact);
+        ASSERT_EQ(decoded.has_value(), c.setting.has_value());
+        if (!decoded) continue;
+        EXPECT_EQ(decoded->setting, *c.setting);
+        EXPECT_EQ(decoded->kind, ReplyKind::Acknowledgement);
+        EXPECT_EQ(decoded->value, DeviceValue{Acknowledgement{c.status}});
     }
 }
 

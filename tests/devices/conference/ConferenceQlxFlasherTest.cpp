@@ -183,4 +183,55 @@ TEST(ConferenceQlxFlasherTest, FailuresEndTheRunWithTheirReason)
     }
 }
 
+// The version reply carries triplets at bytes 7, 10 and 13: the conference cameras' second part is
+// the one at 10, the QLX family's the one at 13. The run reads it before and after the restart and
+// ends with the version read back; a reply too short for the part the camera keeps is not its
+// version.
+TEST(ConferenceQlxFlasherTest, EachCameraReadsTheSecondPartOfItsVersionWhereItKeepsIt)
+{
+    struct Case {
+        const char* name;
+        std::uint64_t type;
+        int replyBytes;      // of the version reply; 32 is a whole report
+        const char* version; // read back at the end; empty: the run fails with `message`
+        const char* message;
+    };
+    const Case cases[] = {
+        {"conference camera", 28, 32, "2.0.0/9.9.9", ""},
+        {"conference camera, reply up to its second part", 28, 13, "2.0.0/9.9.9", ""},
+        {"Y480", 33, 32, "2.0.0/4.5.6", ""},
+        {"QLX", 34, 32, "2.0.0/4.5.6", ""},
+        {"Y480, reply without bytes 13-15", 33, 15, "", "check (version): version: no reply within 10000 ms"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Camera camera(c.type, c.type == 28 ? conference::ecp::Crc8Kind::Maxim : kQlxCrc);
+        const auto versionReply = [&c](std::uint8_t major, std::uint8_t last) {
+            const QByteArray whole = bytesOf({7, 2, 9, 0, 0, 9, 9, major, 0, 0, 9, 9, 9, 4, 5, last}, 32);
+            return sim::Replies{whole.first(c.replyBytes)};
+        };
+        camera.world.device->scriptReplies(2, 9, versionReply(1, 3));
+        Images images(camera.files);
+        if (c.type != 28) answerEndWith(camera, 5); // the conference camera answers its end itself
+        firmware::ConferenceImages conferenceImages;
+        conferenceImages.cameraPath = images.images.kernelPath;
+        conferenceImages.cameraMd5 = images.images.kernelMd5;
+        camera.start(c.type == 28 ? firmware::conferenceFlasher(conferenceImages, camera.port())
+                                  : firmware::qlxFlasher(c.type, images.images, camera.port()));
+        if (!*c.version) {
+            ASSERT_TRUE(camera.waitOut());
+            EXPECT_EQ(camera.message(), QString::fromLatin1(c.message));
+            EXPECT_FALSE(camera.wrote(bytesOf({7, 3, 1}))); // nothing begun
+            continue;
+        }
+        ASSERT_TRUE(camera.runTo([&] { return camera.restarting() || camera.ended(); }));
+        ASSERT_FALSE(camera.ended()) << camera.message().toStdString();
+        camera.world.device->scriptReplies(2, 9, versionReply(2, 6));
+        camera.restart(camera.world.device->identity());
+        ASSERT_TRUE(camera.runTo([&] { return camera.ended(); }));
+        EXPECT_TRUE(camera.results[0].succeeded()) << camera.message().toStdString();
+        EXPECT_EQ(camera.results[0].version, QString::fromLatin1(c.version));
+    }
+}
+
 } // namespace

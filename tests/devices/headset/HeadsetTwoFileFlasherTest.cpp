@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -184,6 +185,20 @@ TEST_F(HeadsetTwoFileFlasherTest, TheThreeImagesGoInOrderEachOnTheHeadsetsAnswer
     EXPECT_EQ(log.progress.back(), 99);
     EXPECT_NE(std::ranges::find(log.progress, 33), log.progress.end());
     EXPECT_NE(std::ranges::find(log.progress, 66), log.progress.end());
+    // Exactly as the window counts: each packet's percentage of its image (bytes sent so far x 100 /
+    // length, truncated), divided by 3 in whole numbers, after 0, 33 or 66.
+    std::vector<int> counted;
+    int from = 0;
+    for (const QByteArray* image : {&root, &bluetooth, &kernel}) {
+        for (qsizetype sent = kPiece;; sent += kPiece) {
+            const int percent = static_cast<int>(std::min(sent, image->size()) * 100 / image->size());
+            const int shown = from + percent / 3;
+            if (counted.empty() || counted.back() != shown) counted.push_back(shown);
+            if (sent >= image->size()) break;
+        }
+        from += 33;
+    }
+    EXPECT_EQ(log.progress, counted);
     EXPECT_EQ(log.callsOffMain, 0);
     EXPECT_FALSE(std::dynamic_pointer_cast<VXESHeadsDevice>(headset.record)->upgrading());
     headset.unplug();

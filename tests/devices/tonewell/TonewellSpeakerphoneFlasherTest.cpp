@@ -24,13 +24,16 @@ using Command = std::pair<std::uint8_t, std::uint8_t>;
 
 constexpr std::uint64_t kTonewellSpeakerphone = 64;
 
-// The Bluetooth part as the end of a speakerphone's upgrade: the file's check, then its steps.
+// The Bluetooth part as the end of a speakerphone's upgrade: the file's check, standing in for the
+// USB part before it with that part's share of the bar, then its steps.
 firmware::Flasher bluetoothPart(const QString& path)
 {
     firmware::Flasher flasher;
     flasher.name = QStringLiteral("Tonewell speakerphone");
-    flasher.steps = {firmware::makeStep(firmware::Phase::Check, "file",
-                                        [path](firmware::FlashSession&) { return firmware::checkImage(path, {}); })};
+    firmware::Step usbPart = firmware::makeStep(
+        firmware::Phase::Check, "file", [path](firmware::FlashSession&) { return firmware::checkImage(path, {}); });
+    usbPart.weight = firmware::kTonewellUsbShare;
+    flasher.steps = {usbPart};
     for (firmware::Step& step : firmware::tonewellBluetoothPart(path)) flasher.steps.push_back(std::move(step));
     return flasher;
 }

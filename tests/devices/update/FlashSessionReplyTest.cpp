@@ -43,7 +43,7 @@ std::shared_ptr<VXHIDDevice> speakerphoneAt(std::uint32_t location, const QStrin
     return device;
 }
 
-Step step(Phase phase, const char* name, std::function<StepResult(FlashSession&)> run, int weight = 0)
+Step step(Phase phase, const char* name, std::function<StepResult(FlashSession&)> run, double weight = 0)
 {
     Step made;
     made.phase = phase;
@@ -213,29 +213,39 @@ TEST_F(FlashSessionReplyTest, StepWeightsMapEachStepsProgressIntoItsShareOfTheRu
 {
     struct Case {
         const char* name;
-        std::vector<int> weights; // one step each; every step tells 0, 50 and 100 % of itself
+        std::vector<double> weights; // one step each
         std::vector<int> shown;
+        std::vector<int> told = {0, 50, 100}; // what every step tells of its own progress
+        bool cutAtTheEnd = false;
     };
+    const double third = 100.0 / 3;
     const Case cases[] = {
         {"no weights: a step's progress is the run's", {0}, {0, 50, 100}},
         {"shares one after the other, the rest left to the device", {0, 30, 0, 50}, {0, 15, 30, 55, 80}},
         {"shares over 100 are scaled down", {100, 100}, {0, 25, 50, 75, 100}},
         {"odd shares round down", {33, 67}, {0, 16, 33, 66, 100}},
+        // Each third starts at a whole percent and moves by whole thirds of its own percentages:
+        // 33 + 2 / 3 is still 33, 3 % of a third is 1, and the last third ends at 99.
+        {"thirds", {third, third, third}, {0, 1, 33, 34, 66, 67, 99}, {2, 3, 100}},
+        // A share of 10, then one of 100 after it: 10 + percent, never past 100.
+        {"shares cut at the end of the bar", {10, 100}, {0, 5, 8, 9, 10, 60, 99, 100}, {0, 50, 89, 90, 100}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto device = makeDevice(0x01100000, QStringLiteral("SN1"));
         std::vector<Step> steps;
-        for (int weight : c.weights)
+        for (double weight : c.weights)
             steps.push_back(step(
                 Phase::Write, "part",
-                [](FlashSession& session) {
-                    for (int percent : {0, 50, 100}) session.stepProgress(percent);
+                [told = c.told](FlashSession& session) {
+                    for (int percent : told) session.stepProgress(percent);
                     return StepResult::done();
                 },
                 weight));
+        firmware::Flasher flasher = flasherOf(steps);
+        flasher.sharesCutAtTheEnd = c.cutAtTheEnd;
         RunLog log;
-        firmware::UpdateRun run = engine->start(flasherOf(steps), device, log.listener());
+        firmware::UpdateRun run = engine->start(flasher, device, log.listener());
         ASSERT_TRUE(waitForEnd(log));
         EXPECT_TRUE(log.results[0].succeeded());
         EXPECT_EQ(log.progress, c.shown);

@@ -1,7 +1,7 @@
 // The HID replies of a conference or QLX camera as its flashers' steps read them: each report decoded by the
 // family's table, then the step's reading of it (the status an upgrade reply carries, the image an
-// acknowledgement is about), and the version text of a version reply at both layouts (second part at byte 10 on
-// the conference cameras, 13 on the QLX family).
+// acknowledgement is about), and the version text of a decoded version reply at both layouts (second part at
+// byte 10 on the conference cameras, 13 on the QLX family).
 //
 // Input: reports as chunks (a length byte, then that many bytes).
 #include "devices/command/CommandTable.h"
@@ -32,9 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const devices::CommandTable& table = conference::commands();
     while (!input.empty()) {
         const QByteArray report = fuzzsupport::toByteArray(input.takeChunk(64));
-        for (const int secondPartAt : {10, 13}) FUZZ_REQUIRE(isVersionText(steps::versionText(report, secondPartAt)));
         const std::optional<devices::DecodedReply> reply = table.decode(report);
         if (!reply) continue;
+        if (const auto version = devices::valueAs<devices::FirmwareVersion>(reply->value)) {
+            // Both parts of the conference cameras' version are in every version reply the table
+            // decodes; the QLX family's second part only in one long enough to hold bytes 13-15.
+            const std::optional<QString> conference =
+                steps::versionText(*version, steps::SecondVersionPart::AfterFirst);
+            FUZZ_REQUIRE(conference && isVersionText(*conference));
+            const std::optional<QString> qlx = steps::versionText(*version, steps::SecondVersionPart::Further);
+            FUZZ_REQUIRE(qlx.has_value() == (report.size() >= 16));
+            FUZZ_REQUIRE(!qlx || isVersionText(*qlx));
+        }
         const std::uint8_t status = steps::statusOf(reply->value);
         const std::uint8_t image = steps::imageOf(reply->value);
         if (reply->kind == devices::ReplyKind::Acknowledgement) {

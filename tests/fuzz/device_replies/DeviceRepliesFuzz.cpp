@@ -43,7 +43,10 @@ void check(const devices::CommandTable& family, const QByteArray& report, const 
     if (reply.kind == devices::ReplyKind::Acknowledgement) {
         FUZZ_REQUIRE(row->set.exists());
         const auto answer = devices::valueAs<devices::Acknowledgement>(reply.value);
-        FUZZ_REQUIRE(answer && answer->status == static_cast<std::uint8_t>(report[family.dataOffset()]));
+        // The status byte: the data byte, or the first payload byte of an upgrade frame's answer.
+        const int statusAt = family.dataOffset() + (row->reply.layout == devices::ReplyLayout::FrameStatus ? 2 : 0);
+        FUZZ_REQUIRE(answer && report.size() > statusAt &&
+                     answer->status == static_cast<std::uint8_t>(report[statusAt]));
         return;
     }
     FUZZ_REQUIRE(row->get.exists());
@@ -65,6 +68,11 @@ void check(const devices::CommandTable& family, const QByteArray& report, const 
             const auto version = devices::valueAs<devices::FirmwareVersion>(reply.value);
             FUZZ_REQUIRE(version && version->bytes.size() == row->reply.fields);
             FUZZ_REQUIRE(!version->part(0).isNull());
+            // The further bytes come whole, when the report holds them all, or not at all.
+            const bool furtherHeld =
+                row->reply.further > 0 && report.size() >= family.dataOffset() + row->reply.fields + row->reply.further;
+            FUZZ_REQUIRE(version->further.size() == (furtherHeld ? row->reply.further : 0));
+            FUZZ_REQUIRE(version->furtherPart(0).isNull() == (!furtherHeld || row->reply.further < 3));
             break;
         }
         case devices::ReplyLayout::Report:
