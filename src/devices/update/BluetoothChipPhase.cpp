@@ -77,9 +77,10 @@ void listen(const std::shared_ptr<Heard>& heard, const std::function<void()>& wa
     });
 }
 
-int shown(const BluetoothChipPhase& phase, int percent)
+// The transfer's percentage within the part's share, never its end before the restart.
+int shown(int percent)
 {
-    return std::min(99, phase.progressFrom + static_cast<int>(std::clamp(percent, 0, 100) * phase.progressScale));
+    return std::min(99, std::clamp(percent, 0, 100));
 }
 
 } // namespace
@@ -89,7 +90,7 @@ std::vector<Step> bluetoothChipSteps(const BluetoothChipPhase& phase)
     auto heard = std::make_shared<Heard>();
     std::vector<Step> steps;
 
-    steps.push_back(makeStep(Phase::Write, "chip transfer", [phase, heard](FlashSession& session) {
+    Step transfer = makeStep(Phase::Write, "chip transfer", [phase, heard](FlashSession& session) {
         const VXUSBDevicePtr unit = session.device();
         if (!unit) return StepResult::failed(QStringLiteral("there is no device"));
         if (!phase.start) return StepResult::failed(QStringLiteral("there is no Bluetooth chip bridge"));
@@ -97,7 +98,7 @@ std::vector<Step> bluetoothChipSteps(const BluetoothChipPhase& phase)
         VX_LOG_INFO("Bluetooth chip: update of %04x:%04x \"%s\" from %s", unit->vendor_id(), unit->product_id(),
                     qUtf8Printable(unit->serial_number()), qUtf8Printable(phase.imagePath));
         phase.start(unit->product_id(), unit->vendor_id(), phase.imagePath, unit->serial_number());
-        session.progress(shown(phase, 0));
+        session.stepProgress(shown(0));
         bool spokenOnce = false;
         for (;;) {
             std::deque<int> progress;
@@ -112,7 +113,7 @@ std::vector<Step> bluetoothChipSteps(const BluetoothChipPhase& phase)
                 spoke = heard->spoke;
                 heard->spoke = false;
             }
-            for (int percent : progress) session.progress(shown(phase, percent));
+            for (int percent : progress) session.stepProgress(shown(percent));
             if (failure) return StepResult::failed(*failure);
             if (reboot) return StepResult::done(); // its going was marked expected when the restart was told
             spokenOnce = spokenOnce || spoke;
@@ -130,7 +131,9 @@ std::vector<Step> bluetoothChipSteps(const BluetoothChipPhase& phase)
                                : QStringLiteral("the Bluetooth chip's bridge said nothing within %1 ms").arg(limit));
             }
         }
-    }));
+    });
+    transfer.weight = phase.share;
+    steps.push_back(transfer);
 
     Step restart = makeStep(Phase::Attach, "chip restart", [phase, heard](FlashSession& session) {
         const auto settled = [&heard] {

@@ -26,12 +26,11 @@ namespace firmware {
 // A "deviceUpdateSuccess" before "deviceReboot" counts for nothing. Until "deviceReboot" the
 // device must stay: its removal fails the run.
 //
-// Progress: progressFrom + the transfer's percentage x progressScale, cut to an integer, never
-// more than 99 until the end.
+// Progress: the transfer's percentage within the transfer's share of the run (`share`, percent;
+// the whole bar for an upgrade of the chip alone), never more than 99 until the end.
 struct BluetoothChipPhase {
     QString imagePath;
-    int progressFrom = 0;
-    double progressScale = 1.0;
+    double share = 100;
     bool successOnReturn = false;
     // Starts the bridge on the unit; stops it (after a failure of this part).
     std::function<void(std::uint16_t productId, std::uint16_t vendorId, const QString& path, const QString& serial)>

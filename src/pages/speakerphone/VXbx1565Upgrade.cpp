@@ -63,8 +63,8 @@ void VXbx1565Upgrade::flash(std::uint64_t deviceType, const std::vector<QString>
         // kernel is the CP image, bt the chip's, kernelAdd the AP image.
         flasher = firmware::speakerphoneBlockFlasher(deviceType, paths.at(2), paths.at(0));
         chip.imagePath = paths.at(1);
-        chip.progressFrom = 60;
-        chip.progressScale = 0.4;
+        // After the AP and CP images' 60 percent.
+        chip.share = 40;
         chip.successOnReturn = true;
     } else {
         flasher.name = QStringLiteral("Bluetooth chip");
