@@ -61,10 +61,9 @@ public:
 
 class SerialQueue final : public DispatchQueue {
 public:
-    explicit SerialQueue(QString label) : label_(std::move(label))
-    {
-        worker_ = std::thread([this] { run(); });
-    }
+    // The queue's thread starts with its first task: many queues are made at start-up (the update
+    // engine's, the mute watch's) and some never get work in a run.
+    explicit SerialQueue(QString label) : label_(std::move(label)) {}
 
     ~SerialQueue() override
     {
@@ -73,6 +72,9 @@ public:
             stopping_ = true;
         }
         wake_.notify_all();
+        if (!worker_.joinable()) {
+            return;
+        }
         if (worker_.get_id() == std::this_thread::get_id()) {
             worker_.detach();
         } else {
@@ -85,6 +87,9 @@ public:
         {
             std::lock_guard lock(mutex_);
             tasks_.push_back(std::move(task));
+            if (!worker_.joinable()) {
+                worker_ = std::thread([this] { run(); });
+            }
         }
         wake_.notify_one();
     }

@@ -4,11 +4,13 @@
 #include "support/EventLoop.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -36,6 +38,35 @@ TEST(DispatchQueue, SerialQueueRunsTasksInOrderOnOneThread)
     }
     EXPECT_EQ(threads.size(), 1u);
     EXPECT_NE(*threads.begin(), std::this_thread::get_id());
+}
+
+namespace {
+
+int threadsOfThisProcess()
+{
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+} // namespace
+
+// A queue's thread starts with its first task: queues made at start-up and never used cost no
+// thread, and one ended without work ends at once.
+TEST(DispatchQueue, SerialQueueStartsItsThreadWithItsFirstTask)
+{
+    const int before = threadsOfThisProcess();
+    std::vector<std::shared_ptr<DispatchQueue>> idle;
+    for (int i = 0; i < 10; ++i) idle.push_back(DispatchQueue::createSerial(QStringLiteral("test.idle")));
+    EXPECT_EQ(threadsOfThisProcess(), before);
+
+    std::atomic_int ran{0};
+    idle.front()->async([&] { ++ran; });
+    idle.front()->sync([] {});
+    EXPECT_EQ(ran.load(), 1);
+    EXPECT_EQ(threadsOfThisProcess(), before + 1);
+
+    idle.clear();
+    EXPECT_EQ(threadsOfThisProcess(), before);
 }
 
 TEST(DispatchQueue, SyncFromInsideTheSameSerialQueueDoesNotDeadlock)
