@@ -109,16 +109,4 @@ std::optional<QString> qlxName(QByteArrayView report)
     return name;
 }
 
-std::optional<QString> qlxVersionText(QByteArrayView report)
-{
-    if (report.size() < 16 || byteAt(report, 1) != 2 || byteAt(report, 2) != 9) return std::nullopt;
-    auto triple = [&](int index) {
-        return QStringLiteral("%1.%2.%3")
-            .arg(byteAt(report, index), 0, 16)
-            .arg(byteAt(report, index + 1), 0, 16)
-            .arg(byteAt(report, index + 2), 0, 16);
-    };
-    return QStringLiteral("%1/%2").arg(triple(7), triple(13));
-}
-
 } // namespace conference

@@ -73,8 +73,4 @@ QString qlxVersion(const QByteArray& identity, int serialLength, int versionLeng
 // UTF-8.
 std::optional<QString> qlxName(QByteArrayView report);
 
-// The version reply [7, 2, 9, …]: "%x.%x.%x/%x.%x.%x" of bytes 7 to 9 and 13 to 15; std::nullopt
-// for another report or one shorter than 16 bytes.
-std::optional<QString> qlxVersionText(QByteArrayView report);
-
 } // namespace conference

@@ -4,6 +4,7 @@
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/panels/preview/VXCameraView.h"
 #include "camera/uvc/UVCController.h"
+#include "devices/conference/ConferenceSteps.h"
 #include "devices/conference/QlxReplies.h"
 #include "devices/conference/VXKJ1Device.h"
 #include "firmware/manifest/VXUpgradeModel.h"
@@ -452,8 +453,11 @@ void VXQLXDetailView::bindSession(Session& session)
         platform::NotificationCenter::defaultCenter().post(QLatin1String(kIAmQlxNotification),
                                                            {{QLatin1String(kDeviceNameKey), deviceName_}});
     });
-    session.onReport([this](const QByteArray& report) {
-        const std::optional<QString> version = qlxVersionText(report);
+    session.on(Version, [this](const DeviceValue& value) {
+        // The QLX keeps its second version part after the row's own six bytes.
+        using firmware::conferencesteps::SecondVersionPart;
+        const std::optional<QString> version = firmware::conferencesteps::versionText(
+            valueAs<devices::FirmwareVersion>(value).value_or(devices::FirmwareVersion{}), SecondVersionPart::Further);
         if (!version) return;
         const VXUSBDevicePtr& record = device();
         if (record == nullptr) return;

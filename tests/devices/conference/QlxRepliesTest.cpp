@@ -1,5 +1,7 @@
 // The QLX camera's replies its page reads field by field: the relayed status packets, the name
 // and version replies, and the serial number and version an identity packet carries.
+#include "devices/command/DeviceValue.h"
+#include "devices/conference/ConferenceSteps.h"
 #include "devices/conference/QlxReplies.h"
 #include "support/sim/report/TestBytes.h"
 
@@ -112,10 +114,13 @@ TEST(QlxReplies, NameAndVersionStayInsideTheirReports)
     EXPECT_EQ(conference::qlxName(bytesOf({7, 11, 0x12, 0, 0, 0, 2, 0xFF, 0xFE})), std::nullopt);
     EXPECT_EQ(conference::qlxName(bytesOf({7, 11, 0x12})), std::nullopt);
 
-    EXPECT_EQ(conference::qlxVersionText(bytesOf({7, 2, 9, 0, 0, 9, 9, 1, 0, 0x12, 0, 0, 0, 0, 0, 5}, 32)),
-              "1.0.12/0.0.5");
-    EXPECT_EQ(conference::qlxVersionText(bytesOf({7, 2, 9, 0, 0, 9, 9, 1, 0, 2})), std::nullopt);
-    EXPECT_EQ(conference::qlxVersionText(bytesOf({7, 2, 18, 0, 0, 9, 9, 1, 0, 2}, 32)), std::nullopt);
+    // The version: the first part and the one kept after the row's six bytes (bytes 13 to 15).
+    using firmware::conferencesteps::SecondVersionPart;
+    using firmware::conferencesteps::versionText;
+    const devices::FirmwareVersion whole{bytesOf({1, 0, 0x12, 0, 0, 0}), bytesOf({0, 0, 5})};
+    EXPECT_EQ(versionText(whole, SecondVersionPart::Further), "1.0.12/0.0.5");
+    const devices::FirmwareVersion cut{bytesOf({1, 0, 0x12, 0, 0, 0}), {}};
+    EXPECT_EQ(versionText(cut, SecondVersionPart::Further), std::nullopt);
 }
 
 } // namespace

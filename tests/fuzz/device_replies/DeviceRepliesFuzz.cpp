@@ -120,7 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             if (const std::optional<QString> name = conference::qlxName(report))
                 FUZZ_REQUIRE(name->size() < report.size());
-            (void)conference::qlxVersionText(report);
         }
         const auto piece = family.frame() == devices::ReportFrame::Report7 ? devices::report7TextPiece(report)
                                                                            : devices::report9TextPiece(report);
