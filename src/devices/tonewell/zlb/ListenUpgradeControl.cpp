@@ -1,8 +1,5 @@
 #include "devices/tonewell/zlb/ListenUpgradeControl.h"
 
-#include <QByteArrayView>
-#include <QCryptographicHash>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -18,16 +15,6 @@ using zlb::LogLevel;
 
 // Set by the burn that holds the process's one pair of stream buffers.
 std::atomic_bool processBurning{false};
-
-std::string md5Text(const std::vector<std::uint8_t>& bytes)
-{
-    const QByteArray digest = QCryptographicHash::hash(
-        QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), QCryptographicHash::Md5);
-    if (static_cast<std::size_t>(digest.size()) != zlb::kMd5Size) {
-        return {};
-    }
-    return int2String(reinterpret_cast<const std::uint8_t*>(digest.constData()));
-}
 
 bool sameIgnoringCase(const std::string& left, const std::string& right)
 {
@@ -134,7 +121,7 @@ bool ListenUpgradeControl::burn()
         return false; // refused before the first report: the flash is untouched
     }
     info.file_len = static_cast<std::uint32_t>(image.size());
-    info.md5_value = md5Text(image);
+    info.md5_value = int2String(services_->md5(image.data(), image.size()).data());
     info.total_blocks = (info.file_len + m_flash_block_size - 1) / m_flash_block_size;
     std::uint8_t digest[zlb::kMd5Size] = {};
 

@@ -4,6 +4,10 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 
+#include <QByteArrayView>
+#include <QCryptographicHash>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace zlb {
@@ -42,6 +46,16 @@ void ZlbPlatformServices::print(const std::string& text)
 {
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
+}
+
+std::array<std::uint8_t, 16> ZlbPlatformServices::md5(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArrayView(data, static_cast<qsizetype>(size)), QCryptographicHash::Md5);
+    std::array<std::uint8_t, 16> result{};
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(digest.constData()),
+                std::min<std::size_t>(result.size(), static_cast<std::size_t>(digest.size())), result.begin());
+    return result;
 }
 
 } // namespace zlb

@@ -25,6 +25,7 @@ public:
     void after(std::int64_t delayMs, std::function<void()> task) override;
     void log(LogLevel level, const std::string& message) override;
     void print(const std::string& text) override;
+    std::array<std::uint8_t, 16> md5(const std::uint8_t* data, std::size_t size) override;
 
 private:
     explicit ZlbPlatformServices(std::shared_ptr<platform::Clock> clock);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -9,7 +11,7 @@ namespace zlb {
 enum class LogLevel { Debug, Info, Error };
 
 // What the ZLB library and its upgrade control need of the application: time, waits, a background queue, the
-// log and standard output. The library is plain C++ so that a burn and its abort also run in the
+// log, standard output and an MD5 digest. The library is plain C++ so that a burn and its abort also run in the
 // ThreadSanitizer tree; the application gives it ZlbPlatformServices (the platform clock, the global dispatch
 // queue, the shared logger), tests a virtual clock of their own.
 //
@@ -28,6 +30,8 @@ public:
     virtual void log(LogLevel level, const std::string& message) = 0;
     // The library's diagnostics, which go to standard output, line ends included.
     virtual void print(const std::string& text) = 0;
+    // The MD5 digest of `size` bytes from `data` (the boot loader checks an image by it).
+    virtual std::array<std::uint8_t, 16> md5(const std::uint8_t* data, std::size_t size) = 0;
 };
 
 // printf-style text for the messages above.

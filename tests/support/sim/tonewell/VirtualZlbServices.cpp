@@ -1,5 +1,7 @@
 #include "support/sim/tonewell/VirtualZlbServices.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 
 namespace sim {
@@ -85,6 +87,17 @@ bool VirtualZlbServices::logged(const std::string& message) const
     std::lock_guard lock(mutex_);
     return std::any_of(logLines_.begin(), logLines_.end(),
                        [&](const LogLine& line) { return line.message == message; });
+}
+
+// Computed by another implementation than the application's, so that the burn tests check the
+// digest the device is told, not only that both sides agree.
+std::array<std::uint8_t, 16> VirtualZlbServices::md5(const std::uint8_t* data, std::size_t size)
+{
+    static const std::uint8_t kNoData = 0;
+    std::array<std::uint8_t, 16> result{};
+    unsigned int length = 0;
+    EVP_Digest(data != nullptr ? data : &kNoData, size, result.data(), &length, EVP_md5(), nullptr);
+    return result;
 }
 
 std::string VirtualZlbServices::printed() const

@@ -32,6 +32,7 @@ public:
     void after(std::int64_t delayMs, std::function<void()> task) override;
     void log(zlb::LogLevel level, const std::string& message) override;
     void print(const std::string& text) override;
+    std::array<std::uint8_t, 16> md5(const std::uint8_t* data, std::size_t size) override;
 
     // Runs the background tasks queued so far, moving time to each one's due time; tasks they queue wait for the
     // next call. Returns how many ran.
