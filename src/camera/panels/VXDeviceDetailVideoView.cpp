@@ -138,16 +138,21 @@ VXDeviceDetailVideoView::~VXDeviceDetailVideoView()
 void VXDeviceDetailVideoView::revertAtQuit()
 {
     cancelAction();
-    if (session_ == nullptr) return;
-    // The process ends after this notice: the vendor writes of the revert must have left before
-    // it returns. Waiting is bounded, as a paused read burst ahead of them may hold them back.
+    // Cancel also restored the camera-functions panel, whose UVC writes go out on its session.
+    camera::CameraSession* functions = cameraControlV_ != nullptr ? cameraControlV_->uvcSession() : nullptr;
+    if (session_ == nullptr && functions == nullptr) return;
+    auto unsent = [this, functions] {
+        return (session_ != nullptr ? session_->pending() : 0) + (functions != nullptr ? functions->pending() : 0);
+    };
+    // The process ends after this notice: the writes of the revert must have left before it
+    // returns. Waiting is bounded, as a paused read burst ahead of them may hold them back.
     const QDeadlineTimer deadline(kQuitWriteWaitMs);
     do {
-        devices::hidQueue()->sync([] {});
-        if (session_->pending() == 0) return;
+        if (session_ != nullptr) devices::hidQueue()->sync([] {});
+        if (unsent() == 0) return;
         QThread::msleep(5);
     } while (!deadline.hasExpired());
-    VX_LOG_ERROR("VXDeviceDetailVideoView: %d writes of the revert not sent at quit", session_->pending());
+    VX_LOG_ERROR("VXDeviceDetailVideoView: %d writes of the revert not sent at quit", unsent());
 }
 
 QLabel* VXDeviceDetailVideoView::valueTextField(const VXSlider* slider)

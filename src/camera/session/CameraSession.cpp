@@ -19,6 +19,8 @@ struct CameraSession::Work {
     Kind kind = Kind::Transfer;
     std::int64_t pauseMs = 0;
     std::function<void()> run;
+    // Hands a transfer's result to its `done` on the main thread (set by workOf for writes).
+    std::function<void(bool)> report;
 };
 
 // The session's line of work (in order on its queue, pauses on its clock); cancelPending() leaves
@@ -154,6 +156,7 @@ CameraSession::Work CameraSession::workOf(const Step& step, WriteResult done)
             };
             return work;
         case StepKind::Write:
+            work.report = report;
             work.run = [controller = controller_, control = step.control, number = step.value,
                         readFirst = readsBeforeWrite_, report] {
                 UVCControl* found = findControl(controller.get(), control);
@@ -244,6 +247,29 @@ void CameraSession::set(Control control, std::int64_t value, WriteResult done)
 {
     std::vector<Work> one;
     one.push_back(workOf(Step::write(control, value), std::move(done)));
+    add(std::move(one));
+}
+
+void CameraSession::movePanTilt(std::int64_t panStep, std::int64_t tiltStep, WriteResult done)
+{
+    Work work = workOf(Step::write(Control::PanTilt, 0), std::move(done));
+    // The write of the two fields replaces the single-value write: read, move, write, in one turn.
+    work.run = [controller = controller_, panStep, tiltStep, report = std::move(work.report)] {
+        UVCControl* found = findControl(controller.get(), Control::PanTilt);
+        if (found == nullptr) return report(false);
+        const UVCValue* current = found->currentValue();
+        const auto value = current != nullptr ? panTiltOfControlText(current->stringValue()) : std::nullopt;
+        if (!value) {
+            VX_LOG_ERROR("camera session: pan-tilt %s; not moved", current != nullptr ? "unreadable" : "read failed");
+            return report(false);
+        }
+        const std::string text = controlTextOfPanTilt({value->pan + panStep, value->tilt + tiltStep});
+        const bool written = found->setCurrentValueFromCString(text.c_str(), 1) && found->writeFromCurrentValue();
+        if (!written) VX_LOG_ERROR("camera session: writing pan-tilt failed");
+        report(written);
+    };
+    std::vector<Work> one;
+    one.push_back(std::move(work));
     add(std::move(one));
 }
 

@@ -103,6 +103,9 @@ public:
     CameraSession& operator=(const CameraSession&) = delete;
 
     bool hasController() const { return controller_ != nullptr; }
+    // The controller the session talks through; which camera it is. Only the session's queue may
+    // use it: a controller is used by one thread at a time.
+    const std::shared_ptr<UVCController>& controller() const { return controller_; }
     const std::shared_ptr<platform::DispatchQueue>& queue() const { return queue_; }
 
     // Handlers, by control and by register address; a later one replaces the earlier one.
@@ -120,6 +123,9 @@ public:
     void read(const Burst& burst);
     // Writes a control's value (clamped to the control's range by the UVC layer).
     void set(Control control, std::int64_t value, WriteResult done = {});
+    // Moves the pan-tilt control by the two steps: reads its current fields and writes them moved,
+    // as one step (clamped like set). A value of another shape is not written: `done(false)`.
+    void movePanTilt(std::int64_t panStep, std::int64_t tiltStep, WriteResult done = {});
     // A register's value goes to its handler (onRegister); a write tells `done`.
     void readRegister(std::uint32_t address);
     void writeRegister(std::uint32_t address, std::uint8_t value, WriteResult done = {});

@@ -278,12 +278,20 @@ TEST(ImagePanelCancel, QuitRevertsBeforeTheNoticeReturns)
     rig.addUvcCamera();
     auto panel = rig.openPanel(6);
     auto camera = std::make_unique<VXDeviceDetailCameraView>(6);
+    camera->setUvcControl(rig.controller, rig.uvcQueue);
+    rig.settle();
+    ASSERT_TRUE(camera->lastProtect());
+    paneltest::click(camera->protectBtn());
     panel->setCameraControlV(camera.get());
     panel->brightnessSlider()->setValue(30);
     panel->sliderBrightness();
+    rig.settle();
     rig.clearUvc();
     platform::NotificationCenter::defaultCenter().post(QStringLiteral("kVXAppFinishNotification"));
     EXPECT_TRUE(rig.uvcWrites().contains(QStringLiteral("brightness=0a00")));
+    // The camera-functions panel's restore goes out on its own queue, and is on the wire too.
+    EXPECT_TRUE(rig.uvcWrites().contains(QStringLiteral("focus-abs=0100")));
+    EXPECT_EQ(camera->uvcSession()->pending(), 0);
     // A panel without Cancel changes nothing at quit.
     panel.reset();
     camera.reset();
@@ -345,7 +353,7 @@ TEST(ImagePanelScreenshot, BothPanelsStacked)
         image->setCameraControlV(functions);
         image->setRegisterSteps(rig.registers);
         image->setDevice(rig.record);
-        functions->setUvcControl(rig.controller);
+        functions->setUvcControl(rig.controller, rig.uvcQueue);
         image->setUvcControl(rig.controller);
         rig.advanceMs(1000);
         page.resize(360, image->y() + image->height());

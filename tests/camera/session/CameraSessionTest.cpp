@@ -35,6 +35,7 @@ constexpr std::uint8_t kSetCur = 0x01;
 const std::map<std::pair<int, int>, QString> kControlNames = {
     {{1, 6}, "focus-abs"},
     {{1, 8}, "auto-focus"},
+    {{1, 13}, "pan-tilt-abs"},
     {{3, 2}, "brightness"},
     {{3, 3}, "contrast"},
     {{3, 5}, "power-line-frequency"},
@@ -200,7 +201,7 @@ static_assert(requires(CameraSession & session) { session.set(Control::Brightnes
 TEST(CameraControlNames, EveryControlIsOneTheUvcLayerKnows)
 {
     std::set<std::string> names;
-    for (int index = 0; index <= static_cast<int>(Control::AutoWhiteBalance); ++index) {
+    for (int index = 0; index <= static_cast<int>(Control::PanTilt); ++index) {
         const std::string name = camera::controlName(static_cast<Control>(index));
         SCOPED_TRACE(name);
         EXPECT_NE(UVCController::controlIndexForString(name), ~std::uint64_t{0});
@@ -430,4 +431,46 @@ TEST_F(CameraSessionTest, WhenSentIsBoundedByItsTimeOut)
     advance(200);
     EXPECT_EQ(sent, (std::vector<bool>{false, true}));
     EXPECT_EQ(wire.take(), QStringList{"write brightness=0200"});
+}
+
+TEST(CameraControlNames, PanTiltTextsReadAsTwoFields)
+{
+    const std::pair<const char*, std::optional<camera::PanTiltValue>> cases[] = {
+        {"{pan=3600,tilt=-129600}", camera::PanTiltValue{3600, -129600}},
+        {"{pan=-1,tilt=0}", camera::PanTiltValue{-1, 0}},
+        {"{pan=5}", std::nullopt},
+        {"pan=5,tilt=6", std::nullopt},
+        {"{pan=5,tit=6}", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, value] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(camera::panTiltOfControlText(text), value);
+    }
+    EXPECT_EQ(camera::controlTextOfPanTilt({-129600, 93600}), "{pan=-129600,tilt=93600}");
+}
+
+TEST_F(CameraSessionTest, PanTiltMovesBothFieldsFromTheValueReadInTheSameTurn)
+{
+    auto control = *uvc->control(1, 13);
+    control.current = QByteArray::fromHex("100e000000000000"); // pan 3600, tilt 0
+    uvc->setControl(1, 13, control);
+    auto session = makeSession();
+    std::vector<bool> written;
+    session->movePanTilt(0, -129600, [&](bool ok) { written.push_back(ok); });
+    session->movePanTilt(-3600, 0, [&](bool ok) { written.push_back(ok); });
+    settle();
+    // Each move reads the value the one before it wrote.
+    EXPECT_EQ(wire.take(), (QStringList{"read pan-tilt-abs", "write pan-tilt-abs=100e0000c005feff", "read pan-tilt-abs",
+                                        "write pan-tilt-abs=00000000c005feff"}));
+    EXPECT_EQ(written, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(offQueue);
+
+    // A camera without the control moves nothing.
+    plug({"pan-tilt-abs"});
+    auto without = makeSession();
+    without->movePanTilt(1, 1, [&](bool ok) { written.push_back(ok); });
+    settle();
+    EXPECT_TRUE(wire.take().isEmpty());
+    EXPECT_EQ(written, (std::vector<bool>{true, true, false}));
 }
