@@ -43,8 +43,10 @@ struct ControlValue {
     std::optional<std::int64_t> minimum;
     std::optional<std::int64_t> maximum;
     std::optional<std::int64_t> defaultValue;
-    // The UVC layer's text of the current value ("12", "true").
+    // The UVC layer's text of the current value ("12", "true"); null when it could not be read.
     QString text;
+    // False when the current value could not be read (a read that hands the range over anyway).
+    bool currentRead = true;
 
     // (current − minimum) × 100 ÷ (maximum − minimum); 0 without a range or for an empty one.
     double percent() const;

@@ -134,17 +134,20 @@ CameraSession::Work CameraSession::workOf(const Step& step, WriteResult done)
             work.pauseMs = step.pauseAfterMs;
             return work;
         case StepKind::Read:
-            work.run = [this, alive, controller = controller_, control = step.control, withRange = step.withRange] {
+            work.run = [this, alive, controller = controller_, control = step.control, withRange = step.withRange,
+                        evenWithoutCurrent = step.evenWithoutCurrent] {
                 UVCControl* found = findControl(controller.get(), control);
                 if (found == nullptr) return;
                 const UVCValue* current = found->currentValue();
+                ControlValue value;
                 if (current == nullptr) {
                     VX_LOG_ERROR("camera session: reading %s failed", controlName(control));
-                    return;
+                    if (!evenWithoutCurrent) return;
+                    value.currentRead = false;
+                } else {
+                    value.text = textOf(current);
+                    value.current = integerOfControlText(current->stringValue());
                 }
-                ControlValue value;
-                value.text = textOf(current);
-                value.current = integerOfControlText(current->stringValue());
                 if (withRange) {
                     value.minimum = numberOf(found->minimum());
                     value.maximum = numberOf(found->maximum());
@@ -171,6 +174,70 @@ CameraSession::Work CameraSession::workOf(const Step& step, WriteResult done)
                     found->setCurrentValueFromCString(text.constData(), 1) && found->writeFromCurrentValue();
                 if (!written) VX_LOG_ERROR("camera session: writing %s failed", controlName(control));
                 report(written);
+            };
+            return work;
+        case StepKind::WriteFirstByte:
+            work.run = [controller = controller_, control = step.control, byte = static_cast<std::uint8_t>(step.value),
+                        report] {
+                UVCControl* found = findControl(controller.get(), control);
+                if (found == nullptr) return report(false);
+                // The rest of the value stays as the camera has it: read first, then only the
+                // first byte changes.
+                UVCValue* current = found->currentValue();
+                if (current == nullptr || current->byteSize() == 0) {
+                    VX_LOG_ERROR("camera session: %s could not be read; not written", controlName(control));
+                    return report(false);
+                }
+                current->valuePtr()[0] = byte;
+                const bool written = found->writeFromCurrentValue();
+                if (!written) VX_LOG_ERROR("camera session: writing %s failed", controlName(control));
+                report(written);
+            };
+            return work;
+        case StepKind::ResetAll:
+            work.run = [controller = controller_, report] {
+                if (controller == nullptr) {
+                    VX_LOG_ERROR("camera session: no UVC controller to reset");
+                    return report(false);
+                }
+                // Every control is read first (the camera reports its defaults as it makes them),
+                // then each one with a default gets it back, in the same order.
+                std::vector<std::pair<UVCControl*, std::string>> defaults;
+                for (const std::string& name : UVCController::controlStrings()) {
+                    UVCControl* control = controller->controlWithName(name);
+                    if (control == nullptr) {
+                        VX_LOG_INFO("camera has no UVC control %s", name.c_str());
+                        continue;
+                    }
+                    (void)control->currentValue(); // a failed read still leaves the default to write
+                    if (control->defaultValue() == nullptr) continue;
+                    std::string text = control->defaultValue()->stringValue();
+                    if (!text.empty()) defaults.emplace_back(control, std::move(text));
+                }
+                bool all = true;
+                for (const auto& [control, text] : defaults) {
+                    const bool written =
+                        control->setCurrentValueFromCString(text.c_str(), 1) && control->writeFromCurrentValue();
+                    if (!written) {
+                        VX_LOG_ERROR("camera session: resetting %s failed", control->controlName().c_str());
+                        all = false;
+                    }
+                }
+                report(all);
+            };
+            return work;
+        case StepKind::OnQueue:
+            work.run = step.work;
+            return work;
+        case StepKind::OnMain:
+            work.kind = Work::Kind::Mark;
+            work.run = [alive, line, main = step.work] {
+                if (!main) return;
+                platform::DispatchQueue::main().async([alive, line, main] {
+                    const auto current = line.lock();
+                    if (alive.expired() || !current || current->dropped()) return;
+                    main();
+                });
             };
             return work;
         case StepKind::ReadRegister:
@@ -270,6 +337,20 @@ void CameraSession::movePanTilt(std::int64_t panStep, std::int64_t tiltStep, Wri
     };
     std::vector<Work> one;
     one.push_back(std::move(work));
+    add(std::move(one));
+}
+
+void CameraSession::writeFirstByte(Control control, std::uint8_t value, WriteResult done)
+{
+    std::vector<Work> one;
+    one.push_back(workOf(Step::writeFirstByte(control, value), std::move(done)));
+    add(std::move(one));
+}
+
+void CameraSession::resetAll(WriteResult done)
+{
+    std::vector<Work> one;
+    one.push_back(workOf(Step::resetAll(), std::move(done)));
     add(std::move(one));
 }
 

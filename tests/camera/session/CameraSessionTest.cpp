@@ -10,11 +10,13 @@
 #include "platform/core/DispatchQueue.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -473,4 +475,134 @@ TEST_F(CameraSessionTest, PanTiltMovesBothFieldsFromTheValueReadInTheSameTurn)
     settle();
     EXPECT_TRUE(wire.take().isEmpty());
     EXPECT_EQ(written, (std::vector<bool>{true, true, false}));
+}
+
+TEST_F(CameraSessionTest, ARangeReadHandsTheRangeOverEvenWhenTheCurrentValueFails)
+{
+    uvc->failRequest(3, 2, kGetCur); // brightness
+    auto session = makeSession();
+    std::vector<ControlValue> values;
+    session->on(Control::Brightness, [&](const ControlValue& value) { values.push_back(value); });
+    session->read(Burst{{Step::readWithRange(Control::Brightness), Step::readRange(Control::Brightness)}});
+    settle();
+    // Only the read that asked for it hands over a value without its current part.
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_FALSE(values[0].currentRead);
+    EXPECT_TRUE(values[0].text.isNull());
+    EXPECT_EQ(values[0].current, 0);
+    EXPECT_EQ(values[0].minimum, -64);
+    EXPECT_EQ(values[0].maximum, 64);
+    EXPECT_EQ(values[0].defaultValue, 0);
+
+    uvc->failRequest(3, 2, kGetCur, false);
+    session->read(Burst{{Step::readRange(Control::Brightness)}});
+    settle();
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_TRUE(values[1].currentRead);
+    EXPECT_EQ(values[1].text, QStringLiteral("10"));
+    EXPECT_EQ(values[1].current, 10);
+}
+
+TEST_F(CameraSessionTest, AFirstByteWriteReadsTheValueAndKeepsTheRest)
+{
+    struct Case {
+        const char* name;
+        Control control;
+        std::optional<std::uint8_t> failingCode; // on the control's own unit and selector
+        QStringList wire;
+        bool written;
+    };
+    const Case cases[] = {
+        {"one-byte control",
+         Control::PowerLineFrequency,
+         std::nullopt,
+         {"read power-line-frequency", "write power-line-frequency=02"},
+         true},
+        {"two-byte control", Control::Saturation, std::nullopt, {"read saturation", "write saturation=0200"}, true},
+        {"failed read", Control::Saturation, kGetCur, {"read saturation failed"}, false},
+        {"failed write", Control::Saturation, kSetCur, {"read saturation", "write saturation=0200 failed"}, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        plug();
+        const int selector = test.control == Control::Saturation ? 7 : 5;
+        if (test.failingCode) uvc->failRequest(3, selector, *test.failingCode);
+        auto session = makeSession();
+        // The first write makes the control (its range reads); only what follows is compared.
+        std::vector<bool> written;
+        session->writeFirstByte(test.control, 2, [&](bool ok) { written.push_back(ok); });
+        settle();
+        EXPECT_EQ(recorded(), test.wire);
+        EXPECT_EQ(written, std::vector<bool>{test.written});
+        EXPECT_FALSE(offQueue);
+    }
+}
+
+TEST_F(CameraSessionTest, ResetAllReadsEveryControlThenWritesEachDefault)
+{
+    auto session = makeSession();
+    session->set(Control::Brightness, 30);
+    session->set(Control::WhiteBalanceTemperature, 3000);
+    settle();
+    uvc->clearRequests();
+    wire.take();
+    std::vector<bool> done;
+    session->resetAll([&](bool ok) { done.push_back(ok); });
+    settle();
+    EXPECT_EQ(done, std::vector<bool>{true});
+    // Brightness, contrast and white balance hold their defaults.
+    EXPECT_EQ(uvc->currentValue(3, 2), QByteArray::fromHex("0000"));
+    EXPECT_EQ(uvc->currentValue(3, 3), QByteArray::fromHex("2000"));
+    EXPECT_EQ(uvc->currentValue(3, 10), QByteArray::fromHex("f811"));
+    // Every control the camera has (sixteen and pan-tilt) is read, then written back.
+    const QStringList sent = wire.take();
+    const auto reads = sent.filter(QRegularExpression(QStringLiteral("^read ")));
+    const auto writes = sent.filter(QRegularExpression(QStringLiteral("^write ")));
+    EXPECT_EQ(reads.size(), 17);
+    EXPECT_EQ(writes.size(), 17);
+    EXPECT_TRUE(sent.mid(0, 17) == reads) << sent.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(writes.contains(QStringLiteral("write brightness=0000")));
+    EXPECT_TRUE(writes.contains(QStringLiteral("write pan-tilt-abs=0000000000000000")));
+    EXPECT_FALSE(offQueue);
+
+    // Without a controller nothing is written, and done says so.
+    CameraSession lost(nullptr, queue, clock);
+    lost.resetAll([&](bool ok) { done.push_back(ok); });
+    settle();
+    EXPECT_EQ(done, (std::vector<bool>{true, false}));
+}
+
+TEST_F(CameraSessionTest, StepsOfTheCallersOwnTakeTheirTurnOnTheQueueAndOnTheMainThread)
+{
+    auto session = makeSession();
+    record(*session, {Control::Brightness, Control::Contrast});
+    std::atomic_bool ownStepOffQueue{false};
+    bool mainStepOffMainThread = false;
+    session->read(Burst{{Step::read(Control::Brightness), Step::onQueue([&] {
+                             if (!queue->isCurrent()) ownStepOffQueue = true;
+                             wire.add(QStringLiteral("own step"));
+                         }),
+                         Step::onMain([&] {
+                             if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+                                 mainStepOffMainThread = true;
+                             }
+                             heard << QStringLiteral("main step");
+                         }),
+                         Step::read(Control::Contrast)}});
+    settle();
+    EXPECT_EQ(wire.take(), (QStringList{"read brightness", "own step", "read contrast"}));
+    // The main-thread step comes after the values read before it, and before those after it.
+    EXPECT_EQ(heard, (QStringList{"brightness 10", "main step", "contrast 50", "finished"}));
+    EXPECT_FALSE(ownStepOffQueue);
+    EXPECT_FALSE(mainStepOffMainThread);
+
+    // Ended before its turn: neither runs.
+    heard.clear();
+    auto gone = makeSession();
+    gone->read(Burst{{Step::pause(10), Step::onQueue([&] { wire.add(QStringLiteral("own step")); }),
+                      Step::onMain([&] { heard << QStringLiteral("main step"); })}});
+    gone.reset();
+    advance(10);
+    EXPECT_TRUE(wire.take().isEmpty());
+    EXPECT_TRUE(heard.isEmpty());
 }
