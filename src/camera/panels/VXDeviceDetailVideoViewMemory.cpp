@@ -146,7 +146,7 @@ void VXDeviceDetailVideoView::handleFilterSelected()
     }
     if (model_.autoWbOffUnlessProduct != 0 && uvcControl_ != nullptr &&
         uvcControl_->productId() != model_.autoWbOffUnlessProduct) {
-        setUvcControllerWithName("auto-white-balance-temp", QStringLiteral("0"));
+        setUvcControllerWithName(camera::Control::AutoWhiteBalance, QStringLiteral("0"));
     }
     struct Row {
         VXSlider* slider;
@@ -420,16 +420,8 @@ void VXDeviceDetailVideoView::runReset()
 
 void VXDeviceDetailVideoView::resetUVCParameter()
 {
-    for (const std::string& name : UVCController::controlStrings()) {
-        const QByteArray controlName = QByteArray::fromStdString(name);
-        uvcControllerWithName(
-            controlName.constData(),
-            [this, controlName](const QString&, const QString&, const QString&, const QString& defaultValue, float) {
-                if (!defaultValue.isEmpty()) {
-                    setUvcControllerWithName(controlName.constData(), defaultValue);
-                }
-            });
-    }
+    // Every control the camera has, the camera-functions panel's too, back to its default.
+    if (uvcSession_ != nullptr) uvcSession_->resetAll();
 }
 
 // ---- Save and Cancel ----

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <semaphore>
 #include <set>
 #include <thread>
 
@@ -319,9 +320,14 @@ TEST(FunctionsPanel, UvcGoesOutOnThePagesQueueNeverTheMainThread)
         return std::nullopt;
     });
     VXDeviceDetailCameraView panel(6);
+    // The queue is held until the panel has asked: nothing is read before the queue runs, and the
+    // panel shows the values once they arrive.
+    std::binary_semaphore held{0};
+    rig.uvcQueue->async([&held] { held.acquire(); });
     panel.setUvcControl(rig.controller, rig.uvcQueue);
-    // Nothing is read before the queue runs: the panel shows the values once they arrive.
     EXPECT_TRUE(rig.uvc->requests().empty());
+    EXPECT_FALSE(panel.protectBtn()->selected());
+    held.release();
     rig.settle();
     EXPECT_TRUE(panel.protectBtn()->selected());
     rig.clearUvc();
@@ -428,8 +434,8 @@ private:
 };
 
 // The page hands one controller to both panels; the camera-functions panel reads and writes on
-// the page's queue while the image panel reads and writes on the main thread. No handle on the
-// camera, and so no controller, may be used by both threads. Every round starts from a fresh
+// the page's queue while the image panel reads and writes on the "hid_queue". No handle on the
+// camera, and so no controller, may be used by two threads. Every round starts from a fresh
 // controller (no controls made yet), so both panels also make their controls at the same time,
 // which the sanitizer builds watch.
 TEST(CameraPanels, BothPanelsOfOnePageWorkAtOnceEachWithItsOwnHandle)
@@ -478,6 +484,7 @@ TEST(CameraPanels, BothPanelsOfOnePageWorkAtOnceEachWithItsOwnHandle)
         }());
         rig.clearUvc();
     }
+    // One handle per panel and round; the page's own controller is never used for a transfer.
     EXPECT_EQ(watching->sharedHandles(), 0);
     EXPECT_EQ(watching->usedHandles(), 80);
 }

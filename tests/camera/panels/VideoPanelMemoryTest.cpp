@@ -33,6 +33,7 @@ TEST(ImagePanelPresets, LooksRunWithAutomaticExposureAndLockTheSliders)
     panel->EVBtn()->setSelected(false);
     rig.clearUvc();
     paneltest::pick(panel->filterPopUpButton(), 0); // "BlackWhite"
+    rig.settle();
     const auto look = panel->getFilterData(1);
     const QStringList writes = rig.uvcWrites();
     ASSERT_FALSE(writes.isEmpty());
@@ -66,10 +67,12 @@ TEST(ImagePanelPresets, CustomTakesTheStoredPresetElseTheTableOrTheDefaults)
             panel = std::make_unique<VXDeviceDetailVideoView>(c.type);
             panel->loadUVC(rig.controller);
         }
+        rig.settle();
         rig.clearUvc();
         panel->filterPopUpButton()->setItemIndex(2); // "Custom", as a pick does
         panel->handleFilterSelected();
         EXPECT_EQ(panel->filter(), 3);
+        rig.settle();
         EXPECT_TRUE(rig.uvcWrites().contains(QStringLiteral("brightness=") + le16(c.brightness)))
             << rig.uvcWrites().join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(panel->brightnessSlider()->isEnabled());
@@ -166,6 +169,7 @@ TEST(ImagePanelReset, AsksFirstAndNeedsAController)
     EXPECT_TRUE(orientation);
     rig.clearUvc();
     answer(0); // Cancel
+    rig.settle();
     EXPECT_TRUE(rig.uvcWrites().isEmpty());
 }
 
@@ -243,8 +247,10 @@ TEST(ImagePanelCancel, PutsTheConfirmedStateBack)
         auto panel = rig.openPanel(6);
         panel->brightnessSlider()->setValue(30);
         panel->sliderBrightness();
+        rig.settle();
         rig.clearUvc();
         paneltest::click(panel->cancleBtn());
+        rig.settle();
         EXPECT_TRUE(rig.uvcWrites().contains(QStringLiteral("brightness=0a00")));
         EXPECT_EQ(panel->brightnessSlider()->value(), 10);
     }
@@ -255,8 +261,10 @@ TEST(ImagePanelCancel, PutsTheConfirmedStateBack)
         auto panel = rig.openPanel(16);
         panel->brightnessSlider()->setValue(30);
         panel->sliderBrightness();
+        rig.settle();
         rig.clearUvc();
         paneltest::click(panel->cancleBtn());
+        rig.settle();
         EXPECT_EQ(rig.uvcWrites(), QStringList{"power-line-frequency=01"});
     }
     {
@@ -266,8 +274,10 @@ TEST(ImagePanelCancel, PutsTheConfirmedStateBack)
         auto panel = rig.openPanel(17);
         panel->brightnessSlider()->setValue(30);
         panel->sliderBrightness();
+        rig.settle();
         rig.clearUvc();
         paneltest::click(panel->cancleBtn());
+        rig.settle();
         EXPECT_TRUE(rig.uvcWrites().contains(QStringLiteral("brightness=0a00")));
     }
 }
@@ -298,6 +308,7 @@ TEST(ImagePanelCancel, QuitRevertsBeforeTheNoticeReturns)
     auto plain = rig.openPanel(46);
     plain->brightnessSlider()->setValue(30);
     plain->sliderBrightness();
+    rig.settle();
     rig.clearUvc();
     platform::NotificationCenter::defaultCenter().post(QStringLiteral("kVXAppFinishNotification"));
     EXPECT_TRUE(rig.uvcWrites().isEmpty());

@@ -162,6 +162,12 @@ TEST_F(W3202KPage, OnceTheCaptureOpensBothPanelsGetTheControllerAndSomeModelsAFi
         ASSERT_NE(sessionController, nullptr);
         EXPECT_NE(sessionController, w2k->videoControlV()->uvcControl());
         EXPECT_EQ(sessionController->locationId(), w2k->videoControlV()->uvcControl()->locationId());
+        // So does the image panel's, with yet another of its own.
+        ASSERT_NE(w2k->videoControlV()->uvcSession(), nullptr);
+        const std::shared_ptr<UVCController>& imageController = w2k->videoControlV()->uvcSession()->controller();
+        ASSERT_NE(imageController, nullptr);
+        EXPECT_NE(imageController, w2k->videoControlV()->uvcControl());
+        EXPECT_NE(imageController, sessionController);
         advanceMs(VXVersionRowsDetailView::kRepinDelayMs);
         EXPECT_DOUBLE_EQ(w2k->preview()->inset(), 0);
         if (type == 47) {
