@@ -414,7 +414,19 @@ void VXDeviceDetailVideoView::runReset()
         return;
     }
     if (cameraControlV_ != nullptr) cameraControlV_->reset();
-    resetUVCParameter();
+    camera::CameraSession* functions = cameraControlV_ != nullptr ? cameraControlV_->uvcSession() : nullptr;
+    if (functions != nullptr) {
+        // The camera-functions panel's reset goes out on its own session; every control's default
+        // follows once it went out, so that none of its writes lands after the defaults.
+        std::weak_ptr<int> alive = alive_;
+        functions->whenSent(
+            [this, alive](bool) {
+                if (alive.lock()) resetUVCParameter();
+            },
+            camera::kCameraWhenSentTimeoutMs);
+    } else {
+        resetUVCParameter();
+    }
     if (model_.resetConfirms) confirmAction();
 }
 

@@ -6,6 +6,7 @@
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/panels/VXCameraPanelModels.h"
 #include "camera/panels/VXDeviceDetailCameraView.h"
+#include "camera/panels/VXVideoPanelModels.h"
 #include "camera/panels/preview/VXViewfinderView.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "platform/capture/SimCaptureBackend.h"
@@ -78,6 +79,16 @@ void shown(QWidget& panel)
 {
     panel.resize(360, panel.heightForWidth(360));
     panel.show();
+}
+
+// The two panels of a page write on two sessions, side by side: they never both write the same
+// control from their rows (the image panel's focus row and the privacy switch both use focus).
+TEST(CameraPanelsModels, NoTypeHasBothAFocusRowAndThePrivacySwitch)
+{
+    for (std::uint64_t type : panels::videoPanelModelTypes()) {
+        SCOPED_TRACE(type);
+        EXPECT_FALSE(panels::videoPanelModel(type).focus && !panels::cameraPanelModel(type).noPrivacy);
+    }
 }
 
 TEST(FunctionsPanel, RowsAndPlacementByType)

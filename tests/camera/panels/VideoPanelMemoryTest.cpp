@@ -193,6 +193,33 @@ TEST(ImagePanelReset, WritesTheDefaultsAndConfirms)
     EXPECT_EQ(panel->filter(), 3);
 }
 
+TEST(ImagePanelReset, EveryDefaultLandsAfterTheCameraFunctionsPanelsReset)
+{
+    VideoPanelWorld rig;
+    rig.addUvcCamera();
+    auto panel = rig.openPanel(6);
+    VXDeviceDetailCameraView functions(6);
+    functions.setUvcControl(rig.controller, rig.uvcQueue);
+    panel->setCameraControlV(&functions);
+    rig.settle();
+    panel->setResetQuestion([](bool, std::function<void(qint64)> reply) { reply(1); });
+    rig.clearUvc();
+    panel->reset();
+    rig.settle();
+    const QStringList writes = rig.uvcWrites();
+    // The camera-functions panel's own reset (privacy on, the flips off) ...
+    const qsizetype privacy = writes.indexOf(QStringLiteral("focus-abs=0100"));
+    ASSERT_GE(privacy, 0) << writes.join(' ').toStdString();
+    // ... then every control's default, privacy's focus and the flips' roll among them.
+    const qsizetype focusDefault = writes.lastIndexOf(QStringLiteral("focus-abs=0000"));
+    const qsizetype rollDefault = writes.lastIndexOf(QStringLiteral("roll-abs=0000"));
+    EXPECT_GT(focusDefault, privacy);
+    EXPECT_GT(rollDefault, writes.indexOf(QStringLiteral("roll-abs=0200")));
+    EXPECT_EQ(rig.uvc->currentValue(1, 6), QByteArray::fromHex("0000"));
+    EXPECT_EQ(rig.uvc->currentValue(1, 15), QByteArray::fromHex("0000"));
+    EXPECT_EQ(rig.uvc->currentValue(3, 2), QByteArray::fromHex("0000"));
+}
+
 TEST(ImagePanelReset, Type25EndsWithAFreshRead)
 {
     VideoPanelWorld rig;
