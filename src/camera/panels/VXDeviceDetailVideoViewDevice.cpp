@@ -47,30 +47,24 @@ std::int64_t integerOf(const QString& text)
 }
 
 // The register steps of the running application: the device manager's chip-camera access, and
-// the HHW record's own switch.
+// the HHW record's own switch. Made on the main thread (where the device manager lives); called
+// on the camera session's queue.
 class ManagerRegisterSteps final : public VXDeviceDetailVideoView::RegisterSteps {
 public:
-    bool openW110Reg(const VXUSBDevice& device) override
-    {
-        return VXDeviceManager::manager().registerAccess().openW110Reg(device);
-    }
-    bool openW1102KReg(const VXUSBDevice& device) override
-    {
-        return VXDeviceManager::manager().registerAccess().openW1102KReg(device);
-    }
-    std::uint8_t readW1102KAE(const VXUSBDevice& device) override
-    {
-        return VXDeviceManager::manager().registerAccess().readW1102KAE(device);
-    }
+    ManagerRegisterSteps() : access_(VXDeviceManager::manager().registerAccess()) {}
+    bool openW110Reg(const VXUSBDevice& device) override { return access_.openW110Reg(device); }
+    bool openW1102KReg(const VXUSBDevice& device) override { return access_.openW1102KReg(device); }
+    std::uint8_t readW1102KAE(const VXUSBDevice& device) override { return access_.readW1102KAE(device); }
     bool openReg(VXUSBDevice& device) override
     {
         auto* camera = dynamic_cast<VXHHWDevice*>(&device);
         return camera != nullptr && camera->openReg();
     }
-    std::uint8_t getPexonDefaultPLF(int unused) override
-    {
-        return VXDeviceManager::manager().registerAccess().getPexonDefaultPLF(unused);
-    }
+    std::uint8_t getPexonDefaultPLF(int unused) override { return access_.getPexonDefaultPLF(unused); }
+
+private:
+    // Kept by the device manager for the life of the process.
+    const PexonRegisterAccess& access_;
 };
 
 } // namespace
