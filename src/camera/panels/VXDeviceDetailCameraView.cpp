@@ -3,7 +3,6 @@
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/panels/preview/VXViewfinderView.h"
 #include "camera/uvc/UVCController.h"
-#include "camera/uvc/UVCValue.h"
 #include "devices/conference/VXKJ1Device.h"
 #include "devices/core/HidQueue.h"
 #include "devices/webcam/VXWSeriesDevice.h"
@@ -55,15 +54,6 @@ std::int64_t integerOf(const QString& text)
     const qlonglong value = text.trimmed().toLongLong(&ok);
     if (ok) return value;
     return text.trimmed() == QLatin1String("true") ? 1 : 0;
-}
-
-// The leading integer of a text ("93600}" → 93600).
-std::int64_t leadingInteger(const QString& text)
-{
-    int end = 0;
-    if (end < text.size() && (text[end] == QLatin1Char('-') || text[end] == QLatin1Char('+'))) ++end;
-    while (end < text.size() && text[end].isDigit()) ++end;
-    return text.left(end).toLongLong();
 }
 
 QLabel* textLabel(QWidget* parent, const QString& text, const QFont& font, float alpha)
@@ -631,96 +621,105 @@ void VXDeviceDetailCameraView::waitTimeout()
     }
 }
 
-void VXDeviceDetailCameraView::setUvcControl(std::shared_ptr<UVCController> controller)
+void VXDeviceDetailCameraView::setUvcControl(std::shared_ptr<UVCController> controller,
+                                             std::shared_ptr<platform::DispatchQueue> queue)
 {
-    if (controller == nullptr) return;
-    uvcControl_ = std::move(controller);
+    if (controller == nullptr || queue == nullptr) return;
+    if (uvcSession_ == nullptr || controller != uvcControl_ || queue != uvcSession_->queue()) {
+        // The page hands the same camera to the image panel as well. A controller is used by one
+        // thread at a time, so the session talks to the camera through a controller of its own.
+        std::shared_ptr<UVCController> own = controller->controllerForSameDevice();
+        if (own == nullptr) VX_LOG_ERROR("camera functions panel: the camera's UVC interface cannot be opened again");
+        uvcControl_ = std::move(controller);
+        uvcSession_ =
+            std::make_unique<camera::CameraSession>(std::move(own), std::move(queue), platform::Clock::shared());
+        bindUvcSession();
+    }
     loadUVCData();
 }
 
-void VXDeviceDetailCameraView::uvcControllerWithName(const char* name, ControllerValues values)
+void VXDeviceDetailCameraView::bindUvcSession()
 {
-    UVCControl* control = uvcControl_ != nullptr ? uvcControl_->controlWithName(name) : nullptr;
-    if (control == nullptr) return;
-    auto text = [](const UVCValue* value) {
-        return value != nullptr ? QString::fromStdString(value->stringValue()) : QString();
+    // Every value read ends in a save, so that Cancel returns to what the camera showed last.
+    auto saving = [this](std::function<void(const camera::ControlValue&)> show) {
+        return [this, show = std::move(show)](const camera::ControlValue& value) {
+            if (show) show(value);
+            saveLastValue();
+        };
     };
-    const QString current = text(control->currentValue());
-    const QString minimum = text(control->minimum());
-    const QString maximum = text(control->maximum());
-    const QString defaultValue = text(control->defaultValue());
-    const std::int64_t span = integerOf(maximum) - integerOf(minimum);
-    float percent = 0;
-    if (span != 0) {
-        percent = static_cast<float>(static_cast<double>(integerOf(current) - integerOf(minimum)) / span * 100.0);
-    }
-    if (percent < 0) percent = 0;
-    if (!values) return;
-    onMain([this, values = std::move(values), minimum, maximum, current, defaultValue, percent] {
-        values(minimum, maximum, current, defaultValue, percent);
-        saveLastValue();
-    });
-}
-
-void VXDeviceDetailCameraView::setUvcControllerWithName(const char* name, const QString& value)
-{
-    UVCControl* control = uvcControl_ != nullptr ? uvcControl_->controlWithName(name) : nullptr;
-    if (control == nullptr || value.isEmpty()) return;
-    if (control->setCurrentValueFromCString(value.toUtf8().constData(), 2)) {
-        // A refused write shows at the next read.
-        (void)control->writeFromCurrentValue();
-    }
-}
-
-void VXDeviceDetailCameraView::loadUVCData()
-{
-    uvcControllerWithName("focus-abs",
-                          [this](const QString&, const QString&, const QString& current, const QString&, float) {
-                              if (protectBtn_ != nullptr) protectBtn_->setSelected(integerOf(current) != 0);
-                          });
-    uvcControllerWithName("backlight-compensation", [this](const QString& minimum, const QString& maximum,
-                                                           const QString& current, const QString&, float) {
-        minBacklightCompensation_ = minimum;
-        maxBacklightCompensation_ = maximum;
-        if (backlightCompensationBtn_ != nullptr) backlightCompensationBtn_->setSelected(current == maximum);
-    });
+    using camera::Control;
+    uvcSession_->on(Control::Focus, saving([this](const camera::ControlValue& value) {
+                        if (protectBtn_ != nullptr) protectBtn_->setSelected(value.current != 0);
+                    }));
+    uvcSession_->on(Control::BacklightCompensation, saving([this](const camera::ControlValue& value) {
+                        minBacklightCompensation_ = value.minimum ? QString::number(*value.minimum) : QString();
+                        maxBacklightCompensation_ = value.maximum ? QString::number(*value.maximum) : QString();
+                        if (backlightCompensationBtn_ != nullptr) {
+                            backlightCompensationBtn_->setSelected(value.maximum && value.current == *value.maximum);
+                        }
+                    }));
     auto showFlips = [this](bool horizontal, bool vertical) {
         hfButton_->setSelected(horizontal);
         vfButton_->setSelected(vertical);
     };
     switch (model_.flips) {
         case panels::FlipEncoding::IrisBits:
-            uvcControllerWithName(
-                "iris-abs", [showFlips](const QString&, const QString&, const QString& current, const QString&, float) {
-                    const std::int64_t value = integerOf(current);
-                    showFlips(value == 1 || value == 3, value == 2 || value == 3);
-                });
+            uvcSession_->on(Control::Iris, saving([showFlips](const camera::ControlValue& value) {
+                                showFlips(value.current == 1 || value.current == 3,
+                                          value.current == 2 || value.current == 3);
+                            }));
             break;
         case panels::FlipEncoding::RollSwapped:
-            uvcControllerWithName(
-                "roll-abs", [showFlips](const QString&, const QString&, const QString& current, const QString&, float) {
-                    const std::int64_t value = integerOf(current);
-                    showFlips(value == 1 || value == 2, value == 2 || value == 3);
-                });
+            uvcSession_->on(Control::Roll, saving([showFlips](const camera::ControlValue& value) {
+                                showFlips(value.current == 1 || value.current == 2,
+                                          value.current == 2 || value.current == 3);
+                            }));
             break;
         case panels::FlipEncoding::VendorCommand:
             // The flips of these cameras come from their HID replies.
-            systemLog(QStringLiteral("Ignore!"));
             break;
         case panels::FlipEncoding::RollBits:
-            uvcControllerWithName(
-                "roll-abs", [showFlips](const QString&, const QString&, const QString& current, const QString&, float) {
-                    const std::int64_t value = integerOf(current);
-                    if (value >= 0 && value <= 3) showFlips((value & 1) != 0, (value & 2) != 0);
-                });
+            uvcSession_->on(Control::Roll, saving([showFlips](const camera::ControlValue& value) {
+                                if (value.current >= 0 && value.current <= 3) {
+                                    showFlips((value.current & 1) != 0, (value.current & 2) != 0);
+                                }
+                            }));
             break;
     }
     // The panel has no exposure or zoom controls of its own; the reads still end in a save.
-    uvcControllerWithName("auto-exposure-mode",
-                          [](const QString&, const QString&, const QString&, const QString&, float) {});
-    uvcControllerWithName("exposure-time-abs",
-                          [](const QString&, const QString&, const QString&, const QString&, float) {});
-    uvcControllerWithName("zoom-abs", [](const QString&, const QString&, const QString&, const QString&, float) {});
+    for (Control control : {Control::AutoExposureMode, Control::ExposureTime, Control::Zoom}) {
+        uvcSession_->on(control, saving({}));
+    }
+}
+
+void VXDeviceDetailCameraView::setUvcControllerWithName(camera::Control control, std::optional<std::int64_t> value)
+{
+    // A refused write shows at the next read.
+    if (uvcSession_ != nullptr && value) uvcSession_->set(control, *value);
+}
+
+void VXDeviceDetailCameraView::loadUVCData()
+{
+    if (uvcSession_ == nullptr) return;
+    using camera::Control;
+    using camera::Step;
+    camera::Burst burst{{Step::read(Control::Focus), Step::readWithRange(Control::BacklightCompensation)}};
+    switch (model_.flips) {
+        case panels::FlipEncoding::IrisBits:
+            burst.steps.push_back(Step::read(Control::Iris));
+            break;
+        case panels::FlipEncoding::RollSwapped:
+        case panels::FlipEncoding::RollBits:
+            burst.steps.push_back(Step::read(Control::Roll));
+            break;
+        case panels::FlipEncoding::VendorCommand:
+            systemLog(QStringLiteral("Ignore!"));
+            break;
+    }
+    for (Control control : {Control::AutoExposureMode, Control::ExposureTime, Control::Zoom}) {
+        burst.steps.push_back(Step::read(control));
+    }
+    uvcSession_->read(burst);
 }
 
 // ---- actions ----
@@ -730,7 +729,7 @@ void VXDeviceDetailCameraView::protectionFlipChecked()
     if (protectBtn_ == nullptr) return;
     const bool on = !protectBtn_->selected();
     protectBtn_->setSelected(on);
-    setUvcControllerWithName("focus-abs", on ? QStringLiteral("1") : QStringLiteral("0"));
+    setUvcControllerWithName(camera::Control::Focus, on ? 1 : 0);
 }
 
 void VXDeviceDetailCameraView::backlightCompensationChecked()
@@ -739,7 +738,9 @@ void VXDeviceDetailCameraView::backlightCompensationChecked()
     const bool on = !backlightCompensationBtn_->selected();
     backlightCompensationBtn_->setSelected(on);
     // Before the first read both texts are empty and nothing is written.
-    setUvcControllerWithName("backlight-compensation", on ? maxBacklightCompensation_ : minBacklightCompensation_);
+    const QString& text = on ? maxBacklightCompensation_ : minBacklightCompensation_;
+    setUvcControllerWithName(camera::Control::BacklightCompensation,
+                             text.isEmpty() ? std::nullopt : std::optional<std::int64_t>(integerOf(text)));
 }
 
 void VXDeviceDetailCameraView::noiseRedutionChecked()
@@ -773,14 +774,14 @@ void VXDeviceDetailCameraView::flipChanged(bool horizontal)
             return;
         case panels::FlipEncoding::RollSwapped: {
             const int value = h && v ? 2 : v ? 3 : h ? 1 : 0;
-            setUvcControllerWithName("roll-abs", QString::number(value));
+            setUvcControllerWithName(camera::Control::Roll, value);
             return;
         }
         case panels::FlipEncoding::IrisBits:
-            setUvcControllerWithName("iris-abs", QString::number((h ? 1 : 0) | (v ? 2 : 0)));
+            setUvcControllerWithName(camera::Control::Iris, (h ? 1 : 0) | (v ? 2 : 0));
             return;
         case panels::FlipEncoding::RollBits:
-            setUvcControllerWithName("roll-abs", QString::number((h ? 1 : 0) | (v ? 2 : 0)));
+            setUvcControllerWithName(camera::Control::Roll, (h ? 1 : 0) | (v ? 2 : 0));
             return;
     }
 }
@@ -865,7 +866,7 @@ void VXDeviceDetailCameraView::handleResolutionSelected(int index)
 
 void VXDeviceDetailCameraView::zoomSettingViewSlider(VXZoomSettingView*, std::int32_t value)
 {
-    setUvcControllerWithName("zoom-abs", QString::number(value));
+    setUvcControllerWithName(camera::Control::Zoom, value);
 }
 
 void VXDeviceDetailCameraView::zoomSettingViewReset(VXZoomSettingView* view)
@@ -894,28 +895,22 @@ void VXDeviceDetailCameraView::zoomSettingViewMoveRight(VXZoomSettingView*)
 
 void VXDeviceDetailCameraView::setPanValue(int direction, std::int64_t step)
 {
-    UVCControl* control = uvcControl_ != nullptr ? uvcControl_->controlWithName("pan-tilt-abs") : nullptr;
-    if (control == nullptr) return;
-    const UVCValue* current = control->currentValue();
-    if (current == nullptr) return;
-    const QString text = QString::fromStdString(current->stringValue());
-    const QStringList parts = text.split(QLatin1Char(','));
-    // A malformed text writes nothing.
-    if (parts.size() < 2 || !parts.first().startsWith(QLatin1String("{pan=")) ||
-        !parts.last().startsWith(QLatin1String("tilt="))) {
-        return;
+    if (uvcSession_ == nullptr) return;
+    // Up and down move the tilt, left and right the pan; read and written in one turn on the queue.
+    switch (direction) {
+        case 0:
+            uvcSession_->movePanTilt(0, -step);
+            return;
+        case 1:
+            uvcSession_->movePanTilt(0, step);
+            return;
+        case 2:
+            uvcSession_->movePanTilt(-step, 0);
+            return;
+        default:
+            uvcSession_->movePanTilt(step, 0);
+            return;
     }
-    const QString panText = parts.first().mid(5);
-    const QString tiltText = parts.last().mid(5);
-    QString next;
-    if (direction == 0 || direction == 1) {
-        const std::int64_t tilt = leadingInteger(tiltText) + (direction == 0 ? -step : step);
-        next = QStringLiteral("%1,tilt=%2}").arg(parts.first()).arg(tilt);
-    } else {
-        const std::int64_t pan = leadingInteger(panText) + (direction == 2 ? -step : step);
-        next = QStringLiteral("{pan=%1,%2").arg(pan).arg(parts.last());
-    }
-    if (control->setCurrentValueFromCString(next.toUtf8().constData(), 1)) (void)control->writeFromCurrentValue();
 }
 
 // ---- setting memory ----

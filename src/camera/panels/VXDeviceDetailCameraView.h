@@ -3,6 +3,7 @@
 #include "camera/panels/VXCameraPanelModels.h"
 #include "camera/panels/VXZoomSettingView.h"
 #include "camera/panels/preview/VXViewfinderView.h"
+#include "camera/session/CameraSession.h"
 #include "devices/command/DeviceValue.h"
 #include "devices/conference/ConferenceCommands.h"
 #include "devices/core/DeviceSession.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class UVCController;
@@ -26,6 +28,9 @@ class VXSlider;
 class VXTrackingAreaButton;
 class VXUSBDevice;
 class VXViewfinderView;
+namespace platform {
+class DispatchQueue;
+}
 
 // Receives the resolution a camera page should switch its capture to.
 class VXResolutionDelegate {
@@ -39,8 +44,9 @@ public:
 // backlight compensation, the two flips, HDR and custom mode, viewfinder guides, metering, focus
 // area and picture orientation. The rows follow the device type (VXCameraPanelModels.h).
 //
-// Settings go to the camera through its UVC controls or, on the models with vendor commands,
-// through the panel's own DeviceSession on the page's record: one camera vocabulary over the
+// Settings go to the camera through its UVC controls, on a camera session over the serial queue
+// the page hands over with the controller, or, on the models with vendor commands, through the
+// panel's own DeviceSession on the page's record: one camera vocabulary over the
 // webcam and the conference families, so each command reaches the camera once whichever family
 // the record belongs to. A reply or a value read sets a control without writing it back; every
 // switch's handler toggles it first and then writes its new state.
@@ -48,7 +54,8 @@ public:
 // The image-settings panel calls reset(), saveLastValue() and returnLast() on its Reset, Save
 // and Cancel.
 //
-// Threads: main thread only; the session sends on the "hid_queue".
+// Threads: main thread only; the HID session sends on the "hid_queue", the camera session on the
+// page's queue.
 class VXDeviceDetailCameraView : public QWidget, public VXZoomSettingViewDelegate {
     Q_OBJECT
 public:
@@ -75,17 +82,24 @@ public:
 
     // ---- the device ----
     void setHidDevice(const std::shared_ptr<VXUSBDevice>& device);
-    // Keeps a controller and reads the camera; nullptr is ignored.
-    void setUvcControl(std::shared_ptr<UVCController> controller);
+    // Reads the camera `controller` stands for through a camera session on `queue` (the page's
+    // serial queue for the camera); a null controller or queue is ignored. The session works with
+    // a controller of its own for that camera (UVCController::controllerForSameDevice), never with
+    // the one handed in, which the page may give to another panel too. Called again with the same
+    // controller and queue it reads again on the same session.
+    void setUvcControl(std::shared_ptr<UVCController> controller, std::shared_ptr<platform::DispatchQueue> queue);
+    // The controller the page handed in (which camera the panel shows); the panel itself never
+    // uses it.
     const std::shared_ptr<UVCController>& uvcControl() const { return uvcControl_; }
+    // nullptr until a controller came.
+    camera::CameraSession* uvcSession() const { return uvcSession_.get(); }
     void setViewfinder(VXViewfinderView* viewfinder) { viewfinder_ = viewfinder; }
     void setResolutionDelegate(VXResolutionDelegate* delegate) { resolutionDelegate_ = delegate; }
     void loadHIDData();
+    // The read burst of the panel's controls; every value read ends in saveLastValue().
     void loadUVCData();
-    using ControllerValues = std::function<void(const QString& minimum, const QString& maximum, const QString& current,
-                                                const QString& defaultValue, float percent)>;
-    void uvcControllerWithName(const char* name, ControllerValues values);
-    void setUvcControllerWithName(const char* name, const QString& value);
+    // Writes a control; nothing without a value (a range not read yet) or without a session.
+    void setUvcControllerWithName(camera::Control control, std::optional<std::int64_t> value);
 
     // ---- control actions ----
     void protectionFlipChecked();
@@ -175,6 +189,8 @@ private:
     void buildOrientationIllustration();
     int relayout(int width, bool apply);
     void onMain(std::function<void()> block);
+    // The handlers of the values the read burst brings.
+    void bindUvcSession();
     // HID.
     bool hasCommands() const;
     void send(CameraSetting setting, std::int64_t value);
@@ -206,6 +222,7 @@ private:
     std::unique_ptr<devices::FamilySession<webcam::Setting>> webcamSession_;
     std::unique_ptr<devices::FamilySession<conference::Setting>> conferenceSession_;
     std::shared_ptr<UVCController> uvcControl_;
+    std::unique_ptr<camera::CameraSession> uvcSession_;
     QPointer<VXViewfinderView> viewfinder_;
     VXResolutionDelegate* resolutionDelegate_ = nullptr;
     std::uint64_t waitTimer_ = 0;

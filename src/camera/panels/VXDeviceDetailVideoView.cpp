@@ -133,21 +133,29 @@ VXDeviceDetailVideoView::~VXDeviceDetailVideoView()
     }
     platform::NotificationCenter::defaultCenter().removeObservers(this);
     session_.reset();
+    uvcSession_.reset();
 }
 
 void VXDeviceDetailVideoView::revertAtQuit()
 {
     cancelAction();
-    if (session_ == nullptr) return;
-    // The process ends after this notice: the vendor writes of the revert must have left before
-    // it returns. Waiting is bounded, as a paused read burst ahead of them may hold them back.
+    // Cancel writes on the panel's camera session and its HID session (both on the "hid_queue"),
+    // and restores the camera-functions panel, whose UVC writes go out on its own session.
+    camera::CameraSession* functions = cameraControlV_ != nullptr ? cameraControlV_->uvcSession() : nullptr;
+    if (session_ == nullptr && uvcSession_ == nullptr && functions == nullptr) return;
+    auto unsent = [this, functions] {
+        return (session_ != nullptr ? session_->pending() : 0) + (uvcSession_ != nullptr ? uvcSession_->pending() : 0) +
+               (functions != nullptr ? functions->pending() : 0);
+    };
+    // The process ends after this notice: the writes of the revert must have left before it
+    // returns. Waiting is bounded, as a paused read burst ahead of them may hold them back.
     const QDeadlineTimer deadline(kQuitWriteWaitMs);
     do {
-        devices::hidQueue()->sync([] {});
-        if (session_->pending() == 0) return;
+        if (session_ != nullptr || uvcSession_ != nullptr) devices::hidQueue()->sync([] {});
+        if (unsent() == 0) return;
         QThread::msleep(5);
     } while (!deadline.hasExpired());
-    VX_LOG_ERROR("VXDeviceDetailVideoView: %d writes of the revert not sent at quit", session_->pending());
+    VX_LOG_ERROR("VXDeviceDetailVideoView: %d writes of the revert not sent at quit", unsent());
 }
 
 QLabel* VXDeviceDetailVideoView::valueTextField(const VXSlider* slider)
@@ -444,8 +452,25 @@ bool VXDeviceDetailVideoView::eventFilter(QObject* watched, QEvent* event)
 
 void VXDeviceDetailVideoView::hideZoomView()
 {
-    UVCControl* zoom = uvcControl_ != nullptr ? uvcControl_->controlWithName("zoom-abs") : nullptr;
-    if (zoom != nullptr || zoomView_ == nullptr) return;
+    if (zoomView_ == nullptr) return;
+    if (uvcControl_ != nullptr && uvcSession_ != nullptr) {
+        // The session looks on its own controller, in its turn.
+        auto found = std::make_shared<bool>(false);
+        uvcSession_->read(camera::Burst{{camera::Step::onQueue([controller = uvcSession_->controller(), found] {
+                                             *found = controller != nullptr &&
+                                                      controller->controlWithName("zoom-abs") != nullptr;
+                                         }),
+                                         camera::Step::onMain([this, found] {
+                                             if (!*found) hideZoomRow();
+                                         })}});
+        return;
+    }
+    hideZoomRow();
+}
+
+void VXDeviceDetailVideoView::hideZoomRow()
+{
+    if (zoomView_ == nullptr) return;
     zoomView_->setHiddenZoomView(true);
     if (zoomLine_ != nullptr) {
         zoomLine_->hide();

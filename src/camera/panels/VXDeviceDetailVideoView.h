@@ -3,6 +3,7 @@
 #include "camera/panels/VXDeviceDetailCameraView.h"
 #include "camera/panels/VXVideoPanelModels.h"
 #include "camera/panels/VXZoomSettingView.h"
+#include "camera/session/CameraSession.h"
 #include "devices/conference/ConferenceCommands.h"
 #include "devices/core/DeviceSession.h"
 
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 class QLabel;
 class UVCController;
@@ -35,20 +37,24 @@ class VXUSBDevice;
 //
 // A page creates the panel for its device type, places it (layoutWithSuperView), and hands it
 // the device (setDevice, setHidDevice) and the camera's UVC controller (setUvcControl, which
-// runs the first load pass). From then on the panel reads the camera over UVC, and the HID types
-// also over the vendor commands of their own DeviceSession (never another's replies), and every
-// control writes its setting back.
+// runs the first load pass). From then on the panel reads the camera over UVC through a camera
+// session of its own, and the HID types also over the vendor commands of their own DeviceSession
+// (never another's replies), and every control writes its setting back.
 //
 // A value set from a reply or from code never writes to the camera: sliders report user moves
 // only (VXSlider), switches are toggled by their handler, not by the click, and the pop-ups run
 // their handlers only for a user's choice.
 //
-// A UVC load pass reads synchronously on the main thread and applies every result afterwards, in
-// the order of the reads, from the main queue (so the blocks the pass queues at its end see the
-// results of the reads issued before them). Work queued for the panel (read results, the reload
-// timer, replies) does nothing once the panel is gone.
+// A UVC load pass is one line of steps on the camera session: the chip's register steps where the
+// record has them, the reads, and main-thread steps that see the results of the reads before them.
+// A pass that reads the auto-exposure register first waits for its value, on the main thread,
+// before it asks for the rest. Work queued for the panel (read results, the reload timer, replies)
+// does nothing once the panel is gone.
 //
-// Threads: main thread only; the HID session sends on the "hid_queue".
+// Threads: main thread only. The camera session works on the "hid_queue", where the chip's
+// register steps take their turn with the HID traffic, through a controller of its own
+// (UVCController::controllerForSameDevice), never the one the page handed in, which the page may
+// give to another panel too. The HID session sends on the "hid_queue" as well.
 class VXDeviceDetailVideoView : public QWidget, public VXZoomSettingViewDelegate {
     Q_OBJECT
 public:
@@ -65,7 +71,8 @@ public:
     };
 
     // The vendor register steps of the chip cameras, on the device manager's register access and
-    // the HHW record by default; tests give their own.
+    // the HHW record by default; tests give their own. Called on the camera session's queue (the
+    // "hid_queue"), one at a time, never on the main thread.
     class RegisterSteps {
     public:
         virtual ~RegisterSteps() = default;
@@ -106,7 +113,8 @@ public:
     // The height the rows need at `width`.
     int heightForWidth(int width) const override;
     bool hasHeightForWidth() const override { return true; }
-    // Hides the field-of-view row when the camera has no "zoom-abs" control (or no controller).
+    // Hides the field-of-view row when the camera has no "zoom-abs" control (at once without a
+    // controller; otherwise once the session has looked).
     void hideZoomView();
     void hideEVLock(bool evLock, bool evSlider, bool wbLock, bool wbSlider);
 
@@ -115,20 +123,28 @@ public:
     const std::shared_ptr<VXUSBDevice>& device() const { return device_; }
     // HID types: opens the panel's own session on the record. Other types: nothing.
     void setHidDevice(const std::shared_ptr<VXUSBDevice>& device);
-    // Keeps the controller without reading.
+    // Keeps the controller (which camera the panel shows) and opens the panel's camera session
+    // for that camera, without reading.
     void loadUVC(std::shared_ptr<UVCController> controller);
-    // Keeps the controller and reads: the load pass, then the HID bursts. nullptr is ignored.
+    // The same, then reads: the load pass, then the HID bursts. nullptr is ignored.
     void setUvcControl(std::shared_ptr<UVCController> controller);
+    // The controller the page handed in; the panel itself never uses it for a transfer.
     const std::shared_ptr<UVCController>& uvcControl() const { return uvcControl_; }
+    // nullptr until a controller came.
+    camera::CameraSession* uvcSession() const { return uvcSession_.get(); }
     void setRegisterSteps(std::shared_ptr<RegisterSteps> steps) { registerSteps_ = std::move(steps); }
     void setCameraControlV(VXDeviceDetailCameraView* view) { cameraControlV_ = view; }
     VXDeviceDetailCameraView* cameraControlV() const { return cameraControlV_; }
 
     void loadUVCData();
     void loadHIDData();
-    void uvcControllerWithName(const char* name, ControllerValues values);
-    void setUvcControllerWithName(const char* name, const QString& value);
-    void setUvcControllerWithName(const char* name, std::uint8_t num);
+    // A read of the load pass: the step, and its values to `values` on the main thread (also
+    // when the current value cannot be read: its text is null then).
+    camera::Step uvcControllerWithName(camera::Control control, ControllerValues values);
+    // Writes the number the text holds; a text that is no number writes nothing.
+    void setUvcControllerWithName(camera::Control control, const QString& value);
+    // Reads the control and writes it back with `num` as its first byte.
+    void setUvcControllerWithName(camera::Control control, std::uint8_t num);
     // The camera's firmware version and serial number over HID; without a HID device the
     // callback is called at once with a null text. A new request replaces a pending one.
     void getHidVersion(TextCallback callback);
@@ -250,11 +266,18 @@ private:
     // A block on the main queue that runs only while the panel lives.
     void onMain(std::function<void()> block);
     void onMainAfter(std::int64_t delayMs, std::function<void()> block);
+    void openUvcSession(std::shared_ptr<UVCController> controller);
+    void hideZoomRow();
+    // The rest of a load pass after the automatic-exposure register (read or not).
+    void loadUVCDataAfterRegister(bool exposureRead, bool autoExposureFromRegister);
     void applyRange(VXSlider* slider, const QString& minimum, const QString& maximum, const QString& current,
                     const QString& defaultValue, float percent);
-    void openRegisters();
-    // The register path of automatic exposure; true when it replaces this pass's UVC read.
-    bool autoExposureFromRegister();
+    // The chip's register switches of the record, as steps of the pass.
+    void openRegisters(std::vector<camera::Step>& steps);
+    // Whether the record reads automatic exposure from its register in this pass.
+    bool autoExposureRegisterApplies() const;
+    // The register said automatic exposure: true when that replaces this pass's UVC read.
+    bool autoExposureFromRegister(std::uint8_t autoExposure);
     void readExposure(const QString& minimum, const QString& maximum, const QString& current,
                       const QString& defaultValue);
     void snapshot();
@@ -299,6 +322,7 @@ private:
     std::shared_ptr<VXKJ1Device> cDevice_;
     std::unique_ptr<devices::FamilySession<conference::Setting>> session_;
     std::shared_ptr<UVCController> uvcControl_;
+    std::unique_ptr<camera::CameraSession> uvcSession_;
     std::shared_ptr<RegisterSteps> registerSteps_;
     QPointer<VXDeviceDetailCameraView> cameraControlV_;
     std::uint64_t reloadTimer_ = 0;

@@ -36,14 +36,14 @@ void showProgress(VXSlider* slider)
 void VXDeviceDetailVideoView::handlePLFSelected()
 {
     const qint64 index = plfPopUpButton_->itemIndex();
-    setUvcControllerWithName("power-line-frequency", static_cast<std::uint8_t>(index + 1));
+    setUvcControllerWithName(camera::Control::PowerLineFrequency, static_cast<std::uint8_t>(index + 1));
 }
 
 void VXDeviceDetailVideoView::sliderAutoFocus(bool dragEnd)
 {
     if (autoFocusSlider_ == nullptr) return;
     showProgress(autoFocusSlider_);
-    setUvcControllerWithName("focus-abs", QString::number(autoFocusSlider_->value()));
+    setUvcControllerWithName(camera::Control::Focus, QString::number(autoFocusSlider_->value()));
     if (model_.focusLock && lockResendAllowed(dragEnd)) session_->set(conference::FocusLock, 1);
 }
 
@@ -52,7 +52,7 @@ void VXDeviceDetailVideoView::checkAutoFocus()
     if (autoFocusBtn_ == nullptr) return;
     const bool on = !autoFocusBtn_->selected();
     autoFocusBtn_->setSelected(on);
-    setUvcControllerWithName("auto-focus", on ? QStringLiteral("1") : QStringLiteral("0"));
+    setUvcControllerWithName(camera::Control::AutoFocus, on ? QStringLiteral("1") : QStringLiteral("0"));
     if (on) {
         autoFocusSlider_->setEnabled(false);
     } else {
@@ -62,19 +62,19 @@ void VXDeviceDetailVideoView::checkAutoFocus()
     if (model_.focusLock && session_ != nullptr) session_->set(conference::FocusLock, on ? 0 : 1);
 }
 
-#define VX_PLAIN_SLIDER(handler, member, controlName, fieldName)                                          \
+#define VX_PLAIN_SLIDER(handler, member, control, fieldName)                                              \
     void VXDeviceDetailVideoView::handler(bool)                                                           \
     {                                                                                                     \
         if (member == nullptr) return;                                                                    \
         showProgress(member);                                                                             \
-        setUvcControllerWithName(controlName, QString::number(member->value()));                          \
+        setUvcControllerWithName(control, QString::number(member->value()));                              \
         if (filter_ == kCustomFilter) customData_.fieldName = static_cast<std::int32_t>(member->value()); \
     }
-VX_PLAIN_SLIDER(sliderBrightness, brightnessSlider_, "brightness", FS_BrightnessValue)
-VX_PLAIN_SLIDER(sliderContrast, contrastSlider_, "contrast", FS_ContrastValue)
-VX_PLAIN_SLIDER(sliderSharpen, sharpenSlider_, "sharpness", FS_SharpenValue)
-VX_PLAIN_SLIDER(sliderSaturation, saturationSlider_, "saturation", FS_SaturationValue)
-VX_PLAIN_SLIDER(sliderHue, hueSlider_, "hue", FS_HueValue)
+VX_PLAIN_SLIDER(sliderBrightness, brightnessSlider_, camera::Control::Brightness, FS_BrightnessValue)
+VX_PLAIN_SLIDER(sliderContrast, contrastSlider_, camera::Control::Contrast, FS_ContrastValue)
+VX_PLAIN_SLIDER(sliderSharpen, sharpenSlider_, camera::Control::Sharpness, FS_SharpenValue)
+VX_PLAIN_SLIDER(sliderSaturation, saturationSlider_, camera::Control::Saturation, FS_SaturationValue)
+VX_PLAIN_SLIDER(sliderHue, hueSlider_, camera::Control::Hue, FS_HueValue)
 #undef VX_PLAIN_SLIDER
 
 void VXDeviceDetailVideoView::sliderEV(bool dragEnd)
@@ -92,7 +92,7 @@ void VXDeviceDetailVideoView::sliderEV(bool dragEnd)
     }
     if (uvcExposure()) {
         consoleLog(QStringLiteral("num = %1").arg(step));
-        setUvcControllerWithName("exposure-time-abs", QString::number(step));
+        setUvcControllerWithName(camera::Control::ExposureTime, QString::number(step));
     } else if (session_ != nullptr) {
         session_->set(conference::Exposure, step);
     }
@@ -107,7 +107,7 @@ void VXDeviceDetailVideoView::checkEV()
     if (uvcExposure()) {
         consoleLog(QStringLiteral("auto exposure set:%1").arg(on ? 1 : 0));
         // 8 is aperture-priority automatic exposure, 1 manual.
-        setUvcControllerWithName("auto-exposure-mode", static_cast<std::uint8_t>(on ? 8 : 1));
+        setUvcControllerWithName(camera::Control::AutoExposureMode, static_cast<std::uint8_t>(on ? 8 : 1));
         EVSlider_->setEnabled(!on);
         if (!on) sliderEV();
         if (EVLockBtn_ != nullptr && EVLockBtn_->selected() && session_ != nullptr) {
@@ -137,7 +137,7 @@ void VXDeviceDetailVideoView::checkWB()
 {
     const bool on = !wbBtn_->selected();
     wbBtn_->setSelected(on);
-    setUvcControllerWithName("auto-white-balance-temp", on ? QStringLiteral("1") : QStringLiteral("0"));
+    setUvcControllerWithName(camera::Control::AutoWhiteBalance, on ? QStringLiteral("1") : QStringLiteral("0"));
     if (on) {
         wbSlider_->setEnabled(false);
     } else {
@@ -167,9 +167,9 @@ void VXDeviceDetailVideoView::sliderWB(bool dragEnd)
             snapped = static_cast<int>(std::trunc(span / 100 * percent + minimum));
         }
         consoleLog(QStringLiteral("RK WhiteBalance: Set %1").arg(snapped));
-        setUvcControllerWithName("white-balance-temp", QString::number(snapped));
+        setUvcControllerWithName(camera::Control::WhiteBalanceTemperature, QString::number(snapped));
     } else {
-        setUvcControllerWithName("white-balance-temp", QString::number(value));
+        setUvcControllerWithName(camera::Control::WhiteBalanceTemperature, QString::number(value));
     }
     if (model_.locks && wbLockBtn_ != nullptr && wbLockBtn_->selected() && lockResendAllowed(dragEnd)) {
         session_->set(conference::WhiteBalanceLock, 1);

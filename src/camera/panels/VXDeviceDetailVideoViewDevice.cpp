@@ -47,30 +47,24 @@ std::int64_t integerOf(const QString& text)
 }
 
 // The register steps of the running application: the device manager's chip-camera access, and
-// the HHW record's own switch.
+// the HHW record's own switch. Made on the main thread (where the device manager lives); called
+// on the camera session's queue.
 class ManagerRegisterSteps final : public VXDeviceDetailVideoView::RegisterSteps {
 public:
-    bool openW110Reg(const VXUSBDevice& device) override
-    {
-        return VXDeviceManager::manager().registerAccess().openW110Reg(device);
-    }
-    bool openW1102KReg(const VXUSBDevice& device) override
-    {
-        return VXDeviceManager::manager().registerAccess().openW1102KReg(device);
-    }
-    std::uint8_t readW1102KAE(const VXUSBDevice& device) override
-    {
-        return VXDeviceManager::manager().registerAccess().readW1102KAE(device);
-    }
+    ManagerRegisterSteps() : access_(VXDeviceManager::manager().registerAccess()) {}
+    bool openW110Reg(const VXUSBDevice& device) override { return access_.openW110Reg(device); }
+    bool openW1102KReg(const VXUSBDevice& device) override { return access_.openW1102KReg(device); }
+    std::uint8_t readW1102KAE(const VXUSBDevice& device) override { return access_.readW1102KAE(device); }
     bool openReg(VXUSBDevice& device) override
     {
         auto* camera = dynamic_cast<VXHHWDevice*>(&device);
         return camera != nullptr && camera->openReg();
     }
-    std::uint8_t getPexonDefaultPLF(int unused) override
-    {
-        return VXDeviceManager::manager().registerAccess().getPexonDefaultPLF(unused);
-    }
+    std::uint8_t getPexonDefaultPLF(int unused) override { return access_.getPexonDefaultPLF(unused); }
+
+private:
+    // Kept by the device manager for the life of the process.
+    const PexonRegisterAccess& access_;
 };
 
 } // namespace
@@ -114,19 +108,39 @@ void VXDeviceDetailVideoView::setHidDevice(const std::shared_ptr<VXUSBDevice>& d
     bindSession();
 }
 
+void VXDeviceDetailVideoView::openUvcSession(std::shared_ptr<UVCController> controller)
+{
+    if (uvcSession_ != nullptr && uvcControl_ != nullptr && controller == uvcControl_) return;
+    // The page may hand the same controller to the camera-functions panel, whose session uses it
+    // off the main thread too: this panel's session talks through a controller of its own.
+    std::shared_ptr<UVCController> own = controller->controllerForSameDevice();
+    if (own == nullptr) VX_LOG_ERROR("VXDeviceDetailVideoView: the camera's UVC interface cannot be opened again");
+    uvcControl_ = std::move(controller);
+    // On the "hid_queue": the chip's register steps of a pass take their turn with the HID traffic.
+    uvcSession_ = std::make_unique<camera::CameraSession>(std::move(own), devices::hidQueue());
+}
+
 void VXDeviceDetailVideoView::loadUVC(std::shared_ptr<UVCController> controller)
 {
-    uvcControl_ = std::move(controller);
+    if (controller == nullptr) {
+        uvcControl_ = nullptr;
+        uvcSession_.reset();
+        return;
+    }
+    openUvcSession(std::move(controller));
 }
 
 void VXDeviceDetailVideoView::setUvcControl(std::shared_ptr<UVCController> controller)
 {
     if (controller == nullptr) return;
-    uvcControl_ = std::move(controller);
+    openUvcSession(std::move(controller));
     loadUVCData();
     if (model_.pexonDefaultPowerLine) {
         if (registerSteps_ == nullptr) registerSteps_ = std::make_shared<ManagerRegisterSteps>();
-        defaultPLF_ = registerSteps_->getPexonDefaultPLF(1);
+        auto code = std::make_shared<std::uint8_t>(1);
+        uvcSession_->read(camera::Burst{
+            {camera::Step::onQueue([steps = registerSteps_, code] { *code = steps->getPexonDefaultPLF(1); }),
+             camera::Step::onMain([this, code] { defaultPLF_ = *code; })}});
     }
     loadHIDData();
 }
@@ -141,7 +155,7 @@ bool VXDeviceDetailVideoView::uvcExposure() const
     return model_.exposure != panels::ExposureSteps::None && !model_.hidExposure;
 }
 
-void VXDeviceDetailVideoView::openRegisters()
+void VXDeviceDetailVideoView::openRegisters(std::vector<camera::Step>& steps)
 {
     if (device_ == nullptr) return;
     // The register steps follow the record's own type, which may differ from the panel's.
@@ -153,31 +167,34 @@ void VXDeviceDetailVideoView::openRegisters()
                       device_->version().compare(QString::fromLatin1(record.openRegistersBefore)) < 0;
     if (!open) return;
     // Their results change nothing: the reads that follow show what the camera does.
-    switch (record.registerStep) {
-        case panels::RegisterStep::W110:
-            (void)registerSteps_->openW110Reg(*device_);
-            break;
-        case panels::RegisterStep::W1102K:
-            (void)registerSteps_->openW1102KReg(*device_);
-            break;
-        case panels::RegisterStep::HHW:
-            (void)registerSteps_->openReg(*device_);
-            break;
-        case panels::RegisterStep::None:
-            break;
-    }
+    const panels::RegisterStep which = record.registerStep;
+    steps.push_back(camera::Step::onQueue([which, registers = registerSteps_, device = device_] {
+        switch (which) {
+            case panels::RegisterStep::W110:
+                (void)registers->openW110Reg(*device);
+                break;
+            case panels::RegisterStep::W1102K:
+                (void)registers->openW1102KReg(*device);
+                break;
+            case panels::RegisterStep::HHW:
+                (void)registers->openReg(*device);
+                break;
+            case panels::RegisterStep::None:
+                break;
+        }
+    }));
 }
 
-bool VXDeviceDetailVideoView::autoExposureFromRegister()
+bool VXDeviceDetailVideoView::autoExposureRegisterApplies() const
 {
     if (device_ == nullptr) return false;
     const panels::VideoPanelModel& record = panels::videoPanelModel(device_->deviceType());
-    if (record.aeRegisterFrom == nullptr ||
-        device_->version().compare(QString::fromLatin1(record.aeRegisterFrom)) < 0) {
-        return false;
-    }
-    if (registerSteps_ == nullptr) registerSteps_ = std::make_shared<ManagerRegisterSteps>();
-    const std::uint8_t autoExposure = registerSteps_->readW1102KAE(*device_);
+    return record.aeRegisterFrom != nullptr &&
+           device_->version().compare(QString::fromLatin1(record.aeRegisterFrom)) >= 0;
+}
+
+bool VXDeviceDetailVideoView::autoExposureFromRegister(std::uint8_t autoExposure)
+{
     VX_LOG_INFO("Read AE reg: %d", autoExposure);
     if (autoExposure != 1 || loadAE_) return false;
     onMainAfter(kRegisterAutoExposureDelayMs, [this] {
@@ -193,109 +210,154 @@ bool VXDeviceDetailVideoView::autoExposureFromRegister()
 
 void VXDeviceDetailVideoView::loadUVCData()
 {
-    openRegisters();
     ++loadDataCount_;
     const bool exposureRead = model_.exposureRead || (model_.exposureReadWhileShown && exposureRowShown());
-
-    uvcControllerWithName("power-line-frequency", [this](const QString&, const QString&, const QString& current,
-                                                         const QString& defaultValue, float) {
-        const std::int64_t index = integerOf(current) - 1;
-        plfPopUpButton_->setItemIndex(index);
-        lastPlfIndex_ = index;
-        uvcDefaultPlfIndex_ = integerOf(defaultValue) - 1;
-    });
-    if (isShowAutoFocus_) {
-        uvcControllerWithName("auto-focus",
-                              [this](const QString&, const QString&, const QString& current, const QString&, float) {
-                                  const bool on = integerOf(current) != 0;
-                                  autoFocusBtn_->setSelected(on);
-                                  lastAutoFocus_ = on;
-                                  autoFocusSlider_->setEnabled(!on);
-                              });
-        uvcControllerWithName("focus-abs", [this](const QString& minimum, const QString& maximum,
-                                                  const QString& current, const QString& defaultValue, float percent) {
-            applyRange(autoFocusSlider_, minimum, maximum, current, defaultValue, percent);
-            lastAutoFocusValue_ = integerOf(current);
-            lastAutuFocusProgress_ = percent;
-        });
-    }
-    uvcControllerWithName("brightness", [this](const QString& minimum, const QString& maximum, const QString& current,
-                                               const QString& defaultValue, float percent) {
-        applyRange(brightnessSlider_, minimum, maximum, current, defaultValue, percent);
-        defaultData_.FS_BrightnessValue = static_cast<std::int32_t>(integerOf(defaultValue));
-    });
-    if (exposureRead) {
-        if (!autoExposureFromRegister()) {
-            uvcControllerWithName("auto-exposure-mode", [this](const QString&, const QString&, const QString& current,
-                                                               const QString&, float) {
-                if (EVBtn_ == nullptr) return;
-                // 1 is manual exposure; every other mode is automatic.
-                EVBtn_->setSelected(integerOf(current) != 1);
-                EVSlider_->setEnabled(!EVBtn_->selected());
-            });
-        }
-        uvcControllerWithName("exposure-time-abs", [this](const QString& minimum, const QString& maximum,
-                                                          const QString& current, const QString& defaultValue, float) {
-            readExposure(minimum, maximum, current, defaultValue);
-        });
-        customEV_ = true;
-    }
-    if (model_.hue) {
-        uvcControllerWithName("hue", [this](const QString& minimum, const QString& maximum, const QString& current,
-                                            const QString& defaultValue, float percent) {
-            applyRange(hueSlider_, minimum, maximum, current, defaultValue, percent);
-            defaultData_.FS_HueValue = static_cast<std::int32_t>(integerOf(defaultValue));
-        });
-    }
-    uvcControllerWithName("contrast", [this](const QString& minimum, const QString& maximum, const QString& current,
-                                             const QString& defaultValue, float percent) {
-        applyRange(contrastSlider_, minimum, maximum, current, defaultValue, percent);
-        defaultData_.FS_ContrastValue = static_cast<std::int32_t>(integerOf(defaultValue));
-    });
-    uvcControllerWithName("sharpness", [this](const QString& minimum, const QString& maximum, const QString& current,
-                                              const QString& defaultValue, float percent) {
-        applyRange(sharpenSlider_, minimum, maximum, current, defaultValue, percent);
-        defaultData_.FS_SharpenValue = static_cast<std::int32_t>(integerOf(defaultValue));
-    });
-    uvcControllerWithName("saturation", [this](const QString& minimum, const QString& maximum, const QString& current,
-                                               const QString& defaultValue, float percent) {
-        applyRange(saturationSlider_, minimum, maximum, current, defaultValue, percent);
-        defaultData_.FS_SaturationValue = static_cast<std::int32_t>(integerOf(defaultValue));
-    });
-    uvcControllerWithName("auto-white-balance-temp",
-                          [this](const QString&, const QString&, const QString& current, const QString&, float) {
-                              const bool on = integerOf(current) != 0;
-                              systemLog(QStringLiteral("wbauto value:%1").arg(on ? 1 : 0));
-                              wbBtn_->setSelected(on);
-                              // The camera-kept filter: after the first load the switch alone follows the camera,
-                              // unless a custom-mode change asked for the whole row.
-                              if (model_.cameraFilter && !isSettingCustom_ && loadDataCount_ != 1) return;
-                              wbSlider_->setEnabled(!on);
-                              isSettingCustom_ = false;
-                          });
-    uvcControllerWithName("white-balance-temp",
-                          [this](const QString& minimum, const QString& maximum, const QString& current,
-                                 const QString& defaultValue, float percent) {
-                              applyRange(wbSlider_, minimum, maximum, current, defaultValue, percent);
-                              defaultData_.FS_WhiteBalanceValue = static_cast<std::int32_t>(integerOf(defaultValue));
-                          });
-
-    if (filterPopUpButton_ != nullptr && !model_.cameraFilter) {
-        onMain([this] {
-            lastFilter_ = checkCurrentFilter();
-            filterPopUpButton_->setItemIndex(lastFilter_ - 1);
-        });
-    }
     if (!model_.cameraFilter) {
         // Taken from the controls as they stand now, before this pass's results land.
         lastPlfIndex_ = plfPopUpButton_->itemIndex();
         customAutoWb_ = wbBtn_->selected();
         lastAutoWb_ = customAutoWb_;
     }
-    onMain([this] { snapshot(); });
+    if (exposureRead) customEV_ = true;
+    if (reloadTimer_ == 0) {
+        std::weak_ptr<int> alive = alive_;
+        reloadTimer_ = platform::Clock::instance().schedule(kReloadCheckMs, [this, alive] {
+            // Fires on the main thread; the panel may be gone by then.
+            if (alive.lock()) timeoutToReload();
+        });
+    }
+    if (uvcSession_ == nullptr) {
+        // No camera yet: the pass still runs its register and main-thread steps, and every read
+        // is a logged no-op.
+        uvcSession_ = std::make_unique<camera::CameraSession>(nullptr, devices::hidQueue());
+    }
+
+    using camera::Control;
+    std::vector<camera::Step> steps;
+    openRegisters(steps);
+    steps.push_back(uvcControllerWithName(
+        Control::PowerLineFrequency,
+        [this](const QString&, const QString&, const QString& current, const QString& defaultValue, float) {
+            const std::int64_t index = integerOf(current) - 1;
+            plfPopUpButton_->setItemIndex(index);
+            lastPlfIndex_ = index;
+            uvcDefaultPlfIndex_ = integerOf(defaultValue) - 1;
+        }));
+    if (isShowAutoFocus_) {
+        steps.push_back(uvcControllerWithName(
+            Control::AutoFocus, [this](const QString&, const QString&, const QString& current, const QString&, float) {
+                const bool on = integerOf(current) != 0;
+                autoFocusBtn_->setSelected(on);
+                lastAutoFocus_ = on;
+                autoFocusSlider_->setEnabled(!on);
+            }));
+        steps.push_back(uvcControllerWithName(
+            Control::Focus, [this](const QString& minimum, const QString& maximum, const QString& current,
+                                   const QString& defaultValue, float percent) {
+                applyRange(autoFocusSlider_, minimum, maximum, current, defaultValue, percent);
+                lastAutoFocusValue_ = integerOf(current);
+                lastAutuFocusProgress_ = percent;
+            }));
+    }
+    steps.push_back(uvcControllerWithName(
+        Control::Brightness, [this](const QString& minimum, const QString& maximum, const QString& current,
+                                    const QString& defaultValue, float percent) {
+            applyRange(brightnessSlider_, minimum, maximum, current, defaultValue, percent);
+            defaultData_.FS_BrightnessValue = static_cast<std::int32_t>(integerOf(defaultValue));
+        }));
+    if (exposureRead && autoExposureRegisterApplies()) {
+        // The register decides whether this pass reads automatic exposure over UVC: the pass goes
+        // on from the main thread once its value is in.
+        if (registerSteps_ == nullptr) registerSteps_ = std::make_shared<ManagerRegisterSteps>();
+        auto autoExposure = std::make_shared<std::uint8_t>(0);
+        steps.push_back(camera::Step::onQueue([registers = registerSteps_, device = device_, autoExposure] {
+            *autoExposure = registers->readW1102KAE(*device);
+        }));
+        steps.push_back(camera::Step::onMain(
+            [this, autoExposure] { loadUVCDataAfterRegister(true, autoExposureFromRegister(*autoExposure)); }));
+        uvcSession_->read(camera::Burst{std::move(steps)});
+        return;
+    }
+    uvcSession_->read(camera::Burst{std::move(steps)});
+    loadUVCDataAfterRegister(exposureRead, false);
+}
+
+void VXDeviceDetailVideoView::loadUVCDataAfterRegister(bool exposureRead, bool autoExposureFromRegister)
+{
+    if (uvcSession_ == nullptr) return;
+    using camera::Control;
+    std::vector<camera::Step> steps;
+    if (exposureRead) {
+        if (!autoExposureFromRegister) {
+            steps.push_back(uvcControllerWithName(
+                Control::AutoExposureMode,
+                [this](const QString&, const QString&, const QString& current, const QString&, float) {
+                    if (EVBtn_ == nullptr) return;
+                    // 1 is manual exposure; every other mode is automatic.
+                    EVBtn_->setSelected(integerOf(current) != 1);
+                    EVSlider_->setEnabled(!EVBtn_->selected());
+                }));
+        }
+        steps.push_back(uvcControllerWithName(
+            Control::ExposureTime,
+            [this](const QString& minimum, const QString& maximum, const QString& current, const QString& defaultValue,
+                   float) { readExposure(minimum, maximum, current, defaultValue); }));
+    }
+    if (model_.hue) {
+        steps.push_back(uvcControllerWithName(
+            Control::Hue, [this](const QString& minimum, const QString& maximum, const QString& current,
+                                 const QString& defaultValue, float percent) {
+                applyRange(hueSlider_, minimum, maximum, current, defaultValue, percent);
+                defaultData_.FS_HueValue = static_cast<std::int32_t>(integerOf(defaultValue));
+            }));
+    }
+    steps.push_back(uvcControllerWithName(
+        Control::Contrast, [this](const QString& minimum, const QString& maximum, const QString& current,
+                                  const QString& defaultValue, float percent) {
+            applyRange(contrastSlider_, minimum, maximum, current, defaultValue, percent);
+            defaultData_.FS_ContrastValue = static_cast<std::int32_t>(integerOf(defaultValue));
+        }));
+    steps.push_back(uvcControllerWithName(
+        Control::Sharpness, [this](const QString& minimum, const QString& maximum, const QString& current,
+                                   const QString& defaultValue, float percent) {
+            applyRange(sharpenSlider_, minimum, maximum, current, defaultValue, percent);
+            defaultData_.FS_SharpenValue = static_cast<std::int32_t>(integerOf(defaultValue));
+        }));
+    steps.push_back(uvcControllerWithName(
+        Control::Saturation, [this](const QString& minimum, const QString& maximum, const QString& current,
+                                    const QString& defaultValue, float percent) {
+            applyRange(saturationSlider_, minimum, maximum, current, defaultValue, percent);
+            defaultData_.FS_SaturationValue = static_cast<std::int32_t>(integerOf(defaultValue));
+        }));
+    steps.push_back(
+        uvcControllerWithName(Control::AutoWhiteBalance,
+                              [this](const QString&, const QString&, const QString& current, const QString&, float) {
+                                  const bool on = integerOf(current) != 0;
+                                  systemLog(QStringLiteral("wbauto value:%1").arg(on ? 1 : 0));
+                                  wbBtn_->setSelected(on);
+                                  // The camera-kept filter: after the first load the switch alone follows the camera,
+                                  // unless a custom-mode change asked for the whole row.
+                                  if (model_.cameraFilter && !isSettingCustom_ && loadDataCount_ != 1) return;
+                                  wbSlider_->setEnabled(!on);
+                                  isSettingCustom_ = false;
+                              }));
+    steps.push_back(uvcControllerWithName(
+        Control::WhiteBalanceTemperature, [this](const QString& minimum, const QString& maximum, const QString& current,
+                                                 const QString& defaultValue, float percent) {
+            applyRange(wbSlider_, minimum, maximum, current, defaultValue, percent);
+            defaultData_.FS_WhiteBalanceValue = static_cast<std::int32_t>(integerOf(defaultValue));
+        }));
+    // After the values read so far have been shown.
+    if (filterPopUpButton_ != nullptr && !model_.cameraFilter) {
+        steps.push_back(camera::Step::onMain([this] {
+            lastFilter_ = checkCurrentFilter();
+            filterPopUpButton_->setItemIndex(lastFilter_ - 1);
+        }));
+    }
+    steps.push_back(camera::Step::onMain([this] { snapshot(); }));
     if (model_.zoomRead) {
-        uvcControllerWithName("zoom-abs", [this](const QString& minimum, const QString& maximum, const QString& current,
-                                                 const QString&, float) {
+        steps.push_back(uvcControllerWithName(Control::Zoom, [this](const QString& minimum, const QString& maximum,
+                                                                    const QString& current, const QString&, float) {
             if (zoomView_ == nullptr) return;
             zoomView_->setMinVal(static_cast<std::int32_t>(integerOf(minimum)));
             if (model_.zoomCap != 0) {
@@ -307,15 +369,9 @@ void VXDeviceDetailVideoView::loadUVCData()
                 zoomView_->setCurVal(static_cast<std::int32_t>(integerOf(current)));
             }
             zoomSettingViewSlider(zoomView_, zoomView_->curVal());
-        });
+        }));
     }
-    if (reloadTimer_ == 0) {
-        std::weak_ptr<int> alive = alive_;
-        reloadTimer_ = platform::Clock::instance().schedule(kReloadCheckMs, [this, alive] {
-            // Fires on the main thread; the panel may be gone by then.
-            if (alive.lock()) timeoutToReload();
-        });
-    }
+    uvcSession_->read(camera::Burst{std::move(steps)});
 }
 
 void VXDeviceDetailVideoView::applyRange(VXSlider* slider, const QString& minimum, const QString& maximum,
@@ -377,66 +433,61 @@ void VXDeviceDetailVideoView::snapshot()
 
 // ---- UVC reads and writes ----
 
-void VXDeviceDetailVideoView::uvcControllerWithName(const char* name, ControllerValues values)
+camera::Step VXDeviceDetailVideoView::uvcControllerWithName(camera::Control control, ControllerValues values)
 {
-    UVCControl* control = uvcControl_ != nullptr ? uvcControl_->controlWithName(name) : nullptr;
-    if (control == nullptr) {
-        VX_LOG_ERROR("%s - not found control", name);
-        return;
+    // The handler of a control is the same in every pass; a later pass sets it again.
+    if (uvcSession_ != nullptr) {
+        uvcSession_->on(control, [control, values = std::move(values)](const camera::ControlValue& value) {
+            auto text = [](const std::optional<std::int64_t>& number) {
+                return number ? QString::number(*number) : QString();
+            };
+            const QString current = value.currentRead ? value.text : QString();
+            const QString minimum = text(value.minimum);
+            const QString maximum = text(value.maximum);
+            const QString defaultValue = text(value.defaultValue);
+            const float percent = percentOf(integerOf(current), integerOf(minimum), integerOf(maximum));
+            VX_LOG_DEBUG("%s, min:%s, max:%s, def:%s, cur:%s", camera::controlName(control), qUtf8Printable(minimum),
+                         qUtf8Printable(maximum), qUtf8Printable(defaultValue), qUtf8Printable(current));
+            if (values) values(minimum, maximum, current, defaultValue, percent);
+        });
     }
-    const UVCValue* currentValue = control->currentValue();
-    auto text = [](const UVCValue* value) {
-        return value != nullptr ? QString::fromStdString(value->stringValue()) : QString();
-    };
-    const QString current = text(currentValue);
-    const QString minimum = text(control->minimum());
-    const QString maximum = text(control->maximum());
-    const QString defaultValue = text(control->defaultValue());
-    const float percent = percentOf(integerOf(current), integerOf(minimum), integerOf(maximum));
-    VX_LOG_DEBUG("%s|0x%04x|%s, min:%s, max:%s, def:%s, cur:%s", qUtf8Printable(uvcControl_->deviceName()),
-                 uvcControl_->productId(), name, qUtf8Printable(minimum), qUtf8Printable(maximum),
-                 qUtf8Printable(defaultValue), qUtf8Printable(current));
-    if (!values) return;
-    onMain([values = std::move(values), minimum, maximum, current, defaultValue, percent] {
-        values(minimum, maximum, current, defaultValue, percent);
-    });
+    return camera::Step::readRange(control);
 }
 
-void VXDeviceDetailVideoView::setUvcControllerWithName(const char* name, const QString& value)
+void VXDeviceDetailVideoView::setUvcControllerWithName(camera::Control control, const QString& value)
 {
-    UVCControl* control = uvcControl_ != nullptr ? uvcControl_->controlWithName(name) : nullptr;
-    if (control == nullptr) {
+    if (uvcSession_ == nullptr) {
         VX_LOG_ERROR("%s - not found control", "VXDeviceDetailVideoView");
         return;
     }
-    VX_LOG_DEBUG("%s|0x%04x|%s, cur:%s", qUtf8Printable(uvcControl_->deviceName()), uvcControl_->productId(), name,
-                 qUtf8Printable(value));
-    if (control->setCurrentValueFromCString(value.toUtf8().constData(), 1)) {
-        // A refused write leaves the row as the user set it; the next read shows the camera's value.
-        (void)control->writeFromCurrentValue();
+    bool number = false;
+    const qlonglong parsed = value.trimmed().toLongLong(&number);
+    if (!number) {
+        // A refused text leaves the row as the user set it; the next read shows the camera's value.
+        VX_LOG_ERROR("VXDeviceDetailVideoView: %s is no value for %s", qUtf8Printable(value),
+                     camera::controlName(control));
+        return;
     }
+    VX_LOG_DEBUG("%s, cur:%s", camera::controlName(control), qUtf8Printable(value));
+    // A refused write shows at the next read.
+    uvcSession_->set(control, parsed);
 }
 
-void VXDeviceDetailVideoView::setUvcControllerWithName(const char* name, std::uint8_t num)
+void VXDeviceDetailVideoView::setUvcControllerWithName(camera::Control control, std::uint8_t num)
 {
-    UVCControl* control = uvcControl_ != nullptr ? uvcControl_->controlWithName(name) : nullptr;
-    if (control == nullptr) {
+    if (uvcSession_ == nullptr) {
         VX_LOG_ERROR("%s - not found control", "VXDeviceDetailVideoView");
         return;
     }
-    UVCValue* current = control->currentValue();
-    if (current == nullptr || current->byteSize() == 0) return;
-    VX_LOG_DEBUG("%s|0x%04x|%s, cur:%d", qUtf8Printable(uvcControl_->deviceName()), uvcControl_->productId(), name,
-                 num);
-    current->valuePtr()[0] = num;
-    (void)control->writeFromCurrentValue();
+    VX_LOG_DEBUG("%s, cur:%d", camera::controlName(control), num);
+    uvcSession_->writeFirstByte(control, num);
 }
 
 void VXDeviceDetailVideoView::zoomSettingViewSlider(VXZoomSettingView*, std::int32_t value)
 {
     const QString text = QString::number(value);
     systemLog(QStringLiteral("zoomValue:%1").arg(text));
-    setUvcControllerWithName("zoom-abs", text);
+    setUvcControllerWithName(camera::Control::Zoom, text);
 }
 
 // ---- HID ----

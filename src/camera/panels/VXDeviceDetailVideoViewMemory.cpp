@@ -146,7 +146,7 @@ void VXDeviceDetailVideoView::handleFilterSelected()
     }
     if (model_.autoWbOffUnlessProduct != 0 && uvcControl_ != nullptr &&
         uvcControl_->productId() != model_.autoWbOffUnlessProduct) {
-        setUvcControllerWithName("auto-white-balance-temp", QStringLiteral("0"));
+        setUvcControllerWithName(camera::Control::AutoWhiteBalance, QStringLiteral("0"));
     }
     struct Row {
         VXSlider* slider;
@@ -414,22 +414,26 @@ void VXDeviceDetailVideoView::runReset()
         return;
     }
     if (cameraControlV_ != nullptr) cameraControlV_->reset();
-    resetUVCParameter();
+    camera::CameraSession* functions = cameraControlV_ != nullptr ? cameraControlV_->uvcSession() : nullptr;
+    if (functions != nullptr) {
+        // The camera-functions panel's reset goes out on its own session; every control's default
+        // follows once it went out, so that none of its writes lands after the defaults.
+        std::weak_ptr<int> alive = alive_;
+        functions->whenSent(
+            [this, alive](bool) {
+                if (alive.lock()) resetUVCParameter();
+            },
+            camera::kCameraWhenSentTimeoutMs);
+    } else {
+        resetUVCParameter();
+    }
     if (model_.resetConfirms) confirmAction();
 }
 
 void VXDeviceDetailVideoView::resetUVCParameter()
 {
-    for (const std::string& name : UVCController::controlStrings()) {
-        const QByteArray controlName = QByteArray::fromStdString(name);
-        uvcControllerWithName(
-            controlName.constData(),
-            [this, controlName](const QString&, const QString&, const QString&, const QString& defaultValue, float) {
-                if (!defaultValue.isEmpty()) {
-                    setUvcControllerWithName(controlName.constData(), defaultValue);
-                }
-            });
-    }
+    // Every control the camera has, the camera-functions panel's too, back to its default.
+    if (uvcSession_ != nullptr) uvcSession_->resetAll();
 }
 
 // ---- Save and Cancel ----

@@ -9,7 +9,7 @@ namespace camera {
 namespace {
 
 // The one table from a control to its name; in the order of the enumeration.
-constexpr std::array<std::pair<Control, const char*>, 16> kControlNames = {{
+constexpr std::array<std::pair<Control, const char*>, 17> kControlNames = {{
     {Control::AutoExposureMode, "auto-exposure-mode"},
     {Control::ExposureTime, "exposure-time-abs"},
     {Control::Focus, "focus-abs"},
@@ -26,6 +26,7 @@ constexpr std::array<std::pair<Control, const char*>, 16> kControlNames = {{
     {Control::Sharpness, "sharpness"},
     {Control::WhiteBalanceTemperature, "white-balance-temp"},
     {Control::AutoWhiteBalance, "auto-white-balance-temp"},
+    {Control::PanTilt, "pan-tilt-abs"},
 }};
 
 constexpr bool inEnumerationOrder()
@@ -76,6 +77,34 @@ std::int64_t integerOfControlText(std::string_view text)
         value = value * 10 + (text[index] - '0');
     }
     return negative ? -value : value;
+}
+
+namespace {
+
+// The number after `prefix` at the start of `text`, up to `end`; std::nullopt when the text has
+// another shape. The number keeps the UVC layer's leading-integer reading (a sign, then digits).
+std::optional<std::int64_t> fieldAfter(std::string_view text, std::string_view prefix)
+{
+    if (text.substr(0, prefix.size()) != prefix) return std::nullopt;
+    return integerOfControlText(text.substr(prefix.size()));
+}
+
+} // namespace
+
+std::optional<PanTiltValue> panTiltOfControlText(std::string_view text)
+{
+    // Two parts split at the first comma; the second is everything after it.
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    const auto pan = fieldAfter(text.substr(0, comma), "{pan=");
+    const auto tilt = fieldAfter(text.substr(comma + 1), "tilt=");
+    if (!pan || !tilt) return std::nullopt;
+    return PanTiltValue{*pan, *tilt};
+}
+
+std::string controlTextOfPanTilt(const PanTiltValue& value)
+{
+    return "{pan=" + std::to_string(value.pan) + ",tilt=" + std::to_string(value.tilt) + "}";
 }
 
 } // namespace camera

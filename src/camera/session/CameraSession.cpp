@@ -19,6 +19,8 @@ struct CameraSession::Work {
     Kind kind = Kind::Transfer;
     std::int64_t pauseMs = 0;
     std::function<void()> run;
+    // Hands a transfer's result to its `done` on the main thread (set by workOf for writes).
+    std::function<void(bool)> report;
 };
 
 // The session's line of work (in order on its queue, pauses on its clock); cancelPending() leaves
@@ -132,17 +134,20 @@ CameraSession::Work CameraSession::workOf(const Step& step, WriteResult done)
             work.pauseMs = step.pauseAfterMs;
             return work;
         case StepKind::Read:
-            work.run = [this, alive, controller = controller_, control = step.control, withRange = step.withRange] {
+            work.run = [this, alive, controller = controller_, control = step.control, withRange = step.withRange,
+                        evenWithoutCurrent = step.evenWithoutCurrent] {
                 UVCControl* found = findControl(controller.get(), control);
                 if (found == nullptr) return;
                 const UVCValue* current = found->currentValue();
+                ControlValue value;
                 if (current == nullptr) {
                     VX_LOG_ERROR("camera session: reading %s failed", controlName(control));
-                    return;
+                    if (!evenWithoutCurrent) return;
+                    value.currentRead = false;
+                } else {
+                    value.text = textOf(current);
+                    value.current = integerOfControlText(current->stringValue());
                 }
-                ControlValue value;
-                value.text = textOf(current);
-                value.current = integerOfControlText(current->stringValue());
                 if (withRange) {
                     value.minimum = numberOf(found->minimum());
                     value.maximum = numberOf(found->maximum());
@@ -154,6 +159,7 @@ CameraSession::Work CameraSession::workOf(const Step& step, WriteResult done)
             };
             return work;
         case StepKind::Write:
+            work.report = report;
             work.run = [controller = controller_, control = step.control, number = step.value,
                         readFirst = readsBeforeWrite_, report] {
                 UVCControl* found = findControl(controller.get(), control);
@@ -168,6 +174,70 @@ CameraSession::Work CameraSession::workOf(const Step& step, WriteResult done)
                     found->setCurrentValueFromCString(text.constData(), 1) && found->writeFromCurrentValue();
                 if (!written) VX_LOG_ERROR("camera session: writing %s failed", controlName(control));
                 report(written);
+            };
+            return work;
+        case StepKind::WriteFirstByte:
+            work.run = [controller = controller_, control = step.control, byte = static_cast<std::uint8_t>(step.value),
+                        report] {
+                UVCControl* found = findControl(controller.get(), control);
+                if (found == nullptr) return report(false);
+                // The rest of the value stays as the camera has it: read first, then only the
+                // first byte changes.
+                UVCValue* current = found->currentValue();
+                if (current == nullptr || current->byteSize() == 0) {
+                    VX_LOG_ERROR("camera session: %s could not be read; not written", controlName(control));
+                    return report(false);
+                }
+                current->valuePtr()[0] = byte;
+                const bool written = found->writeFromCurrentValue();
+                if (!written) VX_LOG_ERROR("camera session: writing %s failed", controlName(control));
+                report(written);
+            };
+            return work;
+        case StepKind::ResetAll:
+            work.run = [controller = controller_, report] {
+                if (controller == nullptr) {
+                    VX_LOG_ERROR("camera session: no UVC controller to reset");
+                    return report(false);
+                }
+                // Every control is read first (the camera reports its defaults as it makes them),
+                // then each one with a default gets it back, in the same order.
+                std::vector<std::pair<UVCControl*, std::string>> defaults;
+                for (const std::string& name : UVCController::controlStrings()) {
+                    UVCControl* control = controller->controlWithName(name);
+                    if (control == nullptr) {
+                        VX_LOG_INFO("camera has no UVC control %s", name.c_str());
+                        continue;
+                    }
+                    (void)control->currentValue(); // a failed read still leaves the default to write
+                    if (control->defaultValue() == nullptr) continue;
+                    std::string text = control->defaultValue()->stringValue();
+                    if (!text.empty()) defaults.emplace_back(control, std::move(text));
+                }
+                bool all = true;
+                for (const auto& [control, text] : defaults) {
+                    const bool written =
+                        control->setCurrentValueFromCString(text.c_str(), 1) && control->writeFromCurrentValue();
+                    if (!written) {
+                        VX_LOG_ERROR("camera session: resetting %s failed", control->controlName().c_str());
+                        all = false;
+                    }
+                }
+                report(all);
+            };
+            return work;
+        case StepKind::OnQueue:
+            work.run = step.work;
+            return work;
+        case StepKind::OnMain:
+            work.kind = Work::Kind::Mark;
+            work.run = [alive, line, main = step.work] {
+                if (!main) return;
+                platform::DispatchQueue::main().async([alive, line, main] {
+                    const auto current = line.lock();
+                    if (alive.expired() || !current || current->dropped()) return;
+                    main();
+                });
             };
             return work;
         case StepKind::ReadRegister:
@@ -244,6 +314,43 @@ void CameraSession::set(Control control, std::int64_t value, WriteResult done)
 {
     std::vector<Work> one;
     one.push_back(workOf(Step::write(control, value), std::move(done)));
+    add(std::move(one));
+}
+
+void CameraSession::movePanTilt(std::int64_t panStep, std::int64_t tiltStep, WriteResult done)
+{
+    Work work = workOf(Step::write(Control::PanTilt, 0), std::move(done));
+    // The write of the two fields replaces the single-value write: read, move, write, in one turn.
+    work.run = [controller = controller_, panStep, tiltStep, report = std::move(work.report)] {
+        UVCControl* found = findControl(controller.get(), Control::PanTilt);
+        if (found == nullptr) return report(false);
+        const UVCValue* current = found->currentValue();
+        const auto value = current != nullptr ? panTiltOfControlText(current->stringValue()) : std::nullopt;
+        if (!value) {
+            VX_LOG_ERROR("camera session: pan-tilt %s; not moved", current != nullptr ? "unreadable" : "read failed");
+            return report(false);
+        }
+        const std::string text = controlTextOfPanTilt({value->pan + panStep, value->tilt + tiltStep});
+        const bool written = found->setCurrentValueFromCString(text.c_str(), 1) && found->writeFromCurrentValue();
+        if (!written) VX_LOG_ERROR("camera session: writing pan-tilt failed");
+        report(written);
+    };
+    std::vector<Work> one;
+    one.push_back(std::move(work));
+    add(std::move(one));
+}
+
+void CameraSession::writeFirstByte(Control control, std::uint8_t value, WriteResult done)
+{
+    std::vector<Work> one;
+    one.push_back(workOf(Step::writeFirstByte(control, value), std::move(done)));
+    add(std::move(one));
+}
+
+void CameraSession::resetAll(WriteResult done)
+{
+    std::vector<Work> one;
+    one.push_back(workOf(Step::resetAll(), std::move(done)));
     add(std::move(one));
 }
 

@@ -48,15 +48,33 @@ namespace camera {
 // How long a page lets a camera session's writes take to go out before it stops waiting.
 inline constexpr std::int64_t kCameraWhenSentTimeoutMs = 2000;
 
-enum class StepKind : std::uint8_t { Read, Write, ReadRegister, WriteRegister, Pause };
+enum class StepKind : std::uint8_t {
+    Read,
+    Write,
+    WriteFirstByte,
+    ResetAll,
+    ReadRegister,
+    WriteRegister,
+    Pause,
+    OnQueue,
+    OnMain,
+};
 
 // One step of a burst. `pauseAfterMs` is the pause before the next step.
 //   Step::read(Control::Hue)                     the current value
 //   Step::readWithRange(Control::Hue)            with minimum, maximum and default
+//   Step::readRange(Control::Hue)                the same, and handed over even when the current
+//                                                value cannot be read (ControlValue::currentRead)
 //   Step::write(Control::Hue, 10)                a write
+//   Step::writeFirstByte(Control::Hue, 2)        reads the value, replaces its first byte, writes it
+//   Step::resetAll()                             every control the camera has back to its default
 //   Step::readRegister(0x233)                    a chip register
 //   Step::writeRegister(0x16A3, 1)
 //   Step::pause(200)                             a pause (may come first)
+//   Step::onQueue(work)                          the caller's own work on the queue, in its turn (a
+//                                                chip's register path that is more than one byte)
+//   Step::onMain(work)                           work on the main thread once every step before it
+//                                                was done and its values were handled
 struct Step {
     StepKind kind = StepKind::Read;
     Control control{};
@@ -64,16 +82,62 @@ struct Step {
     std::int64_t value = 0;
     std::uint32_t address = 0;
     std::int64_t pauseAfterMs = 0;
+    bool evenWithoutCurrent = false;
+    std::function<void()> work;
 
-    static Step read(Control control) { return {StepKind::Read, control, false, 0, 0, 0}; }
-    static Step readWithRange(Control control) { return {StepKind::Read, control, true, 0, 0, 0}; }
-    static Step write(Control control, std::int64_t value) { return {StepKind::Write, control, false, value, 0, 0}; }
-    static Step readRegister(std::uint32_t address) { return {StepKind::ReadRegister, {}, false, 0, address, 0}; }
+    static Step read(Control control) { return of(StepKind::Read, control); }
+    static Step readWithRange(Control control)
+    {
+        Step step = of(StepKind::Read, control);
+        step.withRange = true;
+        return step;
+    }
+    static Step readRange(Control control)
+    {
+        Step step = readWithRange(control);
+        step.evenWithoutCurrent = true;
+        return step;
+    }
+    static Step write(Control control, std::int64_t value) { return of(StepKind::Write, control, value); }
+    static Step writeFirstByte(Control control, std::uint8_t value)
+    {
+        return of(StepKind::WriteFirstByte, control, value);
+    }
+    static Step resetAll() { return of(StepKind::ResetAll); }
+    static Step readRegister(std::uint32_t address) { return of(StepKind::ReadRegister, {}, 0, address); }
     static Step writeRegister(std::uint32_t address, std::uint8_t value)
     {
-        return {StepKind::WriteRegister, {}, false, value, address, 0};
+        return of(StepKind::WriteRegister, {}, value, address);
     }
-    static Step pause(std::int64_t pauseMs) { return {StepKind::Pause, {}, false, 0, 0, pauseMs}; }
+    static Step pause(std::int64_t pauseMs)
+    {
+        Step step = of(StepKind::Pause);
+        step.pauseAfterMs = pauseMs;
+        return step;
+    }
+    static Step onQueue(std::function<void()> work)
+    {
+        Step step = of(StepKind::OnQueue);
+        step.work = std::move(work);
+        return step;
+    }
+    static Step onMain(std::function<void()> work)
+    {
+        Step step = of(StepKind::OnMain);
+        step.work = std::move(work);
+        return step;
+    }
+
+private:
+    static Step of(StepKind kind, Control control = {}, std::int64_t value = 0, std::uint32_t address = 0)
+    {
+        Step step;
+        step.kind = kind;
+        step.control = control;
+        step.value = value;
+        step.address = address;
+        return step;
+    }
 };
 
 struct Burst {
@@ -103,6 +167,9 @@ public:
     CameraSession& operator=(const CameraSession&) = delete;
 
     bool hasController() const { return controller_ != nullptr; }
+    // The controller the session talks through; which camera it is. Only the session's queue may
+    // use it: a controller is used by one thread at a time.
+    const std::shared_ptr<UVCController>& controller() const { return controller_; }
     const std::shared_ptr<platform::DispatchQueue>& queue() const { return queue_; }
 
     // Handlers, by control and by register address; a later one replaces the earlier one.
@@ -120,6 +187,15 @@ public:
     void read(const Burst& burst);
     // Writes a control's value (clamped to the control's range by the UVC layer).
     void set(Control control, std::int64_t value, WriteResult done = {});
+    // Reads the control and writes it back with its first byte replaced (the rest as the camera
+    // has it); a control that cannot be read is not written.
+    void writeFirstByte(Control control, std::uint8_t value, WriteResult done = {});
+    // Every UVC control the camera has back to the default it reports: all are read, then each
+    // with a default is written. `done(true)` when every one of those writes went out.
+    void resetAll(WriteResult done = {});
+    // Moves the pan-tilt control by the two steps: reads its current fields and writes them moved,
+    // as one step (clamped like set). A value of another shape is not written: `done(false)`.
+    void movePanTilt(std::int64_t panStep, std::int64_t tiltStep, WriteResult done = {});
     // A register's value goes to its handler (onRegister); a write tells `done`.
     void readRegister(std::uint32_t address);
     void writeRegister(std::uint32_t address, std::uint8_t value, WriteResult done = {});

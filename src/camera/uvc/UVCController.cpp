@@ -72,7 +72,7 @@ UVCController::ControllerList UVCController::uvcControllers()
     ControllerList controllers;
     const auto bus = platform::UvcBus::instance();
     for (const auto& service : bus->devices()) {
-        auto controller = initWithLocationId(service.locationId, service.vendorId, service.productId, service, *bus);
+        auto controller = initWithLocationId(service.locationId, service.vendorId, service.productId, service, bus);
         if (controller && controller->extensionUnitFound_) {
             // These controllers serve the firmware flasher, whose transfers need raw access.
             controller->setRawAccessAllowed(true);
@@ -85,7 +85,7 @@ UVCController::ControllerList UVCController::uvcControllers()
 std::unique_ptr<UVCController> UVCController::uvcControllerWithService(const platform::UvcDeviceInfo& service)
 {
     const auto bus = platform::UvcBus::instance();
-    return initWithLocationId(service.locationId, service.vendorId, service.productId, service, *bus);
+    return initWithLocationId(service.locationId, service.vendorId, service.productId, service, bus);
 }
 
 std::unique_ptr<UVCController> UVCController::uvcControllerWithLocationId(std::uint32_t locationId)
@@ -93,7 +93,7 @@ std::unique_ptr<UVCController> UVCController::uvcControllerWithLocationId(std::u
     const auto bus = platform::UvcBus::instance();
     for (const auto& service : bus->devices()) {
         if (service.locationId == locationId) {
-            return initWithLocationId(service.locationId, service.vendorId, service.productId, service, *bus);
+            return initWithLocationId(service.locationId, service.vendorId, service.productId, service, bus);
         }
     }
     return nullptr;
@@ -104,7 +104,7 @@ std::unique_ptr<UVCController> UVCController::uvcControllerWithVendorId(std::uin
     const auto bus = platform::UvcBus::instance();
     for (const auto& service : bus->devices()) {
         if (service.vendorId == vendorId && service.productId == productId) {
-            return initWithLocationId(service.locationId, service.vendorId, service.productId, service, *bus);
+            return initWithLocationId(service.locationId, service.vendorId, service.productId, service, bus);
         }
     }
     return nullptr;
@@ -113,9 +113,9 @@ std::unique_ptr<UVCController> UVCController::uvcControllerWithVendorId(std::uin
 std::unique_ptr<UVCController> UVCController::initWithLocationId(std::uint32_t locationId, std::uint16_t vendorId,
                                                                  std::uint16_t productId,
                                                                  const platform::UvcDeviceInfo& service,
-                                                                 platform::UvcBus& bus)
+                                                                 std::shared_ptr<platform::UvcBus> bus)
 {
-    auto transport = bus.openVideoControl(service);
+    auto transport = bus->openVideoControl(service);
     if (!transport) {
         return nullptr;
     }
@@ -124,7 +124,15 @@ std::unique_ptr<UVCController> UVCController::initWithLocationId(std::uint32_t l
     if (!controller->findControllerInterfaceForServiceObject()) {
         return nullptr;
     }
+    controller->service_ = service;
+    controller->bus_ = std::move(bus);
     return controller;
+}
+
+std::unique_ptr<UVCController> UVCController::controllerForSameDevice() const
+{
+    if (bus_ == nullptr) return nullptr;
+    return initWithLocationId(locationId_, vendorId_, productId_, service_, bus_);
 }
 
 bool UVCController::findControllerInterfaceForServiceObject()

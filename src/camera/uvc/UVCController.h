@@ -25,8 +25,9 @@ extern std::int32_t _Ec_Data_Length;
 // learns from its descriptors which camera-terminal, processing-unit and firmware-command
 // controls the camera has and at which unit ids, and reads and writes controls by name.
 //
-// Threads: a controller, its controls and their values are used by one thread at a time. The
-// class operations may be called from any thread.
+// Threads: a controller, its controls and their values are used by one thread at a time; two
+// threads that talk to one camera each use a controller of their own (controllerForSameDevice).
+// The class operations may be called from any thread.
 class UVCController {
 public:
     using ControllerList = std::vector<std::unique_ptr<UVCController>>;
@@ -42,6 +43,12 @@ public:
     static std::unique_ptr<UVCController> uvcControllerWithService(const platform::UvcDeviceInfo& service);
     static std::unique_ptr<UVCController> uvcControllerWithLocationId(std::uint32_t locationId);
     static std::unique_ptr<UVCController> uvcControllerWithVendorId(std::uint16_t vendorId, std::uint16_t productId);
+    // A second controller for the same camera, with a transport of its own (its own handle on the
+    // video-control interface) and its own controls, sharing nothing mutable with this one: so
+    // that two threads can each talk to one camera without ever using one controller together.
+    // Raw access is off. nullptr when the camera's interface can no longer be opened. Callable
+    // from any thread, while this controller is in use elsewhere.
+    std::unique_ptr<UVCController> controllerForSameDevice() const;
     // The 39 camera-terminal and processing-unit names a caller may enumerate.
     static const std::vector<std::string>& controlStrings();
     // Row number of the name, or all ones when it is not in the table.
@@ -89,7 +96,7 @@ private:
     static std::unique_ptr<UVCController> initWithLocationId(std::uint32_t locationId, std::uint16_t vendorId,
                                                              std::uint16_t productId,
                                                              const platform::UvcDeviceInfo& service,
-                                                             platform::UvcBus& bus);
+                                                             std::shared_ptr<platform::UvcBus> bus);
     bool findControllerInterfaceForServiceObject();
     bool isExtensionRow(std::uint64_t row) const;
 
@@ -108,4 +115,7 @@ private:
     QByteArray extensionUnitSourceIDAvailable_;
     QByteArray extensionUnitControlsAvailable_;
     bool extensionUnitFound_ = false;
+    // Where the controller was found; set once when it is made, read-only afterwards.
+    platform::UvcDeviceInfo service_;
+    std::shared_ptr<platform::UvcBus> bus_;
 };

@@ -3,6 +3,7 @@
 #include "camera/capture/VXCaptureError.h"
 #include "pages/VXDeviceDetailView.h"
 #include "pages/common/VXFirmwareCheck.h"
+#include "platform/core/DispatchQueue.h"
 
 #include <QLabel>
 #include <QString>
@@ -72,6 +73,8 @@ public:
     VXViewfinderView* viewfinderView() const;
     VXCameraPagePreview* preview() const { return preview_; }
     VXColumnEnd* columnEnd() const { return columnEnd_; }
+    // The serial queue the panels' camera session sends on, off the main thread.
+    const std::shared_ptr<platform::DispatchQueue>& uvcQueue() const { return uvcQueue_; }
 
 protected:
     void loadViews() override;
@@ -100,6 +103,8 @@ protected:
 
     VXDeviceDetailCameraView* cameraControlV_ = nullptr;
     VXDeviceDetailVideoView* videoControlV_ = nullptr;
+    std::shared_ptr<platform::DispatchQueue> uvcQueue_ =
+        platform::DispatchQueue::createSerial(QStringLiteral("camera_panels_uvc"));
 
 private:
     void placeRows();

@@ -126,7 +126,7 @@ void VXW310UVCDetailView::handOver(const std::shared_ptr<UVCController>& control
 {
     if (controller != nullptr) {
         VX_LOG_INFO("UVC control found!");
-        if (cameraControlV_ != nullptr) cameraControlV_->setUvcControl(controller);
+        if (cameraControlV_ != nullptr) cameraControlV_->setUvcControl(controller, uvcQueue());
         if (videoControlV_ != nullptr) videoControlV_->setUvcControl(controller);
     } else {
         VX_LOG_ERROR("UVC control not found!");

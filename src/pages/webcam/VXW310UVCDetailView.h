@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/VXDeviceDetailView.h"
+#include "platform/core/DispatchQueue.h"
 
 #include <QPointer>
 
@@ -46,6 +47,8 @@ public:
     VXViewfinderView* viewfinderView() const;
     VXCameraPagePreview* preview() const { return preview_; }
     VXColumnEnd* columnEnd() const { return columnEnd_; }
+    // The serial queue the panels' camera session sends on, off the main thread.
+    const std::shared_ptr<platform::DispatchQueue>& uvcQueue() const { return uvcQueue_; }
 
 protected:
     void loadViews() override;
@@ -58,6 +61,8 @@ private:
     VXDeviceDetailVersionView* versionControlV_ = nullptr;
     VXDeviceDetailCameraView* cameraControlV_ = nullptr;
     VXDeviceDetailVideoView* videoControlV_ = nullptr;
+    std::shared_ptr<platform::DispatchQueue> uvcQueue_ =
+        platform::DispatchQueue::createSerial(QStringLiteral("camera_panels_uvc"));
     VXCameraPagePreview* preview_ = nullptr;
     VXColumnEnd* columnEnd_ = nullptr;
 };

@@ -79,5 +79,5 @@ void VXW3202KDetailView::sessionOpened()
 {
     std::shared_ptr<UVCController> controller = lookUpController();
     if (videoControlV_ != nullptr) videoControlV_->setUvcControl(controller);
-    if (cameraControlV_ != nullptr) cameraControlV_->setUvcControl(controller);
+    if (cameraControlV_ != nullptr) cameraControlV_->setUvcControl(controller, uvcQueue());
 }

@@ -137,7 +137,7 @@ void VXY410TOFDetailView::sessionOpened()
     VX_LOG_INFO("%s - location id: %d", metaObject()->className(), static_cast<int>(usbDevice()->locationID()));
     std::shared_ptr<UVCController> controller = lookUpController();
     if (cameraControlV_ != nullptr) {
-        cameraControlV_->setUvcControl(controller);
+        cameraControlV_->setUvcControl(controller, uvcQueue());
         cameraControlV_->loadHIDData();
     }
     loadImagePanel(controller);

@@ -6,6 +6,7 @@
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/panels/VXCameraPanelModels.h"
 #include "camera/panels/VXDeviceDetailCameraView.h"
+#include "camera/panels/VXVideoPanelModels.h"
 #include "camera/panels/preview/VXViewfinderView.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "platform/capture/SimCaptureBackend.h"
@@ -15,7 +16,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <semaphore>
 #include <set>
+#include <thread>
 
 using namespace videopaneltest;
 
@@ -69,6 +79,16 @@ void shown(QWidget& panel)
 {
     panel.resize(360, panel.heightForWidth(360));
     panel.show();
+}
+
+// The two panels of a page write on two sessions, side by side: they never both write the same
+// control from their rows (the image panel's focus row and the privacy switch both use focus).
+TEST(CameraPanelsModels, NoTypeHasBothAFocusRowAndThePrivacySwitch)
+{
+    for (std::uint64_t type : panels::videoPanelModelTypes()) {
+        SCOPED_TRACE(type);
+        EXPECT_FALSE(panels::videoPanelModel(type).focus && !panels::cameraPanelModel(type).noPrivacy);
+    }
 }
 
 TEST(FunctionsPanel, RowsAndPlacementByType)
@@ -160,11 +180,12 @@ TEST(FunctionsPanelFlips, WritesPerEncoding)
         VideoPanelWorld rig;
         rig.addUvcCamera();
         VXDeviceDetailCameraView panel(c.type);
-        panel.setUvcControl(rig.controller);
+        panel.setUvcControl(rig.controller, rig.uvcQueue);
         rig.settle();
         rig.clearUvc();
         if (c.horizontal) paneltest::click(panel.hfButton());
         if (c.vertical) paneltest::click(panel.vfButton());
+        rig.settle();
         ASSERT_FALSE(rig.uvcWrites().isEmpty());
         EXPECT_EQ(rig.uvcWrites().last(), c.last);
     }
@@ -192,7 +213,7 @@ TEST(FunctionsPanelFlips, ReadBackPerEncoding)
         VXDeviceDetailCameraView panel(c.type);
         panel.hfButton()->setSelected(c.startH);
         panel.vfButton()->setSelected(c.startV);
-        panel.setUvcControl(rig.controller);
+        panel.setUvcControl(rig.controller, rig.uvcQueue);
         rig.settle();
         EXPECT_EQ(panel.hfButton()->selected(), c.horizontal);
         EXPECT_EQ(panel.vfButton()->selected(), c.vertical);
@@ -214,7 +235,7 @@ TEST(FunctionsPanelFlips, VendorCommandsSendOneReportAndNoUvc)
         rig.addHidCamera(c.type);
         VXDeviceDetailCameraView panel(c.type);
         panel.setHidDevice(rig.record);
-        panel.setUvcControl(rig.controller);
+        panel.setUvcControl(rig.controller, rig.uvcQueue);
         panel.loadHIDData();
         rig.advanceMs(500); // replies arrive: the camera has reported
         rig.hidDevice->clearWrites();
@@ -237,13 +258,14 @@ TEST(FunctionsPanel, BacklightWritesTheTextsItRead)
     rig.addUvcCamera();
     VXDeviceDetailCameraView panel(58);
     paneltest::click(panel.backlightCompensationBtn()); // before any read: nothing to write
-    panel.setUvcControl(rig.controller);
+    panel.setUvcControl(rig.controller, rig.uvcQueue);
     rig.settle();
     EXPECT_EQ(panel.maxBacklightCompensation(), QStringLiteral("2"));
     EXPECT_FALSE(panel.backlightCompensationBtn()->selected()); // current 1 is not the maximum
     rig.clearUvc();
     paneltest::click(panel.backlightCompensationBtn());
     paneltest::click(panel.backlightCompensationBtn());
+    rig.settle();
     EXPECT_EQ(rig.uvcWrites(), (QStringList{"backlight-compensation=0200", "backlight-compensation=0000"}));
 }
 
@@ -252,15 +274,16 @@ TEST(FunctionsPanel, PrivacyWritesFocusAndNoControllerIsIgnored)
     VideoPanelWorld rig;
     rig.addUvcCamera();
     VXDeviceDetailCameraView panel(6);
-    panel.setUvcControl(nullptr);
+    panel.setUvcControl(nullptr, rig.uvcQueue);
     EXPECT_EQ(panel.uvcControl(), nullptr);
-    panel.setUvcControl(rig.controller);
+    panel.setUvcControl(rig.controller, rig.uvcQueue);
     rig.settle();
     EXPECT_TRUE(panel.protectBtn()->selected()); // focus-abs reads 50
-    panel.setUvcControl(nullptr);
+    panel.setUvcControl(nullptr, rig.uvcQueue);
     EXPECT_EQ(panel.uvcControl(), rig.controller);
     rig.clearUvc();
     paneltest::click(panel.protectBtn());
+    rig.settle();
     EXPECT_EQ(rig.uvcWrites(), QStringList{"focus-abs=0000"});
 }
 
@@ -287,12 +310,194 @@ TEST(FunctionsPanel, PanTiltSteps)
         control.current = current;
         rig.uvc->setControl(1, 13, control);
         VXDeviceDetailCameraView panel(6);
-        panel.setUvcControl(rig.controller);
+        panel.setUvcControl(rig.controller, rig.uvcQueue);
         rig.settle();
         rig.clearUvc();
         panel.setPanValue(c.direction, 129600);
+        rig.settle();
         EXPECT_EQ(rig.uvcWrites(), QStringList{c.written});
     }
+}
+
+TEST(FunctionsPanel, UvcGoesOutOnThePagesQueueNeverTheMainThread)
+{
+    VideoPanelWorld rig;
+    rig.addUvcCamera();
+    std::atomic_int onMainThread{0};
+    std::atomic_int offPageQueue{0};
+    rig.uvc->setRequestHandler([&](platform::UvcRequest&) -> std::optional<bool> {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) ++onMainThread;
+        if (!rig.uvcQueue->isCurrent()) ++offPageQueue;
+        return std::nullopt;
+    });
+    VXDeviceDetailCameraView panel(6);
+    // The queue is held until the panel has asked: nothing is read before the queue runs, and the
+    // panel shows the values once they arrive.
+    std::binary_semaphore held{0};
+    rig.uvcQueue->async([&held] { held.acquire(); });
+    panel.setUvcControl(rig.controller, rig.uvcQueue);
+    EXPECT_TRUE(rig.uvc->requests().empty());
+    EXPECT_FALSE(panel.protectBtn()->selected());
+    held.release();
+    rig.settle();
+    EXPECT_TRUE(panel.protectBtn()->selected());
+    rig.clearUvc();
+    paneltest::click(panel.protectBtn());
+    panel.setPanValue(3, 129600);
+    rig.settle();
+    EXPECT_EQ(rig.uvcWrites(), (QStringList{"focus-abs=0000", "pan-tilt-abs=40fa010000000000"}));
+    EXPECT_EQ(onMainThread, 0);
+    EXPECT_EQ(offPageQueue, 0);
+}
+
+TEST(FunctionsPanel, SessionTalksThroughAControllerOfItsOwnForTheHandedCamera)
+{
+    VideoPanelWorld rig;
+    rig.addUvcCamera();
+    VXDeviceDetailCameraView panel(6);
+    panel.setUvcControl(rig.controller, rig.uvcQueue);
+    ASSERT_NE(panel.uvcSession(), nullptr);
+    const std::shared_ptr<UVCController>& own = panel.uvcSession()->controller();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, rig.controller);
+    EXPECT_EQ(own->locationId(), kCameraLocation);
+    EXPECT_EQ(panel.uvcControl(), rig.controller);
+    rig.settle();
+    EXPECT_TRUE(panel.protectBtn()->selected());
+    // The same controller and queue again: the same session reads again.
+    camera::CameraSession* session = panel.uvcSession();
+    panel.setUvcControl(rig.controller, rig.uvcQueue);
+    EXPECT_EQ(panel.uvcSession(), session);
+}
+
+TEST(FunctionsPanel, CameraGoneBeforeTheSessionOpenedItShowsAndWritesNothing)
+{
+    VideoPanelWorld rig;
+    rig.addUvcCamera();
+    rig.bus->removeDevice(kCameraLocation);
+    VXDeviceDetailCameraView panel(6);
+    panel.setUvcControl(rig.controller, rig.uvcQueue);
+    ASSERT_NE(panel.uvcSession(), nullptr);
+    EXPECT_FALSE(panel.uvcSession()->hasController());
+    rig.settle();
+    EXPECT_FALSE(panel.protectBtn()->selected());
+    paneltest::click(panel.protectBtn());
+    panel.setPanValue(3, 129600);
+    rig.settle();
+    EXPECT_TRUE(rig.uvc->requests().empty());
+}
+
+// A bus that notes, for every video-control handle it opened, the threads that used it.
+class ThreadWatchingBus final : public platform::UvcBus {
+public:
+    explicit ThreadWatchingBus(std::shared_ptr<platform::UvcBus> inner) : inner_(std::move(inner)) {}
+
+    std::vector<platform::UvcDeviceInfo> devices() override { return inner_->devices(); }
+    std::unique_ptr<platform::UvcTransport> openVideoControl(const platform::UvcDeviceInfo& device) override
+    {
+        std::unique_ptr<platform::UvcTransport> transport = inner_->openVideoControl(device);
+        if (!transport) return nullptr;
+        return std::make_unique<Watched>(std::move(transport), seen_);
+    }
+
+    // Handles used from more than one thread; handles used at all.
+    int sharedHandles() const
+    {
+        std::lock_guard lock(seen_->mutex);
+        return static_cast<int>(std::count_if(seen_->threads.begin(), seen_->threads.end(),
+                                              [](const auto& entry) { return entry.second.size() > 1; }));
+    }
+    int usedHandles() const
+    {
+        std::lock_guard lock(seen_->mutex);
+        return static_cast<int>(seen_->threads.size());
+    }
+
+private:
+    struct Seen {
+        mutable std::mutex mutex;
+        std::map<const void*, std::set<std::thread::id>> threads;
+    };
+    class Watched final : public platform::UvcTransport {
+    public:
+        Watched(std::unique_ptr<platform::UvcTransport> inner, std::shared_ptr<Seen> seen)
+            : inner_(std::move(inner)), seen_(std::move(seen))
+        {
+        }
+        std::uint8_t interfaceNumber() const override { return inner_->interfaceNumber(); }
+        QByteArray classSpecificDescriptors() const override { return inner_->classSpecificDescriptors(); }
+        bool open() override { return note(), inner_->open(); }
+        bool close() override { return note(), inner_->close(); }
+        bool controlRequest(platform::UvcRequest& request) override { return note(), inner_->controlRequest(request); }
+
+    private:
+        void note()
+        {
+            std::lock_guard lock(seen_->mutex);
+            seen_->threads[this].insert(std::this_thread::get_id());
+        }
+        std::unique_ptr<platform::UvcTransport> inner_;
+        std::shared_ptr<Seen> seen_;
+    };
+
+    std::shared_ptr<platform::UvcBus> inner_;
+    std::shared_ptr<Seen> seen_ = std::make_shared<Seen>();
+};
+
+// The page hands one controller to both panels; the camera-functions panel reads and writes on
+// the page's queue while the image panel reads and writes on the "hid_queue". No handle on the
+// camera, and so no controller, may be used by two threads. Every round starts from a fresh
+// controller (no controls made yet), so both panels also make their controls at the same time,
+// which the sanitizer builds watch.
+TEST(CameraPanels, BothPanelsOfOnePageWorkAtOnceEachWithItsOwnHandle)
+{
+    VideoPanelWorld rig;
+    rig.addUvcCamera();
+    auto watching = std::make_shared<ThreadWatchingBus>(rig.bus);
+    platform::UvcBus::setInstance(watching);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        std::shared_ptr<UVCController> controller = UVCController::uvcControllerWithLocationId(kCameraLocation);
+        ASSERT_NE(controller, nullptr);
+        VXDeviceDetailCameraView functions(6);
+        VXDeviceDetailVideoView image(6);
+        image.setCameraControlV(&functions);
+        image.setRegisterSteps(rig.registers);
+        functions.setUvcControl(controller, rig.uvcQueue);
+        image.setUvcControl(controller);
+        paneltest::click(functions.protectBtn());
+        functions.setPanValue(3, 3600);
+        functions.setUvcControl(controller, rig.uvcQueue);
+        image.loadUVCData();
+        rig.settle();
+        // Each panel shows what the camera holds.
+        EXPECT_EQ(image.brightnessSlider()->value(), 10);
+        // Privacy was clicked before the first values arrived (so it switched on), and focus was
+        // read again after the write.
+        EXPECT_TRUE(functions.protectBtn()->selected());
+        // Both write while the other works.
+        paneltest::click(functions.protectBtn());
+        image.brightnessSlider()->setValue(-3);
+        image.sliderBrightness();
+        functions.setUvcControl(controller, rig.uvcQueue);
+        rig.settle();
+        EXPECT_FALSE(functions.protectBtn()->selected());
+        const QStringList writes = rig.uvcWrites();
+        EXPECT_EQ(writes.filter(QStringLiteral("focus-abs=")),
+                  (QStringList{QStringLiteral("focus-abs=0100"), QStringLiteral("focus-abs=0000")}));
+        EXPECT_EQ(writes.filter(QStringLiteral("pan-tilt-abs=")).size(), 1);
+        EXPECT_EQ(writes.filter(QStringLiteral("brightness=")), QStringList{QStringLiteral("brightness=fdff")});
+        EXPECT_EQ(rig.uvc->currentValue(3, 2), QByteArray::fromHex("fdff"));
+        rig.uvc->setControl(3, 2, [&] {
+            auto control = *rig.uvc->control(3, 2);
+            control.current = QByteArray::fromHex("0a00");
+            return control;
+        }());
+        rig.clearUvc();
+    }
+    // One handle per panel and round; the page's own controller is never used for a transfer.
+    EXPECT_EQ(watching->sharedHandles(), 0);
+    EXPECT_EQ(watching->usedHandles(), 80);
 }
 
 // ---- vendor replies ----
@@ -468,11 +673,12 @@ TEST(FunctionsPanelMemory, ResetPerType)
         VideoPanelWorld rig;
         rig.addUvcCamera();
         VXDeviceDetailCameraView panel(6);
-        panel.setUvcControl(rig.controller);
+        panel.setUvcControl(rig.controller, rig.uvcQueue);
         rig.settle();
         panel.vfButton()->setSelected(true);
         rig.clearUvc();
         panel.reset();
+        rig.settle();
         EXPECT_EQ(rig.uvcWrites(), (QStringList{"focus-abs=0100", "roll-abs=0200", "roll-abs=0000"}));
     }
     {
@@ -480,10 +686,11 @@ TEST(FunctionsPanelMemory, ResetPerType)
         VideoPanelWorld rig;
         rig.addUvcCamera();
         VXDeviceDetailCameraView panel(58);
-        panel.setUvcControl(rig.controller);
+        panel.setUvcControl(rig.controller, rig.uvcQueue);
         rig.settle();
         rig.clearUvc();
         panel.reset();
+        rig.settle();
         EXPECT_EQ(rig.uvcWrites(), (QStringList{"roll-abs=0000", "backlight-compensation=0000", "roll-abs=0000"}));
     }
     {
@@ -493,7 +700,7 @@ TEST(FunctionsPanelMemory, ResetPerType)
         rig.addHidCamera(32);
         VXDeviceDetailCameraView panel(32);
         panel.setHidDevice(rig.record);
-        panel.setUvcControl(rig.controller);
+        panel.setUvcControl(rig.controller, rig.uvcQueue);
         rig.settle();
         panel.hvbPopUpButton()->setItemIndex(1);
         rig.webcam->clearWrites();
@@ -533,13 +740,15 @@ TEST(FunctionsPanelMemory, ReturnLastRestoresTheSavedState)
         VideoPanelWorld rig;
         rig.addUvcCamera();
         VXDeviceDetailCameraView panel(10);
-        panel.setUvcControl(rig.controller);
+        panel.setUvcControl(rig.controller, rig.uvcQueue);
         rig.settle();
         panel.saveLastValue();
         paneltest::click(panel.hfButton());
         paneltest::click(panel.vfButton());
+        rig.settle();
         rig.clearUvc();
         panel.returnLast();
+        rig.settle();
         EXPECT_EQ(rig.uvcWrites(), (QStringList{"focus-abs=0100", "roll-abs=0100", "roll-abs=0000"}));
         EXPECT_FALSE(panel.hfButton()->selected());
         EXPECT_FALSE(panel.vfButton()->selected());
@@ -549,10 +758,11 @@ TEST(FunctionsPanelMemory, ReturnLastRestoresTheSavedState)
         VideoPanelWorld rig;
         rig.addUvcCamera();
         VXDeviceDetailCameraView panel(31);
-        panel.setUvcControl(rig.controller);
+        panel.setUvcControl(rig.controller, rig.uvcQueue);
         rig.settle();
         rig.clearUvc();
         panel.returnLast();
+        rig.settle();
         EXPECT_TRUE(rig.uvcWrites().isEmpty());
     }
     {
@@ -580,11 +790,11 @@ TEST(FunctionsPanelTeardown, LateTimersAndRepliesTouchNothing)
     rig.record->setUsb_3_0_state(true);
     auto panel = std::make_unique<VXDeviceDetailCameraView>(33, true);
     panel->setHidDevice(rig.record);
-    panel->setUvcControl(rig.controller); // read results queued
+    panel->setUvcControl(rig.controller, rig.uvcQueue); // read results queued
     rig.camera->sendInputReport(frame(6, 30, QByteArray::fromHex("20")));
     rig.settle();
     ASSERT_TRUE(panel->isWaiting());
-    panel->setUvcControl(rig.controller);
+    panel->setUvcControl(rig.controller, rig.uvcQueue);
     panel.reset();
     rig.camera->sendInputReport(frame(6, 30, QByteArray::fromHex("20")));
     rig.advanceMs(2000);
@@ -604,7 +814,7 @@ TEST(FunctionsPanelScreenshot, PanelsPerType)
         page.resize(360, 900);
         auto* panel = new VXDeviceDetailCameraView(type, true);
         panel->layoutWithSuperView(&page, nullptr);
-        panel->setUvcControl(rig.controller);
+        panel->setUvcControl(rig.controller, rig.uvcQueue);
         rig.settle();
         page.resize(360, panel->height());
         EXPECT_FALSE(

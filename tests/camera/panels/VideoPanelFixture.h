@@ -121,6 +121,9 @@ struct VideoPanelWorld {
     // Register calls and UVC current-value reads, in the order they happened.
     std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
     std::shared_ptr<FakeRegisters> registers = std::make_shared<FakeRegisters>(log);
+    // The serial queue a page hands its panels for their camera session.
+    std::shared_ptr<platform::DispatchQueue> uvcQueue =
+        platform::DispatchQueue::createSerial(QStringLiteral("panel_uvc"));
 
     VideoPanelWorld() { platform::UvcBus::setInstance(bus); }
     ~VideoPanelWorld()
@@ -182,10 +185,11 @@ struct VideoPanelWorld {
         record->setVersion(version);
     }
 
-    // Lets the "hid_queue" send, replies arrive and main-queue work run.
+    // Lets the panels' camera queue and the "hid_queue" send, replies arrive and main-queue work run.
     void settle()
     {
         for (int round = 0; round < 4; ++round) {
+            uvcQueue->sync([] {});
             devices::hidQueue()->sync([] {});
             world.settle();
         }

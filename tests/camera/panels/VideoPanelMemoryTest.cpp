@@ -33,6 +33,7 @@ TEST(ImagePanelPresets, LooksRunWithAutomaticExposureAndLockTheSliders)
     panel->EVBtn()->setSelected(false);
     rig.clearUvc();
     paneltest::pick(panel->filterPopUpButton(), 0); // "BlackWhite"
+    rig.settle();
     const auto look = panel->getFilterData(1);
     const QStringList writes = rig.uvcWrites();
     ASSERT_FALSE(writes.isEmpty());
@@ -66,10 +67,12 @@ TEST(ImagePanelPresets, CustomTakesTheStoredPresetElseTheTableOrTheDefaults)
             panel = std::make_unique<VXDeviceDetailVideoView>(c.type);
             panel->loadUVC(rig.controller);
         }
+        rig.settle();
         rig.clearUvc();
         panel->filterPopUpButton()->setItemIndex(2); // "Custom", as a pick does
         panel->handleFilterSelected();
         EXPECT_EQ(panel->filter(), 3);
+        rig.settle();
         EXPECT_TRUE(rig.uvcWrites().contains(QStringLiteral("brightness=") + le16(c.brightness)))
             << rig.uvcWrites().join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(panel->brightnessSlider()->isEnabled());
@@ -166,6 +169,7 @@ TEST(ImagePanelReset, AsksFirstAndNeedsAController)
     EXPECT_TRUE(orientation);
     rig.clearUvc();
     answer(0); // Cancel
+    rig.settle();
     EXPECT_TRUE(rig.uvcWrites().isEmpty());
 }
 
@@ -187,6 +191,33 @@ TEST(ImagePanelReset, WritesTheDefaultsAndConfirms)
     EXPECT_EQ(writes.count(QStringLiteral("saturation=3c00")), 2); // the slider, then the control's default
     EXPECT_TRUE(panel->EVBtn()->selected());
     EXPECT_EQ(panel->filter(), 3);
+}
+
+TEST(ImagePanelReset, EveryDefaultLandsAfterTheCameraFunctionsPanelsReset)
+{
+    VideoPanelWorld rig;
+    rig.addUvcCamera();
+    auto panel = rig.openPanel(6);
+    VXDeviceDetailCameraView functions(6);
+    functions.setUvcControl(rig.controller, rig.uvcQueue);
+    panel->setCameraControlV(&functions);
+    rig.settle();
+    panel->setResetQuestion([](bool, std::function<void(qint64)> reply) { reply(1); });
+    rig.clearUvc();
+    panel->reset();
+    rig.settle();
+    const QStringList writes = rig.uvcWrites();
+    // The camera-functions panel's own reset (privacy on, the flips off) ...
+    const qsizetype privacy = writes.indexOf(QStringLiteral("focus-abs=0100"));
+    ASSERT_GE(privacy, 0) << writes.join(' ').toStdString();
+    // ... then every control's default, privacy's focus and the flips' roll among them.
+    const qsizetype focusDefault = writes.lastIndexOf(QStringLiteral("focus-abs=0000"));
+    const qsizetype rollDefault = writes.lastIndexOf(QStringLiteral("roll-abs=0000"));
+    EXPECT_GT(focusDefault, privacy);
+    EXPECT_GT(rollDefault, writes.indexOf(QStringLiteral("roll-abs=0200")));
+    EXPECT_EQ(rig.uvc->currentValue(1, 6), QByteArray::fromHex("0000"));
+    EXPECT_EQ(rig.uvc->currentValue(1, 15), QByteArray::fromHex("0000"));
+    EXPECT_EQ(rig.uvc->currentValue(3, 2), QByteArray::fromHex("0000"));
 }
 
 TEST(ImagePanelReset, Type25EndsWithAFreshRead)
@@ -243,8 +274,10 @@ TEST(ImagePanelCancel, PutsTheConfirmedStateBack)
         auto panel = rig.openPanel(6);
         panel->brightnessSlider()->setValue(30);
         panel->sliderBrightness();
+        rig.settle();
         rig.clearUvc();
         paneltest::click(panel->cancleBtn());
+        rig.settle();
         EXPECT_TRUE(rig.uvcWrites().contains(QStringLiteral("brightness=0a00")));
         EXPECT_EQ(panel->brightnessSlider()->value(), 10);
     }
@@ -255,8 +288,10 @@ TEST(ImagePanelCancel, PutsTheConfirmedStateBack)
         auto panel = rig.openPanel(16);
         panel->brightnessSlider()->setValue(30);
         panel->sliderBrightness();
+        rig.settle();
         rig.clearUvc();
         paneltest::click(panel->cancleBtn());
+        rig.settle();
         EXPECT_EQ(rig.uvcWrites(), QStringList{"power-line-frequency=01"});
     }
     {
@@ -266,8 +301,10 @@ TEST(ImagePanelCancel, PutsTheConfirmedStateBack)
         auto panel = rig.openPanel(17);
         panel->brightnessSlider()->setValue(30);
         panel->sliderBrightness();
+        rig.settle();
         rig.clearUvc();
         paneltest::click(panel->cancleBtn());
+        rig.settle();
         EXPECT_TRUE(rig.uvcWrites().contains(QStringLiteral("brightness=0a00")));
     }
 }
@@ -278,18 +315,27 @@ TEST(ImagePanelCancel, QuitRevertsBeforeTheNoticeReturns)
     rig.addUvcCamera();
     auto panel = rig.openPanel(6);
     auto camera = std::make_unique<VXDeviceDetailCameraView>(6);
+    camera->setUvcControl(rig.controller, rig.uvcQueue);
+    rig.settle();
+    ASSERT_TRUE(camera->lastProtect());
+    paneltest::click(camera->protectBtn());
     panel->setCameraControlV(camera.get());
     panel->brightnessSlider()->setValue(30);
     panel->sliderBrightness();
+    rig.settle();
     rig.clearUvc();
     platform::NotificationCenter::defaultCenter().post(QStringLiteral("kVXAppFinishNotification"));
     EXPECT_TRUE(rig.uvcWrites().contains(QStringLiteral("brightness=0a00")));
+    // The camera-functions panel's restore goes out on its own queue, and is on the wire too.
+    EXPECT_TRUE(rig.uvcWrites().contains(QStringLiteral("focus-abs=0100")));
+    EXPECT_EQ(camera->uvcSession()->pending(), 0);
     // A panel without Cancel changes nothing at quit.
     panel.reset();
     camera.reset();
     auto plain = rig.openPanel(46);
     plain->brightnessSlider()->setValue(30);
     plain->sliderBrightness();
+    rig.settle();
     rig.clearUvc();
     platform::NotificationCenter::defaultCenter().post(QStringLiteral("kVXAppFinishNotification"));
     EXPECT_TRUE(rig.uvcWrites().isEmpty());
@@ -345,7 +391,7 @@ TEST(ImagePanelScreenshot, BothPanelsStacked)
         image->setCameraControlV(functions);
         image->setRegisterSteps(rig.registers);
         image->setDevice(rig.record);
-        functions->setUvcControl(rig.controller);
+        functions->setUvcControl(rig.controller, rig.uvcQueue);
         image->setUvcControl(rig.controller);
         rig.advanceMs(1000);
         page.resize(360, image->y() + image->height());

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <semaphore>
 #include <set>
 
 using namespace videopaneltest;
@@ -348,6 +350,44 @@ TEST(ImagePanelLoad, UvcPassShowsTheCameraInReadOrder)
     EXPECT_TRUE(panel->hasReloadTimer());
 }
 
+TEST(ImagePanelLoad, UvcGoesOutOnTheHidQueueThroughAControllerOfItsOwn)
+{
+    VideoPanelWorld rig;
+    rig.addUvcCamera();
+    std::atomic_int offHidQueue{0};
+    rig.uvc->setRequestHandler([&](platform::UvcRequest&) -> std::optional<bool> {
+        if (!devices::hidQueue()->isCurrent()) ++offHidQueue;
+        return std::nullopt;
+    });
+    VXDeviceDetailVideoView panel(6);
+    panel.resize(360, panel.heightForWidth(360));
+    panel.setRegisterSteps(rig.registers);
+    // The queue is held until the panel has asked: the values show once they arrive.
+    std::binary_semaphore held{0};
+    devices::hidQueue()->async([&held] { held.acquire(); });
+    panel.setUvcControl(rig.controller);
+    EXPECT_TRUE(rig.uvc->requests().empty());
+    EXPECT_NE(panel.brightnessSlider()->value(), 10);
+    held.release();
+    rig.settle();
+    EXPECT_EQ(panel.brightnessSlider()->value(), 10);
+    ASSERT_NE(panel.uvcSession(), nullptr);
+    ASSERT_NE(panel.uvcSession()->controller(), nullptr);
+    EXPECT_NE(panel.uvcSession()->controller(), rig.controller);
+    EXPECT_EQ(panel.uvcControl(), rig.controller);
+    rig.clearUvc();
+    panel.brightnessSlider()->setValue(-3);
+    panel.sliderBrightness();
+    paneltest::pick(panel.plfPopUpButton(), 1);
+    rig.settle();
+    EXPECT_EQ(rig.uvcWrites(), (QStringList{"brightness=fdff", "power-line-frequency=02"}));
+    EXPECT_EQ(offHidQueue, 0);
+    // The same controller again: the same session, read again.
+    camera::CameraSession* session = panel.uvcSession();
+    panel.setUvcControl(rig.controller);
+    EXPECT_EQ(panel.uvcSession(), session);
+}
+
 TEST(ImagePanelLoad, ZoomIsCappedAndWrittenBack)
 {
     struct Case {
@@ -476,7 +516,7 @@ TEST(ImagePanelLoad, MissingControlsFailedReadsAndNoController)
         rig.settle();
         EXPECT_EQ(panel.loadDataCount(), 0);
         panel.loadUVCData();
-        panel.setUvcControllerWithName("brightness", QStringLiteral("3"));
+        panel.setUvcControllerWithName(camera::Control::Brightness, QStringLiteral("3"));
         rig.settle();
         EXPECT_EQ(panel.loadDataCount(), 1);
         EXPECT_EQ(panel.brightnessSlider()->value(), 0);
@@ -487,8 +527,9 @@ TEST(ImagePanelLoad, MissingControlsFailedReadsAndNoController)
         rig.addUvcCamera();
         auto panel = rig.openPanel(12);
         rig.clearUvc();
-        panel->setUvcControllerWithName("brightness", QStringLiteral("bright"));
-        panel->setUvcControllerWithName("brightness", QStringLiteral("-5"));
+        panel->setUvcControllerWithName(camera::Control::Brightness, QStringLiteral("bright"));
+        panel->setUvcControllerWithName(camera::Control::Brightness, QStringLiteral("-5"));
+        rig.settle();
         EXPECT_EQ(rig.uvcWrites(), QStringList{"brightness=fbff"});
     }
 }
@@ -676,6 +717,7 @@ TEST(ImagePanelAdjust, SlidersWriteTheirControl)
         rig.clearUvc();
         panel->wbSlider()->setValue(c.value);
         panel->sliderWB();
+        rig.settle();
         EXPECT_EQ(rig.uvcWrites(), QStringList{c.write});
     }
     rig.clearUvc();
@@ -683,11 +725,13 @@ TEST(ImagePanelAdjust, SlidersWriteTheirControl)
     panel->sliderBrightness();
     panel->contrastSlider()->setValue(40);
     panel->sliderContrast();
+    rig.settle();
     EXPECT_EQ(rig.uvcWrites(), (QStringList{"brightness=fdff", "contrast=2800"}));
     EXPECT_EQ(VXDeviceDetailVideoView::valueTextField(panel->contrastSlider())->text(), QStringLiteral("40"));
     // The anti-flicker pick: "60Hz" is the byte 2.
     rig.clearUvc();
     paneltest::pick(panel->plfPopUpButton(), 1);
+    rig.settle();
     EXPECT_EQ(rig.uvcWrites(), QStringList{"power-line-frequency=02"});
 }
 
@@ -716,20 +760,24 @@ TEST(ImagePanelAdjust, SwitchesToggleOnceAndWrite)
     // 15 writes no white balance while automatic is on.
     panel->wbSlider()->setValue(5000);
     panel->sliderWB();
+    rig.settle();
     EXPECT_TRUE(rig.uvcWrites().isEmpty());
     paneltest::click(panel->wbBtn());
     EXPECT_FALSE(panel->wbBtn()->selected());
     EXPECT_TRUE(panel->wbSlider()->isEnabled());
+    rig.settle();
     EXPECT_EQ(rig.uvcWrites(), (QStringList{"auto-white-balance-temp=00", "white-balance-temp=8813"}));
     // The exposure switch: manual, then the current step; position 0 on 15 is the step 1.
     rig.clearUvc();
     panel->EVSlider()->setValue(0);
     paneltest::click(panel->EVBtn());
     EXPECT_FALSE(panel->EVBtn()->selected());
+    rig.settle();
     EXPECT_EQ(rig.uvcWrites(), (QStringList{"auto-exposure-mode=01", "exposure-time-abs=01000000"}));
     // Focus: automatic off enables the slider and writes its value.
     rig.clearUvc();
     paneltest::click(panel->autoFocusBtn());
+    rig.settle();
     EXPECT_EQ(rig.uvcWrites(), (QStringList{"auto-focus=00", "focus-abs=3200"}));
     EXPECT_TRUE(panel->autoFocusSlider()->isEnabled());
 }

@@ -10,11 +10,13 @@
 #include "platform/core/DispatchQueue.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -35,6 +37,7 @@ constexpr std::uint8_t kSetCur = 0x01;
 const std::map<std::pair<int, int>, QString> kControlNames = {
     {{1, 6}, "focus-abs"},
     {{1, 8}, "auto-focus"},
+    {{1, 13}, "pan-tilt-abs"},
     {{3, 2}, "brightness"},
     {{3, 3}, "contrast"},
     {{3, 5}, "power-line-frequency"},
@@ -200,7 +203,7 @@ static_assert(requires(CameraSession & session) { session.set(Control::Brightnes
 TEST(CameraControlNames, EveryControlIsOneTheUvcLayerKnows)
 {
     std::set<std::string> names;
-    for (int index = 0; index <= static_cast<int>(Control::AutoWhiteBalance); ++index) {
+    for (int index = 0; index <= static_cast<int>(Control::PanTilt); ++index) {
         const std::string name = camera::controlName(static_cast<Control>(index));
         SCOPED_TRACE(name);
         EXPECT_NE(UVCController::controlIndexForString(name), ~std::uint64_t{0});
@@ -430,4 +433,176 @@ TEST_F(CameraSessionTest, WhenSentIsBoundedByItsTimeOut)
     advance(200);
     EXPECT_EQ(sent, (std::vector<bool>{false, true}));
     EXPECT_EQ(wire.take(), QStringList{"write brightness=0200"});
+}
+
+TEST(CameraControlNames, PanTiltTextsReadAsTwoFields)
+{
+    const std::pair<const char*, std::optional<camera::PanTiltValue>> cases[] = {
+        {"{pan=3600,tilt=-129600}", camera::PanTiltValue{3600, -129600}},
+        {"{pan=-1,tilt=0}", camera::PanTiltValue{-1, 0}},
+        {"{pan=5}", std::nullopt},
+        {"pan=5,tilt=6", std::nullopt},
+        {"{pan=5,tit=6}", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, value] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(camera::panTiltOfControlText(text), value);
+    }
+    EXPECT_EQ(camera::controlTextOfPanTilt({-129600, 93600}), "{pan=-129600,tilt=93600}");
+}
+
+TEST_F(CameraSessionTest, PanTiltMovesBothFieldsFromTheValueReadInTheSameTurn)
+{
+    auto control = *uvc->control(1, 13);
+    control.current = QByteArray::fromHex("100e000000000000"); // pan 3600, tilt 0
+    uvc->setControl(1, 13, control);
+    auto session = makeSession();
+    std::vector<bool> written;
+    session->movePanTilt(0, -129600, [&](bool ok) { written.push_back(ok); });
+    session->movePanTilt(-3600, 0, [&](bool ok) { written.push_back(ok); });
+    settle();
+    // Each move reads the value the one before it wrote.
+    EXPECT_EQ(wire.take(), (QStringList{"read pan-tilt-abs", "write pan-tilt-abs=100e0000c005feff", "read pan-tilt-abs",
+                                        "write pan-tilt-abs=00000000c005feff"}));
+    EXPECT_EQ(written, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(offQueue);
+
+    // A camera without the control moves nothing.
+    plug({"pan-tilt-abs"});
+    auto without = makeSession();
+    without->movePanTilt(1, 1, [&](bool ok) { written.push_back(ok); });
+    settle();
+    EXPECT_TRUE(wire.take().isEmpty());
+    EXPECT_EQ(written, (std::vector<bool>{true, true, false}));
+}
+
+TEST_F(CameraSessionTest, ARangeReadHandsTheRangeOverEvenWhenTheCurrentValueFails)
+{
+    uvc->failRequest(3, 2, kGetCur); // brightness
+    auto session = makeSession();
+    std::vector<ControlValue> values;
+    session->on(Control::Brightness, [&](const ControlValue& value) { values.push_back(value); });
+    session->read(Burst{{Step::readWithRange(Control::Brightness), Step::readRange(Control::Brightness)}});
+    settle();
+    // Only the read that asked for it hands over a value without its current part.
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_FALSE(values[0].currentRead);
+    EXPECT_TRUE(values[0].text.isNull());
+    EXPECT_EQ(values[0].current, 0);
+    EXPECT_EQ(values[0].minimum, -64);
+    EXPECT_EQ(values[0].maximum, 64);
+    EXPECT_EQ(values[0].defaultValue, 0);
+
+    uvc->failRequest(3, 2, kGetCur, false);
+    session->read(Burst{{Step::readRange(Control::Brightness)}});
+    settle();
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_TRUE(values[1].currentRead);
+    EXPECT_EQ(values[1].text, QStringLiteral("10"));
+    EXPECT_EQ(values[1].current, 10);
+}
+
+TEST_F(CameraSessionTest, AFirstByteWriteReadsTheValueAndKeepsTheRest)
+{
+    struct Case {
+        const char* name;
+        Control control;
+        std::optional<std::uint8_t> failingCode; // on the control's own unit and selector
+        QStringList wire;
+        bool written;
+    };
+    const Case cases[] = {
+        {"one-byte control",
+         Control::PowerLineFrequency,
+         std::nullopt,
+         {"read power-line-frequency", "write power-line-frequency=02"},
+         true},
+        {"two-byte control", Control::Saturation, std::nullopt, {"read saturation", "write saturation=0200"}, true},
+        {"failed read", Control::Saturation, kGetCur, {"read saturation failed"}, false},
+        {"failed write", Control::Saturation, kSetCur, {"read saturation", "write saturation=0200 failed"}, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        plug();
+        const int selector = test.control == Control::Saturation ? 7 : 5;
+        if (test.failingCode) uvc->failRequest(3, selector, *test.failingCode);
+        auto session = makeSession();
+        // The first write makes the control (its range reads); only what follows is compared.
+        std::vector<bool> written;
+        session->writeFirstByte(test.control, 2, [&](bool ok) { written.push_back(ok); });
+        settle();
+        EXPECT_EQ(recorded(), test.wire);
+        EXPECT_EQ(written, std::vector<bool>{test.written});
+        EXPECT_FALSE(offQueue);
+    }
+}
+
+TEST_F(CameraSessionTest, ResetAllReadsEveryControlThenWritesEachDefault)
+{
+    auto session = makeSession();
+    session->set(Control::Brightness, 30);
+    session->set(Control::WhiteBalanceTemperature, 3000);
+    settle();
+    uvc->clearRequests();
+    wire.take();
+    std::vector<bool> done;
+    session->resetAll([&](bool ok) { done.push_back(ok); });
+    settle();
+    EXPECT_EQ(done, std::vector<bool>{true});
+    // Brightness, contrast and white balance hold their defaults.
+    EXPECT_EQ(uvc->currentValue(3, 2), QByteArray::fromHex("0000"));
+    EXPECT_EQ(uvc->currentValue(3, 3), QByteArray::fromHex("2000"));
+    EXPECT_EQ(uvc->currentValue(3, 10), QByteArray::fromHex("f811"));
+    // Every control the camera has (sixteen and pan-tilt) is read, then written back.
+    const QStringList sent = wire.take();
+    const auto reads = sent.filter(QRegularExpression(QStringLiteral("^read ")));
+    const auto writes = sent.filter(QRegularExpression(QStringLiteral("^write ")));
+    EXPECT_EQ(reads.size(), 17);
+    EXPECT_EQ(writes.size(), 17);
+    EXPECT_TRUE(sent.mid(0, 17) == reads) << sent.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(writes.contains(QStringLiteral("write brightness=0000")));
+    EXPECT_TRUE(writes.contains(QStringLiteral("write pan-tilt-abs=0000000000000000")));
+    EXPECT_FALSE(offQueue);
+
+    // Without a controller nothing is written, and done says so.
+    CameraSession lost(nullptr, queue, clock);
+    lost.resetAll([&](bool ok) { done.push_back(ok); });
+    settle();
+    EXPECT_EQ(done, (std::vector<bool>{true, false}));
+}
+
+TEST_F(CameraSessionTest, StepsOfTheCallersOwnTakeTheirTurnOnTheQueueAndOnTheMainThread)
+{
+    auto session = makeSession();
+    record(*session, {Control::Brightness, Control::Contrast});
+    std::atomic_bool ownStepOffQueue{false};
+    bool mainStepOffMainThread = false;
+    session->read(Burst{{Step::read(Control::Brightness), Step::onQueue([&] {
+                             if (!queue->isCurrent()) ownStepOffQueue = true;
+                             wire.add(QStringLiteral("own step"));
+                         }),
+                         Step::onMain([&] {
+                             if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+                                 mainStepOffMainThread = true;
+                             }
+                             heard << QStringLiteral("main step");
+                         }),
+                         Step::read(Control::Contrast)}});
+    settle();
+    EXPECT_EQ(wire.take(), (QStringList{"read brightness", "own step", "read contrast"}));
+    // The main-thread step comes after the values read before it, and before those after it.
+    EXPECT_EQ(heard, (QStringList{"brightness 10", "main step", "contrast 50", "finished"}));
+    EXPECT_FALSE(ownStepOffQueue);
+    EXPECT_FALSE(mainStepOffMainThread);
+
+    // Ended before its turn: neither runs.
+    heard.clear();
+    auto gone = makeSession();
+    gone->read(Burst{{Step::pause(10), Step::onQueue([&] { wire.add(QStringLiteral("own step")); }),
+                      Step::onMain([&] { heard << QStringLiteral("main step"); })}});
+    gone.reset();
+    advance(10);
+    EXPECT_TRUE(wire.take().isEmpty());
+    EXPECT_TRUE(heard.isEmpty());
 }

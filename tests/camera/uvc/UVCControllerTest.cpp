@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 using platform::SimulatedUvcCamera;
 using platform::UvcDescriptorBuilder;
@@ -180,6 +181,75 @@ TEST_F(ControllerFixture, MakingAControlReadsRangeStepAndDefaultThenReadsAndWrit
     EXPECT_FALSE(zoom->hasDefaultValue());
     ASSERT_NE(zoom->currentValue(), nullptr);
     EXPECT_TRUE(isGet(camera->requests().back(), 0x81, 0x0B00, 0x0100, 2));
+}
+
+TEST_F(ControllerFixture, ASecondControllerOfOneCameraSharesOnlyTheCamera)
+{
+    auto camera = addCamera(UvcDescriptorBuilder().cameraTerminal(1, {0x00, 0x02}).processingUnit(3, {0x01}).build());
+    camera->setControl(3, 2,
+                       {QByteArray("\x80\x00", 2), QByteArray("\x00\x00", 2), QByteArray("\xFF\x00", 2),
+                        QByteArray("\x01\x00", 2), QByteArray("\x40\x00", 2), std::nullopt});
+    auto first = controllerFor();
+    ASSERT_NE(first, nullptr);
+    std::unique_ptr<UVCController> second = first->controllerForSameDevice();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->locationId(), first->locationId());
+    EXPECT_EQ(second->vendorId(), first->vendorId());
+    EXPECT_EQ(second->productId(), first->productId());
+    EXPECT_EQ(second->deviceName(), first->deviceName());
+    EXPECT_EQ(second->unitId(UVC_PROCESSING_UNIT_ID), 3);
+
+    // Each makes its controls itself (each reads the range once) and they never meet.
+    UVCControl* mine = first->controlWithName(UVCProcessingUnitControlBrightness);
+    UVCControl* theirs = second->controlWithName(UVCProcessingUnitControlBrightness);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_NE(mine, theirs);
+    EXPECT_EQ(camera->requests().size(), 8u);
+
+    // What one writes the other reads: one camera behind both.
+    ASSERT_TRUE(mine->setCurrentValueFromCString("7", kUVCTypeScanFlagShowWarnings));
+    ASSERT_TRUE(mine->writeFromCurrentValue());
+    ASSERT_NE(theirs->currentValue(), nullptr);
+    EXPECT_EQ(theirs->currentValue()->stringValue(), "7");
+
+    // The second one holds its interface by itself: the first going leaves it working.
+    first.reset();
+    ASSERT_TRUE(theirs->setCurrentValueFromCString("9", kUVCTypeScanFlagShowWarnings));
+    EXPECT_TRUE(theirs->writeFromCurrentValue());
+    EXPECT_EQ(camera->currentValue(3, 2), QByteArray("\x09\x00", 2));
+
+    // A camera that is gone gives no second controller.
+    bus->removeDevice(0x01230000);
+    EXPECT_EQ(second->controllerForSameDevice(), nullptr);
+}
+
+// Two threads, each with a controller of its own for one camera, make and use their controls at
+// the same time (the sanitizer builds watch for any shared state).
+TEST_F(ControllerFixture, TwoControllersOfOneCameraWorkOnTwoThreadsAtOnce)
+{
+    auto camera = uvctest::makeImageCamera({});
+    bus->addDevice(uvctest::deviceInfo("Image Cam", 0x01230000, 0x0BAD, 0x0001), camera);
+    const char* names[] = {"brightness", "contrast", "zoom-abs", "focus-abs", "auto-exposure-mode", "hue"};
+    auto work = [&names](UVCController& controller, int* reads) {
+        for (const char* name : names) {
+            UVCControl* control = controller.controlWithName(name);
+            if (control != nullptr && control->currentValue() != nullptr) ++*reads;
+        }
+    };
+    for (int round = 0; round < 50; ++round) {
+        auto first = controllerFor();
+        ASSERT_NE(first, nullptr);
+        std::unique_ptr<UVCController> second = first->controllerForSameDevice();
+        ASSERT_NE(second, nullptr);
+        int readsThere = 0;
+        int readsHere = 0;
+        std::thread there([&] { work(*second, &readsThere); });
+        work(*first, &readsHere);
+        there.join();
+        EXPECT_EQ(readsHere, 6);
+        EXPECT_EQ(readsThere, 6);
+    }
 }
 
 TEST_F(ControllerFixture, EveryControlKindSendsItsLayoutOnTheWire)

@@ -7,6 +7,7 @@
 #include "../common/FirmwareCheckFixture.h"
 
 #include "camera/capture/VXDeviceAVCaptureManager.h"
+#include "camera/panels/VXDeviceDetailCameraView.h"
 #include "camera/panels/VXDeviceDetailVideoView.h"
 #include "devices/core/HidQueue.h"
 #include "devices/core/ProductTable.h"
@@ -162,12 +163,21 @@ protected:
         return built;
     }
 
+    // Lets the queues of the page's camera panels' sessions run what was asked of them.
+    void syncPanelSessions()
+    {
+        if (page == nullptr) return;
+        for (auto* panel : page->findChildren<VXDeviceDetailCameraView*>()) {
+            if (panel->uvcSession() != nullptr) panel->uvcSession()->queue()->sync([] {});
+        }
+    }
     // Lets the HID queue send, the capture queue work and the main thread deliver.
     void settleAll()
     {
         for (int round = 0; round < 4; ++round) {
             devices::hidQueue()->sync([] {});
             capture->serialQueue()->sync([] {});
+            syncPanelSessions();
             world.settle();
             testsupport::processPendingEvents();
         }

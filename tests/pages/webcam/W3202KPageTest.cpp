@@ -5,6 +5,7 @@
 
 #include "camera/panels/VXDeviceDetailCameraView.h"
 #include "camera/panels/VXDeviceDetailVideoView.h"
+#include "camera/uvc/UVCController.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "pages/webcam/VXCameraPagePreview.h"
@@ -154,6 +155,19 @@ TEST_F(W3202KPage, OnceTheCaptureOpensBothPanelsGetTheControllerAndSomeModelsAFi
         advanceMs(VXCameraPagePreview::kStartDelayMs);
         EXPECT_NE(w2k->videoControlV()->uvcControl(), nullptr);
         EXPECT_EQ(w2k->cameraControlV()->uvcControl(), w2k->videoControlV()->uvcControl());
+        // The camera-functions panel's session, working off the main thread, talks to the same
+        // camera through a controller of its own, never the one the image panel uses.
+        ASSERT_NE(w2k->cameraControlV()->uvcSession(), nullptr);
+        const std::shared_ptr<UVCController>& sessionController = w2k->cameraControlV()->uvcSession()->controller();
+        ASSERT_NE(sessionController, nullptr);
+        EXPECT_NE(sessionController, w2k->videoControlV()->uvcControl());
+        EXPECT_EQ(sessionController->locationId(), w2k->videoControlV()->uvcControl()->locationId());
+        // So does the image panel's, with yet another of its own.
+        ASSERT_NE(w2k->videoControlV()->uvcSession(), nullptr);
+        const std::shared_ptr<UVCController>& imageController = w2k->videoControlV()->uvcSession()->controller();
+        ASSERT_NE(imageController, nullptr);
+        EXPECT_NE(imageController, w2k->videoControlV()->uvcControl());
+        EXPECT_NE(imageController, sessionController);
         advanceMs(VXVersionRowsDetailView::kRepinDelayMs);
         EXPECT_DOUBLE_EQ(w2k->preview()->inset(), 0);
         if (type == 47) {
