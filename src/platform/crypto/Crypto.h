@@ -9,7 +9,8 @@ namespace platform {
 // The few cryptographic primitives the cloud client and the file tools need, over OpenSSL's
 // libcrypto: single DES in CBC mode with PKCS#7 padding (the account service's payload cipher,
 // reachable only through OpenSSL's legacy provider, which is loaded into a private library
-// context so that the rest of the process keeps the default algorithm set), HMAC-SHA256 and MD5.
+// context so that the rest of the process keeps the default algorithm set; it comes from the
+// backends, see BackendModule, and is unavailable without them), HMAC-SHA256 and MD5.
 //
 // Every function is pure: no state beyond the lazily loaded provider, no logging (keys and
 // plain texts pass through here and must never reach a log).
