@@ -15,6 +15,11 @@ function(kestrova_add_fuzz_target)
   target_compile_options(${target} PRIVATE ${KESTROVA_WARNINGS})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  # A parser above the platform layer (the cloud's DES payloads, say) runs over the real system backends, linked
+  # in and installed before main (the fuzz mains are not ours).
+  if(TARGET kestrova_backends_at_start AND ARG_LIBS MATCHES "kestrova_(platform|foundation|cloud|account|support|devices|firmware|pages|shell|widgets|camera)")
+    target_link_libraries(${target} PRIVATE kestrova_backends_at_start)
+  endif()
   if(KESTROVA_FUZZ)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)

@@ -6,13 +6,17 @@ set(KESTROVA_WARNINGS -Wall -Wextra -Wpedantic)
 # under the calling folder (recursively), named kestrova_<folder>. New files are picked up without
 # editing any CMakeLists.txt. EXCLUDE leaves out sub-folders that are libraries of their own (they
 # call kestrova_library themselves, from their own CMakeLists.txt, which the caller adds).
+# EXCLUDE_FILES leaves out single files (paths relative to the calling folder) that another target builds.
 function(kestrova_library)
-  cmake_parse_arguments(ARG "" "NAME" "LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "LIBS;EXCLUDE;EXCLUDE_FILES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.c
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${excluded}/")
+  endforeach()
+  foreach(excluded IN LISTS ARG_EXCLUDE_FILES)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
   set(target kestrova_${ARG_NAME})
   list(FILTER sources INCLUDE REGEX "\\.(cpp|c|qrc)$")
@@ -26,6 +30,9 @@ function(kestrova_library)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(FILTER headers EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${excluded}/")
+  endforeach()
+  foreach(excluded IN LISTS ARG_EXCLUDE_FILES)
+    list(REMOVE_ITEM headers ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
   add_library(${target} STATIC ${sources} ${headers})
   # The moc step of an incremental build reruns only for the headers it scanned last time: one added since (a new
@@ -99,3 +106,44 @@ function(kestrova_add_benchmark)
 endfunction()
 
 include(KestrovaFuzz)
+
+# kestrova_compile_interface(NAME name TARGET target): an imported interface target that carries the compile-side
+# usage of `target` (include folders, definitions, options, and the targets it links for theirs) and none of its
+# libraries. The layers that once linked the system backends' libraries keep the same compile lines through these,
+# so the compiler cache stays valid for everything above them, while the libraries themselves are linked only by the
+# backends (src/platform: kestrova-backends).
+function(kestrova_compile_interface)
+  cmake_parse_arguments(ARG "" "NAME;TARGET" "" ${ARGN})
+  add_library(${ARG_NAME} INTERFACE IMPORTED GLOBAL)
+  foreach(property INTERFACE_INCLUDE_DIRECTORIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES INTERFACE_COMPILE_DEFINITIONS
+                   INTERFACE_COMPILE_OPTIONS)
+    get_target_property(value ${ARG_TARGET} ${property})
+    if(value)
+      set_property(TARGET ${ARG_NAME} PROPERTY ${property} "${value}")
+    endif()
+  endforeach()
+  get_target_property(linked ${ARG_TARGET} INTERFACE_LINK_LIBRARIES)
+  set(linked_targets)
+  foreach(item IN LISTS linked)
+    if(TARGET ${item})
+      # A library that has a compile interface of its own is replaced by it (Qt Multimedia under its widgets).
+      get_target_property(aliased ${item} ALIASED_TARGET)
+      if(aliased)
+        set(item ${aliased})
+      endif()
+      get_property(replacement GLOBAL PROPERTY KESTROVA_COMPILE_INTERFACE_OF_${item})
+      if(replacement)
+        set(item ${replacement})
+      endif()
+      list(APPEND linked_targets ${item})
+    endif()
+  endforeach()
+  get_target_property(aliased ${ARG_TARGET} ALIASED_TARGET)
+  if(NOT aliased)
+    set(aliased ${ARG_TARGET})
+  endif()
+  set_property(GLOBAL PROPERTY KESTROVA_COMPILE_INTERFACE_OF_${aliased} ${ARG_NAME})
+  if(linked_targets)
+    set_property(TARGET ${ARG_NAME} PROPERTY INTERFACE_LINK_LIBRARIES "${linked_targets}")
+  endif()
+endfunction()

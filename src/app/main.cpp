@@ -2,6 +2,7 @@
 #include "app/ApplicationShell.h"
 #include "pages/VXNoDeviceController.h"
 #include "platform/core/AppContext.h"
+#include "platform/modules/BackendModule.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/VXSingleInstance.h"
 #include "shell/app/VXTerminationSignals.h"
@@ -35,6 +36,9 @@ int main(int argc, char* argv[])
     // reverse order of their making, before the QApplication does.
     platform::AppContext context;
     platform::AppContext::Scope contextScope(context);
+    // The system backends come from the kestrova-backends module, loaded by the first service that needs one
+    // (after the first frame); the chip SDK asks for its HID backend the same way.
+    platform::handChipSdkItsHidBackend();
 
     // Everything above the services; the same start-up the showcase runs over simulated devices.
     app::ApplicationShell shell(context, {QStringLiteral(KESTROVA_VERSION), QStringLiteral(KESTROVA_BUILD), {}, true});

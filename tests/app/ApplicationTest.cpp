@@ -100,14 +100,15 @@ TEST(Application, TheServicesTheWindowDoesNotShowStartAfterItsFirstFrame)
 
     // Written by the first page of the devices tab (built for the frame), the window's first frame,
     // the status item (session bus; none here), its mute icon and the mute watch (audio server; none
-    // here), the support tab (built after the frame).
+    // here), the support tab (built after the frame), and the system backends' module, loaded from
+    // beside the binary by the first service that needs it.
     const QString devicesTab = QStringLiteral("banner /banner/home_banner.json not fetched");
     const QStringList firstFrame = {QStringLiteral("the window's first frame is painted, "),
                                     QStringLiteral("the window has not been painted after ")};
-    const QStringList afterTheFrame = {QStringLiteral("status item: the desktop offers no system tray"),
-                                       QStringLiteral("Cannot read the audio device list"),
-                                       QStringLiteral("mute watch: "),
-                                       QStringLiteral("support links document not configured")};
+    const QStringList afterTheFrame = {
+        QStringLiteral("status item: the desktop offers no system tray"),
+        QStringLiteral("Cannot read the audio device list"), QStringLiteral("mute watch: "),
+        QStringLiteral("support links document not configured"), QStringLiteral("backend module loaded from ")};
     const auto lineOf = [&sandbox](const QStringList& texts) {
         const QStringList lines = logText(sandbox).split(QLatin1Char('\n'));
         for (qsizetype index = 0; index < lines.size(); ++index) {

@@ -2,6 +2,7 @@
 // the environment says otherwise) and GoogleTest, with a fresh application context for every test,
 // a temporary home for the whole run and the machine's language fixed.
 #include "platform/core/AppContext.h"
+#include "platform/modules/LinkedBackends.h"
 #include "support/Sandbox.h"
 
 #include <QApplication>
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
     qputenv("LANG", "C.UTF-8");
     qunsetenv("LANGUAGE");
     QApplication application(argc, argv);
+    // The real backends are linked in: tests never load the backend module (one loader test does, on purpose).
+    platform::useLinkedBackends();
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     QApplication::setOrganizationName(QStringLiteral("Kestrova"));
     // What a test writes outside a sandbox of its own (a log line of a record released after its

@@ -16,6 +16,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/ServiceSettings.h"
 #include "platform/keychain/Keychain.h"
+#include "platform/modules/LinkedBackends.h"
 #include "shell/home/VXHomeController.h"
 #include "shell/home/VXHomePages.h"
 #include "support/EventLoop.h"
@@ -198,6 +199,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
     QApplication::setOrganizationName(QStringLiteral("Kestrova"));
+    // The real system backends are linked in: the tools never load the backend module.
+    platform::useLinkedBackends();
     // The harness's own services (clock, keyring, settings, user record), as main() builds them.
     platform::AppContext context;
     platform::AppContext::Scope scope(context);

@@ -10,6 +10,7 @@
 #include "foundation/language/VXLanguageManager.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/ServiceSettings.h"
+#include "platform/modules/LinkedBackends.h"
 #include "platform/update/Updater.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/help/VXShortcutKeyController.h"
@@ -84,6 +85,8 @@ int main(int argc, char* argv[])
     testsupport::Sandbox sandbox; // a new user's home folder
     QApplication application(argc, argv);
     app::ApplicationShell::nameApplication(QStringLiteral("1.0.0"));
+    // The real system backends are linked in: the tools never load the backend module.
+    platform::useLinkedBackends();
 
     platform::AppContext context;
     platform::AppContext::Scope contextScope(context);

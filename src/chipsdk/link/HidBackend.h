@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,9 +36,12 @@ public:
     // Opens one interface (non-exclusively); null when it cannot be opened.
     virtual std::unique_ptr<HidConnection> open(const std::string& path) = 0;
 
-    // The hidapi backend.
+    // The system's backend (hidapi), as the host provides it; one that finds and opens nothing while the host has
+    // provided none. The SDK itself does not link hidapi: the host hands it the backend.
     static std::shared_ptr<HidBackend> system();
-    // The backend new physical layers use: the hidapi one unless a test replaced it.
+    // Installs what system() asks for its backend, on each call (the host keeps one backend for the process).
+    static void setSystemBackendProvider(std::function<std::shared_ptr<HidBackend>()> provider);
+    // The backend new physical layers use: the system one unless a test replaced it.
     static std::shared_ptr<HidBackend> defaultBackend();
     static void setDefaultBackend(std::shared_ptr<HidBackend> backend);
 };

@@ -87,30 +87,4 @@ std::unique_ptr<HidConnection> HidapiBackend::open(const std::string& path)
     return std::make_unique<HidapiConnection>(device);
 }
 
-namespace {
-std::mutex gDefaultBackendLock;
-std::shared_ptr<HidBackend> gDefaultBackend;
-} // namespace
-
-std::shared_ptr<HidBackend> HidBackend::system()
-{
-    static std::shared_ptr<HidBackend> backend = std::make_shared<HidapiBackend>();
-    return backend;
-}
-
-std::shared_ptr<HidBackend> HidBackend::defaultBackend()
-{
-    {
-        std::lock_guard<std::mutex> guard(gDefaultBackendLock);
-        if (gDefaultBackend) return gDefaultBackend;
-    }
-    return system();
-}
-
-void HidBackend::setDefaultBackend(std::shared_ptr<HidBackend> backend)
-{
-    std::lock_guard<std::mutex> guard(gDefaultBackendLock);
-    gDefaultBackend = std::move(backend);
-}
-
 } // namespace chipsdk

@@ -9,8 +9,9 @@ namespace platform {
 // The few cryptographic primitives the cloud client and the file tools need: single DES in CBC
 // mode with PKCS#7 padding over OpenSSL's libcrypto (the account service's payload cipher,
 // reachable only through OpenSSL's legacy provider, which is loaded into a private library
-// context so that the rest of the process keeps the default algorithm set), and HMAC-SHA256 and
-// MD5 over Qt's own hashes, so that nothing but that cipher needs libcrypto.
+// context so that the rest of the process keeps the default algorithm set; it comes from the
+// backends, see BackendModule, and is unavailable without them), and HMAC-SHA256 and MD5 over
+// Qt's own hashes.
 //
 // Every function is pure: no state beyond the lazily loaded provider, no logging (keys and
 // plain texts pass through here and must never reach a log).

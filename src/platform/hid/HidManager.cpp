@@ -1,8 +1,28 @@
 #include "platform/hid/HidManager.h"
 
 #include "platform/core/AppContext.h"
+#include "platform/modules/BackendModule.h"
 
 namespace platform {
+
+namespace {
+
+// The HID manager while the backends are unavailable: the platform cannot watch devices.
+class UnavailableHidManager : public HidManager {
+public:
+    bool open(const std::vector<Matching>&, Handlers) override { return false; }
+    bool close() override { return true; }
+};
+
+} // namespace
+
+std::shared_ptr<HidManager> HidManager::createReal()
+{
+    if (const BackendTable* backends = BackendModule::table()) {
+        return backends->createHidManager();
+    }
+    return std::make_shared<UnavailableHidManager>();
+}
 
 std::shared_ptr<HidManager> HidManager::shared()
 {

@@ -4,6 +4,7 @@
 #include "platform/hid/HidapiLibrary.h"
 #include "platform/hid/HidrawProperties.h"
 #include "platform/hid/InputReportPump.h"
+#include "platform/modules/BackendFactories.h"
 #include "platform/sysfs/UdevMonitor.h"
 
 #include <QFile>
@@ -286,7 +287,7 @@ private:
 
 } // namespace
 
-std::shared_ptr<HidManager> HidManager::createReal()
+std::shared_ptr<HidManager> createHidapiHidManager()
 {
     return std::make_shared<RealHidManager>();
 }

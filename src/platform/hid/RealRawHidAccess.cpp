@@ -4,6 +4,7 @@
 #include "platform/core/PlatformLog.h"
 #include "platform/hid/HidapiLibrary.h"
 #include "platform/hid/HidrawProperties.h"
+#include "platform/modules/BackendFactories.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -137,9 +138,9 @@ private:
 
 } // namespace
 
-std::shared_ptr<RawHidAccess> RawHidAccess::createReal()
+std::shared_ptr<RawHidAccess> createHidapiRawHidAccess(std::shared_ptr<chipsdk::HidBackend> enumerator)
 {
-    return createReal(chipsdk::HidBackend::system(), kHidrawClassFolder);
+    return RawHidAccess::createReal(std::move(enumerator), kHidrawClassFolder);
 }
 
 std::shared_ptr<RawHidAccess> RawHidAccess::createReal(std::shared_ptr<chipsdk::HidBackend> enumerator,

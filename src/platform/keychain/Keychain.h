@@ -27,7 +27,8 @@ public:
     // True when no item remains under `key` (also when there was none).
     [[nodiscard]] virtual bool deletePassword(const QString& key) = 0;
 
-    // The keyring of the process: the desktop's (DesktopKeychain) unless a test installed another.
+    // The keyring of the process: the desktop's (DesktopKeychain, from the backends) unless a test installed
+    // another; one that reads and keeps nothing when the backends are unavailable.
     static std::shared_ptr<Keychain> shared();
     static void setShared(std::shared_ptr<Keychain> keychain);
 };

@@ -7,10 +7,6 @@
 #include <memory>
 #include <vector>
 
-class QSocketNotifier;
-struct udev;
-struct udev_monitor;
-
 namespace platform {
 
 // A udev device as the watchers need it.
@@ -20,9 +16,22 @@ struct UdevDevice {
     QString devNode; // empty when the device has no node
 };
 
+class UdevMonitor;
+
+// The libudev side of one started UdevMonitor (in the backends): the devices present, and the monitor socket read on
+// the monitor's thread, which hands each arrival and removal to the monitor's handlers. Gone when the monitor stops.
+class UdevWatch {
+public:
+    virtual ~UdevWatch() = default;
+    // As UdevMonitor::start().
+    virtual std::vector<UdevDevice> start(bool* ok) = 0;
+    virtual bool isMonitoring() const = 0;
+};
+
 // Enumerates the devices of one udev subsystem (and optionally device type) and follows their
 // arrival and removal through a udev monitor, read with a QSocketNotifier on the thread that
-// created the object (the main thread).
+// created the object (the main thread). libudev itself is reached through the backends; while they
+// are unavailable, start() finds nothing and says so (`ok` false).
 //
 // Use: create, set the handlers, call start(); start() returns the devices present, with the
 // monitor already listening so that nothing falls between the two (a device may then be both
@@ -43,16 +52,15 @@ public:
     // still works.
     std::vector<UdevDevice> start(bool* ok = nullptr);
     void stop();
-    bool isMonitoring() const { return notifier_ != nullptr; }
+    bool isMonitoring() const { return watch_ != nullptr && watch_->isMonitoring(); }
+
+    const QString& subsystem() const { return subsystem_; }
+    const QString& deviceType() const { return deviceType_; }
 
 private:
-    void readEvents();
-
     QString subsystem_;
     QString deviceType_;
-    struct udev* udev_ = nullptr;
-    struct udev_monitor* monitor_ = nullptr;
-    QSocketNotifier* notifier_ = nullptr;
+    std::unique_ptr<UdevWatch> watch_;
 };
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/core/PlatformLog.h"
+#include "platform/modules/BackendFactories.h"
 #include "platform/uvc/UsbRawAccess.h"
 
 #include <libusb.h>
@@ -12,15 +13,6 @@ namespace {
 constexpr unsigned int kControlTransferTimeoutMs = 1000;
 
 } // namespace
-
-QString uvcPermissionHint(const QString& what)
-{
-    return QStringLiteral(
-               "Permission denied opening %1: the udev rule /etc/udev/rules.d/70-kestrova.rules "
-               "(TAG+=\"uaccess\" for the camera's vendor id) is missing or not loaded; install it "
-               "with `make install`, then unplug and replug the camera")
-        .arg(what);
-}
 
 struct LibusbRawAccess::State {
     libusb_context* context = nullptr;
@@ -139,6 +131,11 @@ void LibusbRawAccess::close()
         libusb_exit(state_->context);
     }
     *state_ = State{};
+}
+
+std::unique_ptr<UsbRawAccess> createLibusbRawAccess()
+{
+    return std::make_unique<LibusbRawAccess>();
 }
 
 } // namespace platform

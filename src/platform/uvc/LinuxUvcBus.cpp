@@ -22,7 +22,7 @@ LinuxUvcBus::LinuxUvcBus(QString sysfsRoot, QString devRoot, std::shared_ptr<V4l
       rawAccessFactory_(std::move(rawAccessFactory))
 {
     if (!rawAccessFactory_) {
-        rawAccessFactory_ = [] { return std::make_unique<LibusbRawAccess>(); };
+        rawAccessFactory_ = [] { return createUsbRawAccess(); };
     }
 }
 

@@ -23,7 +23,7 @@ public:
     virtual void close() = 0;
 };
 
-// The libusb-1.0 form.
+// The libusb-1.0 form (in the backends).
 class LibusbRawAccess final : public UsbRawAccess {
 public:
     LibusbRawAccess();
@@ -40,6 +40,10 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// The raw access of the process: libusb from the backends, or one that opens nothing while they are unavailable
+// (its error says so). Loads the backends on first call.
+std::unique_ptr<UsbRawAccess> createUsbRawAccess();
 
 // The text every denied device open shows: which rule gives the user access.
 QString uvcPermissionHint(const QString& what);

@@ -21,6 +21,7 @@
 #include "pages/VXDeviceDetailController.h"
 #include "pages/VXDeviceDetailView.h"
 #include "pages/VXDevicePageRegistry.h"
+#include "platform/modules/LinkedBackends.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/VXTerminationSignals.h"
 #include "shell/home/VXHomeController.h"
@@ -276,6 +277,8 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     VXTerminationSignals terminationSignals([] { QCoreApplication::quit(); });
     app::ApplicationShell::nameApplication(QStringLiteral(KESTROVA_VERSION));
+    // The real system backends are linked in: the tools never load the backend module.
+    platform::useLinkedBackends();
 
     const showcase::Options options = showcase::parseArguments(QCoreApplication::arguments());
     if (!options.error.isEmpty()) {

@@ -1,0 +1,14 @@
+#include "platform/modules/LinkedBackends.h"
+
+#include "platform/modules/BackendModule.h"
+#include "platform/modules/BackendTable.h"
+
+namespace platform {
+
+void useLinkedBackends()
+{
+    BackendModule::useLinkedTable(&backendTableOfThisBuild());
+    handChipSdkItsHidBackend();
+}
+
+} // namespace platform
