@@ -141,6 +141,10 @@ public:
     // A read of the load pass: the step, and its values to `values` on the main thread (also
     // when the current value cannot be read: its text is null then).
     camera::Step uvcControllerWithName(camera::Control control, ControllerValues values);
+    // A slider's read: its range and value to `slider`, and the control's default kept in
+    // `defaultField` of the default values.
+    camera::Step sliderRead(camera::Control control, VXSlider* VXDeviceDetailVideoView::*slider,
+                            std::int32_t FilterValues::*defaultField);
     // Writes the number the text holds; a text that is no number writes nothing.
     void setUvcControllerWithName(camera::Control control, const QString& value);
     // Reads the control and writes it back with `num` as its first byte.

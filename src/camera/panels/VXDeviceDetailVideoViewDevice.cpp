@@ -259,12 +259,8 @@ void VXDeviceDetailVideoView::loadUVCData()
                 lastAutuFocusProgress_ = percent;
             }));
     }
-    steps.push_back(uvcControllerWithName(
-        Control::Brightness, [this](const QString& minimum, const QString& maximum, const QString& current,
-                                    const QString& defaultValue, float percent) {
-            applyRange(brightnessSlider_, minimum, maximum, current, defaultValue, percent);
-            defaultData_.FS_BrightnessValue = static_cast<std::int32_t>(integerOf(defaultValue));
-        }));
+    steps.push_back(sliderRead(Control::Brightness, &VXDeviceDetailVideoView::brightnessSlider_,
+                               &FilterValues::FS_BrightnessValue));
     if (exposureRead && autoExposureRegisterApplies()) {
         // The register decides whether this pass reads automatic exposure over UVC: the pass goes
         // on from the main thread once its value is in.
@@ -304,31 +300,14 @@ void VXDeviceDetailVideoView::loadUVCDataAfterRegister(bool exposureRead, bool a
                    float) { readExposure(minimum, maximum, current, defaultValue); }));
     }
     if (model_.hue) {
-        steps.push_back(uvcControllerWithName(
-            Control::Hue, [this](const QString& minimum, const QString& maximum, const QString& current,
-                                 const QString& defaultValue, float percent) {
-                applyRange(hueSlider_, minimum, maximum, current, defaultValue, percent);
-                defaultData_.FS_HueValue = static_cast<std::int32_t>(integerOf(defaultValue));
-            }));
+        steps.push_back(sliderRead(Control::Hue, &VXDeviceDetailVideoView::hueSlider_, &FilterValues::FS_HueValue));
     }
-    steps.push_back(uvcControllerWithName(
-        Control::Contrast, [this](const QString& minimum, const QString& maximum, const QString& current,
-                                  const QString& defaultValue, float percent) {
-            applyRange(contrastSlider_, minimum, maximum, current, defaultValue, percent);
-            defaultData_.FS_ContrastValue = static_cast<std::int32_t>(integerOf(defaultValue));
-        }));
-    steps.push_back(uvcControllerWithName(
-        Control::Sharpness, [this](const QString& minimum, const QString& maximum, const QString& current,
-                                   const QString& defaultValue, float percent) {
-            applyRange(sharpenSlider_, minimum, maximum, current, defaultValue, percent);
-            defaultData_.FS_SharpenValue = static_cast<std::int32_t>(integerOf(defaultValue));
-        }));
-    steps.push_back(uvcControllerWithName(
-        Control::Saturation, [this](const QString& minimum, const QString& maximum, const QString& current,
-                                    const QString& defaultValue, float percent) {
-            applyRange(saturationSlider_, minimum, maximum, current, defaultValue, percent);
-            defaultData_.FS_SaturationValue = static_cast<std::int32_t>(integerOf(defaultValue));
-        }));
+    steps.push_back(
+        sliderRead(Control::Contrast, &VXDeviceDetailVideoView::contrastSlider_, &FilterValues::FS_ContrastValue));
+    steps.push_back(
+        sliderRead(Control::Sharpness, &VXDeviceDetailVideoView::sharpenSlider_, &FilterValues::FS_SharpenValue));
+    steps.push_back(sliderRead(Control::Saturation, &VXDeviceDetailVideoView::saturationSlider_,
+                               &FilterValues::FS_SaturationValue));
     steps.push_back(
         uvcControllerWithName(Control::AutoWhiteBalance,
                               [this](const QString&, const QString&, const QString& current, const QString&, float) {
@@ -341,12 +320,8 @@ void VXDeviceDetailVideoView::loadUVCDataAfterRegister(bool exposureRead, bool a
                                   wbSlider_->setEnabled(!on);
                                   isSettingCustom_ = false;
                               }));
-    steps.push_back(uvcControllerWithName(
-        Control::WhiteBalanceTemperature, [this](const QString& minimum, const QString& maximum, const QString& current,
-                                                 const QString& defaultValue, float percent) {
-            applyRange(wbSlider_, minimum, maximum, current, defaultValue, percent);
-            defaultData_.FS_WhiteBalanceValue = static_cast<std::int32_t>(integerOf(defaultValue));
-        }));
+    steps.push_back(sliderRead(Control::WhiteBalanceTemperature, &VXDeviceDetailVideoView::wbSlider_,
+                               &FilterValues::FS_WhiteBalanceValue));
     // After the values read so far have been shown.
     if (filterPopUpButton_ != nullptr && !model_.cameraFilter) {
         steps.push_back(camera::Step::onMain([this] {
@@ -432,6 +407,17 @@ void VXDeviceDetailVideoView::snapshot()
 }
 
 // ---- UVC reads and writes ----
+
+camera::Step VXDeviceDetailVideoView::sliderRead(camera::Control control, VXSlider* VXDeviceDetailVideoView::*slider,
+                                                 std::int32_t FilterValues::*defaultField)
+{
+    return uvcControllerWithName(
+        control, [this, slider, defaultField](const QString& minimum, const QString& maximum, const QString& current,
+                                              const QString& defaultValue, float percent) {
+            applyRange(this->*slider, minimum, maximum, current, defaultValue, percent);
+            defaultData_.*defaultField = static_cast<std::int32_t>(integerOf(defaultValue));
+        });
+}
 
 camera::Step VXDeviceDetailVideoView::uvcControllerWithName(camera::Control control, ControllerValues values)
 {

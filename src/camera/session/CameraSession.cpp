@@ -272,6 +272,13 @@ CameraSession::Work CameraSession::workOf(const Step& step, WriteResult done)
     return work;
 }
 
+void CameraSession::addOne(Work work)
+{
+    std::vector<Work> one;
+    one.push_back(std::move(work));
+    add(std::move(one));
+}
+
 void CameraSession::add(std::vector<Work> work)
 {
     std::vector<platform::WorkLine::Item> items;
@@ -312,9 +319,7 @@ void CameraSession::read(const Burst& burst)
 
 void CameraSession::set(Control control, std::int64_t value, WriteResult done)
 {
-    std::vector<Work> one;
-    one.push_back(workOf(Step::write(control, value), std::move(done)));
-    add(std::move(one));
+    addOne(workOf(Step::write(control, value), std::move(done)));
 }
 
 void CameraSession::movePanTilt(std::int64_t panStep, std::int64_t tiltStep, WriteResult done)
@@ -335,37 +340,27 @@ void CameraSession::movePanTilt(std::int64_t panStep, std::int64_t tiltStep, Wri
         if (!written) VX_LOG_ERROR("camera session: writing pan-tilt failed");
         report(written);
     };
-    std::vector<Work> one;
-    one.push_back(std::move(work));
-    add(std::move(one));
+    addOne(std::move(work));
 }
 
 void CameraSession::writeFirstByte(Control control, std::uint8_t value, WriteResult done)
 {
-    std::vector<Work> one;
-    one.push_back(workOf(Step::writeFirstByte(control, value), std::move(done)));
-    add(std::move(one));
+    addOne(workOf(Step::writeFirstByte(control, value), std::move(done)));
 }
 
 void CameraSession::resetAll(WriteResult done)
 {
-    std::vector<Work> one;
-    one.push_back(workOf(Step::resetAll(), std::move(done)));
-    add(std::move(one));
+    addOne(workOf(Step::resetAll(), std::move(done)));
 }
 
 void CameraSession::readRegister(std::uint32_t address)
 {
-    std::vector<Work> one;
-    one.push_back(workOf(Step::readRegister(address), {}));
-    add(std::move(one));
+    addOne(workOf(Step::readRegister(address), {}));
 }
 
 void CameraSession::writeRegister(std::uint32_t address, std::uint8_t value, WriteResult done)
 {
-    std::vector<Work> one;
-    one.push_back(workOf(Step::writeRegister(address, value), std::move(done)));
-    add(std::move(one));
+    addOne(workOf(Step::writeRegister(address, value), std::move(done)));
 }
 
 void CameraSession::whenSent(std::function<void(bool sent)> done, std::int64_t timeoutMs)

@@ -213,6 +213,7 @@ private:
     struct Line;
     struct Work;
     void add(std::vector<Work> work);
+    void addOne(Work work);
     Work workOf(const Step& step, WriteResult done);
     void deliverValue(Control control, const ControlValue& value);
     void deliverRegister(std::uint32_t address, std::uint8_t value);
