@@ -1,8 +1,8 @@
 // The main() of every Qt-side test binary: a QApplication on the main thread (offscreen unless
 // the environment says otherwise) and GoogleTest, with a fresh application context for every test,
 // a temporary home for the whole run and the machine's language fixed.
+#include "platform/backends/LinkedBackends.h"
 #include "platform/core/AppContext.h"
-#include "platform/modules/LinkedBackends.h"
 #include "support/Sandbox.h"
 
 #include <QApplication>

@@ -21,7 +21,7 @@
 #include "pages/VXDeviceDetailController.h"
 #include "pages/VXDeviceDetailView.h"
 #include "pages/VXDevicePageRegistry.h"
-#include "platform/modules/LinkedBackends.h"
+#include "platform/backends/LinkedBackends.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/VXTerminationSignals.h"
 #include "shell/home/VXHomeController.h"

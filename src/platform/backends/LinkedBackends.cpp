@@ -1,4 +1,4 @@
-#include "platform/modules/LinkedBackends.h"
+#include "platform/backends/LinkedBackends.h"
 
 #include "platform/modules/BackendModule.h"
 #include "platform/modules/BackendTable.h"
