@@ -15,18 +15,12 @@ namespace camera {
 // One thing the session does on the queue, in its turn. `run` does the step and returns false
 // when it failed; a pause parks the pump on the clock; a mark only runs `run`.
 struct CameraSession::Work {
-    enum class Kind : std::uint8_t { Transfer, Pause, Mark };
-    Kind kind = Kind::Transfer;
+    using Kind = platform::WorkLine::Kind;
+    Kind kind = Kind::Work;
     std::int64_t pauseMs = 0;
     std::function<void()> run;
     // Hands a transfer's result to its `done` on the main thread (set by workOf for writes).
     std::function<void(bool)> report;
-};
-
-// The session's line of work (in order on its queue, pauses on its clock); cancelPending() leaves
-// the line behind (dropped) and starts a new one.
-struct CameraSession::Line : platform::WorkLine {
-    using WorkLine::WorkLine;
 };
 
 namespace {
@@ -76,7 +70,7 @@ CameraSession::CameraSession(std::shared_ptr<UVCController> controller, std::sha
       clock_(clock ? std::move(clock) : platform::Clock::shared()),
       registers_(std::move(registers))
 {
-    line_ = std::make_shared<Line>(queue_, clock_);
+    line_ = std::make_shared<platform::WorkLine>(queue_, clock_);
 }
 
 CameraSession::~CameraSession()
@@ -118,7 +112,7 @@ CameraSession::Work CameraSession::workOf(const Step& step, WriteResult done)
     // What runs on the queue holds the controller and the register access, never the session:
     // its results go back to the main thread, where they are dropped once the session ended.
     std::weak_ptr<int> alive = alive_;
-    std::weak_ptr<Line> line = line_;
+    std::weak_ptr<platform::WorkLine> line = line_;
     auto report = [alive, line, done = std::move(done)](bool written) {
         if (!done) return;
         platform::DispatchQueue::main().async([alive, line, done, written] {
@@ -202,7 +196,7 @@ CameraSession::Work CameraSession::workOf(const Step& step, WriteResult done)
                 }
                 // Every control is read first (the camera reports its defaults as it makes them),
                 // then each one with a default gets it back, in the same order.
-                std::vector<std::pair<UVCControl*, std::string>> defaults;
+                std::vector<UVCControl*> withDefault;
                 for (const std::string& name : UVCController::controlStrings()) {
                     UVCControl* control = controller->controlWithName(name);
                     if (control == nullptr) {
@@ -210,15 +204,11 @@ CameraSession::Work CameraSession::workOf(const Step& step, WriteResult done)
                         continue;
                     }
                     (void)control->currentValue(); // a failed read still leaves the default to write
-                    if (control->defaultValue() == nullptr) continue;
-                    std::string text = control->defaultValue()->stringValue();
-                    if (!text.empty()) defaults.emplace_back(control, std::move(text));
+                    if (control->defaultValue() != nullptr) withDefault.push_back(control);
                 }
                 bool all = true;
-                for (const auto& [control, text] : defaults) {
-                    const bool written =
-                        control->setCurrentValueFromCString(text.c_str(), 1) && control->writeFromCurrentValue();
-                    if (!written) {
+                for (UVCControl* control : withDefault) {
+                    if (!control->resetToDefaultValue()) {
                         VX_LOG_ERROR("camera session: resetting %s failed", control->controlName().c_str());
                         all = false;
                     }
@@ -283,12 +273,7 @@ void CameraSession::add(std::vector<Work> work)
 {
     std::vector<platform::WorkLine::Item> items;
     items.reserve(work.size());
-    for (Work& step : work) {
-        const auto kind = step.kind == Work::Kind::Transfer ? platform::WorkLine::Kind::Work
-                          : step.kind == Work::Kind::Pause  ? platform::WorkLine::Kind::Pause
-                                                            : platform::WorkLine::Kind::Mark;
-        items.push_back({kind, step.pauseMs, std::move(step.run)});
-    }
+    for (Work& step : work) items.push_back({step.kind, step.pauseMs, std::move(step.run)});
     line_->add(std::move(items));
 }
 
@@ -306,7 +291,7 @@ void CameraSession::read(const Burst& burst)
     // thread already and reach the handlers first.
     Work end;
     end.kind = Work::Kind::Mark;
-    end.run = [this, alive = std::weak_ptr<int>(alive_), line = std::weak_ptr<Line>(line_)] {
+    end.run = [this, alive = std::weak_ptr<int>(alive_), line = std::weak_ptr<platform::WorkLine>(line_)] {
         platform::DispatchQueue::main().async([this, alive, line] {
             const auto current = line.lock();
             if (alive.expired() || !current || current->dropped()) return;
@@ -371,7 +356,7 @@ void CameraSession::whenSent(std::function<void(bool sent)> done, std::int64_t t
 void CameraSession::cancelPending()
 {
     line_->drop();
-    line_ = std::make_shared<Line>(queue_, clock_);
+    line_ = std::make_shared<platform::WorkLine>(queue_, clock_);
 }
 
 int CameraSession::pending() const

@@ -15,6 +15,7 @@ class UVCController;
 namespace platform {
 class Clock;
 class DispatchQueue;
+class WorkLine;
 } // namespace platform
 
 // A page's conversation with a camera over UVC, and with its chip's registers where it has them:
@@ -210,7 +211,6 @@ public:
     int pending() const;
 
 private:
-    struct Line;
     struct Work;
     void add(std::vector<Work> work);
     void addOne(Work work);
@@ -222,7 +222,9 @@ private:
     std::shared_ptr<platform::DispatchQueue> queue_;
     std::shared_ptr<platform::Clock> clock_;
     std::shared_ptr<RegisterAccess> registers_;
-    std::shared_ptr<Line> line_;
+    // The session's line of work (in order on its queue, pauses on its clock); cancelPending()
+    // leaves the line behind (dropped) and starts a new one.
+    std::shared_ptr<platform::WorkLine> line_;
     bool readsBeforeWrite_ = false;
     // Expires with the session: main-thread work queued for it checks it first.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -3,9 +3,7 @@
 #include "foundation/log/VXLogger.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
-
-#include <QByteArrayView>
-#include <QCryptographicHash>
+#include "platform/crypto/Crypto.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -50,8 +48,9 @@ void ZlbPlatformServices::print(const std::string& text)
 
 std::array<std::uint8_t, 16> ZlbPlatformServices::md5(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArray digest =
-        QCryptographicHash::hash(QByteArrayView(data, static_cast<qsizetype>(size)), QCryptographicHash::Md5);
+    // The image stays where it is: the digest reads it in place.
+    const QByteArray digest = platform::Crypto::md5(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     std::array<std::uint8_t, 16> result{};
     std::copy_n(reinterpret_cast<const std::uint8_t*>(digest.constData()),
                 std::min<std::size_t>(result.size(), static_cast<std::size_t>(digest.size())), result.begin());
