@@ -5,6 +5,18 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 TSAN_DIR := build/tsan
 BENCH_DIR := build/bench
+# The sanitizer tree builds with clang: it compiles the test programs under AddressSanitizer about
+# twice as fast as gcc does. The application itself (`make run`, `make bench`) and the chip SDK's
+# thread-checker tree build with the system's default compiler.
+SANITIZER_TREE := -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_SANITIZE=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+# CMake cannot change a tree's compiler in place (it drops the tree's settings): a sanitizer tree
+# configured with another compiler is configured afresh.
+define configure_sanitizer_tree
+	@if [ -f $(TEST_DIR)/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$$' $(TEST_DIR)/CMakeCache.txt; then \
+	  rm -rf $(TEST_DIR)/CMakeCache.txt $(TEST_DIR)/CMakeFiles; \
+	fi
+	@cmake -S . -B $(TEST_DIR) -G Ninja $(SANITIZER_TREE) >/dev/null
+endef
 
 # One ccache shared by every checkout of the project on this machine.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -31,7 +43,7 @@ run: build
 # The application over simulated devices (every product that has a simulator), with a side
 # window that plugs and unplugs them; built in the test tree, never installed.
 showcase: bootstrap
-	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_SANITIZE=ON >/dev/null
+	$(configure_sanitizer_tree)
 	@cmake --build $(TEST_DIR) -j $(JOBS) --target kestrova_showcase
 	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \
 	  ASAN_OPTIONS=detect_leaks=0 $(TEST_DIR)/tests/tools/showcase/kestrova_showcase --all; \
@@ -46,7 +58,7 @@ showcase: bootstrap
 #   after (line tables, precompiled library headers, fixtures compiled once):
 #     sanitizer tree 25 min wall, 3 h 2 min CPU; thread-checker tree 4 min (machine otherwise quiet).
 test: bootstrap
-	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_SANITIZE=ON >/dev/null
+	$(configure_sanitizer_tree)
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_TSAN=ON -DKESTROVA_CHIPSDK_ONLY=ON >/dev/null
 	@cmake --build $(TSAN_DIR) -j $(JOBS)

@@ -78,8 +78,7 @@ void Report8Image(benchmark::State& state)
                      .featureReport = false,
                      .pauseUs = 0,
                      .prefix = report::PiecePrefix::None};
-    QuietWatch watch;
-    firmware::UpdateEngine engine(watch, firmware::UpdateEngine::createWorker(), clock);
+    firmware::UpdateEngine engine(std::make_shared<QuietWatch>(), firmware::UpdateEngine::createWorker(), clock);
     const std::int64_t packets = (imageBytes + 116) / 117;
 
     std::int64_t elapsedNs = 0;

@@ -14,7 +14,7 @@
 
 class VXButton;
 class VXHIDDevice;
-class VXUpgradeModel;
+struct VXUpgradeModel;
 namespace platform {
 class Clock;
 class DispatchQueue;

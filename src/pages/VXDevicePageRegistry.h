@@ -12,7 +12,7 @@
 #include <memory>
 
 class VXDeviceDetailView;
-class VXUpgradeModel;
+struct VXUpgradeModel;
 
 // Which page class serves which device type, one registry per application (platform::AppContext).
 //

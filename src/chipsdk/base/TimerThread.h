@@ -51,7 +51,7 @@ private:
     std::shared_ptr<LoopState> state_;
     mutable std::mutex ownerLock_; // guards state_ and thread_ against concurrent stop and start
     std::thread thread_;
-    int handle_;
+    [[maybe_unused]] int handle_; // the link this timer serves
 };
 
 } // namespace chipsdk

@@ -20,7 +20,7 @@ public:
 private:
     MarloCommonControl* mControl;
     std::string mTag;
-    int mHandle;
+    [[maybe_unused]] int mHandle; // the link the control listens on
 };
 
 // Registered by a control with its host: turns link events into result records.

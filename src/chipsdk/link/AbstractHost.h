@@ -31,7 +31,7 @@ public:
 
     private:
         AbstractHost* mHost;
-        int mHandle;
+        [[maybe_unused]] int mHandle; // the link whose schedule this is
     };
 
     explicit AbstractHost(int handle);

@@ -684,9 +684,10 @@ void VXQLXDetailView::openCameraSession()
         {Control::WhiteBalanceTemperature, wbSlider_, true},
     };
     for (const auto& [control, slider, exactPercent] : sliders) {
-        cameraSession_->on(control, [this, slider, exactPercent](const camera::ControlValue& value) {
-            fillSliderFromUvc(slider, value, exactPercent);
-        });
+        cameraSession_->on(control,
+                           [this, slider = slider, exactPercent = exactPercent](const camera::ControlValue& value) {
+                               fillSliderFromUvc(slider, value, exactPercent);
+                           });
     }
 }
 

@@ -107,7 +107,8 @@ void VXQ14DetailView::bindSession(Session& session)
         {GainLevel, "set gain level success"},
     };
     for (const auto& [setting, text] : acknowledgements) {
-        session.onAcknowledgement(setting, [text](const devices::Acknowledgement&) { qDebug().noquote() << text; });
+        session.onAcknowledgement(setting,
+                                  [text = text](const devices::Acknowledgement&) { qDebug().noquote() << text; });
     }
 }
 

@@ -442,8 +442,8 @@ void VXTonewellDetailView::bindSession(Session& session)
         {Reset, "resset:%1"},
     };
     for (const auto& [setting, text] : acknowledgements) {
-        session.onAcknowledgement(setting,
-                                  [text](const devices::Acknowledgement& answer) { logAcknowledgement(text, answer); });
+        session.onAcknowledgement(
+            setting, [text = text](const devices::Acknowledgement& answer) { logAcknowledgement(text, answer); });
     }
 }
 

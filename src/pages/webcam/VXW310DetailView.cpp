@@ -316,7 +316,7 @@ void VXW310DetailView::bindVideoReplies(Session& session)
                            : setting == Contrast  ? "Contrast"
                            : setting == Sharpness ? "Sharpen"
                                                   : "Saturation";
-        session.on(setting, [video, show, name](const DeviceValue& value) {
+        session.on(setting, [video, show = show, name](const DeviceValue& value) {
             showRange(value, [video, show, name](auto v, auto lo, auto hi) {
                 qDebug().noquote() << QStringLiteral("%1 == %2").arg(QLatin1String(name)).arg(v);
                 (video->*show)(v, lo, hi);

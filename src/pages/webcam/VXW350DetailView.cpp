@@ -316,7 +316,7 @@ void VXW350DetailView::bindSession(Session& session)
         {Saturation, SaturationRow},
     };
     for (const auto& [setting, row] : ranges) {
-        session.on(setting, [this, row](const DeviceValue& value) { showRange(row, value); });
+        session.on(setting, [this, row = row](const DeviceValue& value) { showRange(row, value); });
     }
     session.on(WhiteBalanceValue, [this](const DeviceValue& value) {
         // The preset is asked for once the camera's ranges are known.

@@ -8,7 +8,7 @@
 #include <memory>
 
 class VXUSBDevice;
-class VXUpgradeModel;
+struct VXUpgradeModel;
 
 // What the home controller uses of the account client, the upgrade flow and the device notice.
 // Each is installed by the part of the program that provides it; until then the home controller

@@ -134,7 +134,7 @@ TEST_F(ES25UpgradeView, FlashesTheThreeImagesInTurnAndEndsAtTheKernelsAnswer)
                       QLatin1Char('\n') + text("WaitUpgradeFinishedTips"));
         for (const auto& [image, name] :
              {std::pair{kRoot, "root"}, std::pair{kBluetooth, "bluetooth"}, std::pair{kKernel, "kernel"}}) {
-            ASSERT_TRUE(rig.runWithWaits([&] { return script.held() == image; }));
+            ASSERT_TRUE(rig.runWithWaits([&, image = image] { return script.held() == image; }));
             rig.shoot(QStringLiteral("headset/VXES25UpgradeView-%1-%2").arg(type).arg(QLatin1String(name)));
             script.release();
         }

@@ -74,6 +74,7 @@ protected:
     ~CameraPageFixture() override
     {
         delete page;
+        page = nullptr;
         settleAll();
         VXDeviceAVCaptureManager::setShared(nullptr);
         platform::UvcBus::setInstance(nullptr);

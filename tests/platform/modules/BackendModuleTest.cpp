@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -55,8 +56,11 @@ TEST(BackendModule, LoadsTheModuleOfThisBuildAndItsBackendsWork)
           table.createUdevWatch != nullptr, table.createUsbRawAccess != nullptr, table.desCbc != nullptr}) {
         EXPECT_TRUE(present);
     }
-    // The module's own code answers: its table is not this program's.
-    EXPECT_NE(loaded.table, &platform::backendTableOfThisBuild());
+    // The module's own code answers: its table lies in the module's file.
+    Dl_info where{};
+    ASSERT_NE(dladdr(loaded.table, &where), 0);
+    EXPECT_EQ(QFileInfo(QString::fromLocal8Bit(where.dli_fname)).canonicalFilePath(),
+              QFileInfo(QStringLiteral(KESTROVA_BACKEND_MODULE)).canonicalFilePath());
     const std::optional<QByteArray> cipher = table.desCbc(true, kDesKey, kZeroIv, kDesPlain);
     ASSERT_TRUE(cipher.has_value());
     EXPECT_EQ(cipher->left(8), kDesFirstBlock);

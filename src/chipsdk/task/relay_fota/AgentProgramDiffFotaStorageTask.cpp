@@ -13,12 +13,18 @@ void AgentProgramDiffFotaStorageTask::genTaskCmdList()
     if (!data) return;
     Target target;
     target.tagText = "AGENT_STORAGE_PAGE_PROGRAM_";
-    // GCC 12 at -O3 reports an overlapping copy inside std::string's assignment of this one-byte
-    // literal: a known false positive of its string code, silenced here alone.
+    // GCC 12 at -O3 reports an overlapping copy and an oversized one inside std::string's
+    // assignment of this one-byte literal: known false positives of its string code, silenced here
+    // alone.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
     target.tagEnd = " ";
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
     target.storageType = data->mAgentStorageType;
     target.recipient = fotaRecipient();
     programList(data->mAgentPartitionList, target);

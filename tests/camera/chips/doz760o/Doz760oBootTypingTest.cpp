@@ -81,7 +81,8 @@ TEST_F(Doz760oBootTypingCamera, TypingWaitsForARunThatHoldsTheLibrary)
     std::thread typing;
     {
         d::Doz760oLibraryLock run;
-        typing = std::thread([&] { type = d::doz760oBootDeviceType(vendorId, productId); });
+        typing = std::thread(
+            [&, vendorId = vendorId, productId = productId] { type = d::doz760oBootDeviceType(vendorId, productId); });
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(camera.commandCount(), 0);
         EXPECT_EQ(type.load(), 999u);
