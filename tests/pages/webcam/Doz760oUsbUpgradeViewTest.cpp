@@ -11,6 +11,7 @@
 #include "camera/uvc/UVCUtil.h"
 #include "pages/webcam/Doz760oUsbUpgradeView.h"
 #include "platform/core/ServiceSettings.h"
+#include "platform/uvc/UvcTransport.h"
 #include "support/sim/doz760o/SimDoz760oCamera.h"
 #include "widgets/account/VXMirraAlertView.h"
 #include "widgets/alert/VXAlertController.h"
@@ -21,6 +22,9 @@
 #include <QJsonObject>
 #include <QProgressBar>
 
+#include <atomic>
+#include <chrono>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -124,8 +128,11 @@ public:
     void start(const VXUSBDevicePtr& device, const std::shared_ptr<VXUpgradeModel>& offered)
     {
         view = makeView<::Doz760oUsbUpgradeView>(device);
-        QObject::connect(view->progressBar(), &QProgressBar::valueChanged,
-                         [this](int value) { shownProgress.push_back(value); });
+        QObject::connect(view->progressBar(), &QProgressBar::valueChanged, [this](int value) {
+            shownProgress.push_back(value);
+            if (value > 0 && value <= 50) writeShown = true;
+            if (value > 50 && value < 100) readBackShown = true;
+        });
         std::thread([this, offered] { view->downloadWithModel(offered); }).join();
     }
 
@@ -135,6 +142,8 @@ public:
     QByteArray image;
     std::unique_ptr<::Doz760oUsbUpgradeView> view;
     std::vector<int> shownProgress;
+    std::atomic<bool> writeShown{false};
+    std::atomic<bool> readBackShown{false};
 };
 
 TEST_F(Doz760oUsbUpgradeView, TheDevicesCameraIsWrittenReadBackAndRestarted)
@@ -142,6 +151,20 @@ TEST_F(Doz760oUsbUpgradeView, TheDevicesCameraIsWrittenReadBackAndRestarted)
     SimDoz760oCamera& other = plugRunning(kOtherLocation, QStringLiteral("SN-7"));
     SimDoz760oCamera& camera = plugRunning(kLocation, QStringLiteral("SN-7"));
     const VXUSBDevicePtr device = record(kLocation, kVendorId, kProductId, QStringLiteral("SN-7"));
+    // Once the window has shown the write, the read-back is held halfway (the image's 0x3000 bytes
+    // come back in 64-byte packets) until the window has shown it too, at most five seconds: the
+    // flasher samples the library's progress, and a quick read-back could otherwise end unseen.
+    int readBackPackets = 0;
+    camera.setCommandObserver([&](const SimDoz760oCamera::Command& command) {
+        if (!writeShown || command.request != platform::uvcrequest::kGetCur ||
+            std::string_view(SimDoz760oCamera::selectorName(command.selector)) != "dat_data" ||
+            ++readBackPackets != 0x3000 / 64 / 2) {
+            return;
+        }
+        for (int waited = 0; !readBackShown && waited < 5000; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
     start(device, model(image));
     ASSERT_TRUE(runUntil([&] { return (view->progress() > 50 && view->progress() < 100) || view->isFinished(); }));
     screenshot(QStringLiteral("doz760o-read-back"), false);
