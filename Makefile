@@ -52,11 +52,14 @@ showcase: bootstrap
 	  ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1600x1000x24" $(TEST_DIR)/tests/tools/showcase/kestrova_showcase --all; \
 	fi
 
-# Cold build of both trees (fresh clone, compiler cache off, 8 cores), measured 2026-12-17:
-#   before (full debug information, every test parsing its headers, shared fixtures compiled per test):
-#     sanitizer tree 65 min wall for 97% of it, 3 h 28 min CPU (other builds running beside it);
-#   after (line tables, precompiled library headers, fixtures compiled once):
-#     sanitizer tree 25 min wall, 3 h 2 min CPU; thread-checker tree 4 min (machine otherwise quiet).
+# Cold build of both trees (fresh clone of one commit, compiler cache off, 8 cores at 2.1 GHz, nothing
+# else running), measured 2026-12-17:
+#   sanitizer tree on gcc 12: 25 min wall (1497 s), 3 h 2 min CPU; thread-checker tree 3.6 min (217 s);
+#   sanitizer tree on clang 14: 13.7 min wall (820 s), 1 h 29 min CPU; the thread-checker tree as above.
+#   The whole of `make test` then takes about 20 min, its tests included (about 2.5 min).
+#   Building the two trees side by side measured slower (the machine's caches and memory are shared).
+#   First measured (full debug information, every test parsing its headers, with other builds beside
+#   it): 65 min wall for 97% of the sanitizer tree.
 test: bootstrap
 	$(configure_sanitizer_tree)
 	@cmake --build $(TEST_DIR) -j $(JOBS)
