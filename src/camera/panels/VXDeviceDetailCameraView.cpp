@@ -48,14 +48,6 @@ void systemLog(const QString& line)
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
 }
 
-std::int64_t integerOf(const QString& text)
-{
-    bool ok = false;
-    const qlonglong value = text.trimmed().toLongLong(&ok);
-    if (ok) return value;
-    return text.trimmed() == QLatin1String("true") ? 1 : 0;
-}
-
 QLabel* textLabel(QWidget* parent, const QString& text, const QFont& font, float alpha)
 {
     auto* label = new QLabel(text, parent);
@@ -652,8 +644,8 @@ void VXDeviceDetailCameraView::bindUvcSession()
                         if (protectBtn_ != nullptr) protectBtn_->setSelected(value.current != 0);
                     }));
     uvcSession_->on(Control::BacklightCompensation, saving([this](const camera::ControlValue& value) {
-                        minBacklightCompensation_ = value.minimum ? QString::number(*value.minimum) : QString();
-                        maxBacklightCompensation_ = value.maximum ? QString::number(*value.maximum) : QString();
+                        minBacklightCompensation_ = value.minimum;
+                        maxBacklightCompensation_ = value.maximum;
                         if (backlightCompensationBtn_ != nullptr) {
                             backlightCompensationBtn_->setSelected(value.maximum && value.current == *value.maximum);
                         }
@@ -737,10 +729,9 @@ void VXDeviceDetailCameraView::backlightCompensationChecked()
     if (backlightCompensationBtn_ == nullptr) return;
     const bool on = !backlightCompensationBtn_->selected();
     backlightCompensationBtn_->setSelected(on);
-    // Before the first read both texts are empty and nothing is written.
-    const QString& text = on ? maxBacklightCompensation_ : minBacklightCompensation_;
+    // Before the first read neither end is known and nothing is written.
     setUvcControllerWithName(camera::Control::BacklightCompensation,
-                             text.isEmpty() ? std::nullopt : std::optional<std::int64_t>(integerOf(text)));
+                             on ? maxBacklightCompensation_ : minBacklightCompensation_);
 }
 
 void VXDeviceDetailCameraView::noiseRedutionChecked()

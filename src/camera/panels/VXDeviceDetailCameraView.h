@@ -141,8 +141,9 @@ public:
     bool lastHDR() const { return lastHDR_; }
     bool lastNoiseRedution() const { return lastNoiseRedution_; }
     bool lastProtect() const { return lastProtect_; }
-    QString maxBacklightCompensation() const { return maxBacklightCompensation_; }
-    QString minBacklightCompensation() const { return minBacklightCompensation_; }
+    // The camera's ends of backlight compensation as texts; empty before the first read.
+    QString maxBacklightCompensation() const { return textOf(maxBacklightCompensation_); }
+    QString minBacklightCompensation() const { return textOf(minBacklightCompensation_); }
     bool isWaiting() const { return waitTimer_ != 0; }
 
     // ---- controls (nullptr where the type has no such row) ----
@@ -215,8 +216,12 @@ private:
     bool usb3Device_ = false;
     // A conference camera is reached by the restore of Cancel only once it has reported.
     bool heardReport_ = false;
-    QString maxBacklightCompensation_;
-    QString minBacklightCompensation_;
+    static QString textOf(const std::optional<std::int64_t>& number)
+    {
+        return number ? QString::number(*number) : QString();
+    }
+    std::optional<std::int64_t> maxBacklightCompensation_;
+    std::optional<std::int64_t> minBacklightCompensation_;
 
     std::shared_ptr<VXUSBDevice> device_;
     std::unique_ptr<devices::FamilySession<webcam::Setting>> webcamSession_;

@@ -84,10 +84,10 @@ public:
         virtual std::uint8_t getPexonDefaultPLF(int unused) = 0;
     };
 
-    // The values a UVC read hands to its callback: minimum, maximum, current and default as the
-    // UVC layer's texts (a failed current read gives a null text), and the percentage.
-    using ControllerValues = std::function<void(const QString& minimum, const QString& maximum, const QString& current,
-                                                const QString& defaultValue, float percent)>;
+    // The values a UVC read hands to its callback: minimum, maximum, current and default (0 where
+    // the camera gave none, and for a current value that could not be read), and the percentage.
+    using ControllerValues = std::function<void(std::int64_t minimum, std::int64_t maximum, std::int64_t current,
+                                                std::int64_t defaultValue, float percent)>;
     using TextCallback = std::function<void(const QString& text)>;
 
     // initWithType: builds every row of `type`.
@@ -139,7 +139,7 @@ public:
     void loadUVCData();
     void loadHIDData();
     // A read of the load pass: the step, and its values to `values` on the main thread (also
-    // when the current value cannot be read: its text is null then).
+    // when the current value cannot be read: it reads as 0 then).
     camera::Step uvcControllerWithName(camera::Control control, ControllerValues values);
     // A slider's read: its range and value to `slider`, and the control's default kept in
     // `defaultField` of the default values.
@@ -274,16 +274,15 @@ private:
     void hideZoomRow();
     // The rest of a load pass after the automatic-exposure register (read or not).
     void loadUVCDataAfterRegister(bool exposureRead, bool autoExposureFromRegister);
-    void applyRange(VXSlider* slider, const QString& minimum, const QString& maximum, const QString& current,
-                    const QString& defaultValue, float percent);
+    void applyRange(VXSlider* slider, std::int64_t minimum, std::int64_t maximum, std::int64_t current,
+                    std::int64_t defaultValue, float percent);
     // The chip's register switches of the record, as steps of the pass.
     void openRegisters(std::vector<camera::Step>& steps);
     // Whether the record reads automatic exposure from its register in this pass.
     bool autoExposureRegisterApplies() const;
     // The register said automatic exposure: true when that replaces this pass's UVC read.
     bool autoExposureFromRegister(std::uint8_t autoExposure);
-    void readExposure(const QString& minimum, const QString& maximum, const QString& current,
-                      const QString& defaultValue);
+    void readExposure(std::int64_t current, std::int64_t defaultValue);
     void snapshot();
     bool exposureRowShown() const;
     bool uvcExposure() const;

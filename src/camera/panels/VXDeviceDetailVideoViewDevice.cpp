@@ -36,16 +36,6 @@ void systemLog(const QString& line)
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
 }
 
-// A UVC value text as an integer: an empty, missing or unparsable text reads as 0.
-std::int64_t integerOf(const QString& text)
-{
-    bool ok = false;
-    const qlonglong value = text.trimmed().toLongLong(&ok);
-    if (ok) return value;
-    if (text.trimmed() == QLatin1String("true")) return 1;
-    return 0;
-}
-
 // The register steps of the running application: the device manager's chip-camera access, and
 // the HHW record's own switch. Made on the main thread (where the device manager lives); called
 // on the camera session's queue.
@@ -237,25 +227,25 @@ void VXDeviceDetailVideoView::loadUVCData()
     openRegisters(steps);
     steps.push_back(uvcControllerWithName(
         Control::PowerLineFrequency,
-        [this](const QString&, const QString&, const QString& current, const QString& defaultValue, float) {
-            const std::int64_t index = integerOf(current) - 1;
+        [this](std::int64_t, std::int64_t, std::int64_t current, std::int64_t defaultValue, float) {
+            const std::int64_t index = current - 1;
             plfPopUpButton_->setItemIndex(index);
             lastPlfIndex_ = index;
-            uvcDefaultPlfIndex_ = integerOf(defaultValue) - 1;
+            uvcDefaultPlfIndex_ = defaultValue - 1;
         }));
     if (isShowAutoFocus_) {
         steps.push_back(uvcControllerWithName(
-            Control::AutoFocus, [this](const QString&, const QString&, const QString& current, const QString&, float) {
-                const bool on = integerOf(current) != 0;
+            Control::AutoFocus, [this](std::int64_t, std::int64_t, std::int64_t current, std::int64_t, float) {
+                const bool on = current != 0;
                 autoFocusBtn_->setSelected(on);
                 lastAutoFocus_ = on;
                 autoFocusSlider_->setEnabled(!on);
             }));
         steps.push_back(uvcControllerWithName(
-            Control::Focus, [this](const QString& minimum, const QString& maximum, const QString& current,
-                                   const QString& defaultValue, float percent) {
+            Control::Focus, [this](std::int64_t minimum, std::int64_t maximum, std::int64_t current,
+                                   std::int64_t defaultValue, float percent) {
                 applyRange(autoFocusSlider_, minimum, maximum, current, defaultValue, percent);
-                lastAutoFocusValue_ = integerOf(current);
+                lastAutoFocusValue_ = current;
                 lastAutuFocusProgress_ = percent;
             }));
     }
@@ -285,19 +275,18 @@ void VXDeviceDetailVideoView::loadUVCDataAfterRegister(bool exposureRead, bool a
     std::vector<camera::Step> steps;
     if (exposureRead) {
         if (!autoExposureFromRegister) {
-            steps.push_back(uvcControllerWithName(
-                Control::AutoExposureMode,
-                [this](const QString&, const QString&, const QString& current, const QString&, float) {
-                    if (EVBtn_ == nullptr) return;
-                    // 1 is manual exposure; every other mode is automatic.
-                    EVBtn_->setSelected(integerOf(current) != 1);
-                    EVSlider_->setEnabled(!EVBtn_->selected());
-                }));
+            steps.push_back(
+                uvcControllerWithName(Control::AutoExposureMode,
+                                      [this](std::int64_t, std::int64_t, std::int64_t current, std::int64_t, float) {
+                                          if (EVBtn_ == nullptr) return;
+                                          // 1 is manual exposure; every other mode is automatic.
+                                          EVBtn_->setSelected(current != 1);
+                                          EVSlider_->setEnabled(!EVBtn_->selected());
+                                      }));
         }
         steps.push_back(uvcControllerWithName(
-            Control::ExposureTime,
-            [this](const QString& minimum, const QString& maximum, const QString& current, const QString& defaultValue,
-                   float) { readExposure(minimum, maximum, current, defaultValue); }));
+            Control::ExposureTime, [this](std::int64_t, std::int64_t, std::int64_t current, std::int64_t defaultValue,
+                                          float) { readExposure(current, defaultValue); }));
     }
     if (model_.hue) {
         steps.push_back(sliderRead(Control::Hue, &VXDeviceDetailVideoView::hueSlider_, &FilterValues::FS_HueValue));
@@ -308,18 +297,17 @@ void VXDeviceDetailVideoView::loadUVCDataAfterRegister(bool exposureRead, bool a
         sliderRead(Control::Sharpness, &VXDeviceDetailVideoView::sharpenSlider_, &FilterValues::FS_SharpenValue));
     steps.push_back(sliderRead(Control::Saturation, &VXDeviceDetailVideoView::saturationSlider_,
                                &FilterValues::FS_SaturationValue));
-    steps.push_back(
-        uvcControllerWithName(Control::AutoWhiteBalance,
-                              [this](const QString&, const QString&, const QString& current, const QString&, float) {
-                                  const bool on = integerOf(current) != 0;
-                                  systemLog(QStringLiteral("wbauto value:%1").arg(on ? 1 : 0));
-                                  wbBtn_->setSelected(on);
-                                  // The camera-kept filter: after the first load the switch alone follows the camera,
-                                  // unless a custom-mode change asked for the whole row.
-                                  if (model_.cameraFilter && !isSettingCustom_ && loadDataCount_ != 1) return;
-                                  wbSlider_->setEnabled(!on);
-                                  isSettingCustom_ = false;
-                              }));
+    steps.push_back(uvcControllerWithName(
+        Control::AutoWhiteBalance, [this](std::int64_t, std::int64_t, std::int64_t current, std::int64_t, float) {
+            const bool on = current != 0;
+            systemLog(QStringLiteral("wbauto value:%1").arg(on ? 1 : 0));
+            wbBtn_->setSelected(on);
+            // The camera-kept filter: after the first load the switch alone follows the camera,
+            // unless a custom-mode change asked for the whole row.
+            if (model_.cameraFilter && !isSettingCustom_ && loadDataCount_ != 1) return;
+            wbSlider_->setEnabled(!on);
+            isSettingCustom_ = false;
+        }));
     steps.push_back(sliderRead(Control::WhiteBalanceTemperature, &VXDeviceDetailVideoView::wbSlider_,
                                &FilterValues::FS_WhiteBalanceValue));
     // After the values read so far have been shown.
@@ -331,17 +319,16 @@ void VXDeviceDetailVideoView::loadUVCDataAfterRegister(bool exposureRead, bool a
     }
     steps.push_back(camera::Step::onMain([this] { snapshot(); }));
     if (model_.zoomRead) {
-        steps.push_back(uvcControllerWithName(Control::Zoom, [this](const QString& minimum, const QString& maximum,
-                                                                    const QString& current, const QString&, float) {
+        steps.push_back(uvcControllerWithName(Control::Zoom, [this](std::int64_t minimum, std::int64_t maximum,
+                                                                    std::int64_t current, std::int64_t, float) {
             if (zoomView_ == nullptr) return;
-            zoomView_->setMinVal(static_cast<std::int32_t>(integerOf(minimum)));
+            zoomView_->setMinVal(static_cast<std::int32_t>(minimum));
             if (model_.zoomCap != 0) {
                 zoomView_->setMaxVal(model_.zoomCap);
-                zoomView_->setCurVal(
-                    static_cast<std::int32_t>(std::min<std::int64_t>(integerOf(current), model_.zoomCap)));
+                zoomView_->setCurVal(static_cast<std::int32_t>(std::min<std::int64_t>(current, model_.zoomCap)));
             } else {
-                zoomView_->setMaxVal(static_cast<std::int32_t>(integerOf(maximum)));
-                zoomView_->setCurVal(static_cast<std::int32_t>(integerOf(current)));
+                zoomView_->setMaxVal(static_cast<std::int32_t>(maximum));
+                zoomView_->setCurVal(static_cast<std::int32_t>(current));
             }
             zoomSettingViewSlider(zoomView_, zoomView_->curVal());
         }));
@@ -349,30 +336,29 @@ void VXDeviceDetailVideoView::loadUVCDataAfterRegister(bool exposureRead, bool a
     uvcSession_->read(camera::Burst{std::move(steps)});
 }
 
-void VXDeviceDetailVideoView::applyRange(VXSlider* slider, const QString& minimum, const QString& maximum,
-                                         const QString& current, const QString& defaultValue, float percent)
+void VXDeviceDetailVideoView::applyRange(VXSlider* slider, std::int64_t minimum, std::int64_t maximum,
+                                         std::int64_t current, std::int64_t defaultValue, float percent)
 {
     if (slider == nullptr) return;
-    slider->setRange(static_cast<int>(integerOf(minimum)), static_cast<int>(integerOf(maximum)));
-    slider->setValue(static_cast<int>(integerOf(current)));
-    slider->setDefaultValue(static_cast<double>(integerOf(defaultValue)));
+    slider->setRange(static_cast<int>(minimum), static_cast<int>(maximum));
+    slider->setValue(static_cast<int>(current));
+    slider->setDefaultValue(static_cast<double>(defaultValue));
     if (QLabel* box = valueTextField(slider)) box->setText(QString::number(static_cast<int>(std::round(percent))));
 }
 
-void VXDeviceDetailVideoView::readExposure(const QString&, const QString&, const QString& current,
-                                           const QString& defaultValue)
+void VXDeviceDetailVideoView::readExposure(std::int64_t current, std::int64_t defaultValue)
 {
     if (EVSlider_ == nullptr || exposureValueList_.empty()) return;
     const int last = static_cast<int>(exposureValueList_.size()) - 1;
     EVSlider_->setRange(0, last);
     const std::int32_t defaultTime =
-        model_.fixedExposureDefault ? kFixedExposureDefault : static_cast<std::int32_t>(integerOf(defaultValue));
+        model_.fixedExposureDefault ? kFixedExposureDefault : static_cast<std::int32_t>(defaultValue);
     auto positionOf = [this](std::int32_t time) {
         const std::int32_t step = nearestValueBinarySearch(time, exposureValueList_).value_or(0);
         const auto found = std::find(exposureValueList_.begin(), exposureValueList_.end(), step);
         return static_cast<int>(found - exposureValueList_.begin());
     };
-    const int position = positionOf(static_cast<std::int32_t>(integerOf(current)));
+    const int position = positionOf(static_cast<std::int32_t>(current));
     EVSlider_->setValue(position);
     EVSlider_->setDefaultValue(positionOf(defaultTime));
     if (QLabel* box = valueTextField(EVSlider_)) box->setText(QString::number(position * 100 / last));
@@ -412,10 +398,10 @@ camera::Step VXDeviceDetailVideoView::sliderRead(camera::Control control, VXSlid
                                                  std::int32_t FilterValues::*defaultField)
 {
     return uvcControllerWithName(
-        control, [this, slider, defaultField](const QString& minimum, const QString& maximum, const QString& current,
-                                              const QString& defaultValue, float percent) {
+        control, [this, slider, defaultField](std::int64_t minimum, std::int64_t maximum, std::int64_t current,
+                                              std::int64_t defaultValue, float percent) {
             applyRange(this->*slider, minimum, maximum, current, defaultValue, percent);
-            defaultData_.*defaultField = static_cast<std::int32_t>(integerOf(defaultValue));
+            defaultData_.*defaultField = static_cast<std::int32_t>(defaultValue);
         });
 }
 
@@ -424,17 +410,19 @@ camera::Step VXDeviceDetailVideoView::uvcControllerWithName(camera::Control cont
     // The handler of a control is the same in every pass; a later pass sets it again.
     if (uvcSession_ != nullptr) {
         uvcSession_->on(control, [control, values = std::move(values)](const camera::ControlValue& value) {
+            // A missing number, and a current value that could not be read, count as 0.
+            const std::int64_t current = value.currentRead ? value.current : 0;
+            const std::int64_t minimum = value.minimum.value_or(0);
+            const std::int64_t maximum = value.maximum.value_or(0);
+            const float percent = percentOf(current, minimum, maximum);
             auto text = [](const std::optional<std::int64_t>& number) {
                 return number ? QString::number(*number) : QString();
             };
-            const QString current = value.currentRead ? value.text : QString();
-            const QString minimum = text(value.minimum);
-            const QString maximum = text(value.maximum);
-            const QString defaultValue = text(value.defaultValue);
-            const float percent = percentOf(integerOf(current), integerOf(minimum), integerOf(maximum));
-            VX_LOG_DEBUG("%s, min:%s, max:%s, def:%s, cur:%s", camera::controlName(control), qUtf8Printable(minimum),
-                         qUtf8Printable(maximum), qUtf8Printable(defaultValue), qUtf8Printable(current));
-            if (values) values(minimum, maximum, current, defaultValue, percent);
+            VX_LOG_DEBUG("%s, min:%s, max:%s, def:%s, cur:%s", camera::controlName(control),
+                         qUtf8Printable(text(value.minimum)), qUtf8Printable(text(value.maximum)),
+                         qUtf8Printable(text(value.defaultValue)),
+                         qUtf8Printable(value.currentRead ? value.text : QString()));
+            if (values) values(minimum, maximum, current, value.defaultValue.value_or(0), percent);
         });
     }
     return camera::Step::readRange(control);
