@@ -174,8 +174,14 @@ private:
             return;
         }
         temporary_->close();
+        // Refused on the way in (a limit, a write) or whole but another file (its MD5).
+        const bool arrivedWhole = body_->error().isEmpty();
         if (const QString wrong = body_->finish(); !wrong.isEmpty()) {
-            end(failure(wrong));
+            Result mismatch = failure(wrong);
+            if (arrivedWhole) {
+                mismatch.failure = VXFirmwareDownload::Failure::Checksum;
+            }
+            end(mismatch);
             return;
         }
         if (!FileTools::moveFileIntoPlace(temporary_->fileName(), localPath_)) {
@@ -272,7 +278,9 @@ void VXFirmwareDownload::fetch(const VXFirmwareFile& file, const Options& option
         }
         VX_LOG_ERROR("firmware download: no local file at %s", qUtf8Printable(file.url));
         platform::DispatchQueue::main().after(kDevelopmentFailureDelayMs, [completion, url = file.url] {
-            completion(failure(QStringLiteral("no local file at %1").arg(url)));
+            Result missing = failure(QStringLiteral("no local file at %1").arg(url));
+            missing.failure = Failure::NoLocalFile;
+            completion(missing);
         });
         return;
     }
@@ -339,7 +347,7 @@ void VXFirmwareDownload::fetchAll(const std::vector<VXFirmwareFile>& files, cons
                                   std::function<void(std::size_t index, int percent)> progress)
 {
     if (files.empty()) {
-        platform::DispatchQueue::main().async([completion] { completion({}, QString()); });
+        platform::DispatchQueue::main().async([completion] { completion({}, Result{}); });
         return;
     }
     // Every completion runs on the main thread: the shared state needs no lock.
@@ -370,12 +378,12 @@ void VXFirmwareDownload::fetchAll(const std::vector<VXFirmwareFile>& files, cons
                 }
                 if (!result.ok()) {
                     gather->failed = true;
-                    gather->completion({}, result.error);
+                    gather->completion({}, result);
                     return;
                 }
                 gather->paths[index] = result.path;
                 if (--gather->pending == 0) {
-                    gather->completion(gather->paths, QString());
+                    gather->completion(gather->paths, Result{});
                 }
             },
             fileProgress);

@@ -184,27 +184,30 @@ TEST_F(FirmwareDownload, AFileInPlaceWithAnotherMD5IsFetchedAgain)
 }
 
 // Every failure ends with a reason and leaves no file of this download in the folder: neither a
-// partial temporary file nor a file with the wrong contents under the real name.
+// partial temporary file nor a file with the wrong contents under the real name. Only a file that
+// arrived whole with another MD5 is told apart from the download's own failures.
 TEST_F(FirmwareDownload, FailuresLeaveNothingBehind)
 {
     Response dropped = Response::with(200, kImage);
     dropped.dropConnection = true;
+    using Failure = VXFirmwareDownload::Failure;
     struct Case {
         const char* name;
         Response response;
         QString md5;
         int requests;
+        Failure failure;
     };
     constexpr int kOnceOrTwice = -1;
     const Case cases[] = {
-        {"not found", Response::with(404, "missing", "text/plain"), md5Of(kImage), 1},
-        {"server error", Response::with(500, "boom", "text/plain"), md5Of(kImage), 1},
+        {"not found", Response::with(404, "missing", "text/plain"), md5Of(kImage), 1, Failure::Download},
+        {"server error", Response::with(500, "boom", "text/plain"), md5Of(kImage), 1, Failure::Download},
         // Qt's HTTP layer may send an idempotent GET once more when the connection closes early.
-        {"dropped mid-body", dropped, md5Of(kImage), kOnceOrTwice},
-        {"wrong MD5", Response::with(200, kImage), md5Of("another image"), 1},
-        {"MD5 not hexadecimal", Response::with(200, kImage), QStringLiteral("z").repeated(32), 0},
-        {"MD5 too short", Response::with(200, kImage), QStringLiteral("abc"), 0},
-        {"empty MD5", Response::with(200, kImage), QString(), 0},
+        {"dropped mid-body", dropped, md5Of(kImage), kOnceOrTwice, Failure::Download},
+        {"wrong MD5", Response::with(200, kImage), md5Of("another image"), 1, Failure::Checksum},
+        {"MD5 not hexadecimal", Response::with(200, kImage), QStringLiteral("z").repeated(32), 0, Failure::Download},
+        {"MD5 too short", Response::with(200, kImage), QStringLiteral("abc"), 0, Failure::Download},
+        {"empty MD5", Response::with(200, kImage), QString(), 0, Failure::Download},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,6 +215,7 @@ TEST_F(FirmwareDownload, FailuresLeaveNothingBehind)
         const auto result = fetch(served(QStringLiteral("/fw/main.bin"), c.response, c.md5));
         ASSERT_TRUE(result);
         EXPECT_FALSE(result->ok());
+        EXPECT_EQ(result->failure, c.failure);
         EXPECT_TRUE(result->path.isEmpty());
         const int requests = server.requestCount(QStringLiteral("/fw/main.bin"));
         if (c.requests == kOnceOrTwice) {
@@ -410,6 +414,7 @@ TEST_F(FirmwareDownload, DevelopmentModeTakesLocalPaths)
     clock->advanceMs(1);
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return missing.has_value(); }));
     EXPECT_FALSE(missing->ok());
+    EXPECT_EQ(missing->failure, VXFirmwareDownload::Failure::NoLocalFile);
     EXPECT_TRUE(server.requests().empty());
 }
 
@@ -427,12 +432,12 @@ TEST_F(FirmwareDownload, SeveralFilesEndOnceWithAllPathsOrTheFirstFailure)
     };
     const auto run = [&](const std::vector<VXFirmwareFile>& files) {
         auto outcome = std::make_shared<Outcome>();
-        VXFirmwareDownload::fetchAll(files, options,
-                                     [outcome](const std::vector<QString>& paths, const QString& error) {
-                                         ++outcome->calls;
-                                         outcome->paths = paths;
-                                         outcome->error = error;
-                                     });
+        VXFirmwareDownload::fetchAll(
+            files, options, [outcome](const std::vector<QString>& paths, const VXFirmwareDownload::Result& failure) {
+                ++outcome->calls;
+                outcome->paths = paths;
+                outcome->error = failure.error;
+            });
         testsupport::processEventsUntil([&] { return outcome->calls > 0; });
         testsupport::processEventsUntil([] { return false; }, 200);
         return outcome;
