@@ -123,8 +123,12 @@ Page::Burst Page::readBurst() const
     }
     if (model_->accessPoint) {
         burst.steps.push_back(Step{conference::SerialNumber});
-        // The host notice tells the camera its page is open.
-        burst.steps.push_back(Step::write(conference::NoticeDevice, kStartNotice));
+        // The host notice tells the camera its page is open; the burst's last pause follows it
+        // only when the camera took it.
+        Step notice = Step::write(conference::NoticeDevice, kStartNotice);
+        notice.pauseAfterMs = model_->burstPauseMs;
+        notice.pauseOnlyIfSent = true;
+        burst.steps.push_back(notice);
     }
     return burst;
 }
