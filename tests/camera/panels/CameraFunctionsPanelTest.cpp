@@ -669,9 +669,23 @@ TEST(FunctionsPanelHid, HdrIsOffOnUsb2AndOnSixtyFrames)
 TEST(FunctionsPanelMemory, ResetPerType)
 {
     {
-        // A privacy camera: focus "1", then the flips end off.
+        // A privacy camera: focus "1", the flips end off, the zoom at its widest (its minimum, 100)
+        // between the two flips.
         VideoPanelWorld rig;
         rig.addUvcCamera();
+        VXDeviceDetailCameraView panel(6);
+        panel.setUvcControl(rig.controller, rig.uvcQueue);
+        rig.settle();
+        panel.vfButton()->setSelected(true);
+        rig.clearUvc();
+        panel.reset();
+        rig.settle();
+        EXPECT_EQ(rig.uvcWrites(), (QStringList{"focus-abs=0100", "roll-abs=0200", "zoom-abs=6400", "roll-abs=0000"}));
+    }
+    {
+        // A camera without a zoom control: no zoom step.
+        VideoPanelWorld rig;
+        rig.addUvcCamera({"zoom-abs"});
         VXDeviceDetailCameraView panel(6);
         panel.setUvcControl(rig.controller, rig.uvcQueue);
         rig.settle();
@@ -691,10 +705,12 @@ TEST(FunctionsPanelMemory, ResetPerType)
         rig.clearUvc();
         panel.reset();
         rig.settle();
-        EXPECT_EQ(rig.uvcWrites(), (QStringList{"roll-abs=0000", "backlight-compensation=0000", "roll-abs=0000"}));
+        EXPECT_EQ(rig.uvcWrites(),
+                  (QStringList{"roll-abs=0000", "backlight-compensation=0000", "zoom-abs=6400", "roll-abs=0000"}));
     }
     {
-        // 32: the flips and noise reduction off over HID, the orientation back to landscape at once.
+        // 32: the flips and noise reduction off over HID, the orientation back to landscape at once;
+        // the zoom at its widest over UVC.
         VideoPanelWorld rig;
         rig.addUvcCamera();
         rig.addHidCamera(32);
@@ -708,7 +724,7 @@ TEST(FunctionsPanelMemory, ResetPerType)
         panel.reset();
         rig.settle();
         EXPECT_EQ(rig.hidCommands(), (QStringList{"6/52:00", "6/86:00", "6/54:00", "6/92:00"}));
-        EXPECT_TRUE(rig.uvcWrites().isEmpty());
+        EXPECT_EQ(rig.uvcWrites(), QStringList{"zoom-abs=6400"});
         EXPECT_EQ(panel.hvbPopUpButton()->itemIndex(), 0);
         // Already landscape: no orientation command.
         rig.webcam->clearWrites();
