@@ -526,6 +526,8 @@ void VXDeviceDetailCameraView::loadHIDData()
 
 void VXDeviceDetailCameraView::reply(CameraSetting setting, const devices::DeviceValue& value)
 {
+    // Each family's command table has read the reply in its own layout: a webcam answers a flip
+    // query in byte 8 (byte 7 is a byte of its own), a conference camera in byte 7.
     const bool on = devices::valueAs<bool>(value).value_or(false);
     const std::int64_t number = devices::valueAs<std::int64_t>(value).value_or(-1);
     auto pick = [](VXPopUpButton* button, std::int64_t index, std::int64_t count) {

@@ -540,6 +540,40 @@ TEST(FunctionsPanelHid, ReplyTable)
     EXPECT_EQ(rig.hidCommands(), QStringList{"6/108:"});
 }
 
+// The two families answer the flip queries in their own layouts: a webcam's reply (W320 4K, Y410)
+// carries the state in byte 8 after a byte of its own, a conference camera's (Y480) in byte 7. A
+// reply in the other family's layout shows the switch off.
+TEST(FunctionsPanelHid, FlipRepliesInTheLayoutOfEachFamily)
+{
+    struct Case {
+        std::uint64_t type;
+        QByteArray data; // from byte 7
+        bool on;
+    };
+    const Case cases[] = {
+        {32, QByteArray::fromHex("0001"), true}, {32, QByteArray::fromHex("0100"), false},
+        {15, QByteArray::fromHex("2001"), true}, {15, QByteArray::fromHex("0120"), false},
+        {33, QByteArray::fromHex("01"), true},   {33, QByteArray::fromHex("0001"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("type %1, %2").arg(c.type).arg(QString::fromLatin1(c.data.toHex())).toStdString());
+        VideoPanelWorld rig;
+        rig.addHidCamera(c.type);
+        VXDeviceDetailCameraView panel(c.type);
+        panel.setHidDevice(rig.record);
+        // Each switch starts the other way round, so that the reply must move it.
+        panel.hfButton()->setSelected(!c.on);
+        panel.vfButton()->setSelected(!c.on);
+        ASSERT_TRUE(rig.hidDevice->sendInputReport(frame(6, 51, c.data)));
+        ASSERT_TRUE(rig.hidDevice->sendInputReport(frame(6, 53, c.data)));
+        rig.settle();
+        EXPECT_EQ(panel.hfButton()->selected(), c.on);
+        EXPECT_EQ(panel.lastHf(), c.on);
+        EXPECT_EQ(panel.vfButton()->selected(), c.on);
+        EXPECT_EQ(panel.lastVf(), c.on);
+    }
+}
+
 TEST(FunctionsPanelHid, OrientationRepliesAndTheConfirmation)
 {
     VideoPanelWorld rig;
