@@ -561,6 +561,39 @@ TEST_F(KJ1Page, TheBluetoothPartIsComparedFirstThenTheMainPart)
     setUnlimited(false);
 }
 
+// A version without its Bluetooth part (as a camera record may hold before its first version reply,
+// or from another source) gives nothing to compare: the manifest is fetched, and the red point stays
+// as the last full version left it, lit or not.
+TEST_F(KJ1Page, AVersionWithoutItsBluetoothPartLeavesTheRedPointAsItWas)
+{
+    plug(conftest::kKJ1ProductId);
+    open(conftest::kKJ1Type);
+    const QByteArray fullVersion = report({7, 2, 9, 0, 0, 6, 6, 1, 2, 3, 4, 5, 6});
+    const auto check = [&](const QByteArray& manifest, const std::function<void()>& start) {
+        serve(kManifestPath, manifest);
+        const int before = requestsFor(kManifestPath);
+        start();
+        ASSERT_TRUE(waitFor([&] { return requestsFor(kManifestPath) == before + 1; }));
+        settle();
+        ASSERT_TRUE(waitFor([&] { return VXProgressHUD::HUDForView(page) == nullptr; }));
+    };
+    const auto versionReply = [&] { inject(fullVersion); };
+    const auto checkWithMainPartOnly = [&] {
+        record->setVersion(QStringLiteral("1.2.3"));
+        page->requestUpload();
+    };
+    const QByteArray newer = conferenceManifest(QStringLiteral("1.2.4"), QStringLiteral("4.5.7"));
+    const QByteArray equal = conferenceManifest(QStringLiteral("1.2.3"), QStringLiteral("4.5.6"));
+    check(newer, versionReply);
+    ASSERT_TRUE(page->checkButton()->isShowRedPoint());
+    check(equal, checkWithMainPartOnly);
+    EXPECT_TRUE(page->checkButton()->isShowRedPoint()) << "kept lit";
+    check(equal, versionReply);
+    ASSERT_FALSE(page->checkButton()->isShowRedPoint());
+    check(newer, checkWithMainPartOnly);
+    EXPECT_FALSE(page->checkButton()->isShowRedPoint()) << "kept off";
+}
+
 TEST_F(KJ1Page, AClickOffersTheManifestWithTheCamerasVersions)
 {
     plug(conftest::kKJ1ProductId);
