@@ -303,10 +303,15 @@ TEST_F(KJ1Page, RepliesSetTheControls)
         inject(flag.reply);
         EXPECT_EQ(flag.shown(), flag.expected);
     }
-    const std::pair<int, int> sensitivities[] = {{0, 2}, {1, 1}, {2, 0}, {3, 3}};
+    // The camera counts the other way round; a level past the three steps shows at the top one,
+    // "High", by reply and by event alike, and nothing goes back.
+    const std::pair<int, int> sensitivities[] = {{0, 2}, {1, 1}, {2, 0}, {3, 2}, {0xFF, 2}};
     for (const auto& [reported, shown] : sensitivities) {
         inject(report({7, 6, 81, 0, 0, 1, 1, reported}));
-        EXPECT_EQ(page->sensitivitySlider()->value(), std::min(shown, 2)) << reported;
+        EXPECT_EQ(page->sensitivitySlider()->value(), shown) << reported;
+        inject(report({7, 6, 81, 0, 0, 1, 1, 1}));
+        inject(event(5, reported));
+        EXPECT_EQ(page->sensitivitySlider()->value(), shown) << "event " << reported;
     }
     const std::pair<int, int> frequencies[] = {{2, 1}, {0, 0}, {1, 0}, {3, 0}};
     for (const auto& [reported, item] : frequencies) {
