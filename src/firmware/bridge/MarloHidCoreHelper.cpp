@@ -357,6 +357,10 @@ void MarloHidCoreHelper::actOn(const BaseMessage& result, Run& run)
             postFor(run, kDeviceRebootNotification);
             mSdk->applyNewFirmware(handle(), kBatteryThreshold);
             break;
+        case chipsdk::STATUS_CONNECT:
+            // The chip is back after its restart: from now on a read error is a fault again.
+            if (run.rebootPosted) run.reconnected = true;
+            break;
         case chipsdk::STATUS_DISCONNECT:
             qCInfo(lcBridge) << "disconnect - stop Transfer";
             // After "deviceReboot" the device is expected to go away and come back; before it the run is lost.
@@ -366,6 +370,13 @@ void MarloHidCoreHelper::actOn(const BaseMessage& result, Run& run)
             if (result.code == kCodeProgress) {
                 postFor(run, kUpdateBTProgressNotification, {{QLatin1String(kProgressKey), leadingInteger(text)}});
             } else if (result.code == kCodeHostError) {
+                if (run.rebootPosted && !run.reconnected) {
+                    // The chip restarts on its commit and its HID handle drops under the host's read: the loss the
+                    // reconnection is for. The SDK stays open for it; its own limits end a chip that never returns.
+                    qCInfo(lcBridge, "%d: read error while the chip restarts (%s): waiting for it to come back",
+                           static_cast<int>(result.code), text.c_str());
+                    break;
+                }
                 mSdk->close();
                 qCWarning(lcBridge, "%d: read write error", static_cast<int>(result.code));
                 fail();

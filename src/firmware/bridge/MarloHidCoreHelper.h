@@ -30,7 +30,9 @@
 // every run reports at its start, and a failed commit, never count. "deviceUpdateFail" covers every other end: a chip
 // that does not open (code: the opening's negative result), a missing firmware file (kCodeNoFirmwareFile), a failed
 // or timed-out product-category query, a host error, a final failure or time-out of the transfer, a cancel, a failed
-// commit, and the device going away before "deviceReboot" (after it, going away is the expected reboot).
+// commit, and the device going away before "deviceReboot" (after it, going away is the expected reboot: a host read
+// error then, until the chip is connected again, is that loss and not a fault, and the SDK stays open for the
+// reconnection).
 //
 // Records reach the receive thread through a queue: the SDK's threads only append a copy and wake it, so an SDK
 // thread never waits behind the bridge's work. The thread acts on one record at a time, without the queue's lock,
@@ -130,6 +132,7 @@ private:
     struct Run {
         std::uint64_t id = kNoRun;
         bool rebootPosted = false;
+        bool reconnected = false; // back after the restart that follows "deviceReboot"
         bool ended = false;
         bool stopRequested = false;
     };
