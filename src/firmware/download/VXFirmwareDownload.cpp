@@ -69,8 +69,15 @@ public:
     {
     }
 
-    void start(QNetworkAccessManager& access, const QUrl& url)
+    // The reply goes before the session that made it (members go before the QObject's children).
+    ~Transfer() override { delete reply_.data(); }
+
+    // The reply lives on the session's access manager: the transfer keeps the session until the
+    // reply has gone, whoever else lets the session go meanwhile.
+    void start(std::shared_ptr<VXNetworkManager> session, const QUrl& url)
     {
+        session_ = std::move(session);
+        QNetworkAccessManager& access = session_->httpSession();
         const QFileInfo target(localPath_);
         temporary_ = new QTemporaryFile(
             target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX.download"),
@@ -231,6 +238,7 @@ private:
     platform::ClockTimer idle_;
     QTemporaryFile* temporary_ = nullptr;
     std::unique_ptr<FirmwareDownloadBody> body_;
+    std::shared_ptr<VXNetworkManager> session_;
     QPointer<QNetworkReply> reply_;
     bool ended_ = false;
 };
@@ -338,7 +346,7 @@ void VXFirmwareDownload::fetch(const VXFirmwareFile& file, const Options& option
         std::shared_ptr<VXNetworkManager> session =
             options.session ? options.session : VXNetworkManager::sessionManager();
         auto* transfer = new Transfer(localPath, md5, limit, announced, options.idleTimeoutMs, completion, progress);
-        transfer->start(session->httpSession(), url);
+        transfer->start(std::move(session), url);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "support/Sandbox.h"
 #include "support/server/TestHttpServer.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,8 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -452,6 +455,45 @@ TEST_F(FirmwareDownload, SeveralFilesEndOnceWithAllPathsOrTheFirstFailure)
     EXPECT_EQ(bad->calls, 1);
     EXPECT_FALSE(bad->error.isEmpty());
     EXPECT_TRUE(bad->paths.empty());
+}
+
+// Downloads run on their session's access manager. A session that its owner lets go while downloads are in flight
+// (at any point of them) must not leave a download holding a reply of an access manager that is gone: each download
+// still ends once, and under AddressSanitizer nothing reaches freed memory.
+TEST_F(FirmwareDownload, DownloadsOutliveTheSessionTheyStartedOn)
+{
+    constexpr int kRounds = 60;
+    Response slow = Response::with(200, kImage);
+    slow.delayMs = 2;
+    const VXFirmwareFile quick = served(QStringLiteral("/fw/quick.bin"), Response::with(200, kImage));
+    const VXFirmwareFile late = served(QStringLiteral("/fw/late.bin"), slow);
+    Response cut = Response::with(200, kImage);
+    cut.dropConnection = true;
+    const VXFirmwareFile dropped = served(QStringLiteral("/fw/dropped.bin"), cut);
+    const std::vector<VXFirmwareFile> files = {quick, late, dropped};
+    std::mt19937 random(20261217);
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        QDir(options.folder).removeRecursively();
+        auto roundSession = std::make_shared<VXNetworkManager>(VXNetworkConfiguration{});
+        VXFirmwareDownload::Options roundOptions = options;
+        roundOptions.session = roundSession;
+        auto calls = std::make_shared<std::vector<int>>(files.size(), 0);
+        for (std::size_t index = 0; index < files.size(); ++index) {
+            VXFirmwareDownload::fetch(files[index], roundOptions,
+                                      [calls, index](const VXFirmwareDownload::Result&) { ++(*calls)[index]; });
+        }
+        // The session goes with the last of its owners, at a random point of the downloads.
+        roundOptions.session.reset();
+        for (int turn = static_cast<int>(random() % 30); turn > 0; --turn) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        roundSession.reset();
+        ASSERT_TRUE(testsupport::processEventsUntil(
+            [&] { return std::all_of(calls->begin(), calls->end(), [](int count) { return count > 0; }); }, 10000));
+        testsupport::processPendingEvents();
+        for (int count : *calls) EXPECT_EQ(count, 1);
+    }
 }
 
 } // namespace
