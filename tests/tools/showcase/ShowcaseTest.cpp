@@ -31,7 +31,6 @@ TEST(Showcase, TheListNamesEveryProductOnceAndMarksTheSimulatedOnes)
     const QStringList lines = showcase::listing();
     ASSERT_FALSE(lines.isEmpty());
     std::set<std::uint64_t> listed;
-    int simulated = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const std::uint64_t type = lines[i].left(6).trimmed().toULongLong();
         ASSERT_TRUE(listed.insert(type).second) << "listed twice: " << type;
@@ -40,17 +39,27 @@ TEST(Showcase, TheListNamesEveryProductOnceAndMarksTheSimulatedOnes)
         EXPECT_TRUE(lines[i].contains(QString::fromLatin1(row.page))) << lines[i].toStdString();
         const showcase::Product* product = showcase::productOfType(type);
         ASSERT_NE(product, nullptr);
-        EXPECT_EQ(lines[i].endsWith(QStringLiteral("  no")), !product->canSimulate()) << lines[i].toStdString();
-        simulated += product->canSimulate() ? 1 : 0;
+        // Every product has a simulator that stands for the whole device.
+        EXPECT_TRUE(product->canSimulate()) << lines[i].toStdString();
+        EXPECT_FALSE(lines[i].endsWith(QStringLiteral("  no"))) << lines[i].toStdString();
+        EXPECT_FALSE(lines[i].contains(QStringLiteral("USB device only"))) << lines[i].toStdString();
+        EXPECT_EQ(lines[i].contains(QStringLiteral(", video")),
+                  product->camera && product->simulator != showcase::SimulatorKind::BootCamera)
+            << lines[i].toStdString();
     }
     for (const devices::ProductRow& row : devices::productTable()) {
         EXPECT_EQ(listed.count(row.type), devices::isProductType(row.type) ? 1u : 0u) << row.type;
     }
-    // Families with a simulator and one without: a speakerphone, a webcam, the UVC-only W110 4K.
-    EXPECT_TRUE(showcase::productOfType(63)->canSimulate());
+    // The families the product table alone does not name: the boot-ROM cameras, the HHW module,
+    // and the W350 Pro that no product id names (it arrives with the W350's ids).
+    EXPECT_EQ(showcase::productOfType(36)->simulator, showcase::SimulatorKind::BootCamera);
+    EXPECT_EQ(showcase::productOfType(60)->simulator, showcase::SimulatorKind::HHWCamera);
+    EXPECT_EQ(showcase::productOfType(27)->presentedAs, 26u);
+    EXPECT_TRUE(showcase::productOfType(29)->serialPort);
+    EXPECT_TRUE(showcase::productOfType(30)->serialPort);
+    EXPECT_FALSE(showcase::productOfType(35)->serialPort);
+    EXPECT_FALSE(showcase::productOfType(63)->camera);
     EXPECT_TRUE(showcase::productOfType(4)->hasFirmware());
-    EXPECT_FALSE(showcase::productOfType(60)->canSimulate());
-    EXPECT_GT(simulated, 50);
 }
 
 TEST(Showcase, DevicesAreChosenByTypeOrByNameInAnyCase)
@@ -64,7 +73,9 @@ TEST(Showcase, DevicesAreChosenByTypeOrByNameInAnyCase)
         {{"--device", "63"}, {63}, {}},
         {{"--device", "q10 PLUS", "--device", "63"}, {63}, {}},
         {{"--device", "AI Webcam Borealis", "--device", "Hushkey"}, {4, 98}, {}},
-        {{"--device", "W110 4K"}, {}, {}}, // no simulator yet: skipped with a note
+        {{"--device", "W110 4K"}, {60}, {}},
+        {{"--all", "--part", "2/40"}, {2, 42, 82}, {}},
+        {{"--part", "3/2"}, {}, "--part needs K/N"},
         {{"--device", "Q10 Plux"}, {}, "unknown device \"Q10 Plux\"; close matches: Q10 Plus"},
         {{"--device"}, {}, "--device needs a value"},
         {{"--language", "xx"}, {}, "unknown language \"xx\""},
@@ -93,6 +104,45 @@ TEST(Showcase, DevicesAreChosenByTypeOrByNameInAnyCase)
     }
     EXPECT_EQ(all.devices.size(), simulatable);
     EXPECT_EQ(static_cast<std::size_t>(all.notes.size()), showcase::products().size() - simulatable);
+}
+
+// --help and --list are read before anything of the window system exists: they work where no
+// display is, as in a terminal over ssh.
+TEST(Showcase, HelpAndListWorkWithoutADisplay)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    struct Case {
+        QString option;
+        QStringList expected; // fragments of the output
+    };
+    const Case cases[] = {
+        {QStringLiteral("--help"),
+         {"--device NAME", "--all", "--list", "--upgrade NAME", "--screenshots DIR", "--language CODE", "--part K/N",
+          "--help"}},
+        {QStringLiteral("--list"), {"W110 4K", "HHW camera module", "Hushkey"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option.toStdString());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(KESTROVA_SHOWCASE), {c.option});
+        ASSERT_TRUE(process.waitForFinished(kRealTimeLimitMs));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        const QString output = QString::fromUtf8(process.readAllStandardOutput());
+        for (const QString& fragment : c.expected) {
+            EXPECT_TRUE(output.contains(fragment)) << fragment.toStdString();
+        }
+        if (c.option == QLatin1String("--help")) {
+            // Every option on a line of its own.
+            for (const QString& line : output.split(QLatin1Char('\n'))) {
+                EXPECT_LE(line.count(QStringLiteral(" --")), 1) << line.toStdString();
+            }
+        }
+    }
 }
 
 TEST(Showcase, AnUnknownDeviceEndsTheProgramWithExitCodeTwo)
