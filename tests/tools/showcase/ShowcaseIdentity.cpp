@@ -1,6 +1,7 @@
 #include "ShowcaseIdentity.h"
 
 #include "devices/report/Report7.h"
+#include "pages/webcam/WebcamModels.h"
 #include "support/sim/conference/SimConferenceCamera.h"
 #include "support/sim/control/SimControlButton.h"
 #include "support/sim/dongle/SimAudioAdapter.h"
@@ -78,6 +79,11 @@ void dressWebcam(const Product& product, sim::SimWebcam& camera)
     for (const Switch& setting : kSwitches) {
         camera.settings().setValue(6, setting.query, setting.value);
         camera.setAnsweredAfterByte(setting.query);
+    }
+    // Some models' firmware reports its flips the other way round: 1 while the picture is upright.
+    if (pages::webcamPageModel(product.presentedAs).invertedFlips) {
+        camera.settings().setValue(6, 51, 1);
+        camera.settings().setValue(6, 53, 1);
     }
     camera.setResolutions({1080, 720, 480}, 1080);
     camera.setFrameRates({30, 25, 15}, 30);

@@ -1,5 +1,6 @@
 #include "ShowcaseCatalogue.h"
 #include "ShowcaseOptions.h"
+#include "ShowcasePanel.h"
 #include "ShowcaseWorld.h"
 
 #include "devices/core/ProductTable.h"
@@ -14,9 +15,14 @@
 #include "support/sim/report/TestBytes.h"
 #include "support/sim/webcam/SimWebcam.h"
 
+#include <QCoreApplication>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +246,38 @@ TEST(Showcase, AReport8WebcamIsUpgradedEndToEndThroughTheShowcaseWorld)
         kRealTimeLimitMs));
     back->setHidDeviceDelegate(nullptr);
     EXPECT_FALSE(world.takeNewFirmware()); // once only
+}
+
+// The side window lists every product without a horizontal scroll bar, no row's text or button
+// cut, and stands beside the main window instead of over it.
+TEST(Showcase, TheSideWindowFitsItsRowsAndStandsBesideTheMainWindow)
+{
+    showcase::ShowcaseWorld world(sim::SimEnvironment::Time::Virtual);
+    for (const showcase::Product& product : showcase::products()) {
+        world.add(product);
+    }
+    QWidget mainWindow;
+    mainWindow.setGeometry(20, 20, 300, 240);
+    mainWindow.show();
+    showcase::ShowcasePanel panel(world);
+    panel.placeBeside(mainWindow);
+    panel.show();
+    QCoreApplication::processEvents();
+
+    auto* scroll = panel.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    const QList<QPushButton*> buttons = panel.findChildren<QPushButton*>();
+    EXPECT_EQ(static_cast<std::size_t>(buttons.size()), world.simulated().size());
+    for (const QPushButton* button : buttons) {
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    }
+    for (const QLabel* label : panel.findChildren<QLabel*>()) {
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        EXPECT_LE(label->mapTo(scroll->viewport(), QPoint(label->width(), 0)).x(), scroll->viewport()->width())
+            << label->text().toStdString();
+    }
+    EXPECT_FALSE(panel.frameGeometry().intersects(mainWindow.frameGeometry()));
 }
 
 } // namespace
