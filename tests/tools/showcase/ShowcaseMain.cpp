@@ -53,7 +53,7 @@ using showcase::SimulatedProduct;
 
 constexpr int kRealTimeLimitMs = 20000;
 // How long the world runs before the second look at a preview: a few frames of real time.
-constexpr std::int64_t kSecondLookMs = 150;
+constexpr std::int64_t kSecondLookMs = 250;
 // Real time a camera page has to show its picture.
 constexpr int kPictureLimitMs = 4000;
 // World time a camera page takes to read its controls once its preview runs.

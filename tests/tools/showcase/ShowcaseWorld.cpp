@@ -169,10 +169,12 @@ ShowcaseWorld::ShowcaseWorld(sim::SimEnvironment::Time time) : environment_(time
     cameraServices_.serialPorts = environment_.serial;
     context.set<platform::CaptureBackend>(cameraServices_.capture);
     platform::UvcBus::setInstance(cameraServices_.uvcBus);
-    // The cameras stream at 25 frames a second of real time, also in a world of virtual time.
+    // The cameras stream on real time, also in a world of virtual time: 25 frames a second for
+    // people to look at, 10 in a photograph run (enough to see the picture move).
     constexpr int kFrameIntervalMs = 40;
+    constexpr int kPhotographFrameIntervalMs = 100;
     framePump_ = new QTimer(this);
-    framePump_->setInterval(kFrameIntervalMs);
+    framePump_->setInterval(environment_.followsWallClock() ? kFrameIntervalMs : kPhotographFrameIntervalMs);
     connect(framePump_, &QTimer::timeout, this, [this] { cameraServices_.capture->deliverFrames(); });
     framePump_->start();
     platform::ServiceSettings::instance().setValuesForTesting(
