@@ -1,9 +1,10 @@
 #include "devices/conference/ConferenceSerialLink.h"
 
-#include <atomic>
-#include <mutex>
 #include "foundation/log/VXLogger.h"
 #include "platform/serial/SerialPortList.h"
+
+#include <atomic>
+#include <utility>
 
 namespace firmware {
 
