@@ -82,7 +82,8 @@ bench: bootstrap
 	done
 
 # libFuzzer on every target under tests/fuzz/ (clang), FUZZ_SECONDS each (default 60); FUZZ_TARGETS
-# picks some, FUZZ_JOBS runs that many at a time. Stops at the first finding with its reproducer saved (tests/fuzz/README.md).
+# picks some, FUZZ_JOBS runs that many at a time. Every target runs; the findings, each with its reproducer saved,
+# are listed together at the end (tests/fuzz/README.md).
 fuzz: bootstrap
 	@FUZZ_SECONDS="$(FUZZ_SECONDS)" FUZZ_TARGETS="$(FUZZ_TARGETS)" FUZZ_JOBS="$(FUZZ_JOBS)" JOBS="$(JOBS)" scripts/fuzz
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <mutex>
+#include <string_view>
 
 namespace doz760o {
 
@@ -41,19 +42,12 @@ void writeDoz760oLine(Doz760oLogChannel channel, const std::string& line, const 
         sink(channel, line);
         return;
     }
-    switch (channel) {
-        case Doz760oLogChannel::Output:
-            std::fputs(line.c_str(), stdout);
-            std::fflush(stdout);
-            break;
-        case Doz760oLogChannel::Failure:
-            std::fputs(line.c_str(), stderr);
-            break;
-        case Doz760oLogChannel::Error:
-            VXLogger::callSite(VXLogger::Error, file != nullptr ? file : __FILE__, lineNumber,
-                               QString::fromStdString(line));
-            break;
-    }
+    std::string_view text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    if (text.empty()) return;
+    const int level = channel == Doz760oLogChannel::Output ? VXLogger::Info : VXLogger::Error;
+    VXLogger::callSite(level, file != nullptr ? file : __FILE__, lineNumber,
+                       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 } // namespace doz760o
