@@ -30,7 +30,7 @@ struct SimCameraProfile {
     bool startFails = false;
     // Non-empty: the camera streams a moving test picture with this caption (the product's name)
     // instead of still colour bars.
-    QString caption = {};
+    QString caption = QString();
 };
 
 // A simulated camera. Tests read what happened to it: whether its node is open and streaming, how

@@ -56,13 +56,18 @@ QByteArray customerMemory(std::uint16_t productId)
     return block;
 }
 
+bool isFourK(const Product& product)
+{
+    return product.name.contains(QStringLiteral("4K")) || product.fullName.contains(QStringLiteral("4K"));
+}
+
 // The formats a camera of that class offers: motion JPEG up to its largest picture, the two
 // smaller sizes at 60 frames on the 4K models, and uncompressed VGA.
 std::vector<platform::CaptureFormat> formatsFor(const Product& product)
 {
     using platform::capturesubtype::kJpeg;
     using platform::capturesubtype::kYuvs;
-    const bool is4K = product.name.contains(QStringLiteral("4K")) || product.fullName.contains(QStringLiteral("4K"));
+    const bool is4K = isFourK(product);
     const bool is2K = product.name.contains(QStringLiteral("2K"));
     const double fast = is4K ? 60 : 30;
     std::vector<platform::CaptureFormat> formats;
@@ -91,6 +96,11 @@ std::int64_t focusOf(const Product& product)
 sim::SimIdentity ShowcaseCamera::usbIdentity(const Product& product, sim::SimIdentity identity)
 {
     const devices::ProductRow& row = devices::productRow(product.type);
+    // The 4K cameras run at SuperSpeed (their pages then offer 4K and 60 frames); the rest at
+    // high speed.
+    if (product.camera && isFourK(product) && product.simulator != SimulatorKind::BootCamera) {
+        identity.speed = QStringLiteral("5000");
+    }
     switch (product.simulator) {
         case SimulatorKind::BootCamera: {
             const auto [vendorId, productId] = sim::SimDoz760oCamera::bootIdentity(kBootChip);

@@ -48,7 +48,7 @@ public:
     ShowcaseCamera& operator=(const ShowcaseCamera&) = delete;
 
     // The USB identity the product's USB device presents (the boot ROM's and the HHW module's
-    // ids differ from the product table's HID ids).
+    // ids differ from the product table's HID ids; the 4K cameras run at SuperSpeed).
     static sim::SimIdentity usbIdentity(const Product& product, sim::SimIdentity identity);
 
     void plug(const Services& services);

@@ -95,6 +95,13 @@ void dressSpeakerphone(const Product& product, sim::SimSpeakerphone& speaker, bo
     speaker.setName(compact ? product.name.toUtf8() : deviceName(product));
     // The full models answer six bytes (USB part, Bluetooth part), the compact ones nine.
     speaker.setVersion(compact ? bytesOf({1, 0, 0, 1, 0, 0, 1, 0, 0}) : bytesOf({1, 0, 0, 1, 0, 0}));
+    // Its settings as it leaves the box (stored under their set commands): Bluetooth on and
+    // reconnecting, noise reduction and HD calls on, and its serial number.
+    speaker.setStored(6, bytesOf({1}));
+    speaker.setStored(15, bytesOf({1}));
+    speaker.setStored(24, bytesOf({1}));
+    speaker.setStored(26, bytesOf({1}));
+    speaker.setStored(19, serialOf(speaker));
 }
 
 void dressHeadset(const Product& product, sim::SimHeadset& headset)
@@ -150,6 +157,9 @@ void dressAdapter(sim::SimAudioAdapter& adapter, int reportSize)
         }
     }
     adapter.setSearchReports(std::move(reports));
+    // Linked to the headset on the desk.
+    constexpr int kConnected = 3;
+    adapter.setLinkState(bytesOf({kConnected}));
 }
 
 void dressConferenceCamera(const Product& product, sim::SimConferenceCamera& camera)
@@ -176,6 +186,23 @@ void dressConferenceCamera(const Product& product, sim::SimConferenceCamera& cam
     for (const Setting& setting : kSettings) {
         camera.settings().setValue(6, setting.query, setting.value);
     }
+}
+
+// A KJ1 Pro on the desk runs its access point with two QLX cameras linked to it: its network
+// [7, 12, 1, 0, 0, 0, 0, 0, name (9), password (8)] and one report per linked camera
+// [7, 12, 16, 0, 0, 0, 0, kind, state, name length + 1, name].
+void runAccessPoint(sim::SimConferenceCamera& camera)
+{
+    camera.setApMode(1);
+    QByteArray network = answer(12, 1, {}).left(8).leftJustified(32, '\0');
+    network.replace(8, 9, "KJ1PRO-AP");
+    network.replace(17, 8, "Kestrova");
+    camera.scriptReplies(12, 1, {network});
+    const auto peer = [](int state, const QByteArray& name) {
+        QByteArray report = bytesOf({7, 12, 16, 0, 0, 0, 0, 1, state, static_cast<int>(name.size()) + 1});
+        return (report + name).leftJustified(32, '\0');
+    };
+    camera.scriptReplies(12, 16, {peer(1, "QLX-Desk"), peer(2, "QLX-Window")});
 }
 
 void dressKJ3(sim::SimKJ3Camera& camera)
@@ -213,6 +240,9 @@ void giveIdentity(const Product& product, sim::SimDevice& device)
         dressAdapter(*adapter, product.simulator == SimulatorKind::AdapterX20 ? 21 : 32);
     } else if (auto* conference = dynamic_cast<sim::SimConferenceCamera*>(&device)) {
         dressConferenceCamera(product, *conference);
+        if (product.page == QLatin1String("VXKJ1ProDetailView")) {
+            runAccessPoint(*conference);
+        }
     } else if (auto* kj3 = dynamic_cast<sim::SimKJ3Camera*>(&device)) {
         dressKJ3(*kj3);
     } else if (auto* button = dynamic_cast<sim::SimControlButton*>(&device)) {

@@ -49,6 +49,8 @@ public:
     Report7Settings& settings() { return settings_; }
     void setVersion(std::uint8_t major, std::uint8_t minor, std::uint8_t patch);
     std::uint8_t apMode() const { return lockedCopy(mutex_, apMode_); }
+    // The access-point mode the camera is in (1: it runs its own network for linked cameras).
+    void setApMode(std::uint8_t mode) { lockedStore(mutex_, apMode_, mode); }
     // What a QLX camera took from the two-report Wi-Fi message (empty until both arrived).
     QByteArray receivedWifiName() const { return lockedCopy(mutex_, wifiName_); }
     QByteArray receivedWifiPassword() const { return lockedCopy(mutex_, wifiPassword_); }
