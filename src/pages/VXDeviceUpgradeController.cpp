@@ -1,5 +1,7 @@
 #include "pages/VXDeviceUpgradeController.h"
 
+#include "pages/common/UpgradeTexts.h"
+
 #include "devices/core/ProductTable.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/log/VXLogger.h"
@@ -77,8 +79,9 @@ void VXDeviceUpgradeController::setDevice(const VXUSBDevicePtr& device)
     upgradeView_ = makeUpgradeView(type, this);
     const char* className = upgradeView_->metaObject()->className();
     VXLogger::sharedLogger()->log(VXLogger::Info, __FILE__, __LINE__, kBeginUpgradeFormat, className);
-    std::fprintf(stderr, "Begin upgrade: %s\n", className);
     upgradeView_->setDevice(device);
+    // Every window names the product it upgrades, also those that set no title of their own.
+    if (device && upgradeView_->title().isEmpty()) upgradeView_->setTitle(pages::upgradeTitle(*device));
     upgradeView_->setParent(this);
     upgradeView_->resize(VXUpgradeView::kWidth, VXUpgradeView::kHeight);
     centreUpgradeView();

@@ -1,4 +1,5 @@
 #include "camera/uvc/UVCType.h"
+#include "foundation/log/VXLogger.h"
 
 #include <strings.h>
 #include <algorithm>
@@ -197,17 +198,30 @@ bool parseInteger(const char* text, int base, Int& value, std::size_t& used)
     return true;
 }
 
+// The scan's own notes, in the log, each as the scan words it.
+void note(int level, const char* format, const char* argument)
+{
+    char line[512];
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(line, sizeof line, format, argument);
+#pragma clang diagnostic pop
+    QString text = QString::fromUtf8(line);
+    while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+    VXLogger::callSite(level, __FILE__, __LINE__, text);
+}
+
 void info(int flags, const char* format, const char* argument = nullptr)
 {
     if ((flags & kUVCTypeScanFlagShowInfo) != 0) {
-        std::fprintf(stderr, format, argument);
+        note(VXLogger::Info, format, argument);
     }
 }
 
 void warning(int flags, const char* format, const char* argument = nullptr)
 {
     if ((flags & kUVCTypeScanFlagShowWarnings) != 0) {
-        std::fprintf(stderr, format, argument);
+        note(VXLogger::Warn, format, argument);
     }
 }
 
@@ -465,7 +479,7 @@ std::shared_ptr<const UVCType> UVCType::uvcTypeWithCString(const char* typeStrin
     }
     const char* p = skipSpace(typeString);
     if (*p != '{') {
-        std::fprintf(stderr, "WARNING: No opening brace found: %s", typeString);
+        VX_LOG_WARN("No opening brace found: %s", typeString);
         return nullptr;
     }
     const char* const start = p + 1;
@@ -477,19 +491,19 @@ std::shared_ptr<const UVCType> UVCType::uvcTypeWithCString(const char* typeStrin
     while (*p != '\0' && *p != '}') {
         std::size_t used = 0;
         if (__UVCTypeComponentTypeFromString(p, &used) == kUVCTypeComponentTypeInvalid) {
-            std::fprintf(stderr, "WARNING: Invalid type string at %ld in: %s", position(p), typeString);
+            VX_LOG_WARN("Invalid type string at %ld in: %s", position(p), typeString);
             return nullptr;
         }
         p = skipSpace(p + used);
         if (*p == '\0') {
-            std::fprintf(stderr, "WARNING: Early end to type string at %ld in: %s", position(p), typeString);
+            VX_LOG_WARN("Early end to type string at %ld in: %s", position(p), typeString);
             return nullptr;
         }
         while (isNameCharacter(*p)) {
             ++p;
         }
         if (*p == '\0') {
-            std::fprintf(stderr, "WARNING: Early end to type string at %ld in: %s", position(p), typeString);
+            VX_LOG_WARN("Early end to type string at %ld in: %s", position(p), typeString);
             return nullptr;
         }
         ++count;
@@ -515,8 +529,7 @@ std::shared_ptr<const UVCType> UVCType::uvcTypeWithCString(const char* typeStrin
         }
         std::string name = lowerCased(std::string(nameStart, p));
         if (std::find(names.begin(), names.end(), name) != names.end()) {
-            std::fprintf(stderr, "WARNING: Repeated use of type name at index %ld in '%s'\n", static_cast<long>(index),
-                         typeString);
+            VX_LOG_WARN("Repeated use of type name at index %ld in '%s'", static_cast<long>(index), typeString);
             return nullptr;
         }
         names.push_back(std::move(name));
@@ -700,8 +713,8 @@ bool UVCType::scanCString(const char* text, void* buffer, int flags, const void*
             const long missing = std::count(given.begin(), given.end(), false);
             if (missing > 0) {
                 if ((flags & kUVCTypeScanFlagShowWarnings) != 0) {
-                    std::fprintf(stderr, "WARNING: %ld named field%s %s not provided\n", missing,
-                                 missing == 1 ? "" : "s", missing == 1 ? "was" : "were");
+                    VX_LOG_WARN("%ld named field%s %s not provided", missing, missing == 1 ? "" : "s",
+                                missing == 1 ? "was" : "were");
                 }
                 return false;
             }

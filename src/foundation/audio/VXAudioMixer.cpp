@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -386,12 +387,21 @@ const char* failureText(OSStatus status)
     }
 }
 
+// Set while the audio server is away and that was said: each walk of an outage would repeat it.
+std::atomic<bool> serverOutageReported{false};
+
 // One failed step of the device walk, in the log with its reason (the platform log reaches the
-// log file and standard error alike).
+// log file and standard error alike). The audio server being away is said once, as a warning,
+// until a walk reaches it again; the repeats go to the log at the debug level only.
 void logFailure(const QString& what, OSStatus status)
 {
-    PLATFORM_LOG(platform::PlatformLogLevel::Error,
-                 QStringLiteral("%1: %2 (%3)").arg(what, QLatin1String(failureText(status))).arg(status));
+    const QString line = QStringLiteral("%1: %2 (%3)").arg(what, QLatin1String(failureText(status))).arg(status);
+    if (status == kAudioHardwareNotRunningError) {
+        const bool said = serverOutageReported.exchange(true);
+        PLATFORM_LOG(said ? platform::PlatformLogLevel::Debug : platform::PlatformLogLevel::Warn, line);
+        return;
+    }
+    PLATFORM_LOG(platform::PlatformLogLevel::Error, line);
 }
 
 struct InputDevice {
@@ -474,6 +484,9 @@ std::optional<std::vector<InputDevice>> walkInputDevices(bool* serverFailed)
             note(status);
         }
         inputs.push_back(std::move(input));
+    }
+    if (!*serverFailed && serverOutageReported.exchange(false)) {
+        PLATFORM_LOG(platform::PlatformLogLevel::Info, QStringLiteral("audio: the audio server answers again"));
     }
     return inputs;
 }

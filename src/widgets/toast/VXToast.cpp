@@ -32,8 +32,11 @@ qreal VXToast::opacityAt(std::int64_t elapsedMs)
     if (elapsedMs < kFadeInMs) {
         return static_cast<qreal>(elapsedMs) / kFadeInMs;
     }
+    if (elapsedMs < kShownUntilMs) {
+        return 1.0;
+    }
     if (elapsedMs < kLifetimeMs) {
-        return 1.0 - static_cast<qreal>(elapsedMs - kFadeInMs) / kFadeOutMs;
+        return 1.0 - static_cast<qreal>(elapsedMs - kShownUntilMs) / kFadeOutMs;
     }
     return 0;
 }

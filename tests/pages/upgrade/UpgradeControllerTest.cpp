@@ -3,6 +3,7 @@
 #include "UpgradeFixture.h"
 
 #include "devices/core/ProductTable.h"
+#include "devices/core/VXUSBFactoy.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "pages/VXDeviceUpgradeController.h"
 #include "pages/VXUpgradeViewRegistry.h"
@@ -124,6 +125,24 @@ TEST_F(UpgradeController, AWindowWithoutAnUpgradeOfItsOwnEndsInFailure)
         delete overlay;
     }
     EXPECT_EQ(VXDeviceUpgradeController::overlay(nullptr, nullptr), nullptr);
+}
+
+// Every upgrade window names the product: the factory gives each record its model name, and a
+// window that sets no title of its own gets the device's.
+TEST_F(UpgradeController, EveryWindowTitleNamesTheProduct)
+{
+    for (const int type : {5, 29, 66, 89, 92, 98}) {
+        SCOPED_TRACE(type);
+        const VXUSBDevicePtr device = VXUSBFactoy::createDevice(type);
+        ASSERT_NE(device, nullptr);
+        const QString shortName = QString::fromLatin1(devices::productRow(type).shortName);
+        EXPECT_EQ(device->deviceTypeName(), shortName);
+        VXDeviceUpgradeController controller;
+        controller.setDevice(device);
+        ASSERT_NE(controller.upgradeView(), nullptr);
+        EXPECT_EQ(controller.upgradeView()->title(), shortName + QLatin1Char(' ') + text("VersionUpgrade"));
+        EXPECT_EQ(controller.upgradeView()->titleTextField()->text(), controller.upgradeView()->title());
+    }
 }
 
 TEST_F(UpgradeController, ForgetsOnlyTheDeviceBeingUpgradedWhenItLeaves)

@@ -120,11 +120,9 @@ QSet<QString> pageSourceFiles()
     return names;
 }
 
-// Error lines a page writes by design for a device as it is, not for a fault: a camera model whose
-// firmware the application never updates says so at the error level.
-const QStringList kExpectedPageErrors = {
-    QStringLiteral("not support upgrade"),
-};
+// Error lines a page writes by design for a device as it is, not for a fault (none now: a camera
+// model whose firmware the application never updates says so at the information level).
+const QStringList kExpectedPageErrors = {};
 
 // Warnings and errors the pages wrote to the log of the run.
 QStringList pageWarnings(const QString& home)

@@ -22,6 +22,13 @@ Doz760oLogSink& installedSink()
     return sink;
 }
 
+QString trimmedLine(const std::string& line)
+{
+    QString text = QString::fromStdString(line);
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+    return text;
+}
+
 } // namespace
 
 void setDoz760oLogSink(Doz760oLogSink sink)
@@ -43,15 +50,13 @@ void writeDoz760oLine(Doz760oLogChannel channel, const std::string& line, const 
     }
     switch (channel) {
         case Doz760oLogChannel::Output:
-            std::fputs(line.c_str(), stdout);
-            std::fflush(stdout);
+            VX_LOG_DEBUG(trimmedLine(line));
             break;
         case Doz760oLogChannel::Failure:
-            std::fputs(line.c_str(), stderr);
+            VX_LOG_WARN(trimmedLine(line));
             break;
         case Doz760oLogChannel::Error:
-            VXLogger::callSite(VXLogger::Error, file != nullptr ? file : __FILE__, lineNumber,
-                               QString::fromStdString(line));
+            VXLogger::callSite(VXLogger::Error, file != nullptr ? file : __FILE__, lineNumber, trimmedLine(line));
             break;
     }
 }

@@ -7,11 +7,11 @@
 namespace doz760o {
 
 // Where a line of the DOZ760o library goes:
-//   Output  - what the library reports as it works (standard output);
-//   Failure - a command or step that failed, as the library prints it (standard error);
+//   Output  - what the library reports as it works (the log at debug level);
+//   Failure - a command or step that failed, as the library words it (the log at warning level);
 //   Error   - a refusal the user or a maintainer has to see: a malformed image or block, a missing
-//             boot-code file, a camera that changed under a transfer (the application logger at
-//             error level, which also echoes it to standard error with the file and line).
+//             boot-code file, a camera that changed under a transfer (the log at error level, with
+//             its file and line).
 enum class Doz760oLogChannel { Output, Failure, Error };
 
 // Tests and the fuzz targets install a sink to collect or drop the lines; without one they go
