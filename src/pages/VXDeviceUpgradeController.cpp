@@ -1,7 +1,5 @@
 #include "pages/VXDeviceUpgradeController.h"
 
-#include "pages/common/UpgradeTexts.h"
-
 #include "devices/core/ProductTable.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/log/VXLogger.h"
@@ -80,8 +78,6 @@ void VXDeviceUpgradeController::setDevice(const VXUSBDevicePtr& device)
     const char* className = upgradeView_->metaObject()->className();
     VXLogger::sharedLogger()->log(VXLogger::Info, __FILE__, __LINE__, kBeginUpgradeFormat, className);
     upgradeView_->setDevice(device);
-    // Every window names the product it upgrades, also those that set no title of their own.
-    if (device && upgradeView_->title().isEmpty()) upgradeView_->setTitle(pages::upgradeTitle(*device));
     upgradeView_->setParent(this);
     upgradeView_->resize(VXUpgradeView::kWidth, VXUpgradeView::kHeight);
     centreUpgradeView();

@@ -172,6 +172,46 @@ TEST_F(ToastTest, ReadableOverALightPageThroughoutItsLife)
     }
 }
 
+// A dark view raised over the window after the toast showed (a page's column, a preview) does
+// not cover any part of it.
+TEST_F(ToastTest, StaysWholeAboveAViewRaisedAfterIt)
+{
+    auto* column = new QWidget(window_.get());
+    column->setGeometry(320, 0, 320, 360);
+    column->setAutoFillBackground(true);
+    QPalette palette = column->palette();
+    palette.setColor(QPalette::Window, QColor(0x33, 0x33, 0x33));
+    column->setPalette(palette);
+    column->show();
+    QPointer<VXSheetLabel> sheet =
+        VXToast::sheetWithTitle(QStringLiteral("Network error. Please check your connection and try again."));
+    ASSERT_FALSE(sheet.isNull());
+    column->raise();
+    clock_->advanceMs(300);
+    testsupport::processPendingEvents();
+    const QImage image = window_->grab().toImage();
+    const QRect frame = sheet->geometry();
+    ASSERT_GT(frame.right(), 330) << "the sheet reaches over the column";
+    for (const int x : {frame.left() + 6, frame.center().x(), frame.right() - 6}) {
+        EXPECT_EQ(widgettest::pixelAt(image, QPointF(x, frame.top() + 6)), QColor(0x63, 0x63, 0x63)) << x;
+    }
+    widgettest::saveScreenshot(image, QStringLiteral("toast-over-a-dark-column"));
+}
+
+// A window narrower than the sheet's one line: the text wraps and the sheet stays inside.
+TEST_F(ToastTest, ANarrowWindowWrapsTheTextInsteadOfCuttingTheSheet)
+{
+    window_->resize(360, 300);
+    testsupport::processPendingEvents();
+    QPointer<VXSheetLabel> sheet = VXToast::sheetWithTitle(
+        QStringLiteral("Update checks are not available in this installation. Please ask your administrator."));
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_GE(sheet->x(), 0);
+    EXPECT_LE(sheet->geometry().right(), 359);
+    EXPECT_GT(sheet->textField()->height(), 30) << "two lines or more";
+    EXPECT_LE(sheet->textField()->geometry().right(), sheet->width());
+}
+
 TEST(VXToastWithoutWindow, NothingShownNoCrash)
 {
     for (QWidget* top : QApplication::topLevelWidgets()) {

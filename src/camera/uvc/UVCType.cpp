@@ -198,30 +198,31 @@ bool parseInteger(const char* text, int base, Int& value, std::size_t& used)
     return true;
 }
 
-// The scan's own notes, in the log, each as the scan words it.
-void note(int level, const char* format, const char* argument)
+// The scan's notes for the person who asked for them (the command's error stream).
+std::FILE* noteStream = nullptr;
+
+void note(const char* format, const char* argument)
 {
-    char line[512];
+    if (noteStream == nullptr) {
+        return;
+    }
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wformat-nonliteral"
-    std::snprintf(line, sizeof line, format, argument);
+    std::fprintf(noteStream, format, argument);
 #pragma clang diagnostic pop
-    QString text = QString::fromUtf8(line);
-    while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-    VXLogger::callSite(level, __FILE__, __LINE__, text);
 }
 
 void info(int flags, const char* format, const char* argument = nullptr)
 {
     if ((flags & kUVCTypeScanFlagShowInfo) != 0) {
-        note(VXLogger::Info, format, argument);
+        note(format, argument);
     }
 }
 
 void warning(int flags, const char* format, const char* argument = nullptr)
 {
     if ((flags & kUVCTypeScanFlagShowWarnings) != 0) {
-        note(VXLogger::Warn, format, argument);
+        note(format, argument);
     }
 }
 
@@ -241,6 +242,11 @@ Int roundToStep(Int value, Int minimum, Int step, const Int* maximum)
 }
 
 } // namespace
+
+void UVCTypeSetNoteStream(std::FILE* stream)
+{
+    noteStream = stream;
+}
 
 std::size_t UVCTypeComponentByteSize(std::uint32_t kind)
 {
@@ -479,7 +485,7 @@ std::shared_ptr<const UVCType> UVCType::uvcTypeWithCString(const char* typeStrin
     }
     const char* p = skipSpace(typeString);
     if (*p != '{') {
-        VX_LOG_WARN("No opening brace found: %s", typeString);
+        VX_LOG_WARN("WARNING: No opening brace found: %s", typeString);
         return nullptr;
     }
     const char* const start = p + 1;
@@ -491,19 +497,19 @@ std::shared_ptr<const UVCType> UVCType::uvcTypeWithCString(const char* typeStrin
     while (*p != '\0' && *p != '}') {
         std::size_t used = 0;
         if (__UVCTypeComponentTypeFromString(p, &used) == kUVCTypeComponentTypeInvalid) {
-            VX_LOG_WARN("Invalid type string at %ld in: %s", position(p), typeString);
+            VX_LOG_WARN("WARNING: Invalid type string at %ld in: %s", position(p), typeString);
             return nullptr;
         }
         p = skipSpace(p + used);
         if (*p == '\0') {
-            VX_LOG_WARN("Early end to type string at %ld in: %s", position(p), typeString);
+            VX_LOG_WARN("WARNING: Early end to type string at %ld in: %s", position(p), typeString);
             return nullptr;
         }
         while (isNameCharacter(*p)) {
             ++p;
         }
         if (*p == '\0') {
-            VX_LOG_WARN("Early end to type string at %ld in: %s", position(p), typeString);
+            VX_LOG_WARN("WARNING: Early end to type string at %ld in: %s", position(p), typeString);
             return nullptr;
         }
         ++count;
@@ -529,7 +535,8 @@ std::shared_ptr<const UVCType> UVCType::uvcTypeWithCString(const char* typeStrin
         }
         std::string name = lowerCased(std::string(nameStart, p));
         if (std::find(names.begin(), names.end(), name) != names.end()) {
-            VX_LOG_WARN("Repeated use of type name at index %ld in '%s'", static_cast<long>(index), typeString);
+            VX_LOG_WARN("WARNING: Repeated use of type name at index %ld in '%s'", static_cast<long>(index),
+                        typeString);
             return nullptr;
         }
         names.push_back(std::move(name));
@@ -712,9 +719,9 @@ bool UVCType::scanCString(const char* text, void* buffer, int flags, const void*
         } else if (named) {
             const long missing = std::count(given.begin(), given.end(), false);
             if (missing > 0) {
-                if ((flags & kUVCTypeScanFlagShowWarnings) != 0) {
-                    VX_LOG_WARN("%ld named field%s %s not provided", missing, missing == 1 ? "" : "s",
-                                missing == 1 ? "was" : "were");
+                if ((flags & kUVCTypeScanFlagShowWarnings) != 0 && noteStream != nullptr) {
+                    std::fprintf(noteStream, "WARNING: %ld named field%s %s not provided\n", missing,
+                                 missing == 1 ? "" : "s", missing == 1 ? "was" : "were");
                 }
                 return false;
             }

@@ -399,6 +399,7 @@ void UVCUtilSetStreams(std::FILE* output, std::FILE* errors)
 {
     outputStream = output;
     errorStream = errors;
+    UVCTypeSetNoteStream(errors);
 }
 
 void UVCUtilReleaseDevices()

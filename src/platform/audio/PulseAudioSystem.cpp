@@ -521,9 +521,10 @@ struct PulseAudioSystem::Impl {
     // cleared when the connection is ready); every request of the outage would repeat it.
     void logUnreachableLocked(const QString& line)
     {
-        const bool said = failureLogged;
-        failureLogged = true;
-        PLATFORM_LOG(said ? PlatformLogLevel::Debug : PlatformLogLevel::Warn, line);
+        if (!failureLogged) {
+            failureLogged = true;
+            PLATFORM_LOG(PlatformLogLevel::Warn, line);
+        }
     }
 
     bool ensureReadyLocked(const timeval& deadline)

@@ -89,13 +89,15 @@ TEST_F(VXAudioMixerFailureTest, AnOutageIsWarnedOnceUntilTheServerIsBack)
         int count = 0;
         for (const QByteArray& line : file.readAll().split('\n')) {
             const QString text = QString::fromUtf8(line);
-            if (text.contains(QStringLiteral("the audio server is not running"))) {
+            if (text.contains(QStringLiteral("the audio server")) ||
+                text.contains(QStringLiteral("audio device list"))) {
                 EXPECT_FALSE(text.contains(QStringLiteral("[ERROR"))) << text.toStdString();
                 count += text.contains(QStringLiteral("[WARN")) ? 1 : 0;
             }
         }
         return count;
     };
+    ASSERT_TRUE(VXAudioMixer::getAllInputDeviceIsMute()); // the server answers before the outage
     for (int walk = 0; walk < 3; ++walk) {
         server_->answeredRequests = server_->requests();
         EXPECT_FALSE(VXAudioMixer::getAllInputDeviceIsMute());

@@ -466,7 +466,13 @@ TEST_F(DongleTonewellView, WithoutTheConfigurationServiceUpdateSaysChecksAreNotA
 {
     platform::ServiceSettings::instance().setValuesForTesting(
         QJsonObject{{QLatin1String(VXNetworkConfiguration::kTestBaseUrlSetting), server.baseUrl() + kTestPrefix}});
-    openAnswered();
+    // The adapter as it opens, with no configuration service to ask.
+    plug();
+    open();
+    advance(devices::kSlowReadBurstPauseMs);
+    advance(devices::kSlowReadBurstPauseMs);
+    settle();
+    takeToasts();
     EXPECT_FALSE(page->checkButton()->isShowRedPoint());
     ASSERT_TRUE(clickUpdate());
     ASSERT_EQ(alerts().size(), 1);

@@ -7,6 +7,7 @@
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "pages/VXDeviceUpgradeController.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/common/UpgradeTexts.h"
 #include "support/EventLoop.h"
 #include "widgets/Screenshot.h"
 #include "widgets/account/VXMirraAlertView.h"
@@ -127,9 +128,9 @@ TEST_F(UpgradeController, AWindowWithoutAnUpgradeOfItsOwnEndsInFailure)
     EXPECT_EQ(VXDeviceUpgradeController::overlay(nullptr, nullptr), nullptr);
 }
 
-// Every upgrade window names the product: the factory gives each record its model name, and a
-// window that sets no title of its own gets the device's.
-TEST_F(UpgradeController, EveryWindowTitleNamesTheProduct)
+// The windows that title themselves by the device ("W310 Firmware upgrade") name the product: the
+// factory gives each record its model's name.
+TEST_F(UpgradeController, TheFactoryNamesEachRecordForTheWindowTitles)
 {
     for (const int type : {5, 29, 66, 89, 92, 98}) {
         SCOPED_TRACE(type);
@@ -137,11 +138,7 @@ TEST_F(UpgradeController, EveryWindowTitleNamesTheProduct)
         ASSERT_NE(device, nullptr);
         const QString shortName = QString::fromLatin1(devices::productRow(type).shortName);
         EXPECT_EQ(device->deviceTypeName(), shortName);
-        VXDeviceUpgradeController controller;
-        controller.setDevice(device);
-        ASSERT_NE(controller.upgradeView(), nullptr);
-        EXPECT_EQ(controller.upgradeView()->title(), shortName + QLatin1Char(' ') + text("VersionUpgrade"));
-        EXPECT_EQ(controller.upgradeView()->titleTextField()->text(), controller.upgradeView()->title());
+        EXPECT_EQ(pages::upgradeTitle(*device), shortName + QLatin1Char(' ') + text("VersionUpgrade"));
     }
 }
 
