@@ -40,16 +40,19 @@ run: build
 	  xvfb-run -a -s "-screen 0 1600x1000x24" $(RELEASE_DIR)/src/app/kestrova; \
 	fi
 
-# The application over simulated devices (every product that has a simulator), with a side
-# window that plugs and unplugs them; built in the test tree, never installed.
+# The application over simulated devices (one of every product), with a side window that plugs
+# and unplugs them; built in the test tree, never installed. ARGS replaces --all:
+#   make showcase ARGS="--device Q17"      make showcase ARGS="--help"
+# Without a display it runs under xvfb-run, unseen: only ARGS="--screenshots DIR ..." is of use there.
+ARGS ?= --all
 showcase: bootstrap
 	$(configure_sanitizer_tree)
 	@cmake --build $(TEST_DIR) -j $(JOBS) --target kestrova_showcase
 	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \
-	  ASAN_OPTIONS=detect_leaks=0 $(TEST_DIR)/tests/tools/showcase/kestrova_showcase --all; \
+	  ASAN_OPTIONS=detect_leaks=0 $(TEST_DIR)/tests/tools/showcase/kestrova_showcase $(ARGS); \
 	else \
-	  echo "No display: starting under xvfb-run"; \
-	  ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1600x1000x24" $(TEST_DIR)/tests/tools/showcase/kestrova_showcase --all; \
+	  echo "No display: starting under xvfb-run (nothing is seen; --screenshots DIR photographs the pages)"; \
+	  ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1600x1000x24" $(TEST_DIR)/tests/tools/showcase/kestrova_showcase $(ARGS); \
 	fi
 
 # Cold build of both trees (fresh clone of one commit, compiler cache off, 8 cores at 2.1 GHz, nothing
@@ -79,7 +82,8 @@ bench: bootstrap
 	done
 
 # libFuzzer on every target under tests/fuzz/ (clang), FUZZ_SECONDS each (default 60); FUZZ_TARGETS
-# picks some, FUZZ_JOBS runs that many at a time. Stops at the first finding with its reproducer saved (tests/fuzz/README.md).
+# picks some, FUZZ_JOBS runs that many at a time. Every target runs; the findings, each with its reproducer saved,
+# are listed together at the end (tests/fuzz/README.md).
 fuzz: bootstrap
 	@FUZZ_SECONDS="$(FUZZ_SECONDS)" FUZZ_TARGETS="$(FUZZ_TARGETS)" FUZZ_JOBS="$(FUZZ_JOBS)" JOBS="$(JOBS)" scripts/fuzz
 

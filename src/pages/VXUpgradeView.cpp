@@ -361,13 +361,13 @@ void VXUpgradeView::downloadFirmware(const std::vector<VXFirmwareFile>& files, D
     }
     VXFirmwareDownload::fetchAll(
         files, downloadOptions_,
-        [self, ready = std::move(ready)](const std::vector<QString>& paths, const QString& error) {
+        [self, ready = std::move(ready)](const std::vector<QString>& paths, const VXFirmwareDownload::Result& failure) {
             if (!self || self->isFinished()) {
                 return;
             }
             self->endRemovalWatch();
-            if (!error.isEmpty()) {
-                self->errorUpgrade(error, pages::UpgradeFailure::Download);
+            if (!failure.ok()) {
+                self->downloadFailed(failure);
                 return;
             }
             ready(paths);
@@ -418,7 +418,7 @@ void VXUpgradeView::downloadFirmwareInTurn(const std::vector<VXFirmwareFile>& fi
                 if (!result.ok()) {
                     self->endRemovalWatch();
                     turn->next = nullptr;
-                    self->errorUpgrade(result.error, pages::UpgradeFailure::Download);
+                    self->downloadFailed(result);
                     return;
                 }
                 turn->paths.push_back(result.path);
@@ -549,6 +549,11 @@ void VXUpgradeView::endUpToDate()
     VX_LOG_INFO("%s: the device has the firmware offered already", metaObject()->className());
     setUpgradeSucceedMsg(QStringLiteral("LatestVersion"));
     succeedUpgrade();
+}
+
+void VXUpgradeView::downloadFailed(const VXFirmwareDownload::Result& failure)
+{
+    errorUpgrade(failure.error, pages::UpgradeFailure::Download);
 }
 
 void VXUpgradeView::errorUpgradeAfter(std::int64_t delayMs, const QString& reason)

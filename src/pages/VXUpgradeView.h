@@ -183,6 +183,9 @@ protected:
     using DownloadProgress = std::function<void(std::size_t index, int percent)>;
     void downloadFirmware(const std::vector<VXFirmwareFile>& files, DownloadProgress progress,
                           std::function<void(const std::vector<QString>& paths)> ready);
+    // How a failed download of either function above or below ends the upgrade (main thread, the
+    // upgrade not ended yet): the failure path at once, unless a view ends it its own way.
+    virtual void downloadFailed(const VXFirmwareDownload::Result& failure);
     // As downloadFirmware(), one file after the other.
     void downloadFirmwareInTurn(const std::vector<VXFirmwareFile>& files, DownloadProgress progress,
                                 std::function<void(const std::vector<QString>& paths)> ready);

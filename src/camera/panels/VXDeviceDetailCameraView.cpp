@@ -526,6 +526,8 @@ void VXDeviceDetailCameraView::loadHIDData()
 
 void VXDeviceDetailCameraView::reply(CameraSetting setting, const devices::DeviceValue& value)
 {
+    // Each family's command table has read the reply in its own layout: a webcam answers a flip
+    // query in byte 8 (byte 7 is a byte of its own), a conference camera in byte 7.
     const bool on = devices::valueAs<bool>(value).value_or(false);
     const std::int64_t number = devices::valueAs<std::int64_t>(value).value_or(-1);
     auto pick = [](VXPopUpButton* button, std::int64_t index, std::int64_t count) {
@@ -678,10 +680,14 @@ void VXDeviceDetailCameraView::bindUvcSession()
                             }));
             break;
     }
-    // The panel has no exposure or zoom controls of its own; the reads still end in a save.
-    for (Control control : {Control::AutoExposureMode, Control::ExposureTime, Control::Zoom}) {
+    // The panel has no exposure or zoom controls of its own; the reads still end in a save. The
+    // zoom's range is kept for the reset.
+    for (Control control : {Control::AutoExposureMode, Control::ExposureTime}) {
         uvcSession_->on(control, saving({}));
     }
+    uvcSession_->on(Control::Zoom, saving([this](const camera::ControlValue& value) {
+                        minZoom_ = value.minimum.value_or(value.current);
+                    }));
 }
 
 void VXDeviceDetailCameraView::setUvcControllerWithName(camera::Control control, std::optional<std::int64_t> value)
@@ -708,9 +714,10 @@ void VXDeviceDetailCameraView::loadUVCData()
             systemLog(QStringLiteral("Ignore!"));
             break;
     }
-    for (Control control : {Control::AutoExposureMode, Control::ExposureTime, Control::Zoom}) {
+    for (Control control : {Control::AutoExposureMode, Control::ExposureTime}) {
         burst.steps.push_back(Step::read(control));
     }
+    burst.steps.push_back(Step::readWithRange(Control::Zoom));
     uvcSession_->read(burst);
 }
 
@@ -969,7 +976,10 @@ void VXDeviceDetailCameraView::reset()
         viewfinderPopUpButton_->setItemIndex(0);
         handleViewfinderSelected();
     }
-    // The panel has no zoom widget: no zoom step.
+    // The zoom goes back to the widest field of view, as the reset of a zoom widget does. The panel
+    // shows no zoom widget of its own, so the value is the camera's minimum (which the zoom widget's
+    // empty minimum of 0 comes to on the camera), and only a camera with a zoom control is written.
+    if (minZoom_) setUvcControllerWithName(camera::Control::Zoom, *minZoom_);
     vfButton_->setSelected(true);
     verticalFlipChecked();
     if (hvbPopUpButton_ != nullptr && hvbPopUpButton_->itemIndex() != 0) {

@@ -222,6 +222,9 @@ private:
     }
     std::optional<std::int64_t> maxBacklightCompensation_;
     std::optional<std::int64_t> minBacklightCompensation_;
+    // The widest field of view of a camera with a zoom control, as its last read gave it; empty
+    // for a camera without one.
+    std::optional<std::int64_t> minZoom_;
 
     std::shared_ptr<VXUSBDevice> device_;
     std::unique_ptr<devices::FamilySession<webcam::Setting>> webcamSession_;

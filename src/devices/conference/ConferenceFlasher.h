@@ -10,8 +10,8 @@
 
 namespace firmware {
 
-// Where a conference camera's serial port is: by default the tty of the USB device at the
-// camera's location (conferenceSerialPortAt()).
+// Where a conference camera's serial port is: by default the port the platform's port list holds
+// for the USB device at the camera's location (conferenceSerialPortOf()).
 using SerialPortFinder = std::function<QString(const VXUSBDevice& camera)>;
 
 // The images of a conference camera's upgrade; an empty path is an image not to be written.

@@ -55,13 +55,18 @@ struct Model {
     const char* kernelName; // the name the camera takes its kernel under; nullptr: the file's own
     // From the camera's "flashed" state: about 90 s until the bar shows 99, then its guard.
     std::int64_t restartWaitMs;
+    // The bar meanwhile; the W340Pro's restart wait is at its last point from the first second.
+    QlxRestartClimb climb;
 };
 
+constexpr QlxRestartClimb kClimbFromNinety{.from = 90, .pointsPerSecond = 0.1};
+constexpr QlxRestartClimb kAtTheLastPoint{.from = 99, .pointsPerSecond = 0};
+
 constexpr Model kModels[] = {
-    {14, "W320 2K", 26000, false, true, false, false, "boot.img", 90000 + 360000},
-    {25, "W340Pro 4K", 450, false, false, true, false, nullptr, 1000 + 15000},
-    {33, "Y480", 26000, true, false, false, false, nullptr, 90000 + 30000},
-    {34, "QLX", 450, true, false, false, true, nullptr, 90000 + 360000},
+    {14, "W320 2K", 26000, false, true, false, false, "boot.img", 90000 + 360000, kClimbFromNinety},
+    {25, "W340Pro 4K", 450, false, false, true, false, nullptr, 1000 + 15000, kAtTheLastPoint},
+    {33, "Y480", 26000, true, false, false, false, nullptr, 90000 + 30000, kClimbFromNinety},
+    {34, "QLX", 450, true, false, false, true, nullptr, 90000 + 360000, kClimbFromNinety},
 };
 
 std::vector<Image> imagesOf(const Model& model, const QlxImages& images)
@@ -315,6 +320,12 @@ StepResult completion(FlashSession& session, const RunData& data)
 }
 
 } // namespace
+
+QlxRestartClimb qlxRestartClimb(std::uint64_t deviceType)
+{
+    const auto* model = std::ranges::find_if(kModels, [deviceType](const Model& m) { return m.type == deviceType; });
+    return model == std::end(kModels) ? kClimbFromNinety : model->climb;
+}
 
 Flasher qlxFlasher(std::uint64_t deviceType, const QlxImages& images, SerialPortFinder findPort)
 {

@@ -48,4 +48,13 @@ struct QlxImages {
 // Any other device type gives a flasher that fails its first step.
 Flasher qlxFlasher(std::uint64_t deviceType, const QlxImages& images, SerialPortFinder findPort = {});
 
+// How a window's bar moves while the camera restarts after flashing (the run's Attach phase):
+// from `from`, `pointsPerSecond` a second, up to 99. The W340Pro 4K shows 99 from the first second
+// (its return is awaited for only about 15 s); the others climb a tenth of a point a second from 90.
+struct QlxRestartClimb {
+    double from = 90;
+    double pointsPerSecond = 0.1;
+};
+QlxRestartClimb qlxRestartClimb(std::uint64_t deviceType);
+
 } // namespace firmware

@@ -1,149 +1,115 @@
 #include "devices/conference/ConferenceSerialLink.h"
 
+#include <atomic>
+#include <mutex>
 #include "foundation/log/VXLogger.h"
 #include "platform/serial/SerialPortList.h"
-#include "platform/sysfs/UsbLocation.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <atomic>
-#include <cerrno>
-#include <cstring>
-#include <thread>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace firmware {
 
 namespace {
 
-constexpr int kReadBytes = 4096;
-constexpr int kWriteWaitMs = 2000;
-
-// A tty opened raw, with a reader thread that hands over what arrives. A pipe wakes the reader
-// when the link closes.
-class TtyLink final : public ConferenceSerialLink {
+// Hears the port on the port's own threads (the transfer waits on an engine worker, not on the
+// main thread) and hands bytes and the end of the line to the link's events. "closed" is told
+// once, whether the line hung up, the node left the system or the port failed.
+class PortListener final : public platform::SerialPortDelegate {
 public:
-    TtyLink(int fd, int wakeRead, int wakeWrite, Events events)
-        : fd_(fd), wakeRead_(wakeRead), wakeWrite_(wakeWrite), events_(std::move(events))
+    explicit PortListener(ConferenceSerialLink::Events events) : events_(std::move(events)) {}
+
+    void serialPortWasOpened(platform::SerialPort& port) override
     {
-        reader_ = std::thread([this] { readLoop(); });
+        (void)port;
+        VX_LOG_INFO("serialPort Was Opened");
     }
-    ~TtyLink() override
+    void serialPortDidReceiveData(platform::SerialPort& port, const QByteArray& data) override
     {
-        const char stop = 0;
-        (void)::write(wakeWrite_, &stop, 1); // a full pipe already wakes the reader
-        reader_.join();
-        ::close(fd_);
-        ::close(wakeRead_);
-        ::close(wakeWrite_);
+        (void)port;
+        if (events_.received && !ended_.load()) events_.received(data);
+    }
+    void serialPortWasRemovedFromSystem(platform::SerialPort& port) override
+    {
+        VX_LOG_INFO("serial port %s: removed from the system", qUtf8Printable(port.path()));
+        end();
+    }
+    void serialPortWasClosed(platform::SerialPort& port) override
+    {
+        VX_LOG_INFO("serial port %s: closed", qUtf8Printable(port.path()));
+        end();
+    }
+    void serialPortDidEncounterError(platform::SerialPort& port, const platform::SerialPortError& error) override
+    {
+        // A failing line closes itself (and "closed" follows); an error alone only reports.
+        VX_LOG_ERROR("serial port %s: %s", qUtf8Printable(port.path()), qUtf8Printable(error.description));
+    }
+
+    // The link is going: nothing more is told.
+    void silence() { ended_.store(true); }
+
+private:
+    void end()
+    {
+        if (ended_.exchange(true)) return;
+        if (events_.closed) events_.closed();
+    }
+
+    const ConferenceSerialLink::Events events_;
+    std::atomic<bool> ended_{false};
+};
+
+// The camera's port from the platform's serial layer, opened raw 8N1 by the port itself.
+class PortLink final : public ConferenceSerialLink {
+public:
+    PortLink(platform::SerialPortRef port, std::shared_ptr<PortListener> listener)
+        : port_(std::move(port)), listener_(std::move(listener))
+    {
+    }
+    ~PortLink() override
+    {
+        VX_LOG_INFO("SerialPort start close!");
+        // Silenced and handed back first: closing the line ourselves is not the camera leaving.
+        listener_->silence();
+        port_->setDelegate({});
+        port_->cancelQueuedWrites();
+        port_->close(); // the port's reader has ended when this returns
     }
 
     bool write(const QByteArray& bytes) override
     {
-        qsizetype done = 0;
-        while (done < bytes.size() && open_.load()) {
-            const ssize_t n = ::write(fd_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-            if (n > 0) {
-                done += n;
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                pollfd out{.fd = fd_, .events = POLLOUT, .revents = 0};
-                if (::poll(&out, 1, kWriteWaitMs) > 0 && !(out.revents & (POLLERR | POLLHUP | POLLNVAL))) continue;
-            }
-            VX_LOG_ERROR("serial port: write failed after %lld of %lld bytes: %s", static_cast<long long>(done),
-                         static_cast<long long>(bytes.size()), n < 0 ? std::strerror(errno) : "nothing written");
-            return false;
-        }
-        return done == bytes.size();
+        if (!port_->isOpen()) return false;
+        if (port_->write(bytes)) return true;
+        VX_LOG_ERROR("serial port %s: write of %lld bytes failed", qUtf8Printable(port_->path()),
+                     static_cast<long long>(bytes.size()));
+        return false;
     }
 
-    bool isOpen() const override { return open_.load(); }
+    bool isOpen() const override { return port_->isOpen(); }
 
 private:
-    void readLoop()
-    {
-        char buffer[kReadBytes];
-        for (;;) {
-            pollfd fds[2] = {{.fd = fd_, .events = POLLIN, .revents = 0},
-                             {.fd = wakeRead_, .events = POLLIN, .revents = 0}};
-            if (::poll(fds, 2, -1) < 0) {
-                if (errno == EINTR) continue;
-                break;
-            }
-            if (fds[1].revents) return; // closing: not a loss of the port
-            if (fds[0].revents & POLLIN) {
-                const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-                if (n > 0) {
-                    if (events_.received) events_.received(QByteArray(buffer, static_cast<qsizetype>(n)));
-                    continue;
-                }
-                if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-                break; // end of file or an error: the port is gone
-            }
-            if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) break;
-        }
-        open_.store(false);
-        VX_LOG_INFO("serial port: closed by the device");
-        if (events_.closed) events_.closed();
-    }
-
-    int fd_;
-    int wakeRead_;
-    int wakeWrite_;
-    Events events_;
-    std::atomic<bool> open_{true};
-    std::thread reader_;
+    platform::SerialPortRef port_;
+    std::shared_ptr<PortListener> listener_;
 };
 
 } // namespace
 
 std::unique_ptr<ConferenceSerialLink> openConferenceSerialPort(const QString& path, ConferenceSerialLink::Events events)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        VX_LOG_ERROR("serial port %s: cannot open: %s", native.constData(), std::strerror(errno));
+    const std::shared_ptr<platform::SerialPortList> ports = platform::SerialPortList::shared();
+    const platform::SerialPortRef port = ports ? ports->portWithPath(path) : nullptr;
+    if (!port) {
+        VX_LOG_ERROR("serial port %s: no such port", qUtf8Printable(path));
         return nullptr;
     }
-    termios settings{};
-    if (::tcgetattr(fd, &settings) == 0) {
-        // Raw: no echo, no line editing, no translation of CR and LF - the frames are binary.
-        ::cfmakeraw(&settings);
-        settings.c_cflag |= CLOCAL | CREAD;
-        if (::tcsetattr(fd, TCSANOW, &settings) != 0)
-            VX_LOG_ERROR("serial port %s: cannot set raw mode: %s", native.constData(), std::strerror(errno));
-    }
-    int wake[2];
-    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-        VX_LOG_ERROR("serial port %s: %s", native.constData(), std::strerror(errno));
-        ::close(fd);
+    auto listener = std::make_shared<PortListener>(std::move(events));
+    port->setDelivery(platform::SerialPort::Delivery::PortThread);
+    // A line left open by an earlier run starts afresh.
+    if (port->isOpen()) port->close();
+    port->setDelegate(listener);
+    if (!port->open()) {
+        port->setDelegate({});
+        VX_LOG_ERROR("serial port %s: cannot open", qUtf8Printable(path));
         return nullptr;
     }
-    VX_LOG_INFO("serial port %s: opened", native.constData());
-    return std::make_unique<TtyLink>(fd, wake[0], wake[1], std::move(events));
-}
-
-QString conferenceSerialPortAt(std::uint32_t locationId, const QString& sysfsRoot)
-{
-    QDir ttys(sysfsRoot + QStringLiteral("/class/tty"));
-    QStringList names = ttys.entryList(QDir::Dirs | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    QString found;
-    for (const QString& name : names) {
-        const QFileInfo device(ttys.filePath(name) + QStringLiteral("/device"));
-        if (!device.exists()) continue; // a virtual terminal
-        const std::optional<std::uint32_t> location =
-            platform::sysfs::locationIdForSysfsPath(device.canonicalFilePath());
-        if (location && *location == locationId) found = QStringLiteral("/dev/") + name;
-    }
-    return found;
+    return std::make_unique<PortLink>(port, std::move(listener));
 }
 
 QString conferenceSerialPortOf(std::uint32_t locationId)
@@ -155,7 +121,7 @@ QString conferenceSerialPortOf(std::uint32_t locationId)
             if (usb && usb->locationId && *usb->locationId == locationId) found = port->path();
         }
     }
-    return found.isEmpty() ? conferenceSerialPortAt(locationId) : found;
+    return found;
 }
 
 } // namespace firmware

@@ -13,7 +13,7 @@ namespace firmware {
 // (ConferenceFileTransfer.h).
 //
 // Threads: write() and isOpen() from the thread that owns the link; the link's events come on
-// its own reader thread, which ends before the destructor returns.
+// the port's reader thread, which has ended when the destructor returns.
 class ConferenceSerialLink {
 public:
     struct Events {
@@ -29,20 +29,17 @@ public:
     virtual bool isOpen() const = 0;
 };
 
-// Opens the serial port at `path` (a tty) in raw mode: the transfer's bytes pass untouched, in
-// both directions. nullptr (and a log line) when it cannot be opened.
+// Opens the serial port at `path` through the platform's serial layer (the port list's own port
+// object for a listed port; a tty it does not follow, such as a pseudo-terminal, is opened all the
+// same): raw 8N1, so the transfer's bytes pass untouched in both directions. nullptr (and a log
+// line) when it cannot be opened. The link's events come on the port's reader thread.
 std::unique_ptr<ConferenceSerialLink> openConferenceSerialPort(const QString& path,
                                                                ConferenceSerialLink::Events events);
 
-// The serial port of the USB device at `locationId`: the tty under `sysfsRoot`/class/tty whose
-// device lies below that USB device ("/dev/ttyACM0"); the last in name order when it has
-// several; empty when it has none. Only the camera's own port is ever taken, never the port of
-// another device that happens to be plugged in.
-QString conferenceSerialPortAt(std::uint32_t locationId, const QString& sysfsRoot = QStringLiteral("/sys"));
-
-// The serial port of the USB device at `locationId` as the platform's port list knows it (the
-// last in name order when it has several), else as conferenceSerialPortAt() finds it under /sys.
-// The upgrades of the conference cameras look for the camera's port this way.
+// The serial port of the USB device at `locationId` as the platform's port list knows it: the last
+// in name order when it has several; empty when it has none. Only the camera's own port is ever
+// taken, never the port of another device that happens to be plugged in. The upgrades of the
+// conference cameras look for the camera's port this way.
 QString conferenceSerialPortOf(std::uint32_t locationId);
 
 } // namespace firmware

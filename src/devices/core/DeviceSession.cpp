@@ -5,6 +5,8 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/WorkLine.h"
 
+#include <atomic>
+#include <memory>
 #include <utility>
 
 namespace devices {
@@ -24,6 +26,8 @@ struct Work {
     DeviceSession::WriteResult done{};
     // Mark: runs on the queue when everything before it was done.
     std::function<void()> reached{};
+    // Pause: taken only when this answers true in its turn (always when empty).
+    std::function<bool()> when{};
 };
 
 } // namespace
@@ -61,7 +65,7 @@ struct DeviceSession::Line : platform::WorkLine {
                          }});
                     break;
                 case Work::Kind::Pause:
-                    items.push_back({Kind::Pause, step.pauseMs, {}});
+                    items.push_back({Kind::Pause, step.pauseMs, {}, std::move(step.when)});
                     break;
                 case Work::Kind::Mark:
                     items.push_back({Kind::Mark, 0, std::move(step.reached)});
@@ -223,14 +227,25 @@ void DeviceSession::sendBurst(const AnyBurst& burst)
                 lastAnswered = std::pair{step.setting, ReplyKind::Value};
                 break;
             case StepKind::Write: {
-                auto write = [setting = step.setting, data = step.data, value = step.value,
-                              unit = step.unit](VXHIDDevice& device) {
-                    return data.isEmpty() ? device.sendSet(setting, value, unit)
-                                          : device.sendSetData(setting, data, unit);
+                // Whether the device took the write, for a pause that follows only a write sent.
+                auto sent = std::make_shared<std::atomic_bool>(false);
+                auto write = [setting = step.setting, data = step.data, value = step.value, unit = step.unit,
+                              sent](VXHIDDevice& device) {
+                    const int result =
+                        data.isEmpty() ? device.sendSet(setting, value, unit) : device.sendSetData(setting, data, unit);
+                    sent->store(result == 0);
+                    return result;
                 };
                 lastSend = work.size();
                 work.push_back({.kind = Work::Kind::Write, .setting = step.setting, .write = std::move(write)});
                 lastAnswered = std::pair{step.setting, ReplyKind::Acknowledgement};
+                if (step.pauseOnlyIfSent && step.pauseAfterMs > 0) {
+                    work.push_back({.kind = Work::Kind::Pause, .pauseMs = step.pauseAfterMs, .when = [sent] {
+                                        return sent->load();
+                                    }});
+                    lastAnswered.reset();
+                    continue;
+                }
                 break;
             }
         }

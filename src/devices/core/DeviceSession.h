@@ -69,7 +69,8 @@ enum class StepKind : std::uint8_t { Read, Write, Pause };
 
 // One step of a burst: a read (the setting's get command with the data it carries: a selector,
 // mostly none), a write (its set command with a number, or with `data` when given), or a pause;
-// `unit` addresses a unit of a report-9 device; `pauseAfterMs` is the pause before the next step.
+// `unit` addresses a unit of a report-9 device; `pauseAfterMs` is the pause before the next step
+// (after a write with `pauseOnlyIfSent`, only when the device took the write).
 //   {speakerphone::Name}                       a read
 //   {speakerphone::Light, report::byte(0)}     a read with a selector
 //   {tonewell::Version, {}, 2, 50}             a read of unit 2, then 50 ms
@@ -83,6 +84,7 @@ struct BasicStep {
     std::int64_t pauseAfterMs = 0;
     StepKind kind = StepKind::Read;
     std::int64_t value = 0;
+    bool pauseOnlyIfSent = false;
 
     static BasicStep write(Key setting, std::int64_t value, std::uint8_t unit = 0)
     {
@@ -251,7 +253,8 @@ public:
         AnyBurst any;
         any.steps.reserve(burst.steps.size());
         for (const Step<E>& step : burst.steps) {
-            any.steps.push_back({step.setting, step.data, step.unit, step.pauseAfterMs, step.kind, step.value});
+            any.steps.push_back(
+                {step.setting, step.data, step.unit, step.pauseAfterMs, step.kind, step.value, step.pauseOnlyIfSent});
         }
         sendBurst(any);
     }

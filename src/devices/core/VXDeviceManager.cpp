@@ -32,16 +32,31 @@ QString locationKey(std::uint32_t locationId)
 
 VXDeviceManager& VXDeviceManager::manager()
 {
-    return *platform::AppContext::current().get<VXDeviceManager>([] {
+    bool madeHere = false;
+    const std::shared_ptr<VXDeviceManager> shared = platform::AppContext::current().get<VXDeviceManager>([&madeHere] {
         std::shared_ptr<VXDeviceManager> made;
         // Discovery belongs to the main thread: a first call from elsewhere builds it there.
-        platform::DispatchQueue::main().sync(
-            [&made] { made = std::make_shared<VXDeviceManager>(VXHIDTools::share(), VXUSBTools::share()); });
+        platform::DispatchQueue::main().sync([&made] {
+            made = std::make_shared<VXDeviceManager>(VXHIDTools::share(), VXUSBTools::share(), StartWait::Later);
+        });
+        madeHere = true;
         return made;
     });
+    // The start's wait runs a nested loop of the main thread: only now, with the manager in the context and
+    // no lock of the context held, so that whatever runs inside that loop may ask for the manager.
+    if (madeHere) {
+        platform::DispatchQueue::main().sync([&shared] { shared->awaitFirstListing(); });
+    }
+    return *shared;
 }
 
-VXDeviceManager::VXDeviceManager(VXHIDTools& hidTools, VXUSBTools& usbTools) : hidTools_(hidTools), usbTools_(usbTools)
+VXDeviceManager::VXDeviceManager(VXHIDTools& hidTools, VXUSBTools& usbTools)
+    : VXDeviceManager(hidTools, usbTools, StartWait::Now)
+{
+}
+
+VXDeviceManager::VXDeviceManager(VXHIDTools& hidTools, VXUSBTools& usbTools, StartWait wait)
+    : hidTools_(hidTools), usbTools_(usbTools)
 {
     isSendMes_ = false;
     // The chip library comes first so that a camera presenting the chip's product id that is
@@ -57,6 +72,19 @@ VXDeviceManager::VXDeviceManager(VXHIDTools& hidTools, VXUSBTools& usbTools) : h
     });
     configHID();
     configUSB();
+    if (wait == StartWait::Now) {
+        awaitFirstListing();
+    }
+}
+
+void VXDeviceManager::awaitFirstListing()
+{
+    if (isSendMes_) {
+        return;
+    }
+    // The devices already present arrive during the spin (HID discovery queues them on the main
+    // loop) and are listed without an announcement; arrivals from now on are announced.
+    VXUSBTools::spinMainLoop(VXUSBTools::kStartSpinMs);
     isSendMes_ = true;
 }
 
@@ -80,7 +108,7 @@ void VXDeviceManager::configHID()
 
 void VXDeviceManager::configUSB()
 {
-    usbTools_.scanwithVID(0, 0, this);
+    usbTools_.startScan(0, 0, this);
 }
 
 void VXDeviceManager::announceLater(const VXUSBDevicePtr& record)

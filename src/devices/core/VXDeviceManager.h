@@ -31,8 +31,8 @@ inline constexpr char kDeviceNotificationIndexKey[] = "index";   // uint: positi
 // keeps the records in `devices` in arrival order, routes each HID input report to its record
 // and announces arrivals and removals:
 //   - "VXDeviceMactchNotification" {"device"} 1.0 s after a device arrived while the application
-//     runs (devices present at start are listed before the constructor returns and are not
-//     announced; the device list announces them itself). The delayed post keeps the record and
+//     runs (devices present at start are listed before the start's wait for the first listing
+//     returns and are not announced; the device list announces them itself). The delayed post keeps the record and
 //     is made even when the device has left in the meantime.
 //   - "VXDeviceRemoveNotification" {"device", "index"} at once when a device leaves.
 //   - "kNotSupportDeviceFoundNotification" 1.0 s after a product of the maker's other
@@ -56,8 +56,17 @@ public:
     // (safe under concurrent first calls; the construction itself runs on the main thread).
     static VXDeviceManager& manager();
 
+    // Whether the constructor itself waits for the first listing (the start spin), or leaves it
+    // to awaitFirstListing().
+    enum class StartWait { Now, Later };
+    // Starts discovery and waits for the first listing.
     VXDeviceManager(VXHIDTools& hidTools, VXUSBTools& usbTools);
+    VXDeviceManager(VXHIDTools& hidTools, VXUSBTools& usbTools, StartWait wait);
     ~VXDeviceManager() override;
+    // The start's wait for the devices already present: runs the start spin (a nested loop of the
+    // main thread) once; arrivals after it are announced. manager() calls it after the manager is
+    // in the application context, outside the context's locks.
+    void awaitFirstListing();
     VXDeviceManager(const VXDeviceManager&) = delete;
     VXDeviceManager& operator=(const VXDeviceManager&) = delete;
 

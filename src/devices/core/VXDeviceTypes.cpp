@@ -1,6 +1,9 @@
 #include "devices/core/VXDeviceTypes.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
 
 using devices::HidInterfaceFilter;
 using devices::ProductId;
@@ -163,6 +166,24 @@ QList<QVariantMap> hidMatchingList()
 std::uint64_t typeOfBootModeProduct(std::uint16_t storedProductId)
 {
     return typeOfProductId(&ProductRow::boot, storedProductId);
+}
+
+std::uint64_t typeOfBootModeProductText(std::string_view productText)
+{
+    std::string lower(productText);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::uint64_t named = kNoType;
+    for (const ProductRow& row : devices::productTable()) {
+        for (const ProductId& entry : row.boot) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%04x", unsigned{entry.id});
+            if (lower.find(code) == std::string::npos || named == row.type) continue;
+            if (named != kNoType) return kNoType;
+            named = row.type;
+        }
+    }
+    return named;
 }
 
 QString deviceTableText(const VXDeviceTypeTable& table, std::uint64_t type)

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 // The device-type tables of discovery, as views of the product table (ProductTable.h): which
@@ -83,6 +84,11 @@ std::vector<platform::HidManager::Matching> hidMatching();
 
 // The type of a boot-mode camera whose customer memory names `storedProductId`; 0 for none.
 std::uint64_t typeOfBootModeProduct(std::uint16_t storedProductId);
+// The type of a boot-mode camera from the product part of its customer-memory text (what follows
+// the maker's vendor id): the row whose boot product id, as four hexadecimal digits, the text
+// holds anywhere, in either case. 0 when it holds none, or the ids of two products: a block that
+// names two products cannot tell which camera it is.
+std::uint64_t typeOfBootModeProductText(std::string_view productText);
 
 // The four model tables indexed by type, views of the product table's name and picture columns.
 // nullptr marks an absent entry.

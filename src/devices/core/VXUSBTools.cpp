@@ -27,6 +27,14 @@ VXUSBTools::~VXUSBTools()
 
 void VXUSBTools::scanwithVID(std::int64_t vendorId, std::int64_t productId, VXUSBToolsDelegate* delegate)
 {
+    startScan(vendorId, productId, delegate);
+    if (watcher_) {
+        spinMainLoop(kStartSpinMs);
+    }
+}
+
+void VXUSBTools::startScan(std::int64_t vendorId, std::int64_t productId, VXUSBToolsDelegate* delegate)
+{
     arrayDevices_.clear();
     byArrival_.clear();
     delegate_ = delegate;
@@ -37,7 +45,6 @@ void VXUSBTools::scanwithVID(std::int64_t vendorId, std::int64_t productId, VXUS
     }
     watcher_->start({[this](const platform::UsbDeviceInfo& info) { usbDeviceAdded(info); },
                      [this](const platform::UsbDeviceInfo& info) { usbDeviceNotification(info); }});
-    spinMainLoop(kStartSpinMs);
 }
 
 void VXUSBTools::spinMainLoop(std::int64_t delayMs)

@@ -44,8 +44,11 @@ public:
     VXUSBTools& operator=(const VXUSBTools&) = delete;
 
     // Starts discovery for devices of that vendor and product id, or every device when either
-    // is 0. The delegate is not owned and clears itself before it goes.
+    // is 0, and runs the start spin. The delegate is not owned and clears itself before it goes.
     void scanwithVID(std::int64_t vendorId, std::int64_t productId, VXUSBToolsDelegate* delegate);
+    // The same without the spin: the caller runs it (spinMainLoop(kStartSpinMs)) where no lock
+    // is held, as the device manager's start does once the manager is in the context.
+    void startScan(std::int64_t vendorId, std::int64_t productId, VXUSBToolsDelegate* delegate);
     VXUSBToolsDelegate* delegate() const { return delegate_; }
     void setDelegate(VXUSBToolsDelegate* delegate) { delegate_ = delegate; }
 

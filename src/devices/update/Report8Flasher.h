@@ -43,9 +43,9 @@ struct Report8Family {
         std::uint8_t command = 0;
         std::optional<std::uint8_t> status; // nullopt: any status
         Meaning meaning = Meaning::Ignored;
-        int percent = -1;             // Progress: the percent the run shows
-        std::int64_t nextWaitMs = 0;  // > 0: the next report must come within this (erasing the flash)
-        const char* text = "";        // for the log and the failure's context
+        int percent = -1;            // Progress: the percent the run shows
+        std::int64_t nextWaitMs = 0; // > 0: from this report, the next must come within this (replaces the wait before)
+        const char* text = "";       // for the log and the failure's context
         const char* notice = nullptr; // the localisation key the run tells its view (a toast)
     };
 
@@ -131,6 +131,9 @@ inline constexpr char kReport8ErasingNotice[] = "ErasingFlash";
 inline constexpr char kReport8VerifiedNotice[] = "DataVerificationComplete";
 // Erasing the flash may take this long; the device says when it has started.
 inline constexpr std::int64_t kReport8EraseWaitMs = 120000;
+// The camera's "verification complete" (command 5, status 0x20) ends the erase's wait: from it, the
+// result has this long, the silence any status report is allowed.
+inline constexpr std::int64_t kReport8AfterVerificationWaitMs = 120000;
 // The final reports of the headsets, adapters and control button: the result of command 3.
 std::vector<Report8Family::Status> report8ResultStatuses();
 

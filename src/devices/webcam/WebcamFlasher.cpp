@@ -83,7 +83,7 @@ Report8Family webcamFamily(std::uint64_t deviceType)
                                    .status = kReport8Accepted,
                                    .meaning = Meaning::Ignored,
                                    .percent = -1,
-                                   .nextWaitMs = 0,
+                                   .nextWaitMs = kReport8AfterVerificationWaitMs,
                                    .text = "data verification complete",
                                    .notice = kReport8VerifiedNotice});
         family.statuses.push_back({.command = 5,

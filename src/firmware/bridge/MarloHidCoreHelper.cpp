@@ -105,42 +105,92 @@ MarloHidCoreHelper::~MarloHidCoreHelper()
 void MarloHidCoreHelper::startUpgrade(uint16_t productId, uint16_t vendorId, const QString& path,
                                       const QString& serialNumber)
 {
+    if (onReceiveThread()) {
+        // An observer of this bridge's own notifications: the thread cannot be replaced from inside itself, so the
+        // start waits until the record in hand has been acted on, and this thread then serves the new run.
+        qCInfo(lcBridge) << "upgrade asked for on the receive thread: it starts after the record in hand";
+        {
+            std::lock_guard<std::mutex> guard(mLock);
+            mDeferred.push_back([this, productId, vendorId, path, serialNumber] {
+                startUpgradeNow(productId, vendorId, path, serialNumber);
+            });
+        }
+        return;
+    }
+    startUpgradeNow(productId, vendorId, path, serialNumber);
+}
+
+void MarloHidCoreHelper::startUpgradeNow(uint16_t productId, uint16_t vendorId, const QString& path,
+                                         const QString& serialNumber)
+{
+    {
+        // The earlier run has ended here, whatever becomes of this attempt: what it left queued is dropped, and a
+        // receive thread takes no record until this attempt has opened its chip or failed, so the earlier run can
+        // neither act on this one's records nor tell this attempt a second end.
+        std::lock_guard<std::mutex> guard(mLock);
+        mMsgQueue.clear();
+        mLiveRun = kRunStarting;
+    }
     // The SDK would only find out when a stage reads the file, as a time-out: refuse it before opening anything.
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isFile() || !file.isReadable()) {
         qCWarning(lcBridge) << "no readable firmware file:" << path;
-        postFail(kCodeNoFirmwareFile, QStringLiteral("no readable firmware file: %1").arg(path), nullptr);
+        endAttempt(kCodeNoFirmwareFile, QStringLiteral("no readable firmware file: %1").arg(path));
         return;
-    }
-    {
-        std::lock_guard<std::mutex> guard(mLock);
-        mMsgQueue.clear();
     }
     {
         std::lock_guard<std::mutex> guard(gReceiverLock);
         gReceiver = this;
     }
     const int opened = mSdk->initialize(productId, vendorId, serialNumber.toStdString(), &mainUpdateResult);
-    mHandle = opened;
     if (opened < 0) {
-        // No chip of these ids and this serial number answers: nothing will report, so say so here.
+        // No chip of these ids and this serial number answers: nothing will report, so say so here. The handle
+        // keeps its last value: a negative one would name device 0xFFFF-and-so-on to every later flat call.
         mIsConnected = false;
         mSdk->close();
         qCWarning(lcBridge) << "the chip did not open:" << opened;
-        postFail(opened, QStringLiteral("the chip did not open (%1)").arg(opened), nullptr);
+        endAttempt(opened, QStringLiteral("the chip did not open (%1)").arg(opened));
         return;
     }
-    stopReceiveThread();
-    mIsRunning = true;
+    mHandle = opened;
+    const bool onItsThread = onReceiveThread();
+    if (!onItsThread) stopReceiveThread();
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mLiveRun = ++mLastRun;
+        mIsRunning = true;
+    }
+    mWake.notify_all();
     mIsConnected = true;
-    mReceiveThread = std::thread([this] { callbackMarloResult(); });
-    mReceiveThreadId = mReceiveThread.get_id();
+    if (!onItsThread) {
+        mReceiveThread = std::thread([this] {
+            mReceiveThreadId = std::this_thread::get_id();
+            callbackMarloResult();
+        });
+        mReceiveThreadId = mReceiveThread.get_id();
+    }
     qCInfo(lcBridge) << "handle has opened";
     const uint16_t device = handle();
     mSdk->clearResource(device);
     mSdk->setBatteryLevel(device, kBatteryThreshold);
     mSdk->setDfuAgentFilepath(device, path.toStdString());
     mSdk->startDataTransfer(device);
+}
+
+void MarloHidCoreHelper::endAttempt(int code, const QString& text)
+{
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mLiveRun = kNoRun;
+    }
+    // A receive thread still running drops whatever the earlier run's SDK session reports from now on.
+    mWake.notify_all();
+    post(kDeviceUpdateFailNotification, {{QLatin1String(kCodeKey), code}, {QLatin1String(kTextKey), text}});
+}
+
+bool MarloHidCoreHelper::onReceiveThread() const
+{
+    return mReceiveThreadId.load() == std::this_thread::get_id();
 }
 
 void MarloHidCoreHelper::stopUpgrade()
@@ -165,8 +215,15 @@ void MarloHidCoreHelper::stopReceiveThread()
         // Cleared under the lock, so the thread cannot miss the wake between its check and its wait.
         std::lock_guard<std::mutex> guard(mLock);
         mIsRunning = false;
+        mDeferred.clear();
     }
     mWake.notify_all();
+    if (onReceiveThread()) {
+        // Asked by an observer on the thread itself, which cannot join itself: it ends once the record in hand has
+        // been acted on, and the next start or shutdown from another thread joins it.
+        qCInfo(lcBridge) << "the receive thread ends after the record in hand";
+        return;
+    }
     mReceiveThread.join();
     mReceiveThreadId = std::thread::id();
 }
@@ -207,23 +264,55 @@ void MarloHidCoreHelper::callbackMarloResult()
     Run run;
     for (;;) {
         BaseMessage result;
+        bool live = false;
         {
             std::unique_lock<std::mutex> lock(mLock);
             mActing = false;
-            mWake.wait(lock, [this] { return !mMsgQueue.empty() || !mIsRunning; });
+            // While an attempt is opening its chip, records wait for the run that will serve them.
+            mWake.wait(lock, [this] { return !mIsRunning || (!mMsgQueue.empty() && mLiveRun != kRunStarting); });
             if (!mIsRunning) return;
             result = mMsgQueue.front();
             mMsgQueue.pop_front();
             mActing = true;
+            if (run.id != mLiveRun) run = Run{mLiveRun};
+            live = run.id != kNoRun;
         }
-        actOn(result, run);
+        // A record of no live run (the SDK session of an attempt that has ended) is dropped.
+        if (live) actOn(result, run);
+        runDeferred();
     }
+}
+
+void MarloHidCoreHelper::runDeferred()
+{
+    for (;;) {
+        std::function<void()> call;
+        {
+            std::lock_guard<std::mutex> guard(mLock);
+            if (mDeferred.empty()) return;
+            call = std::move(mDeferred.front());
+            mDeferred.pop_front();
+        }
+        call();
+    }
+}
+
+bool MarloHidCoreHelper::isLive(const Run& run)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return run.id == mLiveRun;
+}
+
+void MarloHidCoreHelper::postFor(const Run& run, const char* name, const QVariantMap& userInfo)
+{
+    // An action that outlasted its run (a flat call that returned after the next attempt began) tells nobody.
+    if (isLive(run)) post(name, userInfo);
 }
 
 void MarloHidCoreHelper::actOn(const BaseMessage& result, Run& run)
 {
     const std::string text = recordText(result);
-    const auto fail = [&] { postFail(static_cast<int>(result.code), QString::fromStdString(text), &run); };
+    const auto fail = [&] { postFail(static_cast<int>(result.code), QString::fromStdString(text), run); };
     switch (result.status) {
         case chipsdk::STATUS_SUCCESS:
             qCInfo(lcBridge) << "initialize finish";
@@ -240,7 +329,7 @@ void MarloHidCoreHelper::actOn(const BaseMessage& result, Run& run)
         case chipsdk::STATUS_DFU_SUCCESS:
             if (result.code == kCodeCommitOk && !run.ended) {
                 run.ended = true;
-                post(kDeviceUpdateSuccessNotification);
+                postFor(run, kDeviceUpdateSuccessNotification);
                 qCInfo(lcBridge) << "update success!";
             }
             break;
@@ -265,8 +354,12 @@ void MarloHidCoreHelper::actOn(const BaseMessage& result, Run& run)
             break;
         case chipsdk::STATUS_REBOOT:
             run.rebootPosted = true;
-            post(kDeviceRebootNotification);
+            postFor(run, kDeviceRebootNotification);
             mSdk->applyNewFirmware(handle(), kBatteryThreshold);
+            break;
+        case chipsdk::STATUS_CONNECT:
+            // The chip is back after its restart: from now on a read error is a fault again.
+            if (run.rebootPosted) run.reconnected = true;
             break;
         case chipsdk::STATUS_DISCONNECT:
             qCInfo(lcBridge) << "disconnect - stop Transfer";
@@ -275,8 +368,15 @@ void MarloHidCoreHelper::actOn(const BaseMessage& result, Run& run)
             break;
         case chipsdk::STATUS_NOTIFY:
             if (result.code == kCodeProgress) {
-                post(kUpdateBTProgressNotification, {{QLatin1String(kProgressKey), leadingInteger(text)}});
+                postFor(run, kUpdateBTProgressNotification, {{QLatin1String(kProgressKey), leadingInteger(text)}});
             } else if (result.code == kCodeHostError) {
+                if (run.rebootPosted && !run.reconnected) {
+                    // The chip restarts on its commit and its HID handle drops under the host's read: the loss the
+                    // reconnection is for. The SDK stays open for it; its own limits end a chip that never returns.
+                    qCInfo(lcBridge, "%d: read error while the chip restarts (%s): waiting for it to come back",
+                           static_cast<int>(result.code), text.c_str());
+                    break;
+                }
                 mSdk->close();
                 qCWarning(lcBridge, "%d: read write error", static_cast<int>(result.code));
                 fail();
@@ -287,11 +387,9 @@ void MarloHidCoreHelper::actOn(const BaseMessage& result, Run& run)
     }
 }
 
-void MarloHidCoreHelper::postFail(int code, const QString& text, Run* run)
+void MarloHidCoreHelper::postFail(int code, const QString& text, Run& run)
 {
-    if (run != nullptr) {
-        if (run->ended) return;
-        run->ended = true;
-    }
-    post(kDeviceUpdateFailNotification, {{QLatin1String(kCodeKey), code}, {QLatin1String(kTextKey), text}});
+    if (run.ended) return;
+    run.ended = true;
+    postFor(run, kDeviceUpdateFailNotification, {{QLatin1String(kCodeKey), code}, {QLatin1String(kTextKey), text}});
 }

@@ -3,11 +3,13 @@
 #include "chipsdk/base/BaseMessage.h"
 
 #include <QString>
+#include <QVariantMap>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,7 +30,9 @@
 // every run reports at its start, and a failed commit, never count. "deviceUpdateFail" covers every other end: a chip
 // that does not open (code: the opening's negative result), a missing firmware file (kCodeNoFirmwareFile), a failed
 // or timed-out product-category query, a host error, a final failure or time-out of the transfer, a cancel, a failed
-// commit, and the device going away before "deviceReboot" (after it, going away is the expected reboot).
+// commit, and the device going away before "deviceReboot" (after it, going away is the expected reboot: a host read
+// error then, until the chip is connected again, is that loss and not a fault, and the SDK stays open for the
+// reconnection).
 //
 // Records reach the receive thread through a queue: the SDK's threads only append a copy and wake it, so an SDK
 // thread never waits behind the bridge's work. The thread acts on one record at a time, without the queue's lock,
@@ -38,8 +42,13 @@
 // shutdown(), or until "kVXAppFinishNotification" (which runs shutdown(), so no thread is left joinable when the
 // process ends).
 //
-// Threads: startUpgrade, stopUpgrade and shutdown from one thread at a time (the upgrade view's); the SDK calls
-// the result callback on its own threads.
+// Each attempt has one end. An attempt that fails before its chip opens (no file, no chip) ends the run before it as
+// well: what that run's SDK session still reports is dropped, and the handle keeps its last good value.
+//
+// Threads: startUpgrade, stopUpgrade and shutdown from one thread at a time (the upgrade view's), or from an observer
+// on the receive thread itself: a start asked for there runs on that thread once the record in hand has been acted
+// on, and a shutdown there lets the thread end after that record (the next start or shutdown elsewhere joins it).
+// The SDK calls the result callback on its own threads.
 class MarloHidCoreHelper {
 public:
     static inline constexpr char kUpdateBTProgressNotification[] = "updateBTProgress";
@@ -115,18 +124,31 @@ public:
     std::thread::id receiveThreadId();
 
 private:
+    // Runs are numbered from 1 by the attempts whose chip opened; these two stand for no run.
+    static constexpr std::uint64_t kNoRun = 0;
+    static constexpr std::uint64_t kRunStarting = UINT64_MAX;
+
     // What the receive thread knows of the run it serves.
     struct Run {
+        std::uint64_t id = kNoRun;
         bool rebootPosted = false;
+        bool reconnected = false; // back after the restart that follows "deviceReboot"
         bool ended = false;
         bool stopRequested = false;
     };
 
+    void startUpgradeNow(uint16_t productId, uint16_t vendorId, const QString& path, const QString& serialNumber);
+    // The attempt failed before a run began: its one "deviceUpdateFail", and no run is live.
+    void endAttempt(int code, const QString& text);
+    bool onReceiveThread() const;
     void enqueue(const chipsdk::BaseMessage& result);
     void stopReceiveThread();
     void callbackMarloResult();
+    void runDeferred();
     void actOn(const chipsdk::BaseMessage& result, Run& run);
-    void postFail(int code, const QString& text, Run* run);
+    bool isLive(const Run& run);
+    void postFor(const Run& run, const char* name, const QVariantMap& userInfo = {});
+    void postFail(int code, const QString& text, Run& run);
     uint16_t handle() const { return static_cast<uint16_t>(mHandle.load()); }
 
     const std::shared_ptr<FlatSdk> mSdk;
@@ -135,8 +157,11 @@ private:
     std::atomic<bool> mIsConnected{false};
     std::mutex mLock;
     std::condition_variable mWake;
-    std::deque<chipsdk::BaseMessage> mMsgQueue; // guarded by mLock
-    bool mActing = false;                       // guarded by mLock
+    std::deque<chipsdk::BaseMessage> mMsgQueue;  // guarded by mLock
+    bool mActing = false;                        // guarded by mLock
+    std::uint64_t mLiveRun = kNoRun;             // guarded by mLock: the run whose records are acted on
+    std::uint64_t mLastRun = kNoRun;             // the starting thread's
+    std::deque<std::function<void()>> mDeferred; // guarded by mLock: calls made on the receive thread
     std::thread mReceiveThread;
     std::atomic<std::thread::id> mReceiveThreadId{};
     std::uint64_t mFinishToken = 0;

@@ -69,8 +69,15 @@ public:
     {
     }
 
-    void start(QNetworkAccessManager& access, const QUrl& url)
+    // The reply goes before the session that made it (members go before the QObject's children).
+    ~Transfer() override { delete reply_.data(); }
+
+    // The reply lives on the session's access manager: the transfer keeps the session until the
+    // reply has gone, whoever else lets the session go meanwhile.
+    void start(std::shared_ptr<VXNetworkManager> session, const QUrl& url)
     {
+        session_ = std::move(session);
+        QNetworkAccessManager& access = session_->httpSession();
         const QFileInfo target(localPath_);
         temporary_ = new QTemporaryFile(
             target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX.download"),
@@ -174,8 +181,14 @@ private:
             return;
         }
         temporary_->close();
+        // Refused on the way in (a limit, a write) or whole but another file (its MD5).
+        const bool arrivedWhole = body_->error().isEmpty();
         if (const QString wrong = body_->finish(); !wrong.isEmpty()) {
-            end(failure(wrong));
+            Result mismatch = failure(wrong);
+            if (arrivedWhole) {
+                mismatch.failure = VXFirmwareDownload::Failure::Checksum;
+            }
+            end(mismatch);
             return;
         }
         if (!FileTools::moveFileIntoPlace(temporary_->fileName(), localPath_)) {
@@ -225,6 +238,7 @@ private:
     platform::ClockTimer idle_;
     QTemporaryFile* temporary_ = nullptr;
     std::unique_ptr<FirmwareDownloadBody> body_;
+    std::shared_ptr<VXNetworkManager> session_;
     QPointer<QNetworkReply> reply_;
     bool ended_ = false;
 };
@@ -272,7 +286,9 @@ void VXFirmwareDownload::fetch(const VXFirmwareFile& file, const Options& option
         }
         VX_LOG_ERROR("firmware download: no local file at %s", qUtf8Printable(file.url));
         platform::DispatchQueue::main().after(kDevelopmentFailureDelayMs, [completion, url = file.url] {
-            completion(failure(QStringLiteral("no local file at %1").arg(url)));
+            Result missing = failure(QStringLiteral("no local file at %1").arg(url));
+            missing.failure = Failure::NoLocalFile;
+            completion(missing);
         });
         return;
     }
@@ -330,7 +346,7 @@ void VXFirmwareDownload::fetch(const VXFirmwareFile& file, const Options& option
         std::shared_ptr<VXNetworkManager> session =
             options.session ? options.session : VXNetworkManager::sessionManager();
         auto* transfer = new Transfer(localPath, md5, limit, announced, options.idleTimeoutMs, completion, progress);
-        transfer->start(session->httpSession(), url);
+        transfer->start(std::move(session), url);
     });
 }
 
@@ -339,7 +355,7 @@ void VXFirmwareDownload::fetchAll(const std::vector<VXFirmwareFile>& files, cons
                                   std::function<void(std::size_t index, int percent)> progress)
 {
     if (files.empty()) {
-        platform::DispatchQueue::main().async([completion] { completion({}, QString()); });
+        platform::DispatchQueue::main().async([completion] { completion({}, Result{}); });
         return;
     }
     // Every completion runs on the main thread: the shared state needs no lock.
@@ -370,12 +386,12 @@ void VXFirmwareDownload::fetchAll(const std::vector<VXFirmwareFile>& files, cons
                 }
                 if (!result.ok()) {
                     gather->failed = true;
-                    gather->completion({}, result.error);
+                    gather->completion({}, result);
                     return;
                 }
                 gather->paths[index] = result.path;
                 if (--gather->pending == 0) {
-                    gather->completion(gather->paths, QString());
+                    gather->completion(gather->paths, Result{});
                 }
             },
             fileProgress);

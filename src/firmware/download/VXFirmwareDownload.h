@@ -54,13 +54,24 @@ public:
         // The most a download brings when its file announces no size.
         std::int64_t maximumBytes = kMaxImageBytes;
     };
+    // What kind of failure a failed Result is.
+    enum class Failure : std::uint8_t {
+        // The download itself failed: transport, status, limits, time-out, a URL or MD5 missing.
+        Download,
+        // The file arrived whole but is not the file expected: its MD5 differs.
+        Checksum,
+        // Development mode: no local file at the path (told after the 1.0 s wait).
+        NoLocalFile,
+    };
     struct Result {
-        QString path;  // the file in place; empty on failure
-        QString error; // why it failed; empty on success
+        QString path;                        // the file in place; empty on failure
+        QString error;                       // why it failed; empty on success
+        Failure failure = Failure::Download; // of a failed result
         bool ok() const { return error.isEmpty(); }
     };
     using Completion = std::function<void(const Result& result)>;
-    using AllCompletion = std::function<void(const std::vector<QString>& paths, const QString& error)>;
+    // `failure` is the first failure (ok() when every file is in place).
+    using AllCompletion = std::function<void(const std::vector<QString>& paths, const Result& failure)>;
     // How much of a file is in place, 0 to 100, on the main thread: while it arrives (when its length
     // is known, from the announced size or the server's), and 100 once it is in place (also when it
     // was there already). Never after the completion.
@@ -80,7 +91,7 @@ public:
     static void fetch(const VXFirmwareFile& file, const Options& options, Completion completion,
                       Progress progress = {});
     // Every file at once; the paths in the order of `files` when all are in place, else the first
-    // failure's reason.
+    // failure.
     static void fetchAll(const std::vector<VXFirmwareFile>& files, const Options& options, AllCompletion completion,
                          std::function<void(std::size_t index, int percent)> progress = {});
 };

@@ -11,6 +11,12 @@ QString ConferenceCheckPolicy::manifestPath(const Subject& subject, bool testEnv
     return facts_.manifest.path(testEnvironment);
 }
 
+bool ConferenceCheckPolicy::judgesReply(const Subject& subject) const
+{
+    // The KJ1 compares its two parts; with fewer there is no verdict to replace the last one.
+    return !facts_.bluetoothVersion || currentVersion(subject).split(QLatin1Char('/')).size() >= 2;
+}
+
 bool ConferenceCheckPolicy::decide(const VXUpgradeModel& manifest, const Subject& subject) const
 {
     const QString current = currentVersion(subject);

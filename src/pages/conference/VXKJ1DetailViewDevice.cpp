@@ -123,8 +123,12 @@ Page::Burst Page::readBurst() const
     }
     if (model_->accessPoint) {
         burst.steps.push_back(Step{conference::SerialNumber});
-        // The host notice tells the camera its page is open.
-        burst.steps.push_back(Step::write(conference::NoticeDevice, kStartNotice));
+        // The host notice tells the camera its page is open; the burst's last pause follows it
+        // only when the camera took it.
+        Step notice = Step::write(conference::NoticeDevice, kStartNotice);
+        notice.pauseAfterMs = model_->burstPauseMs;
+        notice.pauseOnlyIfSent = true;
+        burst.steps.push_back(notice);
     }
     return burst;
 }
@@ -550,7 +554,13 @@ void Page::shotDirectionReplied(std::int64_t value)
 
 void Page::setSensitivityShown(std::int64_t reported)
 {
-    sensitivitySlider_->setValue(static_cast<int>(swappedSensitivity(reported)));
+    // The slider has the three steps "Low", "Medium" and "High" (0 to 2). A level the camera
+    // reports beyond them (3 and up, which it passes unswapped) is shown the way a slider shows any
+    // value past its range: at the nearest end, "High". The camera's own level is not written
+    // back; the next choice of the user is.
+    const std::int64_t shown = swappedSensitivity(reported);
+    sensitivitySlider_->setValue(static_cast<int>(
+        std::clamp<std::int64_t>(shown, sensitivitySlider_->minimum(), sensitivitySlider_->maximum())));
 }
 
 void Page::cameraEvent(const QByteArray& fields)

@@ -140,6 +140,7 @@ void VXQLXUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel>& 
 
 void VXQLXUpgradeView::flash(std::uint64_t deviceType, const firmware::QlxImages& images)
 {
-    setRestartClimb(90, 0.1);
+    const firmware::QlxRestartClimb climb = firmware::qlxRestartClimb(deviceType);
+    setRestartClimb(climb.from, climb.pointsPerSecond);
     startUpgrade(firmware::qlxFlasher(deviceType, images));
 }

@@ -1,9 +1,11 @@
 #include "platform/capture/SimCaptureBackend.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -180,6 +182,12 @@ int SimCaptureDevice::streamStarts() const
 {
     std::lock_guard lock(mutex_);
     return streamStarts_;
+}
+
+QString SimCaptureDevice::caption() const
+{
+    std::lock_guard lock(mutex_);
+    return profile_.caption;
 }
 
 QSize SimCaptureDevice::frameSizeFor(CapturePreset preset) const
@@ -377,6 +385,8 @@ CapturePreviewSource& SimCaptureSession::previewSource()
 bool SimCaptureSession::deliverFrame()
 {
     QSize size;
+    QString caption;
+    int frameNumber = 0;
     {
         std::lock_guard lock(mutex_);
         SimCaptureDeviceRef device = inputLocked();
@@ -384,9 +394,60 @@ bool SimCaptureSession::deliverFrame()
             return false;
         }
         size = device->frameSizeFor(preset_);
+        caption = device->caption();
+        frameNumber = frameNumber_++;
     }
-    previewSource_->publishFrame(syntheticFrame(size));
+    previewSource_->publishFrame(
+        caption.isEmpty() ? syntheticFrame(size)
+                          : testPicture(size, caption, frameNumber,
+                                        QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz"))));
     return true;
+}
+
+QImage SimCaptureSession::testPicture(QSize size, const QString& caption, int frameNumber, const QString& time)
+{
+    QImage frame(size, QImage::Format_RGB32);
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // A diagonal gradient whose hues turn a little with every frame.
+    constexpr int kHueStepPerFrame = 3;
+    const int hue = (frameNumber * kHueStepPerFrame) % 360;
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor::fromHsv(hue, 160, 230));
+    gradient.setColorAt(0.5, QColor::fromHsv((hue + 120) % 360, 140, 170));
+    gradient.setColorAt(1, QColor::fromHsv((hue + 240) % 360, 160, 110));
+    painter.fillRect(frame.rect(), gradient);
+    // A bar sweeping from left to right, one pass every 100 frames.
+    constexpr int kSweepFrames = 100;
+    const int barWidth = std::max(4, size.width() / 40);
+    const int barLeft = (size.width() - barWidth) * (frameNumber % kSweepFrames) / (kSweepFrames - 1);
+    painter.fillRect(barLeft, 0, barWidth, size.height(), QColor(255, 255, 255, 90));
+    // The caption, the clock and the format, dark on a light band in the lower third.
+    const int band = std::max(12, size.height() / 5);
+    const QRect text(0, size.height() - band - size.height() / 8, size.width(), band);
+    painter.fillRect(text, QColor(255, 255, 255, 190));
+    QFont font = painter.font();
+    font.setPixelSize(std::max(8, band * 2 / 5));
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(20, 20, 40));
+    painter.drawText(text.adjusted(band / 4, 0, -band / 4, -band / 2), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    font.setBold(false);
+    font.setPixelSize(std::max(6, band / 4));
+    painter.setFont(font);
+    painter.drawText(
+        text.adjusted(band / 4, band / 2, -band / 4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+        QStringLiteral("%1  frame %2  %3 × %4").arg(time).arg(frameNumber).arg(size.width()).arg(size.height()));
+    // A clock face in the upper right whose hand goes round once every 60 frames.
+    constexpr int kClockFrames = 60;
+    const int radius = std::max(6, size.height() / 8);
+    const QPointF centre(size.width() - radius * 1.5, radius * 1.5);
+    painter.setPen(QPen(QColor(20, 20, 40), std::max(1, radius / 10)));
+    painter.setBrush(QColor(255, 255, 255, 200));
+    painter.drawEllipse(centre, radius, radius);
+    const double angle = 2 * 3.14159265358979 * (frameNumber % kClockFrames) / kClockFrames;
+    painter.drawLine(centre, centre + QPointF(std::sin(angle) * radius * 0.85, -std::cos(angle) * radius * 0.85));
+    return frame;
 }
 
 QImage SimCaptureSession::syntheticFrame(QSize size)
@@ -474,6 +535,25 @@ void SimCaptureBackend::unplug(const SimCaptureDeviceRef& device)
     for (const auto& session : sessions) {
         session->deviceUnplugged(device.get());
     }
+}
+
+int SimCaptureBackend::deliverFrames()
+{
+    std::vector<std::shared_ptr<SimCaptureSession>> sessions;
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(sessions_, [](const std::weak_ptr<SimCaptureSession>& weak) { return weak.expired(); });
+        for (const auto& weak : sessions_) {
+            if (auto session = weak.lock()) {
+                sessions.push_back(std::move(session));
+            }
+        }
+    }
+    int delivered = 0;
+    for (const auto& session : sessions) {
+        delivered += session->deliverFrame() ? 1 : 0;
+    }
+    return delivered;
 }
 
 int SimCaptureBackend::lookups(const QString& uniqueID) const

@@ -28,6 +28,9 @@ struct SimCameraProfile {
     SimCaptureFailure lockFailure = SimCaptureFailure::None;
     // The stream never starts: the session is not running after it was started.
     bool startFails = false;
+    // Non-empty: the camera streams a moving test picture with this caption (the product's name)
+    // instead of still colour bars.
+    QString caption = {};
 };
 
 // A simulated camera. Tests read what happened to it: whether its node is open and streaming, how
@@ -62,6 +65,7 @@ public:
     bool isLocked() const;
     // How often a stream was started on the camera.
     int streamStarts() const;
+    QString caption() const;
 
     // The picture size the camera streams in under `preset` when no format was chosen.
     QSize frameSizeFor(CapturePreset preset) const;
@@ -93,8 +97,9 @@ private:
 
 using SimCaptureDeviceRef = std::shared_ptr<SimCaptureDevice>;
 
-// A simulated session. A started stream delivers one synthetic frame (colour bars in the
-// camera's picture size); deliverFrame() delivers another.
+// A simulated session. A started stream delivers one synthetic frame in the camera's picture
+// size (colour bars, or the moving test picture of a camera with a caption); deliverFrame()
+// delivers the next.
 //
 // Threads: every member may be called from any thread.
 class SimCaptureSession final : public CaptureSession {
@@ -117,6 +122,9 @@ public:
     bool deliverFrame();
     // Colour bars of the given size.
     static QImage syntheticFrame(QSize size);
+    // The moving test picture: a colour gradient that turns with `frameNumber`, a clock showing
+    // `time`, a sweeping bar, the caption and the picture size.
+    static QImage testPicture(QSize size, const QString& caption, int frameNumber, const QString& time);
 
 private:
     friend class SimCaptureBackend;
@@ -128,6 +136,7 @@ private:
     std::vector<SimCaptureDeviceRef> inputs_;
     CapturePreset preset_ = CapturePreset::High;
     bool running_ = false;
+    int frameNumber_ = 0;
     // Owned here; deleted on the main thread when the session goes (views may still hold signals).
     CapturePreviewSource* previewSource_ = nullptr;
 };
@@ -150,6 +159,9 @@ public:
     void unplug(const SimCaptureDeviceRef& device);
     // How often the capture layer looked for that unique id.
     int lookups(const QString& uniqueID) const;
+    // Delivers the next frame on every running session (a world that streams calls it at its
+    // frame rate); returns how many sessions took one.
+    int deliverFrames();
 
 private:
     SimCaptureBackend() = default;

@@ -18,13 +18,14 @@ namespace platform {
 
 namespace {
 
-// Which queue, if any, the current thread is running a task for.
-thread_local const DispatchQueue* currentQueue = nullptr;
+// Which queue, if any, the current thread is running a task for (by the key each kind of queue
+// names itself with).
+thread_local const void* currentQueue = nullptr;
 
 struct CurrentQueueScope {
-    explicit CurrentQueueScope(const DispatchQueue* queue) : previous(currentQueue) { currentQueue = queue; }
+    explicit CurrentQueueScope(const void* queue) : previous(currentQueue) { currentQueue = queue; }
     ~CurrentQueueScope() { currentQueue = previous; }
-    const DispatchQueue* previous;
+    const void* previous;
 };
 
 class MainQueue final : public DispatchQueue {
@@ -67,31 +68,35 @@ public:
 
     ~SerialQueue() override
     {
+        std::thread worker;
         {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
+            std::lock_guard lock(work_->mutex);
+            work_->stopping = true;
+            worker = std::move(worker_);
         }
-        wake_.notify_all();
-        if (!worker_.joinable()) {
+        work_->wake.notify_all();
+        if (!worker.joinable()) {
             return;
         }
-        if (worker_.get_id() == std::this_thread::get_id()) {
-            worker_.detach();
+        // Dropped by one of its own tasks: the thread finishes what is queued on the shared work it
+        // holds, then ends by itself.
+        if (worker.get_id() == std::this_thread::get_id()) {
+            worker.detach();
         } else {
-            worker_.join();
+            worker.join();
         }
     }
 
     void async(Task task) override
     {
         {
-            std::lock_guard lock(mutex_);
-            tasks_.push_back(std::move(task));
+            std::lock_guard lock(work_->mutex);
+            work_->tasks.push_back(std::move(task));
             if (!worker_.joinable()) {
-                worker_ = std::thread([this] { run(); });
+                worker_ = std::thread([work = work_] { run(*work); });
             }
         }
-        wake_.notify_one();
+        work_->wake.notify_one();
     }
 
     void sync(Task task) override
@@ -113,33 +118,40 @@ public:
         doneSignal.wait(lock, [&] { return done; });
     }
 
-    bool isCurrent() const override { return currentQueue == this; }
+    bool isCurrent() const override { return currentQueue == work_.get(); }
     QString label() const override { return label_; }
 
 private:
-    void run()
+    // What the worker thread uses, owned by the queue and by the thread together: the thread may
+    // outlive the queue (see the destructor).
+    struct Work {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<Task> tasks;
+        bool stopping = false;
+    };
+
+    static void run(Work& work)
     {
-        CurrentQueueScope scope(this);
-        std::unique_lock lock(mutex_);
+        CurrentQueueScope scope(&work);
+        std::unique_lock lock(work.mutex);
         for (;;) {
-            wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-            if (tasks_.empty()) {
+            work.wake.wait(lock, [&work] { return work.stopping || !work.tasks.empty(); });
+            if (work.tasks.empty()) {
                 return; // stopping and drained
             }
-            Task task = std::move(tasks_.front());
-            tasks_.pop_front();
+            Task task = std::move(work.tasks.front());
+            work.tasks.pop_front();
             lock.unlock();
             task();
+            task = nullptr; // what the task holds goes now, on this thread, perhaps the queue itself
             lock.lock();
         }
     }
 
     QString label_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Task> tasks_;
-    bool stopping_ = false;
-    std::thread worker_;
+    const std::shared_ptr<Work> work_ = std::make_shared<Work>();
+    std::thread worker_; // guarded by work_->mutex
 };
 
 class ConcurrentQueue final : public DispatchQueue {

@@ -56,9 +56,10 @@ void UserDefaults::setValues(const QList<std::pair<QString, QVariant>>& values)
     std::lock_guard lock(mutex_);
     bool changed = false;
     for (const auto& [key, value] : values) {
-        // Each sync replaces the file and waits for the disk: skipped when nothing changes.
+        // Each sync replaces the file and waits for the disk: skipped when nothing changes. Only a value of the same
+        // type counts as unchanged: QVariant finds a one-byte number 1 equal to the text "1", which reads as off.
         const QVariant stored = settings_->value(key);
-        if (stored.isValid() && stored == value) {
+        if (stored.isValid() && stored.metaType() == value.metaType() && stored == value) {
             continue;
         }
         settings_->setValue(key, value);

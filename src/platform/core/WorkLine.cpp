@@ -60,7 +60,7 @@ void WorkLine::pump(const std::shared_ptr<WorkLine>& line)
                 item.run();
                 break;
             case Kind::Pause:
-                if (item.pauseMs > 0) {
+                if (item.pauseMs > 0 && (!item.when || item.when())) {
                     line->clock_->schedule(item.pauseMs, [line] { line->queue_->async([line] { pump(line); }); });
                     return; // still pumping: the clock brings the pump back
                 }

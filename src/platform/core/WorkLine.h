@@ -37,6 +37,9 @@ public:
         Kind kind = Kind::Work;
         std::int64_t pauseMs = 0;
         std::function<void()> run{};
+        // Pause: taken only when this answers true in its turn (always when empty), so that a
+        // pause can follow from how the work before it went.
+        std::function<bool()> when{};
     };
 
     WorkLine(std::shared_ptr<DispatchQueue> queue, std::shared_ptr<Clock> clock);

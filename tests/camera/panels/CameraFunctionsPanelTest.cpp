@@ -540,6 +540,40 @@ TEST(FunctionsPanelHid, ReplyTable)
     EXPECT_EQ(rig.hidCommands(), QStringList{"6/108:"});
 }
 
+// The two families answer the flip queries in their own layouts: a webcam's reply (W320 4K, Y410)
+// carries the state in byte 8 after a byte of its own, a conference camera's (Y480) in byte 7. A
+// reply in the other family's layout shows the switch off.
+TEST(FunctionsPanelHid, FlipRepliesInTheLayoutOfEachFamily)
+{
+    struct Case {
+        std::uint64_t type;
+        QByteArray data; // from byte 7
+        bool on;
+    };
+    const Case cases[] = {
+        {32, QByteArray::fromHex("0001"), true}, {32, QByteArray::fromHex("0100"), false},
+        {15, QByteArray::fromHex("2001"), true}, {15, QByteArray::fromHex("0120"), false},
+        {33, QByteArray::fromHex("01"), true},   {33, QByteArray::fromHex("0001"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("type %1, %2").arg(c.type).arg(QString::fromLatin1(c.data.toHex())).toStdString());
+        VideoPanelWorld rig;
+        rig.addHidCamera(c.type);
+        VXDeviceDetailCameraView panel(c.type);
+        panel.setHidDevice(rig.record);
+        // Each switch starts the other way round, so that the reply must move it.
+        panel.hfButton()->setSelected(!c.on);
+        panel.vfButton()->setSelected(!c.on);
+        ASSERT_TRUE(rig.hidDevice->sendInputReport(frame(6, 51, c.data)));
+        ASSERT_TRUE(rig.hidDevice->sendInputReport(frame(6, 53, c.data)));
+        rig.settle();
+        EXPECT_EQ(panel.hfButton()->selected(), c.on);
+        EXPECT_EQ(panel.lastHf(), c.on);
+        EXPECT_EQ(panel.vfButton()->selected(), c.on);
+        EXPECT_EQ(panel.lastVf(), c.on);
+    }
+}
+
 TEST(FunctionsPanelHid, OrientationRepliesAndTheConfirmation)
 {
     VideoPanelWorld rig;
@@ -669,9 +703,23 @@ TEST(FunctionsPanelHid, HdrIsOffOnUsb2AndOnSixtyFrames)
 TEST(FunctionsPanelMemory, ResetPerType)
 {
     {
-        // A privacy camera: focus "1", then the flips end off.
+        // A privacy camera: focus "1", the flips end off, the zoom at its widest (its minimum, 100)
+        // between the two flips.
         VideoPanelWorld rig;
         rig.addUvcCamera();
+        VXDeviceDetailCameraView panel(6);
+        panel.setUvcControl(rig.controller, rig.uvcQueue);
+        rig.settle();
+        panel.vfButton()->setSelected(true);
+        rig.clearUvc();
+        panel.reset();
+        rig.settle();
+        EXPECT_EQ(rig.uvcWrites(), (QStringList{"focus-abs=0100", "roll-abs=0200", "zoom-abs=6400", "roll-abs=0000"}));
+    }
+    {
+        // A camera without a zoom control: no zoom step.
+        VideoPanelWorld rig;
+        rig.addUvcCamera({"zoom-abs"});
         VXDeviceDetailCameraView panel(6);
         panel.setUvcControl(rig.controller, rig.uvcQueue);
         rig.settle();
@@ -691,10 +739,12 @@ TEST(FunctionsPanelMemory, ResetPerType)
         rig.clearUvc();
         panel.reset();
         rig.settle();
-        EXPECT_EQ(rig.uvcWrites(), (QStringList{"roll-abs=0000", "backlight-compensation=0000", "roll-abs=0000"}));
+        EXPECT_EQ(rig.uvcWrites(),
+                  (QStringList{"roll-abs=0000", "backlight-compensation=0000", "zoom-abs=6400", "roll-abs=0000"}));
     }
     {
-        // 32: the flips and noise reduction off over HID, the orientation back to landscape at once.
+        // 32: the flips and noise reduction off over HID, the orientation back to landscape at once;
+        // the zoom at its widest over UVC.
         VideoPanelWorld rig;
         rig.addUvcCamera();
         rig.addHidCamera(32);
@@ -708,7 +758,7 @@ TEST(FunctionsPanelMemory, ResetPerType)
         panel.reset();
         rig.settle();
         EXPECT_EQ(rig.hidCommands(), (QStringList{"6/52:00", "6/86:00", "6/54:00", "6/92:00"}));
-        EXPECT_TRUE(rig.uvcWrites().isEmpty());
+        EXPECT_EQ(rig.uvcWrites(), QStringList{"zoom-abs=6400"});
         EXPECT_EQ(panel.hvbPopUpButton()->itemIndex(), 0);
         // Already landscape: no orientation command.
         rig.webcam->clearWrites();

@@ -1,9 +1,7 @@
 #include "devices/conference/ConferenceSerialLink.h"
 #include "support/sim/conference/SimEcpPort.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "platform/serial/SimSerialPortList.h"
 
 #include <gtest/gtest.h>
 
@@ -12,49 +10,34 @@
 
 namespace {
 
-// A sysfs tree with the serial ports of two USB devices and one port that belongs to none.
-class SysfsTree {
-public:
-    SysfsTree()
-    {
-        addUsbPort("usb1/1-2/1-2.3", "1-2.3:1.0", "ttyACM0");
-        addUsbPort("usb1/1-2/1-2.3", "1-2.3:1.2", "ttyACM2");
-        addUsbPort("usb1/1-4", "1-4:1.0", "ttyACM1");
-        QDir().mkpath(root.filePath("class/tty/tty0")); // a virtual terminal: no device
-    }
-    QString path() const { return root.path(); }
-
-private:
-    void addUsbPort(const QString& device, const QString& interface, const QString& tty)
-    {
-        const QString deviceFolder = root.filePath("devices/pci0000:00/" + device);
-        const QString interfaceFolder = deviceFolder + "/" + interface;
-        QDir().mkpath(interfaceFolder + "/tty/" + tty);
-        QFile vendor(deviceFolder + "/idVendor");
-        if (vendor.open(QIODevice::WriteOnly)) vendor.write("328f\n");
-        QDir().mkpath(root.filePath("class/tty"));
-        QFile::link(interfaceFolder + "/tty/" + tty, root.filePath("class/tty/" + tty));
-        QFile::link(interfaceFolder, interfaceFolder + "/tty/" + tty + "/device");
-    }
-
-    QTemporaryDir root;
-};
+// The port list of a machine with a conference camera, another USB serial device and a port
+// that belongs to no USB device.
+std::shared_ptr<platform::SimSerialPortList> portsOfThreeDevices()
+{
+    auto ports = platform::SimSerialPortList::create();
+    ports->plug(QStringLiteral("/dev/ttyACM0"), platform::SerialPortUsbDevice{.locationId = 0x01230000});
+    ports->plug(QStringLiteral("/dev/ttyACM2"), platform::SerialPortUsbDevice{.locationId = 0x01230000});
+    ports->plug(QStringLiteral("/dev/ttyACM1"), platform::SerialPortUsbDevice{.locationId = 0x01400000});
+    ports->plug(QStringLiteral("/dev/ttyS0"), std::nullopt);
+    return ports;
+}
 
 TEST(ConferenceSerialPort, OnlyThePortOfTheCameraAtItsLocationIsTaken)
 {
-    SysfsTree sysfs;
-    EXPECT_EQ(firmware::conferenceSerialPortAt(0x01230000, sysfs.path()), QStringLiteral("/dev/ttyACM2"));
-    EXPECT_EQ(firmware::conferenceSerialPortAt(0x01400000, sysfs.path()), QStringLiteral("/dev/ttyACM1"));
-    EXPECT_EQ(firmware::conferenceSerialPortAt(0x01500000, sysfs.path()), QString());
-    EXPECT_EQ(firmware::conferenceSerialPortAt(0x01230000, sysfs.path() + "/absent"), QString());
+    platform::SerialPortList::setShared(portsOfThreeDevices());
+    EXPECT_EQ(firmware::conferenceSerialPortOf(0x01230000), QStringLiteral("/dev/ttyACM2"));
+    EXPECT_EQ(firmware::conferenceSerialPortOf(0x01400000), QStringLiteral("/dev/ttyACM1"));
+    EXPECT_EQ(firmware::conferenceSerialPortOf(0x01500000), QString());
+    platform::SerialPortList::setShared(platform::SimSerialPortList::create());
+    EXPECT_EQ(firmware::conferenceSerialPortOf(0x01230000), QString());
 }
 
-// What the link hears, handed over from its reader thread.
+// What the link hears, handed over from the port's reader thread.
 struct Heard {
     std::mutex mutex;
     std::condition_variable changed;
     QByteArray bytes;
-    bool closed = false;
+    int closed = 0;
 
     firmware::ConferenceSerialLink::Events events()
     {
@@ -67,7 +50,7 @@ struct Heard {
                 .closed =
                     [this] {
                         std::lock_guard lock(mutex);
-                        closed = true;
+                        ++closed;
                         changed.notify_all();
                     }};
     }
@@ -77,14 +60,28 @@ struct Heard {
         std::unique_lock lock(mutex);
         return changed.wait_for(lock, std::chrono::seconds(10), [&] { return condition(*this); });
     }
+    int closedCount()
+    {
+        std::lock_guard lock(mutex);
+        return closed;
+    }
 };
 
-TEST(ConferenceSerialPort, BytesPassRawBothWaysAndAHangUpIsHeard)
+constexpr std::uint32_t kCameraLocation = 0x01230000;
+
+TEST(ConferenceSerialPort, BytesPassRawBothWaysOverTheListedPortAndAHangUpIsHeard)
 {
     sim::SimEcpPort camera;
+    auto ports = platform::SimSerialPortList::create();
+    platform::SerialPortList::setShared(ports);
+    const platform::SerialPortRef listed =
+        ports->plugTty(camera.path(), platform::SerialPortUsbDevice{.locationId = kCameraLocation});
+    ASSERT_EQ(firmware::conferenceSerialPortOf(kCameraLocation), camera.path());
+
     Heard heard;
     auto link = firmware::openConferenceSerialPort(camera.path(), heard.events());
     ASSERT_TRUE(link);
+    EXPECT_TRUE(listed->isOpen()); // the list's own port object carries the transfer
     camera.hangUpAfterPackages(1);
     // CR, LF and control characters must arrive as they are: the frames are binary.
     const QByteArray request =
@@ -95,16 +92,80 @@ TEST(ConferenceSerialPort, BytesPassRawBothWaysAndAHangUpIsHeard)
     const QByteArray awkward("\r\n\x03\x04\x11\x13\x7f\r", 8);
     ASSERT_TRUE(link->write(conference::ecp::fileInfo(QStringLiteral("a.bin"), 8, conference::ecp::Crc8Kind::Maxim)));
     ASSERT_TRUE(link->write(conference::ecp::fileData(awkward, 1)));
-    ASSERT_TRUE(heard.waitFor([](const Heard& h) { return h.closed; }));
+    ASSERT_TRUE(heard.waitFor([](const Heard& h) { return h.closed > 0; }));
     EXPECT_EQ(camera.file(), awkward);
     EXPECT_EQ(camera.errors(), QStringList());
     EXPECT_FALSE(link->isOpen());
     EXPECT_FALSE(link->write(request));
+    link.reset();
+    EXPECT_EQ(heard.closedCount(), 1);
+}
+
+TEST(ConferenceSerialPort, APseudoTerminalTheListDoesNotFollowOpensAllTheSame)
+{
+    sim::SimEcpPort camera;
+    platform::SerialPortList::setShared(platform::SimSerialPortList::create());
+    Heard heard;
+    auto link = firmware::openConferenceSerialPort(camera.path(), heard.events());
+    ASSERT_TRUE(link);
+    ASSERT_TRUE(link->write(
+        conference::ecp::fileCommand(conference::ecp::FileCommand::Request, conference::ecp::Crc8Kind::Maxim)));
+    ASSERT_TRUE(heard.waitFor([](const Heard& h) { return h.bytes.size() >= 8; }));
+    EXPECT_EQ(camera.requests(), 1);
+}
+
+TEST(ConferenceSerialPort, ClosingTheLinkClosesThePortAndIsNotTheCameraLeaving)
+{
+    auto ports = platform::SimSerialPortList::create();
+    platform::SerialPortList::setShared(ports);
+    const auto port = ports->plug(QStringLiteral("/dev/ttyACM0"), platform::SerialPortUsbDevice{.locationId = 1});
+    Heard heard;
+    auto link = firmware::openConferenceSerialPort(port->path(), heard.events());
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(port->isOpen());
+    EXPECT_TRUE(link->write("\xAA\xBB"));
+    EXPECT_EQ(port->writes(), std::vector<QByteArray>{QByteArray("\xAA\xBB")});
+    link.reset();
+    EXPECT_FALSE(port->isOpen());
+    EXPECT_EQ(heard.closedCount(), 0);
+
+    // A line an earlier run left open starts afresh.
+    ASSERT_TRUE(port->open());
+    link = firmware::openConferenceSerialPort(port->path(), heard.events());
+    ASSERT_TRUE(link);
+    EXPECT_EQ(port->openCount(), 3);
+    EXPECT_TRUE(link->isOpen());
+}
+
+TEST(ConferenceSerialPort, TheCameraLeavingEndsTheLinkOnceAndRefusedWritesAreFalse)
+{
+    auto ports = platform::SimSerialPortList::create();
+    platform::SerialPortList::setShared(ports);
+    const auto port = ports->plug(QStringLiteral("/dev/ttyACM0"), platform::SerialPortUsbDevice{.locationId = 1});
+    Heard heard;
+    auto link = firmware::openConferenceSerialPort(port->path(), heard.events());
+    ASSERT_TRUE(link);
+    port->failWrite(1);
+    EXPECT_FALSE(link->write("\x01"));
+    EXPECT_TRUE(link->write("\x02"));
+    ports->unplug(port->path());
+    EXPECT_EQ(heard.closedCount(), 1);
+    EXPECT_FALSE(link->isOpen());
+    EXPECT_FALSE(link->write("\x03"));
+    link.reset();
+    EXPECT_EQ(heard.closedCount(), 1);
 }
 
 TEST(ConferenceSerialPort, APortThatCannotBeOpenedGivesNoLink)
 {
+    auto ports = platform::SimSerialPortList::create();
+    platform::SerialPortList::setShared(ports);
     EXPECT_EQ(firmware::openConferenceSerialPort(QStringLiteral("/nonexistent/ttyACM9"), {}), nullptr);
+    EXPECT_EQ(firmware::openConferenceSerialPort(QString(), {}), nullptr);
+    const auto refusing = ports->plug(QStringLiteral("/dev/ttyACM0"), std::nullopt);
+    refusing->setOpenFails(true);
+    EXPECT_EQ(firmware::openConferenceSerialPort(refusing->path(), {}), nullptr);
+    EXPECT_FALSE(refusing->delegate()); // handed back
 }
 
 } // namespace

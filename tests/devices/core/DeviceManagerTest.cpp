@@ -6,6 +6,10 @@
 #include "support/EventLoop.h"
 #include "support/sim/SimEnvironment.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -97,6 +101,44 @@ TEST_F(ManagerFixture, DevicesPresentAtStartAreListedWithoutAnnouncement)
 
     world.advanceMs(5000);
     EXPECT_TRUE(notifications.entries().empty());
+}
+
+// The application's start makes the manager, puts it in the context, and only then waits for the first listing (a
+// nested loop of the main thread): work that runs inside that loop may ask for the manager. The devices present at
+// start are still listed when the start returns, and nobody announces them.
+TEST_F(ManagerFixture, WorkInsideTheStartsWaitFindsTheManager)
+{
+    auto speakerphone = make(identity(0x2005, 0x01100000));
+    speakerphone->plug();
+    const VXDeviceManager* foundInside = nullptr;
+    int loopLevelInside = 0;
+    // Queued behind what HID discovery queues as it opens, as the start spin's end is.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [&] {
+                    loopLevelInside = QThread::currentThread()->loopLevel();
+                    foundInside = &VXDeviceManager::manager();
+                    world.clock->advanceMs(VXUSBTools::kStartSpinMs);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    VXDeviceManager& manager = VXDeviceManager::manager();
+
+    EXPECT_GE(loopLevelInside, 1) << "the work ran inside the start's wait";
+    EXPECT_EQ(foundInside, &manager);
+    ASSERT_EQ(manager.devices().size(), 1);
+    EXPECT_EQ(manager.devices()[0]->deviceType(), 62u);
+    world.advanceMs(5000);
+    EXPECT_TRUE(notifications.entries().empty());
+
+    // A device plugged after the start is announced.
+    auto camera = plugged(identity(0x0049, 0x01200000));
+    world.advanceMs(VXDeviceManager::kAnnouncementDelayMs);
+    EXPECT_EQ(notifications.names(), (std::vector<QString>{kMatch}));
 }
 
 TEST_F(ManagerFixture, HotPluggedDeviceIsOpenedAtOnceAndAnnouncedOneSecondLater)

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 class ReplyCollector : public VXHIDDeviceDelegate {
@@ -69,4 +75,78 @@ TEST(SimDevice, AnswersByReportIdGroupAndCommandAndRecordsEveryWrite)
     EXPECT_TRUE(hid->devices().empty());
     EXPECT_EQ(record.sendOutputData(QByteArray::fromHex("070102")), -1);
     platform::Clock::setInstance(nullptr);
+}
+
+namespace {
+
+// Told where a write is being answered and when the device starts going away.
+struct Crossing {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool answering = false;
+    bool leaving = false;
+    bool gone = false;
+};
+
+// A device whose answer to a write waits until the device is being destroyed, then a little more for the
+// destruction to finish (which it may not, while the write still holds the device).
+class LingeringDevice final : public sim::SimDevice {
+public:
+    LingeringDevice(std::shared_ptr<platform::SimHidManager> hid, std::shared_ptr<platform::SimUsbWatcher> usb,
+                    sim::SimIdentity identity, Crossing& crossing)
+        : SimDevice(std::move(hid), std::move(usb), std::move(identity)), crossing_(crossing)
+    {
+    }
+    ~LingeringDevice() override
+    {
+        std::lock_guard guard(crossing_.lock);
+        crossing_.leaving = true;
+        crossing_.changed.notify_all();
+    }
+
+protected:
+    void observe(const sim::SimRequest&) override
+    {
+        // Taken now: the device's own members are gone once its destruction has begun.
+        Crossing& crossing = crossing_;
+        std::unique_lock guard(crossing.lock);
+        crossing.answering = true;
+        crossing.changed.notify_all();
+        crossing.changed.wait(guard, [&crossing] { return crossing.leaving; });
+        crossing.changed.wait_for(guard, std::chrono::milliseconds(200), [&crossing] { return crossing.gone; });
+    }
+
+private:
+    Crossing& crossing_;
+};
+
+} // namespace
+
+// A write answered on another thread while the device is destroyed: the device stays whole until the answer is done
+// (under AddressSanitizer, a device freed beneath the write is a use after free).
+TEST(SimDevice, ADeviceDestroyedWhileAnsweringAWriteWaitsForTheAnswer)
+{
+    auto hid = platform::SimHidManager::create();
+    auto usb = platform::SimUsbWatcher::create();
+    sim::SimIdentity identity;
+    identity.productId = 0x2005;
+    Crossing crossing;
+    auto* device = new LingeringDevice(hid, usb, identity, crossing);
+    device->plug();
+    const platform::SimHidDeviceRef handle = device->hid(0);
+    ASSERT_NE(handle, nullptr);
+
+    std::thread writer([handle] { (void)handle->writeRawOutputReport(QByteArray::fromHex("070102")); });
+    {
+        std::unique_lock guard(crossing.lock);
+        crossing.changed.wait(guard, [&] { return crossing.answering; });
+    }
+    delete device;
+    {
+        std::lock_guard guard(crossing.lock);
+        crossing.gone = true;
+        crossing.changed.notify_all();
+    }
+    writer.join();
+    EXPECT_EQ(handle->writes().size(), 1u);
 }

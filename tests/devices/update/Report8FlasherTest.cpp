@@ -161,6 +161,36 @@ TEST_F(Report8FlasherTest, ASilentCameraEndsTheRunAtItsWait)
     }
 }
 
+// The camera's "verification complete" ends the erase's 120 s: a camera that verifies late in the erase and reports
+// its result well after the erase's limit has passed still succeeds.
+TEST_F(Report8FlasherTest, TheVerificationReportStopsTheEraseClock)
+{
+    Camera camera(kPacedCamera);
+    camera.device->dropReplies(3, 5);
+    camera.device->dropReplies(3, 3);
+    RunLog log;
+    QStringList notices;
+    firmware::UpdateListener listener = log.listener();
+    listener.notice = [&](const QString& key) { notices << key; };
+    firmware::UpdateRun run = camera.engine->start(
+        firmware::report8Flasher(firmware::webcamFamily(kPacedCamera), file(200)), camera.record, listener);
+    ASSERT_TRUE(camera.runTo([&] { return camera.device->announcedLength().has_value(); }, 100));
+
+    const auto report = [&](std::uint8_t command, std::uint8_t status, const char* notice) {
+        ASSERT_TRUE(camera.device->sendInputReport(sim::bytesOf({7, 3, command, 0, 0, 1, 1, status})));
+        ASSERT_TRUE(camera.runUntil([&] { return notices.contains(QString::fromLatin1(notice)); }));
+    };
+    report(2, 3, firmware::kReport8ErasingNotice);
+    camera.advance(100000, 5000);
+    report(5, 0x20, firmware::kReport8VerifiedNotice);
+    camera.advance(100000, 5000); // 200 s after the erase began
+    EXPECT_TRUE(log.results.empty()) << log.results.front().message.toStdString();
+
+    ASSERT_TRUE(camera.device->sendInputReport(sim::bytesOf({7, 3, 3, 0, 0, 1, 1, 0x20})));
+    ASSERT_TRUE(camera.runUntil([&] { return !log.results.empty(); }));
+    EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+}
+
 TEST_F(Report8FlasherTest, UnpluggingTheCameraInAnyPhaseFailsTheRunAndSendsNothingMore)
 {
     struct Case {

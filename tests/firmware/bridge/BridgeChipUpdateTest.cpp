@@ -33,7 +33,8 @@ using chipsim::SimulatedFotaDevice;
 
 namespace {
 
-// The ThreadSanitizer tree has no simulated world: it records with the tests' own Qt Core recorder.
+// The trees without the firmware library (the chip SDK's, the thread-checked) record with the tests' own Qt Core
+// recorder.
 #ifdef KESTROVA_BRIDGE_QT_CORE_ONLY
 using Recorder = PostedRecorder;
 #else
@@ -262,6 +263,22 @@ TEST(BridgeChipUpdate, AnUpdateReportsProgressRebootAndSuccess)
     EXPECT_EQ(chip.device->commits(), 1);
     EXPECT_EQ(chip.device->version(), "2.0.0");
     EXPECT_EQ(chip.device->state(), SimulatedFotaDevice::kStateCommitted);
+    EXPECT_GE(world.openings(chip), 2) << "the link was opened again after the reboot";
+}
+
+// On hardware the chip's HID handle drops under the host's read when the chip restarts on its commit: a host error
+// the SDK reports before the loss. The update goes on to the reconnection and ends in success.
+TEST(BridgeChipUpdate, AReadErrorWhileTheChipRestartsIsPartOfTheRestart)
+{
+    World world;
+    const Chip chip = world.plug("SN-1");
+    chip.link->setFirstReadErrorWhenAway(-1);
+    world.startUpgrade("SN-1");
+    ASSERT_TRUE(world.runToTheEnd());
+
+    EXPECT_EQ(world.endings(), (std::vector<std::string>{"deviceReboot", "deviceUpdateSuccess"}));
+    EXPECT_EQ(chip.device->commits(), 1);
+    EXPECT_EQ(chip.device->version(), "2.0.0");
     EXPECT_GE(world.openings(chip), 2) << "the link was opened again after the reboot";
 }
 

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using chipsdk::BaseMessage;
@@ -223,6 +226,22 @@ TEST_F(BridgeReceiveThread, RecordsBecomeNotificationsAndCalls)
          {"deviceReboot", "deviceUpdateSuccess"},
          {"applyNewFirmware 0 20"}},
         {"host error", {{STATUS_NOTIFY, 10016, "-5"}}, {"deviceUpdateFail 10016 -5"}, {"close"}},
+        // The chip restarts on the commit: its handle drops under a read. That is the loss the reconnection is for.
+        {"host error while the chip restarts",
+         {{STATUS_REBOOT, 10011, "APP_INTEGRITY_CHECK_SUCCESS"},
+          {STATUS_NOTIFY, 10016, "-1"},
+          {STATUS_DISCONNECT, 0xFFFFFFFF, "DEVICE_NOT_CONNECTED"},
+          {STATUS_RECONNECT, 10007, "Start to reconnect"},
+          {STATUS_CONNECT, 10008, "Connect OK"},
+          {STATUS_DFU_SUCCESS, 10012, "Commit ok"}},
+         {"deviceReboot", "deviceUpdateSuccess"},
+         {"applyNewFirmware 0 20"}},
+        {"host error once the chip is back",
+         {{STATUS_REBOOT, 10011, "APP_INTEGRITY_CHECK_SUCCESS"},
+          {STATUS_CONNECT, 10008, "Connect OK"},
+          {STATUS_NOTIFY, 10016, "-5"}},
+         {"deviceReboot", "deviceUpdateFail 10016 -5"},
+         {"applyNewFirmware 0 20", "close"}},
         {"statuses without an action",
          {{STATUS_DFU_SUCCESS, 10000, "x"},
           {STATUS_RECONNECT, 10007, "x"},
@@ -289,21 +308,90 @@ TEST_F(BridgeReceiveThread, AChipThatDoesNotOpenFails)
     }
 }
 
-// After a failed opening the earlier thread goes on: it still posts, and a success record now closes the SDK.
-TEST_F(BridgeReceiveThread, AFailedOpeningLeavesTheEarlierThreadRunning)
+// An attempt that fails (no file, or no chip) is the end of the run before it too: what that run's SDK session still
+// reports is dropped, so the attempt hears one end, and no flat call goes out with a negative handle.
+TEST_F(BridgeReceiveThread, AFailedAttemptEndsTheEarlierRunOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> attempt;
+        std::string end;
+    };
+    const std::vector<Case> cases = {
+        {"no firmware file",
+         [this] {
+             bridge.startUpgrade(0x0608, 0x0E8D, file.path() + QStringLiteral(".missing"), QStringLiteral("SN-2"));
+         },
+         "deviceUpdateFail -100 no readable firmware file: " + file.path().toStdString() + ".missing"},
+        {"no chip",
+         [this] {
+             sdk->initializeResults = {-1};
+             bridge.startUpgrade(0x0608, 0x0E8D, file.path(), QStringLiteral("SN-2"));
+         },
+         "deviceUpdateFail -1 the chip did not open (-1)"},
+    };
+    for (const Case& attempt : cases) {
+        SCOPED_TRACE(attempt.name);
+        start();
+        recorder.clear();
+        attempt.attempt();
+        sdk->clearCalls();
+        // The earlier run's session goes on reporting: a failure, a cancel, a good commit.
+        sdk->feed(chipsdk::STATUS_NOTIFY, 10000, "30");
+        sdk->feed(chipsdk::STATUS_FAIL, 10006, "PING_FAIL");
+        sdk->feed(chipsdk::STATUS_CANCEL, 10014, "stopped");
+        sdk->feed(chipsdk::STATUS_DFU_SUCCESS, 10012, "Commit ok");
+        ASSERT_TRUE(drained(bridge));
+        EXPECT_EQ(posted(recorder), (std::vector<std::string>{attempt.end}));
+        EXPECT_TRUE(sdk->calls().empty());
+        bridge.stopUpgrade();
+        EXPECT_EQ(sdk->calls(), (std::vector<std::string>{"clearResource 0", "stopDataTransfer 0", "close"}));
+    }
+}
+
+// Observers on the receive thread may start the next upgrade or shut the bridge down: the start runs on that thread
+// once the record in hand is done, and serves the new run; a shutdown lets the thread end.
+TEST_F(BridgeReceiveThread, StartAndShutdownFromAnObserverOnTheReceiveThread)
 {
     start();
-    const std::thread::id first = bridge.receiveThreadId();
-    sdk->initializeResults = {-1};
-    bridge.startUpgrade(0x0608, 0x0E8D, file.path(), QStringLiteral("SN-2"));
-    EXPECT_EQ(bridge.receiveThreadId(), first);
+    bool retried = false;
+    const auto retry = platform::NotificationCenter::defaultCenter().addObserver(
+        QLatin1String(MarloHidCoreHelper::kDeviceUpdateFailNotification), [&](const platform::Notification&) {
+            if (std::exchange(retried, true)) return;
+            sdk->initializeResults = {0x0100};
+            bridge.startUpgrade(0x0608, 0x0E8D, file.path(), QStringLiteral("SN-1"));
+        });
+    const std::thread::id thread = bridge.receiveThreadId();
+    sdk->feed(chipsdk::STATUS_FAIL, 10006, "PING_FAIL");
+    ASSERT_TRUE(drained(bridge));
+    platform::NotificationCenter::defaultCenter().removeObserver(retry);
+    EXPECT_EQ(sdk->calls(), (std::vector<std::string>{
+                                "initialize 1544 3725 SN-1", "clearResource 256", "setBatteryLevel 256 20",
+                                "setDfuAgentFilepath 256 " + file.path().toStdString(), "startDataTransfer 256"}));
+    EXPECT_EQ(bridge.receiveThreadId(), thread);
+
+    // The new run is served afresh by the same thread: its own end is told.
+    sdk->clearCalls();
+    sdk->feed(chipsdk::STATUS_CANCEL, 10014, "stopped");
+    ASSERT_TRUE(drained(bridge));
+    EXPECT_EQ(posted(recorder),
+              (std::vector<std::string>{"deviceUpdateFail 10006 PING_FAIL", "deviceUpdateFail 10014 stopped"}));
+    EXPECT_EQ(sdk->calls(), (std::vector<std::string>{"stopDataTransfer 256"}));
+
+    // A shutdown from an observer: the SDK is closed and later records are acted on by nobody.
+    const auto quit = platform::NotificationCenter::defaultCenter().addObserver(
+        QLatin1String(MarloHidCoreHelper::kUpdateBTProgressNotification),
+        [&](const platform::Notification&) { bridge.shutdown(); });
     sdk->clearCalls();
     recorder.clear();
-    sdk->feed(chipsdk::STATUS_NOTIFY, 10000, "30");
-    sdk->feed(chipsdk::STATUS_SUCCESS, 9001, "9");
+    sdk->feed(chipsdk::STATUS_NOTIFY, 10000, "40");
     ASSERT_TRUE(drained(bridge));
-    EXPECT_EQ(posted(recorder), (std::vector<std::string>{"updateBTProgress 30"}));
+    platform::NotificationCenter::defaultCenter().removeObserver(quit);
     EXPECT_EQ(sdk->calls(), (std::vector<std::string>{"close"}));
+    sdk->feed(chipsdk::STATUS_NOTIFY, 10000, "50");
+    EXPECT_EQ(posted(recorder), (std::vector<std::string>{"updateBTProgress 40"}));
+    bridge.shutdown();
+    EXPECT_EQ(bridge.receiveThreadId(), std::thread::id());
 }
 
 // The second upgrade drops what was queued for the first, joins the first thread and serves its own run.

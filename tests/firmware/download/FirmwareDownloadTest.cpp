@@ -9,6 +9,7 @@
 #include "support/Sandbox.h"
 #include "support/server/TestHttpServer.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,8 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -184,27 +187,30 @@ TEST_F(FirmwareDownload, AFileInPlaceWithAnotherMD5IsFetchedAgain)
 }
 
 // Every failure ends with a reason and leaves no file of this download in the folder: neither a
-// partial temporary file nor a file with the wrong contents under the real name.
+// partial temporary file nor a file with the wrong contents under the real name. Only a file that
+// arrived whole with another MD5 is told apart from the download's own failures.
 TEST_F(FirmwareDownload, FailuresLeaveNothingBehind)
 {
     Response dropped = Response::with(200, kImage);
     dropped.dropConnection = true;
+    using Failure = VXFirmwareDownload::Failure;
     struct Case {
         const char* name;
         Response response;
         QString md5;
         int requests;
+        Failure failure;
     };
     constexpr int kOnceOrTwice = -1;
     const Case cases[] = {
-        {"not found", Response::with(404, "missing", "text/plain"), md5Of(kImage), 1},
-        {"server error", Response::with(500, "boom", "text/plain"), md5Of(kImage), 1},
+        {"not found", Response::with(404, "missing", "text/plain"), md5Of(kImage), 1, Failure::Download},
+        {"server error", Response::with(500, "boom", "text/plain"), md5Of(kImage), 1, Failure::Download},
         // Qt's HTTP layer may send an idempotent GET once more when the connection closes early.
-        {"dropped mid-body", dropped, md5Of(kImage), kOnceOrTwice},
-        {"wrong MD5", Response::with(200, kImage), md5Of("another image"), 1},
-        {"MD5 not hexadecimal", Response::with(200, kImage), QStringLiteral("z").repeated(32), 0},
-        {"MD5 too short", Response::with(200, kImage), QStringLiteral("abc"), 0},
-        {"empty MD5", Response::with(200, kImage), QString(), 0},
+        {"dropped mid-body", dropped, md5Of(kImage), kOnceOrTwice, Failure::Download},
+        {"wrong MD5", Response::with(200, kImage), md5Of("another image"), 1, Failure::Checksum},
+        {"MD5 not hexadecimal", Response::with(200, kImage), QStringLiteral("z").repeated(32), 0, Failure::Download},
+        {"MD5 too short", Response::with(200, kImage), QStringLiteral("abc"), 0, Failure::Download},
+        {"empty MD5", Response::with(200, kImage), QString(), 0, Failure::Download},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,6 +218,7 @@ TEST_F(FirmwareDownload, FailuresLeaveNothingBehind)
         const auto result = fetch(served(QStringLiteral("/fw/main.bin"), c.response, c.md5));
         ASSERT_TRUE(result);
         EXPECT_FALSE(result->ok());
+        EXPECT_EQ(result->failure, c.failure);
         EXPECT_TRUE(result->path.isEmpty());
         const int requests = server.requestCount(QStringLiteral("/fw/main.bin"));
         if (c.requests == kOnceOrTwice) {
@@ -410,6 +417,7 @@ TEST_F(FirmwareDownload, DevelopmentModeTakesLocalPaths)
     clock->advanceMs(1);
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return missing.has_value(); }));
     EXPECT_FALSE(missing->ok());
+    EXPECT_EQ(missing->failure, VXFirmwareDownload::Failure::NoLocalFile);
     EXPECT_TRUE(server.requests().empty());
 }
 
@@ -427,12 +435,12 @@ TEST_F(FirmwareDownload, SeveralFilesEndOnceWithAllPathsOrTheFirstFailure)
     };
     const auto run = [&](const std::vector<VXFirmwareFile>& files) {
         auto outcome = std::make_shared<Outcome>();
-        VXFirmwareDownload::fetchAll(files, options,
-                                     [outcome](const std::vector<QString>& paths, const QString& error) {
-                                         ++outcome->calls;
-                                         outcome->paths = paths;
-                                         outcome->error = error;
-                                     });
+        VXFirmwareDownload::fetchAll(
+            files, options, [outcome](const std::vector<QString>& paths, const VXFirmwareDownload::Result& failure) {
+                ++outcome->calls;
+                outcome->paths = paths;
+                outcome->error = failure.error;
+            });
         testsupport::processEventsUntil([&] { return outcome->calls > 0; });
         testsupport::processEventsUntil([] { return false; }, 200);
         return outcome;
@@ -447,6 +455,45 @@ TEST_F(FirmwareDownload, SeveralFilesEndOnceWithAllPathsOrTheFirstFailure)
     EXPECT_EQ(bad->calls, 1);
     EXPECT_FALSE(bad->error.isEmpty());
     EXPECT_TRUE(bad->paths.empty());
+}
+
+// Downloads run on their session's access manager. A session that its owner lets go while downloads are in flight
+// (at any point of them) must not leave a download holding a reply of an access manager that is gone: each download
+// still ends once, and under AddressSanitizer nothing reaches freed memory.
+TEST_F(FirmwareDownload, DownloadsOutliveTheSessionTheyStartedOn)
+{
+    constexpr int kRounds = 60;
+    Response slow = Response::with(200, kImage);
+    slow.delayMs = 2;
+    const VXFirmwareFile quick = served(QStringLiteral("/fw/quick.bin"), Response::with(200, kImage));
+    const VXFirmwareFile late = served(QStringLiteral("/fw/late.bin"), slow);
+    Response cut = Response::with(200, kImage);
+    cut.dropConnection = true;
+    const VXFirmwareFile dropped = served(QStringLiteral("/fw/dropped.bin"), cut);
+    const std::vector<VXFirmwareFile> files = {quick, late, dropped};
+    std::mt19937 random(20261217);
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        QDir(options.folder).removeRecursively();
+        auto roundSession = std::make_shared<VXNetworkManager>(VXNetworkConfiguration{});
+        VXFirmwareDownload::Options roundOptions = options;
+        roundOptions.session = roundSession;
+        auto calls = std::make_shared<std::vector<int>>(files.size(), 0);
+        for (std::size_t index = 0; index < files.size(); ++index) {
+            VXFirmwareDownload::fetch(files[index], roundOptions,
+                                      [calls, index](const VXFirmwareDownload::Result&) { ++(*calls)[index]; });
+        }
+        // The session goes with the last of its owners, at a random point of the downloads.
+        roundOptions.session.reset();
+        for (int turn = static_cast<int>(random() % 30); turn > 0; --turn) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        roundSession.reset();
+        ASSERT_TRUE(testsupport::processEventsUntil(
+            [&] { return std::all_of(calls->begin(), calls->end(), [](int count) { return count > 0; }); }, 10000));
+        testsupport::processPendingEvents();
+        for (int count : *calls) EXPECT_EQ(count, 1);
+    }
 }
 
 } // namespace

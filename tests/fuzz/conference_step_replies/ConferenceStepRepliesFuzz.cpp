@@ -46,10 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const std::uint8_t status = steps::statusOf(reply->value);
         const std::uint8_t image = steps::imageOf(reply->value);
+        const auto answer = devices::valueAs<devices::Acknowledgement>(reply->value);
         if (reply->kind == devices::ReplyKind::Acknowledgement) {
             // An acknowledgement's status is the byte the table reads it from.
             FUZZ_REQUIRE(status == static_cast<std::uint8_t>(report[table.dataOffset()]));
+        } else if (answer && answer->part) {
+            // A get whose reply is a status of part ("upgrade complete"): the status, then the image it is about,
+            // which the flashers compare with the image they sent.
+            FUZZ_REQUIRE(status == static_cast<std::uint8_t>(report[table.dataOffset()]));
+            FUZZ_REQUIRE(image == static_cast<std::uint8_t>(report[table.dataOffset() + 1]));
         } else {
+            // Any other reply is about no image.
             FUZZ_REQUIRE(image == 0);
         }
         FUZZ_REQUIRE(steps::statusText(status).size() == 11); // "status 0x" and two digits

@@ -133,6 +133,25 @@ public:
     std::vector<int> bar;
 };
 
+// A QLX-family description of the images `names` ("kernel…", "vendor…", "dtb…", "mcu…") served by
+// the world's server; `bytes` receives what each holds.
+VXUpgradeModel qlxModel(ViewWorld& world, const std::vector<const char*>& names, std::vector<QByteArray>* bytes)
+{
+    VXUpgradeModel model;
+    model.kernel_version = model.cur_kern_Ver = QStringLiteral("1.0.0"); // versions are not looked at
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        bytes->push_back(sim::patternBytes(1000, static_cast<int>(i) + 1));
+        const QString url = world.serve(QString::fromLatin1(names[i]), bytes->back());
+        const QString md5 = md5Of(bytes->back()).toUpper();
+        const QString name = QString::fromLatin1(names[i]);
+        if (name.startsWith(QLatin1String("kernel"))) std::tie(model.kernel_url, model.kernel_md5) = std::tie(url, md5);
+        if (name.startsWith(QLatin1String("vendor"))) std::tie(model.vendor_url, model.vendor_md5) = std::tie(url, md5);
+        if (name.startsWith(QLatin1String("dtb"))) std::tie(model.DTB_url, model.DTB_md5) = std::tie(url, md5);
+        if (name.startsWith(QLatin1String("mcu"))) std::tie(model.mcu_url, model.mcu_md5) = std::tie(url, md5);
+    }
+    return model;
+}
+
 // Each QLX-family type writes every image of its list, fetched one after the other, whatever the
 // versions say; the downloads fill the bar by the images handed on before each.
 TEST(ConferenceUpgradeViews, QlxWritesEveryImageOfItsTypeInTurn)
@@ -152,21 +171,8 @@ TEST(ConferenceUpgradeViews, QlxWritesEveryImageOfItsTypeInTurn)
         SCOPED_TRACE(c.type);
         ViewWorld world(c.type, kQlxCrc);
         world.camera.world.device->scriptReplies(3, 5, {report::report7Set(3, 2, sim::bytesOf({5}))});
-        VXUpgradeModel model;
-        model.kernel_version = model.cur_kern_Ver = QStringLiteral("1.0.0"); // versions are not looked at
         std::vector<QByteArray> bytes;
-        for (std::size_t i = 0; i < c.images.size(); ++i) {
-            bytes.push_back(sim::patternBytes(1000, static_cast<int>(i) + 1));
-            const QString url = world.serve(QString::fromLatin1(c.images[i]), bytes.back());
-            const QString md5 = md5Of(bytes.back()).toUpper();
-            const QString name = QString::fromLatin1(c.images[i]);
-            if (name.startsWith(QLatin1String("kernel")))
-                std::tie(model.kernel_url, model.kernel_md5) = std::tie(url, md5);
-            if (name.startsWith(QLatin1String("vendor")))
-                std::tie(model.vendor_url, model.vendor_md5) = std::tie(url, md5);
-            if (name.startsWith(QLatin1String("dtb"))) std::tie(model.DTB_url, model.DTB_md5) = std::tie(url, md5);
-            if (name.startsWith(QLatin1String("mcu"))) std::tie(model.mcu_url, model.mcu_md5) = std::tie(url, md5);
-        }
+        const VXUpgradeModel model = qlxModel(world, c.images, &bytes);
         VXQLXUpgradeView view(nullptr, world.camera.world.engine);
         world.prepare(view);
         ViewWorld::hand(view, model);
@@ -470,6 +476,51 @@ TEST(ConferenceUpgradeViews, TheBarClimbsWhileTheCameraRestarts)
     upgradetest::UpgradeFixture::settle();
     EXPECT_EQ(world.headline(), upgradetest::UpgradeFixture::text(VXUpgradeView::kSucceededKey))
         << view.failureReason().toStdString();
+}
+
+// While a QLX-family camera restarts after flashing, the bar climbs a tenth of a point a second
+// from 90; the W340Pro 4K's, whose return is awaited for only about 15 s, shows 99 from the first
+// second.
+TEST(ConferenceUpgradeViews, TheQlxBarWhileTheCameraRestarts)
+{
+    struct Case {
+        std::uint64_t type;
+        std::vector<const char*> images;
+        int afterOneSecond;
+        int afterElevenSeconds;
+    };
+    const Case cases[] = {
+        {25, {"kernel.img", "vendor.img"}, 99, 99},
+        {33, {"kernel.img", "vendor.img", "dtb.img"}, 90, 91},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ViewWorld world(c.type, kQlxCrc);
+        world.camera.world.device->scriptReplies(3, 5, {report::report7Set(3, 2, sim::bytesOf({5}))});
+        std::vector<QByteArray> bytes;
+        const VXUpgradeModel model = qlxModel(world, c.images, &bytes);
+        VXQLXUpgradeView view(nullptr, world.camera.world.engine);
+        world.prepare(view);
+        ViewWorld::hand(view, model);
+        const QString waiting = VXLanguageManager::manager().localStringbyKey(QStringLiteral("UpgradePhaseAttach"));
+        ASSERT_TRUE(world.camera.runTo([&] { return world.ended() || view.phaseText() == waiting; }));
+        ASSERT_FALSE(world.ended()) << view.failureReason().toStdString();
+        upgradetest::UpgradeFixture::settle();
+        EXPECT_EQ(view.progress(), 90);
+
+        world.camera.world.advance(1000, 1000);
+        upgradetest::UpgradeFixture::settle();
+        EXPECT_EQ(view.progress(), c.afterOneSecond);
+        world.camera.world.advance(10000, 1000);
+        upgradetest::UpgradeFixture::settle();
+        EXPECT_EQ(view.progress(), c.afterElevenSeconds);
+
+        world.camera.restart(world.camera.world.device->identity());
+        ASSERT_TRUE(world.runToEnd());
+        upgradetest::UpgradeFixture::settle();
+        EXPECT_EQ(world.headline(), upgradetest::UpgradeFixture::text(VXUpgradeView::kSucceededKey))
+            << view.failureReason().toStdString();
+    }
 }
 
 } // namespace

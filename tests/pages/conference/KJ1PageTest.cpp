@@ -303,10 +303,15 @@ TEST_F(KJ1Page, RepliesSetTheControls)
         inject(flag.reply);
         EXPECT_EQ(flag.shown(), flag.expected);
     }
-    const std::pair<int, int> sensitivities[] = {{0, 2}, {1, 1}, {2, 0}, {3, 3}};
+    // The camera counts the other way round; a level past the three steps shows at the top one,
+    // "High", by reply and by event alike, and nothing goes back.
+    const std::pair<int, int> sensitivities[] = {{0, 2}, {1, 1}, {2, 0}, {3, 2}, {0xFF, 2}};
     for (const auto& [reported, shown] : sensitivities) {
         inject(report({7, 6, 81, 0, 0, 1, 1, reported}));
-        EXPECT_EQ(page->sensitivitySlider()->value(), std::min(shown, 2)) << reported;
+        EXPECT_EQ(page->sensitivitySlider()->value(), shown) << reported;
+        inject(report({7, 6, 81, 0, 0, 1, 1, 1}));
+        inject(event(5, reported));
+        EXPECT_EQ(page->sensitivitySlider()->value(), shown) << "event " << reported;
     }
     const std::pair<int, int> frequencies[] = {{2, 1}, {0, 0}, {1, 0}, {3, 0}};
     for (const auto& [reported, item] : frequencies) {
@@ -559,6 +564,39 @@ TEST_F(KJ1Page, TheBluetoothPartIsComparedFirstThenTheMainPart)
     waitFor([&] { return VXProgressHUD::HUDForView(page) == nullptr; });
     EXPECT_FALSE(page->checkButton()->isShowRedPoint());
     setUnlimited(false);
+}
+
+// A version without its Bluetooth part (as a camera record may hold before its first version reply,
+// or from another source) gives nothing to compare: the manifest is fetched, and the red point stays
+// as the last full version left it, lit or not.
+TEST_F(KJ1Page, AVersionWithoutItsBluetoothPartLeavesTheRedPointAsItWas)
+{
+    plug(conftest::kKJ1ProductId);
+    open(conftest::kKJ1Type);
+    const QByteArray fullVersion = report({7, 2, 9, 0, 0, 6, 6, 1, 2, 3, 4, 5, 6});
+    const auto check = [&](const QByteArray& manifest, const std::function<void()>& start) {
+        serve(kManifestPath, manifest);
+        const int before = requestsFor(kManifestPath);
+        start();
+        ASSERT_TRUE(waitFor([&] { return requestsFor(kManifestPath) == before + 1; }));
+        settle();
+        ASSERT_TRUE(waitFor([&] { return VXProgressHUD::HUDForView(page) == nullptr; }));
+    };
+    const auto versionReply = [&] { inject(fullVersion); };
+    const auto checkWithMainPartOnly = [&] {
+        record->setVersion(QStringLiteral("1.2.3"));
+        page->requestUpload();
+    };
+    const QByteArray newer = conferenceManifest(QStringLiteral("1.2.4"), QStringLiteral("4.5.7"));
+    const QByteArray equal = conferenceManifest(QStringLiteral("1.2.3"), QStringLiteral("4.5.6"));
+    check(newer, versionReply);
+    ASSERT_TRUE(page->checkButton()->isShowRedPoint());
+    check(equal, checkWithMainPartOnly);
+    EXPECT_TRUE(page->checkButton()->isShowRedPoint()) << "kept lit";
+    check(equal, versionReply);
+    ASSERT_FALSE(page->checkButton()->isShowRedPoint());
+    check(newer, checkWithMainPartOnly);
+    EXPECT_FALSE(page->checkButton()->isShowRedPoint()) << "kept off";
 }
 
 TEST_F(KJ1Page, AClickOffersTheManifestWithTheCamerasVersions)

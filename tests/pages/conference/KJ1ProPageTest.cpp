@@ -91,6 +91,32 @@ TEST_F(KJ1ProPage, TheBurstIsPacedAndEndsWithTheSerialNumberAndTheNotice)
     EXPECT_EQ(writes, expected);
 }
 
+// The burst's last pause follows the notice only when the camera took it: the shot mode the shot
+// direction's answer asks for again, after the burst, goes out 10 ms after a notice sent, at once
+// after a notice refused.
+TEST_F(KJ1ProPage, TheLastPauseFollowsTheNoticeOnlyWhenItWentOut)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "notice refused" : "notice sent");
+        delete page;
+        page = nullptr;
+        plug(conftest::kKJ1ProProductId, refused ? 0x01400000 : 0x01300000);
+        // The notice is the burst's 21st report: 19 reads, the serial number, the notice.
+        if (refused) camera->failWrite(21);
+        const std::int64_t start = world.clock->nowMs();
+        open(conftest::kKJ1ProType);
+        advance(250);
+        const auto writes = timedWrites(start);
+        const auto notice =
+            std::find_if(writes.begin(), writes.end(), [](const auto& write) { return write.first == kStartNotice; });
+        ASSERT_NE(notice, writes.end());
+        EXPECT_EQ(notice->second, 190);
+        ASSERT_NE(notice + 1, writes.end());
+        EXPECT_EQ((notice + 1)->first, read(6, 67)); // the shot mode
+        EXPECT_EQ((notice + 1)->second, refused ? 190 : 200);
+    }
+}
+
 TEST_F(KJ1ProPage, TheHeartbeatSendsNoticeTwoEverySecondAndStartsAgainWithEveryBurst)
 {
     plug(conftest::kKJ1ProProductId);

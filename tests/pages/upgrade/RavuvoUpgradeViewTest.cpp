@@ -135,6 +135,60 @@ TEST(RAVUVOUpgradeView, AFileWithoutDataIsRefusedBeforeAnyPacket)
     }
 }
 
+// A download that comes to an error is told a second later on the platform clock, not before; a
+// file that arrives whole with another MD5 fails at once. Nothing reaches the adapter either way.
+TEST(RAVUVOUpgradeView, ADownloadErrorIsToldASecondLaterAWrongFileAtOnce)
+{
+    const std::int64_t pause = VXRAVUVOUpgradeView::kDownloadErrorPauseMs;
+    {
+        SCOPED_TRACE("a download that cannot be made (no URL)");
+        Ravuvo rig;
+        platform::VirtualClock& clock = *rig.world.world.clock;
+        const std::size_t timersBefore = clock.pendingCallbacks();
+        rig.Adapter::open(upgradetest::modelWith(&VXUpgradeModel::bt_url, &VXUpgradeModel::bt_md5, VXFirmwareFile{}));
+        ASSERT_TRUE(rig.world.runUntil([&] { return clock.pendingCallbacks() > timersBefore || rig.dismissals > 0; }));
+        clock.advanceMs(pause - 1);
+        testsupport::processPendingEvents();
+        EXPECT_EQ(rig.dismissals, 0);
+        EXPECT_TRUE(rig.alerts().isEmpty());
+        clock.advanceMs(1);
+        ASSERT_TRUE(rig.world.runUntil([&] { return rig.dismissals > 0; }));
+        ASSERT_EQ(rig.alerts().size(), 1);
+        EXPECT_EQ(rig.alertHeadline(), text(VXUpgradeView::kFailedKey));
+        EXPECT_TRUE(rig.world.device->relayed().empty());
+    }
+    {
+        SCOPED_TRACE("not found");
+        Ravuvo rig;
+        platform::VirtualClock& clock = *rig.world.world.clock;
+        const std::int64_t opened = clock.nowMs();
+        rig.Adapter::open(upgradetest::modelWith(&VXUpgradeModel::bt_url, &VXUpgradeModel::bt_md5,
+                                                 rig.missing(QStringLiteral("x30_ravuvo.bin"), firmwareOf(60))));
+        ASSERT_TRUE(rig.world.runUntil([&] {
+            if (rig.dismissals == 0) clock.advanceMs(1);
+            return rig.dismissals > 0;
+        }));
+        EXPECT_GE(clock.nowMs() - opened, pause);
+        ASSERT_EQ(rig.alerts().size(), 1);
+        EXPECT_EQ(rig.alertHeadline(), text(VXUpgradeView::kFailedKey));
+        EXPECT_TRUE(rig.alertReason().contains(QLatin1String("404"))) << rig.alertReason().toStdString();
+        EXPECT_TRUE(rig.world.device->relayed().empty());
+    }
+    {
+        SCOPED_TRACE("another MD5");
+        Ravuvo rig;
+        VXFirmwareFile file = rig.serve(QStringLiteral("x30_ravuvo.bin"), firmwareOf(60));
+        file.md5 = Adapter::md5Of("another image");
+        rig.Adapter::open(upgradetest::modelWith(&VXUpgradeModel::bt_url, &VXUpgradeModel::bt_md5, file));
+        // The clock stands still: the failure needs no time of it.
+        ASSERT_TRUE(rig.world.runUntil([&] { return rig.dismissals > 0; }));
+        ASSERT_EQ(rig.alerts().size(), 1);
+        EXPECT_EQ(rig.alertHeadline(), text(VXUpgradeView::kFailedKey));
+        EXPECT_TRUE(rig.alertReason().contains(QLatin1String("MD5"))) << rig.alertReason().toStdString();
+        EXPECT_TRUE(rig.world.device->relayed().empty());
+    }
+}
+
 // The chip's silences and refusals: a piece is sent once and again four times, 0.15 s apart, with the
 // same command; then the upgrade fails.
 TEST(RAVUVOUpgradeView, AChipThatDoesNotAcceptEndsTheUpgrade)

@@ -17,6 +17,12 @@
 #include "widgets/popup/VXPopUpButton.h"
 #include "widgets/slider/VXSlider.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <mutex>
+#include <vector>
+
 namespace {
 
 using webcampagetest::byte8;
@@ -238,6 +244,64 @@ TEST_F(BorealisPage, PrivacyAndFocusGoToTheirChannels)
     ASSERT_FALSE(written().empty());
     EXPECT_EQ(written(3).front(), bytes({7, 2, 20}));
     EXPECT_EQ(written(3).size(), 16u);
+}
+
+// Every UVC request of the page (the zoom and focus reads, the focus writes, the reset's auto focus)
+// goes out on the page's camera queue, never on the main thread, in the order the page asked.
+TEST_F(BorealisPage, EveryUvcRequestGoesOutOnTheCameraQueueInTheOrderAsked)
+{
+    constexpr std::uint8_t kTerminal = 1;
+    constexpr std::uint8_t kFocus = 0x06;
+    constexpr std::uint8_t kAutoFocus = 0x08;
+    constexpr std::uint8_t kZoom = 0x0B;
+    constexpr std::uint8_t kGetCurrent = 0x81;
+    constexpr std::uint8_t kSetCurrent = 0x01;
+    struct Seen {
+        std::uint8_t selector;
+        std::uint8_t request;
+        bool onMain;
+    };
+    std::mutex mutex;
+    std::vector<Seen> seen;
+    auto uvc = uvctest::makeImageCamera();
+    uvc->setRequestHandler([&](platform::UvcRequest& request) -> std::optional<bool> {
+        if (request.unitId() == kTerminal && (request.request == kGetCurrent || request.request == kSetCurrent)) {
+            std::lock_guard lock(mutex);
+            seen.push_back({request.selector(), request.request,
+                            QThread::currentThread() == QCoreApplication::instance()->thread()});
+        }
+        return std::nullopt;
+    });
+    bus->addDevice(uvctest::deviceInfo("W330", kLocation, 0x328F, kW330.productId), uvc);
+    plug(kW330.productId, true, kLocation);
+    open(kW330.type);
+    advance(VXBorealisDetailView::kBorealisPreviewDelayMs + 200);
+    page->checkAutoFocus(); // off: auto focus, then the slider's position
+    page->autoFocusSlider()->setValue(120);
+    page->sliderAutoFocus();
+    page->reset();
+    settleDevice();
+    pressAlertButton(1); // auto focus back on
+    settleDevice();
+    std::vector<Seen> made;
+    {
+        std::lock_guard lock(mutex);
+        made = seen;
+    }
+    ASSERT_EQ(uvcValue("auto-focus"), QStringLiteral("true")); // (this look itself is on the main thread)
+
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> order;
+    for (const Seen& request : made) {
+        EXPECT_FALSE(request.onMain) << int{request.selector};
+        order.emplace_back(request.selector, request.request);
+    }
+    const std::vector<std::pair<std::uint8_t, std::uint8_t>> asked = {
+        {kZoom, kGetCurrent},  {kAutoFocus, kGetCurrent}, {kFocus, kGetCurrent},     {kAutoFocus, kSetCurrent},
+        {kFocus, kSetCurrent}, {kFocus, kSetCurrent},     {kAutoFocus, kSetCurrent},
+    };
+    // The reset's burst reads auto focus and focus again after these.
+    ASSERT_GE(order.size(), asked.size());
+    EXPECT_EQ(std::vector(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(asked.size())), asked);
 }
 
 TEST_F(BorealisPage, WithoutUvcControllerTheFocusRowStaysAsBuilt)

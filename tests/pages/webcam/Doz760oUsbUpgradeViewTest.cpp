@@ -9,9 +9,11 @@
 #include "camera/chips/doz760o/Doz760oFlasher.h"
 #include "camera/chips/doz760o/Doz760oUsbDesc.h"
 #include "camera/uvc/UVCUtil.h"
+#include "foundation/log/VXLogger.h"
 #include "pages/webcam/Doz760oUsbUpgradeView.h"
 #include "platform/core/ServiceSettings.h"
 #include "platform/uvc/UvcTransport.h"
+#include "support/StderrCapture.h"
 #include "support/sim/doz760o/SimDoz760oCamera.h"
 #include "widgets/account/VXMirraAlertView.h"
 #include "widgets/alert/VXAlertController.h"
@@ -189,6 +191,46 @@ TEST_F(Doz760oUsbUpgradeView, TheDevicesCameraIsWrittenReadBackAndRestarted)
     EXPECT_EQ(alerts().size(), 1);
     EXPECT_EQ(dismissals, 1);
     screenshot(QStringLiteral("doz760o-success"));
+}
+
+// Without a sink the run's lines go to the application log with the library's texts: what it
+// reports as it works at info level, its diagnostics at error level; nothing to standard output,
+// no line end of its own in an entry and no empty entry.
+TEST_F(Doz760oUsbUpgradeView, TheRunsLinesReachTheLogWithTheirTextsAndLevels)
+{
+    doz760o::setDoz760oLogSink({});
+    plugRunning(kLocation, QStringLiteral("SN-7"));
+    {
+        testsupport::StdoutCapture standardOutput;
+        start(record(kLocation, kVendorId, kProductId, QStringLiteral("SN-7")), model(image));
+        ASSERT_TRUE(runToEnd(*view));
+        ASSERT_NE(onlyAlert(), nullptr);
+        EXPECT_EQ(alertHeadline(onlyAlert()), text(VXUpgradeView::kSucceededKey));
+        EXPECT_EQ(standardOutput.text(), std::string());
+    }
+    VXLogger::sharedLogger()->flush();
+    QFile file(VXLogger::sharedLogger()->currentLogFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList entries = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // "[time] [LEVEL] [file:line] text"
+    const auto logged = [&entries](const char* level, const QString& message) {
+        return std::any_of(entries.begin(), entries.end(), [&](const QString& entry) {
+            return entry.contains(QStringLiteral("[%1]").arg(QLatin1String(level))) &&
+                   entry.endsWith(QStringLiteral("] ") + message);
+        });
+    };
+    EXPECT_TRUE(logged("INFO ", QStringLiteral("SN-70"))); // the listed camera's serial number, then its index
+    EXPECT_TRUE(logged("ERROR", QStringLiteral("Firmware Version:V123.")));
+    EXPECT_TRUE(logged("ERROR", QStringLiteral("TestEnd. ")));
+    EXPECT_TRUE(logged("ERROR", QStringLiteral("Upgrade progress = 100%.")));
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const QString& entry) {
+        return entry.contains(QLatin1String("[ERROR]")) && entry.contains(QLatin1String("] Verify progress = "));
+    }));
+    EXPECT_TRUE(logged("ERROR", QStringLiteral("UsbCamera upgrade success. ")));
+    for (const QString& entry : entries) {
+        EXPECT_FALSE(entry.contains(QLatin1Char('\r'))) << entry.toStdString();
+        EXPECT_FALSE(entry.endsWith(QStringLiteral("] "))) << "an empty entry";
+    }
 }
 
 TEST_F(Doz760oUsbUpgradeView, ProgressOfTheTwoPasses)

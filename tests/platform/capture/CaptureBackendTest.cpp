@@ -151,4 +151,38 @@ TEST(SimCaptureSession, SyntheticFrameShowsEightBarsOverAGreyRamp)
     EXPECT_GT(frame.pixelColor(635, 340).lightness(), 235);
 }
 
+// A camera with a caption streams the moving test picture: every frame it delivers differs from
+// the one before, in the size of its format, and a session that stopped takes no more frames.
+TEST(SimCaptureSession, ACaptionedCameraStreamsAPictureThatMoves)
+{
+    auto backend = platform::SimCaptureBackend::create();
+    platform::SimCameraProfile profile;
+    profile.uniqueID = QStringLiteral("0x1100000328f0015");
+    profile.formats = {{1280, 720, platform::capturesubtype::kJpeg, {{5, 30}}}};
+    profile.caption = QStringLiteral("Vocta Test Camera");
+    auto camera = backend->plug(profile);
+    auto session = backend->createSession();
+    std::optional<platform::CaptureSystemError> error;
+    ASSERT_TRUE(session->addInputWithDevice(camera, &error));
+    session->setPreset(platform::CapturePreset::Preset1280x720);
+    session->startRunning();
+    ASSERT_TRUE(session->isRunning());
+    testsupport::processPendingEvents();
+    const QImage first = session->previewSource().lastFrame();
+    ASSERT_EQ(first.size(), QSize(1280, 720));
+
+    EXPECT_EQ(backend->deliverFrames(), 1);
+    testsupport::processPendingEvents();
+    const QImage second = session->previewSource().lastFrame();
+    EXPECT_EQ(second.size(), QSize(1280, 720));
+    EXPECT_NE(second, first);
+
+    // Neither bars nor one colour: many colours, and the caption band light across the picture.
+    EXPECT_NE(second.pixelColor(40, 100), QColor(Qt::white));
+    EXPECT_NE(second.pixelColor(10, 10), second.pixelColor(1270, 710));
+
+    session->stopRunning();
+    EXPECT_EQ(backend->deliverFrames(), 0);
+}
+
 } // namespace

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -81,6 +83,38 @@ TEST(DispatchQueue, SyncFromInsideTheSameSerialQueueDoesNotDeadlock)
     EXPECT_TRUE(wasCurrent);
     EXPECT_TRUE(inner);
     EXPECT_FALSE(queue->isCurrent());
+}
+
+// The last owner of a serial queue let go by a task of that same queue: the queue goes on until its work is done (the
+// task in hand and those queued behind it), then ends its thread.
+TEST(DispatchQueue, ASerialQueueDroppedByItsOwnTaskFinishesItsWork)
+{
+    auto queue = DispatchQueue::createSerial(QStringLiteral("test.dropped"));
+    std::mutex lock;
+    std::condition_variable finished;
+    std::vector<std::string> steps;
+    bool queued = false;
+    bool done = false;
+    queue->async([&] {
+        {
+            std::unique_lock guard(lock);
+            finished.wait(guard, [&] { return queued; });
+        }
+        queue.reset();
+        std::lock_guard guard(lock);
+        steps.push_back("dropped");
+    });
+    queue->async([&] {
+        std::lock_guard guard(lock);
+        steps.push_back("after");
+        done = true;
+        finished.notify_all();
+    });
+    std::unique_lock guard(lock);
+    queued = true;
+    finished.notify_all();
+    finished.wait(guard, [&] { return done; });
+    EXPECT_EQ(steps, (std::vector<std::string>{"dropped", "after"}));
 }
 
 TEST(DispatchQueue, MainQueueRunsOnTheGuiThreadFromWorkers)

@@ -70,6 +70,27 @@ TEST(UserDefaults, AWriteThatChangesNothingLeavesTheFileAlone)
     EXPECT_TRUE(defaults.boolForKey("KestrovaDebugOrRelease"));
 }
 
+// A switch some other writer stored as a one-byte number: QVariant finds it equal to the text "1", yet it reads as
+// off. Turning it on must write the text, in this session and for the next one.
+TEST(UserDefaults, ASwitchStoredAsAOneByteNumberCanBeTurnedOn)
+{
+    testsupport::Sandbox sandbox;
+    const QString path = UserDefaults::standard().filePath();
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[General]\nKestrovaAutoUpdate=@Variant(\\0\\0\\0(\\x1\\x1)\n");
+    }
+    UserDefaults defaults(path);
+    ASSERT_FALSE(defaults.boolForKey("KestrovaAutoUpdate"));
+
+    defaults.setBool("KestrovaAutoUpdate", true);
+    EXPECT_TRUE(defaults.boolForKey("KestrovaAutoUpdate"));
+    EXPECT_EQ(defaults.value("KestrovaAutoUpdate").toString(), "1");
+    UserDefaults reopened(path);
+    EXPECT_TRUE(reopened.boolForKey("KestrovaAutoUpdate"));
+}
+
 TEST(StandardPaths, FollowTheSandbox)
 {
     testsupport::Sandbox sandbox;

@@ -1,5 +1,7 @@
 #include "support/sim/SimDevice.h"
 
+#include <thread>
+
 namespace sim {
 
 SimDevice::SimDevice(std::shared_ptr<platform::SimHidManager> hid, std::shared_ptr<platform::SimUsbWatcher> usb,
@@ -10,8 +12,13 @@ SimDevice::SimDevice(std::shared_ptr<platform::SimHidManager> hid, std::shared_p
 
 SimDevice::~SimDevice()
 {
-    // Write hooks hold a weak reference; writes after this point are recorded by the backend only.
+    // Write hooks hold a weak reference, locked for the whole of handleWrite: once the last one lets go, no write
+    // reaches this object any more (later writes are recorded by the backend only).
+    const std::weak_ptr<bool> inUse = alive_;
     alive_.reset();
+    while (!inUse.expired()) {
+        std::this_thread::yield();
+    }
     std::lock_guard lock(mutex_);
     for (const auto& handle : interfaces_) {
         handle->setWriteHook({});
@@ -64,7 +71,7 @@ void SimDevice::plug(PlugOrder order)
             const int interfaceIndex = static_cast<int>(index);
             auto handle = hidBackend_->plug(info);
             handle->setWriteHook([this, alive, interfaceIndex](const platform::HidWriteRecord& write) {
-                if (alive.lock()) {
+                if (const auto held = alive.lock()) {
                     handleWrite(interfaceIndex, write);
                 }
             });

@@ -61,7 +61,8 @@ struct SimIdentity {
 //   EXPECT_EQ(device.writes().at(0).bytes.toHex(), "0701020000...");
 //
 // Threads: plug() on the main thread; unplug() from any thread, also from inside a responder
-// (a device that leaves in the middle of a transfer); responders run on the writing thread.
+// (a device that leaves in the middle of a transfer); responders run on the writing thread. The
+// destructor waits for a write being answered to finish; it must not run inside a responder.
 struct SimRequest {
     platform::HidReportKind kind = platform::HidReportKind::Output;
     QByteArray bytes;

@@ -79,8 +79,10 @@ VXDeviceManager& SimEnvironment::startManager()
             },
             Qt::QueuedConnection);
     }
-    manager_ = std::make_shared<VXDeviceManager>(*hidTools_, *usbTools_);
+    // As the application starts it: the manager is in the context before the start's wait.
+    manager_ = std::make_shared<VXDeviceManager>(*hidTools_, *usbTools_, VXDeviceManager::StartWait::Later);
     context_.set<VXDeviceManager>(manager_);
+    manager_->awaitFirstListing();
     return *manager_;
 }
 

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 namespace showcase {
@@ -24,13 +25,64 @@ SimulatorKind simulatorFor(const devices::ProductRow& row)
         {QStringLiteral("VXUSBControllerDevice"), SimulatorKind::ControlButton},
         {QStringLiteral("VXKJ1Device"), SimulatorKind::ConferenceCamera},
         {QStringLiteral("VXKJ3Device"), SimulatorKind::KJ3Camera},
-        {QStringLiteral("VXUSBDevice"), SimulatorKind::UsbCamera},
+        {QStringLiteral("VXUSBDevice"), SimulatorKind::UvcCamera},
+        {QStringLiteral("VXHHWDevice"), SimulatorKind::HHWCamera},
     };
-    if (row.recordClass == nullptr || (row.hid.empty() && row.usb.empty())) {
+    if (row.recordClass == nullptr) {
         return SimulatorKind::None;
     }
+    // A camera known only by the customer memory it names in its boot ROM.
+    if (row.hid.empty() && row.usb.empty() && !row.boot.empty()) {
+        return SimulatorKind::BootCamera;
+    }
     const auto found = kByRecordClass.find(QString::fromLatin1(row.recordClass));
-    return found == kByRecordClass.end() ? SimulatorKind::None : found->second;
+    if (found == kByRecordClass.end()) {
+        return SimulatorKind::None;
+    }
+    // The Tonewell edition's adapter speaks the family's protocol with a Bluetooth side of its own.
+    if (found->second == SimulatorKind::Tonewell && QByteArray(row.page) == "VXDongleTonewellView") {
+        return SimulatorKind::TonewellAdapter;
+    }
+    return found->second;
+}
+
+bool isCameraClass(const devices::ProductRow& row)
+{
+    static const QStringList kCameraClasses = {
+        QStringLiteral("VXWSeriesDevice"), QStringLiteral("VXUSBDevice"), QStringLiteral("VXKJ1Device"),
+        QStringLiteral("VXKJ3Device"),     QStringLiteral("VXHHWDevice"),
+    };
+    return row.recordClass != nullptr && kCameraClasses.contains(QString::fromLatin1(row.recordClass));
+}
+
+// The conference cameras (and the QLX streaming camera) carry a serial port beside their HID
+// interface, through which their firmware travels; so does the KJ3.
+bool hasSerialPort(const Product& product)
+{
+    static const QStringList kSerialPages = {QStringLiteral("VXKJ1DetailView"), QStringLiteral("VXKJ1ProDetailView"),
+                                             QStringLiteral("VXQLXDetailView"), QStringLiteral("VXKJ3DeviceView")};
+    return product.canSimulate() && kSerialPages.contains(product.page);
+}
+
+// The type whose ids stand in for `row`: its own when it has any, else the nearest row of the
+// same record class and page that has HID or USB ids.
+std::uint64_t presentedTypeFor(const devices::ProductRow& row)
+{
+    if (!row.hid.empty() || !row.usb.empty() || !row.boot.empty()) {
+        return row.type;
+    }
+    std::uint64_t best = 0;
+    for (const devices::ProductRow& other : devices::productTable()) {
+        const bool sameKind = other.recordClass != nullptr && row.recordClass != nullptr &&
+                              QByteArray(other.recordClass) == QByteArray(row.recordClass) &&
+                              QByteArray(other.page) == QByteArray(row.page);
+        if (sameKind && (!other.hid.empty() || !other.usb.empty()) &&
+            (best == 0 || std::abs(static_cast<long long>(other.type) - static_cast<long long>(row.type)) <
+                              std::abs(static_cast<long long>(best) - static_cast<long long>(row.type)))) {
+            best = other.type;
+        }
+    }
+    return best;
 }
 
 int editDistance(const QString& a, const QString& b)
@@ -87,7 +139,10 @@ const std::vector<Product>& products()
             product.family = row.recordClass != nullptr ? QString::fromLatin1(row.recordClass) : QString();
             product.page = QString::fromLatin1(row.page);
             product.upgradeView = QString::fromLatin1(row.upgradeView);
-            product.simulator = simulatorFor(row);
+            product.presentedAs = presentedTypeFor(row);
+            product.simulator = product.presentedAs != 0 ? simulatorFor(row) : SimulatorKind::None;
+            product.camera = isCameraClass(row);
+            product.serialPort = hasSerialPort(product);
             list.push_back(product);
         }
         return list;
@@ -118,6 +173,8 @@ QString simulatorName(SimulatorKind kind)
             return QStringLiteral("speakerphone (compact)");
         case SimulatorKind::Tonewell:
             return QStringLiteral("tonewell");
+        case SimulatorKind::TonewellAdapter:
+            return QStringLiteral("tonewell adapter");
         case SimulatorKind::Headset:
             return QStringLiteral("headset");
         case SimulatorKind::AdapterX20:
@@ -130,8 +187,12 @@ QString simulatorName(SimulatorKind kind)
             return QStringLiteral("conference camera");
         case SimulatorKind::KJ3Camera:
             return QStringLiteral("KJ3 camera");
-        case SimulatorKind::UsbCamera:
-            return QStringLiteral("USB device only");
+        case SimulatorKind::UvcCamera:
+            return QStringLiteral("UVC camera");
+        case SimulatorKind::BootCamera:
+            return QStringLiteral("DOZ760o camera in boot mode");
+        case SimulatorKind::HHWCamera:
+            return QStringLiteral("HHW camera module");
     }
     return QStringLiteral("no");
 }
@@ -176,6 +237,24 @@ Lookup lookUp(const QString& name)
     return lookup;
 }
 
+QString simulatedText(const Product& product)
+{
+    if (!product.canSimulate()) {
+        return QStringLiteral("no");
+    }
+    QString text = QStringLiteral("yes: ") + simulatorName(product.simulator);
+    if (product.camera && product.simulator != SimulatorKind::BootCamera) {
+        text += QStringLiteral(", video");
+    }
+    if (product.serialPort) {
+        text += QStringLiteral(", serial port");
+    }
+    if (product.presentedAs != product.type) {
+        text += QStringLiteral(" (arrives as type %1: no product id names this type)").arg(product.presentedAs);
+    }
+    return text;
+}
+
 QStringList listing()
 {
     QStringList lines;
@@ -186,8 +265,7 @@ QStringList listing()
                      .arg(product.name, -20)
                      .arg(product.family.isEmpty() ? QStringLiteral("-") : product.family, -21)
                      .arg(product.page, -21)
-                     .arg(product.canSimulate() ? QStringLiteral("yes: ") + simulatorName(product.simulator)
-                                                : QStringLiteral("no"));
+                     .arg(simulatedText(product));
     }
     return lines;
 }

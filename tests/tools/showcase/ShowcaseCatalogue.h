@@ -15,13 +15,16 @@ enum class SimulatorKind {
     Speakerphone,        // sim::SimSpeakerphone, full model
     CompactSpeakerphone, // sim::SimSpeakerphone, compact model
     Tonewell,            // sim::SimTonewell
+    TonewellAdapter,     // sim::SimTonewellAdapter, the Tonewell-edition X30
     Headset,             // sim::SimHeadset
     AdapterX20,          // sim::SimAudioAdapter X20
     AdapterX30,          // sim::SimAudioAdapter X30/X35
     ControlButton,       // sim::SimControlButton
     ConferenceCamera,    // sim::SimConferenceCamera
     KJ3Camera,           // sim::SimKJ3Camera
-    UsbCamera,           // a plain USB device (and its HID interface where the product has one)
+    UvcCamera,           // a USB camera with its video controls (and its HID interface where the product has one)
+    BootCamera,          // sim::SimDoz760oCamera in its boot ROM, its customer memory naming the product
+    HHWCamera,           // sim::SimHHWCamera, the W110 4K camera module
 };
 
 // One row of the product table as the showcase offers it.
@@ -33,6 +36,13 @@ struct Product {
     QString page;     // the page class the product table names
     QString upgradeView;
     SimulatorKind simulator = SimulatorKind::None;
+    // The type whose product id the simulator presents: the product's own, or for a row that no
+    // product id names (the W350 Pro) the row of the same page that has one.
+    std::uint64_t presentedAs = 0;
+    // Whether it is a camera: it gets video controls and a capture device at its location.
+    bool camera = false;
+    // Whether the product also has a serial port at its location (conference and KJ3 cameras).
+    bool serialPort = false;
 
     bool canSimulate() const { return simulator != SimulatorKind::None; }
     // Whether the showcase serves it a newer firmware image that the real engine can write:
@@ -55,6 +65,9 @@ struct Lookup {
     QStringList closeMatches;
 };
 Lookup lookUp(const QString& name);
+
+// The "simulated" column of the list: "yes: webcam, video", "no".
+QString simulatedText(const Product& product);
 
 // The --list output: a header and one line per product.
 QStringList listing();

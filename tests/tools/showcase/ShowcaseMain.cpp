@@ -5,16 +5,19 @@
 //   kestrova_showcase --upgrade 4                opens the upgrade view with the loopback manifest
 //   kestrova_showcase --all --screenshots DIR --language de
 //   kestrova_showcase --list
+//   kestrova_showcase --help
 //
 // It runs the start-up of `kestrova` (app::ApplicationShell) over a simulated world: a throw-away
 // home folder (removed at exit), an in-memory keyring, simulated HID, USB, capture and UVC
 // backends, and a loopback firmware server. A side window plugs and unplugs the devices.
 #include "ShowcaseOptions.h"
 #include "ShowcasePanel.h"
+#include "ShowcasePhotographs.h"
 #include "ShowcaseWorld.h"
 
 #include "app/ApplicationShell.h"
 #include "devices/core/DeviceSession.h"
+#include "devices/core/ProductTable.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
@@ -49,6 +52,12 @@ using showcase::ShowcaseWorld;
 using showcase::SimulatedProduct;
 
 constexpr int kRealTimeLimitMs = 20000;
+// How long the world runs before the second look at a preview: a few frames of real time.
+constexpr std::int64_t kSecondLookMs = 250;
+// Real time a camera page has to show its picture.
+constexpr int kPictureLimitMs = 4000;
+// World time a camera page takes to read its controls once its preview runs.
+constexpr std::int64_t kControlReadsMs = 1500;
 
 void print(FILE* stream, const QString& line)
 {
@@ -90,24 +99,6 @@ VXDeviceDetailController* pageHost(AppDelegate& delegate)
     return home != nullptr ? home->findChild<VXDeviceDetailController*>() : nullptr;
 }
 
-bool oneColour(const QImage& image)
-{
-    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
-    if (pixels.isNull()) {
-        return true;
-    }
-    const QRgb first = pixels.pixel(0, 0);
-    for (int y = 0; y < pixels.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        for (int x = 0; x < pixels.width(); ++x) {
-            if (line[x] != first) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 // The source files of the pages (src/pages and below), by file name: the log names its lines' files.
 QSet<QString> pageSourceFiles()
 {
@@ -120,9 +111,11 @@ QSet<QString> pageSourceFiles()
     return names;
 }
 
-// Error lines a page writes by design for a device as it is, not for a fault (none now: a camera
-// model whose firmware the application never updates says so at the information level).
-const QStringList kExpectedPageErrors = {};
+// Warning and error lines the pages write in a photograph run that a user would also find in the
+// log of the same real devices: the only lines the run lets pass. Everything else is a fault of a
+// page or of the simulated world. (None now: a camera model whose firmware the application never
+// updates says so at the information level.)
+const QStringList kLinesARealDeviceAlsoLogs = {};
 
 // Warnings and errors the pages wrote to the log of the run.
 QStringList pageWarnings(const QString& home)
@@ -144,7 +137,7 @@ QStringList pageWarnings(const QString& home)
             logLines += anyLine.match(text).hasMatch() ? 1 : 0;
             const QRegularExpressionMatch match = warning.match(text);
             const bool expected = std::ranges::any_of(
-                kExpectedPageErrors, [&text](const QString& fragment) { return text.endsWith(fragment); });
+                kLinesARealDeviceAlsoLogs, [&text](const QString& fragment) { return text.endsWith(fragment); });
             if (match.hasMatch() && !expected && pageFiles.contains(QFileInfo(match.captured(2)).fileName())) {
                 found << text;
             }
@@ -181,19 +174,36 @@ int takeScreenshots(ShowcaseWorld& world, AppDelegate& delegate, const showcase:
             failures << who + QStringLiteral(": its page did not open");
         } else {
             pass(world, 300); // late replies reach the page
+            // A camera page starts its preview a moment after it opened, then reads the camera's
+            // controls: the photograph waits for the picture and the reads.
+            if (runUntil(
+                    [&] {
+                        pass(world, 100);
+                        return showcase::ShowcasePhotographs::pictureShown(row, *page);
+                    },
+                    kPictureLimitMs)) {
+                pass(world, kControlReadsMs);
+            }
             const VXUSBDevicePtr record = world.recordFor(product);
-            const QString expected =
-                VXDevicePageRegistry::shared().hasPage(row.type) ? row.page : QStringLiteral("VXDeviceDetailView");
+            const QString expected = VXDevicePageRegistry::shared().hasPage(row.presentedAs)
+                                         ? QString::fromLatin1(devices::productRow(row.presentedAs).page)
+                                         : QStringLiteral("VXDeviceDetailView");
             const QString actual = QString::fromLatin1(page->metaObject()->className());
             const QImage image = delegate.window()->grab().toImage();
-            if (record && record->deviceType() != row.type) {
+            if (record && record->deviceType() != row.presentedAs) {
                 failures << who + QStringLiteral(": arrived as type %1").arg(record->deviceType());
             }
             if (actual != expected) {
                 failures << who + QStringLiteral(": shows %1, the registry names %2").arg(actual, expected);
             }
-            if (oneColour(image)) {
-                failures << who + QStringLiteral(": the picture is of one colour");
+            // The cameras stream on real time, whatever clock the world keeps.
+            const auto secondLook = [] {
+                QElapsedTimer timer;
+                timer.start();
+                runUntil([&timer] { return timer.elapsed() >= kSecondLookMs; });
+            };
+            for (const QString& fault : showcase::ShowcasePhotographs::faults(row, image, *page, secondLook)) {
+                failures << who + QStringLiteral(": ") + fault;
             }
             const QString path = QDir(options.screenshotFolder)
                                      .filePath(QStringLiteral("%1-%2.png").arg(row.fileStem(), options.language));
@@ -270,6 +280,25 @@ void openUpgradeView(ShowcaseWorld& world, SimulatedProduct& product, QNetworkAc
 
 int main(int argc, char* argv[])
 {
+    // The command line first: --help and --list need no display, and a wrong option ends the
+    // program before any window exists.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const showcase::Options options = showcase::parseArguments(arguments);
+    if (!options.error.isEmpty()) {
+        print(stderr, QStringLiteral("kestrova_showcase: ") + options.error);
+        print(stderr, QStringLiteral("(--help shows every option)"));
+        return 2;
+    }
+    if (options.help || options.list) {
+        for (const QString& line : options.help ? showcase::usage() : showcase::listing()) {
+            print(stdout, line);
+        }
+        return 0;
+    }
+
     // Ctrl+C ends the program through the event loop, so that the throw-away home goes too.
     VXTerminationSignals::installEarly();
     QApplication application(argc, argv);
@@ -278,17 +307,6 @@ int main(int argc, char* argv[])
     // The real system backends are linked in: the tools never load the backend module.
     platform::useLinkedBackends();
 
-    const showcase::Options options = showcase::parseArguments(QCoreApplication::arguments());
-    if (!options.error.isEmpty()) {
-        print(stderr, QStringLiteral("kestrova_showcase: ") + options.error);
-        return 2;
-    }
-    if (options.list) {
-        for (const QString& line : showcase::listing()) {
-            print(stdout, line);
-        }
-        return 0;
-    }
     for (const QString& note : options.notes) {
         print(stdout, note);
     }
@@ -315,8 +333,16 @@ int main(int argc, char* argv[])
                                     {QStringLiteral(KESTROVA_VERSION), QStringLiteral("1"), nullptr, false});
         VXLanguageManager::manager().setLanguageByType(options.languageType);
         if (!photographing) {
-            // Present at start, as devices plugged in before the program.
+            // Present at start, as devices plugged in before the program; of the cameras in their
+            // boot ROM only the first, since two of them cannot be told apart.
+            bool bootCameraPlugged = false;
             for (const auto& product : world.simulated()) {
+                if (product->product->simulator == showcase::SimulatorKind::BootCamera) {
+                    if (bootCameraPlugged) {
+                        continue;
+                    }
+                    bootCameraPlugged = true;
+                }
                 world.plug(*product);
             }
         }
@@ -327,6 +353,7 @@ int main(int argc, char* argv[])
             result = takeScreenshots(world, shell.delegate(), options);
         } else {
             showcase::ShowcasePanel panel(world);
+            panel.placeBeside(*shell.delegate().window());
             panel.show();
             QNetworkAccessManager network;
             if (options.upgrade != nullptr) {

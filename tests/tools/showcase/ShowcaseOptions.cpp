@@ -49,12 +49,15 @@ Options parseArguments(const QStringList& arguments)
     for (qsizetype i = 1; i < arguments.size() && options.error.isEmpty(); ++i) {
         const QString& argument = arguments[i];
         const bool takesValue = argument == QLatin1String("--device") || argument == QLatin1String("--upgrade") ||
-                                argument == QLatin1String("--screenshots") || argument == QLatin1String("--language");
+                                argument == QLatin1String("--screenshots") || argument == QLatin1String("--language") ||
+                                argument == QLatin1String("--part");
         if (takesValue && i + 1 >= arguments.size()) {
             options.error = QStringLiteral("%1 needs a value").arg(argument);
             break;
         }
-        if (argument == QLatin1String("--list")) {
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            options.help = true;
+        } else if (argument == QLatin1String("--list")) {
             options.list = true;
         } else if (argument == QLatin1String("--all")) {
             all = true;
@@ -78,6 +81,16 @@ Options parseArguments(const QStringList& arguments)
             }
         } else if (argument == QLatin1String("--screenshots")) {
             options.screenshotFolder = arguments[++i];
+        } else if (argument == QLatin1String("--part")) {
+            const QStringList numbers = arguments[++i].split(QLatin1Char('/'));
+            bool indexRead = false;
+            bool countRead = false;
+            options.partIndex = numbers.size() == 2 ? numbers[0].toInt(&indexRead) : 0;
+            options.partCount = numbers.size() == 2 ? numbers[1].toInt(&countRead) : 0;
+            if (!indexRead || !countRead || options.partCount < 1 || options.partIndex < 1 ||
+                options.partIndex > options.partCount) {
+                options.error = QStringLiteral("--part needs K/N with 1 <= K <= N, not \"%1\"").arg(arguments[i]);
+            }
         } else if (argument == QLatin1String("--language")) {
             options.language = arguments[++i].toLower();
             const auto* found = std::find_if(std::begin(kLanguages), std::end(kLanguages), [&](const Language& l) {
@@ -102,7 +115,37 @@ Options parseArguments(const QStringList& arguments)
             }
         }
     }
+    if (options.partCount > 1 && options.error.isEmpty()) {
+        std::vector<const Product*> part;
+        for (std::size_t i = static_cast<std::size_t>(options.partIndex - 1); i < options.devices.size();
+             i += static_cast<std::size_t>(options.partCount)) {
+            part.push_back(options.devices[i]);
+        }
+        options.devices = std::move(part);
+    }
     return options;
+}
+
+QStringList usage()
+{
+    return {
+        QStringLiteral("Usage: kestrova_showcase [OPTION]..."),
+        QStringLiteral("Runs the application over simulated devices in a throw-away home folder; a side window"),
+        QStringLiteral("plugs and unplugs them. Without a display the windows are drawn off screen, unseen: there"),
+        QStringLiteral("only a photograph run (--screenshots DIR) is of use."),
+        QString(),
+        QStringLiteral(
+            "  --device NAME      plug this product (repeatable; a type number or a product name, any case)"),
+        QStringLiteral("  --all              plug one of every product"),
+        QStringLiteral("  --list             list every product with its type, family, page class and simulator"),
+        QStringLiteral("  --upgrade NAME     plug this product and open its upgrade view with the loopback manifest"),
+        QStringLiteral(
+            "  --screenshots DIR  photograph each chosen product's page as DIR/<product>-<language>.png, exit"),
+        QStringLiteral("  --language CODE    the language of the run: en, de or ru (default en)"),
+        QStringLiteral(
+            "  --part K/N         of the chosen products only every N-th, from the K-th (splits a photograph run)"),
+        QStringLiteral("  --help             show this text"),
+    };
 }
 
 } // namespace showcase

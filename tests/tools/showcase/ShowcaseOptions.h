@@ -9,20 +9,19 @@
 
 namespace showcase {
 
-// The command line of the showcase.
-//
-//   --device NAME      plug this product (repeatable; a type number or a product name, any case)
-//   --all              one of every product that has a simulator
-//   --list             list every product with its type, family, page class and simulator
-//   --upgrade NAME     plug this product and open its upgrade view with the loopback manifest
-//   --screenshots DIR  photograph each chosen product's page as DIR/<product>-<language>.png, exit
-//   --language CODE    the language of the run (en, de, ru; default en)
+// The command line of the showcase (usage() is its --help text). It is read before anything of
+// the window system is made, so --help and --list work without a display.
 struct Options {
+    bool help = false;
     bool list = false;
     std::vector<const Product*> devices; // simulated products to plug, each once, in order
     const Product* upgrade = nullptr;
     QString screenshotFolder;
     QString language = QStringLiteral("en");
+    // --part K/N: of the chosen products only the K-th, (K+N)-th, ... (1-based), so that a long
+    // photograph run splits into parallel ones.
+    int partIndex = 1;
+    int partCount = 1;
     unsigned languageType = 3;
     // Lines to show before starting: products skipped for want of a simulator.
     QStringList notes;
@@ -31,5 +30,7 @@ struct Options {
 };
 
 Options parseArguments(const QStringList& arguments);
+// The --help text: what the program is, then every option on one line.
+QStringList usage();
 
 } // namespace showcase

@@ -5,8 +5,13 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace showcase {
 
@@ -22,8 +27,13 @@ ShowcasePanel::ShowcasePanel(ShowcaseWorld& world, QWidget* parent) : QWidget(pa
                                      .arg(product->product->name)
                                      .arg(product->product->type)
                                      .arg(simulatorName(product->product->simulator)));
+        label->setToolTip(simulatedText(*product->product));
         auto* button = new QPushButton;
-        button->setMinimumWidth(90);
+        // Wide enough for either caption, so no text is cut when it changes.
+        const QFontMetrics metrics(button->font());
+        button->setMinimumWidth(std::max(metrics.horizontalAdvance(QStringLiteral("Unplug")),
+                                         metrics.horizontalAdvance(QStringLiteral("Plug"))) +
+                                4 * button->style()->pixelMetric(QStyle::PM_ButtonMargin));
         connect(button, &QPushButton::clicked, this, [this, product] {
             if (product->device->isPlugged()) {
                 world_.unplug(*product);
@@ -41,10 +51,37 @@ ShowcasePanel::ShowcasePanel(ShowcaseWorld& world, QWidget* parent) : QWidget(pa
     auto* scroll = new QScrollArea;
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(scroll);
-    resize(420, 520);
+    // As wide as the widest row with room for the vertical scroll bar; the rows decide the height.
+    const QMargins margins = layout->contentsMargins();
+    const int width = content->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() + margins.left() +
+                      margins.right();
+    setMinimumWidth(width);
+    resize(width, std::min(content->sizeHint().height() + margins.top() + margins.bottom(), 720));
     connect(&world, &ShowcaseWorld::pluggedChanged, this, [this](SimulatedProduct* product) { refresh(product); });
+}
+
+void ShowcasePanel::placeBeside(const QWidget& window)
+{
+    constexpr int kGap = 12;
+    const QRect frame = window.frameGeometry();
+    const QScreen* screen = window.screen();
+    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
+    resize(width(), std::min(height(), std::max(frame.height(), 320)));
+    const int frameExtra = frameGeometry().width() - width();
+    int left = frame.right() + kGap;
+    if (available.isValid() && left + width() + frameExtra > available.right()) {
+        // No room on the right: on the left, else at the screen's right edge (over the window's
+        // content, never over its tab bar at the top).
+        left = frame.left() - kGap - width() - frameExtra;
+        if (left < available.left()) {
+            left = available.right() - width() - frameExtra;
+        }
+    }
+    move(left, frame.top());
 }
 
 void ShowcasePanel::refresh(SimulatedProduct* product)

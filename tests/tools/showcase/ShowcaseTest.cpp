@@ -1,5 +1,6 @@
 #include "ShowcaseCatalogue.h"
 #include "ShowcaseOptions.h"
+#include "ShowcasePanel.h"
 #include "ShowcaseWorld.h"
 
 #include "devices/core/ProductTable.h"
@@ -14,9 +15,14 @@
 #include "support/sim/report/TestBytes.h"
 #include "support/sim/webcam/SimWebcam.h"
 
+#include <QCoreApplication>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +37,6 @@ TEST(Showcase, TheListNamesEveryProductOnceAndMarksTheSimulatedOnes)
     const QStringList lines = showcase::listing();
     ASSERT_FALSE(lines.isEmpty());
     std::set<std::uint64_t> listed;
-    int simulated = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const std::uint64_t type = lines[i].left(6).trimmed().toULongLong();
         ASSERT_TRUE(listed.insert(type).second) << "listed twice: " << type;
@@ -40,17 +45,27 @@ TEST(Showcase, TheListNamesEveryProductOnceAndMarksTheSimulatedOnes)
         EXPECT_TRUE(lines[i].contains(QString::fromLatin1(row.page))) << lines[i].toStdString();
         const showcase::Product* product = showcase::productOfType(type);
         ASSERT_NE(product, nullptr);
-        EXPECT_EQ(lines[i].endsWith(QStringLiteral("  no")), !product->canSimulate()) << lines[i].toStdString();
-        simulated += product->canSimulate() ? 1 : 0;
+        // Every product has a simulator that stands for the whole device.
+        EXPECT_TRUE(product->canSimulate()) << lines[i].toStdString();
+        EXPECT_FALSE(lines[i].endsWith(QStringLiteral("  no"))) << lines[i].toStdString();
+        EXPECT_FALSE(lines[i].contains(QStringLiteral("USB device only"))) << lines[i].toStdString();
+        EXPECT_EQ(lines[i].contains(QStringLiteral(", video")),
+                  product->camera && product->simulator != showcase::SimulatorKind::BootCamera)
+            << lines[i].toStdString();
     }
     for (const devices::ProductRow& row : devices::productTable()) {
         EXPECT_EQ(listed.count(row.type), devices::isProductType(row.type) ? 1u : 0u) << row.type;
     }
-    // Families with a simulator and one without: a speakerphone, a webcam, the UVC-only W110 4K.
-    EXPECT_TRUE(showcase::productOfType(63)->canSimulate());
+    // The families the product table alone does not name: the boot-ROM cameras, the HHW module,
+    // and the W350 Pro that no product id names (it arrives with the W350's ids).
+    EXPECT_EQ(showcase::productOfType(36)->simulator, showcase::SimulatorKind::BootCamera);
+    EXPECT_EQ(showcase::productOfType(60)->simulator, showcase::SimulatorKind::HHWCamera);
+    EXPECT_EQ(showcase::productOfType(27)->presentedAs, 26u);
+    EXPECT_TRUE(showcase::productOfType(29)->serialPort);
+    EXPECT_TRUE(showcase::productOfType(30)->serialPort);
+    EXPECT_FALSE(showcase::productOfType(35)->serialPort);
+    EXPECT_FALSE(showcase::productOfType(63)->camera);
     EXPECT_TRUE(showcase::productOfType(4)->hasFirmware());
-    EXPECT_FALSE(showcase::productOfType(60)->canSimulate());
-    EXPECT_GT(simulated, 50);
 }
 
 TEST(Showcase, DevicesAreChosenByTypeOrByNameInAnyCase)
@@ -64,7 +79,9 @@ TEST(Showcase, DevicesAreChosenByTypeOrByNameInAnyCase)
         {{"--device", "63"}, {63}, {}},
         {{"--device", "q10 PLUS", "--device", "63"}, {63}, {}},
         {{"--device", "AI Webcam Borealis", "--device", "Hushkey"}, {4, 98}, {}},
-        {{"--device", "W110 4K"}, {}, {}}, // no simulator yet: skipped with a note
+        {{"--device", "W110 4K"}, {60}, {}},
+        {{"--all", "--part", "2/40"}, {2, 42, 82}, {}},
+        {{"--part", "3/2"}, {}, "--part needs K/N"},
         {{"--device", "Q10 Plux"}, {}, "unknown device \"Q10 Plux\"; close matches: Q10 Plus"},
         {{"--device"}, {}, "--device needs a value"},
         {{"--language", "xx"}, {}, "unknown language \"xx\""},
@@ -93,6 +110,45 @@ TEST(Showcase, DevicesAreChosenByTypeOrByNameInAnyCase)
     }
     EXPECT_EQ(all.devices.size(), simulatable);
     EXPECT_EQ(static_cast<std::size_t>(all.notes.size()), showcase::products().size() - simulatable);
+}
+
+// --help and --list are read before anything of the window system exists: they work where no
+// display is, as in a terminal over ssh.
+TEST(Showcase, HelpAndListWorkWithoutADisplay)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    struct Case {
+        QString option;
+        QStringList expected; // fragments of the output
+    };
+    const Case cases[] = {
+        {QStringLiteral("--help"),
+         {"--device NAME", "--all", "--list", "--upgrade NAME", "--screenshots DIR", "--language CODE", "--part K/N",
+          "--help"}},
+        {QStringLiteral("--list"), {"W110 4K", "HHW camera module", "Hushkey"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option.toStdString());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(KESTROVA_SHOWCASE), {c.option});
+        ASSERT_TRUE(process.waitForFinished(kRealTimeLimitMs));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        const QString output = QString::fromUtf8(process.readAllStandardOutput());
+        for (const QString& fragment : c.expected) {
+            EXPECT_TRUE(output.contains(fragment)) << fragment.toStdString();
+        }
+        if (c.option == QLatin1String("--help")) {
+            // Every option on a line of its own.
+            for (const QString& line : output.split(QLatin1Char('\n'))) {
+                EXPECT_LE(line.count(QStringLiteral(" --")), 1) << line.toStdString();
+            }
+        }
+    }
 }
 
 TEST(Showcase, AnUnknownDeviceEndsTheProgramWithExitCodeTwo)
@@ -190,6 +246,38 @@ TEST(Showcase, AReport8WebcamIsUpgradedEndToEndThroughTheShowcaseWorld)
         kRealTimeLimitMs));
     back->setHidDeviceDelegate(nullptr);
     EXPECT_FALSE(world.takeNewFirmware()); // once only
+}
+
+// The side window lists every product without a horizontal scroll bar, no row's text or button
+// cut, and stands beside the main window instead of over it.
+TEST(Showcase, TheSideWindowFitsItsRowsAndStandsBesideTheMainWindow)
+{
+    showcase::ShowcaseWorld world(sim::SimEnvironment::Time::Virtual);
+    for (const showcase::Product& product : showcase::products()) {
+        world.add(product);
+    }
+    QWidget mainWindow;
+    mainWindow.setGeometry(20, 20, 300, 240);
+    mainWindow.show();
+    showcase::ShowcasePanel panel(world);
+    panel.placeBeside(mainWindow);
+    panel.show();
+    QCoreApplication::processEvents();
+
+    auto* scroll = panel.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    const QList<QPushButton*> buttons = panel.findChildren<QPushButton*>();
+    EXPECT_EQ(static_cast<std::size_t>(buttons.size()), world.simulated().size());
+    for (const QPushButton* button : buttons) {
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    }
+    for (const QLabel* label : panel.findChildren<QLabel*>()) {
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        EXPECT_LE(label->mapTo(scroll->viewport(), QPoint(label->width(), 0)).x(), scroll->viewport()->width())
+            << label->text().toStdString();
+    }
+    EXPECT_FALSE(panel.frameGeometry().intersects(mainWindow.frameGeometry()));
 }
 
 } // namespace

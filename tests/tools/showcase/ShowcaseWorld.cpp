@@ -1,5 +1,8 @@
 #include "ShowcaseWorld.h"
 
+#include "ShowcaseIdentity.h"
+
+#include "camera/chips/doz760o/Doz760oBootCode.h"
 #include "devices/core/ProductTable.h"
 #include "devices/core/VXDeviceManager.h"
 #include "devices/core/VXHIDDevice.h"
@@ -17,9 +20,12 @@
 #include "support/sim/kj3/SimKJ3Camera.h"
 #include "support/sim/speakerphone/SimSpeakerphone.h"
 #include "support/sim/tonewell/SimTonewell.h"
+#include "support/sim/tonewell/SimTonewellAdapter.h"
 #include "support/sim/webcam/SimWebcam.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -42,7 +48,16 @@ sim::SimIdentity identityFor(const Product& product, sim::SimIdentity identity, 
     identity.serialNumber = QStringLiteral("SIM%1").arg(product.type, 5, 10, QLatin1Char('0'));
     identity.locationId = 0x01000000u + static_cast<std::uint32_t>(slot + 1) * 0x00010000u;
     sim::SimInterface interface = identity.interfaces.empty() ? sim::SimInterface{} : identity.interfaces.front();
-    if (!row.hid.empty()) {
+    if (product.presentedAs != product.type) {
+        // No product id names the type: the product presents the ids of its stand-in's row.
+        const devices::ProductRow& standIn = devices::productRow(product.presentedAs);
+        const devices::ProductId& id = !standIn.hid.empty() ? *standIn.hid.begin() : *standIn.usb.begin();
+        identity.productId = id.id;
+        interface.maxInputReportSize = standIn.receiveLength;
+        identity.interfaces = {interface};
+    } else if (row.hid.empty() && row.usb.empty()) {
+        identity.interfaces.clear(); // its chip's ids are set by ShowcaseCamera::usbIdentity
+    } else if (!row.hid.empty()) {
         const devices::ProductId& id = *row.hid.begin();
         identity.productId = id.id;
         interface.maxInputReportSize = id.filter == devices::HidInterfaceFilter::Report64 ? 64 : row.receiveLength;
@@ -52,11 +67,11 @@ sim::SimIdentity identityFor(const Product& product, sim::SimIdentity identity, 
         identity.productId = id.id;
         interface.maxInputReportSize = row.receiveLength;
         // A camera served through the USB table alone has no HID interface of its own.
-        identity.interfaces = id.hidMatchedOnly || product.simulator != SimulatorKind::UsbCamera
+        identity.interfaces = id.hidMatchedOnly || product.simulator != SimulatorKind::UvcCamera
                                   ? std::vector<sim::SimInterface>{interface}
                                   : std::vector<sim::SimInterface>{};
     }
-    return identity;
+    return ShowcaseCamera::usbIdentity(product, identity);
 }
 
 std::unique_ptr<sim::SimDevice> makeSimulator(const Product& product, sim::SimEnvironment& world, int slot)
@@ -80,6 +95,9 @@ std::unique_ptr<sim::SimDevice> makeSimulator(const Product& product, sim::SimEn
         case SimulatorKind::Tonewell:
             return std::make_unique<sim::SimTonewell>(hid, usb,
                                                       identityFor(product, sim::SimTonewell::defaultIdentity(), slot));
+        case SimulatorKind::TonewellAdapter:
+            return std::make_unique<sim::SimTonewellAdapter>(
+                hid, usb, identityFor(product, sim::SimTonewellAdapter::defaultIdentity(), slot));
         case SimulatorKind::Headset:
             return std::make_unique<sim::SimHeadset>(hid, usb,
                                                      identityFor(product, sim::SimHeadset::defaultIdentity(), slot));
@@ -100,10 +118,31 @@ std::unique_ptr<sim::SimDevice> makeSimulator(const Product& product, sim::SimEn
         case SimulatorKind::KJ3Camera:
             return std::make_unique<sim::SimKJ3Camera>(
                 hid, usb, identityFor(product, sim::SimKJ3Camera::defaultIdentity(), slot));
-        case SimulatorKind::UsbCamera:
+        case SimulatorKind::UvcCamera:
+        case SimulatorKind::BootCamera:
+        case SimulatorKind::HHWCamera:
             return std::make_unique<sim::SimDevice>(hid, usb, identityFor(product, sim::SimIdentity{}, slot));
     }
     return nullptr;
+}
+
+// The RAM boot codes of the DOZ760o chips, as a deployment keeps them in a folder of its own (the
+// chip runs one before it reads its flash in its boot ROM); returns the folder.
+QString writeBootCodes(testsupport::Sandbox& sandbox)
+{
+    const QString folder = sandbox.path(QStringLiteral("doz760o"));
+    QDir().mkpath(folder);
+    for (const doz760o::BootCodeImage& image : doz760o::kBootCodeImages) {
+        QFile file(QDir(folder).filePath(doz760o::bootCodeFileName(image)));
+        if (file.open(QIODevice::WriteOnly)) {
+            QByteArray code(static_cast<qsizetype>(image.length), '\0');
+            for (qsizetype i = 0; i < code.size(); ++i) {
+                code[i] = static_cast<char>((i * 13 + image.chip) & 0xFF);
+            }
+            file.write(code);
+        }
+    }
+    return folder;
 }
 
 // A firmware image of a few dozen report-8 chunks, different for every product.
@@ -125,9 +164,21 @@ ShowcaseWorld::ShowcaseWorld(sim::SimEnvironment::Time time) : environment_(time
     context.set<platform::Keychain>(std::make_shared<testsupport::MemoryKeychain>());
     // An upgrade holds a simulated sleep inhibitor, not the desktop's.
     context.set<platform::PowerInhibitor>(std::make_shared<testsupport::CountingInhibitor>());
-    context.set<platform::CaptureBackend>(platform::SimCaptureBackend::create());
-    platform::UvcBus::setInstance(std::make_shared<platform::SimulatedUvcBus>());
-    platform::ServiceSettings::instance().setValuesForTesting(QJsonObject());
+    cameraServices_.capture = platform::SimCaptureBackend::create();
+    cameraServices_.uvcBus = std::make_shared<platform::SimulatedUvcBus>();
+    cameraServices_.serialPorts = environment_.serial;
+    context.set<platform::CaptureBackend>(cameraServices_.capture);
+    platform::UvcBus::setInstance(cameraServices_.uvcBus);
+    // The cameras stream on real time, also in a world of virtual time: 25 frames a second for
+    // people to look at, 10 in a photograph run (enough to see the picture move).
+    constexpr int kFrameIntervalMs = 40;
+    constexpr int kPhotographFrameIntervalMs = 100;
+    framePump_ = new QTimer(this);
+    framePump_->setInterval(environment_.followsWallClock() ? kFrameIntervalMs : kPhotographFrameIntervalMs);
+    connect(framePump_, &QTimer::timeout, this, [this] { cameraServices_.capture->deliverFrames(); });
+    framePump_->start();
+    platform::ServiceSettings::instance().setValuesForTesting(
+        QJsonObject{{QLatin1String(doz760o::kBootCodeFolderSetting), writeBootCodes(environment_.sandbox)}});
     if (environment_.followsWallClock()) {
         firmwareWatch_ = new QTimer(this);
         firmwareWatch_->setInterval(250);
@@ -142,6 +193,9 @@ ShowcaseWorld::~ShowcaseWorld()
     for (const auto& product : simulated_) {
         if (product->device->isPlugged()) {
             product->device->unplug();
+            if (product->camera) {
+                product->camera->unplug(cameraServices_);
+            }
         }
     }
     environment_.settle();
@@ -159,6 +213,8 @@ SimulatedProduct* ShowcaseWorld::add(const Product& product)
     }
     auto simulated = std::make_unique<SimulatedProduct>();
     simulated->product = &product;
+    giveIdentity(product, *device);
+    simulated->camera = ShowcaseCamera::make(product, device->identity());
     simulated->device = std::move(device);
     simulated_.push_back(std::move(simulated));
     return simulated_.back().get();
@@ -177,6 +233,9 @@ SimulatedProduct* ShowcaseWorld::find(std::uint64_t type) const
 void ShowcaseWorld::plug(SimulatedProduct& product)
 {
     if (!product.device->isPlugged()) {
+        if (product.camera) {
+            product.camera->plug(cameraServices_);
+        }
         product.device->plug();
         emit pluggedChanged(&product);
     }
@@ -186,6 +245,9 @@ void ShowcaseWorld::unplug(SimulatedProduct& product)
 {
     if (product.device->isPlugged()) {
         product.device->unplug();
+        if (product.camera) {
+            product.camera->unplug(cameraServices_);
+        }
         emit pluggedChanged(&product);
     }
 }

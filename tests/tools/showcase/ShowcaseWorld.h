@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShowcaseCameras.h"
 #include "ShowcaseCatalogue.h"
 
 #include "devices/core/VXUSBDevice.h"
@@ -21,6 +22,8 @@ namespace showcase {
 struct SimulatedProduct {
     const Product* product = nullptr;
     std::unique_ptr<sim::SimDevice> device;
+    // A camera's video controls, capture device, chip and serial port; nullptr for the others.
+    std::unique_ptr<ShowcaseCamera> camera;
     // The webcam took the served image whole and came back with the new version.
     bool upgraded = false;
 };
@@ -31,10 +34,11 @@ struct SimulatedProduct {
 // server with a newer firmware for every product that can take one.
 //
 // Every product sits at a location of its own, so the records of one device find each other as
-// with real hardware. A webcam that took the served image whole comes back (unplugged and
-// plugged) with the manifest's version, as a real one restarts into its new firmware; in a
-// wall-clock world this is noticed by itself, in a virtual-time world the caller asks for it
-// (takeNewFirmware()).
+// with real hardware: a camera's HID interface or USB device, its video controls, its capture
+// device and its serial port share it (ShowcaseCamera). The capture devices stream: every
+// running preview gets a new frame 25 times a second of real time. A webcam that took the served image whole comes back
+// (unplugged and plugged) with the manifest's version, as a real one restarts into its new firmware; in a wall-clock
+// world this is noticed by itself, in a virtual-time world the caller asks for it (takeNewFirmware()).
 //
 // Threads: main thread.
 class ShowcaseWorld : public QObject {
@@ -47,6 +51,7 @@ public:
     ~ShowcaseWorld() override;
 
     sim::SimEnvironment& environment() { return environment_; }
+    const std::shared_ptr<platform::SimCaptureBackend>& capture() const { return cameraServices_.capture; }
 
     // Adds the simulator of `product` (not plugged yet); nullptr when it has none.
     SimulatedProduct* add(const Product& product);
@@ -72,6 +77,8 @@ signals:
 
 private:
     sim::SimEnvironment environment_;
+    ShowcaseCamera::Services cameraServices_;
+    QTimer* framePump_ = nullptr;
     std::vector<std::unique_ptr<SimulatedProduct>> simulated_;
     testsupport::TestHttpServer server_;
     QTimer* firmwareWatch_ = nullptr;

@@ -4,9 +4,9 @@
 #include "camera/chips/doz760o/Doz760oLibraryLock.h"
 #include "camera/chips/doz760o/Doz760oLog.h"
 #include "camera/chips/doz760o/Doz760oUpgrade.h"
+#include "devices/core/VXDeviceTypes.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -17,20 +17,6 @@ namespace {
 
 constexpr std::uint16_t kCustomerLayoutVersion = 1;
 constexpr std::string_view kMakerVendorText = "328f";
-
-// The product codes of the boot-mode cameras, first match first.
-struct ProductCode {
-    std::string_view code;
-    std::uint64_t deviceType;
-};
-constexpr std::array<ProductCode, 6> kProductCodes = {{
-    {"00f3", 39},
-    {"00fe", 55},
-    {"0110", 52},
-    {"00e6", 49},
-    {"00a5", 36},
-    {"00e5", 37},
-}};
 
 std::string lowered(std::string_view text)
 {
@@ -46,11 +32,8 @@ std::uint64_t bootTypeOfCustomerText(std::string_view text)
 {
     const std::string lower = lowered(text);
     if (lower.find(kMakerVendorText) == std::string::npos || lower.size() < kMakerVendorText.size()) return 0;
-    const std::string rest = lower.substr(kMakerVendorText.size());
-    for (const ProductCode& product : kProductCodes) {
-        if (rest.find(product.code) != std::string::npos) return product.deviceType;
-    }
-    return 0;
+    // Which product each code names is the product table's knowledge (its boot-mode ids).
+    return ::typeOfBootModeProductText(std::string_view(lower).substr(kMakerVendorText.size()));
 }
 
 std::uint64_t doz760oBootDeviceType(std::uint16_t vendorId, std::uint16_t productId)

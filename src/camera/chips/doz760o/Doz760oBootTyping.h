@@ -17,7 +17,8 @@ inline constexpr std::uint32_t kCustomerMemoryAddress = 0x55000;
 // camera nothing is typed); 0 when it cannot be told.
 std::uint64_t doz760oBootDeviceType(std::uint16_t vendorId, std::uint16_t productId);
 // The type a customer-memory text names (its first four characters, the vendor id, are dropped
-// and the rest is looked up in lower case); 0 for a text without "328f" or without a known code.
+// and the product table's boot-mode ids are looked for in the rest); 0 for a text without "328f",
+// without a known code, or with the codes of two products.
 std::uint64_t bootTypeOfCustomerText(std::string_view text);
 
 } // namespace doz760o

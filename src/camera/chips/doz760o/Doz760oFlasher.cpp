@@ -10,9 +10,11 @@
 #include "devices/core/services/CapturePreview.h"
 #include "devices/update/FlashSession.h"
 #include "devices/update/StepSupport.h"
+#include "foundation/log/VXLogger.h"
 
 #include <atomic>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -75,7 +77,8 @@ std::optional<std::string> doz760oChooseCamera(const VXUSBDevice& device, QStrin
         std::vector<std::uint8_t> block;
         if (!doz760o::Fic_UsbDescFlash_Get(designator.c_str(), &block)) continue;
         const QString serial = serialOf(block);
-        DOZ760O_OUTPUT("%s\n", qUtf8Printable(serial + QString::fromStdString(designator)));
+        // The serial number is the camera's own text: made fit for a log line.
+        DOZ760O_OUTPUT("%s\n", qUtf8Printable(VXLogger::outsideText(serial) + QString::fromStdString(designator)));
         std::uint16_t vendorId = 0;
         std::uint16_t productId = 0;
         if (doz760o::Fic_UsbDescFlash_GetVid(block, &vendorId) && doz760o::Fic_UsbDescFlash_GetPid(block, &productId) &&
@@ -133,10 +136,19 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
         std::atomic<float> progress{0.0F};
         std::atomic<std::int32_t> result{doz760o::result::kRunning};
         const QByteArray local = path.toUtf8();
-        std::thread worker([&] {
-            // The restart is a step of its own, so that the camera's leaving is expected there.
-            result.store(doz760o::FicUpdateCode(run->designator.c_str(), local.constData(), &progress, true, false));
-        });
+        std::thread worker;
+        try {
+            worker = std::thread([&] {
+                // The restart is a step of its own, so that the camera's leaving is expected there.
+                result.store(
+                    doz760o::FicUpdateCode(run->designator.c_str(), local.constData(), &progress, true, false));
+            });
+        } catch (const std::system_error& error) {
+            DOZ760O_FAILURE("Create thread for upgrade error\n");
+            DOZ760O_FAILURE("\n");
+            return StepResult::failed(QStringLiteral("the upgrade thread could not be started: %1")
+                                          .arg(QString::fromLocal8Bit(error.what())));
+        }
         float last = 0.0F;
         bool readBack = false;
         StepResult stopped = StepResult::done();
@@ -168,9 +180,11 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
         if (!stopped.ok()) return stopped;
         if (code != doz760o::result::kSuccess) {
             DOZ760O_FAILURE("UsbCamera upgrade failed(%08X). \n", static_cast<unsigned>(code));
+            DOZ760O_FAILURE("\n");
             return StepResult::failed(QStringLiteral("the camera's upgrade failed with result %1").arg(code));
         }
         DOZ760O_FAILURE("UsbCamera upgrade success. \n");
+        DOZ760O_FAILURE("\n");
         return StepResult::done();
     });
     // No idle limit of the engine's: the library bounds each of its own waits (the erase wait, every

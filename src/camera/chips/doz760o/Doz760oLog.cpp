@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <mutex>
+#include <string_view>
 
 namespace doz760o {
 
@@ -20,13 +21,6 @@ Doz760oLogSink& installedSink()
 {
     static Doz760oLogSink sink;
     return sink;
-}
-
-QString trimmedLine(const std::string& line)
-{
-    QString text = QString::fromStdString(line);
-    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
-    return text;
 }
 
 } // namespace
@@ -48,17 +42,12 @@ void writeDoz760oLine(Doz760oLogChannel channel, const std::string& line, const 
         sink(channel, line);
         return;
     }
-    switch (channel) {
-        case Doz760oLogChannel::Output:
-            VX_LOG_DEBUG(trimmedLine(line));
-            break;
-        case Doz760oLogChannel::Failure:
-            VX_LOG_WARN(trimmedLine(line));
-            break;
-        case Doz760oLogChannel::Error:
-            VXLogger::callSite(VXLogger::Error, file != nullptr ? file : __FILE__, lineNumber, trimmedLine(line));
-            break;
-    }
+    std::string_view text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    if (text.empty()) return;
+    const int level = channel == Doz760oLogChannel::Output ? VXLogger::Info : VXLogger::Error;
+    VXLogger::callSite(level, file != nullptr ? file : __FILE__, lineNumber,
+                       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 } // namespace doz760o

@@ -6,16 +6,20 @@
 
 namespace doz760o {
 
-// Where a line of the DOZ760o library goes:
-//   Output  - what the library reports as it works (the log at debug level);
-//   Failure - a command or step that failed, as the library words it (the log at warning level);
+// What a line of the DOZ760o library is. Every line goes to the application logger with its call
+// site; nothing of the library writes to the console itself.
+//   Output  - what the library reports as it works: the listing, its progress (info level);
+//   Failure - the upgrade's diagnostics and a command or step that failed, as the library words
+//             them (error level);
 //   Error   - a refusal the user or a maintainer has to see: a malformed image or block, a missing
-//             boot-code file, a camera that changed under a transfer (the log at error level, with
-//             its file and line).
+//             boot-code file, a camera that changed under a transfer (error level).
+// The library's texts keep their wording; the line ends they carry ("\n", the "\r" of a progress
+// line that rewrites itself) are the logger's business, and a line that is nothing but a line end
+// adds nothing to a log of whole lines.
 enum class Doz760oLogChannel { Output, Failure, Error };
 
-// Tests and the fuzz targets install a sink to collect or drop the lines; without one they go
-// where the channel says.
+// Tests and the fuzz targets install a sink to collect or drop the lines as the library words
+// them (line ends included); without one they go to the logger.
 //
 // Threads: any thread; the sink is swapped under a lock and called outside it.
 using Doz760oLogSink = std::function<void(Doz760oLogChannel channel, const std::string& line)>;
@@ -38,10 +42,12 @@ std::string doz760oFormat(const char* format, Arguments... arguments)
 
 } // namespace doz760o
 
-#define DOZ760O_OUTPUT(...) \
-    ::doz760o::writeDoz760oLine(::doz760o::Doz760oLogChannel::Output, ::doz760o::doz760oFormat(__VA_ARGS__))
-#define DOZ760O_FAILURE(...) \
-    ::doz760o::writeDoz760oLine(::doz760o::Doz760oLogChannel::Failure, ::doz760o::doz760oFormat(__VA_ARGS__))
+#define DOZ760O_OUTPUT(...)                                                                                            \
+    ::doz760o::writeDoz760oLine(::doz760o::Doz760oLogChannel::Output, ::doz760o::doz760oFormat(__VA_ARGS__), __FILE__, \
+                                __LINE__)
+#define DOZ760O_FAILURE(...)                                                                                  \
+    ::doz760o::writeDoz760oLine(::doz760o::Doz760oLogChannel::Failure, ::doz760o::doz760oFormat(__VA_ARGS__), \
+                                __FILE__, __LINE__)
 #define DOZ760O_ERROR(...)                                                                                            \
     ::doz760o::writeDoz760oLine(::doz760o::Doz760oLogChannel::Error, ::doz760o::doz760oFormat(__VA_ARGS__), __FILE__, \
                                 __LINE__)

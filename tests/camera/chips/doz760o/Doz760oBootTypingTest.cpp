@@ -2,8 +2,10 @@
 
 #include "camera/chips/doz760o/Doz760oBootTyping.h"
 #include "camera/chips/doz760o/Doz760oLibraryLock.h"
+#include "devices/core/ProductTable.h"
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 namespace doz760otest {
@@ -29,6 +31,27 @@ TEST(Doz760oBootTyping, TheCustomerTextNamesTheProduct)
     }
     // The vendor id is dropped before the lookup: a code that sits in it does not count.
     EXPECT_EQ(d::bootTypeOfCustomerText("00f3328f"), 0u);
+    // A block that names two products cannot tell which camera it is; one named twice can.
+    EXPECT_EQ(d::bootTypeOfCustomerText("328f00f300e5"), 0u);
+    EXPECT_EQ(d::bootTypeOfCustomerText("328f00f3-00F3"), 39u);
+}
+
+// The codes and the types they name are the product table's: every boot-mode product of the table
+// is typed from its code.
+TEST(Doz760oBootTyping, EveryBootModeProductOfTheTableIsTypedFromItsCode)
+{
+    int bootProducts = 0;
+    for (const devices::ProductRow& row : devices::productTable()) {
+        for (const devices::ProductId& id : row.boot) {
+            ++bootProducts;
+            for (const char* format : {"328f%04x", "328F%04X"}) {
+                char text[32];
+                std::snprintf(text, sizeof text, format, unsigned{id.id});
+                EXPECT_EQ(d::bootTypeOfCustomerText(text), row.type) << text;
+            }
+        }
+    }
+    EXPECT_GT(bootProducts, 0);
 }
 
 class Doz760oBootTypingCamera : public Doz760oRig {};

@@ -21,9 +21,12 @@ int HidLoopbackPeer::onGetInputReport(uint8_t* buffer, std::size_t length)
 {
     // What the device said before it went away (the commit's answer) still reaches the host.
     if (!mPeer->isPresent() && mChip.pendingInputReports() == 0) {
+        if (const int error = mFirstReadErrorWhenAway.load(); error != 0 && !mAwayErrorTold.exchange(true))
+            return error;
         ++mGoneReads;
         return kDeviceGone;
     }
+    mAwayErrorTold = false;
     return mChip.onGetInputReport(buffer, length);
 }
 

@@ -32,6 +32,9 @@ public:
     // Reads that found the device gone: the host learns of a loss from the first and has told its listeners by the
     // next.
     long goneReads() const;
+    // Each time the peer goes away, the first read that finds it gone fails with `error` instead (a HID handle that
+    // drops under a read, as a chip rebooting on hardware does); 0 (the default) leaves every such read "gone".
+    void setFirstReadErrorWhenAway(int error) { mFirstReadErrorWhenAway = error; }
 
 private:
     static constexpr int kDeviceGone = -2;
@@ -39,6 +42,8 @@ private:
     std::shared_ptr<LoopbackPeer> mPeer;
     SimulatedChip mChip;
     std::atomic<long> mGoneReads{0};
+    std::atomic<int> mFirstReadErrorWhenAway{0};
+    std::atomic<bool> mAwayErrorTold{false};
 };
 
 } // namespace chipsim

@@ -51,6 +51,7 @@ Replies SimControlButton::answer(const SimRequest& request)
         return reply(3, 1, QByteArray(1, '\x20'));
     }
     if (group == 3 && command == 5) return reply(3, 5, QByteArray(1, errors_.isEmpty() ? '\x20' : '\x21'));
+    if (group == 2 && command == 9) return reply(2, 9, version_);
     if (group == 9 && command == 1) return reply(9, 1, buttonSetting_);
     if (group == 9 && command == 2) {
         buttonSetting_ = b.mid(7, 4); // four bytes behind a length of 3
@@ -73,6 +74,12 @@ void SimControlButton::setButtonSetting(std::uint8_t mode, std::uint8_t spin, st
 {
     std::lock_guard lock(mutex_);
     buttonSetting_ = QByteArray(1, char(mode)) + char(spin) + char(press) + char(sap);
+}
+
+void SimControlButton::setVersion(std::uint8_t major, std::uint8_t minor, std::uint8_t patch)
+{
+    std::lock_guard lock(mutex_);
+    version_ = QByteArray(1, char(major)) + char(minor) + char(patch);
 }
 
 QByteArray SimControlButton::stored(std::uint8_t command) const

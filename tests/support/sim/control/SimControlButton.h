@@ -12,6 +12,7 @@ namespace sim {
 // The USB mute/control button: knob and button settings (group 9), the mute sync, knob and
 // button events it sends on its own, and the Intel HEX upgrade, one record per report 8.
 //
+// The version query [2, 9] answers [7, 2, 9, 0, 0, 3, 3, major, minor, patch].
 // The button-setting query [9, 1] answers [7, 9, 1, 0, 0, 4, 4, mode, spin, press, sap]; its set
 // [9, 2] stores the four bytes it carries (behind a length of 3). The other sets store their data
 // and answer [group, set, 0x20]. writeToSync frames are kept in syncs().
@@ -32,6 +33,7 @@ public:
     static SimIdentity defaultIdentity();
 
     void setButtonSetting(std::uint8_t mode, std::uint8_t spin, std::uint8_t press, std::uint8_t sap);
+    void setVersion(std::uint8_t major, std::uint8_t minor, std::uint8_t patch);
     QByteArray buttonSetting() const { return lockedCopy(mutex_, buttonSetting_); }
     QByteArray stored(std::uint8_t command) const;
     std::vector<QByteArray> syncs() const { return lockedCopy(mutex_, syncs_); } // [mode, code] of every sync
@@ -47,6 +49,7 @@ private:
 
     mutable std::mutex mutex_;
     QByteArray buttonSetting_ = QByteArray(4, '\0');
+    QByteArray version_ = QByteArray("\x01\x00\x00", 3);
     std::map<std::uint8_t, QByteArray> stored_;
     std::vector<QByteArray> syncs_;
     std::vector<Record> records_;

@@ -58,6 +58,11 @@ Replies SimHeadset::answer(const SimRequest& request)
         return {};
     }
     if (request.kind != platform::HidReportKind::Feature) return {};
+    if (b[0] == 7 && b[1] == 2 && (b[2] == 9 || b[2] == 18 || b[2] == 3)) {
+        std::lock_guard lock(mutex_);
+        const QByteArray& data = b[2] == 9 ? version_ : b[2] == 18 ? serial_ : name_;
+        return {settings_.reply(2, static_cast<std::uint8_t>(b[2]), data)};
+    }
     if (auto replies = settings_.handle(b)) return *replies;
     return {};
 }

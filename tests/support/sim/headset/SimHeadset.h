@@ -21,6 +21,9 @@ namespace sim {
 // packet (CRC of bytes 0-32 at 33-34), the file-2 tables (CRC of 0-61 at 62-63) and the data
 // streams of types 0, 4 and 5 (CRC of 0-61 at 62-63), each collected on its own.
 //
+// Identity: the version query [2, 9] answers the six bytes of both firmware parts, the serial
+// number [2, 18] and the Bluetooth name [2, 3] their text (the name set [2, 4] changes it).
+//
 // scriptReplies() answers any (report id, group, command) with given frames, e.g. the
 // acknowledgements an upgrade view waits for.
 class SimHeadset : public SimDevice {
@@ -41,6 +44,10 @@ public:
 
     Report7Settings& settings() { return settings_; }
     QByteArray name() const { return lockedCopy(mutex_, name_); }
+    void setName(const QByteArray& name) { lockedStore(mutex_, name_, name); }
+    // Six bytes: the Bluetooth part's major, minor, patch, then the audio part's.
+    void setVersion(const QByteArray& version) { lockedStore(mutex_, version_, version); }
+    void setSerialNumber(const QByteArray& serial) { lockedStore(mutex_, serial_, serial); }
     FirmwareReceiver& oneFile() { return oneFile_; }
     // The two-file data stream of packet type 0, 4 or 5.
     FirmwareReceiver& dataStream(int type);
@@ -68,6 +75,8 @@ private:
     mutable std::mutex mutex_;
     bool twoFileMode_ = false;
     QByteArray name_;
+    QByteArray version_ = QByteArray("\x01\x00\x00\x01\x00\x00", 6);
+    QByteArray serial_;
     std::optional<Information> information_;
     std::vector<std::vector<TableEntry>> tables_;
     std::optional<std::uint32_t> announcedLength_;

@@ -110,6 +110,12 @@ Replies SimTonewell::takeStream(const QByteArray& packet)
     return replies;
 }
 
+void SimTonewell::setBtName(std::uint8_t unit, const QByteArray& name)
+{
+    std::lock_guard lock(mutex_);
+    names_[unit] = name;
+}
+
 QByteArray SimTonewell::btName(std::uint8_t unit) const
 {
     std::lock_guard lock(mutex_);

@@ -35,6 +35,7 @@ public:
 
     Report9Store& report9Store() { return store_; }
     QByteArray btName(std::uint8_t unit) const;
+    void setBtName(std::uint8_t unit, const QByteArray& name);
     QByteArray streamed(std::uint8_t unit) const;
     int streamPackets() const { return lockedCopy(mutex_, packets_); }
     QStringList streamErrors() const { return lockedCopy(mutex_, streamErrors_); }

@@ -3,6 +3,7 @@
 #include "devices/report/ByteOrder.h"
 #include "devices/report/Report7.h"
 #include "support/sim/report/FamilyIdentity.h"
+#include "support/sim/report/LockedCopy.h"
 
 namespace sim {
 
@@ -17,6 +18,9 @@ constexpr std::pair<std::uint8_t, int> kCameraSettings[] = {
     {1, 2},  {3, 2},  {7, 2},  {11, 2}, {15, 1}, {17, 2}, {19, 2}, {21, 2}, {23, 2}, {25, 2}, {27, 1}, {29, 1}, {31, 1},
     {35, 1}, {37, 1}, {39, 1}, {41, 2}, {43, 1}, {45, 1}, {47, 2}, {49, 1}, {51, 1}, {53, 1}, {55, 1}, {85, 1}, {91, 1},
 };
+
+constexpr std::uint8_t kResolutionQuery = 21;
+constexpr std::uint8_t kFrameRateQuery = 23;
 
 } // namespace
 
@@ -34,6 +38,9 @@ SimWebcam::SimWebcam(std::shared_ptr<platform::SimHidManager> hid, std::shared_p
 
     setFallbackResponder([this](const SimRequest& request) -> Replies {
         const QByteArray& bytes = request.bytes;
+        if (auto reply = layoutReply(bytes)) {
+            return filtered(static_cast<std::uint8_t>(bytes[1]), static_cast<std::uint8_t>(bytes[2]), {*reply});
+        }
         if (auto replies = settings_.handle(bytes)) {
             return filtered(static_cast<std::uint8_t>(bytes[1]), static_cast<std::uint8_t>(bytes[2]),
                             std::move(*replies));
@@ -62,6 +69,23 @@ SimWebcam::SimWebcam(std::shared_ptr<platform::SimHidManager> hid, std::shared_p
         }
         return filtered(kCamera, 34, {settings_.reply(kCamera, 34, report::byte(kAccepted))});
     });
+    for (const std::uint8_t query : {kResolutionQuery, kFrameRateQuery}) {
+        respond(7, kCamera, query, [this, query](const SimRequest& request) -> Replies {
+            if (lockedCopy(mutex_, lists_).count(query) == 0) {
+                return filtered(kCamera, query, *settings_.handle(request.bytes));
+            }
+            return filtered(kCamera, query, {listReply(query)});
+        });
+        respond(7, kCamera, static_cast<std::uint8_t>(query + 1), [this, query](const SimRequest& request) -> Replies {
+            {
+                std::lock_guard lock(mutex_);
+                if (auto found = lists_.find(query); found != lists_.end()) {
+                    found->second.current = report::readBe16(request.bytes, 7).value_or(found->second.current);
+                }
+            }
+            return filtered(kCamera, static_cast<std::uint8_t>(query + 1), *settings_.handle(request.bytes));
+        });
+    }
     respond(7, kUpgrade, 1, [this](const SimRequest&) {
         firmware_.reset();
         return filtered(kUpgrade, 1, {settings_.reply(kUpgrade, 1, report::byte(upgradeStatus(1, true)))});
@@ -91,6 +115,73 @@ void SimWebcam::setVersion(std::uint8_t major, std::uint8_t minor, std::uint8_t 
 {
     std::lock_guard lock(mutex_);
     version_ = {major, minor, patch};
+}
+
+void SimWebcam::setResolutions(std::vector<std::uint16_t> lines, std::uint16_t current)
+{
+    std::lock_guard lock(mutex_);
+    lists_[kResolutionQuery] = {std::move(lines), current};
+}
+
+void SimWebcam::setFrameRates(std::vector<std::uint16_t> rates, std::uint16_t current)
+{
+    std::lock_guard lock(mutex_);
+    lists_[kFrameRateQuery] = {std::move(rates), current};
+}
+
+void SimWebcam::setRange(std::uint8_t query, std::uint16_t minimum, std::uint16_t maximum, std::uint16_t defaultValue)
+{
+    std::lock_guard lock(mutex_);
+    ranges_[query] = {minimum, maximum, defaultValue};
+}
+
+void SimWebcam::setAnsweredAfterByte(std::uint8_t query)
+{
+    std::lock_guard lock(mutex_);
+    afterByte_.insert(query);
+}
+
+std::optional<QByteArray> SimWebcam::layoutReply(const QByteArray& request) const
+{
+    if (request.size() < 3 || request[0] != 7 || static_cast<std::uint8_t>(request[1]) != kCamera) {
+        return std::nullopt;
+    }
+    const auto query = static_cast<std::uint8_t>(request[2]);
+    const std::optional<std::uint32_t> value = settings_.value(kCamera, query);
+    std::lock_guard lock(mutex_);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (const auto range = ranges_.find(query); range != ranges_.end()) {
+        const Range& r = range->second;
+        return settings_.reply(
+            kCamera, query,
+            report::be16(*value) + report::be16(r.minimum) + report::be16(r.maximum) + report::be16(r.defaultValue));
+    }
+    if (afterByte_.count(query) != 0) {
+        return settings_.reply(kCamera, query, report::byte(0) + report::byte(*value));
+    }
+    return std::nullopt;
+}
+
+QByteArray SimWebcam::listReply(std::uint8_t query) const
+{
+    std::lock_guard lock(mutex_);
+    const List& list = lists_.at(query);
+    QByteArray data = report::be16(list.current);
+    data.append(static_cast<char>(list.entries.size()));
+    for (const std::uint16_t entry : list.entries) {
+        data.append(report::be16(entry));
+    }
+    QByteArray reply(32, '\0');
+    reply[0] = 7;
+    reply[1] = static_cast<char>(kCamera);
+    reply[2] = static_cast<char>(query);
+    reply[4] = static_cast<char>(data.size() >> 8);
+    reply[5] = static_cast<char>(data.size() & 0xFF);
+    reply[6] = static_cast<char>(data.size());
+    reply.replace(7, data.size(), data);
+    return reply.left(32);
 }
 
 void SimWebcam::setUpgradeStatus(std::uint8_t command, std::optional<std::uint8_t> status)

@@ -19,6 +19,9 @@ namespace sim {
 // Settings answer [7, 6, query, 0, 0, 2, 2, value high, value low] (one byte for the flag and
 // byte settings); sets store their value and answer [7, 6, set, 0, 0, 1, 1, 0x20].
 // The version answers [7, 2, 9, 0, 0, 3, 3, a, b, c].
+// The resolution (21) and frame-rate (23) queries answer the camera's lists,
+// [7, 6, query, 0, total (2), length, current (2), count, entries (2 each)], all numbers high byte
+// first; their sets (22, 24) choose the current entry.
 //
 // Upgrade: begin [7, 3, 1] answers status 0x20; the report-8 chunks are checked (sequence from
 // 0 and the CRC16_USB of bytes 0 to 125) and collected; the end report [7, 3, 5, .., length]
@@ -47,6 +50,16 @@ public:
     void setSerialNumber(const QByteArray& serial) { lockedStore(mutex_, serial_, serial); }
     QByteArray name() const { return lockedCopy(mutex_, name_); }
     void setName(const QByteArray& name) { lockedStore(mutex_, name_, name); }
+    // The lines of the resolutions (1080, 720, ...) and the frame rates the camera offers, and the
+    // current one of each.
+    void setResolutions(std::vector<std::uint16_t> lines, std::uint16_t current);
+    // Answers the setting of query `query` as a camera with ranges does:
+    // [7, 6, query, 0, 0, 8, 8, value, minimum, maximum, default], each high byte first.
+    void setRange(std::uint8_t query, std::uint16_t minimum, std::uint16_t maximum, std::uint16_t defaultValue);
+    // Answers the one-byte setting of query `query` behind a leading zero byte,
+    // [7, 6, query, 0, 0, 2, 2, 0, value], as the camera's switches and modes do.
+    void setAnsweredAfterByte(std::uint8_t query);
+    void setFrameRates(std::vector<std::uint16_t> rates, std::uint16_t current);
 
     // The status the upgrade reply to `command` (1, 3 or 5) carries; nullopt: the camera decides.
     void setUpgradeStatus(std::uint8_t command, std::optional<std::uint8_t> status);
@@ -64,6 +77,9 @@ public:
 
 private:
     Replies filtered(std::uint8_t group, std::uint8_t command, Replies replies) const;
+    QByteArray listReply(std::uint8_t query) const;
+    // The answer to a camera-setting query in the layout set for it; nullopt: the plain one.
+    std::optional<QByteArray> layoutReply(const QByteArray& request) const;
     std::uint8_t upgradeStatus(std::uint8_t command, bool sound) const;
 
     Report7Settings settings_;
@@ -72,6 +88,18 @@ private:
     std::array<std::uint8_t, 3> version_ = {1, 0, 0};
     QByteArray serial_ = "SIMCAM0001";
     QByteArray name_ = "Webcam";
+    struct List {
+        std::vector<std::uint16_t> entries;
+        std::uint16_t current = 0;
+    };
+    std::map<std::uint8_t, List> lists_; // by query command
+    struct Range {
+        std::uint16_t minimum = 0;
+        std::uint16_t maximum = 0;
+        std::uint16_t defaultValue = 0;
+    };
+    std::map<std::uint8_t, Range> ranges_;
+    std::set<std::uint8_t> afterByte_;
     std::map<std::uint8_t, std::uint8_t> scriptedStatus_;
     std::set<std::pair<std::uint8_t, std::uint8_t>> dropped_;
     std::optional<std::uint32_t> announcedLength_;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ShowcaseCatalogue.h"
+
+#include <QImage>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace showcase {
+
+// The rule every photograph of a page must pass, and what it says when one does not:
+// - the page is not (nearly) of one colour: no colour covers 98 % of it or more;
+// - a camera that streams shows its picture: the page holds a visible preview, the preview is not
+//   (nearly) of one colour (no colour covers 90 % of it) and its picture moves (two looks at it
+//   some frames apart differ).
+// A camera in its boot ROM streams nothing, as on real hardware, and one page shows only its
+// camera's firmware strip; those are held to the first rule only.
+class ShowcasePhotographs {
+public:
+    static constexpr double kPageColourLimit = 0.98;
+    static constexpr double kPreviewColourLimit = 0.90;
+
+    // The share of the image's pixels that have its most common colour (colours compared at
+    // 5 bits a channel, so that a gradient's neighbours count apart but noise does not).
+    static double dominantShare(const QImage& image);
+
+    // Whether a product whose camera streams shows its picture yet (a visible preview with a
+    // frame); true for every other product.
+    static bool pictureShown(const Product& product, QWidget& pageWidget);
+
+    // The faults of the photograph `page` of `product`'s page (empty: it passes). `wait` lets the
+    // world run on for the second look at the preview.
+    static QStringList faults(const Product& product, const QImage& page, QWidget& pageWidget,
+                              const std::function<void()>& wait);
+};
+
+} // namespace showcase
