@@ -2,7 +2,7 @@
 
 set(KESTROVA_WARNINGS -Wall -Wextra -Wpedantic)
 
-# kestrova_library(NAME folder [EXCLUDE subfolder ...] LIBS ...): a static library of every .cpp/.h
+# kestrova_library(NAME folder [EXCLUDE subfolder ...] LIBS ...): a library (KESTROVA_LIBRARY_TYPE) of every .cpp/.h
 # under the calling folder (recursively), named kestrova_<folder>. New files are picked up without
 # editing any CMakeLists.txt. EXCLUDE leaves out sub-folders that are libraries of their own (they
 # call kestrova_library themselves, from their own CMakeLists.txt, which the caller adds).
@@ -34,7 +34,12 @@ function(kestrova_library)
   foreach(excluded IN LISTS ARG_EXCLUDE_FILES)
     list(REMOVE_ITEM headers ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
-  add_library(${target} STATIC ${sources} ${headers})
+  add_library(${target} ${KESTROVA_LIBRARY_TYPE} ${sources} ${headers})
+  # Shared or not, a library compiles the same (the compiler cache serves both): no export macro of its
+  # own, and no second -fPIC beside the one Qt's targets already ask every user for.
+  if(KESTROVA_LIBRARY_TYPE STREQUAL "SHARED")
+    set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "" POSITION_INDEPENDENT_CODE OFF)
+  endif()
   # The moc step of an incremental build reruns only for the headers it scanned last time: one added since (a new
   # file, or one a rebase brought in) would never be mocced and the link would fail. When the folder's headers
   # change, its stamp goes, so the step runs again over all of them.
