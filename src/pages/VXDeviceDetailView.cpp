@@ -1,15 +1,18 @@
 #include "pages/VXDeviceDetailView.h"
 
+#include "pages/ProductPicture.h"
+
 #include "devices/core/HidQueue.h"
 #include "devices/core/VXDeviceTypes.h"
 #include "devices/core/VXHIDDevice.h"
+#include "foundation/log/VXLogger.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXImage.h"
+#include "widgets/label/VXColumnScrollBar.h"
 
-#include <QDebug>
 #include <QResizeEvent>
 
 namespace {
@@ -30,7 +33,7 @@ VXDeviceDetailView::~VXDeviceDetailView()
 {
     // Before anything of the page goes: no handler may run on a half-destroyed page.
     closeSession();
-    qDebug().noquote() << QStringLiteral("%1 release").arg(QString::fromLatin1(metaObject()->className()));
+    VX_LOG_DEBUG("%s release", metaObject()->className());
 }
 
 void VXDeviceDetailView::initWithController(QWidget* controller, std::uint64_t deviceType)
@@ -58,6 +61,7 @@ void VXDeviceDetailView::config()
     scrollView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollView_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollView_->setWidgetResizable(false);
+    VXColumnScrollBar::applyTo(scrollView_->verticalScrollBar());
     paintWhite(scrollView_->viewport());
 
     settingView_ = new QWidget();
@@ -80,7 +84,7 @@ void VXDeviceDetailView::config()
 
     iconImgView_ = new QLabel(representView_);
     iconImgView_->setAlignment(Qt::AlignCenter);
-    const QString bigImage = deviceTableText(VXUSBDeviceBigImage, deviceType_);
+    const QString bigImage = pages::productPictureName(deviceType_);
     if (!bigImage.isEmpty()) {
         const QPixmap picture = VXImage::imageNamedAutoSize(bigImage, QSizeF(kPictureSize, kPictureSize));
         iconImgView_->setPixmap(picture);

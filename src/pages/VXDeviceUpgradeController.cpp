@@ -77,7 +77,6 @@ void VXDeviceUpgradeController::setDevice(const VXUSBDevicePtr& device)
     upgradeView_ = makeUpgradeView(type, this);
     const char* className = upgradeView_->metaObject()->className();
     VXLogger::sharedLogger()->log(VXLogger::Info, __FILE__, __LINE__, kBeginUpgradeFormat, className);
-    std::fprintf(stderr, "Begin upgrade: %s\n", className);
     upgradeView_->setDevice(device);
     upgradeView_->setParent(this);
     upgradeView_->resize(VXUpgradeView::kWidth, VXUpgradeView::kHeight);

@@ -1,12 +1,11 @@
 #include "pages/VXInputMuteWatch.h"
+#include "foundation/log/VXLogger.h"
 
 #include "devices/control/ControlButtonCommands.h"
 #include "devices/control/VXUSBControllerDevice.h"
 #include "devices/core/ProductTable.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
-
-#include <QDebug>
 
 #include <mutex>
 
@@ -52,7 +51,7 @@ struct VXInputMuteWatch::State {
             if (device && devices::productRow(device->deviceType()).has(devices::ProductFlag::kControlButton)) {
                 // A failed write is not retried: the next change sends the state again.
                 (void)writeToSync(device, code);
-                qDebug().noquote() << QStringLiteral("sync == %1").arg(muted ? 1 : 0);
+                VX_LOG_DEBUG(QStringLiteral("sync == %1").arg(muted ? 1 : 0));
             }
         }
     }

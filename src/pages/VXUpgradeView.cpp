@@ -1,5 +1,7 @@
 #include "pages/VXUpgradeView.h"
 
+#include "pages/ProductPicture.h"
+
 #include "devices/core/VXDeviceManager.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
@@ -165,14 +167,14 @@ void VXUpgradeView::exitUpgrade(int)
     platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kDismissNotification));
 }
 
-void VXUpgradeView::errorUpgrade(const QString& reason)
+void VXUpgradeView::errorUpgrade(const QString& reason, pages::UpgradeFailure kind)
 {
-    finish(false, reason);
+    finish(false, reason, kind);
 }
 
 void VXUpgradeView::succeedUpgrade()
 {
-    finish(true, {});
+    finish(true, {}, pages::UpgradeFailure::Unexplained);
 }
 
 void VXUpgradeView::endWith(const firmware::UpdateResult& result)
@@ -180,11 +182,11 @@ void VXUpgradeView::endWith(const firmware::UpdateResult& result)
     if (result.succeeded()) {
         succeedUpgrade();
     } else {
-        errorUpgrade(result.message);
+        errorUpgrade(result.message, pages::failureOf(result));
     }
 }
 
-void VXUpgradeView::finish(bool succeeded, const QString& reason)
+void VXUpgradeView::finish(bool succeeded, const QString& reason, pages::UpgradeFailure kind)
 {
     if (finished_.exchange(true)) {
         VX_LOG_INFO("upgrade: a later %s after the end is ignored", succeeded ? "success" : "failure");
@@ -202,7 +204,7 @@ void VXUpgradeView::finish(bool succeeded, const QString& reason)
                      reason.isEmpty() ? "no reason given" : qUtf8Printable(reason));
     }
     QPointer<VXUpgradeView> self(this);
-    platform::DispatchQueue::main().async([self, succeeded, reason] {
+    platform::DispatchQueue::main().async([self, succeeded, reason, kind] {
         if (!self) {
             // The window went before its end was shown: the overlay still has to go.
             platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kDismissNotification));
@@ -214,13 +216,16 @@ void VXUpgradeView::finish(bool succeeded, const QString& reason)
         if (!self) {
             return;
         }
+        // The user reads a sentence in their language; the technical reason is in the log.
         const QString own = succeeded ? self->upgradeSucceedMsg_ : self->upgradeFailedMsg_;
         QString message = localized(!own.isEmpty() ? own : QString::fromLatin1(succeeded ? kSucceededKey : kFailedKey));
-        if (!reason.isEmpty()) {
-            message += QLatin1Char('\n') + reason;
+        if (const char* sentence = pages::failureSentenceKey(kind); !succeeded && own.isEmpty() && sentence) {
+            message += QLatin1Char('\n') + localized(QString::fromLatin1(sentence));
         }
-        self->showAlert(localized(QString::fromLatin1(kAlertTitleKey)), message,
-                        QString::fromLatin1(succeeded ? kSucceededImage : kFailedImage));
+        VXMirraAlertView* alert = self->showAlert(localized(QString::fromLatin1(kAlertTitleKey)), message,
+                                                  QString::fromLatin1(succeeded ? kSucceededImage : kFailedImage));
+        // Not shown: kept on the alert for tools that read it (the log has it too).
+        if (alert != nullptr && !reason.isEmpty()) alert->setProperty(kFailureReasonProperty, reason);
     });
 }
 
@@ -267,6 +272,8 @@ VXMirraAlertView* VXUpgradeView::showAlert(const QString& title, const QString& 
         earlier->deleteLater();
     }
     auto* alert = new VXMirraAlertView(QSizeF(size()), title, message, VXImage::imageNamed(image));
+    // A notice: its one button closes it (a cancel would cancel nothing).
+    alert->setConfirmOnly();
     alert->showInView(root);
     return alert;
 }
@@ -454,7 +461,8 @@ void VXUpgradeView::watchRemovalDuringDownload()
                 notification.userInfo.value(QString::fromLatin1(kDeviceNotificationDeviceKey)).value<VXUSBDevicePtr>();
             if (watchingRemoval_ && removed && removed.get() == device_.get()) {
                 endRemovalWatch();
-                errorUpgrade(QStringLiteral("the device was removed while its firmware was downloading"));
+                errorUpgrade(QStringLiteral("the device was removed while its firmware was downloading"),
+                             pages::UpgradeFailure::DeviceGone);
             }
         },
         this);
@@ -524,8 +532,8 @@ void VXUpgradeView::startUpgrade(firmware::Flasher flasher, RunEnded ended)
 
 void VXUpgradeView::setImageNamed(const QString& name)
 {
-    imageName_ = name;
-    setImage(VXImage::imageNamed(name, QSizeF(kImageSide, kImageSide)));
+    imageName_ = device_ ? pages::pictureOrFamily(name, device_->deviceType()) : name;
+    setImage(VXImage::imageNamed(imageName_, QSizeF(kImageSide, kImageSide)));
 }
 
 void VXUpgradeView::upgradeNotice(const QString& key)
@@ -545,7 +553,7 @@ void VXUpgradeView::endUpToDate()
 
 void VXUpgradeView::downloadFailed(const VXFirmwareDownload::Result& failure)
 {
-    errorUpgrade(failure.error);
+    errorUpgrade(failure.error, pages::UpgradeFailure::Download);
 }
 
 void VXUpgradeView::errorUpgradeAfter(std::int64_t delayMs, const QString& reason)
@@ -555,7 +563,7 @@ void VXUpgradeView::errorUpgradeAfter(std::int64_t delayMs, const QString& reaso
         if (self) {
             platform::ClockTimer::singleShot(delayMs, self, [self, reason] {
                 if (self) {
-                    self->errorUpgrade(reason);
+                    self->errorUpgrade(reason, pages::UpgradeFailure::Download);
                 }
             });
         }

@@ -4,6 +4,7 @@
 #include "devices/update/UpdateEngine.h"
 #include "firmware/download/VXFirmwareDownload.h"
 #include "foundation/sleep/VXOSSleepController.h"
+#include "pages/common/UpgradeTexts.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -79,6 +80,8 @@ public:
     static inline constexpr char kSucceededKey[] = "UpgradeSuccessful";
     static inline constexpr char kFailedImage[] = "tip_fail";
     static inline constexpr char kSucceededImage[] = "tip_succeed";
+    // The dynamic property of the final alert that holds a failure's technical reason.
+    static inline constexpr char kFailureReasonProperty[] = "upgradeFailureReason";
     static constexpr int kWidth = 420;
     static constexpr int kHeight = 240;
 
@@ -97,10 +100,12 @@ public:
     virtual void exitUpgrade(int code);
 
     // The two end paths; only the first call of either has an effect. `reason` (a failure's why,
-    // as the engine or the download tells it) follows the failure message in the alert.
-    void errorUpgrade(const QString& reason = {});
+    // as the engine or the download tells it) goes to the log; the alert tells the user the
+    // sentence of its `kind` under the failure message, unless the view set a message of its own.
+    // The alert is a notice with one button.
+    void errorUpgrade(const QString& reason = {}, pages::UpgradeFailure kind = pages::UpgradeFailure::Unexplained);
     void succeedUpgrade();
-    // The end path of a run's result: success, or failure with the result's message.
+    // The end path of a run's result: success, or failure with the result's message and kind.
     void endWith(const firmware::UpdateResult& result);
     // Ends the upgrade as the two paths do, under the same one-end latch (the keep-awake given
     // back, the overlay asked to go), but with the alert `show` puts up (main thread, after the
@@ -212,7 +217,7 @@ private:
     void endRemovalWatch();
     void stopClimb();
     // The end paths' shared part; nothing when the upgrade had already ended.
-    void finish(bool succeeded, const QString& reason);
+    void finish(bool succeeded, const QString& reason, pages::UpgradeFailure kind);
     VXMirraAlertView* showAlert(const QString& title, const QString& message, const QString& image);
 
     QPointer<QWidget> superVC_;

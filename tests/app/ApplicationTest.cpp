@@ -107,7 +107,7 @@ TEST(Application, TheServicesTheWindowDoesNotShowStartAfterItsFirstFrame)
                                     QStringLiteral("the window has not been painted after ")};
     const QStringList afterTheFrame = {
         QStringLiteral("status item: the desktop offers no system tray"),
-        QStringLiteral("Cannot read the audio device list"), QStringLiteral("mute watch: "),
+        QStringLiteral("the list of audio devices cannot be read"), QStringLiteral("mute watch: "),
         QStringLiteral("support links document not configured"), QStringLiteral("backend module loaded from ")};
     const auto lineOf = [&sandbox](const QStringList& texts) {
         const QStringList lines = logText(sandbox).split(QLatin1Char('\n'));

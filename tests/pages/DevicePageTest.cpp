@@ -4,11 +4,14 @@
 #include "pages/VXDeviceDetailController.h"
 #include "platform/core/NotificationCenter.h"
 #include "support/EventLoop.h"
+#include "widgets/Screenshot.h"
 #include "widgets/button/VXButton.h"
+#include "widgets/label/VXColumnScrollBar.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <stdexcept>
 
@@ -135,12 +138,71 @@ TEST(DevicePageBase, UpgradeEntryNeedsADevice)
     EXPECT_EQ(calls[0].get(), device.get());
 }
 
-TEST(DevicePageBase, TypesWithoutAPictureShowNone)
+TEST(DevicePageBase, NonProductsShowNoPictureAndProductsWithoutOneTheirKinds)
 {
-    for (std::uint64_t type : {0ull, 15ull, 100ull, 0xFFFFFFFFFFull}) {
+    for (std::uint64_t type : {0ull, 100ull, 0xFFFFFFFFFFull}) {
         std::unique_ptr<VXDeviceDetailView> page(VXDeviceDetailView::create<VXDeviceDetailView>(nullptr, type));
         EXPECT_TRUE(page->iconImgView()->pixmap().isNull()) << type;
     }
+    // Type 15 names no picture of its own: the webcam drawing rather than an empty half page.
+    std::unique_ptr<VXDeviceDetailView> page(VXDeviceDetailView::create<VXDeviceDetailView>(nullptr, 15));
+    EXPECT_FALSE(page->iconImgView()->pixmap().isNull());
+}
+
+// The rows of the scroll bar's thumb, drawn as the screen shows it: [first, last], or {-1, -1}.
+std::pair<int, int> thumbRows(QScrollBar* bar)
+{
+    const QImage image = bar->grab().toImage();
+    std::pair<int, int> rows{-1, -1};
+    for (int y = 0; y < bar->height(); ++y) {
+        if (widgettest::pixelAt(image, {bar->width() / 2.0, y + 0.5}) ==
+            QColor::fromRgba(VXColumnScrollBar::kThumbColor)) {
+            if (rows.first < 0) rows.first = y;
+            rows.second = y;
+        }
+    }
+    return rows;
+}
+
+// A long column scrolled from its top to its end: the thumb goes from the top of the bar to its
+// bottom with it, on every page (the bar is the page base's).
+TEST(DevicePageBase, TheScrollBarThumbFollowsTheColumn)
+{
+    QWidget host;
+    host.resize(1138, 662);
+    std::unique_ptr<VXDeviceDetailView> page(VXDeviceDetailView::create<VXDeviceDetailView>(&host, 98));
+    auto* control = new QWidget(page->settingView());
+    control->setGeometry(20, 20, 200, 1960);
+    page->resize(1138, 662);
+    host.show();
+    page->show();
+    testsupport::processPendingEvents();
+    QScrollBar* bar = page->scrollView()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_GT(bar->maximum(), 0);
+    const int height = bar->height();
+
+    bar->setValue(0);
+    testsupport::processPendingEvents();
+    EXPECT_EQ(page->settingView()->y(), 0) << "the column shows its top";
+    const auto top = thumbRows(bar);
+    ASSERT_GE(top.first, 0) << "a thumb is drawn";
+    EXPECT_LT(top.first, 4);
+    EXPECT_LT(top.second, height / 2);
+
+    bar->setValue(bar->maximum() / 2);
+    testsupport::processPendingEvents();
+    const auto middle = thumbRows(bar);
+    EXPECT_GT(middle.first, top.first);
+    EXPECT_LT(middle.second, height - 4);
+
+    bar->setValue(bar->maximum());
+    testsupport::processPendingEvents();
+    EXPECT_EQ(page->settingView()->y(), -bar->maximum()) << "the column shows its end";
+    const auto end = thumbRows(bar);
+    EXPECT_GT(end.first, height / 2);
+    EXPECT_GT(end.second, height - 4);
+    widgettest::saveScreenshot(page->grab().toImage(), QStringLiteral("pages/column-scrolled-to-its-end"));
 }
 
 struct PageHost : DeviceTabFixture {

@@ -44,7 +44,8 @@ TEST(VXToastGeometry, OpacityOverItsLife)
     const struct {
         std::int64_t ms;
         qreal opacity;
-    } cases[] = {{0, 0}, {1000, 0.5}, {2000, 1.0}, {2500, 0.5}, {2999, 0.001}, {3000, 0}, {5000, 0}};
+    } cases[] = {{0, 0},      {125, 0.5},    {250, 1.0}, {1000, 1.0}, {2000, 1.0},
+                 {2500, 0.5}, {2999, 0.001}, {3000, 0},  {5000, 0}};
     for (const auto& c : cases) {
         EXPECT_NEAR(VXToast::opacityAt(c.ms), c.opacity, 1e-6) << c.ms;
     }
@@ -88,9 +89,10 @@ TEST_F(ToastTest, FadesInOutAndGoes)
     EXPECT_TRUE(edit_->hasFocus());
     EXPECT_NE(window_->childAt(sheet->geometry().center()), sheet.data());
 
-    clock_->advanceMs(1000);
-    EXPECT_NEAR(opacityOf(sheet), 0.5, 0.02);
-    clock_->advanceMs(1000);
+    // Readable from a quarter of a second until the fade-out.
+    clock_->advanceMs(300);
+    EXPECT_NEAR(opacityOf(sheet), 1.0, 0.02);
+    clock_->advanceMs(1700);
     EXPECT_NEAR(opacityOf(sheet), 1.0, 0.02);
     clock_->advanceMs(500);
     EXPECT_NEAR(opacityOf(sheet), 0.5, 0.02);
@@ -138,6 +140,76 @@ TEST_F(ToastTest, ScreenshotAtFullOpacity)
     const QImage image = window_->grab().toImage();
     EXPECT_FALSE(widgettest::saveScreenshot(image, QStringLiteral("toast")).isEmpty());
     EXPECT_EQ(widgettest::pixelAt(image, {320, 24}), QColor(0x63, 0x63, 0x63));
+}
+
+// Over a light page, a second into its life: the sheet is fully grey and its text white, not a
+// pale grey box with pale text.
+TEST_F(ToastTest, ReadableOverALightPageThroughoutItsLife)
+{
+    window_->setAutoFillBackground(true);
+    QPalette palette = window_->palette();
+    palette.setColor(QPalette::Window, QColor(0xF4, 0xF4, 0xF4));
+    window_->setPalette(palette);
+    QPointer<VXSheetLabel> sheet = VXToast::sheetWithTitle(QStringLiteral("Connected"));
+    ASSERT_FALSE(sheet.isNull());
+    std::int64_t elapsed = 0;
+    for (const std::int64_t at : {300, 1000, 1900}) {
+        SCOPED_TRACE(at);
+        clock_->advanceMs(at - elapsed);
+        elapsed = at;
+        testsupport::processPendingEvents();
+        const QImage image = window_->grab().toImage();
+        const QRect frame = sheet->geometry();
+        EXPECT_EQ(widgettest::pixelAt(image, QPointF(frame.left() + 6, frame.center().y())), QColor(0x63, 0x63, 0x63));
+        int brightest = 0;
+        const QRect text = sheet->textField()->geometry().translated(frame.topLeft());
+        for (int y = text.top(); y <= text.bottom(); ++y) {
+            for (int x = text.left(); x <= text.right(); ++x) {
+                brightest = std::max(brightest, widgettest::pixelAt(image, QPointF(x, y)).lightness());
+            }
+        }
+        EXPECT_GE(brightest, 240) << "white text";
+    }
+}
+
+// A dark view raised over the window after the toast showed (a page's column, a preview) does
+// not cover any part of it.
+TEST_F(ToastTest, StaysWholeAboveAViewRaisedAfterIt)
+{
+    auto* column = new QWidget(window_.get());
+    column->setGeometry(320, 0, 320, 360);
+    column->setAutoFillBackground(true);
+    QPalette palette = column->palette();
+    palette.setColor(QPalette::Window, QColor(0x33, 0x33, 0x33));
+    column->setPalette(palette);
+    column->show();
+    QPointer<VXSheetLabel> sheet =
+        VXToast::sheetWithTitle(QStringLiteral("Network error. Please check your connection and try again."));
+    ASSERT_FALSE(sheet.isNull());
+    column->raise();
+    clock_->advanceMs(300);
+    testsupport::processPendingEvents();
+    const QImage image = window_->grab().toImage();
+    const QRect frame = sheet->geometry();
+    ASSERT_GT(frame.right(), 330) << "the sheet reaches over the column";
+    for (const int x : {frame.left() + 6, frame.center().x(), frame.right() - 6}) {
+        EXPECT_EQ(widgettest::pixelAt(image, QPointF(x, frame.top() + 6)), QColor(0x63, 0x63, 0x63)) << x;
+    }
+    widgettest::saveScreenshot(image, QStringLiteral("toast-over-a-dark-column"));
+}
+
+// A window narrower than the sheet's one line: the text wraps and the sheet stays inside.
+TEST_F(ToastTest, ANarrowWindowWrapsTheTextInsteadOfCuttingTheSheet)
+{
+    window_->resize(360, 300);
+    testsupport::processPendingEvents();
+    QPointer<VXSheetLabel> sheet = VXToast::sheetWithTitle(
+        QStringLiteral("Update checks are not available in this installation. Please ask your administrator."));
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_GE(sheet->x(), 0);
+    EXPECT_LE(sheet->geometry().right(), 359);
+    EXPECT_GT(sheet->textField()->height(), 30) << "two lines or more";
+    EXPECT_LE(sheet->textField()->geometry().right(), sheet->width());
 }
 
 TEST(VXToastWithoutWindow, NothingShownNoCrash)

@@ -1,5 +1,7 @@
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 
+#include "platform/sysfs/UsbLocation.h"
+
 #include "foundation/log/VXLogger.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
@@ -8,6 +10,24 @@
 #include <cmath>
 
 namespace {
+
+// Where a camera's unique id ("0x%llx%04x%04x" of its location id, vendor and product id) says it
+// is, as a person reads it: "USB 1-2, 328f:0049".
+QString readableUniqueID(const QString& uniqueID)
+{
+    static constexpr int kIdDigits = 8; // vendor and product id, four hexadecimal digits each
+    if (!uniqueID.startsWith(QLatin1String("0x")) || uniqueID.size() <= 2 + kIdDigits) {
+        return QStringLiteral("not a USB unique ID");
+    }
+    bool ok = false;
+    const quint64 location = uniqueID.mid(2, uniqueID.size() - 2 - kIdDigits).toULongLong(&ok, 16);
+    const QString ids = uniqueID.right(kIdDigits);
+    const QString port = ok && location <= 0xFFFFFFFFu
+                             ? platform::sysfs::usbNameFromLocationId(static_cast<std::uint32_t>(location))
+                             : QString();
+    return QStringLiteral("USB %1, %2:%3")
+        .arg(port.isEmpty() ? QStringLiteral("port unknown") : port, ids.left(4), ids.right(4));
+}
 
 QString formatText(const platform::CaptureFormat& format)
 {
@@ -200,7 +220,8 @@ void VXDeviceAVCaptureManager::openTry(const QString& uniqueID, std::uint64_t re
     const platform::CaptureDeviceRef device = backend_->deviceWithUniqueID(uniqueID);
     if (!device) {
         if (attempt >= kOpenTries - 1) {
-            VX_LOG_ERROR(QStringLiteral("%1 device unique ID not found").arg(uniqueID));
+            // A camera page without a capture device is no fault of the application.
+            VX_LOG_INFO(QStringLiteral("%1 device unique ID not found (%2)").arg(uniqueID, readableUniqueID(uniqueID)));
             if (isCurrentSessionRequestID(requestID)) {
                 finishOpenCompletion(completion, requestID, false, captureErrorWithCode(VXCaptureErrorDeviceNotFound));
             }

@@ -1,8 +1,8 @@
 #include "camera/panels/VXAngleSettingView.h"
+#include "foundation/log/VXLogger.h"
 
 #include "widgets/extensions/VXImage.h"
 
-#include <QDebug>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -77,7 +77,7 @@ void VXAngleSettingView::mouseMoveEvent(QMouseEvent* event)
     const double angle = angleFromPoint(toDial(event->position()), centre, previousPoint_);
     rotation_ = angle;
     setDegree(degreeForAngle(angle)); // settles on whole degrees
-    qDebug().noquote() << QStringLiteral("degree == %1").arg(angle, 0, 'f', 6);
+    VX_LOG_DEBUG(QStringLiteral("degree == %1").arg(angle, 0, 'f', 6));
 }
 
 void VXAngleSettingView::mouseReleaseEvent(QMouseEvent* event)

@@ -45,7 +45,7 @@ bool g_usb3State = false;
 
 void systemLog(const QString& line)
 {
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    VX_LOG_DEBUG(line);
 }
 
 QLabel* textLabel(QWidget* parent, const QString& text, const QFont& font, float alpha)

@@ -20,7 +20,7 @@ constexpr std::int64_t kCustomFilter = 3;
 
 void consoleLog(const QString& line)
 {
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    VX_LOG_DEBUG(line);
 }
 
 // The slider's position in whole percent of its range, in its value box.

@@ -30,10 +30,10 @@ constexpr std::int64_t kRegisterAutoExposureDelayMs = 10;
 // The exposure default of the models whose cameras report none worth showing.
 constexpr std::int32_t kFixedExposureDefault = 312;
 
-// Diagnostics that go to standard error only, not to the daily log.
+// Diagnostics: the daily log at debug level.
 void systemLog(const QString& line)
 {
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    VX_LOG_DEBUG(line);
 }
 
 // The register steps of the running application: the device manager's chip-camera access, and

@@ -348,7 +348,7 @@ void VXDeviceDetailVideoView::runReset()
     } else {
         for (VXSlider* slider : {brightnessSlider_, contrastSlider_, sharpenSlider_, saturationSlider_}) {
             if (slider == nullptr) continue;
-            std::fprintf(stderr, "\n\n\n\n%d :%lf\n", slider->value(), slider->defaultValue());
+            VX_LOG_DEBUG("%d :%lf", static_cast<int>(slider->value()), static_cast<double>(slider->defaultValue()));
             slider->setValue(static_cast<int>(slider->defaultValue()));
         }
         wbBtn_->setSelected(true);

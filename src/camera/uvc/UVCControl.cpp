@@ -1,4 +1,5 @@
 #include "camera/uvc/UVCControl.h"
+#include "foundation/log/VXLogger.h"
 
 #include "camera/uvc/UVCController.h"
 
@@ -13,7 +14,7 @@ std::unique_ptr<UVCControl> UVCControl::initControlWithName(const std::string& n
     const auto type = UVCControllerControlType(controlIndex);
     if (!type) {
         // Every type string of the table parses; this only guards the table itself.
-        std::fprintf(stderr, "FATAL ERROR:  unable to instantiate UVCType for description %s !!!\n",
+        VX_LOG_ERROR("FATAL ERROR:  unable to instantiate UVCType for description %s !!!",
                      UVCControllerControls[controlIndex].typeString);
         return nullptr;
     }

@@ -1,4 +1,5 @@
 #include "camera/uvc/UVCType.h"
+#include "foundation/log/VXLogger.h"
 
 #include <strings.h>
 #include <algorithm>
@@ -197,17 +198,31 @@ bool parseInteger(const char* text, int base, Int& value, std::size_t& used)
     return true;
 }
 
+// The scan's notes for the person who asked for them (the command's error stream).
+std::FILE* noteStream = nullptr;
+
+void note(const char* format, const char* argument)
+{
+    if (noteStream == nullptr) {
+        return;
+    }
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat-nonliteral"
+    std::fprintf(noteStream, format, argument);
+#pragma clang diagnostic pop
+}
+
 void info(int flags, const char* format, const char* argument = nullptr)
 {
     if ((flags & kUVCTypeScanFlagShowInfo) != 0) {
-        std::fprintf(stderr, format, argument);
+        note(format, argument);
     }
 }
 
 void warning(int flags, const char* format, const char* argument = nullptr)
 {
     if ((flags & kUVCTypeScanFlagShowWarnings) != 0) {
-        std::fprintf(stderr, format, argument);
+        note(format, argument);
     }
 }
 
@@ -227,6 +242,11 @@ Int roundToStep(Int value, Int minimum, Int step, const Int* maximum)
 }
 
 } // namespace
+
+void UVCTypeSetNoteStream(std::FILE* stream)
+{
+    noteStream = stream;
+}
 
 std::size_t UVCTypeComponentByteSize(std::uint32_t kind)
 {
@@ -465,7 +485,7 @@ std::shared_ptr<const UVCType> UVCType::uvcTypeWithCString(const char* typeStrin
     }
     const char* p = skipSpace(typeString);
     if (*p != '{') {
-        std::fprintf(stderr, "WARNING: No opening brace found: %s", typeString);
+        VX_LOG_WARN("WARNING: No opening brace found: %s", typeString);
         return nullptr;
     }
     const char* const start = p + 1;
@@ -477,19 +497,19 @@ std::shared_ptr<const UVCType> UVCType::uvcTypeWithCString(const char* typeStrin
     while (*p != '\0' && *p != '}') {
         std::size_t used = 0;
         if (__UVCTypeComponentTypeFromString(p, &used) == kUVCTypeComponentTypeInvalid) {
-            std::fprintf(stderr, "WARNING: Invalid type string at %ld in: %s", position(p), typeString);
+            VX_LOG_WARN("WARNING: Invalid type string at %ld in: %s", position(p), typeString);
             return nullptr;
         }
         p = skipSpace(p + used);
         if (*p == '\0') {
-            std::fprintf(stderr, "WARNING: Early end to type string at %ld in: %s", position(p), typeString);
+            VX_LOG_WARN("WARNING: Early end to type string at %ld in: %s", position(p), typeString);
             return nullptr;
         }
         while (isNameCharacter(*p)) {
             ++p;
         }
         if (*p == '\0') {
-            std::fprintf(stderr, "WARNING: Early end to type string at %ld in: %s", position(p), typeString);
+            VX_LOG_WARN("WARNING: Early end to type string at %ld in: %s", position(p), typeString);
             return nullptr;
         }
         ++count;
@@ -515,8 +535,8 @@ std::shared_ptr<const UVCType> UVCType::uvcTypeWithCString(const char* typeStrin
         }
         std::string name = lowerCased(std::string(nameStart, p));
         if (std::find(names.begin(), names.end(), name) != names.end()) {
-            std::fprintf(stderr, "WARNING: Repeated use of type name at index %ld in '%s'\n", static_cast<long>(index),
-                         typeString);
+            VX_LOG_WARN("WARNING: Repeated use of type name at index %ld in '%s'", static_cast<long>(index),
+                        typeString);
             return nullptr;
         }
         names.push_back(std::move(name));
@@ -699,8 +719,8 @@ bool UVCType::scanCString(const char* text, void* buffer, int flags, const void*
         } else if (named) {
             const long missing = std::count(given.begin(), given.end(), false);
             if (missing > 0) {
-                if ((flags & kUVCTypeScanFlagShowWarnings) != 0) {
-                    std::fprintf(stderr, "WARNING: %ld named field%s %s not provided\n", missing,
+                if ((flags & kUVCTypeScanFlagShowWarnings) != 0 && noteStream != nullptr) {
+                    std::fprintf(noteStream, "WARNING: %ld named field%s %s not provided\n", missing,
                                  missing == 1 ? "" : "s", missing == 1 ? "was" : "were");
                 }
                 return false;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -28,8 +29,12 @@ enum UVCTypeComponentType : std::uint32_t {
 };
 
 // Scan flags of every text-reading operation.
-inline constexpr int kUVCTypeScanFlagShowWarnings = 1; // WARNING lines to standard error
-inline constexpr int kUVCTypeScanFlagShowInfo = 2;     // INFO lines to standard error
+inline constexpr int kUVCTypeScanFlagShowWarnings = 1; // WARNING lines to the note stream
+inline constexpr int kUVCTypeScanFlagShowInfo = 2;     // INFO lines to the note stream
+
+// Where the scan's WARNING and INFO lines go when its flags ask for them: the error stream of the
+// command that scans (UVCUtilSetStreams sets it); nowhere until one is set.
+void UVCTypeSetNoteStream(std::FILE* stream);
 
 // Bytes of a component kind; 0 for a kind above 13.
 std::size_t UVCTypeComponentByteSize(std::uint32_t kind);

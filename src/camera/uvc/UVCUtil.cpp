@@ -37,6 +37,26 @@ const struct option uvcUtilOptions[] = {
 
 namespace {
 
+// Where the command's text goes: the streams its caller chose (UVCUtilSetStreams), else nowhere.
+std::FILE* outputStream = nullptr;
+std::FILE* errorStream = nullptr;
+
+std::FILE* discarded()
+{
+    static std::FILE* sink = std::fopen("/dev/null", "w");
+    return sink;
+}
+
+std::FILE* output()
+{
+    return outputStream != nullptr ? outputStream : discarded();
+}
+
+std::FILE* errors()
+{
+    return errorStream != nullptr ? errorStream : discarded();
+}
+
 constexpr const char* kShortOptions = "dcS:s:g:o:r0V:L:N:I:khfFvDl:";
 
 constexpr int kResultNoSuchControl = ENOENT;  // 2
@@ -49,11 +69,11 @@ template <typename... Arguments>
 int fail(int code, const char* format, Arguments... arguments)
 {
     if constexpr (sizeof...(Arguments) == 0) {
-        std::fputs(format, stderr);
+        std::fputs(format, errors());
     } else {
-        std::fprintf(stderr, format, arguments...);
+        std::fprintf(errors(), format, arguments...);
     }
-    std::fflush(stderr);
+    std::fflush(errors());
     return code;
 }
 
@@ -106,8 +126,8 @@ int needTarget()
 // Standard output first, so that the warning follows what was listed.
 void warnNoControls()
 {
-    std::fflush(stdout);
-    std::fprintf(stderr, "WARNING:  no controls implemented by this device\n");
+    std::fflush(output());
+    std::fprintf(errors(), "WARNING:  no controls implemented by this device\n");
 }
 
 bool isEmpty(const char* argument)
@@ -124,17 +144,17 @@ struct Call {
 int listControls()
 {
     if (targetDevice == nullptr) {
-        std::printf("UVC controls implemented by this program:\n");
+        std::fprintf(output(), "UVC controls implemented by this program:\n");
         for (const auto& name : UVCController::controlStrings()) {
-            std::printf("  %s\n", name.c_str());
+            std::fprintf(output(), "  %s\n", name.c_str());
         }
         return 0;
     }
-    std::printf("UVC controls implemented by this device:\n");
+    std::fprintf(output(), "UVC controls implemented by this device:\n");
     int count = 0;
     for (const auto& name : UVCController::controlStrings()) {
         if (targetDevice->controlWithName(name) != nullptr) {
-            std::printf("  %s\n", name.c_str());
+            std::fprintf(output(), "  %s\n", name.c_str());
             ++count;
         }
     }
@@ -255,7 +275,7 @@ int showControl(const char* argument)
         int count = 0;
         for (const auto& name : UVCController::controlStrings()) {
             if (UVCControl* control = targetDevice->controlWithName(name)) {
-                std::printf("%s\n", control->summaryString().c_str());
+                std::fprintf(output(), "%s\n", control->summaryString().c_str());
                 ++count;
             }
         }
@@ -269,7 +289,7 @@ int showControl(const char* argument)
     if (control == nullptr) {
         return fail(kResultNoSuchControl, "ERROR:  invalid control name: %s\n", name.c_str());
     }
-    std::printf("%s\n", control->summaryString().c_str());
+    std::fprintf(output(), "%s\n", control->summaryString().c_str());
     return 0;
 }
 
@@ -290,7 +310,7 @@ int getValue(const char* argument, bool print)
         return fail(kResultTransferFailed, "ERROR:  unable to read value of control: %s\n", argument);
     }
     if (print) {
-        std::printf("%s = %s\n", argument, value->stringValue().c_str());
+        std::fprintf(output(), "%s = %s\n", argument, value->stringValue().c_str());
     }
     return 0;
 }
@@ -375,6 +395,13 @@ int resetAll(const Call& call)
 
 } // namespace
 
+void UVCUtilSetStreams(std::FILE* output, std::FILE* errors)
+{
+    outputStream = output;
+    errorStream = errors;
+    UVCTypeSetNoteStream(errors);
+}
+
 void UVCUtilReleaseDevices()
 {
     targetDevice = nullptr;
@@ -457,63 +484,63 @@ const char* UVCUtilVersionString()
 
 void usage(const char* programName)
 {
-    std::printf(
-        "usage:\n"
-        "\n"
-        "    %s {options/actions/target selection}\n"
-        "\n"
-        "  Options:\n"
-        "    -h/--help                              Show this information\n"
-        "    -v/--version                           Show the version of the program\n"
-        "    -k/--keep-running                      Continue processing additional actions despite\n"
-        "                                           encountering errors\n"
-        "\n"
-        "  Actions:\n"
-        "    -d/--list-devices                      Display a list of all UVC-capable devices\n"
-        "    -c/--list-controls                     Display a list of UVC controls implemented\n"
-        "\n"
-        "    Available after a target device is selected:\n"
-        "\n"
-        "    -c/--list-controls                     Display a list of UVC controls available for\n"
-        "                                           the target device\n"
-        "    -S (<control-name>|*)                  Display available information for the given\n"
-        "    --show-control=(<control-name>|*)      UVC control (or all controls for \"*\")\n"
-        "    -g <control-name>                      Get the value of a control\n"
-        "    --get=<control-name>\n"
-        "    -o <control-name>                      Same as -g/--get, but no leading label is\n"
-        "    --get-value=<control-name>             printed for the value\n"
-        "    -s <control-name>=<value>              Set the value of a control (see below)\n"
-        "    --set=<control-name>=<value>\n"
-        "    -r/--reset-all                         Reset all controls with a default value to that\n"
-        "                                           value\n"
-        "\n"
-        "    Specifying values to -s/--set:\n"
-        "\n"
-        "      The keywords \"default\", \"minimum\" and \"maximum\" stand for the control's own\n"
-        "      default, minimum and maximum values. Multi-field values are given in braces,\n"
-        "      either in order or by name:\n"
-        "\n"
-        "        {-3600, 36000} or {tilt=36000, pan=-3600} for pan-tilt-abs\n"
-        "\n"
-        "      A single value needs no braces. A number from 0.0 to 1.0 with a decimal point\n"
-        "      picks that fraction of the control's range. The keywords also work inside the\n"
-        "      braces: {default, minimum} or {pan=maximum, tilt=default}.\n"
-        "\n"
-        "  Methods for selecting the target device:\n"
-        "    -0/--select-none                       Drop any selected target device\n"
-        "    -I <device-index>                      Select by index in the list of devices\n"
-        "    --select-by-index=<device-index>       (zero-based)\n"
-        "    -V <vendor-id>:<product-id>            Select by vendor and product id\n"
-        "    --select-by-vendor-and-product-id=<vendor-id>:<product-id>\n"
-        "    -L <location-id>                       Select by USB location id\n"
-        "    --select-by-location-id=<location-id>\n"
-        "    -N <device-name>                       Select by device name\n"
-        "    --select-by-name=<device-name>\n"
-        "\n"
-        "  The numeric selectors accept decimal or hexadecimal (with a leading \"0x\") values.\n"
-        "\n",
-        programName != nullptr ? programName : "");
-    std::fflush(stdout);
+    std::fprintf(output(),
+                 "usage:\n"
+                 "\n"
+                 "    %s {options/actions/target selection}\n"
+                 "\n"
+                 "  Options:\n"
+                 "    -h/--help                              Show this information\n"
+                 "    -v/--version                           Show the version of the program\n"
+                 "    -k/--keep-running                      Continue processing additional actions despite\n"
+                 "                                           encountering errors\n"
+                 "\n"
+                 "  Actions:\n"
+                 "    -d/--list-devices                      Display a list of all UVC-capable devices\n"
+                 "    -c/--list-controls                     Display a list of UVC controls implemented\n"
+                 "\n"
+                 "    Available after a target device is selected:\n"
+                 "\n"
+                 "    -c/--list-controls                     Display a list of UVC controls available for\n"
+                 "                                           the target device\n"
+                 "    -S (<control-name>|*)                  Display available information for the given\n"
+                 "    --show-control=(<control-name>|*)      UVC control (or all controls for \"*\")\n"
+                 "    -g <control-name>                      Get the value of a control\n"
+                 "    --get=<control-name>\n"
+                 "    -o <control-name>                      Same as -g/--get, but no leading label is\n"
+                 "    --get-value=<control-name>             printed for the value\n"
+                 "    -s <control-name>=<value>              Set the value of a control (see below)\n"
+                 "    --set=<control-name>=<value>\n"
+                 "    -r/--reset-all                         Reset all controls with a default value to that\n"
+                 "                                           value\n"
+                 "\n"
+                 "    Specifying values to -s/--set:\n"
+                 "\n"
+                 "      The keywords \"default\", \"minimum\" and \"maximum\" stand for the control's own\n"
+                 "      default, minimum and maximum values. Multi-field values are given in braces,\n"
+                 "      either in order or by name:\n"
+                 "\n"
+                 "        {-3600, 36000} or {tilt=36000, pan=-3600} for pan-tilt-abs\n"
+                 "\n"
+                 "      A single value needs no braces. A number from 0.0 to 1.0 with a decimal point\n"
+                 "      picks that fraction of the control's range. The keywords also work inside the\n"
+                 "      braces: {default, minimum} or {pan=maximum, tilt=default}.\n"
+                 "\n"
+                 "  Methods for selecting the target device:\n"
+                 "    -0/--select-none                       Drop any selected target device\n"
+                 "    -I <device-index>                      Select by index in the list of devices\n"
+                 "    --select-by-index=<device-index>       (zero-based)\n"
+                 "    -V <vendor-id>:<product-id>            Select by vendor and product id\n"
+                 "    --select-by-vendor-and-product-id=<vendor-id>:<product-id>\n"
+                 "    -L <location-id>                       Select by USB location id\n"
+                 "    --select-by-location-id=<location-id>\n"
+                 "    -N <device-name>                       Select by device name\n"
+                 "    --select-by-name=<device-name>\n"
+                 "\n"
+                 "  The numeric selectors accept decimal or hexadecimal (with a leading \"0x\") values.\n"
+                 "\n",
+                 programName != nullptr ? programName : "");
+    std::fflush(output());
 }
 
 int main_objective(int argc, char* argv[])
@@ -586,13 +613,13 @@ int main_objective(int argc, char* argv[])
                 usage(argv[0]);
                 break;
             case 'v':
-                std::printf("%s\n", UVCUtilVersionString());
-                std::printf("Build timestamp %s %s\n", __TIME__, __DATE__);
+                std::fprintf(output(), "%s\n", UVCUtilVersionString());
+                std::fprintf(output(), "Build timestamp %s %s\n", __TIME__, __DATE__);
                 break;
             default:
                 break; // "f", "F" and options the parser reported itself
         }
-        std::fflush(stdout);
+        std::fflush(output());
         if (code != 0) {
             result = code;
             if (!call.keepRunning) {

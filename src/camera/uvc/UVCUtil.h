@@ -5,6 +5,7 @@
 #include <getopt.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 // The UVC utility command front end: a command-line style entry point inside the application
@@ -31,6 +32,9 @@ struct UVCUtilVersionRecord {
 extern const UVCUtilVersionRecord UVCUtilVersion;
 extern const struct option uvcUtilOptions[];
 
+// The command's output and error streams (a command-line tool passes its standard output and
+// error); until they are set, its text goes nowhere. Not thread-safe: set before running.
+void UVCUtilSetStreams(std::FILE* output, std::FILE* errors);
 int main_objective(int argc, char* argv[]);
 void usage(const char* programName);
 // The version text, in one buffer that the next call overwrites.

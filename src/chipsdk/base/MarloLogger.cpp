@@ -14,6 +14,23 @@ void MarloLogger::d(int, const std::string&, const std::string&) {}
 
 void MarloLogger::setLogEnqueueCallback(int, LogEnqueueCallback) {}
 
+void MarloLogger::setFaultSink(FaultSink sink)
+{
+    MarloLogger& logger = getInstance();
+    std::lock_guard<std::mutex> guard(logger.mLock);
+    logger.mFaultSink = std::move(sink);
+}
+
+void MarloLogger::fault(const std::string& text)
+{
+    FaultSink sink;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        sink = mFaultSink;
+    }
+    if (sink) sink(text);
+}
+
 MarloLogger::~MarloLogger()
 {
     std::lock_guard<std::mutex> guard(mLock);

@@ -1,5 +1,7 @@
 #include "chipsdk/link/GeneralHost.h"
 
+#include "chipsdk/base/MarloLogger.h"
+
 #include "chipsdk/base/ByteUtility.h"
 #include "chipsdk/link/HidController.h"
 
@@ -262,9 +264,9 @@ void GeneralHost::thread_for_rx(std::shared_ptr<std::atomic<bool>> running)
             }
         }
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
+        MarloLogger::getInstance().fault(error.what());
     } catch (...) {
-        std::fprintf(stderr, "thread RX exception\n");
+        MarloLogger::getInstance().fault("thread RX exception");
     }
 }
 
@@ -322,9 +324,9 @@ void GeneralHost::thread_for_tx(std::shared_ptr<std::atomic<bool>> running)
             popTxIncomeFront();
         }
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
+        MarloLogger::getInstance().fault(error.what());
     } catch (...) {
-        std::fprintf(stderr, "thread TX exception\n");
+        MarloLogger::getInstance().fault("thread TX exception");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "chipsdk/peq/PeqFilterDesign.h"
 
+#include "chipsdk/base/MarloLogger.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -187,7 +189,7 @@ FILE* openDiagnosticFile(const std::string& name, const char* failureMessage)
 {
     const std::string folder = diagnosticFolder();
     FILE* file = folder.empty() ? nullptr : std::fopen((folder + "/" + name).c_str(), "w");
-    if (!file) std::printf("%s", failureMessage);
+    if (!file) MarloLogger::getInstance().fault(failureMessage);
     return file;
 }
 

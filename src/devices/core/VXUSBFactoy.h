@@ -17,6 +17,7 @@
 // Threads: any thread.
 class VXUSBFactoy {
 public:
-    // nullptr for type 0 and every type above 99.
+    // nullptr for type 0 and every type above 99. The record's deviceTypeName() is its type's short
+    // model name.
     static std::shared_ptr<VXUSBDevice> createDevice(std::uint64_t type);
 };

@@ -2,7 +2,6 @@
 
 #include "devices/report/ByteOrder.h"
 
-#include <QDebug>
 #include <QLoggingCategory>
 
 #include <algorithm>

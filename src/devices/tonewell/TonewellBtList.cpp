@@ -1,8 +1,7 @@
 #include "devices/tonewell/TonewellBtList.h"
+#include "foundation/log/VXLogger.h"
 
 #include "devices/dongle/DongleListAssembler.h"
-
-#include <QDebug>
 
 namespace tonewell {
 
@@ -15,13 +14,13 @@ BtList parseBtList(QByteArrayView buffer)
     qsizetype at = 1;
     while (at < buffer.size()) {
         if (buffer.size() - at < kAddressBytes + 1) {
-            qWarning() << "Tonewell list entry at" << at << "cut short: walk ends";
+            VX_LOG_WARN("Tonewell list entry at %d cut short: walk ends", static_cast<int>(at));
             break;
         }
         const qsizetype nameLength = static_cast<std::uint8_t>(buffer[at + kAddressBytes]);
         const qsizetype nameAt = at + kAddressBytes + 1;
         if (buffer.size() - nameAt < nameLength) {
-            qWarning() << "Tonewell list entry name at" << nameAt << "runs past the list: walk ends";
+            VX_LOG_WARN("Tonewell list entry name at %d runs past the list: walk ends", static_cast<int>(nameAt));
             break;
         }
         VXBTModel entry;

@@ -22,10 +22,9 @@ namespace {
 // made. Written and read on the engine's worker only, one step after the other.
 using PathHolder = std::shared_ptr<QString>;
 
-// This camera's upgrade lines go to standard error as well as to the log.
+// This camera's upgrade lines go to the log.
 void note(const QString& line, bool error = false)
 {
-    std::fprintf(stderr, "%s\n", qUtf8Printable(line));
     if (error) {
         VX_LOG_ERROR(line);
     } else {

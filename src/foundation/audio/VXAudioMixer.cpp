@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -386,12 +387,36 @@ const char* failureText(OSStatus status)
     }
 }
 
+// Set while the audio server is away and that was said: each walk of an outage would repeat it.
+std::atomic<bool> serverOutageReported{false};
+
 // One failed step of the device walk, in the log with its reason (the platform log reaches the
-// log file and standard error alike).
+// log file and standard error alike). The audio server being away is said once, as a warning,
+// until a walk reaches it again; the repeats go to the log at the debug level only.
+void logOutage(const QString& line)
+{
+    const bool said = serverOutageReported.exchange(true);
+    PLATFORM_LOG(said ? platform::PlatformLogLevel::Debug : platform::PlatformLogLevel::Warn, line);
+}
+
 void logFailure(const QString& what, OSStatus status)
 {
-    PLATFORM_LOG(platform::PlatformLogLevel::Error,
-                 QStringLiteral("%1: %2 (%3)").arg(what, QLatin1String(failureText(status))).arg(status));
+    const QString line = QStringLiteral("%1: %2 (%3)").arg(what, QLatin1String(failureText(status))).arg(status);
+    if (status == kAudioHardwareNotRunningError) {
+        logOutage(line);
+        return;
+    }
+    PLATFORM_LOG(platform::PlatformLogLevel::Error, line);
+}
+
+// What a call gives up when the walk failed: part of an outage already said, or a fault of its own.
+void logWalkFailure(const QString& line, bool serverFailed)
+{
+    if (serverFailed) {
+        logOutage(line);
+    } else {
+        logError(line);
+    }
 }
 
 struct InputDevice {
@@ -475,6 +500,9 @@ std::optional<std::vector<InputDevice>> walkInputDevices(bool* serverFailed)
         }
         inputs.push_back(std::move(input));
     }
+    if (!*serverFailed && serverOutageReported.exchange(false)) {
+        PLATFORM_LOG(platform::PlatformLogLevel::Info, QStringLiteral("audio: the audio server answers again"));
+    }
     return inputs;
 }
 
@@ -523,7 +551,8 @@ bool VXAudioMixer::getAllInputDeviceIsMute()
     bool serverFailed = false;
     const auto inputs = walkInputDevices(&serverFailed);
     if (!inputs) {
-        logError(QStringLiteral("Cannot read the audio device list: inputs are not reported as muted"));
+        logWalkFailure(QStringLiteral("Cannot read the audio device list: inputs are not reported as muted"),
+                       serverFailed);
         return false;
     }
     bool answer = true;
@@ -542,7 +571,7 @@ bool VXAudioMixer::getAllInputDeviceIsMute()
     }
     if (serverFailed) {
         // Half an answer is no answer: a microphone we could not read may well be live.
-        logError(
+        logOutage(
             QStringLiteral("The audio server failed while reading input volumes: inputs are not reported as muted"));
         return false;
     }
@@ -559,7 +588,7 @@ void VXAudioMixer::setAllInputDeviceVolume(float volume)
     bool serverFailed = false;
     const auto inputs = walkInputDevices(&serverFailed);
     if (!inputs) {
-        logError(QStringLiteral("Cannot read the audio device list: no input volume set"));
+        logWalkFailure(QStringLiteral("Cannot read the audio device list: no input volume set"), serverFailed);
         return;
     }
     VXAudioMixer mixer;

@@ -1,4 +1,5 @@
 #include "foundation/files/FileTools.h"
+#include "foundation/log/VXLogger.h"
 
 #include "platform/core/PlatformLog.h"
 #include "platform/core/StandardPaths.h"
@@ -174,12 +175,12 @@ bool FileTools::renamefilePathWithOldName(const QString& oldPath, const QString&
         }
     }
     if (error == 0) {
-        std::fprintf(stderr, "%s\n", kRenameSucceededLine);
+        VX_LOG_INFO("%s", kRenameSucceededLine);
         return true;
     }
     const QByteArray line =
         QString::fromUtf8(kRenameFailedLine).replace(QStringLiteral("%@"), errorText(error)).toUtf8();
-    std::fprintf(stderr, "%s\n", line.constData());
+    VX_LOG_ERROR("%s", line.constData());
     return false;
 }
 

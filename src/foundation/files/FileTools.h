@@ -35,7 +35,8 @@ public:
     // Anything (file, folder, or a link to one) at the path.
     static bool isFileExistAtPath(const QString& path);
     static bool isDir(const QString& path);
-    // Moves old to new; false when the new path is already taken. Prints one line to stderr.
+    // Moves old to new; false when the new path is already taken. Logs one line (the success line at INFO, a failure at
+    // ERROR).
     static bool renamefilePathWithOldName(const QString& oldPath, const QString& NewName);
     // Deletes a regular file or a symbolic link (not its target). Refuses folders.
     static bool deleteFileAtPath(const QString& path);

@@ -120,4 +120,5 @@ private:
             ::VXLogger::callSite(::VXLogger::Debug, __FILE__, __LINE__, __VA_ARGS__); \
     } while (0)
 #define VX_LOG_INFO(...) ::VXLogger::callSite(::VXLogger::Info, __FILE__, __LINE__, __VA_ARGS__)
+#define VX_LOG_WARN(...) ::VXLogger::callSite(::VXLogger::Warn, __FILE__, __LINE__, __VA_ARGS__)
 #define VX_LOG_ERROR(...) ::VXLogger::callSite(::VXLogger::Error, __FILE__, __LINE__, __VA_ARGS__)

@@ -1,10 +1,9 @@
 #include "pages/common/TOFCheckPolicy.h"
+#include "foundation/log/VXLogger.h"
 
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/strings/VXUtils.h"
 #include "pages/common/FirmwareCheckModels.h"
-
-#include <QDebug>
 
 QString TOFCheckPolicy::manifestPath(const Subject& subject, bool testEnvironment) const
 {
@@ -31,5 +30,5 @@ void TOFCheckPolicy::logFailure(const Subject& subject, const QString& error) co
 {
     (void)subject;
     (void)error;
-    qDebug().noquote() << QStringLiteral("network error!");
+    VX_LOG_INFO("network error!");
 }

@@ -5,7 +5,74 @@
 #include "foundation/language/VXLanguageManager.h"
 #include "pages/VXUpgradeView.h"
 
+#include <array>
+#include <utility>
+
 namespace pages {
+
+namespace {
+
+// Texts of a run's message that tell its kind, whatever phase it failed in; the first match wins.
+constexpr std::pair<const char*, UpgradeFailure> kFailureMarkers[] = {
+    {"the device was removed", UpgradeFailure::DeviceGone},
+    {"there is no device", UpgradeFailure::DeviceGone},
+    {"did not come back", UpgradeFailure::DeviceGone},
+    {"another device came back", UpgradeFailure::DeviceGone},
+    {"came back without", UpgradeFailure::DeviceGone},
+    {"no reply within", UpgradeFailure::NoAnswer},
+    {"no status report within", UpgradeFailure::NoAnswer},
+    {"no activity within", UpgradeFailure::NoAnswer},
+    {"did not restart within", UpgradeFailure::NoAnswer},
+    {"said nothing for", UpgradeFailure::NoAnswer},
+    {"there is no such firmware file", UpgradeFailure::Download},
+    {"the application is closing", UpgradeFailure::Cancelled},
+};
+
+// The kind of a failure no marker names, by the phase it happened in (firmware::Phase order).
+constexpr std::array<UpgradeFailure, 7> kFailureByPhase = {
+    UpgradeFailure::ImageMismatch, // Check
+    UpgradeFailure::Rejected,      // Prepare
+    UpgradeFailure::DeviceGone,    // Detach
+    UpgradeFailure::Rejected,      // Write
+    UpgradeFailure::DeviceGone,    // Attach
+    UpgradeFailure::Rejected,      // Reload
+    UpgradeFailure::Rejected,      // Cleanup
+};
+
+constexpr std::pair<UpgradeFailure, const char*> kFailureSentences[] = {
+    {UpgradeFailure::Download, "UpgradeFailedDownload"},
+    {UpgradeFailure::DeviceGone, "UpgradeFailedDeviceGone"},
+    {UpgradeFailure::ImageMismatch, "UpgradeFailedImageMismatch"},
+    {UpgradeFailure::Rejected, "UpgradeFailedRejected"},
+    {UpgradeFailure::NoAnswer, "UpgradeFailedNoAnswer"},
+    {UpgradeFailure::Cancelled, "UpgradeFailedCancelled"},
+};
+
+} // namespace
+
+UpgradeFailure failureOf(const firmware::UpdateResult& result)
+{
+    if (result.outcome == firmware::Outcome::Cancelled) {
+        return UpgradeFailure::Cancelled;
+    }
+    for (const auto& [marker, kind] : kFailureMarkers) {
+        if (result.message.contains(QLatin1String(marker))) {
+            return kind;
+        }
+    }
+    const auto phase = static_cast<std::size_t>(result.phase);
+    return phase < kFailureByPhase.size() ? kFailureByPhase[phase] : UpgradeFailure::Unexplained;
+}
+
+const char* failureSentenceKey(UpgradeFailure kind)
+{
+    for (const auto& [known, key] : kFailureSentences) {
+        if (known == kind) {
+            return key;
+        }
+    }
+    return nullptr;
+}
 
 QString upgradeTitle(const VXUSBDevice& device)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devices/update/UpdateResult.h"
+
 #include <QString>
 
 class VXUSBDevice;
@@ -18,6 +20,24 @@ inline constexpr char kUpgradeTimeKey[] = "The upgrade takes about %d minutes";
 QString upgradeTitle(const VXUSBDevice& device);
 // "Firmware version V1.0.2": the text of "SoftwareVersion" and the device's version.
 QString upgradeVersion(const VXUSBDevice& device);
+// What went wrong in an upgrade, as the user is told it: one sentence per kind in the failure
+// alert, the technical reason in the log only.
+enum class UpgradeFailure {
+    Unexplained, // the alert says only that the upgrade failed
+    Download,    // the firmware could not be brought
+    DeviceGone,  // the device was not found, or left during the upgrade
+    ImageMismatch,
+    Rejected, // the device did not take the image
+    NoAnswer, // the device did not answer in time
+    Cancelled,
+};
+
+// The kind of a run's failure: a cancellation, else what its message tells (the engine's and the
+// flash session's own texts for a removed device or a missed answer), else the phase it failed in.
+UpgradeFailure failureOf(const firmware::UpdateResult& result);
+// The localisation key of the sentence for `kind`; nullptr for Unexplained.
+const char* failureSentenceKey(UpgradeFailure kind);
+
 // Two lines: how many minutes the upgrade takes about, then "WaitUpgradeFinishedTips".
 QString upgradeTimeTips(int minutes);
 // The window's title and version line from its device (upgradeTitle(), upgradeVersion()).

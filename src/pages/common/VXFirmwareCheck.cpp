@@ -18,7 +18,6 @@
 #include "widgets/progress/VXProgressHUD.h"
 #include "widgets/toast/VXToast.h"
 
-#include <QDebug>
 #include <QJsonDocument>
 #include <QUrl>
 
@@ -121,6 +120,12 @@ void VXFirmwareCheck::check(std::function<void(Outcome)> finished)
         finished(Outcome::Replied);
         return;
     }
+    if (!checksAvailable()) {
+        VX_LOG_INFO("Firmware manifests are not configured: no firmware check");
+        VXProgressHUD::hideHUDForView(holder_, false);
+        finished(Outcome::Unavailable);
+        return;
+    }
     if (addressRefused(address, testEnvironment)) {
         finished(Outcome::Failed);
         return;
@@ -143,12 +148,27 @@ void VXFirmwareCheck::check(std::function<void(Outcome)> finished)
         });
 }
 
+bool VXFirmwareCheck::checksAvailable() const
+{
+    const bool testEnvironment = KestrovaConfig::isTestMode();
+    if (policy_->usesConfigurationService()) {
+        const VXFWConfigServiceSettings settings = VXFWConfigServiceSettings::fromServiceSettings();
+        return !(testEnvironment ? settings.testBaseURL : settings.productionBaseURL).isEmpty();
+    }
+    // A configured address that is refused (plain HTTP in production) is a fault, logged as such by
+    // the check; only an address that is not configured at all means there is no check.
+    const char* setting = testEnvironment ? VXNetworkConfiguration::kTestBaseUrlSetting
+                                          : VXNetworkConfiguration::kProductionBaseUrlSetting;
+    return platform::ServiceSettings::instance().has(QLatin1String(setting));
+}
+
 void VXFirmwareCheck::applyReply(const QByteArray* body)
 {
     const Subject device = subject();
     if (body != nullptr) {
         if (std::optional<VXUpgradeModel> model = VXUpgradeModel::fromManifestData(*body)) {
-            qDebug().noquote() << QStringLiteral("result==%1").arg(QString::fromUtf8(body->left(4096)));
+            VX_LOG_DEBUG(
+                QStringLiteral("result==%1").arg(VXLogger::outsideText(QString::fromUtf8(body->left(4096)), 4096)));
             upgradeInfo_ = std::make_shared<VXUpgradeModel>(std::move(*model));
             policy_->prepareModel(*upgradeInfo_, device);
             if (policy_->judgesReply(device)) {
@@ -253,6 +273,12 @@ void VXFirmwareCheck::configurationClick()
     auto enableButton = [button] {
         if (button != nullptr) button->setEnabled(true);
     };
+    if (!checksAvailable()) {
+        VX_LOG_INFO("Firmware configuration service is not configured: no firmware check");
+        VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kNotAvailableKey), {VXLocalized(kIknowKey)},
+                               [enableButton](qint64) { enableButton(); });
+        return;
+    }
     if (!isShowRedPoint()) {
         VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kLatestVersionKey),
                                {VXLocalized(kIknowKey)}, [enableButton](qint64) { enableButton(); });
@@ -321,7 +347,8 @@ void VXFirmwareCheck::offerAfterCheck()
     if (button_ != nullptr) button_->setEnabled(false);
     if (!isShowRedPoint()) {
         QPointer<VXDeviceUpdateButton> button = button_;
-        VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kLatestVersionKey),
+        VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey),
+                               VXLocalized(checksAvailable() ? kLatestVersionKey : kNotAvailableKey),
                                {VXLocalized(kIknowKey)}, [button](qint64) {
                                    if (button != nullptr) button->setEnabled(true);
                                });
@@ -354,6 +381,10 @@ void VXFirmwareCheck::afterClickCheck(Outcome outcome)
         showConfirmation();
         return;
     }
+    if (outcome == Outcome::Unavailable) {
+        showChecksUnavailable();
+        return;
+    }
     if (outcome == Outcome::Failed) {
         // Without an answer nothing is known about the newest firmware.
         releaseButton();
@@ -380,6 +411,12 @@ void VXFirmwareCheck::judgeOnClick()
         if (local.isObject()) {
             showConfirmationFor(std::make_shared<VXUpgradeModel>(VXUpgradeModel::fromJSONObject(local.object())));
         }
+        return;
+    }
+    if (!address.isEmpty() && !checksAvailable()) {
+        VX_LOG_INFO("Firmware manifests are not configured: no firmware check");
+        VXProgressHUD::hideHUDForView(holder_, false);
+        showChecksUnavailable();
         return;
     }
     const bool testEnvironment = KestrovaConfig::isTestMode();
@@ -501,6 +538,15 @@ void VXFirmwareCheck::showNewestVersion()
 {
     QPointer<VXFirmwareCheck> self(this);
     VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kLatestVersionKey), {VXLocalized(kIknowKey)},
+                           [self](qint64) {
+                               if (self != nullptr) self->releaseButton();
+                           });
+}
+
+void VXFirmwareCheck::showChecksUnavailable()
+{
+    QPointer<VXFirmwareCheck> self(this);
+    VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kNotAvailableKey), {VXLocalized(kIknowKey)},
                            [self](qint64) {
                                if (self != nullptr) self->releaseButton();
                            });

@@ -56,6 +56,10 @@ struct VXUpgradeModel;
 // A deployment without the configuration service configured for its environment asks nothing: a
 // fetch ends at once as a failure, logged as information, not as an error.
 //
+// An installation without the servers a holder's check needs (no manifest address for the
+// environment, or no configuration service) checks nothing, and a click says so with the notice
+// "UpdateFeedNotConfigured" (one button) instead of claiming a network error or the newest version.
+//
 // A policy may instead offer after any check (clickOffersAfterAnyCheck): with the red point off the
 // click shows the newest-version notice; lit, it checks again and then always opens the
 // confirmation with the model held by then. The update button is disabled until the notice is
@@ -79,6 +83,7 @@ public:
     static inline constexpr char kFoundNewVersionKey[] = "FoundNewVersionTips";
     static inline constexpr char kNetworkAbnormalKey[] = "NetworkAbnormalTips";
     static inline constexpr char kCheckedFailedKey[] = "CheckedFailed";
+    static inline constexpr char kNotAvailableKey[] = "UpdateFeedNotConfigured";
 
     // `holder` carries the progress overlay and owns the check; `button` shows the result.
     VXFirmwareCheck(QWidget* holder, VXDeviceUpdateButton* button, std::unique_ptr<FirmwareCheckPolicy> policy);
@@ -95,6 +100,11 @@ public:
     void requestNewUpgrade();
     void firmwareUpgrade();
     void showNewestVersion();
+    // The notice that this installation checks for no firmware.
+    void showChecksUnavailable();
+    // True when the installation has the servers this holder's check asks (the manifest address of
+    // the environment, or the configuration service).
+    bool checksAvailable() const;
 
     // The manifest address a check would fetch now; empty when the holder has none.
     QString manifestAddress() const;
@@ -113,7 +123,7 @@ signals:
     void configurationFetched();
 
 private:
-    enum class Outcome { Replied, Failed };
+    enum class Outcome { Replied, Failed, Unavailable };
     using ConfigResult = std::function<void(const VXFWConfigDetailResponse* detail)>;
     // Fetches the configuration for the device; `done` gets it, or nullptr after a failure (logged).
     void fetchConfiguration(ConfigResult done);

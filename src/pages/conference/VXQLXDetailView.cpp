@@ -28,7 +28,6 @@
 #include "widgets/toast/VXToast.h"
 
 #include <QClipboard>
-#include <QDebug>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -448,7 +447,7 @@ void VXQLXDetailView::bindSession(Session& session)
             return;
         }
         deviceName_ = *name;
-        qDebug().noquote() << QStringLiteral("receive name:%1").arg(deviceName_);
+        VX_LOG_DEBUG(QStringLiteral("receive name:%1").arg(deviceName_));
         // Every name reply announces the camera again, also an unchanged name.
         platform::NotificationCenter::defaultCenter().post(QLatin1String(kIAmQlxNotification),
                                                            {{QLatin1String(kDeviceNameKey), deviceName_}});
@@ -484,7 +483,7 @@ void VXQLXDetailView::statusReplied(const conference::QlxStatus& status)
     using Kind = conference::QlxStatus::Kind;
     switch (status.kind) {
         case Kind::Error:
-            qDebug().noquote() << QStringLiteral("error in getQLXStatus!");
+            VX_LOG_DEBUG(QStringLiteral("error in getQLXStatus!"));
             return;
         case Kind::Settings:
             hfButton_->setSelected(status.horizontalFlip);

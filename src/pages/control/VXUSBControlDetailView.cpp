@@ -23,7 +23,6 @@
 #include "widgets/popup/VXPopUpButton.h"
 #include "widgets/progress/VXProgressHUD.h"
 
-#include <QDebug>
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -243,7 +242,9 @@ VXUSBControlDetailView::Burst VXUSBControlDetailView::readBurst() const
 
 void VXUSBControlDetailView::bindSession(Session& session)
 {
-    session.onReport([](const QByteArray& report) { qDebug().noquote() << "收到数据:" << report.toHex(' '); });
+    session.onReport([](const QByteArray& report) {
+        VX_LOG_DEBUG(QStringLiteral("收到数据:%1").arg(QString::fromLatin1(report.toHex(' '))));
+    });
     session.on(controlbutton::ButtonSetting, [this](const devices::DeviceValue& value) {
         if (const auto fields = devices::valueAs<QByteArray>(value)) {
             buttonSettingReply(*fields);

@@ -5,6 +5,7 @@
 #include "widgets/button/VXCommitButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
+#include "widgets/label/VXColumnScrollBar.h"
 
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -36,6 +37,7 @@ VXUSBControlPanelView::VXUSBControlPanelView(const QStringList& turnOptions, con
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    VXColumnScrollBar::applyTo(verticalScrollBar());
     setWidgetResizable(false);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, VXColor::colorWithHex(kPanelColor));

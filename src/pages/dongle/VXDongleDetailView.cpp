@@ -1,4 +1,5 @@
 #include "pages/dongle/VXDongleDetailView.h"
+#include "foundation/log/VXLogger.h"
 #include "pages/common/PageKit.h"
 
 #include "devices/dongle/VXDongleDevice.h"
@@ -9,10 +10,10 @@
 #include "widgets/button/VXCommitButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
+#include "widgets/label/VXColumnScrollBar.h"
 #include "widgets/modal/VXTipPopUpView.h"
 #include "widgets/toast/VXToast.h"
 
-#include <QDebug>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
@@ -96,6 +97,7 @@ void VXDongleDetailView::loadViews()
     collectionView_->setUniformItemSizes(true);
     collectionView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     collectionView_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    VXColumnScrollBar::applyTo(collectionView_->verticalScrollBar());
     // The chosen entry shows through its status, not through a selection look.
     collectionView_->setStyleSheet(
         QStringLiteral("QListWidget { background: transparent; } QListWidget::item:selected, QListWidget::item:hover "
@@ -159,7 +161,7 @@ void VXDongleDetailView::setVersionText(const QString& version)
 void VXDongleDetailView::bindSession(Session& session)
 {
     session.onReport([](const QByteArray& report) {
-        qDebug().noquote() << QStringLiteral("收到数据:%1").arg(QString::fromLatin1(report.toHex(' ')));
+        VX_LOG_DEBUG(QStringLiteral("收到数据:%1").arg(QString::fromLatin1(report.toHex(' '))));
     });
     session.on(dongle::DeviceList, [this](const devices::DeviceValue& value) {
         const auto report = devices::valueAs<QByteArray>(value);
@@ -171,7 +173,8 @@ void VXDongleDetailView::bindSession(Session& session)
     session.on(dongle::States, [this](const devices::DeviceValue& value) {
         if (const auto state = devices::valueAs<std::int64_t>(value)) linkStateReplied(*state);
     });
-    session.onAcknowledgement(dongle::Pairing, [](const devices::Acknowledgement&) { qDebug() << "pairing answered"; });
+    session.onAcknowledgement(dongle::Pairing,
+                              [](const devices::Acknowledgement&) { VX_LOG_DEBUG("pairing answered"); });
 }
 
 void VXDongleDetailView::sendToDevice(std::function<int(VXHIDDevice& device)> write, std::function<void(int)> done)

@@ -1,4 +1,5 @@
 #include "pages/dongle/VXNDongleDetailView.h"
+#include "foundation/log/VXLogger.h"
 
 #include "devices/dongle/VXNDongleDevice.h"
 #include "foundation/language/VXLanguageManager.h"
@@ -13,7 +14,6 @@
 #include "widgets/button/VXDeviceUpdateButton.h"
 #include "widgets/extensions/VXFont.h"
 
-#include <QDebug>
 #include <QLabel>
 
 #include <cmath>
@@ -115,22 +115,23 @@ void VXNDongleDetailView::versionReplied(const QString& version)
 
 void VXNDongleDetailView::linkStateReplied(std::int64_t state)
 {
-    qDebug() << "due message!";
+    VX_LOG_DEBUG("due message!");
     const std::int64_t previous = currentDongleState_;
     switch (state) {
         case 0:
         case 1:
-            qDebug() << (state == 0 ? "massage detail:waitForConnection!" : "massage detail:searching!");
+            VX_LOG_DEBUG(
+                QString::fromLatin1(state == 0 ? "massage detail:waitForConnection!" : "massage detail:searching!"));
             if (previous == kConnected) {
                 showToast("WaitForConnection");
                 refreshDongleSearchList();
             }
             break;
         case 2:
-            qDebug() << "massage detail:connecting!";
+            VX_LOG_DEBUG("massage detail:connecting!");
             break;
         case kConnected:
-            qDebug() << "massage detail:connected!";
+            VX_LOG_DEBUG("massage detail:connected!");
             if (selectedIndexPath_) {
                 btList_[static_cast<std::size_t>(*selectedIndexPath_)].setIsSelected(true);
                 if (VXBTPairingItem* chosen = item(*selectedIndexPath_)) chosen->setStatus(2);
@@ -167,7 +168,7 @@ void VXNDongleDetailView::searchFailed()
 
 void VXNDongleDetailView::searchStarted()
 {
-    qDebug() << "dongle start searching!";
+    VX_LOG_DEBUG("dongle start searching!");
     VXDongleDetailView::searchStarted();
 }
 
@@ -216,7 +217,7 @@ void VXNDongleDetailView::firmwareUpgrade()
 {
     if (!versionKnown_) {
         // Nothing to compare yet: the manifest is not asked for.
-        qDebug() << "update pressed before the adapter told its version";
+        VX_LOG_DEBUG("update pressed before the adapter told its version");
         return;
     }
     firmwareCheck_->firmwareUpgrade();

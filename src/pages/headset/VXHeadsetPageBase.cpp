@@ -18,7 +18,6 @@
 #include "widgets/modal/VXTipPopUpView.h"
 #include "widgets/popup/VXPopUpButton.h"
 
-#include <QDebug>
 #include <QFontMetricsF>
 #include <QLabel>
 
@@ -275,7 +274,7 @@ void VXHeadsetPageBase::bindSession(Session& session)
     using namespace headset;
     using devices::DeviceValue;
     session.onReport([](const QByteArray& report) {
-        qDebug().noquote() << QStringLiteral("收到数据:%1").arg(QString::fromLatin1(report.toHex(' ')));
+        VX_LOG_DEBUG(QStringLiteral("收到数据:%1").arg(QString::fromLatin1(report.toHex(' '))));
     });
     session.on(Version, [this](const DeviceValue& value) {
         const auto version = devices::valueAs<devices::FirmwareVersion>(value);
@@ -328,8 +327,8 @@ void VXHeadsetPageBase::bindSession(Session& session)
         if (wearTestingButton_ != nullptr)
             wearTestingButton_->setSelected(devices::valueAs<bool>(value).value_or(false));
     });
-    session.onAcknowledgement(Name, [](const devices::Acknowledgement&) { qDebug() << "Set name success"; });
-    session.onAcknowledgement(StandbyTime, [](const devices::Acknowledgement&) { qDebug() << "set time success"; });
+    session.onAcknowledgement(Name, [](const devices::Acknowledgement&) { VX_LOG_DEBUG("Set name success"); });
+    session.onAcknowledgement(StandbyTime, [](const devices::Acknowledgement&) { VX_LOG_DEBUG("set time success"); });
 }
 
 void VXHeadsetPageBase::showTalkTime(std::int64_t minutes)

@@ -1,4 +1,5 @@
 #include "pages/speakerphone/VXCompactSpeakerphoneView.h"
+#include "foundation/log/VXLogger.h"
 
 #include "foundation/language/VXLanguageManager.h"
 #include "pages/speakerphone/SpeakerphoneModels.h"
@@ -8,7 +9,6 @@
 #include "widgets/extensions/VXFont.h"
 #include "widgets/extensions/VXImage.h"
 
-#include <QDebug>
 #include <QLabel>
 
 namespace {
@@ -61,14 +61,14 @@ void VXCompactSpeakerphoneView::bindSession(Session& session)
     session.on(Version, [this](const DeviceValue& value) {
         if (const auto version = devices::valueAs<devices::FirmwareVersion>(value)) versionValueReplied(*version);
     });
-    session.onAcknowledgement(Light, [](const devices::Acknowledgement&) { qDebug().noquote() << "Set DOA success"; });
+    session.onAcknowledgement(Light, [](const devices::Acknowledgement&) { VX_LOG_DEBUG("Set DOA success"); });
     session.onAcknowledgement(GainLevel,
-                              [](const devices::Acknowledgement&) { qDebug().noquote() << "set gain level success"; });
+                              [](const devices::Acknowledgement&) { VX_LOG_DEBUG("set gain level success"); });
 }
 
 void VXCompactSpeakerphoneView::serialReplied(const devices::TextPiece& piece)
 {
-    qDebug().noquote() << QStringLiteral("SN == %1").arg(piece.text().value_or(QString()));
+    VX_LOG_DEBUG(QStringLiteral("SN == %1").arg(piece.text().value_or(QString())));
 }
 
 void VXCompactSpeakerphoneView::takeVersion(const QString& version)

@@ -2,6 +2,7 @@
 
 #include "devices/core/ProductTable.h"
 #include "foundation/language/VXLanguageManager.h"
+#include "pages/ProductPicture.h"
 #include "widgets/extensions/VXImage.h"
 
 #include <QLabel>
@@ -11,9 +12,8 @@ void VXQ13DetailView::loadViews()
     VXQ14DetailView::loadViews();
     pictureView_ = new QLabel(representView());
     pictureView_->setAlignment(Qt::AlignCenter);
-    if (const char* image = devices::productRow(deviceType()).bigImage)
-        pictureView_->setPixmap(
-            VXImage::imageNamedAutoSize(QString::fromLatin1(image), QSizeF(kPictureSide, kPictureSide)));
+    if (const QString image = pages::productPictureName(deviceType()); !image.isEmpty())
+        pictureView_->setPixmap(VXImage::imageNamedAutoSize(image, QSizeF(kPictureSide, kPictureSide)));
     pictureView_->resize(kPictureSide, kPictureSide);
 }
 

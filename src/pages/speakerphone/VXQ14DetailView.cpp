@@ -1,4 +1,5 @@
 #include "pages/speakerphone/VXQ14DetailView.h"
+#include "foundation/log/VXLogger.h"
 
 #include "devices/report/ByteOrder.h"
 #include "devices/speakerphone/VXQSeriesDevice.h"
@@ -6,7 +7,6 @@
 #include "widgets/button/VXButton.h"
 #include "widgets/popup/VXPopUpButton.h"
 
-#include <QDebug>
 #include <QLabel>
 
 #include <algorithm>
@@ -108,7 +108,7 @@ void VXQ14DetailView::bindSession(Session& session)
     };
     for (const auto& [setting, text] : acknowledgements) {
         session.onAcknowledgement(setting,
-                                  [text = text](const devices::Acknowledgement&) { qDebug().noquote() << text; });
+                                  [text = text](const devices::Acknowledgement&) { VX_LOG_DEBUG("%s", text); });
     }
 }
 

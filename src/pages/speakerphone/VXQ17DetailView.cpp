@@ -1,4 +1,5 @@
 #include "pages/speakerphone/VXQ17DetailView.h"
+#include "foundation/log/VXLogger.h"
 #include "pages/common/PageKit.h"
 
 #include "devices/report/ByteOrder.h"
@@ -21,7 +22,6 @@
 #include "widgets/popup/VXPopUpButton.h"
 #include "widgets/slider/VXSlider.h"
 
-#include <QDebug>
 #include <QLabel>
 
 #include <algorithm>
@@ -366,7 +366,7 @@ void VXQ17DetailView::bindSession(Session& session)
     };
     for (const auto& [setting, text] : acknowledgements) {
         session.onAcknowledgement(setting,
-                                  [text = text](const devices::Acknowledgement&) { qDebug().noquote() << text; });
+                                  [text = text](const devices::Acknowledgement&) { VX_LOG_DEBUG("%s", text); });
     }
 }
 

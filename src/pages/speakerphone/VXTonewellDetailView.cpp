@@ -1,4 +1,5 @@
 #include "pages/speakerphone/VXTonewellDetailView.h"
+#include "foundation/log/VXLogger.h"
 #include "pages/common/PageKit.h"
 
 #include "devices/command/CommandTable.h"
@@ -21,7 +22,6 @@
 #include "widgets/popup/VXPopUpButton.h"
 #include "widgets/slider/VXSlider.h"
 
-#include <QDebug>
 #include <QLabel>
 #include <QPointer>
 
@@ -61,8 +61,8 @@ QByteArray fields(int first, int second, int third)
 
 void logAcknowledgement(const char* what, const devices::Acknowledgement& answer)
 {
-    qDebug().noquote() << QString::fromLatin1(what).arg(answer.accepted() ? QStringLiteral("Success")
-                                                                          : QStringLiteral("failure"));
+    VX_LOG_DEBUG(
+        QString::fromLatin1(what).arg(answer.accepted() ? QStringLiteral("Success") : QStringLiteral("failure")));
 }
 
 } // namespace

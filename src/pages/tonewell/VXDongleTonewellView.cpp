@@ -16,12 +16,12 @@
 #include "widgets/extensions/VXFont.h"
 #include "widgets/toast/VXToast.h"
 
-#include <QDebug>
 #include <QLabel>
 #include <QListWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -229,10 +229,12 @@ void VXDongleTonewellView::linkStateReplied(const QByteArray& fields)
 {
     const auto state = static_cast<std::uint8_t>(fields.at(0));
     VX_LOG_DEBUG(QStringLiteral("pairing status: %1, %2").arg(state).arg(QString::fromLatin1(fields.mid(1).toHex())));
+    const int previous = std::exchange(lastLinkState_, state);
     switch (state) {
         case 0:
         case 1:
-            showToast("WaitForConnection");
+            // "Connection lost": said only when the adapter had a link, not for one that never had.
+            if (previous == kConnected) showToast("WaitForConnection");
             break;
         case 2:
             showToast("Connecting");
@@ -332,7 +334,7 @@ VXBTPairingItem* VXDongleTonewellView::item(int row) const
 void VXDongleTonewellView::selectEntry(int row)
 {
     if (row < 0 || row >= static_cast<int>(btList_.size())) return;
-    qDebug() << "item clicked!";
+    VX_LOG_DEBUG("item clicked!");
     // One entry is linked at a time: the clicked one only once the adapter says so.
     for (VXBTModel& entry : btList_) entry.setIsSelected(false);
     reloadData();

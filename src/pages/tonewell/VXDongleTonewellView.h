@@ -114,6 +114,8 @@ private:
     void sendToDevice(std::function<int(VXHIDDevice& device)> write);
 
     bool isConnected_ = false;
+    // The link state the adapter reported last (none yet: -1): only a link that was there can be lost.
+    int lastLinkState_ = -1;
     int connectTimes_ = 0;
     QLabel* titleLabel_ = nullptr;
     QLabel* verTextField_ = nullptr;

@@ -36,7 +36,6 @@ VXHHWUpgradeView::~VXHHWUpgradeView()
 
 void VXHHWUpgradeView::note(const QString& line)
 {
-    std::fprintf(stderr, "%s\n", qUtf8Printable(line));
     VX_LOG_INFO(line);
 }
 

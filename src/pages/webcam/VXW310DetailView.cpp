@@ -13,7 +13,6 @@
 #include "widgets/alert/VXAlert.h"
 #include "widgets/extensions/VXFont.h"
 
-#include <QDebug>
 #include <QPalette>
 
 namespace {
@@ -214,7 +213,7 @@ QStringList VXW310DetailView::frameRateTitles(const std::vector<std::int64_t>& r
 void VXW310DetailView::bindSession(Session& session)
 {
     session.onReport([](const QByteArray& report) {
-        qDebug().noquote() << QStringLiteral("wSeriesDevice data== %1").arg(QString::fromLatin1(report.toHex()));
+        VX_LOG_DEBUG(QStringLiteral("wSeriesDevice data== %1").arg(QString::fromLatin1(report.toHex())));
     });
     bindCameraReplies(session);
     bindVideoReplies(session);
@@ -318,7 +317,7 @@ void VXW310DetailView::bindVideoReplies(Session& session)
                                                   : "Saturation";
         session.on(setting, [video, show = show, name](const DeviceValue& value) {
             showRange(value, [video, show, name](auto v, auto lo, auto hi) {
-                qDebug().noquote() << QStringLiteral("%1 == %2").arg(QLatin1String(name)).arg(v);
+                VX_LOG_DEBUG(QStringLiteral("%1 == %2").arg(QLatin1String(name)).arg(v));
                 (video->*show)(v, lo, hi);
             });
         });

@@ -15,8 +15,6 @@
 #include "widgets/extensions/VXFont.h"
 #include "widgets/slider/VXSlider.h"
 
-#include <QDebug>
-
 #include <cmath>
 
 namespace {
@@ -307,7 +305,7 @@ void VXW350DetailView::loadData()
 void VXW350DetailView::bindSession(Session& session)
 {
     session.onReport([](const QByteArray& report) {
-        qDebug().noquote() << QStringLiteral("wSeriesDevice data== %1").arg(QString::fromLatin1(report.toHex()));
+        VX_LOG_DEBUG(QStringLiteral("wSeriesDevice data== %1").arg(QString::fromLatin1(report.toHex())));
     });
     const std::pair<Setting, Row> ranges[] = {
         {Brightness, BrightnessRow},
@@ -387,7 +385,7 @@ void VXW350DetailView::showRange(Row row, const DeviceValue& value)
     const auto range = valueAs<RangedValue>(value);
     if (!range) return;
     static const char* const kLogNames[] = {"Brightness", "Contrast", "Sharpen", "Saturation", nullptr};
-    if (const char* name = kLogNames[row]) qDebug().noquote() << QStringLiteral("%1 == %2").arg(name).arg(range->value);
+    if (const char* name = kLogNames[row]) VX_LOG_DEBUG(QStringLiteral("%1 == %2").arg(name).arg(range->value));
     customField(customData_, row) = static_cast<std::int32_t>(range->value);
     VXSlider* slider = rows_[static_cast<std::size_t>(row)].slider;
     slider->setMinimum(static_cast<int>(range->minimum));

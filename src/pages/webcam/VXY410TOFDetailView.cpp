@@ -12,8 +12,6 @@
 #include "pages/common/TOFCheckPolicy.h"
 #include "pages/webcam/CameraPageModels.h"
 
-#include <QDebug>
-
 VXY410TOFDetailView::~VXY410TOFDetailView()
 {
     // The conversations end before the panels and rows go.
@@ -119,7 +117,7 @@ void VXY410TOFDetailView::versionReply(const QString& reported)
     if (reported.isEmpty() || !usbDevice()) return;
     usbDevice()->setVersion(reported);
     setVersionLine(usbDevice()->version());
-    qDebug().noquote() << QStringLiteral("device version:%1").arg(usbDevice()->version());
+    VX_LOG_DEBUG(QStringLiteral("device version:%1").arg(usbDevice()->version()));
     requestUpload();
 }
 
@@ -157,7 +155,7 @@ void VXY410TOFDetailView::loadImagePanel(const std::shared_ptr<UVCController>& c
 void VXY410TOFDetailView::deviceSetResolutionWithWidth(std::int32_t width, std::int32_t height, std::int32_t maxRate,
                                                        std::int32_t minRate)
 {
-    qDebug().noquote() << QStringLiteral("set resolution format:%1 x %2 %3fps").arg(width).arg(height).arg(maxRate);
+    VX_LOG_DEBUG(QStringLiteral("set resolution format:%1 x %2 %3fps").arg(width).arg(height).arg(maxRate));
     VXDeviceAVCaptureManager::changeVideoFrameResolution(
         width, height, maxRate, minRate,
         [width, height, maxRate](bool changed, const std::optional<VXCaptureError>& error) {

@@ -210,7 +210,7 @@ struct PulseAudioSystem::Impl {
     pa_time_event* reconnectTimer = nullptr;
     pa_time_event* flushTimer = nullptr;
     int reconnectDelayMs = 0;
-    bool failureLogged = false; // a failure to connect was logged since the last connection
+    bool failureLogged = false; // the server's absence was logged since the last connection
     // Last known state of every device, to tell listeners what changed.
     std::map<std::pair<AudioDeviceKind, std::uint32_t>, AudioDeviceInfo> knownDevices;
     std::optional<AudioServerInfo> knownServer;
@@ -306,12 +306,8 @@ struct PulseAudioSystem::Impl {
         if (pa_context_connect(context, server.isEmpty() ? nullptr : server.constData(), PA_CONTEXT_NOAUTOSPAWN,
                                nullptr) < 0) {
             // Logged once per outage: the background retries would otherwise fill the log.
-            if (!failureLogged) {
-                failureLogged = true;
-                PLATFORM_LOG(PlatformLogLevel::Error,
-                             QStringLiteral("Audio: cannot connect to the audio server: %1")
-                                 .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context)))));
-            }
+            logUnreachableLocked(QStringLiteral("Audio: cannot connect to the audio server: %1")
+                                     .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context)))));
             dropContextLocked();
             scheduleReconnectLocked();
         }
@@ -350,10 +346,9 @@ struct PulseAudioSystem::Impl {
             self->onReadyLocked();
         } else if (!PA_CONTEXT_IS_GOOD(state)) {
             if (self->contextWasReady) {
-                self->failureLogged = true;
-                PLATFORM_LOG(PlatformLogLevel::Error,
-                             QStringLiteral("Audio: lost the connection to the audio server: %1")
-                                 .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context)))));
+                self->failureLogged = false; // a new outage: said once again
+                self->logUnreachableLocked(QStringLiteral("Audio: lost the connection to the audio server: %1")
+                                               .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context)))));
                 self->connectionLost = true;
                 self->queueChangeLocked({AudioChange::Type::ConnectionLost});
             }
@@ -522,6 +517,16 @@ struct PulseAudioSystem::Impl {
         return done;
     }
 
+    // The audio server being away is said once, as a warning, until it is back (failureLogged is
+    // cleared when the connection is ready); every request of the outage would repeat it.
+    void logUnreachableLocked(const QString& line)
+    {
+        if (!failureLogged) {
+            failureLogged = true;
+            PLATFORM_LOG(PlatformLogLevel::Warn, line);
+        }
+    }
+
     bool ensureReadyLocked(const timeval& deadline)
     {
         startConnectLocked();
@@ -547,8 +552,7 @@ struct PulseAudioSystem::Impl {
         LoopLock lock(loop);
         const timeval deadline = timeFromNow(replyTimeoutMs.load());
         if (!ensureReadyLocked(deadline)) {
-            PLATFORM_LOG(PlatformLogLevel::Error,
-                         QStringLiteral("Audio: %1 failed: no connection to the audio server").arg(what));
+            logUnreachableLocked(QStringLiteral("Audio: %1 failed: no connection to the audio server").arg(what));
             return AudioStatus::Unreachable;
         }
         pa_operation* operation = start(context);
@@ -564,8 +568,7 @@ struct PulseAudioSystem::Impl {
         }
         pa_operation_unref(operation);
         if (!request.finished) {
-            PLATFORM_LOG(PlatformLogLevel::Error,
-                         QStringLiteral("Audio: %1 failed: the audio server did not answer").arg(what));
+            logUnreachableLocked(QStringLiteral("Audio: %1 failed: the audio server did not answer").arg(what));
             return AudioStatus::Unreachable;
         }
         if (request.error != PA_OK) {

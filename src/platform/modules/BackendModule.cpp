@@ -1,5 +1,6 @@
 #include "platform/modules/BackendModule.h"
 
+#include "chipsdk/base/MarloLogger.h"
 #include "chipsdk/link/HidBackend.h"
 #include "platform/core/PlatformLog.h"
 #include "platform/modules/BackendAbi.h"
@@ -166,6 +167,10 @@ std::shared_ptr<chipsdk::HidBackend> systemChipHidBackend()
 void handChipSdkItsHidBackend()
 {
     chipsdk::HidBackend::setSystemBackendProvider([] { return systemChipHidBackend(); });
+    // The SDK's faults (a reader thread stopped by an exception) reach the log, not the console.
+    chipsdk::MarloLogger::setFaultSink([](const std::string& text) {
+        PLATFORM_LOG(PlatformLogLevel::Error, QStringLiteral("chip SDK: %1").arg(QString::fromStdString(text)));
+    });
 }
 
 } // namespace platform

@@ -57,6 +57,23 @@ std::optional<std::uint32_t> locationIdFromUsbName(const QString& usbDeviceName)
     return location;
 }
 
+QString usbNameFromLocationId(std::uint32_t locationId)
+{
+    const std::uint32_t bus = locationId >> 24;
+    QStringList ports;
+    for (int shift = 20; shift >= 0; shift -= 4) {
+        const std::uint32_t port = (locationId >> shift) & 0xF;
+        if (port == 0) {
+            break;
+        }
+        ports << QString::number(port);
+    }
+    if (bus == 0 || ports.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral("%1-%2").arg(bus).arg(ports.join(QLatin1Char('.')));
+}
+
 QString usbDeviceFolderFor(const QString& sysfsPath)
 {
     QString path = QFileInfo(sysfsPath).canonicalFilePath();

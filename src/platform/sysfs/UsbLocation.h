@@ -18,6 +18,10 @@ namespace platform::sysfs {
 // above 15 (a nibble cannot hold it), or a path deeper than six hubs.
 std::optional<std::uint32_t> locationIdFromUsbName(const QString& usbDeviceName);
 
+// The kernel's name of the USB device at `locationId` ("1-2.3"), the reverse of
+// locationIdFromUsbName(); empty for a location id without a bus or a port.
+QString usbNameFromLocationId(std::uint32_t locationId);
+
 // Walks from a sysfs device folder (a USB device, interface, hidraw node, video node…) up to
 // the USB device it belongs to and returns that device's location id; nullopt when the folder
 // is not below a USB device.

@@ -167,7 +167,7 @@ void VXMirraAlertView::layoutPanel()
     closeMark_->setGeometry(w - kCloseMarkRight - kCloseMarkSize,
                             titleField_->geometry().center().y() - kCloseMarkSize / 2 + 1, kCloseMarkSize,
                             kCloseMarkSize);
-    const int confirmX = w - (w - kButtonPairWidth) / 2 - kButtonWidth;
+    const int confirmX = cancleBtn_ ? w - (w - kButtonPairWidth) / 2 - kButtonWidth : (w - kButtonWidth) / 2;
     const int buttonY = h - kButtonBottom - kButtonHeight;
     if (confirmBtn_) {
         confirmBtn_->setGeometry(confirmX, buttonY, kButtonWidth, kButtonHeight);
@@ -178,6 +178,12 @@ void VXMirraAlertView::layoutPanel()
     if (body_ != nullptr) {
         body_->move((w - body_->width()) / 2, (h - body_->height()) / 2);
     }
+}
+
+void VXMirraAlertView::setConfirmOnly()
+{
+    delete cancleBtn_.data();
+    layoutPanel();
 }
 
 void VXMirraAlertView::show()

@@ -46,6 +46,8 @@ public:
     void cancleAction();
     void confirmAction();
     void setConfirmEnable(bool enabled);
+    // A notice: the cancel button goes and the confirm button stands alone in the middle.
+    void setConfirmOnly();
     void beginShakeAnimation() { shakeCard(); }
 
     VXButton* confirmBtn() const { return confirmBtn_.data(); }

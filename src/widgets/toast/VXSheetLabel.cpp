@@ -11,11 +11,14 @@
 #include <cmath>
 
 namespace {
-QSizeF measure(const QString& text)
+constexpr qreal kWrapWidth = 1138;
+constexpr qreal kSideMargins = 64;
+
+QSizeF measure(const QString& text, qreal wrapWidth = kWrapWidth)
 {
     const QFontMetricsF metrics(VXFont::boldSystemFont(16));
     const QRectF bounds =
-        metrics.boundingRect(QRectF(0, 0, 1138, 1.0e6), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+        metrics.boundingRect(QRectF(0, 0, wrapWidth, 1.0e6), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
     return {std::ceil(bounds.width()), std::ceil(bounds.height())};
 }
 
@@ -37,10 +40,12 @@ VXSheetLabel::VXSheetLabel(const QString& text, QWidget* parent) : QWidget(paren
     config(text);
 }
 
-void VXSheetLabel::config(const QString& text)
+void VXSheetLabel::config(const QString& text, qreal maxWidth)
 {
-    // One measurement serves both the sheet and its text field.
-    const QSizeF textSize = measure(text);
+    // One measurement serves both the sheet and its text field; a sheet that may not be as wide as
+    // its one line wraps its text instead of running past the window's edge.
+    const qreal wrapWidth = maxWidth > kSideMargins ? std::min(kWrapWidth, maxWidth - kSideMargins) : kWrapWidth;
+    const QSizeF textSize = measure(text, wrapWidth);
     const QSizeF size = sheetSizeAround(textSize);
     resize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
     if (!textField_) {

@@ -14,7 +14,8 @@
 
 namespace {
 constexpr std::int64_t kFrameIntervalMs = 16;
-}
+constexpr int kWindowMargin = 20; // the least room between the sheet and its window's sides
+} // namespace
 
 QRectF VXToast::sheetFrame(QSizeF parentSize, QSizeF sheetSize)
 {
@@ -32,8 +33,11 @@ qreal VXToast::opacityAt(std::int64_t elapsedMs)
     if (elapsedMs < kFadeInMs) {
         return static_cast<qreal>(elapsedMs) / kFadeInMs;
     }
+    if (elapsedMs < kShownUntilMs) {
+        return 1.0;
+    }
     if (elapsedMs < kLifetimeMs) {
-        return 1.0 - static_cast<qreal>(elapsedMs - kFadeInMs) / kFadeOutMs;
+        return 1.0 - static_cast<qreal>(elapsedMs - kShownUntilMs) / kFadeOutMs;
     }
     return 0;
 }
@@ -51,6 +55,10 @@ VXSheetLabel* VXToast::sheetWithTitle(const QString& text)
         earlier->hide();
     }
     auto* sheet = new VXSheetLabel(text, parent);
+    // Whole inside its window, however narrow: the text wraps rather than the sheet being cut.
+    if (sheet->width() > parent->width() - 2 * kWindowMargin) {
+        sheet->config(text, parent->width() - 2 * kWindowMargin);
+    }
     const QRectF frame = sheetFrame(QSizeF(parent->size()), QSizeF(sheet->size()));
     sheet->move(static_cast<int>(std::lround(frame.x())), static_cast<int>(std::lround(frame.y())));
     auto* effect = new QGraphicsOpacityEffect(sheet);
@@ -66,6 +74,10 @@ VXSheetLabel* VXToast::sheetWithTitle(const QString& text)
     QObject::connect(timer, &platform::ClockTimer::timeout, sheet, [guard, effect, startMs]() {
         if (!guard) {
             return;
+        }
+        // A view the page raises while the toast shows (a column, a preview) must not cover it.
+        if (QWidget* parent = guard->parentWidget(); parent != nullptr && parent->children().last() != guard.data()) {
+            guard->raise();
         }
         const std::int64_t elapsed = platform::Clock::instance().nowMs() - startMs;
         // The removal below deletes the sheet with this timer; here the fade only follows the clock.

@@ -1,6 +1,7 @@
 #include "camera/uvc/UVCControllerControls.h"
 #include "camera/uvc/UVCType.h"
 #include "camera/uvc/UVCValue.h"
+#include "foundation/log/VXLogger.h"
 #include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,30 @@ TEST(UVCTypeGrammar, ParsesFieldsSizesAndOffsets)
     }
 }
 
+// The messages of log lines echoed to standard error ("[WARN]  file:line\tmessage"), one a line.
+std::string logMessages(const std::string& text)
+{
+    std::string messages;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        const std::size_t tab = line.find('\t');
+        if (!messages.empty()) messages += '\n';
+        messages += tab == std::string::npos ? line : line.substr(tab + 1);
+        start = end + 1;
+    }
+    return messages;
+}
+
+std::string trimmed(const char* text)
+{
+    std::string value(text);
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+}
+
 TEST(UVCTypeGrammar, RejectsMalformedTypeStringsWithTheirWarning)
 {
     struct Case {
@@ -91,7 +116,9 @@ TEST(UVCTypeGrammar, RejectsMalformedTypeStringsWithTheirWarning)
     for (const Case& c : cases) {
         testsupport::StderrCapture capture;
         EXPECT_EQ(UVCType::uvcTypeWithCString(c.text), nullptr) << c.text;
-        EXPECT_EQ(capture.text(), c.warning != nullptr ? std::string(c.warning) : std::string()) << c.text;
+        VXLogger::sharedLogger()->flush();
+        // A malformed type string is a fault of the control table: a warning of the log.
+        EXPECT_EQ(logMessages(capture.text()), c.warning != nullptr ? trimmed(c.warning) : std::string()) << c.text;
     }
     EXPECT_EQ(UVCType::uvcTypeWithCString(nullptr), nullptr);
 }
@@ -224,8 +251,10 @@ TEST(UVCTypeScan, ReadsValuesWithinTheControlsLimits)
     }
 }
 
+// The notes go to the stream of the command that scans; here standard error, to read them back.
 TEST(UVCTypeScan, FlagsChooseWarningsOrInformationLines)
 {
+    UVCTypeSetNoteStream(stderr);
     const auto panTilt = UVCType::uvcTypeWithCString("{S4 pan; S4 tilt}");
     std::uint8_t buffer[8] = {};
     {

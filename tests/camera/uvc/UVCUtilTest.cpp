@@ -25,6 +25,8 @@ struct FrontEndFixture : uvctest::SimulatedBusFixture {
     void SetUp() override
     {
         SimulatedBusFixture::SetUp();
+        // The command-line tool's streams: what the tests read back.
+        UVCUtilSetStreams(stdout, stderr);
         UVCUtilReleaseDevices();
         first = uvctest::makeCommandCamera();
         second = uvctest::makeCommandCamera(2);

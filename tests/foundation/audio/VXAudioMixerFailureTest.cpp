@@ -75,6 +75,43 @@ TEST_F(VXAudioMixerFailureTest, AFailedWalkIsLoggedInWordsInTheLogFile)
     VXLogger::resetSharedLoggerForTesting();
 }
 
+// Every plug of a device walks the inputs again: an absent audio server is said once, as a
+// warning, until a walk reaches it again; then a new outage is said again.
+TEST_F(VXAudioMixerFailureTest, AnOutageIsWarnedOnceUntilTheServerIsBack)
+{
+    testsupport::Sandbox sandbox;
+    VXLogger::resetSharedLoggerForTesting();
+    VXLogger* logger = VXLogger::sharedLogger();
+    const auto warnings = [logger] {
+        logger->flush();
+        QFile file(logger->currentLogFilePath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        int count = 0;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QString text = QString::fromUtf8(line);
+            if (text.contains(QStringLiteral("the audio server")) ||
+                text.contains(QStringLiteral("audio device list"))) {
+                EXPECT_FALSE(text.contains(QStringLiteral("[ERROR"))) << text.toStdString();
+                count += text.contains(QStringLiteral("[WARN")) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    ASSERT_TRUE(VXAudioMixer::getAllInputDeviceIsMute()); // the server answers before the outage
+    for (int walk = 0; walk < 3; ++walk) {
+        server_->answeredRequests = server_->requests();
+        EXPECT_FALSE(VXAudioMixer::getAllInputDeviceIsMute());
+    }
+    EXPECT_EQ(warnings(), 1);
+    server_->answeredRequests = -1;
+    EXPECT_TRUE(VXAudioMixer::getAllInputDeviceIsMute()); // the server is back
+    server_->answeredRequests = server_->requests();
+    EXPECT_FALSE(VXAudioMixer::getAllInputDeviceIsMute());
+    server_->answeredRequests = -1;
+    EXPECT_EQ(warnings(), 2) << "a new outage is said again";
+    VXLogger::resetSharedLoggerForTesting();
+}
+
 TEST_F(VXAudioMixerFailureTest, DeviceUnpluggedDuringTheWalkIsSkipped)
 {
     server_->devicesOfKind[0].push_back(ScriptedAudioSystem::source(3, QStringLiteral("usbmic"), {0.9f, 0.9f}));

@@ -1,4 +1,5 @@
 #include "foundation/files/FileTools.h"
+#include "foundation/log/VXLogger.h"
 
 #include "support/Sandbox.h"
 #include "support/StderrCapture.h"
@@ -117,7 +118,7 @@ TEST(FileTools, SafeDeleteRefusesFoldersAndKeepsLinkTargets)
     EXPECT_EQ(readAll(folder + "/image.bin"), "keep");
 }
 
-TEST(FileTools, RenameRefusesATakenNameAndReportsOnTheConsole)
+TEST(FileTools, RenameRefusesATakenNameAndReportsInTheLog)
 {
     testsupport::Sandbox sandbox;
     const QString from = sandbox.writeFile("a.bin", "A");
@@ -125,6 +126,7 @@ TEST(FileTools, RenameRefusesATakenNameAndReportsOnTheConsole)
     {
         testsupport::StderrCapture capture;
         EXPECT_FALSE(FileTools::renamefilePathWithOldName(from, taken));
+        VXLogger::sharedLogger()->flush();
         EXPECT_NE(capture.text().find("文件名更改失败："), std::string::npos) << capture.text();
     }
     EXPECT_EQ(readAll(from), "A");
@@ -134,7 +136,10 @@ TEST(FileTools, RenameRefusesATakenNameAndReportsOnTheConsole)
     {
         testsupport::StderrCapture capture;
         EXPECT_TRUE(FileTools::renamefilePathWithOldName(from, to));
-        EXPECT_EQ(capture.text(), "文件名更改成功\n");
+        VXLogger::sharedLogger()->flush();
+        // The log's echo of the line: "[INFO]  FileTools.cpp:<line>\t文件名更改成功".
+        EXPECT_NE(capture.text().find("\t文件名更改成功\n"), std::string::npos) << capture.text();
+        EXPECT_EQ(capture.text().rfind("[INFO]", 0), 0u) << capture.text();
     }
     EXPECT_FALSE(QFileInfo::exists(from));
     EXPECT_EQ(readAll(to), "A");

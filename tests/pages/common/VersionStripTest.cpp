@@ -357,6 +357,35 @@ TEST_F(VersionStrip, AClickThatCannotAskSaysSoUnlessAnEarlierAnswerOfferedFirmwa
     EXPECT_EQ(alerts()[0]->content(), text("LatestVersion"));
 }
 
+// An installation without manifest servers checks nothing, and its update button says so rather
+// than blaming the network or calling the firmware current.
+TEST_F(VersionStrip, WithoutManifestServersTheClickSaysChecksAreNotAvailable)
+{
+    serve(kY410Path, manifest(QStringLiteral("9.9.9")));
+    platform::ServiceSettings::instance().setValuesForTesting({});
+    for (const bool testEnvironment : {true, false}) {
+        SCOPED_TRACE(testEnvironment ? "test environment" : "production");
+        setTestEnvironment(testEnvironment);
+        VXDeviceDetailVersionView* strip = makeStrip(31);
+        strip->setDevice(record(31, 0x0050, QStringLiteral("123")));
+        EXPECT_EQ(checkNow(strip), 1);
+        EXPECT_FALSE(redPoint(strip));
+        clickUpdate(strip);
+        ASSERT_TRUE(waitFor([&] { return !alerts().isEmpty(); }));
+        EXPECT_EQ(alerts()[0]->heading(), text("Notice"));
+        EXPECT_EQ(alerts()[0]->content(), text("UpdateFeedNotConfigured"));
+        EXPECT_EQ(alerts()[0]->buttonTitles(), QStringList{text("Iknow")});
+        EXPECT_TRUE(toasts().isEmpty()) << "no network error claimed";
+        if (testEnvironment) {
+            widgettest::saveScreenshot(widgettest::grabWithPopovers(&window),
+                                       QStringLiteral("common/version-strip-not-available"));
+        }
+        alerts()[0]->buttonPressed(alerts()[0]->buttons().at(0));
+        settle();
+    }
+    EXPECT_EQ(requests(), 0);
+}
+
 TEST_F(VersionStrip, RepliesApplyInArrivalOrderAndALateReplyForAGoneStripTouchesNothing)
 {
     const QString path = QStringLiteral("m.json");

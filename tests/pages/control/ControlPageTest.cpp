@@ -5,6 +5,7 @@
 #include "ControlSelectorsHelpers.h"
 
 #include "firmware/manifest/VXUpgradeModel.h"
+#include "foundation/log/VXLogger.h"
 #include "pages/VXDeviceDetailController.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXInputMuteWatch.h"
@@ -330,7 +331,12 @@ TEST_F(ControlPage, WithoutAnAudioServerAKeyOnlyLogs)
     reply(keyEvent(48));
     check.world.clock->setAutoAdvance(true);
     VXUSBControlDetailView::volumeQueue()->sync([] {});
-    EXPECT_NE(capture.text().find("no input volume set"), std::string::npos) << capture.text();
+    // Said in the log (once as a warning per outage of the audio server, the repeats at debug level).
+    VXLogger::sharedLogger()->flush();
+    QFile log(VXLogger::sharedLogger()->currentLogFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("no input volume set"));
+    EXPECT_EQ(capture.text().find("[ERROR]"), std::string::npos) << capture.text();
     // The page goes on: a later reply still reaches it.
     reply(buttonSetting(1, 0, 4, 1));
     EXPECT_EQ(shownOn(*page), (Shown{1, 0, 2, 1, false}));

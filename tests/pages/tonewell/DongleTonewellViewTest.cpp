@@ -248,8 +248,8 @@ TEST_F(DongleTonewellView, TheBurstReadsSerialVersionAndLinkAndTheLinesFollow)
     EXPECT_EQ(page->snTextField()->text(), QStringLiteral("%1: TW-ADAPTER-7").arg(VXLocalized("SN")));
     EXPECT_EQ(page->verTextField()->text(), QStringLiteral("%1: 1.0.23").arg(VXLocalized("Version")));
     EXPECT_EQ(record->version(), QStringLiteral("1.0.23"));
-    // State 0 of the burst's read.
-    EXPECT_EQ(takeToasts(), QStringList{VXLocalized("WaitForConnection")});
+    // State 0 of the burst's read: an adapter that never had a link has not lost one.
+    EXPECT_EQ(takeToasts(), QStringList{});
 }
 
 TEST_F(DongleTonewellView, TheVersionWordReadsAsItsNibbles)
@@ -363,9 +363,9 @@ TEST_F(DongleTonewellView, StateThreeOnTheFifthPollConnects)
     takeToasts();
     adapter->clearWrites();
     adapter->setLinkStates({1, 0, 2, 2, 3});
-    for (const char* toast : {"WaitForConnection", "WaitForConnection", "Connecting", "Connecting", "Connected"}) {
+    for (const char* toast : {"", "", "Connecting", "Connecting", "Connected"}) {
         advance(1000);
-        EXPECT_EQ(takeToasts(), QStringList{VXLocalized(toast)});
+        EXPECT_EQ(takeToasts(), *toast == '\0' ? QStringList{} : QStringList{VXLocalized(toast)});
     }
     EXPECT_TRUE(page->isConnected());
     EXPECT_EQ(page->timerUse(), VXDongleTonewellView::TimerUse::None);
@@ -373,6 +373,13 @@ TEST_F(DongleTonewellView, StateThreeOnTheFifthPollConnects)
     advance(20000);
     EXPECT_EQ(count(kStatusQuery), 5);
     EXPECT_TRUE(alerts().isEmpty());
+
+    // Only a link that was there can be lost: the next state 1 says so.
+    pair(1);
+    takeToasts();
+    adapter->setLinkStates({1});
+    advance(1000);
+    EXPECT_EQ(takeToasts(), QStringList{VXLocalized("WaitForConnection")});
 }
 
 TEST_F(DongleTonewellView, SearchWhilePollingLeavesOnlyTheTimeOut)
@@ -453,6 +460,27 @@ TEST_F(DongleTonewellView, UpdateWithoutTheRedPointSaysItIsCurrentAndFetchesNoth
     pressAlertButton(0);
     EXPECT_TRUE(page->checkButton()->isEnabled());
     EXPECT_EQ(configCalls(), before);
+}
+
+TEST_F(DongleTonewellView, WithoutTheConfigurationServiceUpdateSaysChecksAreNotAvailable)
+{
+    platform::ServiceSettings::instance().setValuesForTesting(
+        QJsonObject{{QLatin1String(VXNetworkConfiguration::kTestBaseUrlSetting), server.baseUrl() + kTestPrefix}});
+    // The adapter as it opens, with no configuration service to ask.
+    plug();
+    open();
+    advance(devices::kSlowReadBurstPauseMs);
+    advance(devices::kSlowReadBurstPauseMs);
+    settle();
+    takeToasts();
+    EXPECT_FALSE(page->checkButton()->isShowRedPoint());
+    ASSERT_TRUE(clickUpdate());
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alerts().first()->content(), VXLocalized("UpdateFeedNotConfigured"))
+        << "not \"LatestVersion\": nothing was checked";
+    pressAlertButton(0);
+    EXPECT_TRUE(page->checkButton()->isEnabled());
+    EXPECT_EQ(configCalls(), 0);
 }
 
 TEST_F(DongleTonewellView, UpdateFetchesAgainConfirmsAndHandsOnTheBleGroup)

@@ -3,9 +3,11 @@
 #include "UpgradeFixture.h"
 
 #include "devices/core/ProductTable.h"
+#include "devices/core/VXUSBFactoy.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "pages/VXDeviceUpgradeController.h"
 #include "pages/VXUpgradeViewRegistry.h"
+#include "pages/common/UpgradeTexts.h"
 #include "support/EventLoop.h"
 #include "widgets/Screenshot.h"
 #include "widgets/account/VXMirraAlertView.h"
@@ -124,6 +126,20 @@ TEST_F(UpgradeController, AWindowWithoutAnUpgradeOfItsOwnEndsInFailure)
         delete overlay;
     }
     EXPECT_EQ(VXDeviceUpgradeController::overlay(nullptr, nullptr), nullptr);
+}
+
+// The windows that title themselves by the device ("W310 Firmware upgrade") name the product: the
+// factory gives each record its model's name.
+TEST_F(UpgradeController, TheFactoryNamesEachRecordForTheWindowTitles)
+{
+    for (const int type : {5, 29, 66, 89, 92, 98}) {
+        SCOPED_TRACE(type);
+        const VXUSBDevicePtr device = VXUSBFactoy::createDevice(type);
+        ASSERT_NE(device, nullptr);
+        const QString shortName = QString::fromLatin1(devices::productRow(type).shortName);
+        EXPECT_EQ(device->deviceTypeName(), shortName);
+        EXPECT_EQ(pages::upgradeTitle(*device), shortName + QLatin1Char(' ') + text("VersionUpgrade"));
+    }
 }
 
 TEST_F(UpgradeController, ForgetsOnlyTheDeviceBeingUpgradedWhenItLeaves)

@@ -2,6 +2,7 @@
 
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/sleep/VXOSSleepController.h"
+#include "pages/VXUpgradeView.h"
 #include "support/EventLoop.h"
 #include "widgets/account/VXMirraAlertView.h"
 #include "widgets/account/VXTesselTextField.h"
@@ -66,6 +67,11 @@ QString UpgradeFixture::alertHeadline(VXMirraAlertView* alert)
 }
 
 QString UpgradeFixture::alertReason(VXMirraAlertView* alert)
+{
+    return alert->property(VXUpgradeView::kFailureReasonProperty).toString();
+}
+
+QString UpgradeFixture::alertSentence(VXMirraAlertView* alert)
 {
     return messageOf(alert).section(QLatin1Char('\n'), 1);
 }

@@ -31,7 +31,10 @@ public:
     static QStringList alertTexts(VXMirraAlertView* alert);
     // An alert's message: its first line (the end's text) and the lines after it (the reason).
     static QString alertHeadline(VXMirraAlertView* alert);
+    // The technical reason of a failure alert (kept on it, not shown).
     static QString alertReason(VXMirraAlertView* alert);
+    // The shown line under the headline: the sentence of the failure's kind.
+    static QString alertSentence(VXMirraAlertView* alert);
     // The localised text of a key, as the alert shows it.
     static QString text(const char* key);
     // Lets queued main-thread work run.

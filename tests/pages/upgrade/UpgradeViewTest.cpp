@@ -6,9 +6,11 @@
 #include "cloud/http/VXNetworkManager.h"
 #include "devices/update/FlashSession.h"
 #include "firmware/manifest/VXUpgradeModel.h"
+#include "foundation/language/VXLanguageManager.h"
 #include "platform/core/AppContext.h"
 #include "support/EventLoop.h"
 #include "support/server/TestHttpServer.h"
+#include "widgets/Screenshot.h"
 #include "widgets/account/VXMirraAlertView.h"
 #include "widgets/button/VXButton.h"
 
@@ -229,8 +231,11 @@ TEST_F(UpgradeView, TheDownloadStepEndsTheUpgradeOnEveryFailure)
         ASSERT_EQ(alerts().size(), 1);
         EXPECT_EQ(alertHeadline(alerts().first()),
                   text(c.succeeds ? VXUpgradeView::kSucceededKey : VXUpgradeView::kFailedKey));
-        // A failure says why under the failure text.
+        // A failure keeps its why on the alert (not shown) and tells the download's sentence.
         EXPECT_EQ(alertReason(alerts().first()), view.failureReason());
+        if (!c.succeeds && QString::fromLatin1(c.name) != QLatin1String("a model without URL or MD5")) {
+            EXPECT_EQ(alertSentence(alerts().first()), text("UpgradeFailedDownload"));
+        }
         EXPECT_EQ(view.failureReason().isEmpty(), c.succeeds);
         EXPECT_TRUE(view.failureReason().contains(QLatin1String(c.reason))) << view.failureReason().toStdString();
     }
@@ -318,6 +323,68 @@ TEST_F(UpgradeView, AnEngineRunEndsTheWindowWithItsOutcome)
         EXPECT_EQ(alertReason(alerts().first()), reason);
         EXPECT_EQ(view.failureReason(), reason);
     }
+}
+
+// A failed run's alert tells the kind of failure in the user's language, keeps the technical
+// reason out of sight, and is a notice with one button.
+TEST_F(UpgradeView, AFailureAlertSaysWhatKindOfFailureItWasInTheUsersLanguage)
+{
+    const auto engine = testEngine();
+    struct Case {
+        const char* name;
+        firmware::Phase phase;
+        std::function<firmware::StepResult()> result;
+        const char* sentenceKey;
+    };
+    const auto failed = [](const char* context) {
+        return [context] { return firmware::StepResult::failed(QString::fromLatin1(context)); };
+    };
+    const Case cases[] = {
+        {"no answer", firmware::Phase::Write, failed("no reply within 2000 ms"), "UpgradeFailedNoAnswer"},
+        {"refused", firmware::Phase::Write, failed("packet 3 refused (status 0x05)"), "UpgradeFailedRejected"},
+        {"another model", firmware::Phase::Check, failed("fw.bin: made for another model"),
+         "UpgradeFailedImageMismatch"},
+        {"removed", firmware::Phase::Write, failed("the device was removed"), "UpgradeFailedDeviceGone"},
+        {"did not come back", firmware::Phase::Attach, failed("the device did not come back within 30000 ms"),
+         "UpgradeFailedDeviceGone"},
+        {"cancelled", firmware::Phase::Write, [] { return firmware::StepResult::cancelled(); },
+         "UpgradeFailedCancelled"},
+    };
+    for (const unsigned language : {0u, 5u}) {
+        VXLanguageManager::manager().setLanguageByType(language);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (language == 0 ? " (English)" : " (German)"));
+            dismissals = 0;
+            for (VXMirraAlertView* alert : alerts()) {
+                delete alert;
+            }
+            FlashingView view(nullptr, engine);
+            view.setDevice(std::make_shared<VXUSBDevice>());
+            view.flasher.name = QStringLiteral("test");
+            firmware::Step step = writeStep([&c](firmware::FlashSession&) { return c.result(); });
+            step.phase = c.phase;
+            view.flasher.steps = {step};
+            view.downloadWithModel({});
+            ASSERT_TRUE(testsupport::processEventsUntil([&] { return dismissals > 0; }));
+            settle();
+            ASSERT_EQ(alerts().size(), 1);
+            VXMirraAlertView* alert = alerts().first();
+            EXPECT_EQ(alertHeadline(alert), text(VXUpgradeView::kFailedKey));
+            EXPECT_EQ(alertSentence(alert), text(c.sentenceKey));
+            EXPECT_NE(text(c.sentenceKey), QString::fromLatin1(c.sentenceKey)) << "the table has the sentence";
+            EXPECT_FALSE(alertTexts(alert).join(QLatin1Char(' ')).contains(view.failureReason()))
+                << "the technical reason is not shown";
+            EXPECT_EQ(alertReason(alert), view.failureReason());
+            EXPECT_NE(alert->confirmBtn(), nullptr);
+            EXPECT_EQ(alert->cancleBtn(), nullptr) << "a notice has one button";
+            if (std::string_view(c.name) == "removed") {
+                widgettest::saveScreenshot(widgettest::grabWithPopovers(&window),
+                                           QStringLiteral("upgrade/failure-alert-%1")
+                                               .arg(language == 0 ? QStringLiteral("en") : QStringLiteral("de")));
+            }
+        }
+    }
+    VXLanguageManager::manager().setLanguageByType(0);
 }
 
 // While a run goes, the bottom line says what it does now, under the view's own tips.

@@ -174,6 +174,10 @@ public:
     {
         return alerts().size() == 1 ? UpgradeFixture::alertReason(alerts().first()) : QString();
     }
+    QString alertSentence() const
+    {
+        return alerts().size() == 1 ? UpgradeFixture::alertSentence(alerts().first()) : QString();
+    }
     QList<VXAlertController*> ownAlerts() const
     {
         return window.findChildren<VXAlertController*>(Qt::FindDirectChildrenOnly);

@@ -31,6 +31,18 @@ TEST(UsbLocation, BusByteThenOnePortNibblePerHub)
     EXPECT_FALSE(platform::sysfs::isRootHubName(QStringLiteral("1-2")));
 }
 
+// The name a person reads back from a location id (the log says where a camera is this way).
+TEST(UsbLocation, TheKernelNameComesBackFromTheLocation)
+{
+    for (const char* name : {"1-2", "1-2.3", "3-1.4.2", "2-1.2.3.4.5.6", "255-15"}) {
+        const auto location = locationIdFromUsbName(QString::fromLatin1(name));
+        ASSERT_TRUE(location.has_value()) << name;
+        EXPECT_EQ(platform::sysfs::usbNameFromLocationId(*location), QString::fromLatin1(name));
+    }
+    EXPECT_EQ(platform::sysfs::usbNameFromLocationId(0x00200000), QString()) << "no bus";
+    EXPECT_EQ(platform::sysfs::usbNameFromLocationId(0x01000000), QString()) << "no port";
+}
+
 TEST(UsbLocation, NodesBelowAUsbDeviceShareItsLocation)
 {
     QTemporaryDir root;

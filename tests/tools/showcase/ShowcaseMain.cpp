@@ -113,11 +113,9 @@ QSet<QString> pageSourceFiles()
 
 // Warning and error lines the pages write in a photograph run that a user would also find in the
 // log of the same real devices: the only lines the run lets pass. Everything else is a fault of a
-// page or of the simulated world. A camera model whose firmware the application never updates
-// still says so at the error level; once that line is logged at a lower level its entry goes.
-const QStringList kLinesARealDeviceAlsoLogs = {
-    QStringLiteral("not support upgrade"),
-};
+// page or of the simulated world. (None now: a camera model whose firmware the application never
+// updates says so at the information level.)
+const QStringList kLinesARealDeviceAlsoLogs = {};
 
 // Warnings and errors the pages wrote to the log of the run.
 QStringList pageWarnings(const QString& home)

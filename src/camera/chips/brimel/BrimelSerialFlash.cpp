@@ -1,4 +1,5 @@
 #include "camera/chips/brimel/BrimelSerialFlash.h"
+#include "foundation/log/VXLogger.h"
 
 #include "camera/chips/brimel/BrimelCamera.h"
 #include "camera/chips/brimel/BrimelHandles.h"
@@ -284,7 +285,7 @@ int SetFlashType(XuDevice* record, std::uint8_t flashType)
 bool CHKInputFlashType(std::uint8_t flashType)
 {
     if (flashType < kFirstUnusableFlashType) return true;
-    std::puts("CHKInputFlashType error.");
+    VX_LOG_ERROR("CHKInputFlashType error.");
     return false;
 }
 

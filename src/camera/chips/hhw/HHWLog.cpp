@@ -2,7 +2,6 @@
 
 #include "foundation/log/VXLogger.h"
 
-#include <QDebug>
 #include <QString>
 
 #include <mutex>
@@ -21,6 +20,13 @@ HHWLogSink& installedSink()
 {
     static HHWLogSink sink;
     return sink;
+}
+
+QString trimmedLine(const std::string& line)
+{
+    QString text = QString::fromStdString(line);
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+    return text;
 }
 
 } // namespace
@@ -44,17 +50,16 @@ void writeHHWLine(HHWLogChannel channel, const std::string& line, const char* fi
     }
     switch (channel) {
         case HHWLogChannel::Output:
-            std::fputs(line.c_str(), stdout);
+            VX_LOG_DEBUG(trimmedLine(line));
             break;
         case HHWLogChannel::Failure:
-            std::fputs(line.c_str(), stderr);
+            VX_LOG_WARN(trimmedLine(line));
             break;
         case HHWLogChannel::Console:
-            qInfo().noquote() << QString::fromStdString(line);
+            VX_LOG_INFO(trimmedLine(line));
             break;
         case HHWLogChannel::Error:
-            VXLogger::callSite(VXLogger::Error, file != nullptr ? file : __FILE__, lineNumber,
-                               QString::fromStdString(line));
+            VXLogger::callSite(VXLogger::Error, file != nullptr ? file : __FILE__, lineNumber, trimmedLine(line));
             break;
     }
 }

@@ -7,11 +7,11 @@
 namespace hhw {
 
 // Where a line of the HHW camera library goes:
-//   Output   - a transfer step that worked (standard output);
-//   Failure  - a transfer step that failed (standard error);
-//   Console  - what the camera manager does (the application's console, not its log file);
-//   Error    - a failure the manager reports (the application logger at error level, which also
-//              echoes it to standard error with the file and line).
+//   Output   - a transfer step that worked (the log at debug level);
+//   Failure  - a transfer step that failed (the log at warning level);
+//   Console  - what the camera manager does (the log at information level);
+//   Error    - a failure the manager reports (the log at error level, with its file and line).
+// Each line is logged as the library words it.
 enum class HHWLogChannel { Output, Failure, Console, Error };
 
 // Tests install a sink to collect the lines; without one they go where the channel says.

@@ -1,6 +1,6 @@
 #include "camera/panels/preview/VXCameraView.h"
+#include "foundation/log/VXLogger.h"
 
-#include <QDebug>
 #include <QPainter>
 
 VXCameraView::VXCameraView(std::shared_ptr<platform::CaptureSession> session, QWidget* parent)
@@ -12,7 +12,7 @@ VXCameraView::VXCameraView(std::shared_ptr<platform::CaptureSession> session, QW
 
 VXCameraView::~VXCameraView()
 {
-    qDebug().noquote() << QStringLiteral("VXCameraView release");
+    VX_LOG_DEBUG("VXCameraView release");
 }
 
 void VXCameraView::setCaptureVideoPreviewLayer(std::unique_ptr<VXCaptureVideoPreviewLayer> layer)

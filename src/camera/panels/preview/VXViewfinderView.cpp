@@ -1,8 +1,8 @@
 #include "camera/panels/preview/VXViewfinderView.h"
+#include "foundation/log/VXLogger.h"
 
 #include "widgets/base/VXYUpGeometry.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QPainter>
 
@@ -19,7 +19,7 @@ VXViewfinderView::~VXViewfinderView()
     if (observedParent_) {
         observedParent_->removeEventFilter(this);
     }
-    qDebug().noquote() << QStringLiteral("VXViewfinderView release");
+    VX_LOG_DEBUG("VXViewfinderView release");
 }
 
 VXViewfinderView* VXViewfinderView::initView()

@@ -42,8 +42,10 @@ void ZlbPlatformServices::log(LogLevel level, const std::string& message)
 
 void ZlbPlatformServices::print(const std::string& text)
 {
-    std::fputs(text.c_str(), stdout);
-    std::fflush(stdout);
+    // The library's own progress text, kept as it is (without its line end) in the log.
+    QString line = QString::fromStdString(text);
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    if (!line.isEmpty()) VX_LOG_DEBUG(line);
 }
 
 std::array<std::uint8_t, 16> ZlbPlatformServices::md5(const std::uint8_t* data, std::size_t size)
