@@ -2,6 +2,7 @@
 
 #include "devices/speakerphone/SpeakerphoneCommands.h"
 #include "pages/VXDeviceDetailView.h"
+#include "pages/common/PageKit.h"
 #include "pages/common/VXNameEditor.h"
 
 #include <QString>
@@ -91,13 +92,8 @@ protected:
     // One row of the settings column: a control (or a group of them) placed between the margins,
     // `gap` points below the row above (the top of the column for the first); `height` 0 keeps
     // the widget's own height; `outset` widens the row past both margins (for a scale whose end
-    // labels stand out of the slider's ends).
-    struct Row {
-        QWidget* widget = nullptr;
-        int gap = 0;
-        int height = 0;
-        int outset = 0;
-    };
+    // labels stand out of the slider's ends). A row the page hides takes no space.
+    using Row = pagekit::Column::Row;
 
     void loadViews() override;
     Burst readBurst() const override;
@@ -179,5 +175,5 @@ protected:
     std::int64_t gain_ = 0;
 
 private:
-    std::vector<Row> rows_;
+    pagekit::Column column_;
 };
