@@ -137,10 +137,12 @@ protected:
     QLabel* heading(const char* key);
     QLabel* rowLabel(const QString& text, QWidget* parent = nullptr);
     QWidget* separator();
-    // A row label with its switch at the right end; with `tipKey`, hovering the label shows that tip.
+    // A row label with its switch at the right end (a long label wraps, the row grows); with
+    // `tipKey`, hovering the label shows that tip.
     QWidget* switchRow(const char* key, VXButton*& button, std::function<void()> action, const char* tipKey = nullptr);
     // The slider, its value box and its scale labels, `scaleGap` points below it; its row takes
-    // kScaleOutset. `ticks`: the slider stops on the seven whole values only.
+    // kScaleOutset, and its gap less pagekit::SliderBlock::kRise (the value box stands that far above
+    // the slider inside the block). `ticks`: the slider stops on the seven whole values only.
     QWidget* gainBlock(int scaleGap, bool ticks = true);
     // A heading with the update button at the right end, centred on it.
     QWidget* firmwareHeading(const char* key);
