@@ -66,11 +66,13 @@ showcase: bootstrap
 test: bootstrap
 	$(configure_sanitizer_tree)
 	@cmake --build $(TEST_DIR) -j $(JOBS)
+	@# The thread-checker tree: the chip SDK, the device layer below the windows and the tests of an upgrade's threads.
+	@# The update engine's tool steps start processes (fork and exec) from a threaded test: die_after_fork=0 lets them.
 	@cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_TSAN=ON -DKESTROVA_CHIPSDK_ONLY=ON >/dev/null
 	@cmake --build $(TSAN_DIR) -j $(JOBS)
 	@cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
-	@cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j $(JOBS)
+	@cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j $(JOBS)
 
 # Benchmarks log warnings and errors only (KESTROVA_LOG_LEVEL=info or debug shows more); the
 # logger's own benchmark clears it, to measure the lines a user's run writes.

@@ -1,6 +1,7 @@
 #include "platform/core/Clock.h"
 
 #include "platform/core/AppContext.h"
+#include "platform/core/DispatchQueue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -79,9 +80,9 @@ Clock::TimerId RealClock::schedule(std::int64_t delayMs, std::function<void()> c
             callback();
         }
     };
-    // Timers must be started on the thread that owns them: hop to the main thread first.
-    QMetaObject::invokeMethod(
-        app, [app, delay, fire = std::move(fire)]() { QTimer::singleShot(delay, app, fire); }, Qt::QueuedConnection);
+    // Timers must be started on the thread that owns them: hop to the main thread first (through the
+    // main queue, whose hand-off the thread checker sees).
+    DispatchQueue::main().async([app, delay, fire = std::move(fire)]() { QTimer::singleShot(delay, app, fire); });
     return id;
 }
 

@@ -28,6 +28,11 @@ struct CurrentQueueScope {
     const void* previous;
 };
 
+// The main queue's tasks wait in a list of its own, under a lock of ours; what Qt carries to the main
+// thread is only a call without data that takes the next task. The hand-off between the two threads
+// is then ordered by a lock the thread checker sees (Qt's own event lock is not instrumented), and a
+// race of a task's data with its poster stays visible to it. Qt delivers the calls to the application
+// object in the order they were posted, one per task, so each takes the task it was posted for.
 class MainQueue final : public DispatchQueue {
 public:
     void async(Task task) override
@@ -36,8 +41,20 @@ public:
         if (app == nullptr) {
             return;
         }
+        {
+            std::lock_guard lock(mutex_);
+            if (app != watched_) {
+                // Calls still posted when the application object goes are dropped by Qt: their tasks go
+                // with them, on the main thread, as the captured tasks did.
+                watched_ = app;
+                QObject::connect(
+                    app, &QObject::destroyed, app, [] { instance().dropPending(); }, Qt::DirectConnection);
+            }
+            pending_.push_back(std::move(task));
+        }
+        // Without data: nothing of it is written on this thread and read on the main one.
         QMetaObject::invokeMethod(
-            app, [task = std::move(task)]() { task(); }, Qt::QueuedConnection);
+            app, [] { instance().runNext(); }, Qt::QueuedConnection);
     }
 
     void sync(Task task) override
@@ -47,8 +64,24 @@ public:
             task();
             return;
         }
-        QMetaObject::invokeMethod(
-            app, [&task]() { task(); }, Qt::BlockingQueuedConnection);
+        // The waiting thread learns the end under a lock of ours, so what the task did is ordered before
+        // what the caller does next. The end is the task's going: run, or dropped with the application.
+        struct Done {
+            std::mutex mutex;
+            std::condition_variable changed;
+            bool done = false;
+        };
+        auto done = std::make_shared<Done>();
+        std::shared_ptr<void> ender(nullptr, [done](void*) {
+            {
+                std::lock_guard lock(done->mutex);
+                done->done = true;
+            }
+            done->changed.notify_all();
+        });
+        async([&task, ender = std::move(ender)] { task(); });
+        std::unique_lock lock(done->mutex);
+        done->changed.wait(lock, [&] { return done->done; });
     }
 
     bool isCurrent() const override
@@ -58,6 +91,37 @@ public:
     }
 
     QString label() const override { return QStringLiteral("main"); }
+
+    static MainQueue& instance();
+
+private:
+    void runNext()
+    {
+        Task task;
+        {
+            std::lock_guard lock(mutex_);
+            if (pending_.empty()) {
+                return;
+            }
+            task = std::move(pending_.front());
+            pending_.pop_front();
+        }
+        task();
+    }
+
+    void dropPending()
+    {
+        std::deque<Task> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            dropped.swap(pending_);
+            watched_ = nullptr;
+        }
+    }
+
+    std::mutex mutex_;
+    std::deque<Task> pending_;
+    const QCoreApplication* watched_ = nullptr;
 };
 
 class SerialQueue final : public DispatchQueue {
@@ -199,10 +263,15 @@ void DispatchQueue::after(std::int64_t delayMs, Task task)
     Clock::instance().schedule(delayMs, [this, task = std::move(task)]() mutable { async(std::move(task)); });
 }
 
-DispatchQueue& DispatchQueue::main()
+MainQueue& MainQueue::instance()
 {
     static MainQueue queue;
     return queue;
+}
+
+DispatchQueue& DispatchQueue::main()
+{
+    return MainQueue::instance();
 }
 
 DispatchQueue& DispatchQueue::global()

@@ -180,10 +180,13 @@ void SimDevice::handleWrite(int index, const platform::HidWriteRecord& write)
             handle = interfaces_[static_cast<std::size_t>(index)];
         }
     }
+    // The device's own overrides are asked before observe(), which may be where the answer waits while the
+    // device is destroyed: once a derived simulator's destruction has begun, its overrides are not called.
+    const Key key = keyOf(request);
     observe(request);
     {
         std::lock_guard lock(mutex_);
-        auto it = responders_.find(keyOf(request));
+        auto it = responders_.find(key);
         responder = it != responders_.end() ? it->second : fallback_;
     }
     if (!responder || !handle) {
