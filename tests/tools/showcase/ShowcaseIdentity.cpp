@@ -127,6 +127,9 @@ void dressTonewell(const Product& product, sim::SimTonewell& device)
         store.setValue(unit, 1, 0, 4, bytesOf({0x00, 0x10}));
         store.setValue(unit, 1, 0, 3, serialOf(device));
         device.setBtName(unit, deviceName(product));
+        // Bluetooth on and reconnecting (after 30 s), as it leaves the box.
+        store.setValue(unit, 6, 3, 0, bytesOf({1}));
+        store.setValue(unit, 6, 3, 4, bytesOf({1, 30, 0}));
     }
 }
 
