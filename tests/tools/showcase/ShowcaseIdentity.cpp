@@ -116,6 +116,8 @@ void dressHeadset(const Product& product, sim::SimHeadset& headset)
     constexpr std::uint8_t kNoSet = 0xFF;
     headset.settings().define(7, 3, kNoSet, 2, 420);
     headset.settings().define(7, 7, 8, 1, 1);
+    // Voice prompts [selector 3, on, language]: on, in the first language (English).
+    headset.settings().define(2, 10, 11, 3, 0x030100);
 }
 
 void dressTonewell(const Product& product, sim::SimTonewell& device)
