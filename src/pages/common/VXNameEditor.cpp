@@ -9,6 +9,7 @@
 #include "widgets/modal/VXTipPopUpView.h"
 
 #include <QFontMetricsF>
+#include <QLabel>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,8 @@ constexpr qreal kFieldFontSize = 14;
 constexpr qreal kButtonFontSize = 12;
 constexpr int kButtonTitlePadding = 20;
 constexpr qreal kButtonCornerRadius = 12;
+// Where the field starts drawing its text, from its left edge.
+constexpr int kTextInset = 4;
 
 bool onlyLettersDigitsAndSpaces(const QString& text)
 {
@@ -36,9 +39,21 @@ VXNameEditor::VXNameEditor(QWidget* parent) : QWidget(parent)
     field_ = new VXInputTextField(this);
     field_->setFont(VXFont::systemFont(kFieldFontSize));
     field_->setTextColor(textColor);
-    field_->setPlaceholder(VXLocalized(kPlaceholderKey), VXFont::systemFont(kFieldFontSize), textColor);
+    placeholder_ = VXLocalized(kPlaceholderKey);
+    field_->setPlaceholder(placeholder_, VXFont::systemFont(kFieldFontSize), textColor);
     field_->setEditable(false);
     connect(field_, &TesselTextField::textEditedByUser, this, [this] { textDidChange(); });
+    // The field draws its placeholder on one line; a longer one is this label, wrapped, instead.
+    wrappedPlaceholder_ = new QLabel(placeholder_, field_);
+    wrappedPlaceholder_->setFont(VXFont::systemFont(kFieldFontSize));
+    QPalette palette = wrappedPlaceholder_->palette();
+    palette.setColor(QPalette::WindowText, textColor);
+    wrappedPlaceholder_->setPalette(palette);
+    wrappedPlaceholder_->setWordWrap(true);
+    wrappedPlaceholder_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    wrappedPlaceholder_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    wrappedPlaceholder_->hide();
+    connect(field_, &QLineEdit::textChanged, this, [this] { updatePlaceholder(); });
 
     button_ = VXButton::buttonWithTitle(
         VXLocalized(kChangeKey), VXFont::systemFont(kButtonFontSize), Qt::white, VXColor::colorWithHex(0x2D9DFF),
@@ -154,12 +169,41 @@ void VXNameEditor::textDidChange()
 
 int VXNameEditor::newTextFieldHeight() const
 {
+    return fieldHeightFor(field_->width());
+}
+
+int VXNameEditor::fieldHeightFor(int fieldWidth) const
+{
     const QFont font = field_->font();
-    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(field_->text());
-    const qreal usable = field_->width() - font.pointSizeF() / 3.5;
+    const qreal usable = fieldWidth - font.pointSizeF() / 3.5;
     if (usable <= 0) return kLineHeight + kFieldPadding;
+    if (field_->text().isEmpty()) {
+        // The placeholder breaks at word boundaries, as the label showing it does.
+        const QFontMetricsF metrics(font);
+        const QRectF needed = metrics.boundingRect(QRectF(0, 0, fieldWidth - 2 * kTextInset, 1 << 16),
+                                                   Qt::AlignLeft | Qt::TextWordWrap, placeholder_);
+        const int lines = std::max(1, static_cast<int>(std::lround(needed.height() / metrics.lineSpacing())));
+        return lines * kLineHeight + kFieldPadding;
+    }
+    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(field_->text());
     const int lines = static_cast<int>(textWidth / usable + 1);
     return lines * kLineHeight + kFieldPadding;
+}
+
+bool VXNameEditor::placeholderWraps() const
+{
+    return wrappedPlaceholder_->isVisibleTo(field_);
+}
+
+void VXNameEditor::updatePlaceholder()
+{
+    const QFontMetricsF metrics(field_->font());
+    const bool fits = metrics.horizontalAdvance(placeholder_) <= field_->width() - 2 * kTextInset;
+    const bool wraps = field_->text().isEmpty() && !fits;
+    field_->setPlaceholder(wraps ? QString() : placeholder_, field_->placeholderFont(), field_->placeholderColor());
+    wrappedPlaceholder_->setGeometry(field_->rect().adjusted(kTextInset, 0, -kTextInset, 0));
+    wrappedPlaceholder_->setVisible(wraps);
+    updateFieldHeight();
 }
 
 void VXNameEditor::updateFieldHeight()
@@ -177,13 +221,17 @@ int VXNameEditor::rowHeight() const
     return std::max(kButtonHeight, fieldHeight_);
 }
 
+int VXNameEditor::heightForWidth(int width) const
+{
+    return std::max(kButtonHeight, fieldHeightFor(std::max(0, width - button_->width() - kGap)));
+}
+
 void VXNameEditor::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutRow();
-    // A new width may need another number of lines.
-    const int height = newTextFieldHeight();
-    if (height != fieldHeight_) updateFieldHeight();
+    // A new width may need another number of lines (and may no longer fit the placeholder).
+    updatePlaceholder();
 }
 
 void VXNameEditor::layoutRow()
@@ -192,4 +240,5 @@ void VXNameEditor::layoutRow()
     button_->move(width() - button_->width(), rowCentre - kButtonHeight / 2);
     const int fieldWidth = std::max(0, button_->x() - kGap);
     field_->setGeometry(0, rowCentre - fieldHeight_ / 2, fieldWidth, fieldHeight_);
+    wrappedPlaceholder_->setGeometry(field_->rect().adjusted(kTextInset, 0, -kTextInset, 0));
 }

@@ -30,10 +30,13 @@ class VXInputTextField;
 // exactly `limit` long and the text still holds it.
 //
 // Height: the field grows by 16 points per further line its text needs in its width; the editor
-// tells the page (`heightChanged`) so the rows below can move.
+// tells the page (`heightChanged`) so the rows below can move. An empty field shows the placeholder
+// ("PleaseEnterName"); one too long for the field's width (a long translation) wraps at word
+// boundaries and the field grows by its lines the same way, rather than being cut by the button.
 //
-// Geometry: the button (24 high, as wide as the wider of its two titles plus 20) at the right end
-// of the row; the field from the left end to 10 left of the button, centred on it, 22 high or more.
+// Geometry: the button (24 high, as wide as the wider of its two titles plus 20) at the right end of
+// the row; the field from the left end to 10 left of the button,
+// centred on it, 22 high or more.
 //
 // Threads: main thread only.
 class VXNameEditor : public QWidget {
@@ -101,6 +104,10 @@ public:
 
     // The row's height for its width (the taller of the button and the field).
     int rowHeight() const;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    // The placeholder drawn in place of the field's own while it needs more than one line.
+    bool placeholderWraps() const;
 
 signals:
     void heightChanged();
@@ -113,11 +120,16 @@ private:
     void refuse(const QString& tipKey, bool withTitle);
     void setEditing(bool editing);
     void updateFieldHeight();
+    // The field's height for its text (or its placeholder) in a field `fieldWidth` wide.
+    int fieldHeightFor(int fieldWidth) const;
+    void updatePlaceholder();
 
     Rules rules_;
     std::function<void(const QString&)> onConfirmed_;
     VXInputTextField* field_ = nullptr;
     VXButton* button_ = nullptr;
+    class QLabel* wrappedPlaceholder_ = nullptr;
+    QString placeholder_;
     QPointer<VXConfirmPopUpView> confirmation_;
     QString name_;
     QString maxString_;

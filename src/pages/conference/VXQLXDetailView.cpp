@@ -29,6 +29,7 @@
 
 #include <QClipboard>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -44,23 +45,9 @@ namespace {
 constexpr int kColumnWidth = VXDeviceDetailView::kSettingWidth - 2 * VXQLXDetailView::kMargin;
 constexpr QSizeF kSwitchSize{32, 16};
 constexpr int kSliderRightInset = 68;
-constexpr int kValueFieldWidth = 28;
 constexpr int kBottomSpace = 40;
 constexpr int kTitleGap = 8;
-constexpr int kSmallestPixelSize = 10;
 constexpr char kPlaceholder[] = "0.0.0";
-
-QColor black(qreal alpha)
-{
-    return VXColor::colorWithHex(0x000000, static_cast<float>(alpha));
-}
-
-QLabel* makeLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    QLabel* label = pagekit::label(parent, text, font, color);
-    label->adjustSize();
-    return label;
-}
 
 int clampToInt(std::int64_t value)
 {
@@ -74,17 +61,6 @@ QString percentText(double percent)
 }
 
 } // namespace
-
-struct VXQLXDetailView::Row {
-    enum class Align { Across, Left, Right };
-    QWidget* view = nullptr;
-    QWidget* below = nullptr;
-    int gap = 0;
-    Align align = Align::Left;
-    int width = 0;
-    int height = 0;
-    QWidget* on = nullptr;
-};
 
 VXQLXDetailView::VXQLXDetailView() : uvcQueue_(platform::DispatchQueue::createSerial(QStringLiteral("qlx_uvc"))) {}
 VXQLXDetailView::~VXQLXDetailView() = default;
@@ -108,43 +84,35 @@ QString VXQLXDetailView::twoBytes(std::int32_t value)
 
 // ---- Layout ----
 
-VXSlider* VXQLXDetailView::viewAddSlider(const QString& title, QWidget* topView)
+VXSlider* VXQLXDetailView::viewAddSlider(const QString& title, QWidget* labelTrailing)
 {
     QWidget* column = settingView();
-    QLabel* titleLabel = makeLabel(title, VXFont::systemFont(14), black(0.65), column);
-    auto* slider = new VXSlider(QSizeF(14, 14), QSizeF(20, 4), VXColor::colorWithHex(0x2D9DFF), QSizeF(20, 4),
-                                VXColor::colorWithHex(0xE5E5E5), column);
-    slider->setOrientation(Qt::Horizontal);
-    slider->setMinimum(0);
-    slider->setMaximum(100);
-    slider->setValue(0);
-    QLabel* field = makeLabel(QStringLiteral("0"), VXFont::systemFont(10), black(0.65), column);
-    field->setAlignment(Qt::AlignCenter);
-    field->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #D8D8D8; border-radius: 2px; }"));
+    VXSlider* slider = pagekit::slider(column, 0, 100);
+    QLabel* field = pagekit::valueBox(column);
     slider->setValueTextField(field);
-    rows_.push_back({titleLabel, topView, 16});
-    rows_.push_back({slider, titleLabel, 16, Row::Align::Left, kColumnWidth - (kSliderRightInset - kMargin), 15});
-    rows_.push_back({field, nullptr, 0, Row::Align::Right, kValueFieldWidth, 16, slider});
+    column_.add({.widget = pagekit::rowLabel(column, title), .gap = 16, .trailing = labelTrailing});
+    column_.add(
+        {.widget = slider, .gap = 16, .height = 15, .trailing = field, .trailingRoom = kSliderRightInset - kMargin});
     return slider;
 }
 
 void VXQLXDetailView::loadViews()
 {
     QWidget* column = settingView();
-    using Align = Row::Align;
     auto imageSwitch = [column](VXButton::Action action) {
         VXButton* button = VXButton::switchWithImage(VXImage::imageNamed(QStringLiteral("switch_off"), kSwitchSize),
                                                      VXImage::imageNamed(QStringLiteral("switch_on"), kSwitchSize),
                                                      std::move(action), column);
         button->setUseDisalbeStyle(true);
+        button->resize(kSwitchSize.toSize());
         return button;
     };
-    auto heading = [column](const char* key, qreal size) {
-        return makeLabel(VXLocalized(key), VXFont::boldSystemFont(size), black(0.85), column);
+    // Section titles (information, firmware) and the titles of the switches' own rows.
+    auto heading = [column](const char* key) { return pagekit::heading(column, VXLocalized(key)); };
+    auto subHeading = [column](const char* key) {
+        return pagekit::text(column, pagekit::Role::SubHeading, VXLocalized(key));
     };
-    auto rowLabel = [column](const char* key) {
-        return makeLabel(VXLocalized(key), VXFont::systemFont(14), black(0.65), column);
-    };
+    auto rowLabel = [column](const char* key) { return pagekit::rowLabel(column, VXLocalized(key)); };
 
     startCameraBtn_ = VXButton::buttonWithTitle(
         VXLocalized("VideoClose"), VXFont::systemFont(12), VXColor::colorWithHex(0x282D30),
@@ -154,18 +122,18 @@ void VXQLXDetailView::loadViews()
     startCameraBtn_->setRadius(16);
     startCameraBtn_->setRectCorners(-1);
     startCameraBtn_->setSelected(true);
-    autoPowerONField_ = heading("autoPowerOnBtn", 14);
+    autoPowerONField_ = subHeading("autoPowerOnBtn");
     autoPowerONButton_ = imageSwitch([this](VXButton*) { autoPowerONChecked(); });
     autoPowerONTipBtn_ = VXTrackingAreaButton::buttonWithTips(
         VXLocalized("autoPowerOnBtnTip"), VXImage::imageNamed(QStringLiteral("tipsIcon_nomal"), QSizeF(16, 16)),
         VXImage::imageNamed(QStringLiteral("tipsIcon_selected"), QSizeF(16, 16)), column);
-    QLabel* flipHeading = heading("FlipMirror", 14);
+    QLabel* flipHeading = subHeading("FlipMirror");
     QLabel* horizontalLabel = rowLabel("FlipHorizontal");
     hfButton_ = imageSwitch([this](VXButton*) { horizontalFlipChecked(); });
     QLabel* verticalLabel = rowLabel("FlipVertical");
     vfButton_ = imageSwitch([this](VXButton*) { verticalFlipChecked(); });
     QWidget* separator1 = pagekit::separator(column);
-    QLabel* autoFlipHeading = heading("autoFlipTip", 14);
+    QLabel* autoFlipHeading = subHeading("autoFlipTip");
     autoFilpButton_ = imageSwitch([this](VXButton*) { autoFlipChecked(); });
     QWidget* separator2 = pagekit::separator(column);
     QLabel* antiFlickerLabel = rowLabel("AntiFlicker");
@@ -174,67 +142,62 @@ void VXQLXDetailView::loadViews()
     plfPopUpButton_->addItemWithTitle(VXLocalized("AntiFlicker"));
     plfPopUpButton_->addItemsWithTitles({QStringLiteral("50Hz"), QStringLiteral("60Hz")});
     plfPopUpButton_->setAction([this](VXPopUpButton*) { handlePLFSelected(); });
-    QLabel* autoImageHeading = heading("AutoImage", 14);
+    QLabel* autoImageHeading = subHeading("AutoImage");
     autoImageButton_ = imageSwitch([this](VXButton*) { autoImageChecked(); });
 
-    rows_ = {
-        {startCameraBtn_, nullptr, 24, Align::Across, 0, 32},
-        {autoPowerONField_, startCameraBtn_, 16, Align::Left},
-        {autoPowerONButton_, nullptr, 0, Align::Right, 32, 16, autoPowerONField_},
-        {flipHeading, autoPowerONButton_, 24, Align::Left},
-        {horizontalLabel, flipHeading, 16, Align::Left},
-        {hfButton_, nullptr, 0, Align::Right, 32, 16, horizontalLabel},
-        {verticalLabel, horizontalLabel, 16, Align::Left},
-        {vfButton_, nullptr, 0, Align::Right, 32, 16, verticalLabel},
-        {separator1, vfButton_, 16, Align::Across, 0, 1},
-        {autoFlipHeading, separator1, 16, Align::Left},
-        {autoFilpButton_, nullptr, 0, Align::Right, 32, 16, autoFlipHeading},
-        {separator2, autoFlipHeading, 16, Align::Across, 0, 1},
-        {antiFlickerLabel, separator2, 16, Align::Left},
-        {plfPopUpButton_, antiFlickerLabel, 10, Align::Across, 0, 28},
-        {autoImageHeading, plfPopUpButton_, 16, Align::Left},
-        {autoImageButton_, nullptr, 0, Align::Right, 32, 16, autoImageHeading},
-    };
-    brightnessSlider_ = viewAddSlider(VXLocalized("Brightness"), autoImageButton_);
-    contrastSlider_ = viewAddSlider(VXLocalized("Contrast"), brightnessSlider_);
-    sharpenSlider_ = viewAddSlider(VXLocalized("Sharpness"), contrastSlider_);
-    saturationSlider_ = viewAddSlider(VXLocalized("Saturation"), sharpenSlider_);
-    wbSlider_ = viewAddSlider(VXLocalized("WhiteBalance"), saturationSlider_);
+    // The auto power-on title keeps room for its tip icon, 6 right of its text (layoutPage()).
+    column_.setRows({
+        {startCameraBtn_, 24, 32},
+        {.widget = autoPowerONField_, .gap = 16, .trailing = autoPowerONButton_},
+        {flipHeading, 24},
+        {.widget = horizontalLabel, .gap = 16, .trailing = hfButton_},
+        {.widget = verticalLabel, .gap = 16, .trailing = vfButton_},
+        {separator1, 16, 1},
+        {.widget = autoFlipHeading, .gap = 16, .trailing = autoFilpButton_},
+        {separator2, 16, 1},
+        {antiFlickerLabel, 16},
+        {plfPopUpButton_, 10, 28},
+        {.widget = autoImageHeading, .gap = 16, .trailing = autoImageButton_},
+    });
+    // The white-balance switch stands on its slider's label line.
+    wbBtn_ = imageSwitch([this](VXButton*) { checkWB(); });
+    brightnessSlider_ = viewAddSlider(VXLocalized("Brightness"));
+    contrastSlider_ = viewAddSlider(VXLocalized("Contrast"));
+    sharpenSlider_ = viewAddSlider(VXLocalized("Sharpness"));
+    saturationSlider_ = viewAddSlider(VXLocalized("Saturation"));
+    wbSlider_ = viewAddSlider(VXLocalized("WhiteBalance"), wbBtn_);
     QObject::connect(brightnessSlider_, &VXSlider::userValueChanged, this, [this](int) { sliderBrightness(); });
     QObject::connect(contrastSlider_, &VXSlider::userValueChanged, this, [this](int) { sliderContrast(); });
     QObject::connect(sharpenSlider_, &VXSlider::userValueChanged, this, [this](int) { sliderSharpen(); });
     QObject::connect(saturationSlider_, &VXSlider::userValueChanged, this, [this](int) { sliderSaturation(); });
     QObject::connect(wbSlider_, &VXSlider::userValueChanged, this, [this](int) { sliderWB(); });
-    wbBtn_ = imageSwitch([this](VXButton*) { checkWB(); });
-    rows_.push_back({wbBtn_, wbSlider_, -(16 + 16 + 16), Align::Right, 32, 16});
 
     resetButton_ = VXCommitButton::buttonWithText(
         VXLocalized("Factory_reset"), [this](VXCommitButton*) { reset(); }, column);
-    resetButton_->setFont(VXFont::systemFont(14));
+    resetButton_->setFont(pagekit::font(pagekit::Role::RowLabel));
     QWidget* separator3 = pagekit::separator(column);
-    QLabel* informationHeading = heading("DeviceInformation", 16);
+    QLabel* informationHeading = heading("DeviceInformation");
     const QPixmap copyImage = VXImage::imageNamed(QStringLiteral("btn_copy"), QSizeF(20, 20));
     btnCopy_ = VXButton::switchWithImage(
         copyImage, copyImage, [this](VXButton*) { btnCopyAction(); }, column);
-    PIDValueField_ = makeLabel(QStringLiteral("%1: %2").arg(VXLocalized("PID"), QLatin1String(kPlaceholder)),
-                               VXFont::systemFont(14), black(0.65), column);
-    SNValueField_ = makeLabel(QStringLiteral("%1: %2").arg(VXLocalized("SN"), VXLocalized(kPlaceholder)),
-                              VXFont::systemFont(14), black(0.65), column);
-    QLabel* firmwareHeading = heading("Firmware_update", 16);
+    btnCopy_->resize(20, 20);
+    PIDValueField_ = pagekit::text(column, pagekit::Role::Value,
+                                   QStringLiteral("%1: %2").arg(VXLocalized("PID"), QLatin1String(kPlaceholder)));
+    SNValueField_ = pagekit::text(column, pagekit::Role::Value,
+                                  QStringLiteral("%1: %2").arg(VXLocalized("SN"), VXLocalized(kPlaceholder)));
+    QLabel* firmwareHeading = heading("Firmware_update");
     checkButton_ = VXDeviceUpdateButton::buttonWithText(
         VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); }, column);
-    sVersionValueField_ = makeLabel(QStringLiteral("%1: %2").arg(VXLocalized("Version"), VXLocalized(kPlaceholder)),
-                                    VXFont::systemFont(14), black(0.65), column);
-    const int updateWidth = static_cast<int>(std::ceil(checkButton_->titleSize().width())) + 20;
-    rows_.push_back({resetButton_, wbSlider_, 24, Align::Across, 0, 32});
-    rows_.push_back({separator3, resetButton_, 16, Align::Across, 0, 1});
-    rows_.push_back({informationHeading, separator3, 12, Align::Left});
-    rows_.push_back({btnCopy_, nullptr, 0, Align::Right, 20, 20, informationHeading});
-    rows_.push_back({PIDValueField_, informationHeading, 16, Align::Left, kColumnWidth});
-    rows_.push_back({SNValueField_, PIDValueField_, 16, Align::Left, kColumnWidth});
-    rows_.push_back({firmwareHeading, SNValueField_, 24, Align::Left});
-    rows_.push_back({checkButton_, nullptr, 0, Align::Right, updateWidth, 24, firmwareHeading});
-    rows_.push_back({sVersionValueField_, firmwareHeading, 16, Align::Left, kColumnWidth});
+    pagekit::fitToTitle(checkButton_, {checkButton_->text()}, 24, kColumnWidth / 2);
+    sVersionValueField_ = pagekit::text(
+        column, pagekit::Role::Value, QStringLiteral("%1: %2").arg(VXLocalized("Version"), VXLocalized(kPlaceholder)));
+    column_.add({resetButton_, 24, 32});
+    column_.add({separator3, 16, 1});
+    column_.add({.widget = informationHeading, .gap = 12, .trailing = btnCopy_});
+    column_.add({PIDValueField_, 16});
+    column_.add({SNValueField_, 16});
+    column_.add({.widget = firmwareHeading, .gap = 24, .trailing = checkButton_});
+    column_.add({sVersionValueField_, 16});
 
     // The picture side: a container over the whole picture panel for the live preview.
     auto* container = new QWidget(representView());
@@ -269,37 +232,20 @@ void VXQLXDetailView::loadViews()
 
 void VXQLXDetailView::layoutPage()
 {
-    int lowest = 0;
-    for (const Row& row : rows_) {
-        QWidget* view = row.view;
-        if (view->isHidden() && view != maskView_ && (view == startCameraBtn_ || view == checkButton_)) {
-            // Hidden in the sub-window; the rows below are placed as they are.
-        }
-        int width =
-            row.align == Row::Align::Across ? kColumnWidth : (row.width > 0 ? row.width : view->sizeHint().width());
-        int height = row.height > 0 ? row.height : view->sizeHint().height();
-        const int x = row.align == Row::Align::Right ? kSettingWidth - kMargin - width : kMargin;
-        int y = row.gap;
-        if (row.on != nullptr) {
-            y = row.on->geometry().center().y() + 1 - height / 2;
-        } else if (view == autoPowerONField_ && subLayout_) {
-            y = 24;
-        } else if (row.below != nullptr) {
-            y = row.below->geometry().bottom() + 1 + row.gap;
-        }
-        view->setGeometry(x, y, width, height);
-        if (!view->isHidden()) lowest = std::max(lowest, y + height);
-        if (auto* title = qobject_cast<QLabel*>(row.on); title != nullptr && row.align == Row::Align::Right) {
-            // The auto power-on title keeps room for its tip icon while it shows.
-            const int tip = title == autoPowerONField_ && !autoPowerONTipBtn_->isHidden() ? 6 + 16 : 0;
-            const int room = kColumnWidth - width - kTitleGap - tip;
-            VXFont::fitToWidth(*title, room, title->font().pixelSize(), kSmallestPixelSize);
-            title->resize(std::min(title->sizeHint().width(), room), title->height());
-        }
+    // The auto power-on title leaves room for its switch and, while it shows, its tip icon.
+    const bool tip = !pagekit::isHiddenRow(autoPowerONTipBtn_);
+    if (pagekit::Column::Row* row = column_.find(autoPowerONField_)) {
+        row->trailingRoom = autoPowerONButton_->width() + kTitleGap + (tip ? 6 + 16 : 0);
     }
+    // In the sub-window the start button is hidden and the title takes its place, 24 from the top.
+    const int lowest = column_.layout(kMargin, subLayout_ ? 24 - 16 : 0, kColumnWidth);
     // The tip icon 6 right of the auto power-on title.
     const QRect title = autoPowerONField_->geometry();
-    autoPowerONTipBtn_->setGeometry(title.right() + 1 + 6, title.center().y() + 1 - 8, 16, 16);
+    const int textWidth = std::min(
+        title.width(), static_cast<int>(std::ceil(
+                           QFontMetricsF(autoPowerONField_->font()).horizontalAdvance(autoPowerONField_->text()))));
+    const int firstLine = std::min(title.height(), QFontMetrics(autoPowerONField_->font()).height());
+    autoPowerONTipBtn_->setGeometry(title.left() + textWidth + 6, title.top() + (firstLine - 16 + 1) / 2, 16, 16);
     settingView()->resize(kSettingWidth, lowest + kBottomSpace);
     settingView()->setMinimumHeight(lowest + kBottomSpace);
     const int maskTop = startCameraBtn_->geometry().bottom() + 1 + 6;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/common/PageKit.h"
+
 #include "camera/session/CameraSession.h"
 #include "devices/conference/ConferenceCommands.h"
 #include "pages/VXDeviceDetailView.h"
@@ -153,8 +155,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Row;
-    VXSlider* viewAddSlider(const QString& title, QWidget* topView);
+    // A slider row (its label, the slider and its value box) at the column's end; `labelTrailing`
+    // stands at the right end of the label's line.
+    VXSlider* viewAddSlider(const QString& title, QWidget* labelTrailing = nullptr);
     void layoutPage();
     void setupVideoInputOutput();
     void statusReplied(const conference::QlxStatus& status);
@@ -194,7 +197,7 @@ private:
     VXButton* maskView_ = nullptr;
     VXFirmwareCheck* firmwareCheck_ = nullptr;
     VXCameraView* previewView_ = nullptr;
-    std::vector<Row> rows_;
+    pagekit::Column column_;
     bool subLayout_ = false;
 
     bool isMainWindows_ = false;

@@ -42,9 +42,10 @@ void VXES18DetailView::loadViews()
         promptLabel_ = rowLabel(VXLocalized("PromptToneBtn"));
         broadcastSwitchButton_ = switchButton([this] { broadcastSwitchAction(); });
         languageLabel_ = rowLabel(VXLocalized("PromptToneLanguageTip"));
-        buildLanguagePopUp({QStringLiteral("English"), QStringLiteral("Chinese"), QStringLiteral("German"),
-                            QStringLiteral("French"), QStringLiteral("Japanese"), QStringLiteral("Spanish"),
-                            QStringLiteral("Italian")});
+        buildLanguagePopUp(
+            "PromptToneLanguageTip",
+            {QStringLiteral("English"), QStringLiteral("Chinese"), QStringLiteral("German"), QStringLiteral("French"),
+             QStringLiteral("Japanese"), QStringLiteral("Spanish"), QStringLiteral("Italian")});
         buildResetButton();
     }
     informationTitle_ = sectionTitle("DeviceInformation");
@@ -64,44 +65,56 @@ void VXES18DetailView::loadViews()
         buildFirmwareCheck(std::make_unique<HeadsetCheckPolicy>(facts));
     }
     sVersionValueField_ = infoLine(QStringLiteral("%1: %2").arg(VXLocalized("Version"), QStringLiteral("0.0.0")));
+    arrangeRows();
     layoutRows();
+}
+
+void VXES18DetailView::arrangeRows()
+{
+    using Row = pagekit::Column::Row;
+    std::vector<Row> rows;
+    int informationGap = 24;
+    if (!informationOnly()) {
+        headColumn_.setRows({{baseTitle_, 24}, {timerestTitleTextField_, 16}});
+        rows = {
+            {timeTitle_, 16},
+            {timePopUpButton_, 16},
+            {btTitle_, 24},
+            {nameLabel_, 24},
+            {nameEditor_, 16, VXNameEditor::kButtonHeight},
+            {audioTitle_, 24},
+            {.widget = promptLabel_, .gap = 16, .trailing = broadcastSwitchButton_},
+            // 24 below the switch, which may hang below its label.
+            {languageLabel_, 24 + std::max(0, (broadcastSwitchButton_->height() - promptLabel_->height() + 1) / 2)},
+            {languagePopUpButton_, 16},
+            {resetButton_, 24},
+        };
+        informationGap = 40;
+    }
+    rows.push_back({.widget = informationTitle_, .gap = informationGap, .trailing = btnCopy_});
+    rows.push_back({PIDValueField_, 16});
+    rows.push_back({SNValueField_, 16});
+    int versionGap = 16;
+    if (firmwareTitle_ != nullptr) {
+        rows.push_back({.widget = firmwareTitle_, .gap = 16, .trailing = checkButton_});
+        // 16 below the update button, which stands taller than the title.
+        versionGap += std::max(0, (checkButton_->height() - firmwareTitle_->height() + 1) / 2);
+    }
+    rows.push_back({sVersionValueField_, versionGap});
+    column_.setRows(std::move(rows));
 }
 
 void VXES18DetailView::layoutRows()
 {
     if (sVersionValueField_ == nullptr) return;
-    int last = 0;
+    int top = 0;
     if (!informationOnly()) {
-        int y = placeLeft(baseTitle_, 24);
-        placeLeft(timerestTitleTextField_, y + 16);
-        y = placeTalkTime();
-        y = placeLeft(timeTitle_, y + 16);
-        y = placeFull(timePopUpButton_, y + 16);
-        y = placeLeft(btTitle_, y + 24);
-        y = placeLeft(nameLabel_, y + 24);
-        const int buttonTop = y + 16;
-        nameEditor_->resize(columnWidth(), nameEditor_->rowHeight());
-        const int rowHeight = nameEditor_->rowHeight();
-        y = placeFull(nameEditor_, buttonTop - (rowHeight - VXNameEditor::kButtonHeight) / 2, rowHeight);
-        y = placeLeft(audioTitle_, y + 24);
-        y = placeLeft(promptLabel_, y + 16);
-        pinRight(broadcastSwitchButton_, promptLabel_);
-        y = placeFull(languageLabel_, broadcastSwitchButton_->geometry().bottom() + 1 + 24, languageLabel_->height());
-        y = placeFull(languagePopUpButton_, y + 16);
-        last = placeFull(resetButton_, y + 24) + 40;
-    } else {
-        last = 24;
+        headColumn_.layout(kMargin, 0, columnWidth());
+        // The talk-time title keeps its own width: its value stands right after it.
+        timerestTitleTextField_->adjustSize();
+        top = placeTalkTime();
     }
-    int y = placeLeft(informationTitle_, last);
-    pinRight(btnCopy_, informationTitle_);
-    y = placeLeft(PIDValueField_, y + 16);
-    y = placeLeft(SNValueField_, y + 16);
-    if (firmwareTitle_ != nullptr) {
-        placeLeft(firmwareTitle_, y + 16);
-        pinRight(checkButton_, firmwareTitle_);
-        y = std::max(firmwareTitle_->geometry().bottom(), checkButton_->geometry().bottom()) + 1;
-    }
-    y = placeLeft(sVersionValueField_, y + 16);
+    const int y = column_.layout(kMargin, top, columnWidth());
     const int bottom = y + 16;
     if (informationOnly()) {
         // The short column fills the scroll view.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/common/PageKit.h"
+
 #include "pages/headset/VXHeadsetPageBase.h"
 
 class VXButton;
@@ -44,6 +46,13 @@ protected:
     void serialReplied(const QString& serial) override;
     bool parsesTalkBack() const override { return false; }
     void layoutRows() override;
+
+private:
+    // The column's rows, made once the controls are (in loadViews()).
+    void arrangeRows();
+    // The rows above the talk time (whose value may stand under its title), and those below it.
+    pagekit::Column headColumn_;
+    pagekit::Column column_;
 
 private:
     bool informationOnly() const;

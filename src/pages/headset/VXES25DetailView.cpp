@@ -25,10 +25,10 @@ void VXES25DetailView::loadViews()
     buildTimePopUp({QStringLiteral("1 %1").arg(hour), QStringLiteral("2 %1").arg(hour),
                     QStringLiteral("5 %1").arg(hour), QStringLiteral("8 %1").arg(hour), VXLocalized("AlwaysOn")});
     languageLabel_ = rowLabel(VXLocalized("VoiceLanguageTip"));
-    buildLanguagePopUp({QStringLiteral("LanguageEN_US"), QStringLiteral("LanguageZH_CN"),
-                        QStringLiteral("LanguageDE_DE"), QStringLiteral("LanguageFR_FR"),
-                        QStringLiteral("LanguageJA_JP"), QStringLiteral("LanguageES_ES"),
-                        QStringLiteral("LanguageIT_IT")});
+    buildLanguagePopUp("VoiceLanguageTip", {QStringLiteral("LanguageEN_US"), QStringLiteral("LanguageZH_CN"),
+                                            QStringLiteral("LanguageDE_DE"), QStringLiteral("LanguageFR_FR"),
+                                            QStringLiteral("LanguageJA_JP"), QStringLiteral("LanguageES_ES"),
+                                            QStringLiteral("LanguageIT_IT")});
     timeDivider_ = divider();
     switchTitle_ = sectionTitle("Switch");
     broadcastLabel_ = rowLabel(VXLocalized("VoiceBroadcast"));
@@ -51,7 +51,43 @@ void VXES25DetailView::loadViews()
     facts.manifest = model.manifest;
     facts.confirmationShowsVersions = model.confirmationShowsVersions;
     buildFirmwareCheck(std::make_unique<HeadsetCheckPolicy>(facts));
+    arrangeRows();
     layoutRows();
+}
+
+void VXES25DetailView::arrangeRows()
+{
+    using Row = pagekit::Column::Row;
+    std::vector<Row> rows{
+        {nameTitle_, 24},
+        // The name row's top is 16 below the title; a name of several lines grows it downwards.
+        {nameEditor_, 16, VXNameEditor::kButtonHeight},
+        {nameDivider_, 24, 1},
+        {timeTitle_, 16},
+        {timePopUpButton_, 16},
+        {languageLabel_, 24},
+        {languagePopUpButton_, 16},
+        {timeDivider_, 16, 1},
+        {switchTitle_, 16},
+        {.widget = broadcastLabel_, .gap = 16, .trailing = broadcastSwitchButton_},
+    };
+    if (talkBackButton_ != nullptr) {
+        rows.push_back({.widget = talkBackLabel_, .gap = 16, .trailing = talkBackButton_});
+        rows.push_back({.widget = wearLabel_, .gap = 16, .trailing = wearTestingButton_});
+    }
+    // The reset button stands 24 below the last switch, which may hang below its label.
+    QWidget* lastSwitch = talkBackButton_ != nullptr ? wearTestingButton_ : broadcastSwitchButton_;
+    const QLabel* lastLabel = talkBackButton_ != nullptr ? wearLabel_ : broadcastLabel_;
+    const int overhang = std::max(0, (lastSwitch->height() - lastLabel->height() + 1) / 2);
+    rows.insert(rows.end(), {
+                                {resetButton_, 24 + overhang},
+                                {resetDivider_, 16, 1},
+                                {.widget = firmwareTitle_, .gap = 16, .trailing = checkButton_},
+                                {sVersionValueField_, 16},
+                                {snValueField_, 16},
+                                {timerestTitleTextField_, 16},
+                            });
+    column_.setRows(std::move(rows));
 }
 
 void VXES25DetailView::layoutRows()
@@ -59,37 +95,9 @@ void VXES25DetailView::layoutRows()
     if (firmwareTitle_ == nullptr) return;
     // The column is as tall as the page: content below its bottom is cut off.
     settingView()->setMaximumHeight(std::max(1, height()));
-    int y = placeLeft(nameTitle_, 24);
-    // The button's top is 16 below the title; the field, centred on it, may stand taller.
-    const int buttonTop = y + 16;
-    nameEditor_->resize(columnWidth(), nameEditor_->rowHeight());
-    const int rowHeight = nameEditor_->rowHeight();
-    placeFull(nameEditor_, buttonTop - (rowHeight - VXNameEditor::kButtonHeight) / 2, rowHeight);
-    y = buttonTop + VXNameEditor::kButtonHeight;
-    y = placeFull(nameDivider_, y + 24, 1);
-    y = placeLeft(timeTitle_, y + 16);
-    y = placeFull(timePopUpButton_, y + 16);
-    y = placeFull(languageLabel_, y + 24, languageLabel_->height());
-    y = placeFull(languagePopUpButton_, y + 16);
-    y = placeFull(timeDivider_, y + 16, 1);
-    y = placeLeft(switchTitle_, y + 16);
-    y = placeLeft(broadcastLabel_, y + 16);
-    pinRight(broadcastSwitchButton_, broadcastLabel_);
-    QWidget* lastSwitch = broadcastSwitchButton_;
-    if (talkBackButton_ != nullptr) {
-        y = placeLeft(talkBackLabel_, y + 16);
-        pinRight(talkBackButton_, talkBackLabel_);
-        y = placeLeft(wearLabel_, y + 16);
-        pinRight(wearTestingButton_, wearLabel_);
-        lastSwitch = wearTestingButton_;
-    }
-    y = placeFull(resetButton_, lastSwitch->geometry().bottom() + 1 + 24);
-    y = placeFull(resetDivider_, y + 16, 1);
-    y = placeLeft(firmwareTitle_, y + 16);
-    pinRight(checkButton_, firmwareTitle_);
-    y = placeLeft(sVersionValueField_, y + 16);
-    y = placeLeft(snValueField_, y + 16);
-    placeLeft(timerestTitleTextField_, y + 16);
+    column_.layout(kMargin, 0, columnWidth());
+    // The talk-time title keeps its own width: its value stands right after it.
+    timerestTitleTextField_->adjustSize();
     placeTalkTime();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/common/PageKit.h"
+
 #include "pages/headset/VXHeadsetPageBase.h"
 
 // The page of the ES20 (type 86) and ES25 (87, 88) headsets: the Bluetooth name, the automatic
@@ -30,6 +32,11 @@ protected:
     QString versionText(const devices::FirmwareVersion& version) const override;
     void serialReplied(const QString& serial) override;
     void layoutRows() override;
+
+private:
+    // The column's rows, made once the controls are (in loadViews()).
+    void arrangeRows();
+    pagekit::Column column_;
 
 private:
     QLabel* nameTitle_ = nullptr;

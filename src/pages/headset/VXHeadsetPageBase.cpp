@@ -26,22 +26,10 @@
 
 namespace {
 
-constexpr qreal kTitleFontSize = 16;
 constexpr qreal kRowFontSize = 14;
-constexpr QSize kSwitchSize{32, 16};
 constexpr int kPopUpHeight = 28;
 constexpr int kResetHeight = 36;
 constexpr int kUpdateButtonHeight = 24;
-constexpr int kPinnedGap = 8;
-constexpr int kSmallestPixelSize = 11;
-constexpr char kFullPixelSize[] = "fullPixelSize";
-
-void colour(QLabel* label, qreal alpha)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x000000, static_cast<float>(alpha)));
-    label->setPalette(palette);
-}
 
 } // namespace
 
@@ -72,25 +60,17 @@ std::shared_ptr<VXUpgradeModel> VXHeadsetPageBase::upgradeInfo() const
 
 QLabel* VXHeadsetPageBase::sectionTitle(const char* key)
 {
-    auto* label = new QLabel(VXLocalized(key), settingView());
-    label->setFont(VXFont::boldSystemFont(kTitleFontSize));
-    colour(label, 0.85);
-    label->adjustSize();
-    return label;
+    return pagekit::heading(settingView(), VXLocalized(key));
 }
 
 QLabel* VXHeadsetPageBase::rowLabel(const QString& text, bool bold)
 {
-    auto* label = new QLabel(text, settingView());
-    label->setFont(bold ? VXFont::boldSystemFont(kRowFontSize) : VXFont::systemFont(kRowFontSize));
-    colour(label, 0.65);
-    label->adjustSize();
-    return label;
+    return pagekit::text(settingView(), bold ? pagekit::Role::SubHeading : pagekit::Role::RowLabel, text);
 }
 
 QLabel* VXHeadsetPageBase::infoLine(const QString& text)
 {
-    return rowLabel(text);
+    return pagekit::text(settingView(), pagekit::Role::Value, text);
 }
 
 QWidget* VXHeadsetPageBase::divider()
@@ -102,12 +82,7 @@ QWidget* VXHeadsetPageBase::divider()
 
 VXButton* VXHeadsetPageBase::switchButton(std::function<void()> action)
 {
-    VXButton* button = VXButton::switchWithImage(
-        VXImage::imageNamed(QStringLiteral("switch_off"), QSizeF(kSwitchSize)),
-        VXImage::imageNamed(QStringLiteral("switch_on"), QSizeF(kSwitchSize)),
-        [action = std::move(action)](VXButton*) { action(); }, settingView());
-    button->resize(kSwitchSize);
-    return button;
+    return pagekit::switchButton(settingView(), std::move(action));
 }
 
 void VXHeadsetPageBase::buildNameEditor()
@@ -142,11 +117,12 @@ void VXHeadsetPageBase::buildTimePopUp(const QStringList& options)
     timePopUpButton_->resize(columnWidth(), kPopUpHeight);
 }
 
-void VXHeadsetPageBase::buildLanguagePopUp(const QStringList& languageKeys)
+void VXHeadsetPageBase::buildLanguagePopUp(const char* titleKey, const QStringList& languageKeys)
 {
     languagePopUpButton_ = new VXPopUpButton(settingView());
     languagePopUpButton_->setFont(VXFont::systemFont(kRowFontSize));
-    QStringList titles{VXLocalized("VoiceLanguageTip")};
+    // The closed pop-up shows the caption of the label above it.
+    QStringList titles{VXLocalized(titleKey)};
     for (const QString& key : languageKeys) titles << VXLanguageManager::manager().localStringbyKey(key);
     languagePopUpButton_->addItemsWithTitles(titles);
     languagePopUpButton_->setAction([this](VXPopUpButton*) { handleLanguagePop(); });
@@ -155,9 +131,14 @@ void VXHeadsetPageBase::buildLanguagePopUp(const QStringList& languageKeys)
 
 void VXHeadsetPageBase::buildTalkTime()
 {
-    timerestTitleTextField_ = infoLine(QStringLiteral("%1: ").arg(VXLocalized("RemainingTalkTime")));
-    timeValueTextField_ = rowLabel(QString());
-    colour(timeValueTextField_, 0.85);
+    // One line each: the value stands beside the title while both fit, else under it.
+    timerestTitleTextField_ =
+        pagekit::label(settingView(), QStringLiteral("%1: ").arg(VXLocalized("RemainingTalkTime")),
+                       pagekit::font(pagekit::Role::Value), pagekit::color(pagekit::Role::Value));
+    timerestTitleTextField_->adjustSize();
+    timeValueTextField_ = pagekit::label(settingView(), QString(), pagekit::font(pagekit::Role::Value),
+                                         pagekit::color(pagekit::Role::Heading));
+    timeValueTextField_->adjustSize();
 }
 
 void VXHeadsetPageBase::buildResetButton()
@@ -173,7 +154,7 @@ void VXHeadsetPageBase::buildUpdateButton()
     checkButton_ =
         VXDeviceUpdateButton::buttonWithText(VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); });
     checkButton_->setParent(settingView());
-    checkButton_->resize(static_cast<int>(std::ceil(checkButton_->titleSize().width())) + 20, kUpdateButtonHeight);
+    pagekit::fitToTitle(checkButton_, {checkButton_->text()}, kUpdateButtonHeight, columnWidth() / 2);
     checkButton_->setEnabled(false);
 }
 
@@ -194,37 +175,6 @@ void VXHeadsetPageBase::buildFirmwareCheck(std::unique_ptr<FirmwareCheckPolicy> 
 }
 
 // ---- Placement ----
-
-int VXHeadsetPageBase::placeFull(QWidget* widget, int top, int height)
-{
-    widget->setGeometry(kMargin, top, columnWidth(), height > 0 ? height : widget->height());
-    widget->show();
-    return widget->geometry().bottom() + 1;
-}
-
-int VXHeadsetPageBase::placeLeft(QWidget* widget, int top)
-{
-    widget->adjustSize();
-    widget->move(kMargin, top);
-    widget->show();
-    return widget->geometry().bottom() + 1;
-}
-
-void VXHeadsetPageBase::pinRight(QWidget* control, QWidget* row)
-{
-    if (auto* label = qobject_cast<QLabel*>(row)) {
-        // A long translation gives up a little of its size rather than run into the control.
-        const int room = kSettingWidth - kMargin - control->width() - kPinnedGap - kMargin;
-        if (!label->property(kFullPixelSize).isValid()) label->setProperty(kFullPixelSize, label->font().pixelSize());
-        VXFont::fitToWidth(*label, room, label->property(kFullPixelSize).toInt(), kSmallestPixelSize);
-        label->adjustSize();
-        label->resize(std::min(label->width(), room), label->height());
-    }
-    const QRect anchor = row->geometry();
-    control->move(kSettingWidth - kMargin - control->width(), anchor.top() + (anchor.height() - control->height()) / 2);
-    control->show();
-    control->raise();
-}
 
 int VXHeadsetPageBase::placeTalkTime()
 {

@@ -111,17 +111,13 @@ protected:
     VXButton* switchButton(std::function<void()> action);
     void buildNameEditor();
     void buildTimePopUp(const QStringList& options);
-    void buildLanguagePopUp(const QStringList& languageKeys);
+    // The voice-prompt language pop-up; it is titled with `titleKey`, the caption of its label.
+    void buildLanguagePopUp(const char* titleKey, const QStringList& languageKeys);
     void buildTalkTime();
     void buildResetButton();
     void buildUpdateButton();
     void buildFirmwareCheck(std::unique_ptr<FirmwareCheckPolicy> policy);
 
-    // Placement helpers: `widget` full width or natural size at the left margin, `top` points from
-    // the column's top; a control at the right margin centred on `row`.
-    int placeFull(QWidget* widget, int top, int height = 0);
-    int placeLeft(QWidget* widget, int top);
-    void pinRight(QWidget* control, QWidget* row);
     // The talk-time value beside its title or under it; the bottom of the two.
     int placeTalkTime();
     int columnWidth() const { return kSettingWidth - 2 * kMargin; }

@@ -40,12 +40,10 @@ constexpr QSizeF kSwitchSize{32, 16};
 constexpr QSizeF kMuteImageSize{24, 24};
 constexpr int kDialBox = 220;
 constexpr int kSliderRightInset = 68;
-constexpr int kValueFieldWidth = 28;
 constexpr int kBottomSpace = 40;
-// Between the version line and the update button; a long line gives up a little of its size.
+// Between the version line and the update button.
 constexpr int kVersionGap = 8;
-constexpr int kLinePixelSize = 14;
-constexpr int kSmallestLinePixelSize = 10;
+constexpr int kSensitivitySliderHeight = 20;
 // The information lines' placeholder (the product id shows it untranslated).
 constexpr char kPlaceholder[] = "0.0.0";
 
@@ -63,7 +61,12 @@ QLabel* makeLabel(const QString& text, const QFont& font, const QColor& color, Q
 
 QLabel* heading(const char* key, QWidget* parent)
 {
-    return makeLabel(VXLocalized(key), VXFont::boldSystemFont(16), textColor(0.85), parent);
+    return pagekit::heading(parent, VXLocalized(key));
+}
+
+QLabel* line(const QString& text, QWidget* parent)
+{
+    return pagekit::text(parent, pagekit::Role::Value, text);
 }
 
 VXButton* imageSwitch(const char* off, const char* on, QSizeF size, VXButton::Action action, QWidget* parent)
@@ -80,55 +83,34 @@ int clampToInt(std::int64_t value)
 
 } // namespace
 
-// How one view of the column is placed: below a view (or the column's top) with a gap, or
-// centred on a view's line; across the column, at its left or right margin, or centred.
-struct VXKJ3DeviceView::Row {
-    enum class Align { Across, Left, Right, Centre };
-    QWidget* view = nullptr;
-    QWidget* below = nullptr; // nullptr: the column's top
-    int gap = 0;
-    Align align = Align::Left;
-    int width = 0;  // 0: the view's own
-    int height = 0; // 0: the view's own
-    QWidget* on = nullptr;
-};
-
 VXKJ3DeviceView::VXKJ3DeviceView() : uvcQueue_(platform::DispatchQueue::createSerial(QStringLiteral("kj3_uvc"))) {}
 
 VXKJ3DeviceView::~VXKJ3DeviceView() = default;
 
 // ---- Layout ----
 
-VXSlider* VXKJ3DeviceView::viewAddSlider(const QString& title, QWidget* topView)
+VXSlider* VXKJ3DeviceView::viewAddSlider(const QString& title, QWidget* labelTrailing)
 {
     QWidget* column = settingView();
-    QLabel* titleLabel = makeLabel(title, VXFont::systemFont(14), textColor(0.65), column);
-    auto* slider = new VXSlider(QSizeF(14, 14), QSizeF(20, 4), VXColor::colorWithHex(0x2D9DFF), QSizeF(20, 4),
-                                VXColor::colorWithHex(0xE5E5E5), column);
-    slider->setOrientation(Qt::Horizontal);
-    slider->setMinimum(0);
-    slider->setMaximum(100);
-    slider->setValue(0);
-    QLabel* field = makeLabel(QStringLiteral("0"), VXFont::systemFont(10), textColor(0.65), column);
-    field->setAlignment(Qt::AlignCenter);
-    field->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #D8D8D8; border-radius: 2px; }"));
+    QLabel* titleLabel = pagekit::rowLabel(column, title);
+    VXSlider* slider = pagekit::slider(column, 0, 100);
+    QLabel* field = pagekit::valueBox(column);
     slider->setValueTextField(field);
-    rows_.push_back({titleLabel, topView, 16});
-    lastSliderTitle_ = titleLabel;
-    rows_.push_back({slider, titleLabel, 16, Row::Align::Left, kColumnWidth - (kSliderRightInset - kMargin), 20});
-    rows_.push_back({field, nullptr, 0, Row::Align::Right, kValueFieldWidth, 16, slider});
+    column_.add({.widget = titleLabel, .gap = 16, .trailing = labelTrailing});
+    column_.add(
+        {.widget = slider, .gap = 16, .height = 20, .trailing = field, .trailingRoom = kSliderRightInset - kMargin});
     return slider;
 }
 
 void VXKJ3DeviceView::loadViews()
 {
     QWidget* column = settingView();
-    using Align = Row::Align;
 
-    auto* warning = new QLabel(column);
-    warning->setPixmap(VXImage::imageNamed(QStringLiteral("blue_warning"), QSizeF(14, 14)));
-    warning->setScaledContents(true);
-    rows_.push_back({warning, nullptr, 24, Align::Left, 14, 14});
+    // The warning sign stands on the notice's first line, left of it (layoutPage()).
+    warningSign_ = new QLabel(column);
+    warningSign_->setPixmap(VXImage::imageNamed(QStringLiteral("blue_warning"), QSizeF(14, 14)));
+    warningSign_->setScaledContents(true);
+    warningSign_->resize(14, 14);
     supplyVoltageNotice_ =
         makeLabel(VXLocalized("Supply_Voltage_text"), VXFont::systemFont(13), VXColor::colorWithHex(0x999999), column);
     supplyVoltageNotice_->setWordWrap(true);
@@ -171,18 +153,18 @@ void VXKJ3DeviceView::loadViews()
     QWidget* separator2 = pagekit::separator(column);
 
     QLabel* sensitivityHeading = heading("SensitivityModulation", column);
-    sensitivitySlider_ = new VXSlider(QSizeF(14, 14), QSizeF(20, 4), VXColor::colorWithHex(0x2D9DFF), QSizeF(20, 4),
-                                      VXColor::colorWithHex(0xE5E5E5), column);
-    sensitivitySlider_->setOrientation(Qt::Horizontal);
-    sensitivitySlider_->setMinimum(0);
-    sensitivitySlider_->setMaximum(2);
+    sensitivitySlider_ = pagekit::slider(nullptr, 0, 2);
     sensitivitySlider_->setNumberOfTickMarks(3);
     sensitivitySlider_->setAllowsTickMarkValuesOnly(true);
     sensitivitySlider_->setValue(0);
     QObject::connect(sensitivitySlider_, &VXSlider::userValueChanged, this, [this](int) { sensitivitySliderValue(); });
-    QLabel* low = makeLabel(VXLocalized("Low"), VXFont::systemFont(12), textColor(0.65), column);
-    QLabel* medium = makeLabel(VXLocalized("Medium"), VXFont::systemFont(12), textColor(0.65), column);
-    QLabel* high = makeLabel(VXLocalized("High"), VXFont::systemFont(12), textColor(0.65), column);
+    std::vector<QLabel*> sensitivityScale;
+    for (const char* key : {"Low", "Medium", "High"}) {
+        sensitivityScale.push_back(pagekit::text(nullptr, pagekit::Role::Note, VXLocalized(key)));
+    }
+    // The scale's end labels stand 2 out of the column's margins.
+    auto* sensitivityBlock = new pagekit::SliderBlock(sensitivitySlider_, nullptr, std::move(sensitivityScale), 8, 2,
+                                                      column, kSensitivitySliderHeight);
     QWidget* separator3 = pagekit::separator(column);
 
     QLabel* angleHeading = heading("AngleInitialPosTip", column);
@@ -227,43 +209,52 @@ void VXKJ3DeviceView::loadViews()
     resetImageBtn_->setDisableColor(VXColor::colorWithHex(0x2D9DFF, 0.5f));
     resetImageBtn_->resize(QFontMetrics(VXFont::systemFont(14)).size(0, VXLocalized("ResetBtn")));
 
-    rows_.push_back({supplyVoltageNotice_, nullptr, 22, Align::Left, kColumnWidth - 14 - 8});
-    rows_.back().view->setProperty("kj3Indent", 14 + 8);
-    rows_.push_back({cameraBtn_, supplyVoltageNotice_, 24, Align::Across, 0, 32});
-    rows_.push_back({videoModeHeading, cameraBtn_, 32, Align::Left});
-    rows_.push_back({videoModeBtn_, videoModeHeading, 16, Align::Across, 0, 28});
-    rows_.push_back({muteBtn_, videoModeBtn_, 24, Align::Left, kColumnWidth / 2 - 6, 40});
-    rows_.push_back({closeVideoBtn_, videoModeBtn_, 24, Align::Right, kColumnWidth / 2 - 6, 40});
-    rows_.push_back({separator1, closeVideoBtn_, 16, Align::Across, 0, 1});
-    rows_.push_back({panoramicHeading, separator1, 24, Align::Left});
-    rows_.push_back({panoramicFrameBtn_, nullptr, 0, Align::Right, 32, 32, panoramicHeading});
-    rows_.push_back({separator2, panoramicFrameBtn_, 24, Align::Across, 0, 1});
-    rows_.push_back({sensitivityHeading, separator2, 24, Align::Left});
-    rows_.push_back({sensitivitySlider_, sensitivityHeading, 16, Align::Across, 0, 20});
-    rows_.push_back({low, sensitivitySlider_, 8, Align::Left});
-    rows_.back().view->setProperty("kj3Indent", -2);
-    rows_.push_back({medium, sensitivitySlider_, 8, Align::Centre});
-    rows_.push_back({high, sensitivitySlider_, 8, Align::Right});
-    rows_.back().view->setProperty("kj3Indent", -2);
-    rows_.push_back({separator3, high, 24, Align::Across, 0, 1});
-    rows_.push_back({angleHeading, separator3, 24, Align::Left});
-    rows_.push_back({resetAngleBtn_, nullptr, 0, Align::Right, 0, 0, angleHeading});
-    rows_.push_back({dialBox_, angleHeading, 20, Align::Centre, kDialBox, kDialBox});
-    // The separator keeps 24 below the "180°" label, which hangs under the dial.
-    rows_.push_back({separator4, dialBox_, 24 - (kDialBox - bottom->geometry().bottom() - 1), Align::Across, 0, 1});
-    rows_.push_back({antiFlickerHeading, separator4, 24, Align::Left});
-    rows_.push_back({antiFlickerBtn_, antiFlickerHeading, 16, Align::Across, 0, 28});
-    rows_.push_back({separator5, antiFlickerBtn_, 24, Align::Across, 0, 1});
-    rows_.push_back({imageHeading, separator5, 24, Align::Left});
-    rows_.push_back({resetImageBtn_, nullptr, 0, Align::Right, 0, 0, imageHeading});
+    muteBtn_->resize(kColumnWidth / 2 - 6, 40);
+    closeVideoBtn_->resize(kColumnWidth / 2 - 6, 40);
+    // The panoramic switch (32 high) stands centred on its title's line; the row is as tall as the
+    // switch, so the title comes 6 lower than the row's top.
+    panoramicFrameBtn_->resize(32, 32);
+    auto* panoramicRow = new pagekit::TrailingRow(panoramicHeading, panoramicFrameBtn_, 32, column);
+    const int panoramicRise = (32 - panoramicHeading->height()) / 2;
+    // Between the dial's "180°" label, which hangs under the dial, and the next separator.
+    const int belowDial = 24 - (kDialBox - bottom->geometry().bottom() - 1);
+    column_.setRows({
+        {.widget = supplyVoltageNotice_, .gap = 22, .indent = 14 + 8},
+        {cameraBtn_, 24, 32},
+        {videoModeHeading, 32},
+        {videoModeBtn_, 16, 28},
+        {.widget = muteBtn_,
+         .gap = 24,
+         .height = 40,
+         .trailing = closeVideoBtn_,
+         .trailingRoom = kColumnWidth / 2 - 6 + 12},
+        {separator1, 16, 1},
+        {panoramicRow, 24 - panoramicRise},
+        {separator2, 24, 1},
+        {sensitivityHeading, 24},
+        {sensitivityBlock, 16, 0, 2},
+        {separator3, 24, 1},
+        {.widget = angleHeading, .gap = 24, .trailing = resetAngleBtn_},
+        // The dial's box (220 square) is centred in the column.
+        {dialBox_, 20, kDialBox, -(kColumnWidth - kDialBox) / 2},
+        {separator4, belowDial, 1},
+        {antiFlickerHeading, 24},
+        {antiFlickerBtn_, 16, 28},
+        {separator5, 24, 1},
+        {.widget = imageHeading, .gap = 24, .trailing = resetImageBtn_},
+    });
 
-    brightnessSlider_ = viewAddSlider(VXLocalized("Brightness"), imageHeading);
-    contrastSlider_ = viewAddSlider(VXLocalized("Contrast"), brightnessSlider_);
-    sharpenSlider_ = viewAddSlider(VXLocalized("Sharpness"), contrastSlider_);
-    saturationSlider_ = viewAddSlider(VXLocalized("Saturation"), sharpenSlider_);
-    hueSlider_ = viewAddSlider(VXLocalized("hue"), saturationSlider_);
-    whiteBalanceSlider_ = viewAddSlider(VXLocalized("AutoWhiteBalance"), hueSlider_);
-    whiteBalanceTitle_ = lastSliderTitle_;
+    // The auto white-balance switch stands on its slider's title line.
+    autoWhiteBalanceBtn_ = imageSwitch(
+        "switch_off", "switch_on", kSwitchSize, [this](VXButton*) { autoWhiteBalance(); }, column);
+    autoWhiteBalanceBtn_->setUseDisalbeStyle(true);
+    autoWhiteBalanceBtn_->resize(kSwitchSize.toSize());
+    brightnessSlider_ = viewAddSlider(VXLocalized("Brightness"));
+    contrastSlider_ = viewAddSlider(VXLocalized("Contrast"));
+    sharpenSlider_ = viewAddSlider(VXLocalized("Sharpness"));
+    saturationSlider_ = viewAddSlider(VXLocalized("Saturation"));
+    hueSlider_ = viewAddSlider(VXLocalized("hue"));
+    whiteBalanceSlider_ = viewAddSlider(VXLocalized("AutoWhiteBalance"), autoWhiteBalanceBtn_);
     const std::pair<VXSlider*, void (VXKJ3DeviceView::*)()> sliderActions[] = {
         {brightnessSlider_, &VXKJ3DeviceView::sliderBrightness},
         {contrastSlider_, &VXKJ3DeviceView::sliderContrast},
@@ -276,59 +267,53 @@ void VXKJ3DeviceView::loadViews()
         QObject::connect(slider, &VXSlider::userValueChanged, this,
                          [this, action = action](int) { (this->*action)(); });
     }
-    autoWhiteBalanceBtn_ = imageSwitch(
-        "switch_off", "switch_on", kSwitchSize, [this](VXButton*) { autoWhiteBalance(); }, column);
-    autoWhiteBalanceBtn_->setUseDisalbeStyle(true);
-    // On the "AutoWhiteBalance" title line, its bottom 16 above the slider.
-    rows_.push_back({autoWhiteBalanceBtn_, whiteBalanceSlider_, -(16 + 16 + 16), Align::Right, 32, 16});
 
     QWidget* separator6 = pagekit::separator(column);
     QLabel* flipHeading = heading("FlipMirror", column);
-    QLabel* horizontalLabel = makeLabel(VXLocalized("FlipHorizontal"), VXFont::systemFont(14), textColor(0.65), column);
+    QLabel* horizontalLabel = pagekit::rowLabel(column, VXLocalized("FlipHorizontal"));
     horizontalFlipBtn_ = imageSwitch(
         "switch_off", "switch_on", kSwitchSize, [this](VXButton*) { horizontalFlipChecked(); }, column);
     horizontalFlipBtn_->setUseDisalbeStyle(true);
-    QLabel* verticalLabel = makeLabel(VXLocalized("FlipVertical"), VXFont::systemFont(14), textColor(0.65), column);
+    horizontalFlipBtn_->resize(kSwitchSize.toSize());
+    QLabel* verticalLabel = pagekit::rowLabel(column, VXLocalized("FlipVertical"));
     verticalFlipBtn_ = imageSwitch(
         "switch_off", "switch_on", kSwitchSize, [this](VXButton*) { verticalFlipChecked(); }, column);
     verticalFlipBtn_->setUseDisalbeStyle(true);
+    verticalFlipBtn_->resize(kSwitchSize.toSize());
     QWidget* separator7 = pagekit::separator(column);
     resetAllBtn_ = VXCommitButton::buttonWithText(
         VXLocalized("Reset"), [this](VXCommitButton*) { resetAll(); }, column);
-    resetAllBtn_->setFont(VXFont::systemFont(14));
+    resetAllBtn_->setFont(pagekit::font(pagekit::Role::RowLabel));
     QWidget* separator8 = pagekit::separator(column);
     QLabel* informationHeading = heading("DeviceInformation", column);
     const QPixmap copyImage = VXImage::imageNamed(QStringLiteral("btn_copy"), QSizeF(20, 20));
     cpBtn_ = VXButton::switchWithImage(
         copyImage, copyImage, [this](VXButton*) { copy(); }, column);
-    const QFont lineFont = VXFont::systemFont(14);
-    pidTextField_ = makeLabel(QStringLiteral("%1: %2").arg(VXLocalized("PID"), QLatin1String(kPlaceholder)), lineFont,
-                              textColor(0.65), column);
-    snTextField_ = makeLabel(QStringLiteral("%1: %2").arg(VXLocalized("SN"), VXLocalized(kPlaceholder)), lineFont,
-                             textColor(0.65), column);
+    cpBtn_->resize(20, 20);
+    pidTextField_ = line(QStringLiteral("%1: %2").arg(VXLocalized("PID"), QLatin1String(kPlaceholder)), column);
+    snTextField_ = line(QStringLiteral("%1: %2").arg(VXLocalized("SN"), VXLocalized(kPlaceholder)), column);
     QLabel* firmwareHeading = heading("Firmware_update", column);
-    versionTextField_ = makeLabel(QStringLiteral("%1: V%2").arg(VXLocalized("Version"), VXLocalized(kPlaceholder)),
-                                  lineFont, textColor(0.65), column);
+    versionTextField_ = line(QStringLiteral("%1: V%2").arg(VXLocalized("Version"), VXLocalized(kPlaceholder)), column);
     upgradeBtn_ = VXDeviceUpdateButton::buttonWithText(
         VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); }, column);
+    pagekit::fitToTitle(upgradeBtn_, {upgradeBtn_->text()}, 24, kColumnWidth / 2);
 
-    rows_.push_back({separator6, whiteBalanceSlider_, 24, Align::Across, 0, 1});
-    rows_.push_back({flipHeading, separator6, 16, Align::Left});
-    rows_.push_back({horizontalLabel, flipHeading, 16, Align::Left});
-    rows_.push_back({horizontalFlipBtn_, nullptr, 0, Align::Right, 32, 16, horizontalLabel});
-    rows_.push_back({verticalLabel, horizontalLabel, 16, Align::Left});
-    rows_.push_back({verticalFlipBtn_, nullptr, 0, Align::Right, 32, 16, verticalLabel});
-    rows_.push_back({separator7, verticalFlipBtn_, 24, Align::Across, 0, 1});
-    rows_.push_back({resetAllBtn_, separator7, 24, Align::Across, 0, 32});
-    rows_.push_back({separator8, resetAllBtn_, 24, Align::Across, 0, 1});
-    rows_.push_back({informationHeading, separator8, 20, Align::Left});
-    rows_.push_back({cpBtn_, nullptr, 0, Align::Right, 20, 20, informationHeading});
-    rows_.push_back({pidTextField_, informationHeading, 16, Align::Left});
-    rows_.push_back({snTextField_, pidTextField_, 16, Align::Left});
-    rows_.push_back({firmwareHeading, snTextField_, 16, Align::Left});
-    const int updateWidth = static_cast<int>(std::ceil(upgradeBtn_->titleSize().width())) + 20;
-    rows_.push_back({versionTextField_, firmwareHeading, 16, Align::Left, kColumnWidth - updateWidth - kVersionGap});
-    rows_.push_back({upgradeBtn_, nullptr, 0, Align::Right, updateWidth, 24, versionTextField_});
+    column_.add({separator6, 24, 1});
+    column_.add({flipHeading, 16});
+    column_.add({.widget = horizontalLabel, .gap = 16, .trailing = horizontalFlipBtn_});
+    column_.add({.widget = verticalLabel, .gap = 16, .trailing = verticalFlipBtn_});
+    column_.add({separator7, 24, 1});
+    column_.add({resetAllBtn_, 24, 32});
+    column_.add({separator8, 24, 1});
+    column_.add({.widget = informationHeading, .gap = 20, .trailing = cpBtn_});
+    column_.add({pidTextField_, 16});
+    column_.add({snTextField_, 16});
+    column_.add({firmwareHeading, 16});
+    // The version line wraps left of the update button.
+    column_.add({.widget = versionTextField_,
+                 .gap = 16,
+                 .trailing = upgradeBtn_,
+                 .trailingRoom = upgradeBtn_->width() + kVersionGap});
 
     // The picture side: a container over the whole picture panel for the live preview.
     auto* container = new QWidget(representView());
@@ -366,50 +351,11 @@ void VXKJ3DeviceView::loadViews()
 
 void VXKJ3DeviceView::layoutPage()
 {
-    int lowest = 0;
-    for (const Row& row : rows_) {
-        QWidget* view = row.view;
-        const int indent = view->property("kj3Indent").toInt();
-        int width = row.width > 0 ? row.width : view->sizeHint().width();
-        if (row.align == Row::Align::Across) width = kColumnWidth;
-        int height = row.height;
-        if (height == 0) {
-            height = view->hasHeightForWidth() ? view->heightForWidth(width) : view->sizeHint().height();
-        }
-        int x = kMargin + indent;
-        switch (row.align) {
-            case Row::Align::Across:
-            case Row::Align::Left:
-                break;
-            case Row::Align::Right:
-                x = kSettingWidth - kMargin - width - indent;
-                break;
-            case Row::Align::Centre:
-                x = (kSettingWidth - width) / 2;
-                break;
-        }
-        int y = row.gap;
-        if (row.on != nullptr) {
-            y = row.on->geometry().center().y() + 1 - height / 2;
-        } else if (row.below != nullptr) {
-            y = row.below->geometry().bottom() + 1 + row.gap;
-        }
-        view->setGeometry(x, y, width, height);
-        lowest = std::max(lowest, y + height);
-        // A title that shares its line with a control at the right end gives up a little of its
-        // size rather than run into it (long translations).
-        if (auto* title = qobject_cast<QLabel*>(row.on); title != nullptr && row.align == Row::Align::Right) {
-            const int room = kColumnWidth - width - kVersionGap;
-            VXFont::fitToWidth(*title, room, title->font().pixelSize(), kSmallestLinePixelSize);
-            title->resize(std::min(title->sizeHint().width(), room), title->height());
-        }
-    }
-    if (whiteBalanceTitle_ != nullptr) {
-        const int room = kColumnWidth - autoWhiteBalanceBtn_->width() - kVersionGap;
-        VXFont::fitToWidth(*whiteBalanceTitle_, room, whiteBalanceTitle_->font().pixelSize(), kSmallestLinePixelSize);
-        whiteBalanceTitle_->resize(std::min(whiteBalanceTitle_->sizeHint().width(), room),
-                                   whiteBalanceTitle_->height());
-    }
+    const int lowest = column_.layout(kMargin, 0, kColumnWidth);
+    // The warning sign on the notice's first line.
+    const int firstLine = QFontMetrics(supplyVoltageNotice_->font()).height();
+    warningSign_->move(kMargin, supplyVoltageNotice_->y() + (firstLine - warningSign_->height() + 1) / 2);
+    warningSign_->show();
     settingView()->resize(kSettingWidth, lowest + kBottomSpace);
     settingView()->setMinimumHeight(lowest + kBottomSpace);
 }
@@ -648,7 +594,8 @@ void VXKJ3DeviceView::showVersions()
     versionTextField_->setText(QStringLiteral("%1: %2/%3")
                                    .arg(VXLocalized("Version"), audioVersion_.isEmpty() ? unknown : audioVersion_,
                                         imageVersion_.isEmpty() ? unknown : imageVersion_));
-    VXFont::fitToWidth(*versionTextField_, versionTextField_->width(), kLinePixelSize, kSmallestLinePixelSize);
+    // A longer line may need another line of the column.
+    layoutPage();
 }
 
 void VXKJ3DeviceView::updatePrivacyModeControlState()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/common/PageKit.h"
+
 #include "camera/panels/VXAngleSettingView.h"
 #include "camera/session/CameraSession.h"
 #include "devices/kj3/KJ3Commands.h"
@@ -148,7 +150,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    VXSlider* viewAddSlider(const QString& title, QWidget* topView);
+    // A slider row (its title, the slider and its value box) at the column's end; `labelTrailing`
+    // stands at the right end of the title's line.
+    VXSlider* viewAddSlider(const QString& title, QWidget* labelTrailing = nullptr);
     void layoutPage();
     void setupVideoInputOutput();
     void lookUpUvcController(int attempt);
@@ -196,12 +200,10 @@ private:
     VXDeviceUpdateButton* upgradeBtn_ = nullptr;
     VXFirmwareCheck* firmwareCheck_ = nullptr;
     VXCameraView* previewView_ = nullptr;
-    QLabel* lastSliderTitle_ = nullptr;
-    QLabel* whiteBalanceTitle_ = nullptr;
+    QLabel* warningSign_ = nullptr;
 
     // The column's views from top to bottom, each placed relative to a view above it.
-    struct Row;
-    std::vector<Row> rows_;
+    pagekit::Column column_;
 
     QString audioVersion_;
     QString imageVersion_;

@@ -9,7 +9,6 @@
 #include "pages/common/SpeakerphoneCheckPolicy.h"
 #include "pages/common/VXFirmwareCheck.h"
 #include "pages/speakerphone/SpeakerphoneModels.h"
-#include "pages/speakerphone/SpeakerphoneRows.h"
 #include "widgets/account/VXInputTextField.h"
 #include "widgets/alert/VXAlert.h"
 #include "widgets/button/VXButton.h"
@@ -17,7 +16,6 @@
 #include "widgets/button/VXDeviceUpdateButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
-#include "widgets/extensions/VXImage.h"
 #include "widgets/label/VXPopoverLabel.h"
 #include "widgets/popup/VXPopUpButton.h"
 #include "widgets/slider/VXSlider.h"
@@ -26,24 +24,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 namespace {
 
-constexpr qreal kHeadingFontSize = 16;
-constexpr qreal kRowFontSize = 14;
 constexpr int kHeadingHeight = 22;
 constexpr int kRowHeight = 20;
-constexpr QSize kSwitchSize{32, 16};
 constexpr int kUpdateButtonHeight = 24;
 
 // The version shown until the device tells its own (the same in every language).
 const QString kPlaceholderVersion = QStringLiteral("0.0.0");
-
-QColor rowTextColor()
-{
-    return VXColor::colorWithHex(0x000000, 0.65f);
-}
 
 QString minutesItem(int minutes)
 {
@@ -69,86 +58,66 @@ std::shared_ptr<VXUpgradeModel> VXQ17DetailView::upgradeInfo() const
 
 QLabel* VXQ17DetailView::heading(const char* key)
 {
-    auto* label = new QLabel(VXLocalized(key), settingView());
-    label->setFont(VXFont::boldSystemFont(kHeadingFontSize));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x000000, 0.85f));
-    label->setPalette(palette);
+    QLabel* label = pagekit::heading(settingView(), VXLocalized(key));
     label->resize(label->width(), kHeadingHeight);
     return label;
 }
 
 QLabel* VXQ17DetailView::rowLabel(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent != nullptr ? parent : settingView());
-    label->setFont(VXFont::systemFont(kRowFontSize));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, rowTextColor());
-    label->setPalette(palette);
+    QLabel* label = pagekit::rowLabel(parent != nullptr ? parent : settingView(), text);
     label->resize(label->width(), kRowHeight);
     return label;
 }
 
 QLabel* VXQ17DetailView::line(const QString& text)
 {
-    return rowLabel(text);
+    QLabel* label = pagekit::text(settingView(), pagekit::Role::Value, text);
+    label->resize(label->width(), kRowHeight);
+    return label;
 }
 
 QWidget* VXQ17DetailView::separator()
 {
-    QWidget* view = pagekit::separator(settingView());
-    view->resize(view->width(), 1);
-    return view;
+    return pagekit::separator(settingView());
 }
 
 QWidget* VXQ17DetailView::switchRow(const char* key, VXButton*& button, std::function<void()> action,
                                     const char* tipKey)
 {
-    button = VXButton::switchWithImage(VXImage::imageNamed(QStringLiteral("switch_off"), QSizeF(kSwitchSize)),
-                                       VXImage::imageNamed(QStringLiteral("switch_on"), QSizeF(kSwitchSize)),
-                                       [action = std::move(action)](VXButton*) { action(); });
-    button->resize(kSwitchSize);
-    QLabel* label = rowLabel(VXLocalized(key));
+    button = pagekit::switchButton(settingView(), std::move(action));
+    QLabel* label = nullptr;
     if (tipKey != nullptr) {
         auto* hinted = new VXPopoverLabel(settingView());
-        hinted->setText(label->text());
-        hinted->setFont(label->font());
-        hinted->setPalette(label->palette());
+        hinted->setText(VXLocalized(key));
+        hinted->setFont(pagekit::font(pagekit::Role::RowLabel));
+        QPalette palette = hinted->palette();
+        palette.setColor(QPalette::WindowText, pagekit::color(pagekit::Role::RowLabel));
+        hinted->setPalette(palette);
         hinted->setToolTips(VXLocalized(tipKey));
-        delete label;
         label = hinted;
+    } else {
+        label = rowLabel(VXLocalized(key));
     }
-    auto* row = new speakerphone::PinnedRow(label, button, settingView());
-    row->resize(row->width(), kRowHeight);
-    return row;
+    return new pagekit::TrailingRow(label, button, kRowHeight, settingView());
 }
 
 QWidget* VXQ17DetailView::gainBlock(int scaleGap, bool ticks)
 {
-    gainSlider_ = new VXSlider(QSizeF(14, 14), QSizeF(20, 4), VXColor::colorWithHex(0x2D9DFF), QSizeF(20, 4),
-                               VXColor::colorWithHex(0xE5E5E5));
-    gainSlider_->setOrientation(Qt::Horizontal);
-    gainSlider_->setMinimum(kGainMinimum);
-    gainSlider_->setMaximum(kGainMaximum);
-    gainSlider_->setValue(0);
+    gainSlider_ = pagekit::slider(nullptr, kGainMinimum, kGainMaximum);
     if (ticks) {
         gainSlider_->setNumberOfTickMarks(kGainMaximum - kGainMinimum + 1);
         gainSlider_->setAllowsTickMarkValuesOnly(true);
     }
     QObject::connect(gainSlider_, &VXSlider::userValueChanged, this, [this](int value) { slider(value); });
-    gainValueField_ = new QLabel(QStringLiteral("0"));
-    gainValueField_->setFont(VXFont::systemFont(10));
-    gainValueField_->setAlignment(Qt::AlignCenter);
-    gainValueField_->setStyleSheet(
-        QStringLiteral("QLabel { color: rgba(0,0,0,166); border: 1px solid #D8D8D8; border-radius: 2px; }"));
+    gainValueField_ = pagekit::valueBox(nullptr);
     gainSlider_->setValueTextField(gainValueField_);
     std::vector<QLabel*> scale;
     for (const char* mark : {"-3", "0", "3"}) {
-        QLabel* label = rowLabel(QString::fromLatin1(mark));
-        label->setFont(VXFont::systemFont(12));
-        scale.push_back(label);
+        scale.push_back(pagekit::text(nullptr, pagekit::Role::Note, QString::fromLatin1(mark)));
     }
-    return new speakerphone::GainBlock(gainSlider_, gainValueField_, std::move(scale), scaleGap, settingView());
+    return new pagekit::SliderBlock(gainSlider_, gainValueField_, std::move(scale), scaleGap, kScaleOutset,
+                                    settingView());
 }
 
 QWidget* VXQ17DetailView::firmwareHeading(const char* key)
@@ -156,10 +125,8 @@ QWidget* VXQ17DetailView::firmwareHeading(const char* key)
     QLabel* title = heading(key);
     checkButton_ =
         VXDeviceUpdateButton::buttonWithText(VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); });
-    checkButton_->resize(static_cast<int>(std::ceil(checkButton_->titleSize().width())) + 20, kUpdateButtonHeight);
-    auto* row = new speakerphone::PinnedRow(title, checkButton_, settingView());
-    row->resize(row->width(), kUpdateButtonHeight);
-    return row;
+    pagekit::fitToTitle(checkButton_, {checkButton_->text()}, kUpdateButtonHeight, kSettingWidth / 2 - kMargin);
+    return new pagekit::TrailingRow(title, checkButton_, kUpdateButtonHeight, settingView());
 }
 
 void VXQ17DetailView::loadViews()
@@ -170,7 +137,7 @@ void VXQ17DetailView::loadViews()
     QObject::connect(nameEditor_, &VXNameEditor::heightChanged, this, [this] { layoutRows(); });
 
     timePopUpButton_ = new VXPopUpButton(settingView());
-    timePopUpButton_->setFont(VXFont::systemFont(kRowFontSize));
+    timePopUpButton_->setFont(pagekit::font(pagekit::Role::RowLabel));
     timePopUpButton_->addItemWithTitle(VXLocalized("StandbyTime"));
     timePopUpButton_->addItemsWithTitles(
         {minutesItem(30), minutesItem(60), minutesItem(120), QStringLiteral("%1").arg(VXLocalized(neverStandbyKey()))});
@@ -185,22 +152,20 @@ void VXQ17DetailView::loadViews()
 
     resetButton_ = VXCommitButton::buttonWithText(
         VXLocalized("Factory_reset"), [this](VXCommitButton*) { reset(); }, settingView());
-    resetButton_->setFont(VXFont::systemFont(kRowFontSize));
+    resetButton_->setFont(pagekit::font(pagekit::Role::RowLabel));
     resetButton_->resize(resetButton_->width(), 36);
 
     sVersionValueField_ = line(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), kPlaceholderVersion));
 
-    rows_ = arrangement();
+    column_.setRows(arrangement());
     // A page without an update button checks no firmware.
     if (checkButton_ != nullptr) setUpFirmwareCheck();
 
     // Controls the arrangement does not name are not part of this model's page.
-    std::set<QWidget*> placed;
-    for (const Row& row : rows_) placed.insert(row.widget);
     for (QWidget* control : {static_cast<QWidget*>(nameEditor_), static_cast<QWidget*>(timePopUpButton_), lightRow_,
                              btSwitchRow_, soundRow_, noiseRow_, btConnectedRow_, static_cast<QWidget*>(resetButton_),
                              static_cast<QWidget*>(sVersionValueField_)}) {
-        if (placed.count(control) == 0) control->hide();
+        if (!column_.contains(control)) control->hide();
     }
     layoutRows();
 }
@@ -242,7 +207,7 @@ std::vector<VXQ17DetailView::Row> VXQ17DetailView::arrangement()
         {separator(), 16},
         {heading("MicrophonePickup"), 16},
         {rowLabel(VXLocalized("Microphone_gain")), 16},
-        {gainBlock(8), 12, 0, kScaleOutset},
+        {gainBlock(8), 12 - pagekit::SliderBlock::kRise, 0, kScaleOutset},
         {resetButton_, 40},
         {separator(), 24},
         {firmwareHeading("Firmware_update"), 16},
@@ -253,17 +218,9 @@ std::vector<VXQ17DetailView::Row> VXQ17DetailView::arrangement()
 
 void VXQ17DetailView::layoutRows()
 {
-    const int width = kSettingWidth - 2 * kMargin;
-    int y = 0;
-    for (const Row& row : rows_) {
-        if (row.widget == nameEditor_) nameEditor_->resize(width, nameEditor_->rowHeight());
-        const int height = row.height > 0 ? row.height : row.widget->height();
-        row.widget->setGeometry(kMargin - row.outset, y + row.gap, width + 2 * row.outset, height);
-        row.widget->show();
-        y += row.gap + height;
-    }
-    settingView()->resize(kSettingWidth, std::max(settingView()->height(), y + bottomSpace()));
-    settingView()->setMinimumHeight(y + bottomSpace());
+    const int bottom = column_.layout(kMargin, 0, kSettingWidth - 2 * kMargin);
+    settingView()->resize(kSettingWidth, std::max(settingView()->height(), bottom + bottomSpace()));
+    settingView()->setMinimumHeight(bottom + bottomSpace());
 }
 
 // ---- Device exchange ----

@@ -2,6 +2,7 @@
 
 #include "devices/speakerphone/SpeakerphoneCommands.h"
 #include "pages/VXDeviceDetailView.h"
+#include "pages/common/PageKit.h"
 #include "pages/common/VXNameEditor.h"
 
 #include <QString>
@@ -91,13 +92,8 @@ protected:
     // One row of the settings column: a control (or a group of them) placed between the margins,
     // `gap` points below the row above (the top of the column for the first); `height` 0 keeps
     // the widget's own height; `outset` widens the row past both margins (for a scale whose end
-    // labels stand out of the slider's ends).
-    struct Row {
-        QWidget* widget = nullptr;
-        int gap = 0;
-        int height = 0;
-        int outset = 0;
-    };
+    // labels stand out of the slider's ends). A row the page hides takes no space.
+    using Row = pagekit::Column::Row;
 
     void loadViews() override;
     Burst readBurst() const override;
@@ -141,10 +137,12 @@ protected:
     QLabel* heading(const char* key);
     QLabel* rowLabel(const QString& text, QWidget* parent = nullptr);
     QWidget* separator();
-    // A row label with its switch at the right end; with `tipKey`, hovering the label shows that tip.
+    // A row label with its switch at the right end (a long label wraps, the row grows); with
+    // `tipKey`, hovering the label shows that tip.
     QWidget* switchRow(const char* key, VXButton*& button, std::function<void()> action, const char* tipKey = nullptr);
     // The slider, its value box and its scale labels, `scaleGap` points below it; its row takes
-    // kScaleOutset. `ticks`: the slider stops on the seven whole values only.
+    // kScaleOutset, and its gap less pagekit::SliderBlock::kRise (the value box stands that far above
+    // the slider inside the block). `ticks`: the slider stops on the seven whole values only.
     QWidget* gainBlock(int scaleGap, bool ticks = true);
     // A heading with the update button at the right end, centred on it.
     QWidget* firmwareHeading(const char* key);
@@ -179,5 +177,5 @@ protected:
     std::int64_t gain_ = 0;
 
 private:
-    std::vector<Row> rows_;
+    pagekit::Column column_;
 };

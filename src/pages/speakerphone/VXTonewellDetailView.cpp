@@ -9,7 +9,6 @@
 #include "foundation/language/VXLanguageManager.h"
 #include "pages/common/TonewellCheckPolicy.h"
 #include "pages/common/VXFirmwareCheck.h"
-#include "pages/speakerphone/SpeakerphoneRows.h"
 #include "platform/core/Clock.h"
 #include "widgets/alert/VXAlert.h"
 #include "widgets/button/VXButton.h"
@@ -39,6 +38,8 @@ constexpr int kResetHeight = 36;
 constexpr int kUpdateButtonHeight = 24;
 constexpr int kBottomSpace = 10;
 constexpr int kScaleGap = 8;
+// How far the gain block stands out of the column's margins, for its scale's end labels.
+constexpr int kScaleOutset = 2;
 // The first separator stands 36 below the top of the gain scale.
 constexpr int kSeparatorBelowScaleTop = 36;
 
@@ -106,7 +107,7 @@ std::shared_ptr<VXUpgradeModel> VXTonewellDetailView::upgradeInfo() const
 
 QLabel* VXTonewellDetailView::title(const char* key, qreal size, double alpha)
 {
-    auto* text = new QLabel(VXLocalized(key), settingView());
+    QLabel* text = pagekit::text(settingView(), pagekit::Role::Heading, VXLocalized(key));
     text->setFont(VXFont::boldSystemFont(size));
     QPalette palette = text->palette();
     palette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x000000, static_cast<float>(alpha)));
@@ -117,78 +118,63 @@ QLabel* VXTonewellDetailView::title(const char* key, qreal size, double alpha)
 
 QLabel* VXTonewellDetailView::label(const QString& text, qreal size)
 {
-    auto* field = new QLabel(text, settingView());
+    QLabel* field = pagekit::text(settingView(), pagekit::Role::RowLabel, text);
     field->setFont(VXFont::systemFont(size));
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x000000, 0.65f));
-    field->setPalette(palette);
     field->resize(field->width(), kRowHeight);
     return field;
 }
 
 QWidget* VXTonewellDetailView::separator()
 {
-    QWidget* view = pagekit::separator(settingView());
-    view->resize(view->width(), 1);
-    return view;
+    return pagekit::separator(settingView());
 }
 
 QWidget* VXTonewellDetailView::switchRow(QLabel* text, VXButton*& button, std::function<void()> action, QSize size)
 {
-    button = VXButton::switchWithImage(VXImage::imageNamed(QStringLiteral("switch_off"), QSizeF(kSwitchSize)),
-                                       VXImage::imageNamed(QStringLiteral("switch_on"), QSizeF(kSwitchSize)),
+    button = VXButton::switchWithImage(VXImage::imageNamed(QStringLiteral("switch_off"), QSizeF(size)),
+                                       VXImage::imageNamed(QStringLiteral("switch_on"), QSizeF(size)),
                                        [action = std::move(action)](VXButton*) { action(); });
     button->resize(size);
-    auto* row = new speakerphone::PinnedRow(text, button, settingView());
-    row->resize(row->width(), std::max(kRowHeight, size.height()));
-    return row;
+    return new pagekit::TrailingRow(text, button, std::max(kRowHeight, size.height()), settingView());
 }
 
 QWidget* VXTonewellDetailView::gainBlock()
 {
-    gainSlider_ = new VXSlider(QSizeF(14, 14), QSizeF(20, 4), VXColor::colorWithHex(0x2D9DFF), QSizeF(20, 4),
-                               VXColor::colorWithHex(0xE5E5E5));
-    gainSlider_->setOrientation(Qt::Horizontal);
-    gainSlider_->setMinimum(-3);
-    gainSlider_->setMaximum(3);
+    gainSlider_ = pagekit::slider(nullptr, -3, 3);
     gainSlider_->setNumberOfTickMarks(7);
     gainSlider_->setAllowsTickMarkValuesOnly(true);
-    gainSlider_->setValue(0);
     gain_ = 0;
     QObject::connect(gainSlider_, &VXSlider::userValueChanged, this, [this](int value) { slider(value); });
-    gainValueField_ = new QLabel(QStringLiteral("0"));
-    gainValueField_->setFont(VXFont::systemFont(10));
-    gainValueField_->setAlignment(Qt::AlignCenter);
-    gainValueField_->setStyleSheet(
-        QStringLiteral("QLabel { color: rgba(0,0,0,166); border: 1px solid #D8D8D8; border-radius: 2px; }"));
+    gainValueField_ = pagekit::valueBox(nullptr);
     gainSlider_->setValueTextField(gainValueField_);
     std::vector<QLabel*> scale;
     for (const char* mark : {"-3", "0", "3"}) scale.push_back(label(QString::fromLatin1(mark), 12));
-    return new speakerphone::GainBlock(gainSlider_, gainValueField_, std::move(scale), kScaleGap, settingView());
+    return new pagekit::SliderBlock(gainSlider_, gainValueField_, std::move(scale), kScaleGap, kScaleOutset,
+                                    settingView());
 }
 
 void VXTonewellDetailView::settingsRows()
 {
-    rows_.push_back({title("BaseArgs"), 24});
+    column_.add({title("BaseArgs"), 24});
     if (hasBluetooth()) {
-        rows_.push_back({title("StandbyTime"), 24});
+        column_.add({title("StandbyTime"), 24});
         timePopUpButton_ = new VXPopUpButton(settingView());
         timePopUpButton_->setFont(VXFont::systemFont(14));
         timePopUpButton_->addItemWithTitle(VXLocalized("StandbyTime"));
         timePopUpButton_->addItemsWithTitles({minutesItem(30), minutesItem(60), minutesItem(120),
                                               QStringLiteral("%1").arg(VXLocalized("NeverStandBy2"))});
         timePopUpButton_->setAction([this](VXPopUpButton*) { handletimePop(); });
-        rows_.push_back({timePopUpButton_, 16, kPopUpHeight});
+        column_.add({timePopUpButton_, 16, kPopUpHeight});
     }
-    rows_.push_back({switchRow(
-                         label(VXLocalized("ButtonTone")), soundButton_, [this] { soundChecked(); }, kSwitchSize),
-                     20});
-    rows_.push_back({title("Microphone_gain"), 16});
-    rows_.push_back({gainBlock(), 12, 0, speakerphone::kScaleOutset});
-    rows_.push_back({separator(), kSeparatorBelowScaleTop - speakerphone::kScaleHeight});
+    column_.add({switchRow(
+                     label(VXLocalized("ButtonTone")), soundButton_, [this] { soundChecked(); }, kSwitchSize),
+                 20});
+    column_.add({title("Microphone_gain"), 16});
+    column_.add({gainBlock(), 12 - pagekit::SliderBlock::kRise, 0, kScaleOutset});
+    column_.add({separator(), kSeparatorBelowScaleTop - pagekit::SliderBlock::kScaleHeight});
     if (hasBluetooth()) {
-        rows_.push_back({title("btSet"), 24});
-        rows_.push_back({title("Bluetooth_name"), 24});
+        column_.add({title("btSet"), 24});
+        column_.add({title("Bluetooth_name"), 24});
         nameEditor_ = new VXNameEditor(settingView());
         VXNameEditor::Rules rules;
         rules.limit = [] { return kNameLimit; };
@@ -200,8 +186,8 @@ void VXTonewellDetailView::settingsRows()
         nameEditor_->setConfirmedHandler(
             [this](const QString& typed) { saveName(QString::fromLatin1(kNamePrefix) + typed); });
         QObject::connect(nameEditor_, &VXNameEditor::heightChanged, this, [this] { layoutRows(); });
-        rows_.push_back({nameEditor_, 16});
-        rows_.push_back(
+        column_.add({nameEditor_, 16});
+        column_.add(
             {switchRow(
                  title("BluetoothSwitch", 16, 0.65), btSwitchButton_, [this] { btSwitchChecked(); }, kSwitchSize),
              24});
@@ -210,49 +196,49 @@ void VXTonewellDetailView::settingsRows()
         modePopUpButton_->addItemWithTitle(VXLocalized("single_connect"));
         modePopUpButton_->addItemsWithTitles({VXLocalized("single_connect"), VXLocalized("double_connect")});
         modePopUpButton_->setAction([this](VXPopUpButton*) { btModeSelected(); });
-        rows_.push_back({modePopUpButton_, 16, kPopUpHeight});
-        rows_.push_back({switchRow(
-                             label(VXLocalized("BluetoothReconnect")), btConnectedButton_,
-                             [this] { btReconnectChecked(); }, kSwitchSize),
-                         20});
-        rows_.push_back({separator(), 24});
+        column_.add({modePopUpButton_, 16, kPopUpHeight});
+        column_.add({switchRow(
+                         label(VXLocalized("BluetoothReconnect")), btConnectedButton_, [this] { btReconnectChecked(); },
+                         kSwitchSize),
+                     20});
+        column_.add({separator(), 24});
     }
     if (hasLight()) {
         QLabel* lightTitle = title("LightTitleTip", 18, 1.0);
-        rows_.push_back({lightTitle, 24});
+        column_.add({lightTitle, 24});
         auto* doa = new VXPopoverLabel(settingView());
         doa->setText(VXLocalized("DOA"));
         doa->setFont(VXFont::systemFont(14));
         QPalette palette = doa->palette();
         palette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x000000, 0.65f));
         doa->setPalette(palette);
-        rows_.push_back({switchRow(
-                             doa, lightButton_, [this] { lightChecked(); }, kLightSwitchSize),
-                         12});
-        rows_.push_back({separator(), 24});
+        column_.add({switchRow(
+                         doa, lightButton_, [this] { lightChecked(); }, kLightSwitchSize),
+                     12});
+        column_.add({separator(), 24});
     }
     resetButton_ = VXCommitButton::buttonWithText(
         VXLocalized("Factory_reset"), [this](VXCommitButton*) { reset(); }, settingView());
     resetButton_->setFont(VXFont::systemFont(14));
-    rows_.push_back({resetButton_, 40, kResetHeight});
+    column_.add({resetButton_, 40, kResetHeight});
 }
 
 void VXTonewellDetailView::informationRows(int gap)
 {
-    rows_.push_back({title("DeviceInformation"), gap});
+    column_.add({title("DeviceInformation"), gap});
     pidValueField_ = label(QString());
-    rows_.push_back({pidValueField_, 16});
+    column_.add({pidValueField_, 16});
     snValueField_ = label(QStringLiteral("%1: %2").arg(VXLocalized("SN"), QStringLiteral("0.0.0")));
-    rows_.push_back({snValueField_, 16});
+    column_.add({snValueField_, 16});
     QLabel* firmwareTitle = title("FirmwareVersion");
     checkButton_ =
         VXDeviceUpdateButton::buttonWithText(VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); });
-    checkButton_->resize(static_cast<int>(std::ceil(checkButton_->titleSize().width())) + 20, kUpdateButtonHeight);
-    auto* firmwareRow = new speakerphone::PinnedRow(firmwareTitle, checkButton_, settingView());
-    rows_.push_back({firmwareRow, 24, kUpdateButtonHeight});
+    pagekit::fitToTitle(checkButton_, {checkButton_->text()}, kUpdateButtonHeight, kSettingWidth / 2 - kMargin);
+    auto* firmwareRow = new pagekit::TrailingRow(firmwareTitle, checkButton_, kUpdateButtonHeight, settingView());
+    column_.add({firmwareRow, 24, kUpdateButtonHeight});
     sVersionValueField_ = label(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), QStringLiteral("0.0.0")));
     // The version line sits 16 below the title, not below the taller update button.
-    rows_.push_back({sVersionValueField_, 16 - (kUpdateButtonHeight - kTitleHeight) / 2});
+    column_.add({sVersionValueField_, 16 - (kUpdateButtonHeight - kTitleHeight) / 2});
 }
 
 void VXTonewellDetailView::loadViews()
@@ -262,7 +248,7 @@ void VXTonewellDetailView::loadViews()
         informationRows(40);
     } else {
         // The information block starts below a one-point strip.
-        rows_.push_back({new QWidget(settingView()), 0, 1});
+        column_.add({new QWidget(settingView()), 0, 1});
         informationRows(40);
     }
     auto policy = std::make_unique<TonewellCheckPolicy>(model().check, [this] {
@@ -289,15 +275,7 @@ void VXTonewellDetailView::loadViews()
 
 void VXTonewellDetailView::layoutRows()
 {
-    const int width = kSettingWidth - 2 * kMargin;
-    int y = 0;
-    for (const Row& row : rows_) {
-        if (row.widget == nameEditor_) nameEditor_->resize(width, nameEditor_->rowHeight());
-        const int height = row.height > 0 ? row.height : row.widget->height();
-        row.widget->setGeometry(kMargin - row.outset, y + row.gap, width + 2 * row.outset, height);
-        row.widget->show();
-        y += row.gap + height;
-    }
+    const int y = column_.layout(kMargin, 0, kSettingWidth - 2 * kMargin);
     // A page with the Bluetooth rows grows with its content and scrolls; the others keep the
     // page's height.
     if (hasBluetooth()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/common/PageKit.h"
+
 #include "devices/tonewell/TonewellCommands.h"
 #include "devices/tonewell/TonewellReplies.h"
 #include "pages/VXDeviceDetailView.h"
@@ -111,13 +113,6 @@ protected:
     void bindSession(Session& session) override;
 
 private:
-    struct Row {
-        QWidget* widget = nullptr;
-        int gap = 0;
-        int height = 0;
-        int outset = 0;
-    };
-
     bool hasSettings() const;
     bool hasBluetooth() const;
     bool hasLight() const;
@@ -141,7 +136,7 @@ private:
     void setBluetoothDependents(bool on);
     void sendNamePacket(std::shared_ptr<std::vector<QByteArray>> packets, std::size_t index, std::uint16_t total);
 
-    std::vector<Row> rows_;
+    pagekit::Column column_;
     VXPopUpButton* timePopUpButton_ = nullptr;
     VXButton* soundButton_ = nullptr;
     VXSlider* gainSlider_ = nullptr;

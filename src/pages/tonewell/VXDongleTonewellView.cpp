@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr qreal kTitleFontSize = 16;
 constexpr qreal kLineFontSize = 14;
 constexpr int kTitleTop = 26;
 constexpr int kTitleHeight = 22;
@@ -38,7 +37,6 @@ constexpr int kListGap = 16;
 constexpr int kUpdateButtonHeight = 24;
 constexpr std::uint8_t kPairingAccepted = 0x20;
 constexpr int kTitleGap = 8;
-constexpr int kSmallestTitlePixelSize = 11;
 
 QLabel* lineLabel(const QString& text, QWidget* parent)
 {
@@ -66,11 +64,7 @@ QString VXDongleTonewellView::versionText(std::uint8_t low, std::uint8_t high)
 
 void VXDongleTonewellView::loadViews()
 {
-    titleLabel_ = new QLabel(VXLocalized("Firmware_update"), settingView());
-    titleLabel_->setFont(VXFont::boldSystemFont(kTitleFontSize));
-    QPalette titlePalette = titleLabel_->palette();
-    titlePalette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x000000, 0.85f));
-    titleLabel_->setPalette(titlePalette);
+    titleLabel_ = pagekit::heading(settingView(), VXLocalized("Firmware_update"));
 
     checkButton_ =
         VXDeviceUpdateButton::buttonWithText(VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); });
@@ -88,7 +82,10 @@ void VXDongleTonewellView::loadViews()
         VXFont::systemFont(kLineFontSize), VXLocalized("Search"), VXLocalized("Searching"),
         VXColor::colorWithHex(0xFFFFFF), VXColor::colorWithHex(0xFFFFFF, 0.5f), VXColor::colorWithHex(0x2D9DFF),
         VXColor::colorWithHex(0x2D9DFF, 0.5f), [this](VXButton*) { search(); }, settingView());
-    searchButton_->layer().cornerRadius = 16;
+    // Round at every corner, as the other adapters' search buttons (the drawn button reads its own
+    // radius, not the layer's).
+    searchButton_->setRadius(16);
+    searchButton_->setRectCorners(-1);
 
     collectionView_ = new QListWidget(settingView());
     collectionView_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -144,14 +141,14 @@ void VXDongleTonewellView::layoutParts()
 {
     if (titleLabel_ == nullptr) return;
     const int width = kSettingWidth - 2 * kMargin;
-    // A long translation gives up a little of its size rather than run under the update button.
+    // A long translation wraps left of the update button, which stays on its first line; the lines
+    // below move down by the title's further lines.
     const int titleRoom = kSettingWidth - kMargin - checkButton_->width() - kTitleGap - kMargin;
-    if (titlePixelSize_ == 0) titlePixelSize_ = titleLabel_->font().pixelSize();
-    VXFont::fitToWidth(*titleLabel_, titleRoom, titlePixelSize_, kSmallestTitlePixelSize);
-    titleLabel_->setGeometry(kMargin, kTitleTop, std::min(titleLabel_->sizeHint().width(), titleRoom), kTitleHeight);
+    const int titleHeight = pagekit::heightIn(titleLabel_, titleRoom, kTitleHeight);
+    titleLabel_->setGeometry(kMargin, kTitleTop, titleRoom, titleHeight);
     checkButton_->move(kSettingWidth - kMargin - checkButton_->width(),
                        kTitleTop + (kTitleHeight - checkButton_->height()) / 2);
-    int y = kTitleTop + kTitleHeight;
+    int y = kTitleTop + titleHeight;
     for (QLabel* line : {verTextField_, pidTextField_, snTextField_}) {
         y += kLineGap;
         line->setGeometry(kMargin, y, width, kLineHeight);

@@ -132,5 +132,4 @@ private:
     std::vector<VXBTModel> btList_;
     std::optional<int> clicked_;
     QString version_;
-    int titlePixelSize_ = 0;
 };

@@ -16,58 +16,42 @@ using devices::valueAs;
 
 void VXBorealisDetailView::loadViews()
 {
-    using Across = ColumnLayout::Across;
-    using Down = ColumnLayout::Down;
     const pages::WebcamPageModel& model = pages::webcamPageModel(deviceType());
-    QWidget* column = settingView();
-    ColumnLayout layout;
+    QWidget* view = settingView();
+    pagekit::Column column;
 
-    QLabel* cameraTitle = webcamcolumn::sectionTitle(column, VXLocalized("Camera"));
-    layout.add({.widget = cameraTitle, .across = Across::Margins, .gap = 24});
-    QWidget* last = cameraTitle;
+    column.add({webcamcolumn::sectionTitle(view, VXLocalized("Camera")), 24});
     if (model.privacyRow) {
-        QLabel* privacyLabel = webcamcolumn::rowLabel(column, VXLocalized("AutoPrivacyProtection"));
-        layout.add({.widget = privacyLabel, .anchor = cameraTitle});
-        protectBtn_ = webcamcolumn::switchButton(column, [this](VXButton*) { protectionFlipChecked(); });
-        layout.add({.widget = protectBtn_,
-                    .across = Across::Right,
-                    .down = Down::CentredOn,
-                    .anchor = privacyLabel,
-                    .size = {webcamcolumn::kSwitchWidth, webcamcolumn::kSwitchHeight}});
-        last = privacyLabel;
+        protectBtn_ = webcamcolumn::switchButton(view, [this](VXButton*) { protectionFlipChecked(); });
+        column.add({.widget = webcamcolumn::rowLabel(view, VXLocalized("AutoPrivacyProtection")),
+                    .gap = 16,
+                    .trailing = protectBtn_});
     }
-    QLabel* flipTitle = webcamcolumn::subTitle(column, VXLocalized("FlipMirror"));
-    layout.add({.widget = flipTitle, .anchor = last});
-    last = addFlipRows(layout, flipTitle);
+    column.add({webcamcolumn::subTitle(view, VXLocalized("FlipMirror")), 16});
+    addFlipRows(column, 16);
 
     if (model.autoFocusRow) {
         isShowAutoFocus_ = true;
-        autoFocusRow_ = webcamcolumn::makeSliderRow(column, VXLocalized("AutoFocus"));
-        layout.addSliderRow(autoFocusRow_, last);
+        autoFocusRow_ = webcamcolumn::makeSliderRow(view, VXLocalized("AutoFocus"));
         QObject::connect(autoFocusRow_.slider, &VXSlider::userValueChanged, this, [this](int) { sliderAutoFocus(); });
+        // The auto-focus switch stands on the slider's label line.
         autoFocusBtn_ = webcamcolumn::switchButton(
-            column, [this](VXButton*) { checkAutoFocus(); }, true);
-        layout.add({.widget = autoFocusBtn_,
-                    .across = Across::Right,
-                    .down = Down::BottomAbove,
-                    .anchor = autoFocusRow_.slider,
-                    .size = {webcamcolumn::kSwitchWidth, webcamcolumn::kSwitchHeight}});
-        QWidget* line = webcamcolumn::separator(column);
-        layout.add({.widget = line, .across = Across::Margins, .anchor = autoFocusRow_.slider, .size = {0, 1}});
-        last = line;
+            view, [this](VXButton*) { checkAutoFocus(); }, true);
+        webcamcolumn::addSliderRow(column, autoFocusRow_, 16, autoFocusBtn_);
+        column.add({webcamcolumn::separator(view), 16});
     }
 
     VXZoomSettingView* zoom = nullptr;
     if (model.sliderOnlyZoom) {
-        zoom = VXZoomSettingView::initWithOnlySlider(column);
+        zoom = VXZoomSettingView::initWithOnlySlider(view);
     } else {
-        zoom = new VXZoomSettingView(column);
+        zoom = new VXZoomSettingView(view);
         zoom->setHiddenResetButton(true);
     }
-    last = addZoomView(layout, last, zoom);
-    last = addVideoBlock(layout, last, 16);
-    addResetAndFirmware(layout, last, 24);
-    finishColumn(layout);
+    addZoomView(column, 16, zoom);
+    addVideoBlock(column, 16);
+    addResetAndFirmware(column, 24, 24);
+    finishColumn(std::move(column));
 }
 
 VXFilterPreset VXBorealisDetailView::presetRecord(std::int64_t index) const

@@ -23,7 +23,6 @@ using devices::DeviceValue;
 using devices::RangedValue;
 using devices::valueAs;
 using namespace webcam;
-using webcamcolumn::ColumnLayout;
 
 constexpr std::int64_t kCustom = 3;
 
@@ -66,156 +65,106 @@ VXW350DetailView::~VXW350DetailView() = default;
 
 void VXW350DetailView::loadViews()
 {
-    ColumnLayout layout;
-    QWidget* last = addVideoBlock(layout, nullptr, 24);
-    QWidget* line = webcamcolumn::separator(settingView());
-    layout.add({.widget = line, .across = ColumnLayout::Across::Margins, .anchor = last, .size = {0, 1}});
-    QLabel* cameraTitle = webcamcolumn::sectionTitle(settingView(), VXLocalized("Camera"));
-    layout.add({.widget = cameraTitle, .across = ColumnLayout::Across::Margins, .anchor = line});
-    QLabel* flipTitle = webcamcolumn::subTitle(settingView(), VXLocalized("FlipMirror"));
-    layout.add({.widget = flipTitle, .anchor = cameraTitle});
-    last = addFlipRows(layout, flipTitle);
+    pagekit::Column column;
+    addVideoBlock(column, 24);
+    column.add({webcamcolumn::separator(settingView()), 16});
+    column.add({webcamcolumn::sectionTitle(settingView(), VXLocalized("Camera")), 16});
+    column.add({webcamcolumn::subTitle(settingView(), VXLocalized("FlipMirror")), 16});
+    addFlipRows(column, 16);
     auto* zoom = new VXZoomSettingView(settingView());
     zoom->setMinVal(kZoomMinimum);
     zoom->setMaxVal(kZoomMaximum);
     zoom->setHiddenAutoZoom(true);
     zoom->setHiddenResetButton(true);
-    last = addZoomView(layout, last, zoom);
-    addResetAndFirmware(layout, last, 16);
-    finishColumn(layout);
+    addZoomView(column, 16, zoom);
+    addResetAndFirmware(column, 24, 16);
+    finishColumn(std::move(column));
 }
 
-QWidget* VXW350DetailView::addVideoBlock(ColumnLayout& layout, QWidget* above, int gap)
+void VXW350DetailView::addVideoBlock(pagekit::Column& column, int gap)
 {
-    using Across = ColumnLayout::Across;
-    using Down = ColumnLayout::Down;
-    QWidget* column = settingView();
-    QLabel* videoTitle = webcamcolumn::sectionTitle(column, VXLocalized("Video"));
-    layout.add({.widget = videoTitle, .across = Across::Margins, .anchor = above, .gap = gap});
-    QLabel* plfLabel = webcamcolumn::rowLabel(column, VXLocalized("AntiFlicker"));
-    layout.add({.widget = plfLabel, .anchor = videoTitle});
+    QWidget* view = settingView();
+    column.add({webcamcolumn::sectionTitle(view, VXLocalized("Video")), gap});
+    column.add({webcamcolumn::rowLabel(view, VXLocalized("AntiFlicker")), 16});
     plfPopUpButton_ =
-        webcamcolumn::popUp(column, VXLocalized("AntiFlicker"), {QStringLiteral("50Hz"), QStringLiteral("60Hz")},
+        webcamcolumn::popUp(view, VXLocalized("AntiFlicker"), {QStringLiteral("50Hz"), QStringLiteral("60Hz")},
                             [this](VXPopUpButton*) { handlePLFSelected(); });
-    layout.add({.widget = plfPopUpButton_,
-                .across = Across::Margins,
-                .anchor = plfLabel,
-                .size = {0, webcamcolumn::kPopUpHeight}});
-    QLabel* filterLabel = webcamcolumn::rowLabel(column, VXLocalized("Filters"));
-    layout.add({.widget = filterLabel, .anchor = plfPopUpButton_, .gap = 24});
+    column.add({plfPopUpButton_, 16, webcamcolumn::kPopUpHeight});
+    column.add({webcamcolumn::rowLabel(view, VXLocalized("Filters")), 24});
     filterPopUpButton_ = webcamcolumn::popUp(
-        column, VXLocalized("Filters"), {VXLocalized("BlackWhite"), VXLocalized("Cartoons"), VXLocalized("Custom")},
+        view, VXLocalized("Filters"), {VXLocalized("BlackWhite"), VXLocalized("Cartoons"), VXLocalized("Custom")},
         [this](VXPopUpButton*) { handleFilterSelected(); });
-    layout.add({.widget = filterPopUpButton_,
-                .across = Across::Margins,
-                .anchor = filterLabel,
-                .size = {0, webcamcolumn::kPopUpHeight}});
+    column.add({filterPopUpButton_, 16, webcamcolumn::kPopUpHeight});
 
+    // The white-balance switch ("Auto") stands on its slider's label line.
+    wbBtn_ = webcamcolumn::switchButton(
+        view, [this](VXButton*) { checkWB(); }, true);
     const char* rowKeys[RowCount] = {"Brightness", "Contrast", "Sharpness", "Saturation", "WhiteBalance"};
-    QWidget* last = filterPopUpButton_;
     for (int row = 0; row < RowCount; ++row) {
         webcamcolumn::SliderRow& built = rows_[static_cast<std::size_t>(row)];
-        built = webcamcolumn::makeSliderRow(column, VXLocalized(rowKeys[row]));
-        layout.addSliderRow(built, last);
+        built = webcamcolumn::makeSliderRow(view, VXLocalized(rowKeys[row]));
+        webcamcolumn::addSliderRow(column, built, 16, row == WhiteBalanceRow ? wbBtn_ : nullptr);
         const auto which = static_cast<Row>(row);
         QObject::connect(built.slider, &VXSlider::userValueChanged, this, [this, which](int) { sliderMoved(which); });
-        last = built.slider;
         // Every slider row starts the custom filter from the model's custom preset.
         customData_ = presetRecord(3);
     }
-    wbBtn_ = webcamcolumn::switchButton(
-        column, [this](VXButton*) { checkWB(); }, true);
-    layout.add({.widget = wbBtn_,
-                .across = Across::Right,
-                .down = Down::BottomAbove,
-                .anchor = wbSlider(),
-                .size = {webcamcolumn::kSwitchWidth, webcamcolumn::kSwitchHeight}});
-    return wbSlider();
 }
 
-QWidget* VXW350DetailView::addFlipRows(ColumnLayout& layout, QWidget* above)
+void VXW350DetailView::addFlipRows(pagekit::Column& column, int gap)
 {
-    using Across = ColumnLayout::Across;
-    using Down = ColumnLayout::Down;
-    QWidget* column = settingView();
-    QLabel* horizontalLabel = webcamcolumn::rowLabel(column, VXLocalized("FlipHorizontal"));
-    layout.add({.widget = horizontalLabel, .anchor = above});
-    hfButton_ = webcamcolumn::switchButton(column, [this](VXButton*) { horizontalFlipChecked(); });
-    layout.add({.widget = hfButton_,
-                .across = Across::Right,
-                .down = Down::CentredOn,
-                .anchor = horizontalLabel,
-                .size = {webcamcolumn::kSwitchWidth, webcamcolumn::kSwitchHeight}});
-    QLabel* verticalLabel = webcamcolumn::rowLabel(column, VXLocalized("FlipVertical"));
-    verticalFlipField_ = verticalLabel;
-    layout.add({.widget = verticalLabel, .anchor = horizontalLabel});
-    vfButton_ = webcamcolumn::switchButton(column, [this](VXButton*) { verticalFlipChecked(); });
-    layout.add({.widget = vfButton_,
-                .across = Across::Right,
-                .down = Down::CentredOn,
-                .anchor = verticalLabel,
-                .size = {webcamcolumn::kSwitchWidth, webcamcolumn::kSwitchHeight}});
-    QWidget* line = webcamcolumn::separator(column);
-    layout.add({.widget = line, .across = Across::Margins, .anchor = verticalLabel, .size = {0, 1}});
-    return line;
+    QWidget* view = settingView();
+    hfButton_ = webcamcolumn::switchButton(view, [this](VXButton*) { horizontalFlipChecked(); });
+    column.add(
+        {.widget = webcamcolumn::rowLabel(view, VXLocalized("FlipHorizontal")), .gap = gap, .trailing = hfButton_});
+    verticalFlipField_ = webcamcolumn::rowLabel(view, VXLocalized("FlipVertical"));
+    vfButton_ = webcamcolumn::switchButton(view, [this](VXButton*) { verticalFlipChecked(); });
+    column.add({.widget = verticalFlipField_, .gap = 16, .trailing = vfButton_});
+    column.add({webcamcolumn::separator(view), 16});
 }
 
-QWidget* VXW350DetailView::addZoomView(ColumnLayout& layout, QWidget* above, VXZoomSettingView* zoom)
+void VXW350DetailView::addZoomView(pagekit::Column& column, int gap, VXZoomSettingView* zoom)
 {
     zoomView_ = zoom;
     zoomView_->setMinValueStr(QStringLiteral("96°"));
     zoomView_->setMidValueStr(QStringLiteral("75°"));
     zoomView_->setMaxValueStr(QStringLiteral("60°"));
     zoomView_->setDelegate(this);
-    zoomView_->resize(kSettingWidth, zoomView_->sizeHint().height());
-    layout.add({.widget = zoomView_,
-                .across = ColumnLayout::Across::FullWidth,
-                .anchor = above,
-                .size = {0, zoomView_->sizeHint().height()}});
-    QWidget* line = webcamcolumn::separator(settingView());
-    layout.add({.widget = line, .across = ColumnLayout::Across::Margins, .anchor = zoomView_, .size = {0, 1}});
-    return line;
+    // The zoom widget keeps its own margins: it spans the whole column.
+    column.add({zoomView_, gap, zoomView_->sizeHint().height(), webcamcolumn::kMargin});
+    column.add({webcamcolumn::separator(settingView()), 16});
 }
 
-QWidget* VXW350DetailView::addResetAndFirmware(ColumnLayout& layout, QWidget* above, int separatorGap)
+void VXW350DetailView::addResetAndFirmware(pagekit::Column& column, int gap, int separatorGap)
 {
-    using Across = ColumnLayout::Across;
-    using Down = ColumnLayout::Down;
-    QWidget* column = settingView();
+    QWidget* view = settingView();
     resetButton_ = VXCommitButton::buttonWithText(
-        VXLocalized("Reset"), [this](VXCommitButton*) { reset(); }, column);
-    resetButton_->setFont(VXFont::systemFont(14));
-    layout.add({.widget = resetButton_,
-                .across = Across::Margins,
-                .anchor = above,
-                .gap = 24,
-                .size = {0, webcamcolumn::kResetHeight}});
-    QWidget* line = webcamcolumn::separator(column);
-    layout.add(
-        {.widget = line, .across = Across::Margins, .anchor = resetButton_, .gap = separatorGap, .size = {0, 1}});
+        VXLocalized("Reset"), [this](VXCommitButton*) { reset(); }, view);
+    resetButton_->setFont(pagekit::font(pagekit::Role::RowLabel));
+    column.add({resetButton_, gap, webcamcolumn::kResetHeight});
+    column.add({webcamcolumn::separator(view), separatorGap});
 
-    QLabel* firmwareTitle = webcamcolumn::sectionTitle(column, VXLocalized("Firmware_update"));
-    layout.add({.widget = firmwareTitle, .down = Down::BelowTop, .anchor = line});
     checkButton_ = VXDeviceUpdateButton::buttonWithText(
-        VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); }, column);
-    layout.add(
-        {.widget = checkButton_,
-         .across = Across::Right,
-         .down = Down::CentredOn,
-         .anchor = firmwareTitle,
-         .size = {static_cast<int>(std::ceil(checkButton_->titleSize().width())) + 20, webcamcolumn::kUpdateHeight}});
+        VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); }, view);
+    pagekit::fitToTitle(checkButton_, {checkButton_->text()}, webcamcolumn::kUpdateHeight,
+                        (kSettingWidth - 2 * webcamcolumn::kMargin) / 2);
+    // The title's top is 16 below the separator's.
+    column.add({.widget = webcamcolumn::sectionTitle(view, VXLocalized("Firmware_update")),
+                .gap = 15,
+                .trailing = checkButton_});
     sVersionValueField_ =
-        webcamcolumn::rowLabel(column, QStringLiteral("%1: V %2").arg(VXLocalized("Version"), QStringLiteral("0.0.0")));
-    layout.add({.widget = sVersionValueField_, .anchor = firmwareTitle});
-    return sVersionValueField_;
+        webcamcolumn::rowLabel(view, QStringLiteral("%1: V %2").arg(VXLocalized("Version"), QStringLiteral("0.0.0")));
+    column.add({sVersionValueField_, 16});
 }
 
-void VXW350DetailView::finishColumn(const ColumnLayout& layout)
+void VXW350DetailView::finishColumn(pagekit::Column column)
 {
-    QWidget* column = settingView();
-    const int bottom = layout.layout(kSettingWidth) + webcamcolumn::kBottomSpace;
-    column->setMinimumHeight(bottom);
-    column->resize(kSettingWidth, std::max(column->height(), bottom));
+    column_ = std::move(column);
+    QWidget* view = settingView();
+    const int bottom = column_.layout(webcamcolumn::kMargin, 0, kSettingWidth - 2 * webcamcolumn::kMargin) +
+                       webcamcolumn::kBottomSpace;
+    view->setMinimumHeight(bottom);
+    view->resize(kSettingWidth, std::max(view->height(), bottom));
 
     auto* container = new QWidget(representView());
     container->setAutoFillBackground(true);

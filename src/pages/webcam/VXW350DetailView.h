@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/common/PageKit.h"
+
 #include "camera/panels/VXZoomSettingView.h"
 #include "camera/session/CameraSession.h"
 #include "devices/webcam/VXFilterPreset.h"
@@ -118,16 +120,17 @@ protected:
     // Runs first when the user confirms the factory reset.
     virtual void beforeReset() {}
 
-    // The column's blocks, each placed below `above`; they return their last row.
-    using ColumnLayout = webcamcolumn::ColumnLayout;
-    QWidget* addVideoBlock(ColumnLayout& layout, QWidget* above, int gap);
-    QWidget* addFlipRows(ColumnLayout& layout, QWidget* above);
-    QWidget* addZoomView(ColumnLayout& layout, QWidget* above, VXZoomSettingView* zoom);
+    // The column's blocks, added to `column` in order; the first row of each is `gap` below the
+    // row above it.
+    void addVideoBlock(pagekit::Column& column, int gap);
+    void addFlipRows(pagekit::Column& column, int gap);
+    // The zoom widget across the whole column and the separator under it.
+    void addZoomView(pagekit::Column& column, int gap, VXZoomSettingView* zoom);
     // The reset button, its separator (`separatorGap` below it), the firmware title with the update
     // button and the version line.
-    QWidget* addResetAndFirmware(ColumnLayout& layout, QWidget* above, int separatorGap);
+    void addResetAndFirmware(pagekit::Column& column, int gap, int separatorGap);
     // Lays the column out, pins its bottom, makes the preview container and the firmware check.
-    void finishColumn(const ColumnLayout& layout);
+    void finishColumn(pagekit::Column column);
 
     enum Row { BrightnessRow, ContrastRow, SharpnessRow, SaturationRow, WhiteBalanceRow, RowCount };
     void sliderMoved(Row row);
@@ -155,6 +158,8 @@ protected:
     VXDeviceUpdateButton* checkButton_ = nullptr;
     QLabel* sVersionValueField_ = nullptr;
     VXFirmwareCheck* firmwareCheck_ = nullptr;
+    // The settings column's rows, as finishColumn() laid them out.
+    pagekit::Column column_;
     VXFilterPreset customData_{};
     bool customAutoWb_ = false;
 

@@ -17,28 +17,19 @@
 
 namespace webcamcolumn {
 
-namespace {
-
-QLabel* styledLabel(QWidget* parent, const QString& text, const QFont& font, float alpha)
-{
-    return pagekit::label(parent, text, font, VXColor::colorWithHex(0x000000, alpha));
-}
-
-} // namespace
-
 QLabel* sectionTitle(QWidget* parent, const QString& text)
 {
-    return styledLabel(parent, text, VXFont::boldSystemFont(16), 0.85f);
+    return pagekit::heading(parent, text);
 }
 
 QLabel* subTitle(QWidget* parent, const QString& text)
 {
-    return styledLabel(parent, text, VXFont::boldSystemFont(14), 0.85f);
+    return pagekit::text(parent, pagekit::Role::SubHeading, text);
 }
 
 QLabel* rowLabel(QWidget* parent, const QString& text)
 {
-    return styledLabel(parent, text, VXFont::systemFont(14), 0.65f);
+    return pagekit::rowLabel(parent, text);
 }
 
 QWidget* separator(QWidget* parent)
@@ -74,14 +65,9 @@ SliderRow makeSliderRow(QWidget* parent, const QString& title)
 {
     SliderRow row;
     row.label = rowLabel(parent, title);
-    row.slider = new VXSlider(QSizeF(14, 14), QSizeF(20, 4), VXColor::colorWithHex(0x2D9DFF), QSizeF(20, 4),
-                              VXColor::colorWithHex(0xE5E5E5), parent);
-    row.slider->setMinimum(0);
-    row.slider->setMaximum(100);
-    row.slider->setValue(0);
-    row.valueField = new QLabel(QStringLiteral("0"), parent);
-    row.valueField->setFont(VXFont::systemFont(10));
-    row.valueField->setAlignment(Qt::AlignCenter);
+    row.slider = pagekit::slider(parent, 0, 100);
+    row.valueField = pagekit::valueBox(parent);
+    // The box takes the row label's colour from its own palette, not from the kit's frame rule.
     row.valueField->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #D8D8D8; border-radius: 2px; }"));
     row.slider->setValueTextField(row.valueField);
     return row;
@@ -102,66 +88,14 @@ void showSliderPercent(VXSlider* slider)
     }
 }
 
-void ColumnLayout::addSliderRow(const SliderRow& row, QWidget* top, int gap)
+void addSliderRow(pagekit::Column& column, const SliderRow& row, int gap, QWidget* labelTrailing)
 {
-    add({.widget = row.label, .across = Across::Left, .down = Down::Below, .anchor = top, .gap = gap});
-    add({.widget = row.slider,
-         .across = Across::Margins,
-         .down = Down::Below,
-         .anchor = row.label,
-         .gap = 16,
-         .size = {0, kSliderHeight},
-         .rightInset = kSliderRightInset});
-    add({.widget = row.valueField,
-         .across = Across::Right,
-         .down = Down::CentredOn,
-         .anchor = row.slider,
-         .size = {kValueBoxWidth, kValueBoxHeight}});
-}
-
-int ColumnLayout::layout(int width) const
-{
-    int lowest = 0;
-    for (const Item& item : items_) {
-        QWidget* widget = item.widget;
-        const QSize natural = widget->sizeHint().isValid() ? widget->sizeHint() : widget->size();
-        const int height = item.size.height() > 0 ? item.size.height() : natural.height();
-        int left = kMargin;
-        int itemWidth = item.size.width() > 0 ? item.size.width() : natural.width();
-        switch (item.across) {
-            case Across::Left:
-                break;
-            case Across::Margins:
-                itemWidth = width - kMargin - item.rightInset;
-                break;
-            case Across::FullWidth:
-                left = 0;
-                itemWidth = width;
-                break;
-            case Across::Right:
-                left = width - item.rightInset - itemWidth;
-                break;
-        }
-        int top = 0;
-        const QRect anchor = item.anchor != nullptr ? item.anchor->geometry() : QRect(0, 0, width, 0);
-        switch (item.down) {
-            case Down::Below:
-                top = (item.anchor != nullptr ? anchor.y() + anchor.height() : 0) + item.gap;
-                break;
-            case Down::BelowTop:
-                top = anchor.y() + item.gap;
-                break;
-            case Down::CentredOn:
-                top = anchor.y() + (anchor.height() - height) / 2;
-                break;
-            case Down::BottomAbove:
-                top = anchor.y() - item.gap - height;
-                break;
-        }
-        widget->setGeometry(left, top, std::max(0, itemWidth), height);
-        if (!widget->isHidden()) lowest = std::max(lowest, top + height);
-    }
-    return lowest;
+    column.add({.widget = row.label, .gap = gap, .trailing = labelTrailing});
+    column.add({.widget = row.slider,
+                .gap = 16,
+                .height = kSliderHeight,
+                .trailing = row.valueField,
+                .trailingRoom = kSliderRightInset - kMargin});
 }
 
 EdgePin::EdgePin(QWidget* child, QMargins insets) : QObject(child), child_(child), insets_(insets)

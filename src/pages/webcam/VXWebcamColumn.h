@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/common/PageKit.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/popup/VXPopUpButton.h"
 
@@ -12,12 +13,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 class VXSlider;
 
 // The white settings column of the self-contained webcam pages (the W350 and the Borealis, W330
-// and W330L pages): its controls in one look and the placement rules their rows are built from.
+// and W330L pages): its controls, made by the page kit in its look, and their slider rows.
 //   section title   bold 16, black at alpha 0.85
 //   sub-title       bold 14, black at alpha 0.85
 //   row label       system 14, black at alpha 0.65
@@ -27,7 +27,8 @@ class VXSlider;
 //   slider row      label; 16 below it the slider (left margin to 68 from the right edge, 15 high,
 //                   knob 14 × 14, 0x2D9DFF filled and 0xE5E5E5 empty track, 0 to 100) and, on its
 //                   centre at the right margin, a 28-wide value box (system 10, 0xD8D8D8 border)
-// Margins: 28 points on both sides of the column; rows 16 apart unless a page says otherwise.
+// Margins: 28 points on both sides of the column; rows 16 apart unless a page says otherwise. Texts
+// wrap in their room (the kit's rule), never shrink.
 //
 // Threads: main thread only.
 namespace webcamcolumn {
@@ -65,35 +66,10 @@ QString percentText(std::int64_t value, std::int64_t minimum, std::int64_t maxim
 // Writes the percentage of the slider's own value and range into its value box.
 void showSliderPercent(VXSlider* slider);
 
-// The column's rows, placed from the top in the order they were added.
-class ColumnLayout {
-public:
-    enum class Across { Left, Margins, FullWidth, Right };
-    enum class Down {
-        Below,       // top `gap` below the anchor's bottom (the column's top edge without anchor)
-        BelowTop,    // top `gap` below the anchor's top
-        CentredOn,   // vertical centre on the anchor's
-        BottomAbove, // bottom `gap` above the anchor's top
-    };
-    struct Item {
-        QWidget* widget = nullptr;
-        Across across = Across::Left;
-        Down down = Down::Below;
-        QWidget* anchor = nullptr;
-        int gap = 16;
-        QSize size{}; // 0: the natural size (width), the natural height (height)
-        int rightInset = kMargin;
-    };
-
-    void add(Item item) { items_.push_back(item); }
-    // A slider row `gap` below `top`.
-    void addSliderRow(const SliderRow& row, QWidget* top, int gap = 16);
-    // Places every row for a column `width` wide; returns the lowest bottom edge.
-    int layout(int width) const;
-
-private:
-    std::vector<Item> items_;
-};
+// Adds a slider row to `column`: its label `gap` below the row above (with `labelTrailing`, a
+// switch, at the right end of the label's line), the slider 16 below the label and the value box
+// at the right margin, centred on the slider.
+void addSliderRow(pagekit::Column& column, const SliderRow& row, int gap, QWidget* labelTrailing = nullptr);
 
 // Keeps `child` on its parent's edges, `insets` inside them, as the parent resizes.
 class EdgePin : public QObject {

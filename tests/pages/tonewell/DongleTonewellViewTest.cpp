@@ -20,6 +20,7 @@
 #include "widgets/alert/VXAlertController.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXDeviceUpdateButton.h"
+#include "widgets/extensions/VXColor.h"
 #include "widgets/modal/VXConfirmPopUpView.h"
 #include "widgets/toast/VXSheetLabel.h"
 
@@ -31,6 +32,8 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -538,6 +541,25 @@ TEST_F(DongleTonewellView, AFailedFetchAfterUpdateSaysTheCheckFailed)
     EXPECT_TRUE(page->checkButton()->isEnabled());
     EXPECT_TRUE(handedOn.empty());
     setUnlimited(false);
+}
+
+TEST_F(DongleTonewellView, TheSearchButtonIsRoundAtEveryCorner)
+{
+    openAnswered();
+    VXButton* button = page->searchButton();
+    const QImage shot = button->grab().toImage();
+    const QColor fill = VXColor::colorWithHex(0x2D9DFF);
+    const auto isFill = [&](QPoint point) {
+        const QColor pixel = shot.pixelColor(point * shot.devicePixelRatio());
+        return std::abs(pixel.red() - fill.red()) < 8 && std::abs(pixel.green() - fill.green()) < 8 &&
+               std::abs(pixel.blue() - fill.blue()) < 8;
+    };
+    // The fill left of the title, and none in the corners.
+    EXPECT_TRUE(isFill(QPoint(8, button->height() / 2)));
+    const QRect edge = button->rect();
+    for (QPoint corner : {edge.topLeft(), edge.topRight(), edge.bottomLeft(), edge.bottomRight()}) {
+        EXPECT_FALSE(isFill(corner)) << corner.x() << "," << corner.y();
+    }
 }
 
 TEST_F(DongleTonewellView, Screenshot)

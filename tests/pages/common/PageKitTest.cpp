@@ -1,0 +1,167 @@
+// The settings column's row kit: texts wrap instead of shrinking or running under their control, a
+// hidden row takes no space, the slider's value box stays whole, and the name row's placeholder
+// wraps beside its button.
+#include "pages/common/PageKit.h"
+#include "pages/common/VXNameEditor.h"
+#include "widgets/account/VXInputTextField.h"
+#include "widgets/button/VXButton.h"
+#include "widgets/slider/VXSlider.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kColumnWidth = 232;
+
+// The part of `child` inside `ancestor`, in the ancestor's coordinates.
+QRect placeIn(const QWidget* child, const QWidget* ancestor)
+{
+    return QRect(child->mapTo(ancestor, QPoint(0, 0)), child->size());
+}
+
+// Whether a wrapped label has the height for all its lines in its width.
+bool showsWholeText(const QLabel* label)
+{
+    return label->height() >= label->heightForWidth(label->width());
+}
+
+TEST(PageKit, TrailingRowKeepsItsHeightForOneLineAndGrowsForMore)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        bool wraps;
+    };
+    const Case cases[] = {
+        {"English", QStringLiteral("Noise reduction"), false},
+        {"German", QStringLiteral("Video-Rauschunterdrückung und automatische Belichtungskorrektur"), true},
+        {"Russian", QStringLiteral("Шумоподавление видео и автоматическая коррекция экспозиции"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget column;
+        VXButton* button = pagekit::switchButton(&column, {});
+        QLabel* text = pagekit::rowLabel(&column, c.text);
+        auto* row = new pagekit::TrailingRow(text, button, 20, &column);
+        pagekit::Column rows({{row, 16}});
+        column.show();
+        const int bottom = rows.layout(28, 0, kColumnWidth);
+
+        const QRect label = placeIn(text, &column);
+        const QRect control = placeIn(button, &column);
+        EXPECT_LE(label.right() + pagekit::kTrailingGap, control.left()) << "the text ends before its switch";
+        EXPECT_EQ(control.right(), 28 + kColumnWidth - 1) << "the switch on the right margin";
+        EXPECT_TRUE(showsWholeText(text));
+        EXPECT_EQ(text->font().pixelSize(), pagekit::font(pagekit::Role::RowLabel).pixelSize()) << "never shrunk";
+        if (c.wraps) {
+            EXPECT_GT(row->height(), 20);
+            EXPECT_EQ(bottom, 16 + row->height());
+            EXPECT_LE(control.bottom(), label.top() + QFontMetricsF(text->font()).height()) << "on the first line";
+        } else {
+            EXPECT_EQ(row->height(), 20);
+            EXPECT_EQ(control.top() - row->y(), 2) << "centred on the row";
+        }
+    }
+}
+
+TEST(PageKit, HiddenRowsTakeNoSpace)
+{
+    QWidget column;
+    QLabel* brightness = pagekit::rowLabel(&column, QStringLiteral("Brightness"));
+    QLabel* exposure = pagekit::rowLabel(&column, QStringLiteral("Exposure"));
+    QLabel* contrast = pagekit::rowLabel(&column, QStringLiteral("Contrast"));
+    brightness->resize(10, 20);
+    exposure->resize(10, 20);
+    contrast->resize(10, 20);
+    pagekit::Column rows({{brightness, 16}, {exposure, 16}, {contrast, 16}});
+
+    EXPECT_EQ(rows.layout(28, 0, kColumnWidth), 108);
+    EXPECT_EQ(contrast->y(), 16 + 20 + 16 + 20 + 16);
+
+    exposure->hide();
+    EXPECT_EQ(rows.layout(28, 0, kColumnWidth), 72);
+    EXPECT_EQ(contrast->y(), brightness->geometry().bottom() + 1 + 16) << "no gap where the hidden row was";
+
+    exposure->show();
+    rows.layout(28, 0, kColumnWidth);
+    EXPECT_EQ(contrast->y(), exposure->geometry().bottom() + 1 + 16);
+}
+
+TEST(PageKit, RowsGiveWrappedTextTheHeightOfItsLines)
+{
+    QWidget column;
+    QLabel* heading = pagekit::heading(&column, QStringLiteral("Firmware-Aktualisierung und Geräteinformationen"));
+    heading->resize(heading->width(), 22);
+    QLabel* below = pagekit::rowLabel(&column, QStringLiteral("Version"));
+    pagekit::Column rows({{heading, 24}, {below, 16}});
+    rows.layout(28, 0, kColumnWidth);
+    EXPECT_EQ(heading->width(), kColumnWidth);
+    EXPECT_GT(heading->height(), 22);
+    EXPECT_TRUE(showsWholeText(heading));
+    EXPECT_EQ(below->y(), heading->geometry().bottom() + 1 + 16);
+}
+
+TEST(PageKit, SliderBlockKeepsItsValueBoxWhole)
+{
+    QWidget column;
+    VXSlider* slider = pagekit::slider(nullptr, -3, 3);
+    QLabel* box = pagekit::valueBox(nullptr);
+    std::vector<QLabel*> scale;
+    for (const char* mark : {"-3", "0", "3"}) {
+        scale.push_back(pagekit::text(nullptr, pagekit::Role::Note, QString::fromLatin1(mark)));
+    }
+    auto* block = new pagekit::SliderBlock(slider, box, scale, 8, 2, &column);
+    column.show();
+    block->setGeometry(26, 100, kColumnWidth + 4, block->blockHeight());
+
+    EXPECT_GE(box->y(), 0) << "the box is not cut at the block's top";
+    EXPECT_LE(box->geometry().bottom(), block->height() - 1);
+    EXPECT_EQ(box->y() + box->height() / 2, slider->y() + slider->height() / 2 - 2) << "2 above the slider's centre";
+    EXPECT_EQ(box->geometry().right(), block->width() - 1 - 2);
+    EXPECT_EQ(slider->x(), 2);
+    EXPECT_EQ(slider->width(), kColumnWidth - pagekit::SliderBlock::kSliderRightRoom);
+    EXPECT_EQ(scale.back()->geometry().right(), slider->geometry().right() + 2);
+    EXPECT_EQ(scale.front()->y(), slider->geometry().bottom() + 1 + 8);
+}
+
+TEST(PageKit, ButtonsGrowToTheirTitleWithinTheirRoom)
+{
+    QWidget column;
+    VXButton* button = VXButton::buttonWithTitle(QStringLiteral("Aktualisieren"), std::nullopt, Qt::black, Qt::white,
+                                                 Qt::gray, {}, &column);
+    pagekit::fitToTitle(button, {QStringLiteral("Aktualisieren"), QStringLiteral("OK")}, 24, 200);
+    const qreal title = QFontMetricsF(button->font()).horizontalAdvance(QStringLiteral("Aktualisieren"));
+    EXPECT_GE(button->width(), title + pagekit::kButtonTitlePadding);
+    EXPECT_EQ(button->height(), 24);
+    pagekit::fitToTitle(button, {QString(200, QLatin1Char('W'))}, 24, 120);
+    EXPECT_EQ(button->width(), 120) << "never wider than its room";
+}
+
+TEST(PageKit, NameRowWrapsAPlaceholderTooLongForItsField)
+{
+    VXNameEditor editor;
+    editor.show();
+    editor.resize(kColumnWidth, editor.rowHeight());
+    EXPECT_FALSE(editor.placeholderWraps()) << "the short placeholder stays the field's own";
+    EXPECT_EQ(editor.heightForWidth(kColumnWidth), VXNameEditor::kButtonHeight);
+
+    // A narrow row leaves the placeholder less room than its one line needs.
+    const int narrow = editor.editButton()->width() + VXNameEditor::kGap + 60;
+    editor.resize(narrow, editor.heightForWidth(narrow));
+    EXPECT_TRUE(editor.placeholderWraps());
+    EXPECT_TRUE(editor.nameValueField()->placeholder().isEmpty()) << "the field draws no second, cut copy";
+    EXPECT_GT(editor.height(), VXNameEditor::kButtonHeight);
+    EXPECT_LE(editor.nameValueField()->geometry().right(), editor.editButton()->x() - VXNameEditor::kGap);
+    EXPECT_GE(editor.nameValueField()->height(), 2 * VXNameEditor::kLineHeight);
+
+    // A typed name replaces the placeholder.
+    editor.showText(QStringLiteral("Desk"));
+    EXPECT_FALSE(editor.placeholderWraps());
+}
+
+} // namespace
