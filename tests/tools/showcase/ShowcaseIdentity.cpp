@@ -116,6 +116,8 @@ void dressHeadset(const Product& product, sim::SimHeadset& headset)
     constexpr std::uint8_t kNoSet = 0xFF;
     headset.settings().define(7, 3, kNoSet, 2, 420);
     headset.settings().define(7, 7, 8, 1, 1);
+    // Voice prompts [selector 3, on, language]: on, in the first language (English).
+    headset.settings().define(2, 10, 11, 3, 0x030100);
 }
 
 void dressTonewell(const Product& product, sim::SimTonewell& device)
@@ -127,6 +129,9 @@ void dressTonewell(const Product& product, sim::SimTonewell& device)
         store.setValue(unit, 1, 0, 4, bytesOf({0x00, 0x10}));
         store.setValue(unit, 1, 0, 3, serialOf(device));
         device.setBtName(unit, deviceName(product));
+        // Bluetooth on and reconnecting (after 30 s), as it leaves the box.
+        store.setValue(unit, 6, 3, 0, bytesOf({1}));
+        store.setValue(unit, 6, 3, 4, bytesOf({1, 30, 0}));
     }
 }
 

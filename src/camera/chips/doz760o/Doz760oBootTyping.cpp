@@ -54,7 +54,8 @@ std::uint64_t doz760oBootDeviceType(std::uint16_t vendorId, std::uint16_t produc
     const char* designator = "0";
     // A camera in its boot ROM reads its flash only once its RAM boot code runs.
     (void)FIC760_Device_Check(designator);
-    DOZ760O_FAILURE("0x55000\n");
+    // Where the read goes: a trace of the work, not a failure.
+    DOZ760O_OUTPUT("0x55000\n");
     _Customer_Memory_t block;
     if (!Doz760o_CustomerMemory_Get(designator, &block, kCustomerMemoryAddress)) {
         DOZ760O_FAILURE("Doz760o_CustomerMemory_Get failed. \n");

@@ -46,13 +46,19 @@ std::optional<std::vector<QByteArray>> Report7Settings::handle(const QByteArray&
     std::lock_guard lock(mutex_);
     if (auto it = byQuery_.find(key); it != byQuery_.end()) {
         const Setting& setting = it->second;
-        const QByteArray data = setting.width == 2 ? report::be16(setting.value) : report::byte(setting.value);
+        QByteArray data;
+        for (int index = setting.width - 1; index >= 0; --index) {
+            data.append(static_cast<char>((setting.value >> (8 * index)) & 0xFF));
+        }
         return std::vector<QByteArray>{reply(key.first, key.second, data)};
     }
     if (auto it = setToQuery_.find(key); it != setToQuery_.end()) {
         Setting& setting = byQuery_[it->second];
-        setting.value =
-            setting.width == 2 ? report::readBe16(report, 7).value_or(0) : report::readU8(report, 7).value_or(0);
+        std::uint32_t value = 0;
+        for (int index = 0; index < setting.width; ++index) {
+            value = (value << 8) | report::readU8(report, 7 + index).value_or(0);
+        }
+        setting.value = value;
         return std::vector<QByteArray>{reply(key.first, key.second, report::byte(setStatus_))};
     }
     return std::nullopt;

@@ -16,7 +16,7 @@ namespace sim {
 //   [7, group, query, 0, 0, width, width, value high byte first]
 // and its set with [7, group, set, 0, 0, 1, 1, status] after storing the value it carried.
 //
-// The value a set command carries is read at byte 7 with the setting's width (1 or 2 bytes),
+// The value a set command carries is read at byte 7 with the setting's width (1 to 4 bytes),
 // whatever its header says: devices read their irregular commands that way too.
 //
 // Threads: every member may be called from any thread.
@@ -26,7 +26,7 @@ public:
 
     explicit Report7Settings(int reportSize = 32) : reportSize_(reportSize) {}
 
-    // Declares a setting; `width` is 1 or 2 data bytes.
+    // Declares a setting; `width` is 1 to 4 data bytes (several fields read as one number).
     void define(std::uint8_t group, std::uint8_t queryCommand, std::uint8_t setCommand, int width,
                 std::uint32_t initial = 0);
     void setValue(std::uint8_t group, std::uint8_t queryCommand, std::uint32_t value);

@@ -156,7 +156,7 @@ std::optional<QByteArray> SimWebcam::layoutReply(const QByteArray& request) cons
         const Range& r = range->second;
         return settings_.reply(
             kCamera, query,
-            report::be16(*value) + report::be16(r.minimum) + report::be16(r.maximum) + report::be16(r.defaultValue));
+            report::be16(*value) + report::be16(r.defaultValue) + report::be16(r.minimum) + report::be16(r.maximum));
     }
     if (afterByte_.count(query) != 0) {
         return settings_.reply(kCamera, query, report::byte(0) + report::byte(*value));

@@ -54,7 +54,7 @@ public:
     // current one of each.
     void setResolutions(std::vector<std::uint16_t> lines, std::uint16_t current);
     // Answers the setting of query `query` as a camera with ranges does:
-    // [7, 6, query, 0, 0, 8, 8, value, minimum, maximum, default], each high byte first.
+    // [7, 6, query, 0, 0, 8, 8, value, default, minimum, maximum], each high byte first.
     void setRange(std::uint8_t query, std::uint16_t minimum, std::uint16_t maximum, std::uint16_t defaultValue);
     // Answers the one-byte setting of query `query` behind a leading zero byte,
     // [7, 6, query, 0, 0, 2, 2, 0, value], as the camera's switches and modes do.
