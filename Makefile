@@ -63,6 +63,12 @@ showcase: bootstrap
 #   Building the two trees side by side measured slower (the machine's caches and memory are shared).
 #   First measured (full debug information, every test parsing its headers, with other builds beside
 #   it): 65 min wall for 97% of the sanitizer tree.
+# On two cores (`taskset -c 0,1 make test JOBS=2`, fresh clone, compiler cache off), measured
+# 2026-12-17 on the same machine busy with other developers' builds (load 17-54), so as CPU time:
+#   the sanitizer tree (shared libraries, clang) costs about 105 min CPU (5267 s for 1781 of its 1978
+#   steps), so about 53 min wall on two idle cores; the thread-checker tree at most 15 min more (217 s
+#   on 8 cores above) and the tests about 10: `make test` takes about 75-80 min on two idle cores from a
+#   cold cache - inside CI's 90 minutes, but not by much. A warm compiler cache takes most of it away.
 test: bootstrap
 	$(configure_sanitizer_tree)
 	@cmake --build $(TEST_DIR) -j $(JOBS)

@@ -97,7 +97,10 @@ void FirmwareCheckFixture::setUnlimited(bool on)
 
 bool FirmwareCheckFixture::waitFor(const std::function<bool()>& done)
 {
-    return testsupport::processEventsUntil(done);
+    // A bound for replies that are expected, never a measure: a fetch from the loopback services
+    // (signed configurations checked under the sanitizers) took more than five seconds on a busy
+    // machine.
+    return testsupport::processEventsUntil(done, 30000);
 }
 
 void FirmwareCheckFixture::settle()

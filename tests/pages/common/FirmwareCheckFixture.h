@@ -46,7 +46,7 @@ public:
     int requests() const;
     void setTestEnvironment(bool on);
     void setUnlimited(bool on);
-    // Lets replies and queued main-thread work run until `done` or the (real-time) limit.
+    // Lets replies and queued main-thread work run until `done` or the (real-time) limit, 30 s.
     bool waitFor(const std::function<bool()>& done);
     void settle();
     // The alert, pop-up and toasts shown now.

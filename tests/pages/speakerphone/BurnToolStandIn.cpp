@@ -5,10 +5,13 @@
 //   out <text>    writes the text to standard output at once ("\n" and "\xNN" escapes), no line end added
 //   err <text>    the same on standard error
 //   sleep <ms>    pauses
+//   drain         waits until the reader has taken everything written to standard output so far,
+//                 so that what follows reaches it as a piece of its own, however busy the machine
 //   exit <n>      ends with that status
 //   crash         dies by a signal
 //   hang          says nothing until it is ended
 // The script's end is exit 0.
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <chrono>
 #include <csignal>
@@ -69,6 +72,10 @@ int main(int argc, char** argv)
             write(STDERR_FILENO, unescape(argument));
         } else if (command == "sleep") {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(argument)));
+        } else if (command == "drain") {
+            int unread = 0;
+            while (::ioctl(STDOUT_FILENO, FIONREAD, &unread) == 0 && unread > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         } else if (command == "exit") {
             return std::stoi(argument);
         } else if (command == "crash") {

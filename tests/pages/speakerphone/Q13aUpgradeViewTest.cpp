@@ -39,8 +39,10 @@ const QString kPartition = QStringLiteral("正在烧录分区");
 // The tool's output pieces and a partition that takes the progress from 0 to 100 %.
 QString partitionScript(int partition, int pauseMs = 5)
 {
-    QString script = QStringLiteral("out %1 %2\\n\nsleep %3\n").arg(kPartition).arg(partition).arg(pauseMs);
-    for (const int percent : {10, 45, 100}) script += QStringLiteral("out (%1%)\nsleep %2\n").arg(percent).arg(pauseMs);
+    // Each line reaches the flasher as a piece of its own: the tool waits until the pipe is read.
+    QString script = QStringLiteral("out %1 %2\\n\ndrain\nsleep %3\n").arg(kPartition).arg(partition).arg(pauseMs);
+    for (const int percent : {10, 45, 100})
+        script += QStringLiteral("out (%1%)\ndrain\nsleep %2\n").arg(percent).arg(pauseMs);
     return script;
 }
 
@@ -207,7 +209,8 @@ TEST_F(Q13aUpgradeViewTest, AWholeRunBurnsTheThreeImagesWithTheTool)
     for (const char byte : marker.mid(4))
         escapedTail += QStringLiteral("\\x%1").arg(static_cast<std::uint8_t>(byte), 2, 16, QLatin1Char('0'));
     rig.script(
-        QStringLiteral("sleep 400\nout start\\n\nerr a line for the log\\n\nout %1\nsleep 50\nout %2\\n\nsleep 50\n")
+        QStringLiteral(
+            "sleep 400\nout start\\n\nerr a line for the log\\n\nout %1\ndrain\nsleep 50\nout %2\\n\ndrain\nsleep 50\n")
             .arg(escapedHead, escapedTail) +
         partitionScript(1) + partitionScript(2, 150) + partitionScript(3) + QStringLiteral("exit 0\n"));
     VXQ13aUpgradeView& view = rig.make();
@@ -233,9 +236,8 @@ TEST_F(Q13aUpgradeViewTest, AWholeRunBurnsTheThreeImagesWithTheTool)
                            downloads + QStringLiteral("/c.bin")})
                   .join(QLatin1Char('|'))
                   .toStdString());
-    // Pieces the pipe joins are read as one (only their first "(" counts): on a
-    // loaded machine a value may be passed over, but the bar climbs through each partition's
-    // share and stops at 99 until the end.
+    // Pieces the pipe joins would be read as one (only their first "(" counts); the tool waits for
+    // each to be read, so the bar climbs through each partition's share and stops at 99 until the end.
     EXPECT_TRUE(std::ranges::is_sorted(rig.shown));
     ASSERT_FALSE(rig.shown.empty());
     EXPECT_EQ(rig.shown.back(), 99);

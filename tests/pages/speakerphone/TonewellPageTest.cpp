@@ -181,6 +181,9 @@ protected:
     }
     void advance(std::int64_t ms)
     {
+        // What is queued now (the page's first reads) runs before the clock moves, at the time it
+        // was queued: on a busy machine the HID queue may not have reached it yet.
+        settleAll();
         for (std::int64_t step = 0; step < ms; step += 5) {
             world.advanceMs(5);
             settleAll();

@@ -58,6 +58,12 @@ protected:
         plug(model.productId, true, kLocation);
         open(model.type);
         advance(VXBorealisDetailView::kBorealisPreviewDelayMs + 200);
+        // The version reply started the page's check: its request is in (and found nothing) before
+        // the test serves a manifest, which the page would otherwise find on its own.
+        if (!page->wSeriesDevice()->version().isEmpty()) {
+            ASSERT_TRUE(waitFor([&] { return requestsFor(QString::fromLatin1(model.manifest)) > 0; }));
+            settleDevice();
+        }
         camera->clearWrites();
     }
     // A UVC control's current value as the camera holds it now.

@@ -154,8 +154,9 @@ TEST_F(Doz760oUsbUpgradeView, TheDevicesCameraIsWrittenReadBackAndRestarted)
     SimDoz760oCamera& camera = plugRunning(kLocation, QStringLiteral("SN-7"));
     const VXUSBDevicePtr device = record(kLocation, kVendorId, kProductId, QStringLiteral("SN-7"));
     // Once the window has shown the write, the read-back is held halfway (the image's 0x3000 bytes
-    // come back in 64-byte packets) until the window has shown it too, at most five seconds: the
-    // flasher samples the library's progress, and a quick read-back could otherwise end unseen.
+    // come back in 64-byte packets) until the window has shown it too: the flasher samples the
+    // library's progress, and a quick read-back could otherwise end unseen. The hold gives up only
+    // where the run itself would (runUntil's limit): five seconds were too few on a busy machine.
     int readBackPackets = 0;
     camera.setCommandObserver([&](const SimDoz760oCamera::Command& command) {
         if (!writeShown || command.request != platform::uvcrequest::kGetCur ||
@@ -163,7 +164,7 @@ TEST_F(Doz760oUsbUpgradeView, TheDevicesCameraIsWrittenReadBackAndRestarted)
             ++readBackPackets != 0x3000 / 64 / 2) {
             return;
         }
-        for (int waited = 0; !readBackShown && waited < 5000; ++waited) {
+        for (int waited = 0; !readBackShown && waited < 60000; ++waited) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
