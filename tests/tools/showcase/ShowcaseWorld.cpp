@@ -3,11 +3,15 @@
 #include "ShowcaseIdentity.h"
 
 #include "camera/chips/doz760o/Doz760oBootCode.h"
+#include "cloud/http/VXNetworkConfiguration.h"
 #include "devices/core/ProductTable.h"
 #include "devices/core/VXDeviceManager.h"
 #include "devices/core/VXHIDDevice.h"
+#include "firmware/config/VXFWConfigService.h"
+#include "foundation/config/KestrovaConfig.h"
 #include "platform/capture/SimCaptureBackend.h"
 #include "platform/core/ServiceSettings.h"
+#include "platform/core/StandardPaths.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/power/PowerInhibitor.h"
 #include "platform/uvc/SimulatedUvcCamera.h"
@@ -177,8 +181,8 @@ ShowcaseWorld::ShowcaseWorld(sim::SimEnvironment::Time time) : environment_(time
     framePump_->setInterval(environment_.followsWallClock() ? kFrameIntervalMs : kPhotographFrameIntervalMs);
     connect(framePump_, &QTimer::timeout, this, [this] { cameraServices_.capture->deliverFrames(); });
     framePump_->start();
-    platform::ServiceSettings::instance().setValuesForTesting(
-        QJsonObject{{QLatin1String(doz760o::kBootCodeFolderSetting), writeBootCodes(environment_.sandbox)}});
+    serviceSettings_.insert(QLatin1String(doz760o::kBootCodeFolderSetting), writeBootCodes(environment_.sandbox));
+    platform::ServiceSettings::instance().setValuesForTesting(serviceSettings_);
     if (environment_.followsWallClock()) {
         firmwareWatch_ = new QTimer(this);
         firmwareWatch_->setInterval(250);
@@ -190,6 +194,9 @@ ShowcaseWorld::ShowcaseWorld(sim::SimEnvironment::Time time) : environment_(time
 ShowcaseWorld::~ShowcaseWorld()
 {
     server_.stop();
+    for (auto& twin : twins_) {
+        simulated_.push_back(std::move(twin));
+    }
     for (const auto& product : simulated_) {
         if (product->device->isPlugged()) {
             product->device->unplug();
@@ -218,6 +225,43 @@ SimulatedProduct* ShowcaseWorld::add(const Product& product)
     simulated->device = std::move(device);
     simulated_.push_back(std::move(simulated));
     return simulated_.back().get();
+}
+
+SimulatedProduct* ShowcaseWorld::addTwin(const SimulatedProduct& original)
+{
+    const Product& product = *original.product;
+    const int slot = static_cast<int>(simulated_.size() + twins_.size()) + 1;
+    auto device = makeSimulator(product, environment_, slot);
+    if (!device) {
+        return nullptr;
+    }
+    giveIdentity(product, *device);
+    sim::SimIdentity identity = device->identity();
+    identity.serialNumber += QStringLiteral("B");
+    identity.locationId = 0x01000000u + static_cast<std::uint32_t>(slot + 1) * 0x00010000u;
+    device->setIdentity(identity);
+    auto twin = std::make_unique<SimulatedProduct>();
+    twin->product = &product;
+    twin->camera = ShowcaseCamera::make(product, device->identity());
+    twin->device = std::move(device);
+    twins_.push_back(std::move(twin));
+    return twins_.back().get();
+}
+
+void ShowcaseWorld::unplugTwins()
+{
+    strangerOnRestart_ = nullptr;
+    for (const auto& twin : twins_) {
+        unplug(*twin);
+    }
+}
+
+bool ShowcaseWorld::wasWritten(const SimulatedProduct& product)
+{
+    if (auto* webcam = dynamic_cast<sim::SimWebcam*>(product.device.get())) {
+        return !webcam->firmware().bytes().isEmpty();
+    }
+    return false;
 }
 
 SimulatedProduct* ShowcaseWorld::find(std::uint64_t type) const
@@ -266,21 +310,55 @@ bool ShowcaseWorld::startFirmwareServer()
         }
         const QString imagePath = QStringLiteral("/firmware/%1.bin").arg(product.fileStem());
         const QByteArray bytes = imageFor(product);
-        server_.route("GET", imagePath, testsupport::TestHttpServer::Response::with(200, bytes));
-        QJsonObject manifest;
-        manifest.insert(QStringLiteral("type"), product.name);
-        manifest.insert(QStringLiteral("kernel_version"), QLatin1String(kNewVersionText));
-        // The address is only known once the server runs: the manifest is made per request.
-        const QString md5 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
-        server_.route("GET", QStringLiteral("/firmware/device_upgrade_%1.json").arg(product.fileStem()),
-                      [this, manifest, imagePath, md5](const testsupport::TestHttpServer::Request&) mutable {
-                          manifest.insert(QStringLiteral("kernel_url"), server_.url(imagePath).toString());
-                          manifest.insert(QStringLiteral("kernel_md5"), md5);
-                          return testsupport::TestHttpServer::Response::with(
-                              200, QJsonDocument(manifest).toJson(QJsonDocument::Compact), "application/json");
-                      });
+        server_.route("GET", imagePath, [this, bytes](const testsupport::TestHttpServer::Request&) {
+            if (failDownloads_) {
+                return testsupport::TestHttpServer::Response::with(500, "internal server error", "text/plain");
+            }
+            QByteArray served = bytes;
+            if (corruptImages_ && !served.isEmpty()) {
+                served[served.size() / 2] = static_cast<char>(served[served.size() / 2] ^ 0x5A);
+            }
+            return testsupport::TestHttpServer::Response::with(200, served);
+        });
+        serveManifestAt(*simulated, QStringLiteral("/firmware/device_upgrade_%1.json").arg(product.fileStem()));
     }
     return server_.isRunning() || server_.start();
+}
+
+void ShowcaseWorld::serveManifestAt(const SimulatedProduct& simulated, const QString& path)
+{
+    const Product& product = *simulated.product;
+    const QString imagePath = QStringLiteral("/firmware/%1.bin").arg(product.fileStem());
+    const QByteArray bytes = imageFor(product);
+    QJsonObject manifest;
+    manifest.insert(QStringLiteral("type"), product.name);
+    manifest.insert(QStringLiteral("kernel_version"), QLatin1String(kNewVersionText));
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+    // The address is only known once the server runs: the manifest is made per request.
+    server_.route("GET", path, [this, manifest, imagePath, md5](const testsupport::TestHttpServer::Request&) mutable {
+        manifest.insert(QStringLiteral("kernel_url"), server_.url(imagePath).toString());
+        manifest.insert(QStringLiteral("kernel_md5"), md5);
+        return testsupport::TestHttpServer::Response::with(200, QJsonDocument(manifest).toJson(QJsonDocument::Compact),
+                                                           "application/json");
+    });
+}
+
+void ShowcaseWorld::becomeTheDeployment()
+{
+    const QString folder =
+        QDir(platform::StandardPaths::documentsFolder()).filePath(QLatin1String(KestrovaConfig::kFolderName));
+    QDir().mkpath(folder);
+    QFile file(QDir(folder).filePath(QLatin1String(KestrovaConfig::kFileName)));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(QJsonObject{{QLatin1String(KestrovaConfig::kConfigurationKey),
+                                              QLatin1String(KestrovaConfig::kDebugValue)}})
+                       .toJson());
+    }
+    serviceSettings_.insert(QLatin1String(VXNetworkConfiguration::kTestBaseUrlSetting),
+                            server_.baseUrl() + QStringLiteral("/"));
+    serviceSettings_.insert(QLatin1String(VXFWConfigServiceSettings::kTestBaseUrlSetting),
+                            server_.baseUrl() + QStringLiteral("/"));
+    platform::ServiceSettings::instance().setValuesForTesting(serviceSettings_);
 }
 
 QUrl ShowcaseWorld::manifestUrl(const SimulatedProduct& product) const
@@ -309,6 +387,10 @@ bool ShowcaseWorld::takeNewFirmware()
         webcam->firmware().reset();
         webcam->setVersion(kNewVersion[0], kNewVersion[1], kNewVersion[2]);
         unplug(*simulated);
+        if (strangerOnRestart_ != nullptr) {
+            plug(*strangerOnRestart_);
+            environment_.settle();
+        }
         plug(*simulated);
         any = true;
     }
