@@ -114,7 +114,10 @@ QString folded(const QString& text)
 
 bool Product::hasFirmware() const
 {
-    return simulator == SimulatorKind::Webcam && upgradeView == QLatin1String("VXCameraUpgradeView");
+    // The upgrade windows whose whole run the world plays: the report-8 exchange of the webcams,
+    // and the headset's.
+    return (simulator == SimulatorKind::Webcam && upgradeView == QLatin1String("VXCameraUpgradeView")) ||
+           (simulator == SimulatorKind::Headset && upgradeView == QLatin1String("VXHeadSetsUpgradeView"));
 }
 
 QString Product::fileStem() const

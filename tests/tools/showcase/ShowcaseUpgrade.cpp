@@ -188,7 +188,11 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
     const QString oldVersion = record->version();
 
     // The manifest where the page looks for it; a check that found nothing yet asks again.
+    // (A page may keep its controls in a side panel of the window rather than below itself.)
     QList<VXFirmwareCheck*> checks = page->findChildren<VXFirmwareCheck*>();
+    if (checks.isEmpty()) {
+        checks = window->findChildren<VXFirmwareCheck*>();
+    }
     for (VXFirmwareCheck* check : checks) {
         const QUrl address(check->manifestAddress());
         if (address.isValid() && address.port() == world.server().port()) {
@@ -204,6 +208,13 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
     for (VXDeviceUpdateButton* button : page->findChildren<VXDeviceUpdateButton*>()) {
         if (button->isVisible() && button->isEnabled()) {
             buttons << button;
+        }
+    }
+    if (buttons.isEmpty()) {
+        for (VXDeviceUpdateButton* button : window->findChildren<VXDeviceUpdateButton*>()) {
+            if (button->isVisible() && button->isEnabled()) {
+                buttons << button;
+            }
         }
     }
     if (buttons.isEmpty()) {

@@ -22,6 +22,7 @@
 #include "support/sim/dongle/SimAudioAdapter.h"
 #include "support/sim/headset/SimHeadset.h"
 #include "support/sim/kj3/SimKJ3Camera.h"
+#include "support/sim/report/TestBytes.h"
 #include "support/sim/speakerphone/SimSpeakerphone.h"
 #include "support/sim/tonewell/SimTonewell.h"
 #include "support/sim/tonewell/SimTonewellAdapter.h"
@@ -149,6 +150,59 @@ QString writeBootCodes(testsupport::Sandbox& sandbox)
     return folder;
 }
 
+// Where a family's simulator does not finish an upgrade by itself, it is told to: the headset
+// accepts the begin and reports the end of a transfer as a success, the X30 adapter judges what
+// it received.
+void takesImages(const Product& product, sim::SimDevice& device)
+{
+    if (!product.hasFirmware()) {
+        return;
+    }
+    if (auto* headset = dynamic_cast<sim::SimHeadset*>(&device)) {
+        headset->scriptReplies(8, 3, 1, {sim::bytesOf({8, 3, 1, 0, 0, 1, 1, 0x20})});
+        headset->scriptReplies(8, 3, 5,
+                               {sim::bytesOf({8, 3, 5, 0, 0, 1, 1, 0x20}), sim::bytesOf({8, 3, 3, 0, 0, 1, 1, 0x20})});
+    } else if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device)) {
+        adapter->setAnswersUpgradeEnd(true);
+    }
+}
+
+// What a simulator holds of the firmware it was sent, and the length it was told.
+struct Received {
+    QByteArray bytes;
+    std::optional<std::uint32_t> announcedLength;
+};
+std::optional<Received> received(sim::SimDevice& device)
+{
+    if (auto* webcam = dynamic_cast<sim::SimWebcam*>(&device)) {
+        return Received{webcam->firmware().bytes(), webcam->announcedLength()};
+    }
+    if (auto* headset = dynamic_cast<sim::SimHeadset*>(&device)) {
+        return Received{headset->oneFile().bytes(), headset->announcedLength()};
+    }
+    if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device)) {
+        return Received{adapter->firmware().bytes(), adapter->announcedLength()};
+    }
+    return std::nullopt;
+}
+
+// The simulator restarts into the new firmware: it forgets the transfer and reports the new version.
+void restartWithNewVersion(sim::SimDevice& device)
+{
+    const auto [major, minor, patch] =
+        std::tuple{ShowcaseWorld::kNewVersion[0], ShowcaseWorld::kNewVersion[1], ShowcaseWorld::kNewVersion[2]};
+    if (auto* webcam = dynamic_cast<sim::SimWebcam*>(&device)) {
+        webcam->firmware().reset();
+        webcam->setVersion(major, minor, patch);
+    } else if (auto* headset = dynamic_cast<sim::SimHeadset*>(&device)) {
+        headset->oneFile().reset();
+        headset->setVersion(sim::bytesOf({major, minor, patch, major, minor, patch}));
+    } else if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device)) {
+        adapter->firmware().reset();
+        adapter->setVersion(sim::bytesOf({major, minor, patch}));
+    }
+}
+
 // A firmware image of a few dozen report-8 chunks, different for every product.
 QByteArray imageFor(const Product& product)
 {
@@ -221,6 +275,7 @@ SimulatedProduct* ShowcaseWorld::add(const Product& product)
     auto simulated = std::make_unique<SimulatedProduct>();
     simulated->product = &product;
     giveIdentity(product, *device);
+    takesImages(product, *device);
     simulated->camera = ShowcaseCamera::make(product, device->identity());
     simulated->device = std::move(device);
     simulated_.push_back(std::move(simulated));
@@ -236,6 +291,7 @@ SimulatedProduct* ShowcaseWorld::addTwin(const SimulatedProduct& original)
         return nullptr;
     }
     giveIdentity(product, *device);
+    takesImages(product, *device);
     sim::SimIdentity identity = device->identity();
     identity.serialNumber += QStringLiteral("B");
     identity.locationId = 0x01000000u + static_cast<std::uint32_t>(slot + 1) * 0x00010000u;
@@ -258,10 +314,8 @@ void ShowcaseWorld::unplugTwins()
 
 bool ShowcaseWorld::wasWritten(const SimulatedProduct& product)
 {
-    if (auto* webcam = dynamic_cast<sim::SimWebcam*>(product.device.get())) {
-        return !webcam->firmware().bytes().isEmpty();
-    }
-    return false;
+    const std::optional<Received> got = received(*product.device);
+    return got && !got->bytes.isEmpty();
 }
 
 SimulatedProduct* ShowcaseWorld::find(std::uint64_t type) const
@@ -332,12 +386,17 @@ void ShowcaseWorld::serveManifestAt(const SimulatedProduct& simulated, const QSt
     const QByteArray bytes = imageFor(product);
     QJsonObject manifest;
     manifest.insert(QStringLiteral("type"), product.name);
-    manifest.insert(QStringLiteral("kernel_version"), QLatin1String(kNewVersionText));
+    for (const char* part : {"kernel_version", "bt_version", "audio_version"}) {
+        manifest.insert(QLatin1String(part), QLatin1String(kNewVersionText));
+    }
     const QString md5 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
     // The address is only known once the server runs: the manifest is made per request.
     server_.route("GET", path, [this, manifest, imagePath, md5](const testsupport::TestHttpServer::Request&) mutable {
-        manifest.insert(QStringLiteral("kernel_url"), server_.url(imagePath).toString());
-        manifest.insert(QStringLiteral("kernel_md5"), md5);
+        // One image for every part a window may ask for.
+        for (const char* part : {"kernel", "bt", "audio"}) {
+            manifest.insert(QStringLiteral("%1_url").arg(QLatin1String(part)), server_.url(imagePath).toString());
+            manifest.insert(QStringLiteral("%1_md5").arg(QLatin1String(part)), md5);
+        }
         return testsupport::TestHttpServer::Response::with(200, QJsonDocument(manifest).toJson(QJsonDocument::Compact),
                                                            "application/json");
     });
@@ -375,17 +434,16 @@ bool ShowcaseWorld::takeNewFirmware()
 {
     bool any = false;
     for (const auto& simulated : simulated_) {
-        auto* webcam = dynamic_cast<sim::SimWebcam*>(simulated->device.get());
-        if (webcam == nullptr || simulated->upgraded || !simulated->product->hasFirmware()) {
+        if (simulated->upgraded || !simulated->product->hasFirmware()) {
             continue;
         }
+        const std::optional<Received> got = received(*simulated->device);
         const QByteArray expected = image(*simulated);
-        if (webcam->firmware().bytes() != expected || webcam->announcedLength() != std::uint32_t(expected.size())) {
+        if (!got || got->bytes != expected || got->announcedLength != std::uint32_t(expected.size())) {
             continue;
         }
         simulated->upgraded = true;
-        webcam->firmware().reset();
-        webcam->setVersion(kNewVersion[0], kNewVersion[1], kNewVersion[2]);
+        restartWithNewVersion(*simulated->device);
         unplug(*simulated);
         if (strangerOnRestart_ != nullptr) {
             plug(*strangerOnRestart_);
