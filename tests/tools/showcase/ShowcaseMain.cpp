@@ -319,10 +319,17 @@ int main(int argc, char* argv[])
             pass(world, 1500); // the start-up's delayed work
             SimulatedProduct& product = *world.find(options.upgrade->type);
             // The run moves the world's clock itself, step by step, so that a flasher's long waits
-            // (two minutes for a status that never comes) pass in seconds of host time.
+            // (two minutes for a status that never comes) pass in seconds of host time; but never
+            // more than ten times faster than the host's, for the download and the engine's worker
+            // work on host time and must not see their limits (on the world's clock) run out under them.
+            constexpr std::int64_t kWorldPace = 10;
             const auto passing = [&world](std::int64_t ms) {
                 world.environment().advanceMs(ms);
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                QElapsedTimer step;
+                step.start();
+                do {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+                } while (step.elapsed() * kWorldPace < ms);
             };
             const showcase::UpgradeOutcome outcome = showcase::runUpgrade(
                 world, shell.delegate(), product, options.fault, options.screenshotFolder, passing);

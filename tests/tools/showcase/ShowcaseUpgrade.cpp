@@ -172,6 +172,25 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         return failed(QStringLiteral("cannot make %1").arg(photographFolder));
     }
 
+    // The alert an earlier run left is answered first, as a person would.
+    for (VXMirraAlertView* old : visibleWidgets<VXMirraAlertView>()) {
+        QAbstractButton* ok = nullptr;
+        for (QAbstractButton* button : old->findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && !button->text().isEmpty()) {
+                ok = button;
+            }
+        }
+        if (ok != nullptr) {
+            click(ok);
+        } else {
+            old->hide();
+        }
+    }
+    pass(100);
+    for (VXMirraAlertView* old : visibleWidgets<VXMirraAlertView>()) {
+        old->hide(); // one whose button did not close it
+    }
+
     // The page of the device, its burst read.
     world.plug(product);
     VXDeviceDetailView* page = nullptr;
@@ -244,9 +263,15 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
     click(buttons.front());
     const QString continueText = VXLocalized(VXFirmwareCheck::kContinueKey);
     QString notice;
+    // A window that fails at once (its download refused) may have come and gone between two looks:
+    // its final alert tells.
+    const auto finalAlert = [] {
+        const QList<VXMirraAlertView*> alerts = visibleWidgets<VXMirraAlertView>();
+        return alerts.isEmpty() ? nullptr : alerts.back();
+    };
     if (!spinUntil([&] {
             pass(50);
-            if (upgradeOverlay() != nullptr) {
+            if (upgradeOverlay() != nullptr || finalAlert() != nullptr) {
                 return true;
             }
             takeOffer(continueText);
@@ -255,14 +280,14 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         })) {
         return failed(QStringLiteral("the update button offered nothing"));
     }
-    if (!notice.isEmpty() && upgradeOverlay() == nullptr) {
+    if (!notice.isEmpty() && upgradeOverlay() == nullptr && finalAlert() == nullptr) {
         save(window, photographFolder, stem + QStringLiteral("offer") + suffix + QStringLiteral(".png"));
         return failed(QStringLiteral("the update button offered no upgrade: \"%1\"").arg(notice));
     }
 
     // The window, from its start to its end.
-    QPointer<VXUpgradeView> view = upgradeOverlay()->upgradeView();
-    if (view == nullptr) {
+    QPointer<VXUpgradeView> view = upgradeOverlay() != nullptr ? upgradeOverlay()->upgradeView() : nullptr;
+    if (view == nullptr && finalAlert() == nullptr) {
         return failed(QStringLiteral("the upgrade overlay has no window"));
     }
     save(window, photographFolder, stem + QStringLiteral("start") + suffix + QStringLiteral(".png"));
