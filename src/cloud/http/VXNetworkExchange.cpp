@@ -184,9 +184,15 @@ void VXNetworkExchange::run(QNetworkAccessManager& access, const QNetworkRequest
     });
     std::shared_ptr<platform::Clock> clockInUse = platform::Clock::shared();
     QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [reply, exchange = std::move(exchange), tooLarge, timeout, clockInUse] {
+                     [reply, exchange = std::move(exchange), tooLarge, timeout, clockInUse]() mutable {
                          clockInUse->cancel(timeout);
                          reply->deleteLater();
-                         finish(exchange, reply, *tooLarge);
+                         // The exchange leaves this handler with the reply's end: its task (which the
+                         // caller may still hold) lets go of the reply here, not while the reply is
+                         // being destroyed, when this handler's captures go with its connection.
+                         VXNetworkExchange ended = std::move(exchange);
+                         exchange = VXNetworkExchange();
+                         ended.task->reply_.clear();
+                         finish(ended, reply, *tooLarge);
                      });
 }

@@ -61,7 +61,11 @@ struct Q13aBurn {
 //          its output read as Q13aOutput; its exit status 0 is success. It says nothing for
 //          kQ13aToolSilenceMs: failure. Cancelling (the window closes) ends the tool.
 // The speakerphone leaves the bus as it enters burn mode: both steps let it.
-inline constexpr std::int64_t kQ13aToolSilenceMs = 120000;
+// The tool burns through the same ZLB boot loader as the Tonewell speakerphones: before a
+// partition's first percentage it erases the partition, which the boot loader is given 4 s a MiB
+// for and which the tool retries up to 10 times (for the 7 MiB of flash, about 282 s in all). The
+// limit lies above that, so that only a tool that would never end is cut short.
+inline constexpr std::int64_t kQ13aToolSilenceMs = 300000;
 Flasher q13aFlasher(Q13aBurn burn);
 
 } // namespace firmware

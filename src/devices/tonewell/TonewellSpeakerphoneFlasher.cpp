@@ -66,9 +66,16 @@ constexpr std::uint16_t kBootLoaderUsage = 0x84;
 constexpr std::int64_t kReturnWaitMs = 60000;
 constexpr std::int64_t kBeforeUsbUpgradeMs = 1000;
 constexpr std::int64_t kLinkRateWaitMs = 10000;
-// The burn tells progress after each 4-KB block; before the first one it erases 7 MiB, which the
-// boot loader may take up to 28 s for, and retries.
-constexpr std::int64_t kBurnIdleMs = 180000;
+// The burn tells progress after each 4-KB block. Before the first one it erases 7 MiB: the boot
+// loader is given 28 s for it (4 s a MiB) and the library tries up to 10 times, then up to 10 flash
+// begins of 0.2 s; the longest stretch the library itself allows without a block is about 282 s.
+// The limit is above it, so that only a burn the library would never end is cut short.
+constexpr std::int64_t kLibraryEraseBoundMs =
+    std::int64_t{zlb::kAttempts} *
+    (std::int64_t{zlb::kEraseBaseTimeoutMs} * (ListenUpgradeControl::kEraseRegionSize / (1024 * 1024)) +
+     zlb::kFlashBeginTimeoutMs);
+constexpr std::int64_t kBurnIdleMs = 300000;
+static_assert(kBurnIdleMs > kLibraryEraseBoundMs, "the burn's limit cuts the library's own erase retries short");
 
 std::shared_ptr<VXTonewellDevice> speakerphoneOf(FlashSession& session)
 {

@@ -2,10 +2,21 @@
 
 #include "platform/core/DispatchQueue.h"
 
+#include <deque>
+
 namespace platform {
 
+// The events raised and not yet delivered, kept apart from the port so that a reader thread can
+// queue what it receives without holding the port.
+struct SerialPort::EventQueue {
+    std::atomic<Delivery> delivery{Delivery::MainThread};
+    std::mutex mutex;
+    std::deque<Event> events;
+    bool drainScheduled = false;
+};
+
 SerialPort::SerialPort(QString path, std::optional<SerialPortUsbDevice> usbDevice)
-    : path_(std::move(path)), usbDevice_(std::move(usbDevice))
+    : path_(std::move(path)), usbDevice_(std::move(usbDevice)), queue_(std::make_shared<EventQueue>())
 {
 }
 
@@ -20,6 +31,16 @@ QString SerialPort::name() const
 void SerialPort::setBaudRate(int baudRate)
 {
     baudRate_.store(baudRate);
+}
+
+void SerialPort::setDelivery(Delivery delivery)
+{
+    queue_->delivery.store(delivery);
+}
+
+SerialPort::Delivery SerialPort::delivery() const
+{
+    return queue_->delivery.load();
 }
 
 void SerialPort::setDelegate(const std::weak_ptr<SerialPortDelegate>& delegate)
@@ -83,29 +104,62 @@ void SerialPort::raiseReceived(QByteArray data)
 
 void SerialPort::raise(Event event)
 {
-    if (delivery_.load() == Delivery::PortThread) {
+    if (delivery() == Delivery::PortThread) {
         deliver(event);
         return;
     }
+    enqueue(weak_from_this(), *queue_, std::move(event));
+}
+
+void SerialPort::enqueue(const std::weak_ptr<SerialPort>& weakPort, EventQueue& queue, Event event)
+{
     // One queue for every event keeps them in the order they happened, whichever thread raised
-    // them; one main-queue task drains what has gathered.
+    // them; one main-queue task drains what has gathered. A port whose owners have all let go
+    // is gone by then, and what it raised goes with it.
     bool schedule = false;
     {
-        std::lock_guard lock(queueMutex_);
-        queue_.push_back(std::move(event));
-        if (!drainScheduled_) {
-            drainScheduled_ = true;
+        std::lock_guard lock(queue.mutex);
+        queue.events.push_back(std::move(event));
+        if (!queue.drainScheduled) {
+            queue.drainScheduled = true;
             schedule = true;
         }
     }
     if (schedule) {
-        std::weak_ptr<SerialPort> weakSelf = weak_from_this();
-        DispatchQueue::main().async([weakSelf] {
-            if (auto self = weakSelf.lock()) {
+        DispatchQueue::main().async([weakPort] {
+            if (auto self = weakPort.lock()) {
                 self->drain();
             }
         });
     }
+}
+
+SerialPort::DataRaiser SerialPort::dataRaiser()
+{
+    DataRaiser raiser;
+    raiser.port_ = weak_from_this();
+    raiser.queue_ = queue_;
+    return raiser;
+}
+
+SerialPort::Delivery SerialPort::DataRaiser::delivery() const
+{
+    return queue_->delivery.load();
+}
+
+void SerialPort::DataRaiser::raiseReceived(QByteArray data) const
+{
+    if (data.isEmpty()) {
+        return;
+    }
+    Event event{.kind = EventKind::Received, .data = std::move(data), .error = {}};
+    if (delivery() == Delivery::PortThread) {
+        if (const std::shared_ptr<SerialPort> port = port_.lock()) {
+            port->deliver(event);
+        }
+        return;
+    }
+    enqueue(port_, *queue_, std::move(event));
 }
 
 void SerialPort::drain()
@@ -117,13 +171,13 @@ void SerialPort::drain()
     for (;;) {
         Event next;
         {
-            std::lock_guard lock(queueMutex_);
-            if (queue_.empty()) {
-                drainScheduled_ = false;
+            std::lock_guard lock(queue_->mutex);
+            if (queue_->events.empty()) {
+                queue_->drainScheduled = false;
                 break;
             }
-            next = std::move(queue_.front());
-            queue_.pop_front();
+            next = std::move(queue_->events.front());
+            queue_->events.pop_front();
         }
         deliver(next);
     }

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -126,8 +125,8 @@ public:
     // Whether `candidate` is the delegate in force; also answers for a delegate that is being
     // destroyed and wants to hand the port back.
     bool delegateIs(const std::weak_ptr<SerialPortDelegate>& candidate) const;
-    void setDelivery(Delivery delivery) { delivery_.store(delivery); }
-    Delivery delivery() const { return delivery_.load(); }
+    void setDelivery(Delivery delivery);
+    Delivery delivery() const;
 
     // The port list's word that the device node has gone: "removed" (also for a closed port, whose
     // users may be waiting for it), then, for an open port, it is closed and "closed" follows.
@@ -148,6 +147,30 @@ protected:
     void raiseReceived(QByteArray data);
 
 private:
+    struct EventQueue;
+
+protected:
+    // Raises received data from a thread that must not hold the port (a reader thread): a thread
+    // that took a reference to the port to raise an event would keep the port alive past its last
+    // owner, and the main thread would then deliver that event, and the ones queued before it, to
+    // the delegate of a port its owner had let go. Delivered on the main thread, the data reaches
+    // the port's queue without the port; delivered where it happens, the port is held for that
+    // one callback.
+    class DataRaiser {
+    public:
+        void raiseReceived(QByteArray data) const;
+        Delivery delivery() const;
+        bool portIsGone() const { return port_.expired(); }
+
+    private:
+        friend class SerialPort;
+        std::weak_ptr<SerialPort> port_;
+        std::shared_ptr<EventQueue> queue_;
+    };
+    // Only for a port that a shared pointer owns (one that create() made).
+    DataRaiser dataRaiser();
+
+private:
     enum class EventKind { Opened, Closed, Removed, Error, Received };
     struct Event {
         EventKind kind = EventKind::Opened;
@@ -156,21 +179,19 @@ private:
     };
 
     void raise(Event event);
+    static void enqueue(const std::weak_ptr<SerialPort>& weakPort, EventQueue& queue, Event event);
     void drain();
     void deliver(const Event& event);
 
     const QString path_;
     const std::optional<SerialPortUsbDevice> usbDevice_;
     std::atomic<int> baudRate_{kDefaultBaudRate};
-    std::atomic<Delivery> delivery_{Delivery::MainThread};
     std::atomic<bool> removed_{false};
 
     mutable std::mutex delegateMutex_;
     std::weak_ptr<SerialPortDelegate> delegate_;
 
-    std::mutex queueMutex_;
-    std::deque<Event> queue_;
-    bool drainScheduled_ = false;
+    const std::shared_ptr<EventQueue> queue_;
     bool draining_ = false; // main thread only
 };
 

@@ -1,5 +1,6 @@
 #include "platform/serial/TtyPort.h"
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/PlatformLog.h"
 
 #include <QFile>
@@ -27,8 +28,7 @@ constexpr int kPollSliceMs = 50;
 constexpr int kWriteStallMs = 2000;
 // The longest a write waits for its bytes to leave the host.
 constexpr int kDrainWaitMs = 5000;
-// A USB port hangs up and loses its node at about the same moment, in either order: a hang-up
-// whose node is still there waits this long before it counts as a failure rather than a removal.
+// How long a hang-up whose node is still there waits for the node to go.
 constexpr int kHangUpSettleMs = 500;
 
 struct BaudRate {
@@ -197,7 +197,7 @@ bool TtyPort::open()
     }
     auto line = std::make_shared<Line>(fd, wake[0], wake[1], node);
     std::weak_ptr<TtyPort> weakSelf = std::static_pointer_cast<TtyPort>(shared_from_this());
-    line->reader = std::thread([weakSelf, line] { readLoop(weakSelf, line); });
+    line->reader = std::thread([weakSelf, raiser = dataRaiser(), line] { readLoop(weakSelf, raiser, line); });
     line_ = line;
     lock.unlock();
     PLATFORM_LOG(PlatformLogLevel::Info,
@@ -345,10 +345,14 @@ std::optional<bool> TtyPort::dataTerminalReady() const
     return (pins & TIOCM_DTR) != 0;
 }
 
-void TtyPort::readLoop(const std::weak_ptr<TtyPort>& weakSelf, const std::shared_ptr<Line>& line)
+void TtyPort::readLoop(const std::weak_ptr<TtyPort>& weakSelf, const DataRaiser& raiser,
+                       const std::shared_ptr<Line>& line)
 {
-    // The port is reached only through `weakSelf`, held for one event at a time: a delegate may let
-    // go of the last reference from a callback, and the port then goes while this thread finishes.
+    // The reader never holds the port to hand data over: a reference it took would keep the port
+    // alive past its last owner, and the main thread would then deliver to the delegate what the
+    // port raised before its owner let go. The port is held for one callback at a time only where
+    // events are delivered on this thread; a delegate may let go of the last reference from such
+    // a callback, and the port then goes while this thread finishes.
     char buffer[kReadBytes];
     int error = 0;
     for (;;) {
@@ -367,11 +371,10 @@ void TtyPort::readLoop(const std::weak_ptr<TtyPort>& weakSelf, const std::shared
         if ((fds[0].revents & POLLIN) != 0) {
             const ssize_t count = ::read(line->fd, buffer, sizeof buffer);
             if (count > 0) {
-                const std::shared_ptr<TtyPort> self = weakSelf.lock();
-                if (!self) {
+                if (raiser.portIsGone()) {
                     return;
                 }
-                self->raiseReceived(QByteArray(buffer, static_cast<qsizetype>(count)));
+                raiser.raiseReceived(QByteArray(buffer, static_cast<qsizetype>(count)));
                 continue;
             }
             if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
@@ -385,21 +388,32 @@ void TtyPort::readLoop(const std::weak_ptr<TtyPort>& weakSelf, const std::shared
             break;
         }
     }
-    if (const std::shared_ptr<TtyPort> self = weakSelf.lock()) {
-        self->hungUp(line, error);
-    }
-}
-
-void TtyPort::hungUp(const std::shared_ptr<Line>& line, int error)
-{
+    // A USB port hangs up and loses its node at about the same moment, in either order: a hang-up
+    // whose node is still there waits a moment before it counts as a failure rather than a removal.
     for (int waitedMs = 0; waitedMs < kHangUpSettleMs && nodeExists(line->node); waitedMs += kPollSliceMs) {
         pollfd wake{.fd = line->wake[0], .events = POLLIN, .revents = 0};
         if (::poll(&wake, 1, kPollSliceMs) > 0) {
             return; // closed meanwhile: close() tells
         }
     }
-    if (!line->open.load()) {
+    if (raiser.delivery() == Delivery::PortThread) {
+        if (const std::shared_ptr<TtyPort> self = weakSelf.lock()) {
+            self->hungUp(line, error);
+        }
         return;
+    }
+    // Ended on the main thread, where the port is held only by its owners.
+    DispatchQueue::main().async([weakSelf, line, error] {
+        if (const std::shared_ptr<TtyPort> self = weakSelf.lock()) {
+            self->hungUp(line, error);
+        }
+    });
+}
+
+void TtyPort::hungUp(const std::shared_ptr<Line>& line, int error)
+{
+    if (!line->open.load()) {
+        return; // closed meanwhile: close() tells
     }
     if (!nodeExists(line->node)) {
         removedFromSystem();

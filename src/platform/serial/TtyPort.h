@@ -14,7 +14,8 @@ namespace platform {
 // A line that hangs up (the reader sees end of file, EIO or a hang-up) was either removed - its
 // node has gone, as for an unplugged USB port or a pseudo-terminal whose master closed - and
 // raises "removed", or failed otherwise and raises "error"; either way it is closed and "closed"
-// follows. The port list's removedFromSystem() ends it the same way.
+// follows. The port list's removedFromSystem() ends it the same way. With events delivered on the
+// main thread, the hang-up is taken there too.
 //
 // Threads: as SerialPort. The reader thread ends before close() returns (unless close() runs on
 // it, from a PortThread delegate) and before the object is destroyed.
@@ -42,7 +43,8 @@ private:
     // Takes the current line out (only when it is `expected`, if given) and ends it: its reader
     // stops, its descriptors close when the last writer lets go. True when it was open until now.
     bool endLine(const Line* expected);
-    static void readLoop(const std::weak_ptr<TtyPort>& weakSelf, const std::shared_ptr<Line>& line);
+    static void readLoop(const std::weak_ptr<TtyPort>& weakSelf, const DataRaiser& raiser,
+                         const std::shared_ptr<Line>& line);
     void hungUp(const std::shared_ptr<Line>& line, int error);
 
     mutable std::mutex mutex_; // guards line_

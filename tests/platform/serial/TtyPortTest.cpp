@@ -183,17 +183,37 @@ TEST(TtyPort, EventsGoToTheDelegateInForceWhenTheyAreDelivered)
     EXPECT_EQ(port->delegate(), nullptr);
 }
 
+// The owner lets go while the reader may be handing bytes over (or taking a hang-up), round
+// after round: the reader never keeps the port alive, so nothing the port raised, "opened"
+// included, reaches the delegate after its owner let go, however the threads interleave.
 TEST(TtyPort, DestroyingAnOpenPortEndsItsReader)
 {
     sim::PseudoTerminal pty;
     auto recorder = std::make_shared<SerialEventRecorder>();
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        {
+            auto port = TtyPort::create(pty.path());
+            port->setDelegate(recorder);
+            ASSERT_TRUE(port->open());
+            ASSERT_TRUE(pty.write("in flight"));
+            if (round % 2 == 1) {
+                QThread::yieldCurrentThread(); // the reader as often in its hand-over as before it
+            }
+        }
+        testsupport::processPendingEvents(); // what was posted finds no port: nothing is delivered
+        ASSERT_EQ(recorder->events(), QStringList());
+    }
+
+    sim::PseudoTerminal hangingUp;
     {
-        auto port = TtyPort::create(pty.path());
+        auto port = TtyPort::create(hangingUp.path());
         port->setDelegate(recorder);
         ASSERT_TRUE(port->open());
-        ASSERT_TRUE(pty.write("in flight"));
+        hangingUp.closeMaster();
+        QThread::yieldCurrentThread();
     }
-    testsupport::processPendingEvents(); // what was posted finds no port: nothing is delivered
+    testsupport::processPendingEvents();
     EXPECT_EQ(recorder->events(), QStringList());
 }
 
