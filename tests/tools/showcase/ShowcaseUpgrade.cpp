@@ -306,6 +306,7 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
                 !other->device->isPlugged()) {
                 world.plug(*other); // the device restarts during the run: the stranger comes first
             }
+            world.takeRestarts(); // devices that restart during the run come back
             const int progress = view->progress();
             if (!faultPlayed && progress >= fault.percent && progress > 0) {
                 faultPlayed = true;

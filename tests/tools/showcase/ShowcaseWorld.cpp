@@ -6,6 +6,7 @@
 #include "cloud/http/VXNetworkConfiguration.h"
 #include "devices/core/ProductTable.h"
 #include "devices/core/VXDeviceManager.h"
+#include "devices/control/VXUSBControllerDevice.h"
 #include "devices/core/VXHIDDevice.h"
 #include "firmware/config/VXFWConfigService.h"
 #include "foundation/config/KestrovaConfig.h"
@@ -164,7 +165,29 @@ void takesImages(const Product& product, sim::SimDevice& device)
                                {sim::bytesOf({8, 3, 5, 0, 0, 1, 1, 0x20}), sim::bytesOf({8, 3, 3, 0, 0, 1, 1, 0x20})});
     } else if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device)) {
         adapter->setAnswersUpgradeEnd(true);
+    } else if (auto* button = dynamic_cast<sim::SimControlButton*>(&device)) {
+        button->setRestartsIntoUpgradeMode(true);
     }
+}
+
+// The control button's firmware is Intel HEX text: data records of 16 bytes, then the end record
+// (the image is small enough for 16-bit addresses).
+QByteArray intelHex(const QByteArray& data)
+{
+    QByteArray text;
+    const auto record = [&text](std::uint8_t type, std::uint16_t address, const QByteArray& bytes) {
+        std::uint8_t sum = static_cast<std::uint8_t>(bytes.size() + (address >> 8) + (address & 0xFF) + type);
+        for (char c : bytes) sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(c));
+        const QByteArray head =
+            QByteArray(1, static_cast<char>(bytes.size())) + char(address >> 8) + char(address & 0xFF) + char(type);
+        text += ':' + (head + bytes + char(static_cast<std::uint8_t>(-sum))).toHex().toUpper() + '\n';
+    };
+    // From the first address the button takes (below it is its boot loader, which is never sent).
+    for (qsizetype at = 0; at < data.size(); at += 16) {
+        record(0, static_cast<std::uint16_t>(VXUSBControllerDevice::kFirstSentDataAddress + at), data.mid(at, 16));
+    }
+    record(1, 0, {});
+    return text;
 }
 
 // What a simulator holds of the firmware it was sent, and the length it was told.
@@ -183,6 +206,16 @@ std::optional<Received> received(sim::SimDevice& device)
     if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device)) {
         return Received{adapter->firmware().bytes(), adapter->announcedLength()};
     }
+    if (auto* button = dynamic_cast<sim::SimControlButton*>(&device)) {
+        // What its data records carried, behind the address they named; no length is announced.
+        QByteArray bytes;
+        for (const sim::SimControlButton::Record& record : button->records()) {
+            if (record.type == 0) {
+                bytes += record.data;
+            }
+        }
+        return Received{bytes, std::uint32_t(bytes.size())};
+    }
     return std::nullopt;
 }
 
@@ -200,6 +233,8 @@ void restartWithNewVersion(sim::SimDevice& device)
     } else if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device)) {
         adapter->firmware().reset();
         adapter->setVersion(sim::bytesOf({major, minor, patch}));
+    } else if (auto* button = dynamic_cast<sim::SimControlButton*>(&device)) {
+        button->setVersion(major, minor, patch);
     }
 }
 
@@ -211,6 +246,12 @@ QByteArray imageFor(const Product& product)
         bytes[i] = static_cast<char>((i * 31 + static_cast<qsizetype>(product.type) * 7) & 0xFF);
     }
     return bytes;
+}
+
+// The file the server serves: the image, in the form the product's flasher reads.
+QByteArray servedImage(const Product& product)
+{
+    return product.simulator == SimulatorKind::ControlButton ? intelHex(imageFor(product)) : imageFor(product);
 }
 
 } // namespace
@@ -363,7 +404,7 @@ bool ShowcaseWorld::startFirmwareServer()
             continue;
         }
         const QString imagePath = QStringLiteral("/firmware/%1.bin").arg(product.fileStem());
-        const QByteArray bytes = imageFor(product);
+        const QByteArray bytes = servedImage(product);
         server_.route("GET", imagePath, [this, bytes](const testsupport::TestHttpServer::Request&) {
             if (failDownloads_) {
                 return testsupport::TestHttpServer::Response::with(500, "internal server error", "text/plain");
@@ -383,7 +424,7 @@ void ShowcaseWorld::serveManifestAt(const SimulatedProduct& simulated, const QSt
 {
     const Product& product = *simulated.product;
     const QString imagePath = QStringLiteral("/firmware/%1.bin").arg(product.fileStem());
-    const QByteArray bytes = imageFor(product);
+    const QByteArray bytes = servedImage(product);
     QJsonObject manifest;
     manifest.insert(QStringLiteral("type"), product.name);
     for (const char* part : {"kernel_version", "bt_version", "audio_version"}) {
@@ -430,8 +471,23 @@ QByteArray ShowcaseWorld::image(const SimulatedProduct& product) const
     return product.product->hasFirmware() ? imageFor(*product.product) : QByteArray();
 }
 
+void ShowcaseWorld::takeRestarts()
+{
+    for (const auto& simulated : simulated_) {
+        // A button that restarts into its upgrade mode comes back at once.
+        if (auto* button = dynamic_cast<sim::SimControlButton*>(simulated->device.get());
+            button != nullptr && button->restartPending() && simulated->device->isPlugged()) {
+            button->takeRestart();
+            unplug(*simulated);
+            environment_.settle();
+            plug(*simulated);
+        }
+    }
+}
+
 bool ShowcaseWorld::takeNewFirmware()
 {
+    takeRestarts();
     bool any = false;
     for (const auto& simulated : simulated_) {
         if (simulated->upgraded || !simulated->product->hasFirmware()) {

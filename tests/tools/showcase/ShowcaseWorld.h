@@ -98,6 +98,8 @@ public:
     testsupport::TestHttpServer& server() { return server_; }
     // Brings back with the new version every webcam that took its image whole; true if any did.
     bool takeNewFirmware();
+    // Brings back every device that restarts into its upgrade mode during a run (the control button).
+    void takeRestarts();
 
 signals:
     void pluggedChanged(SimulatedProduct* product);
