@@ -115,12 +115,10 @@ QString folded(const QString& text)
 bool Product::hasFirmware() const
 {
     // The upgrade windows whose whole run the world plays: the report-8 exchange of the webcams,
-    // the headset's and the X30 adapter's (not the X30 of type 92, whose page offers no update below
-    // version 1.5.6, above the world's new version).
+    // the headset's, the X30 adapter's and the control button's.
     return (simulator == SimulatorKind::Webcam && upgradeView == QLatin1String("VXCameraUpgradeView")) ||
            (simulator == SimulatorKind::Headset && upgradeView == QLatin1String("VXHeadSetsUpgradeView")) ||
-           (simulator == SimulatorKind::AdapterX30 && upgradeView == QLatin1String("VXDongleUpgradeView") &&
-            type != 92) ||
+           (simulator == SimulatorKind::AdapterX30 && upgradeView == QLatin1String("VXDongleUpgradeView")) ||
            (simulator == SimulatorKind::ControlButton && upgradeView == QLatin1String("VXUSBControlUpgradeView"));
 }
 

@@ -360,7 +360,7 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         return failed(!reason.isEmpty() ? reason : alertText.isEmpty() ? QStringLiteral("no final alert") : alertText);
     }
     // The device restarts into its new firmware; the page shows the new version.
-    const QString newVersion = QLatin1String(ShowcaseWorld::kNewVersionText);
+    const QString newVersion = ShowcaseWorld::newVersionText(*product.product);
     const bool back = spinUntil([&] {
         pass(50);
         world.takeNewFirmware();

@@ -4,9 +4,9 @@
 
 #include "camera/chips/doz760o/Doz760oBootCode.h"
 #include "cloud/http/VXNetworkConfiguration.h"
+#include "devices/control/VXUSBControllerDevice.h"
 #include "devices/core/ProductTable.h"
 #include "devices/core/VXDeviceManager.h"
-#include "devices/control/VXUSBControllerDevice.h"
 #include "devices/core/VXHIDDevice.h"
 #include "firmware/config/VXFWConfigService.h"
 #include "foundation/config/KestrovaConfig.h"
@@ -151,6 +151,9 @@ QString writeBootCodes(testsupport::Sandbox& sandbox)
     return folder;
 }
 
+// The X30 of type 92 offers no update below a version of its own, 1.5.6.
+constexpr std::uint64_t kAdapterWithMinimum = 92;
+
 // Where a family's simulator does not finish an upgrade by itself, it is told to: the headset
 // accepts the begin and reports the end of a transfer as a success, the X30 adapter judges what
 // it received.
@@ -165,6 +168,9 @@ void takesImages(const Product& product, sim::SimDevice& device)
                                {sim::bytesOf({8, 3, 5, 0, 0, 1, 1, 0x20}), sim::bytesOf({8, 3, 3, 0, 0, 1, 1, 0x20})});
     } else if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device)) {
         adapter->setAnswersUpgradeEnd(true);
+        if (product.type == kAdapterWithMinimum) {
+            adapter->setVersion(sim::bytesOf({1, 5, 6}));
+        }
     } else if (auto* button = dynamic_cast<sim::SimControlButton*>(&device)) {
         button->setRestartsIntoUpgradeMode(true);
     }
@@ -220,10 +226,9 @@ std::optional<Received> received(sim::SimDevice& device)
 }
 
 // The simulator restarts into the new firmware: it forgets the transfer and reports the new version.
-void restartWithNewVersion(sim::SimDevice& device)
+void restartWithNewVersion(const Product& product, sim::SimDevice& device)
 {
-    const auto [major, minor, patch] =
-        std::tuple{ShowcaseWorld::kNewVersion[0], ShowcaseWorld::kNewVersion[1], ShowcaseWorld::kNewVersion[2]};
+    const auto [major, minor, patch] = ShowcaseWorld::newVersion(product);
     if (auto* webcam = dynamic_cast<sim::SimWebcam*>(&device)) {
         webcam->firmware().reset();
         webcam->setVersion(major, minor, patch);
@@ -255,6 +260,20 @@ QByteArray servedImage(const Product& product)
 }
 
 } // namespace
+
+std::array<std::uint8_t, 3> ShowcaseWorld::newVersion(const Product& product)
+{
+    if (product.type == kAdapterWithMinimum) {
+        return {1, 5, 7};
+    }
+    return {kNewVersion[0], kNewVersion[1], kNewVersion[2]};
+}
+
+QString ShowcaseWorld::newVersionText(const Product& product)
+{
+    const std::array<std::uint8_t, 3> version = newVersion(product);
+    return QStringLiteral("%1.%2.%3").arg(version[0]).arg(version[1]).arg(version[2]);
+}
 
 ShowcaseWorld::ShowcaseWorld(sim::SimEnvironment::Time time) : environment_(time)
 {
@@ -428,7 +447,7 @@ void ShowcaseWorld::serveManifestAt(const SimulatedProduct& simulated, const QSt
     QJsonObject manifest;
     manifest.insert(QStringLiteral("type"), product.name);
     for (const char* part : {"kernel_version", "bt_version", "audio_version"}) {
-        manifest.insert(QLatin1String(part), QLatin1String(kNewVersionText));
+        manifest.insert(QLatin1String(part), newVersionText(product));
     }
     const QString md5 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
     // The address is only known once the server runs: the manifest is made per request.
@@ -499,7 +518,7 @@ bool ShowcaseWorld::takeNewFirmware()
             continue;
         }
         simulated->upgraded = true;
-        restartWithNewVersion(*simulated->device);
+        restartWithNewVersion(*simulated->product, *simulated->device);
         unplug(*simulated);
         if (strangerOnRestart_ != nullptr) {
             plug(*strangerOnRestart_);

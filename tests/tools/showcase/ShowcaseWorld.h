@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QUrl>
 
+#include <array>
 #include <atomic>
 
 #include <memory>
@@ -49,6 +50,10 @@ class ShowcaseWorld : public QObject {
 public:
     static constexpr std::uint8_t kNewVersion[3] = {1, 0, 1};
     static inline constexpr char kNewVersionText[] = "1.0.1";
+    // The version the world offers `product`: kNewVersion, except for a product whose page offers no
+    // update below a version of its own (the X30 of type 92 runs 1.5.6 and is offered 1.5.7).
+    static std::array<std::uint8_t, 3> newVersion(const Product& product);
+    static QString newVersionText(const Product& product);
 
     explicit ShowcaseWorld(sim::SimEnvironment::Time time);
     ~ShowcaseWorld() override;
