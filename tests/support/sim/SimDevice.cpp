@@ -30,6 +30,7 @@ void SimDevice::plug(PlugOrder order)
     if (plugged_.exchange(true)) {
         return;
     }
+    answers_ = Answers::Normal;
     auto plugUsb = [this] {
         if (!identity_.hasUsbDevice || !usbBackend_) {
             return;
@@ -189,11 +190,20 @@ void SimDevice::handleWrite(int index, const platform::HidWriteRecord& write)
         auto it = responders_.find(key);
         responder = it != responders_.end() ? it->second : fallback_;
     }
-    if (!responder || !handle) {
+    if (!responder || !handle || answers_ == Answers::Silent) {
         return;
     }
     for (const QByteArray& reply : responder(request)) {
-        handle->injectInputReport(reply);
+        if (answers_ == Answers::Garbage) {
+            // As long as the reply, but no report the family knows: every byte inverted.
+            QByteArray nonsense = reply;
+            for (char& byte : nonsense) {
+                byte = static_cast<char>(~static_cast<unsigned char>(byte));
+            }
+            handle->injectInputReport(nonsense);
+        } else {
+            handle->injectInputReport(reply);
+        }
     }
 }
 

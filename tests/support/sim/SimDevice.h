@@ -107,6 +107,13 @@ public:
 
     using Key = std::tuple<std::uint8_t, std::uint8_t, std::uint8_t>;
 
+    // How the device answers from now on: as it should, not at all (a device that hangs), or with
+    // reports of nonsense in place of its replies (a device whose firmware went astray). Writes are
+    // recorded in every mode; a device that is plugged again answers as it should.
+    enum class Answers { Normal, Silent, Garbage };
+    void setAnswers(Answers answers) { answers_ = answers; }
+    Answers answers() const { return answers_.load(); }
+
 protected:
     // The key of a written report; families with another frame layout override it.
     virtual Key keyOf(const SimRequest& request) const;
@@ -120,6 +127,7 @@ private:
     std::shared_ptr<platform::SimUsbWatcher> usbBackend_;
     SimIdentity identity_;
     std::atomic_bool plugged_{false};
+    std::atomic<Answers> answers_{Answers::Normal};
     std::vector<platform::SimHidDeviceRef> interfaces_;
     std::atomic<std::uint64_t> usbArrivalId_{0};
 

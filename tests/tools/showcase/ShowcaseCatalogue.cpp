@@ -114,7 +114,12 @@ QString folded(const QString& text)
 
 bool Product::hasFirmware() const
 {
-    return simulator == SimulatorKind::Webcam && upgradeView == QLatin1String("VXCameraUpgradeView");
+    // The upgrade windows whose whole run the world plays: the report-8 exchange of the webcams,
+    // the headset's, the X30 adapter's and the control button's.
+    return (simulator == SimulatorKind::Webcam && upgradeView == QLatin1String("VXCameraUpgradeView")) ||
+           (simulator == SimulatorKind::Headset && upgradeView == QLatin1String("VXHeadSetsUpgradeView")) ||
+           (simulator == SimulatorKind::AdapterX30 && upgradeView == QLatin1String("VXDongleUpgradeView")) ||
+           (simulator == SimulatorKind::ControlButton && upgradeView == QLatin1String("VXUSBControlUpgradeView"));
 }
 
 QString Product::fileStem() const

@@ -2,7 +2,7 @@
 //
 //   kestrova_showcase --all                      every product that has a simulator, plugged
 //   kestrova_showcase --device "Q10 Plus" --device 4
-//   kestrova_showcase --upgrade 4                opens the upgrade view with the loopback manifest
+//   kestrova_showcase --upgrade 4 [--fault unplug@50]   upgrades it as a person would, to its end
 //   kestrova_showcase --all --screenshots DIR --language de
 //   kestrova_showcase --list
 //   kestrova_showcase --help
@@ -13,6 +13,7 @@
 #include "ShowcaseOptions.h"
 #include "ShowcasePanel.h"
 #include "ShowcasePhotographs.h"
+#include "ShowcaseUpgrade.h"
 #include "ShowcaseWorld.h"
 
 #include "app/ApplicationShell.h"
@@ -35,8 +36,6 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
@@ -234,48 +233,6 @@ int takeScreenshots(ShowcaseWorld& world, AppDelegate& delegate, const showcase:
     return failures.isEmpty() ? 0 : 1;
 }
 
-// Opens the product's upgrade view with the loopback manifest once its record is there.
-void openUpgradeView(ShowcaseWorld& world, SimulatedProduct& product, QNetworkAccessManager& network)
-{
-    auto* poll = new QTimer(&network);
-    poll->setInterval(100);
-    QObject::connect(poll, &QTimer::timeout, &network, [&world, &product, &network, poll] {
-        // Not from a nested loop: the device layer's start spins one while the application context
-        // makes the device manager, and asking the context for it then would wait for ever.
-        if (QThread::currentThread()->loopLevel() > 1) {
-            return;
-        }
-        VXUSBDevicePtr record = world.recordFor(product);
-        if (!record) {
-            return;
-        }
-        poll->deleteLater();
-        QNetworkReply* reply = network.get(QNetworkRequest(world.manifestUrl(product)));
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, record] {
-            reply->deleteLater();
-            if (reply->error() != QNetworkReply::NoError) {
-                print(stderr, QStringLiteral("the loopback manifest could not be fetched: ") + reply->errorString());
-                return;
-            }
-            const std::optional<VXUpgradeModel> model = VXUpgradeModel::fromManifestData(reply->readAll());
-            if (!model) {
-                print(stderr, QStringLiteral("the loopback manifest could not be read"));
-                return;
-            }
-            auto shared = std::make_shared<VXUpgradeModel>(*model);
-            shared->cur_kern_Ver = record->version();
-            print(stdout, QStringLiteral("opening the upgrade view of %1 (type %2) for version %3")
-                              .arg(record->productName())
-                              .arg(record->deviceType())
-                              .arg(shared->kernel_version));
-            if (const auto& handler = VXDevicePageRegistry::shared().upgradeHandler()) {
-                handler(record, shared);
-            }
-        });
-    });
-    poll->start();
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -311,11 +268,16 @@ int main(int argc, char* argv[])
         print(stdout, note);
     }
     const bool photographing = !options.screenshotFolder.isEmpty();
-    // Pictures are taken on a virtual clock the showcase moves itself, fast and the same every
-    // run; people look at a world that follows the wall clock.
-    ShowcaseWorld world(photographing ? sim::SimEnvironment::Time::Virtual : sim::SimEnvironment::Time::WallClock);
+    const bool upgrading = options.upgrade != nullptr;
+    // Without a display nobody can close the window: such an upgrade run ends by itself.
+    const bool headless = photographing || QGuiApplication::platformName() == QLatin1String("offscreen") ||
+                          QGuiApplication::platformName() == QLatin1String("minimal");
+    // Pictures and unattended upgrades run on a virtual clock the showcase moves itself, fast and
+    // the same every run; people look at a world that follows the wall clock.
+    const bool virtualTime = photographing || (upgrading && headless);
+    ShowcaseWorld world(virtualTime ? sim::SimEnvironment::Time::Virtual : sim::SimEnvironment::Time::WallClock);
     QTimer clockPump;
-    if (photographing) {
+    if (virtualTime) {
         QObject::connect(&clockPump, &QTimer::timeout, &clockPump,
                          [&world] { world.environment().clock->advanceMs(20); });
         clockPump.start(1);
@@ -325,14 +287,19 @@ int main(int argc, char* argv[])
     }
     if (!world.startFirmwareServer()) {
         print(stderr, QStringLiteral("the loopback firmware server did not start"));
+    } else if (!photographing || upgrading) {
+        // The firmware services of the test environment are the loopback server's. (A photograph
+        // run of the pages has none: its pages check nothing.)
+        world.becomeTheDeployment();
     }
 
     int result = 0;
+    bool upgradeSucceeded = false;
     {
         app::ApplicationShell shell(world.environment().context(),
                                     {QStringLiteral(KESTROVA_VERSION), QStringLiteral("1"), nullptr, false});
         VXLanguageManager::manager().setLanguageByType(options.languageType);
-        if (!photographing) {
+        if (!photographing && !(upgrading && headless)) {
             // Present at start, as devices plugged in before the program; of the cameras in their
             // boot ROM only the first, since two of them cannot be told apart.
             bool bootCameraPlugged = false;
@@ -347,7 +314,42 @@ int main(int argc, char* argv[])
             }
         }
         shell.start();
-        if (photographing) {
+        if (upgrading && headless) {
+            runUntil([&] { return pageHost(shell.delegate()) != nullptr; });
+            pass(world, 1500); // the start-up's delayed work
+            SimulatedProduct& product = *world.find(options.upgrade->type);
+            // The run moves the world's clock itself, step by step, so that a flasher's long waits
+            // (two minutes for a status that never comes) pass in seconds of host time; but never
+            // more than ten times faster than the host's, for the download and the engine's worker
+            // work on host time and must not see their limits (on the world's clock) run out under them.
+            constexpr std::int64_t kWorldPace = 10;
+            const auto passing = [&world](std::int64_t ms) {
+                world.environment().advanceMs(ms);
+                QElapsedTimer step;
+                step.start();
+                do {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+                } while (step.elapsed() * kWorldPace < ms);
+            };
+            const showcase::UpgradeOutcome outcome = showcase::runUpgrade(
+                world, shell.delegate(), product, options.fault, options.screenshotFolder, passing);
+            print(stdout, QStringLiteral("(%1 s on the world's clock, %2 s of host time)")
+                              .arg(outcome.worldSeconds, 0, 'f', 1)
+                              .arg(outcome.wallSeconds, 0, 'f', 1));
+            if (options.fault.kind != showcase::UpgradeFault::Kind::None && !outcome.succeeded) {
+                // What a person does next: plugs the device in again and starts the upgrade once
+                // more. The device must take it.
+                world.clearFaults();
+                world.unplugTwins();
+                world.unplug(product);
+                pass(world, 500);
+                const showcase::UpgradeOutcome again =
+                    showcase::runUpgrade(world, shell.delegate(), product, {}, QString(), passing);
+                print(stdout, QStringLiteral("recovery: ") + again.line(*options.upgrade));
+            }
+            print(stdout, outcome.line(*options.upgrade));
+            result = outcome.succeeded ? 0 : 1;
+        } else if (photographing) {
             runUntil([&] { return pageHost(shell.delegate()) != nullptr; });
             pass(world, 1500); // the start-up's delayed work
             result = takeScreenshots(world, shell.delegate(), options);
@@ -355,14 +357,24 @@ int main(int argc, char* argv[])
             showcase::ShowcasePanel panel(world);
             panel.placeBeside(*shell.delegate().window());
             panel.show();
-            QNetworkAccessManager network;
-            if (options.upgrade != nullptr) {
-                openUpgradeView(world, *world.find(options.upgrade->type), network);
+            if (upgrading) {
+                // Once the application has started (not from the nested loop of the device
+                // layer's start), the run goes as in a window nobody watches; the window stays.
+                QTimer::singleShot(1500, &world, [&world, &shell, &options, &upgradeSucceeded] {
+                    const showcase::UpgradeOutcome outcome =
+                        showcase::runUpgrade(world, shell.delegate(), *world.find(options.upgrade->type), options.fault,
+                                             options.screenshotFolder, [&world](std::int64_t ms) { pass(world, ms); });
+                    print(stdout, outcome.line(*options.upgrade));
+                    upgradeSucceeded = outcome.succeeded;
+                });
             }
             QObject::connect(&application, &QCoreApplication::aboutToQuit, &shell.delegate(),
                              [&shell] { shell.delegate().applicationWillTerminate(); });
             QObject::connect(shell.delegate().window(), &QObject::destroyed, &application, &QCoreApplication::quit);
             result = QApplication::exec();
+            if (upgrading && result == 0) {
+                result = upgradeSucceeded ? 0 : 1;
+            }
         }
     }
     return result;

@@ -1,6 +1,7 @@
 #include "ShowcaseOptions.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace showcase {
 
@@ -50,7 +51,7 @@ Options parseArguments(const QStringList& arguments)
         const QString& argument = arguments[i];
         const bool takesValue = argument == QLatin1String("--device") || argument == QLatin1String("--upgrade") ||
                                 argument == QLatin1String("--screenshots") || argument == QLatin1String("--language") ||
-                                argument == QLatin1String("--part");
+                                argument == QLatin1String("--part") || argument == QLatin1String("--fault");
         if (takesValue && i + 1 >= arguments.size()) {
             options.error = QStringLiteral("%1 needs a value").arg(argument);
             break;
@@ -78,6 +79,15 @@ Options parseArguments(const QStringList& arguments)
                 }
             } else if (options.error.isEmpty()) {
                 options.error = QStringLiteral("\"%1\" cannot be simulated yet").arg(name);
+            }
+        } else if (argument == QLatin1String("--fault")) {
+            if (const std::optional<UpgradeFault> fault = UpgradeFault::parse(arguments[++i])) {
+                options.fault = *fault;
+            } else {
+                options.error = QStringLiteral(
+                                    "unknown fault \"%1\" (unplug@P, silence@P, garbage@P, server, image "
+                                    "or stranger)")
+                                    .arg(arguments[i]);
             }
         } else if (argument == QLatin1String("--screenshots")) {
             options.screenshotFolder = arguments[++i];
@@ -115,6 +125,9 @@ Options parseArguments(const QStringList& arguments)
             }
         }
     }
+    if (options.fault.kind != UpgradeFault::Kind::None && options.upgrade == nullptr && options.error.isEmpty()) {
+        options.error = QStringLiteral("--fault needs --upgrade");
+    }
     if (options.partCount > 1 && options.error.isEmpty()) {
         std::vector<const Product*> part;
         for (std::size_t i = static_cast<std::size_t>(options.partIndex - 1); i < options.devices.size();
@@ -124,6 +137,63 @@ Options parseArguments(const QStringList& arguments)
         options.devices = std::move(part);
     }
     return options;
+}
+
+std::optional<UpgradeFault> UpgradeFault::parse(const QString& text)
+{
+    static const std::pair<const char*, Kind> kKinds[] = {
+        {"unplug", Kind::Unplug}, {"silence", Kind::Silence}, {"garbage", Kind::Garbage},
+        {"server", Kind::Server}, {"image", Kind::Image},     {"stranger", Kind::Stranger},
+    };
+    const QStringList parts = text.trimmed().toLower().split(QLatin1Char('@'));
+    for (const auto& [name, kind] : kKinds) {
+        if (parts.front() != QLatin1String(name)) {
+            continue;
+        }
+        UpgradeFault fault;
+        fault.kind = kind;
+        if (parts.size() == 2 && fault.atPercent()) {
+            bool read = false;
+            fault.percent = parts[1].toInt(&read);
+            if (!read || fault.percent < 0 || fault.percent > 100) {
+                return std::nullopt;
+            }
+        } else if (parts.size() != 1) {
+            return std::nullopt;
+        }
+        return fault;
+    }
+    return std::nullopt;
+}
+
+QString UpgradeFault::text() const
+{
+    switch (kind) {
+        case Kind::None:
+            return {};
+        case Kind::Unplug:
+            return QStringLiteral("unplug@%1").arg(percent);
+        case Kind::Silence:
+            return QStringLiteral("silence@%1").arg(percent);
+        case Kind::Garbage:
+            return QStringLiteral("garbage@%1").arg(percent);
+        case Kind::Server:
+            return QStringLiteral("server");
+        case Kind::Image:
+            return QStringLiteral("image");
+        case Kind::Stranger:
+            return QStringLiteral("stranger");
+    }
+    return {};
+}
+
+QString UpgradeOutcome::line(const Product& product) const
+{
+    const QString who = QStringLiteral("upgrade %1 (type %2)").arg(product.name).arg(product.type);
+    if (succeeded) {
+        return QStringLiteral("%1: succeeded in %2 s").arg(who).arg(wallSeconds, 0, 'f', 1);
+    }
+    return QStringLiteral("%1: failed: %2").arg(who, reason.isEmpty() ? QStringLiteral("no reason given") : reason);
 }
 
 QStringList usage()
@@ -138,7 +208,16 @@ QStringList usage()
             "  --device NAME      plug this product (repeatable; a type number or a product name, any case)"),
         QStringLiteral("  --all              plug one of every product"),
         QStringLiteral("  --list             list every product with its type, family, page class and simulator"),
-        QStringLiteral("  --upgrade NAME     plug this product and open its upgrade view with the loopback manifest"),
+        QStringLiteral("  --upgrade NAME     plug this product, press its update button, confirm, and run the upgrade"),
+        QStringLiteral("                     to its end; prints \"upgrade <product> (type N): succeeded in S s\" or"),
+        QStringLiteral(
+            "                     \"... failed: <reason>\" (exit 0 on success only; without a display it ends"),
+        QStringLiteral("                     by itself, as it does with --screenshots, which photographs the window)"),
+        QStringLiteral(
+            "  --fault KIND       in an upgrade run: unplug@P, silence@P or garbage@P (the device leaves, stops"),
+        QStringLiteral("                     answering or answers nonsense at P % of the transfer), server (the"),
+        QStringLiteral("                     download fails), image (a corrupted image), stranger (another device of"),
+        QStringLiteral("                     the same model arrives during the restart)"),
         QStringLiteral(
             "  --screenshots DIR  photograph each chosen product's page as DIR/<product>-<language>.png, exit"),
         QStringLiteral("  --language CODE    the language of the run: en, de or ru (default en)"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ShowcaseCatalogue.h"
+#include "ShowcaseUpgrade.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,8 @@ struct Options {
     bool list = false;
     std::vector<const Product*> devices; // simulated products to plug, each once, in order
     const Product* upgrade = nullptr;
+    // --fault KIND[@P]: what goes wrong during the --upgrade run.
+    UpgradeFault fault;
     QString screenshotFolder;
     QString language = QStringLiteral("en");
     // --part K/N: of the chosen products only the K-th, (K+N)-th, ... (1-based), so that a long

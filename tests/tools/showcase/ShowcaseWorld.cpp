@@ -3,11 +3,16 @@
 #include "ShowcaseIdentity.h"
 
 #include "camera/chips/doz760o/Doz760oBootCode.h"
+#include "cloud/http/VXNetworkConfiguration.h"
+#include "devices/control/VXUSBControllerDevice.h"
 #include "devices/core/ProductTable.h"
 #include "devices/core/VXDeviceManager.h"
 #include "devices/core/VXHIDDevice.h"
+#include "firmware/config/VXFWConfigService.h"
+#include "foundation/config/KestrovaConfig.h"
 #include "platform/capture/SimCaptureBackend.h"
 #include "platform/core/ServiceSettings.h"
+#include "platform/core/StandardPaths.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/power/PowerInhibitor.h"
 #include "platform/uvc/SimulatedUvcCamera.h"
@@ -18,6 +23,7 @@
 #include "support/sim/dongle/SimAudioAdapter.h"
 #include "support/sim/headset/SimHeadset.h"
 #include "support/sim/kj3/SimKJ3Camera.h"
+#include "support/sim/report/TestBytes.h"
 #include "support/sim/speakerphone/SimSpeakerphone.h"
 #include "support/sim/tonewell/SimTonewell.h"
 #include "support/sim/tonewell/SimTonewellAdapter.h"
@@ -145,6 +151,98 @@ QString writeBootCodes(testsupport::Sandbox& sandbox)
     return folder;
 }
 
+// The X30 of type 92 offers no update below a version of its own, 1.5.6.
+constexpr std::uint64_t kAdapterWithMinimum = 92;
+
+// Where a family's simulator does not finish an upgrade by itself, it is told to: the headset
+// accepts the begin and reports the end of a transfer as a success, the X30 adapter judges what
+// it received.
+void takesImages(const Product& product, sim::SimDevice& device)
+{
+    if (!product.hasFirmware()) {
+        return;
+    }
+    if (auto* headset = dynamic_cast<sim::SimHeadset*>(&device)) {
+        headset->scriptReplies(8, 3, 1, {sim::bytesOf({8, 3, 1, 0, 0, 1, 1, 0x20})});
+        headset->scriptReplies(8, 3, 5,
+                               {sim::bytesOf({8, 3, 5, 0, 0, 1, 1, 0x20}), sim::bytesOf({8, 3, 3, 0, 0, 1, 1, 0x20})});
+    } else if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device)) {
+        adapter->setAnswersUpgradeEnd(true);
+        if (product.type == kAdapterWithMinimum) {
+            adapter->setVersion(sim::bytesOf({1, 5, 6}));
+        }
+    } else if (auto* button = dynamic_cast<sim::SimControlButton*>(&device)) {
+        button->setRestartsIntoUpgradeMode(true);
+    }
+}
+
+// The control button's firmware is Intel HEX text: data records of 16 bytes, then the end record
+// (the image is small enough for 16-bit addresses).
+QByteArray intelHex(const QByteArray& data)
+{
+    QByteArray text;
+    const auto record = [&text](std::uint8_t type, std::uint16_t address, const QByteArray& bytes) {
+        std::uint8_t sum = static_cast<std::uint8_t>(bytes.size() + (address >> 8) + (address & 0xFF) + type);
+        for (char c : bytes) sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(c));
+        const QByteArray head =
+            QByteArray(1, static_cast<char>(bytes.size())) + char(address >> 8) + char(address & 0xFF) + char(type);
+        text += ':' + (head + bytes + char(static_cast<std::uint8_t>(-sum))).toHex().toUpper() + '\n';
+    };
+    // From the first address the button takes (below it is its boot loader, which is never sent).
+    for (qsizetype at = 0; at < data.size(); at += 16) {
+        record(0, static_cast<std::uint16_t>(VXUSBControllerDevice::kFirstSentDataAddress + at), data.mid(at, 16));
+    }
+    record(1, 0, {});
+    return text;
+}
+
+// What a simulator holds of the firmware it was sent, and the length it was told.
+struct Received {
+    QByteArray bytes;
+    std::optional<std::uint32_t> announcedLength;
+};
+std::optional<Received> received(sim::SimDevice& device)
+{
+    if (auto* webcam = dynamic_cast<sim::SimWebcam*>(&device)) {
+        return Received{webcam->firmware().bytes(), webcam->announcedLength()};
+    }
+    if (auto* headset = dynamic_cast<sim::SimHeadset*>(&device)) {
+        return Received{headset->oneFile().bytes(), headset->announcedLength()};
+    }
+    if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device)) {
+        return Received{adapter->firmware().bytes(), adapter->announcedLength()};
+    }
+    if (auto* button = dynamic_cast<sim::SimControlButton*>(&device)) {
+        // What its data records carried, behind the address they named; no length is announced.
+        QByteArray bytes;
+        for (const sim::SimControlButton::Record& record : button->records()) {
+            if (record.type == 0) {
+                bytes += record.data;
+            }
+        }
+        return Received{bytes, std::uint32_t(bytes.size())};
+    }
+    return std::nullopt;
+}
+
+// The simulator restarts into the new firmware: it forgets the transfer and reports the new version.
+void restartWithNewVersion(const Product& product, sim::SimDevice& device)
+{
+    const auto [major, minor, patch] = ShowcaseWorld::newVersion(product);
+    if (auto* webcam = dynamic_cast<sim::SimWebcam*>(&device)) {
+        webcam->firmware().reset();
+        webcam->setVersion(major, minor, patch);
+    } else if (auto* headset = dynamic_cast<sim::SimHeadset*>(&device)) {
+        headset->oneFile().reset();
+        headset->setVersion(sim::bytesOf({major, minor, patch, major, minor, patch}));
+    } else if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device)) {
+        adapter->firmware().reset();
+        adapter->setVersion(sim::bytesOf({major, minor, patch}));
+    } else if (auto* button = dynamic_cast<sim::SimControlButton*>(&device)) {
+        button->setVersion(major, minor, patch);
+    }
+}
+
 // A firmware image of a few dozen report-8 chunks, different for every product.
 QByteArray imageFor(const Product& product)
 {
@@ -155,7 +253,27 @@ QByteArray imageFor(const Product& product)
     return bytes;
 }
 
+// The file the server serves: the image, in the form the product's flasher reads.
+QByteArray servedImage(const Product& product)
+{
+    return product.simulator == SimulatorKind::ControlButton ? intelHex(imageFor(product)) : imageFor(product);
+}
+
 } // namespace
+
+std::array<std::uint8_t, 3> ShowcaseWorld::newVersion(const Product& product)
+{
+    if (product.type == kAdapterWithMinimum) {
+        return {1, 5, 7};
+    }
+    return {kNewVersion[0], kNewVersion[1], kNewVersion[2]};
+}
+
+QString ShowcaseWorld::newVersionText(const Product& product)
+{
+    const std::array<std::uint8_t, 3> version = newVersion(product);
+    return QStringLiteral("%1.%2.%3").arg(version[0]).arg(version[1]).arg(version[2]);
+}
 
 ShowcaseWorld::ShowcaseWorld(sim::SimEnvironment::Time time) : environment_(time)
 {
@@ -177,8 +295,8 @@ ShowcaseWorld::ShowcaseWorld(sim::SimEnvironment::Time time) : environment_(time
     framePump_->setInterval(environment_.followsWallClock() ? kFrameIntervalMs : kPhotographFrameIntervalMs);
     connect(framePump_, &QTimer::timeout, this, [this] { cameraServices_.capture->deliverFrames(); });
     framePump_->start();
-    platform::ServiceSettings::instance().setValuesForTesting(
-        QJsonObject{{QLatin1String(doz760o::kBootCodeFolderSetting), writeBootCodes(environment_.sandbox)}});
+    serviceSettings_.insert(QLatin1String(doz760o::kBootCodeFolderSetting), writeBootCodes(environment_.sandbox));
+    platform::ServiceSettings::instance().setValuesForTesting(serviceSettings_);
     if (environment_.followsWallClock()) {
         firmwareWatch_ = new QTimer(this);
         firmwareWatch_->setInterval(250);
@@ -190,6 +308,9 @@ ShowcaseWorld::ShowcaseWorld(sim::SimEnvironment::Time time) : environment_(time
 ShowcaseWorld::~ShowcaseWorld()
 {
     server_.stop();
+    for (auto& twin : twins_) {
+        simulated_.push_back(std::move(twin));
+    }
     for (const auto& product : simulated_) {
         if (product->device->isPlugged()) {
             product->device->unplug();
@@ -214,10 +335,47 @@ SimulatedProduct* ShowcaseWorld::add(const Product& product)
     auto simulated = std::make_unique<SimulatedProduct>();
     simulated->product = &product;
     giveIdentity(product, *device);
+    takesImages(product, *device);
     simulated->camera = ShowcaseCamera::make(product, device->identity());
     simulated->device = std::move(device);
     simulated_.push_back(std::move(simulated));
     return simulated_.back().get();
+}
+
+SimulatedProduct* ShowcaseWorld::addTwin(const SimulatedProduct& original)
+{
+    const Product& product = *original.product;
+    const int slot = static_cast<int>(simulated_.size() + twins_.size()) + 1;
+    auto device = makeSimulator(product, environment_, slot);
+    if (!device) {
+        return nullptr;
+    }
+    giveIdentity(product, *device);
+    takesImages(product, *device);
+    sim::SimIdentity identity = device->identity();
+    identity.serialNumber += QStringLiteral("B");
+    identity.locationId = 0x01000000u + static_cast<std::uint32_t>(slot + 1) * 0x00010000u;
+    device->setIdentity(identity);
+    auto twin = std::make_unique<SimulatedProduct>();
+    twin->product = &product;
+    twin->camera = ShowcaseCamera::make(product, device->identity());
+    twin->device = std::move(device);
+    twins_.push_back(std::move(twin));
+    return twins_.back().get();
+}
+
+void ShowcaseWorld::unplugTwins()
+{
+    strangerOnRestart_ = nullptr;
+    for (const auto& twin : twins_) {
+        unplug(*twin);
+    }
+}
+
+bool ShowcaseWorld::wasWritten(const SimulatedProduct& product)
+{
+    const std::optional<Received> got = received(*product.device);
+    return got && !got->bytes.isEmpty();
 }
 
 SimulatedProduct* ShowcaseWorld::find(std::uint64_t type) const
@@ -265,22 +423,61 @@ bool ShowcaseWorld::startFirmwareServer()
             continue;
         }
         const QString imagePath = QStringLiteral("/firmware/%1.bin").arg(product.fileStem());
-        const QByteArray bytes = imageFor(product);
-        server_.route("GET", imagePath, testsupport::TestHttpServer::Response::with(200, bytes));
-        QJsonObject manifest;
-        manifest.insert(QStringLiteral("type"), product.name);
-        manifest.insert(QStringLiteral("kernel_version"), QLatin1String(kNewVersionText));
-        // The address is only known once the server runs: the manifest is made per request.
-        const QString md5 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
-        server_.route("GET", QStringLiteral("/firmware/device_upgrade_%1.json").arg(product.fileStem()),
-                      [this, manifest, imagePath, md5](const testsupport::TestHttpServer::Request&) mutable {
-                          manifest.insert(QStringLiteral("kernel_url"), server_.url(imagePath).toString());
-                          manifest.insert(QStringLiteral("kernel_md5"), md5);
-                          return testsupport::TestHttpServer::Response::with(
-                              200, QJsonDocument(manifest).toJson(QJsonDocument::Compact), "application/json");
-                      });
+        const QByteArray bytes = servedImage(product);
+        server_.route("GET", imagePath, [this, bytes](const testsupport::TestHttpServer::Request&) {
+            if (failDownloads_) {
+                return testsupport::TestHttpServer::Response::with(500, "internal server error", "text/plain");
+            }
+            QByteArray served = bytes;
+            if (corruptImages_ && !served.isEmpty()) {
+                served[served.size() / 2] = static_cast<char>(served[served.size() / 2] ^ 0x5A);
+            }
+            return testsupport::TestHttpServer::Response::with(200, served);
+        });
+        serveManifestAt(*simulated, QStringLiteral("/firmware/device_upgrade_%1.json").arg(product.fileStem()));
     }
     return server_.isRunning() || server_.start();
+}
+
+void ShowcaseWorld::serveManifestAt(const SimulatedProduct& simulated, const QString& path)
+{
+    const Product& product = *simulated.product;
+    const QString imagePath = QStringLiteral("/firmware/%1.bin").arg(product.fileStem());
+    const QByteArray bytes = servedImage(product);
+    QJsonObject manifest;
+    manifest.insert(QStringLiteral("type"), product.name);
+    for (const char* part : {"kernel_version", "bt_version", "audio_version"}) {
+        manifest.insert(QLatin1String(part), newVersionText(product));
+    }
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+    // The address is only known once the server runs: the manifest is made per request.
+    server_.route("GET", path, [this, manifest, imagePath, md5](const testsupport::TestHttpServer::Request&) mutable {
+        // One image for every part a window may ask for.
+        for (const char* part : {"kernel", "bt", "audio"}) {
+            manifest.insert(QStringLiteral("%1_url").arg(QLatin1String(part)), server_.url(imagePath).toString());
+            manifest.insert(QStringLiteral("%1_md5").arg(QLatin1String(part)), md5);
+        }
+        return testsupport::TestHttpServer::Response::with(200, QJsonDocument(manifest).toJson(QJsonDocument::Compact),
+                                                           "application/json");
+    });
+}
+
+void ShowcaseWorld::becomeTheDeployment()
+{
+    const QString folder =
+        QDir(platform::StandardPaths::documentsFolder()).filePath(QLatin1String(KestrovaConfig::kFolderName));
+    QDir().mkpath(folder);
+    QFile file(QDir(folder).filePath(QLatin1String(KestrovaConfig::kFileName)));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(QJsonObject{{QLatin1String(KestrovaConfig::kConfigurationKey),
+                                              QLatin1String(KestrovaConfig::kDebugValue)}})
+                       .toJson());
+    }
+    serviceSettings_.insert(QLatin1String(VXNetworkConfiguration::kTestBaseUrlSetting),
+                            server_.baseUrl() + QStringLiteral("/"));
+    serviceSettings_.insert(QLatin1String(VXFWConfigServiceSettings::kTestBaseUrlSetting),
+                            server_.baseUrl() + QStringLiteral("/"));
+    platform::ServiceSettings::instance().setValuesForTesting(serviceSettings_);
 }
 
 QUrl ShowcaseWorld::manifestUrl(const SimulatedProduct& product) const
@@ -293,22 +490,40 @@ QByteArray ShowcaseWorld::image(const SimulatedProduct& product) const
     return product.product->hasFirmware() ? imageFor(*product.product) : QByteArray();
 }
 
+void ShowcaseWorld::takeRestarts()
+{
+    for (const auto& simulated : simulated_) {
+        // A button that restarts into its upgrade mode comes back at once.
+        if (auto* button = dynamic_cast<sim::SimControlButton*>(simulated->device.get());
+            button != nullptr && button->restartPending() && simulated->device->isPlugged()) {
+            button->takeRestart();
+            unplug(*simulated);
+            environment_.settle();
+            plug(*simulated);
+        }
+    }
+}
+
 bool ShowcaseWorld::takeNewFirmware()
 {
+    takeRestarts();
     bool any = false;
     for (const auto& simulated : simulated_) {
-        auto* webcam = dynamic_cast<sim::SimWebcam*>(simulated->device.get());
-        if (webcam == nullptr || simulated->upgraded || !simulated->product->hasFirmware()) {
+        if (simulated->upgraded || !simulated->product->hasFirmware()) {
             continue;
         }
+        const std::optional<Received> got = received(*simulated->device);
         const QByteArray expected = image(*simulated);
-        if (webcam->firmware().bytes() != expected || webcam->announcedLength() != std::uint32_t(expected.size())) {
+        if (!got || got->bytes != expected || got->announcedLength != std::uint32_t(expected.size())) {
             continue;
         }
         simulated->upgraded = true;
-        webcam->firmware().reset();
-        webcam->setVersion(kNewVersion[0], kNewVersion[1], kNewVersion[2]);
+        restartWithNewVersion(*simulated->product, *simulated->device);
         unplug(*simulated);
+        if (strangerOnRestart_ != nullptr) {
+            plug(*strangerOnRestart_);
+            environment_.settle();
+        }
         plug(*simulated);
         any = true;
     }

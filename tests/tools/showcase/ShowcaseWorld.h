@@ -8,8 +8,12 @@
 #include "support/sim/SimEnvironment.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QUrl>
+
+#include <array>
+#include <atomic>
 
 #include <memory>
 #include <vector>
@@ -46,6 +50,10 @@ class ShowcaseWorld : public QObject {
 public:
     static constexpr std::uint8_t kNewVersion[3] = {1, 0, 1};
     static inline constexpr char kNewVersionText[] = "1.0.1";
+    // The version the world offers `product`: kNewVersion, except for a product whose page offers no
+    // update below a version of its own (the X30 of type 92 runs 1.5.6 and is offered 1.5.7).
+    static std::array<std::uint8_t, 3> newVersion(const Product& product);
+    static QString newVersionText(const Product& product);
 
     explicit ShowcaseWorld(sim::SimEnvironment::Time time);
     ~ShowcaseWorld() override;
@@ -58,6 +66,14 @@ public:
     const std::vector<std::unique_ptr<SimulatedProduct>>& simulated() const { return simulated_; }
     SimulatedProduct* find(std::uint64_t type) const;
 
+    // A second device of the same model (its own serial number and location), not plugged.
+    SimulatedProduct* addTwin(const SimulatedProduct& product);
+    // Plugs `twin` while the device restarts into its new firmware (the stranger of a run).
+    void arriveDuringRestart(SimulatedProduct* twin) { strangerOnRestart_ = twin; }
+    void unplugTwins();
+    // Whether the simulator holds any firmware it was sent (its receiver is not empty).
+    static bool wasWritten(const SimulatedProduct& product);
+
     void plug(SimulatedProduct& product);
     void unplug(SimulatedProduct& product);
     // The device manager's record of the product; nullptr while it has none. Not from inside the
@@ -69,8 +85,26 @@ public:
     bool startFirmwareServer();
     QUrl manifestUrl(const SimulatedProduct& product) const;
     QByteArray image(const SimulatedProduct& product) const;
+    // Makes the loopback server the deployment's firmware services of the test environment, as an
+    // installation's own settings would name them: the configuration file of the home folder
+    // chooses the test environment, the service settings name the server (call before the
+    // application starts, after startFirmwareServer()).
+    void becomeTheDeployment();
+    // Serves the manifest of `product` also at `path` (the address its page asks).
+    void serveManifestAt(const SimulatedProduct& product, const QString& path);
+    // From now on the image downloads fail with a server error, or serve a corrupted image.
+    void failDownloads() { failDownloads_ = true; }
+    void corruptImages() { corruptImages_ = true; }
+    void clearFaults()
+    {
+        failDownloads_ = false;
+        corruptImages_ = false;
+    }
+    testsupport::TestHttpServer& server() { return server_; }
     // Brings back with the new version every webcam that took its image whole; true if any did.
     bool takeNewFirmware();
+    // Brings back every device that restarts into its upgrade mode during a run (the control button).
+    void takeRestarts();
 
 signals:
     void pluggedChanged(SimulatedProduct* product);
@@ -80,8 +114,13 @@ private:
     ShowcaseCamera::Services cameraServices_;
     QTimer* framePump_ = nullptr;
     std::vector<std::unique_ptr<SimulatedProduct>> simulated_;
+    std::vector<std::unique_ptr<SimulatedProduct>> twins_;
+    SimulatedProduct* strangerOnRestart_ = nullptr;
     testsupport::TestHttpServer server_;
     QTimer* firmwareWatch_ = nullptr;
+    std::atomic_bool failDownloads_{false};
+    std::atomic_bool corruptImages_{false};
+    QJsonObject serviceSettings_;
 };
 
 } // namespace showcase

@@ -46,11 +46,19 @@ Replies SimControlButton::answer(const SimRequest& request)
     const auto group = static_cast<std::uint8_t>(b[1]);
     const auto command = static_cast<std::uint8_t>(b[2]);
     if (group == 3 && command == 1) {
+        if (restartsIntoUpgradeMode_ && !upgradeMode_) {
+            upgradeMode_ = true;
+            restartPending_ = true;
+            return {};
+        }
         records_.clear();
         errors_.clear();
         return reply(3, 1, QByteArray(1, '\x20'));
     }
-    if (group == 3 && command == 5) return reply(3, 5, QByteArray(1, errors_.isEmpty() ? '\x20' : '\x21'));
+    if (group == 3 && command == 5) {
+        upgradeMode_ = false;
+        return reply(3, 5, QByteArray(1, errors_.isEmpty() ? '\x20' : '\x21'));
+    }
     if (group == 2 && command == 9) return reply(2, 9, version_);
     if (group == 9 && command == 1) return reply(9, 1, buttonSetting_);
     if (group == 9 && command == 2) {

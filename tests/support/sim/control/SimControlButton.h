@@ -43,6 +43,12 @@ public:
     std::vector<Record> records() const { return lockedCopy(mutex_, records_); }
     QStringList errors() const { return lockedCopy(mutex_, errors_); }
     void failWrite(int n);
+    // As the real button, it restarts into its upgrade mode at the first begin: that begin is not
+    // answered and restartPending() says so until the world has unplugged and plugged it again
+    // (takeRestart()); the begin after that is answered. Off by default.
+    void setRestartsIntoUpgradeMode(bool on) { lockedStore(mutex_, restartsIntoUpgradeMode_, on); }
+    bool restartPending() const { return lockedCopy(mutex_, restartPending_); }
+    void takeRestart() { lockedStore(mutex_, restartPending_, false); }
 
 private:
     Replies answer(const SimRequest& request);
@@ -53,6 +59,9 @@ private:
     std::map<std::uint8_t, QByteArray> stored_;
     std::vector<QByteArray> syncs_;
     std::vector<Record> records_;
+    bool restartsIntoUpgradeMode_ = false;
+    bool upgradeMode_ = false;
+    bool restartPending_ = false;
     QStringList errors_;
 };
 

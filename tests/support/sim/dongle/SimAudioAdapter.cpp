@@ -42,6 +42,20 @@ Replies SimAudioAdapter::answer(const SimRequest& request)
             firmware_.accept(b);
         } else if (b[2] == 5) {
             announcedLength_ = report::readBe32(b, 7);
+            if (answersUpgradeEnd_) {
+                const bool whole = firmware_.sound() && *announcedLength_ == std::uint32_t(firmware_.bytes().size());
+                const char status = whole ? '\x20' : '\x21';
+                QByteArray end(reportSize_, '\0');
+                end[0] = 8;
+                end[1] = 3;
+                end[2] = 5;
+                end[5] = 1;
+                end[6] = 1;
+                end[7] = status;
+                QByteArray result = end;
+                result[2] = 3;
+                return {end, result};
+            }
         }
         return {};
     }

@@ -64,6 +64,10 @@ public:
     FirmwareReceiver& firmware() { return firmware_; }
     bool upgradeBegun() const { return lockedCopy(mutex_, begun_); }
     std::optional<std::uint32_t> announcedLength() const { return lockedCopy(mutex_, announcedLength_); }
+    // The X30 answers the end of its firmware stream as it finishes: [8, 3, 5, .., status] and
+    // [8, 3, 3, .., status], 0x20 when every packet was sound and the length matches, 0x21 otherwise.
+    // Off by default (the firmware tests script the answers they need).
+    void setAnswersUpgradeEnd(bool on) { lockedStore(mutex_, answersUpgradeEnd_, on); }
     void failWrite(int n);
 
     void setRavuvoChip(bool on) { lockedStore(mutex_, ravuvo_, on); }
@@ -96,6 +100,7 @@ private:
     std::vector<QByteArray> relayed_;
     bool begun_ = false;
     std::optional<std::uint32_t> announcedLength_;
+    bool answersUpgradeEnd_ = false;
     bool ravuvo_ = false;
     RavuvoScript ravuvoScript_;
     bool restartOnClosing_ = false;

@@ -1,0 +1,395 @@
+#include "ShowcaseUpgrade.h"
+
+#include "ShowcaseWorld.h"
+
+#include "devices/core/DeviceSession.h"
+#include "foundation/language/VXLanguageManager.h"
+#include "pages/VXDeviceDetailController.h"
+#include "pages/VXDeviceDetailView.h"
+#include "pages/VXDeviceUpgradeController.h"
+#include "pages/VXUpgradeView.h"
+#include "pages/common/VXFirmwareCheck.h"
+#include "shell/app/AppDelegate.h"
+#include "shell/home/VXHomeController.h"
+#include "shell/window/VXMainWindow.h"
+#include "widgets/account/VXMirraAlertView.h"
+#include "widgets/alert/VXAlertController.h"
+#include "widgets/button/VXButton.h"
+#include "widgets/button/VXDeviceUpdateButton.h"
+#include "widgets/modal/VXConfirmPopUpView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QUrl>
+
+namespace showcase {
+
+namespace {
+
+// Host time any one step of a run may take: a page that opens, an offer that comes up, a window
+// that ends. The flashers' own pauses pass on the world's clock, much faster.
+constexpr int kStepLimitMs = 120000;
+// The world's time an upgrade window may take: longer than any flasher's own limits.
+constexpr std::int64_t kWorldLimitMs = 15 * 60 * 1000;
+
+bool spinUntil(const std::function<bool()>& condition, int limitMs = kStepLimitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limitMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+// Every visible widget of class T in the application's windows.
+template <typename T>
+QList<T*> visibleWidgets()
+{
+    QList<T*> found;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) {
+            continue;
+        }
+        if (auto* self = qobject_cast<T*>(top)) {
+            found << self;
+        }
+        for (T* widget : top->findChildren<T*>()) {
+            if (widget->isVisible()) {
+                found << widget;
+            }
+        }
+    }
+    return found;
+}
+
+// A click as a person makes it: the pointer pressed and released over the middle of the button.
+void click(QAbstractButton* button)
+{
+    const QPointF centre(button->width() / 2.0, button->height() / 2.0);
+    const QPointF global = button->mapToGlobal(centre);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &release);
+}
+
+// The texts a widget shows (its labels), joined.
+QString shownText(QWidget* widget)
+{
+    QStringList texts;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        texts << label->text();
+    }
+    for (QLabel* label : widget->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty()) {
+            texts << label->text();
+        }
+    }
+    return texts.join(QLatin1Char(' ')).simplified();
+}
+
+VXDeviceDetailView* openPage(AppDelegate& delegate)
+{
+    VXHomeController* home = delegate.mainController();
+    VXDeviceDetailController* host = home != nullptr ? home->findChild<VXDeviceDetailController*>() : nullptr;
+    return host != nullptr ? host->detailView() : nullptr;
+}
+
+VXDeviceUpgradeController* upgradeOverlay()
+{
+    const QList<VXDeviceUpgradeController*> overlays = visibleWidgets<VXDeviceUpgradeController>();
+    return overlays.isEmpty() ? nullptr : overlays.front();
+}
+
+// Presses what takes the offer: the confirmation pop-up's confirm button, or the "Continue" of a
+// notice. True when it pressed one.
+bool takeOffer(const QString& continueText)
+{
+    for (VXConfirmPopUpView* popUp : visibleWidgets<VXConfirmPopUpView>()) {
+        if (VXButton* confirm = popUp->confirmButton(); confirm != nullptr && confirm->isVisible()) {
+            click(confirm);
+            return true;
+        }
+    }
+    for (VXAlertController* alert : visibleWidgets<VXAlertController>()) {
+        for (VXButton* button : alert->buttons()) {
+            if (button->text() == continueText || shownText(button) == continueText) {
+                click(button);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A notice that is not the offer (the newest-version notice, a failed check): its text.
+QString otherNotice(const QString& continueText)
+{
+    for (VXAlertController* alert : visibleWidgets<VXAlertController>()) {
+        bool offer = false;
+        for (VXButton* button : alert->buttons()) {
+            offer = offer || button->text() == continueText;
+        }
+        if (!offer) {
+            return alert->content();
+        }
+    }
+    return {};
+}
+
+bool save(QWidget* window, const QString& folder, const QString& name)
+{
+    return folder.isEmpty() || window->grab().toImage().save(QDir(folder).filePath(name));
+}
+
+} // namespace
+
+UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, SimulatedProduct& product,
+                          const UpgradeFault& fault, const QString& photographFolder,
+                          const std::function<void(std::int64_t ms)>& pass)
+{
+    UpgradeOutcome outcome;
+    const auto failed = [&outcome](const QString& reason) {
+        outcome.succeeded = false;
+        outcome.reason = reason;
+        return outcome;
+    };
+    QWidget* window = delegate.window();
+    const QString suffix = fault.kind == UpgradeFault::Kind::None ? QString() : QLatin1Char('-') + fault.text();
+    const QString stem = product.product->fileStem() + QStringLiteral("-upgrade-");
+    if (!photographFolder.isEmpty() && !QDir().mkpath(photographFolder)) {
+        return failed(QStringLiteral("cannot make %1").arg(photographFolder));
+    }
+
+    // The alert an earlier run left is answered first, as a person would.
+    for (VXMirraAlertView* old : visibleWidgets<VXMirraAlertView>()) {
+        QAbstractButton* ok = nullptr;
+        for (QAbstractButton* button : old->findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && !button->text().isEmpty()) {
+                ok = button;
+            }
+        }
+        if (ok != nullptr) {
+            click(ok);
+        } else {
+            old->hide();
+        }
+    }
+    pass(100);
+    for (VXMirraAlertView* old : visibleWidgets<VXMirraAlertView>()) {
+        old->hide(); // one whose button did not close it
+    }
+
+    // The page of the device, its burst read.
+    world.plug(product);
+    VXDeviceDetailView* page = nullptr;
+    VXUSBDevicePtr record;
+    if (!spinUntil([&] {
+            record = world.recordFor(product);
+            page = openPage(delegate);
+            return record && page != nullptr && page->device() == record &&
+                   (page->session() == nullptr || page->session()->pending() == 0);
+        })) {
+        return failed(QStringLiteral("its page did not open"));
+    }
+    pass(1500); // the page's first reads and its own firmware check
+    const QString oldVersion = record->version();
+
+    // The manifest where the page looks for it; a check that found nothing yet asks again.
+    // (A page may keep its controls in a side panel of the window rather than below itself.)
+    QList<VXFirmwareCheck*> checks = page->findChildren<VXFirmwareCheck*>();
+    if (checks.isEmpty()) {
+        checks = window->findChildren<VXFirmwareCheck*>();
+    }
+    for (VXFirmwareCheck* check : checks) {
+        const QUrl address(check->manifestAddress());
+        if (address.isValid() && address.port() == world.server().port()) {
+            world.serveManifestAt(product, address.path());
+        }
+        if (!check->isShowRedPoint() && !check->policy().usesConfigurationService()) {
+            check->requestUpload();
+        }
+    }
+    pass(1000);
+
+    QList<VXDeviceUpdateButton*> buttons;
+    for (VXDeviceUpdateButton* button : page->findChildren<VXDeviceUpdateButton*>()) {
+        if (button->isVisible() && button->isEnabled()) {
+            buttons << button;
+        }
+    }
+    if (buttons.isEmpty()) {
+        for (VXDeviceUpdateButton* button : window->findChildren<VXDeviceUpdateButton*>()) {
+            if (button->isVisible() && button->isEnabled()) {
+                buttons << button;
+            }
+        }
+    }
+    if (buttons.isEmpty()) {
+        return failed(QStringLiteral("its page shows no update button"));
+    }
+    // Another device of the same model, which must never be written: present from the start, or,
+    // as the stranger, arriving while the device restarts.
+    SimulatedProduct* other = world.addTwin(product);
+    if (other != nullptr && fault.kind == UpgradeFault::Kind::Stranger) {
+        world.arriveDuringRestart(other);
+    }
+    const auto otherWritten = [&other] { return other != nullptr && ShowcaseWorld::wasWritten(*other); };
+    if (fault.kind == UpgradeFault::Kind::Server) {
+        world.failDownloads();
+    } else if (fault.kind == UpgradeFault::Kind::Image) {
+        world.corruptImages();
+    }
+
+    QElapsedTimer wall;
+    wall.start();
+    const std::int64_t worldStart = world.environment().clock->nowMs();
+    const auto stopWatch = [&] {
+        outcome.wallSeconds = static_cast<double>(wall.elapsed()) / 1000.0;
+        outcome.worldSeconds = static_cast<double>(world.environment().clock->nowMs() - worldStart) / 1000.0;
+    };
+
+    click(buttons.front());
+    const QString continueText = VXLocalized(VXFirmwareCheck::kContinueKey);
+    QString notice;
+    // A window that fails at once (its download refused) may have come and gone between two looks:
+    // its final alert tells.
+    const auto finalAlert = [] {
+        const QList<VXMirraAlertView*> alerts = visibleWidgets<VXMirraAlertView>();
+        return alerts.isEmpty() ? nullptr : alerts.back();
+    };
+    if (!spinUntil([&] {
+            pass(50);
+            if (upgradeOverlay() != nullptr || finalAlert() != nullptr) {
+                return true;
+            }
+            takeOffer(continueText);
+            notice = otherNotice(continueText);
+            return !notice.isEmpty();
+        })) {
+        return failed(QStringLiteral("the update button offered nothing"));
+    }
+    if (!notice.isEmpty() && upgradeOverlay() == nullptr && finalAlert() == nullptr) {
+        save(window, photographFolder, stem + QStringLiteral("offer") + suffix + QStringLiteral(".png"));
+        return failed(QStringLiteral("the update button offered no upgrade: \"%1\"").arg(notice));
+    }
+
+    // The window, from its start to its end.
+    QPointer<VXUpgradeView> view = upgradeOverlay() != nullptr ? upgradeOverlay()->upgradeView() : nullptr;
+    if (view == nullptr && finalAlert() == nullptr) {
+        return failed(QStringLiteral("the upgrade overlay has no window"));
+    }
+    save(window, photographFolder, stem + QStringLiteral("start") + suffix + QStringLiteral(".png"));
+    bool midwayTaken = false;
+    bool faultPlayed = !fault.atPercent();
+    QString reason;
+    const std::int64_t windowStart = world.environment().clock->nowMs();
+    if (!spinUntil([&] {
+            if (world.environment().clock->nowMs() - windowStart > kWorldLimitMs) {
+                return true; // checked below
+            }
+            if (view == nullptr || view->isFinished()) {
+                return true;
+            }
+            if (other != nullptr && fault.kind == UpgradeFault::Kind::Stranger && !product.device->isPlugged() &&
+                !other->device->isPlugged()) {
+                world.plug(*other); // the device restarts during the run: the stranger comes first
+            }
+            world.takeRestarts(); // devices that restart during the run come back
+            const int progress = view->progress();
+            if (!faultPlayed && progress >= fault.percent && progress > 0) {
+                faultPlayed = true;
+                if (fault.kind == UpgradeFault::Kind::Unplug) {
+                    world.unplug(product);
+                } else {
+                    product.device->setAnswers(fault.kind == UpgradeFault::Kind::Silence
+                                                   ? sim::SimDevice::Answers::Silent
+                                                   : sim::SimDevice::Answers::Garbage);
+                }
+            }
+            if (!midwayTaken && progress >= 40) {
+                midwayTaken = true;
+                save(window, photographFolder, stem + QStringLiteral("midway") + suffix + QStringLiteral(".png"));
+            }
+            pass(50);
+            return false;
+        }) ||
+        (view != nullptr && !view->isFinished())) {
+        save(window, photographFolder, stem + QStringLiteral("end") + suffix + QStringLiteral(".png"));
+        stopWatch();
+        return failed(QStringLiteral("the window did not end within %1 s of the world's time (%2 s of host time)")
+                          .arg(kWorldLimitMs / 1000)
+                          .arg(kStepLimitMs / 1000));
+    }
+    stopWatch();
+    if (view != nullptr) {
+        reason = view->failureReason();
+    }
+    // The final alert over the window.
+    VXMirraAlertView* alert = nullptr;
+    spinUntil(
+        [&] {
+            pass(20);
+            const QList<VXMirraAlertView*> alerts = visibleWidgets<VXMirraAlertView>();
+            alert = alerts.isEmpty() ? nullptr : alerts.back();
+            return alert != nullptr;
+        },
+        5000);
+    const QString alertText = alert != nullptr ? shownText(alert) : QString();
+    if (alert != nullptr && reason.isEmpty()) {
+        reason = alert->property(VXUpgradeView::kFailureReasonProperty).toString();
+    }
+    const QString failedText = VXLocalized(VXUpgradeView::kFailedKey);
+    const bool windowSucceeded = alert != nullptr && reason.isEmpty() && !alertText.contains(failedText);
+    if (otherWritten()) {
+        return failed(QStringLiteral("the other device was written"));
+    }
+    if (!windowSucceeded) {
+        save(window, photographFolder, stem + QStringLiteral("end") + suffix + QStringLiteral(".png"));
+        return failed(!reason.isEmpty() ? reason : alertText.isEmpty() ? QStringLiteral("no final alert") : alertText);
+    }
+    // The device restarts into its new firmware; the page shows the new version.
+    const QString newVersion = ShowcaseWorld::newVersionText(*product.product);
+    const bool back = spinUntil([&] {
+        pass(50);
+        world.takeNewFirmware();
+        VXUSBDevicePtr now = world.recordFor(product);
+        VXDeviceDetailView* shown = openPage(delegate);
+        if (!now || now == record || shown == nullptr) {
+            return false;
+        }
+        // With the stranger about, the page may show the stranger: the device itself must be back
+        // with its new version (which its page shows when chosen).
+        if (fault.kind == UpgradeFault::Kind::Stranger && other != nullptr &&
+            shown->device() == world.recordFor(*other)) {
+            return product.upgraded;
+        }
+        return now->version() == newVersion && shown->device() == now && shownText(shown).contains(newVersion);
+    });
+    stopWatch();
+    save(window, photographFolder, stem + QStringLiteral("end") + suffix + QStringLiteral(".png"));
+    if (!back) {
+        VXUSBDevicePtr now = world.recordFor(product);
+        return failed(QStringLiteral("the window said \"%1\", but the device did not come back with %2 (it reports %3)")
+                          .arg(alertText, newVersion, now ? now->version() : QStringLiteral("nothing")));
+    }
+    if (otherWritten()) {
+        return failed(QStringLiteral("the other device was written"));
+    }
+    outcome.succeeded = true;
+    Q_UNUSED(oldVersion);
+    return outcome;
+}
+
+} // namespace showcase
