@@ -55,6 +55,28 @@ TEST(VXSettingTabBarTest, TabsAndUnderlineGeometry)
     EXPECT_EQ(bar.button(0)->drawnValues().title, VXColor::colorWithHex(0xFFFFFF));
 }
 
+TEST(VXSettingTabBarTest, ALongTitleShrinksAllThreeTabsAlikeAndFitsTheNarrowBar)
+{
+    // 50 wide a tab: "Settings" (or its translation) cannot keep 18 px.
+    VXSettingTabBar bar;
+    bar.resize(150, 40);
+    bar.show();
+    const int size = bar.button(0)->font().pixelSize();
+    for (int index = 0; index < 3; ++index) {
+        VXButton* button = bar.button(index);
+        EXPECT_EQ(button->font().pixelSize(), size) << index;
+        if (QFontMetrics(button->font()).horizontalAdvance(button->text()) > button->width() - 8) {
+            EXPECT_EQ(size, 12) << "only the smallest size may still be too wide";
+        }
+    }
+    EXPECT_LT(size, 18);
+    // Wide enough for every title: the full size.
+    bar.resize(900, 40);
+    for (int index = 0; index < 3; ++index) {
+        EXPECT_EQ(bar.button(index)->font().pixelSize(), 18) << index;
+    }
+}
+
 TEST(VXSettingTabBarTest, PressesSelectMoveTheUnderlineAndTellTheDelegate)
 {
     VXSettingTabBar bar;

@@ -261,6 +261,22 @@ TEST(VXButtonTest, CornerMasks)
     }
 }
 
+TEST(VXButtonTest, ALayerRadiusRoundsTheDrawnFill)
+{
+    // The Tonewell adapter's Search button: a drawn fill and a layer corner radius of 16, as
+    // round as the commit buttons of the other adapters.
+    VXButton* button = VXButton::buttonWithfont(VXFont::systemFont(14), QStringLiteral("Search"),
+                                                QStringLiteral("Searching"), kGrey, kBlue, kRed, kGreen);
+    std::unique_ptr<VXButton> owner(button);
+    button->layer().cornerRadius = 16;
+    button->resize(200, 36);
+    const QImage image = widgettest::render(button);
+    for (const QPointF corner : {QPointF(0.5, 0.5), QPointF(199.5, 0.5), QPointF(0.5, 35.5), QPointF(199.5, 35.5)}) {
+        EXPECT_LT(pixelAt(image, corner).alpha(), 255) << corner.x() << "," << corner.y();
+    }
+    EXPECT_EQ(pixelAt(image, {100, 3}).rgb(), kRed.rgb());
+}
+
 TEST(VXButtonTest, IconOverLabelIsPaintedWhereThePlacementSays)
 {
     const QPixmap icon = VXImage::imageNamed(QStringLiteral("tip_fail"), {24, 24});

@@ -8,6 +8,7 @@
 #include "widgets/extensions/VXImage.h"
 #include "widgets/slider/VXSlider.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLabel>
 
@@ -107,6 +108,9 @@ void VXZoomSettingView::buildButtons()
     switchButton_ = VXButton::switchWithImage(
         VXImage::imageNamed(QStringLiteral("switch_off"), QSizeF(kSwitchSize)),
         VXImage::imageNamed(QStringLiteral("switch_on"), QSizeF(kSwitchSize)), [this](VXButton*) { autoZoom(); }, this);
+    // The switch says what it turns on: its label stands over it.
+    autoZoomLabel_ = caption(this, VXFont::systemFont(12), VXColor::colorWithHex(0x000000, 0.65f));
+    autoZoomLabel_->setText(VXLocalized("AutoZoom"));
 }
 
 void VXZoomSettingView::buildSliderAndCaptions()
@@ -217,6 +221,7 @@ void VXZoomSettingView::setHiddenAutoZoom(bool hidden)
     hiddenAutoZoom_ = hidden;
     if (switchButton_ != nullptr) {
         switchButton_->setHidden(hidden);
+        autoZoomLabel_->setHidden(hidden);
     }
 }
 
@@ -394,6 +399,29 @@ int VXZoomSettingView::layoutAt(int width)
     if (switchButton_ != nullptr) {
         switchButton_->setGeometry(width - kMargin - kSwitchSize.width(), sliderTop - 10 - kSwitchSize.height(),
                                    kSwitchSize.width(), kSwitchSize.height());
+        // Its label stands over it, right-aligned to it, in the room right of the direction
+        // buttons (where a label beside the switch would run under them). Where that room is too
+        // narrow for the label and the reset button is hidden, switch and label move up to the
+        // title's row, the label left of the switch.
+        const int labelLeft =
+            hasDirectionButtons() && !hiddenZoomButton_ ? rightButton_->x() + rightButton_->width() + 8 : kMargin;
+        const int labelRight = switchButton_->x() + switchButton_->width();
+        const int natural = QFontMetrics(autoZoomLabel_->font()).horizontalAdvance(autoZoomLabel_->text()) + 1;
+        const int labelHeight = autoZoomLabel_->sizeHint().height();
+        autoZoomLabel_->setWordWrap(false);
+        if (natural <= labelRight - labelLeft || (resetButton_ != nullptr && !hiddenResetButton_)) {
+            const int labelWidth = std::min(natural, std::max(0, labelRight - labelLeft));
+            autoZoomLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            autoZoomLabel_->setGeometry(labelRight - labelWidth, switchButton_->y() - 4 - labelHeight, labelWidth,
+                                        labelHeight);
+        } else {
+            switchButton_->move(switchButton_->x(), titleCentre - kSwitchSize.height() / 2);
+            const int room = std::max(0, switchButton_->x() - 8 - (title_->x() + title_->width() + 16));
+            const int labelWidth = std::min(natural, room);
+            autoZoomLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            autoZoomLabel_->setGeometry(switchButton_->x() - 8 - labelWidth, titleCentre - labelHeight / 2, labelWidth,
+                                        labelHeight);
+        }
     }
     return bottomOf(minGainTextField_);
 }

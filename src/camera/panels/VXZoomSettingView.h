@@ -121,6 +121,8 @@ public:
     VXButton* rightButton() const { return rightButton_; }
     VXButton* resetButton() const { return resetButton_; }
     VXButton* switchButton() const { return switchButton_; }
+    // The auto-zoom switch's label (full widget only).
+    QLabel* autoZoomLabel() const { return autoZoomLabel_; }
     VXTrackingAreaButton* zoomNoticeTipBtn() const { return zoomNoticeTipBtn_; }
 
     QSize sizeHint() const override;
@@ -176,6 +178,7 @@ private:
     VXButton* rightButton_ = nullptr;
     VXButton* resetButton_ = nullptr;
     VXButton* switchButton_ = nullptr;
+    QLabel* autoZoomLabel_ = nullptr;
     VXTrackingAreaButton* zoomNoticeTipBtn_ = nullptr;
     bool layingOut_ = false;
 };

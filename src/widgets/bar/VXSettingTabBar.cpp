@@ -78,13 +78,23 @@ void VXSettingTabBar::resizeEvent(QResizeEvent* event)
 void VXSettingTabBar::layoutParts()
 {
     const QSizeF barSize(size());
+    // The three titles share one size: a long translation ("Einstellungen") gives up a little of
+    // it rather than be cut, and the other two follow, so that no tab reads smaller than its
+    // neighbours.
+    QFont font = buttons_[0]->font();
+    font.setPixelSize(18);
+    for (int index = 0; index < 3; ++index) {
+        const QRect frame = toPixels(tabFrame(index, barSize));
+        const QFont fitted =
+            VXFont::fittedFont(font, titles_[static_cast<std::size_t>(index)], std::max(0, frame.width() - 8), 18, 12);
+        if (fitted.pixelSize() < font.pixelSize()) {
+            font = fitted;
+        }
+    }
     for (int index = 0; index < 3; ++index) {
         VXButton* button = buttons_[static_cast<std::size_t>(index)];
-        const QRect frame = toPixels(tabFrame(index, barSize));
-        button->setGeometry(frame);
-        // A long translation ("Einstellungen") gives up a little of its size rather than be cut.
-        button->setFont(VXFont::fittedFont(button->font(), titles_[static_cast<std::size_t>(index)],
-                                           std::max(0, frame.width() - 8), 18, 12));
+        button->setGeometry(toPixels(tabFrame(index, barSize)));
+        button->setFont(font);
     }
     sliderView_->setGeometry(toPixels(underlineFrame(tabFrame(selectedIndex_, barSize), pressedOnce_)));
     sliderView_->raise();

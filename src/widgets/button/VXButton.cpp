@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace {
 const QColor kDefaultTitleColor = VXColor::colorWithHex(0x282D30);
@@ -413,6 +414,13 @@ void VXButton::paintEvent(QPaintEvent*)
     const QRectF bounds(rect());
     if (isWantsUpdateLayer_) {
         updateLayer();
+    }
+    // A layer with rounded corners shows the button's own drawing inside them too: a drawn fill
+    // (a button from buttonWithfont with a layer radius) is as round as the layer's.
+    if (layer_.cornerRadius > 0) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(bounds, layer_.cornerRadius, layer_.cornerRadius);
+        painter.setClipPath(rounded);
     }
     layer_.paintBackground(painter, bounds);
     if (isWantsUpdateLayer_) {

@@ -73,6 +73,13 @@ TEST_F(ZoomWidget, PartsSitAroundTheCrossOfDirectionButtons)
         EXPECT_EQ(top(caption), bottom(zoom->zoomSlider()) + 6);
     }
     EXPECT_EQ(zoom->switchButton()->geometry(), QRect(340, top(zoom->zoomSlider()) - 10 - 16, 32, 16));
+    // The switch's label stands over it, right-aligned to it, clear of the direction buttons.
+    QLabel* autoZoom = zoom->autoZoomLabel();
+    ASSERT_NE(autoZoom, nullptr);
+    EXPECT_FALSE(autoZoom->text().isEmpty());
+    EXPECT_EQ(autoZoom->x() + autoZoom->width(), 372);
+    EXPECT_EQ(bottom(autoZoom) + 4, top(zoom->switchButton()));
+    EXPECT_GE(autoZoom->x(), zoom->rightButton()->x() + zoom->rightButton()->width() + 8);
     EXPECT_EQ(zoom->resetButton()->x() + zoom->resetButton()->width(), 372);
     EXPECT_LE(std::abs(centreY(zoom->resetButton()) - centreY(title)), 1);
     EXPECT_EQ(zoom->height(), bottom(zoom->minGainTextField()));
@@ -194,6 +201,7 @@ TEST_F(ZoomWidget, HidingTheZoomViewLeavesTheButtonsAndAValueLabelShowsTheValue)
     zoom->setHiddenAutoZoom(true);
     EXPECT_TRUE(zoom->resetButton()->isHidden());
     EXPECT_TRUE(zoom->switchButton()->isHidden());
+    EXPECT_TRUE(zoom->autoZoomLabel()->isHidden());
 }
 
 TEST(ZoomWidgetOnlySlider, HasNoButtonsAndItsSliderStillReports)

@@ -1,0 +1,445 @@
+// The layout check: every page and window the showcase can show, in every language the program
+// ships, at the window's default and minimum size, held to the layout rules (LayoutRules.h).
+//
+//   kestrova_layout_check --language de                 every page in German
+//   kestrova_layout_check --language de --part 2/3      the shell's pages go with part 1, every
+//                                                       third product from the second on
+//   kestrova_layout_check --all-languages --device "Q10 Plus"
+//   kestrova_layout_check --exceptions FILE             known faults that pass (default: the
+//                                                       exceptions.txt beside this file)
+//
+// Each fault is printed as "page | language | size | widget | what", the form of a line of the
+// exceptions file without its reason. The program exits 1 when a fault is not excepted.
+#include "LayoutExceptions.h"
+#include "LayoutRules.h"
+#include "ShowcaseCatalogue.h"
+#include "ShowcasePhotographs.h"
+#include "ShowcaseWorld.h"
+
+#include "app/ApplicationShell.h"
+#include "devices/core/DeviceSession.h"
+#include "firmware/manifest/VXUpgradeModel.h"
+#include "foundation/language/VXLanguageManager.h"
+#include "pages/VXDeviceDetailController.h"
+#include "pages/VXDeviceDetailView.h"
+#include "pages/VXDevicePageRegistry.h"
+#include "platform/backends/LinkedBackends.h"
+#include "shell/app/AppDelegate.h"
+#include "shell/help/VXHelpController.h"
+#include "shell/help/VXHelpEntry.h"
+#include "shell/help/VXShortcutKeyController.h"
+#include "shell/home/VXHomeController.h"
+#include "shell/home/VXHomePages.h"
+#include "shell/window/VXMainWindow.h"
+#include "support/VXSupportViewController.h"
+#include "widgets/account/VXMirraTitleTabbar.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using showcase::ShowcaseWorld;
+using showcase::SimulatedProduct;
+
+constexpr int kRealTimeLimitMs = 20000;
+constexpr int kPictureLimitMs = 4000;
+constexpr std::int64_t kControlReadsMs = 1500;
+
+struct Language {
+    const char* code; // the folder under resources/strings
+    unsigned type;
+};
+// Every language the program ships a string table for.
+constexpr Language kLanguages[] = {{"en", 3},    {"de", 5},  {"fr", 6}, {"es", 7},      {"it", 8},
+                                   {"pt-BR", 9}, {"ru", 10}, {"ja", 4}, {"zh-Hans", 1}, {"zh-Hant", 2}};
+
+void print(FILE* stream, const QString& line)
+{
+    std::fprintf(stream, "%s\n", qPrintable(line));
+    std::fflush(stream);
+}
+
+bool runUntil(const std::function<bool()>& condition, int limitMs = kRealTimeLimitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limitMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+void pass(ShowcaseWorld& world, std::int64_t ms)
+{
+    const std::int64_t until = world.environment().clock->nowMs() + ms;
+    runUntil([&] { return world.environment().clock->nowMs() >= until; });
+}
+
+void settle()
+{
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+struct Options {
+    std::vector<const Language*> languages;
+    std::vector<const showcase::Product*> devices; // empty: every simulated product
+    bool shellPages = true;
+    int partIndex = 1;
+    int partCount = 1;
+    QString exceptions = QStringLiteral(KESTROVA_LAYOUT_EXCEPTIONS);
+    QString error;
+};
+
+Options parse(const QStringList& arguments)
+{
+    Options options;
+    bool onlyDevices = false;
+    for (qsizetype i = 1; i < arguments.size() && options.error.isEmpty(); ++i) {
+        const QString& argument = arguments[i];
+        const bool takesValue = argument == QLatin1String("--language") || argument == QLatin1String("--part") ||
+                                argument == QLatin1String("--device") || argument == QLatin1String("--exceptions");
+        if (takesValue && i + 1 >= arguments.size()) {
+            options.error = argument + QStringLiteral(" needs a value");
+            break;
+        }
+        if (argument == QLatin1String("--language")) {
+            const QString code = arguments[++i];
+            const auto* found = std::find_if(std::begin(kLanguages), std::end(kLanguages),
+                                             [&](const Language& l) { return code == QLatin1String(l.code); });
+            if (found == std::end(kLanguages)) {
+                options.error = QStringLiteral("unknown language \"%1\"").arg(code);
+            } else {
+                options.languages.push_back(found);
+            }
+        } else if (argument == QLatin1String("--all-languages")) {
+            for (const Language& language : kLanguages) {
+                options.languages.push_back(&language);
+            }
+        } else if (argument == QLatin1String("--part")) {
+            const QStringList numbers = arguments[++i].split(QLatin1Char('/'));
+            options.partIndex = numbers.size() == 2 ? numbers[0].toInt() : 0;
+            options.partCount = numbers.size() == 2 ? numbers[1].toInt() : 0;
+            if (options.partCount < 1 || options.partIndex < 1 || options.partIndex > options.partCount) {
+                options.error = QStringLiteral("--part needs K/N with 1 <= K <= N");
+            }
+        } else if (argument == QLatin1String("--device")) {
+            const showcase::Lookup lookup = showcase::lookUp(arguments[++i]);
+            if (lookup.matches.empty() || !lookup.matches.front()->canSimulate()) {
+                options.error = QStringLiteral("no simulated product \"%1\"").arg(arguments[i]);
+            } else {
+                options.devices.push_back(lookup.matches.front());
+                onlyDevices = true;
+            }
+        } else if (argument == QLatin1String("--devices-only")) {
+            onlyDevices = true;
+        } else if (argument == QLatin1String("--exceptions")) {
+            options.exceptions = arguments[++i];
+        } else {
+            options.error = QStringLiteral("unknown option \"%1\"").arg(argument);
+        }
+    }
+    if (options.languages.empty()) {
+        options.languages.push_back(&kLanguages[0]);
+    }
+    if (options.devices.empty()) {
+        int index = 0;
+        for (const showcase::Product& product : showcase::products()) {
+            if (product.canSimulate() && index++ % options.partCount == options.partIndex - 1) {
+                options.devices.push_back(&product);
+            }
+        }
+    }
+    options.shellPages = !onlyDevices && options.partIndex == 1;
+    return options;
+}
+
+VXDeviceDetailController* pageHost(AppDelegate& delegate)
+{
+    VXHomeController* home = delegate.mainController();
+    return home != nullptr ? home->findChild<VXDeviceDetailController*>() : nullptr;
+}
+
+class Run {
+public:
+    Run(ShowcaseWorld& world, AppDelegate& delegate, QTimer& clockPump, layoutcheck::LayoutExceptions& exceptions)
+        : world_(world), delegate_(delegate), clockPump_(clockPump), exceptions_(exceptions)
+    {
+    }
+
+    int unexcepted() const { return unexcepted_; }
+    int excepted() const { return excepted_; }
+    int looked() const { return looked_; }
+
+    void setLanguage(const Language& language)
+    {
+        language_ = QString::fromLatin1(language.code);
+        VXLanguageManager::manager().setLanguageByType(language.type);
+        settle();
+        runUntil([&] { return delegate_.mainController() != nullptr; });
+        settle();
+    }
+
+    // Checks `root` (found anew after each resize by `find`) at both window sizes.
+    void check(const QString& page, const std::function<QWidget*()>& find)
+    {
+        VXMainWindow* window = delegate_.window();
+        const QSize sizes[] = {QSize(VXMainWindow::kContentWidth, VXMainWindow::kContentHeight), window->minimumSize()};
+        const char* sizeNames[] = {"default", "minimum"};
+        for (int i = 0; i < 2; ++i) {
+            window->resize(sizes[i]);
+            settle();
+            QWidget* root = find();
+            if (root == nullptr || !root->isVisible()) {
+                fault({page, language_, QLatin1String(sizeNames[i]), QStringLiteral("-"),
+                       root == nullptr ? QStringLiteral("the page is gone") : QStringLiteral("the page is hidden")});
+                continue;
+            }
+            ++looked_;
+            for (const layoutcheck::Fault& found : layoutcheck::checkLayout(*root)) {
+                fault({page, language_, QLatin1String(sizeNames[i]), found.widget, found.what});
+            }
+        }
+        window->resize(sizes[0]);
+        settle();
+    }
+
+    void checkShellPages()
+    {
+        VXHomeController* home = delegate_.mainController();
+        const char* tabNames[] = {"devices tab (no device)", "settings", "message centre", "support", "account"};
+        for (int tab = 0; tab < VXHomePages::kTabCount; ++tab) {
+            home = delegate_.mainController();
+            home->setSelectedIndex(tab);
+            settle();
+            if (tab == VXHomePages::Support) {
+                auto* support = home->findChild<VXSupportViewController*>();
+                const int count = support != nullptr ? static_cast<int>(support->titleBar()->tabs().size()) : 0;
+                for (int sub = 0; sub < count; ++sub) {
+                    support->titleBar()->setSelectIndex(sub);
+                    settle();
+                    check(QStringLiteral("support page %1").arg(sub + 1),
+                          [this] { return delegate_.mainController(); });
+                }
+                continue;
+            }
+            check(QLatin1String(tabNames[tab]), [this] { return delegate_.mainController(); });
+        }
+        home->setSelectedIndex(VXHomePages::Devices);
+        settle();
+        // The help page, laid over the home view, with each of its tabs.
+        if (auto* entry = delegate_.window()->findChild<VXHelpEntry*>()) {
+            entry->showHelp();
+            settle();
+            if (VXHelpController* help = entry->helpPage()) {
+                const int tabs = help->tabView()->count();
+                for (int tab = 0; tab < tabs; ++tab) {
+                    help->helpTabSelectedIndex(tab);
+                    settle();
+                    check(QStringLiteral("help page %1").arg(tab + 1), [entry] { return entry->helpPage(); });
+                }
+                help->hide();
+                help->deleteLater();
+                settle();
+            }
+        } else {
+            fault({QStringLiteral("help"), language_, QStringLiteral("-"), QStringLiteral("-"),
+                   QStringLiteral("the help entry was not found")});
+        }
+        // The shortcut table, a window of its own with a fixed size.
+        VXShortcutKeyController shortcuts;
+        shortcuts.setFixedSize(VXShortcutKeyController::kViewWidth, VXShortcutKeyController::kViewHeight);
+        shortcuts.show();
+        settle();
+        ++looked_;
+        for (const layoutcheck::Fault& found : layoutcheck::checkLayout(shortcuts)) {
+            fault({QStringLiteral("shortcuts"), language_, QStringLiteral("fixed"), found.widget, found.what});
+        }
+    }
+
+    void checkProduct(SimulatedProduct& product)
+    {
+        const showcase::Product& row = *product.product;
+        const QString who = QStringLiteral("%1 (type %2)").arg(row.name).arg(row.type);
+        delegate_.mainController()->setSelectedIndex(VXHomePages::Devices);
+        settle();
+        world_.plug(product);
+        VXDeviceDetailView* page = nullptr;
+        const bool shown = runUntil([&] {
+            VXUSBDevicePtr record = world_.recordFor(product);
+            VXDeviceDetailController* host = pageHost(delegate_);
+            page = host != nullptr ? host->detailView() : nullptr;
+            return record && page != nullptr && page->device() == record &&
+                   (page->session() == nullptr || page->session()->pending() == 0);
+        });
+        if (!shown) {
+            fault({who, language_, QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("its page did not open")});
+        } else {
+            pass(world_, 300);
+            if (runUntil(
+                    [&] {
+                        pass(world_, 100);
+                        return showcase::ShowcasePhotographs::pictureShown(row, *page);
+                    },
+                    kPictureLimitMs)) {
+                pass(world_, kControlReadsMs);
+            }
+            check(who, [this] {
+                VXDeviceDetailController* host = pageHost(delegate_);
+                return host != nullptr ? static_cast<QWidget*>(host->detailView()) : nullptr;
+            });
+            if (row.hasFirmware()) {
+                checkUpgradeView(product, who);
+            }
+        }
+        world_.unplug(product);
+        runUntil([&] {
+            VXDeviceDetailController* host = pageHost(delegate_);
+            return host == nullptr || host->detailView() == nullptr || host->detailView()->device() == nullptr ||
+                   !world_.recordFor(product);
+        });
+        pass(world_, 100);
+    }
+
+private:
+    // Opens the product's upgrade window with the loopback manifest, checks it and closes it.
+    void checkUpgradeView(SimulatedProduct& product, const QString& who)
+    {
+        const QString page = who + QStringLiteral(" upgrade");
+        VXUSBDevicePtr record = world_.recordFor(product);
+        QNetworkReply* reply = network_.get(QNetworkRequest(world_.manifestUrl(product)));
+        runUntil([reply] { return reply->isFinished(); });
+        reply->deleteLater();
+        const std::optional<VXUpgradeModel> model = reply->error() == QNetworkReply::NoError
+                                                        ? VXUpgradeModel::fromManifestData(reply->readAll())
+                                                        : std::nullopt;
+        const auto& handler = VXDevicePageRegistry::shared().upgradeHandler();
+        if (!model || !record || !handler) {
+            fault({page, language_, QStringLiteral("-"), QStringLiteral("-"),
+                   QStringLiteral("the upgrade window could not be opened")});
+            return;
+        }
+        auto shared = std::make_shared<VXUpgradeModel>(*model);
+        shared->cur_kern_Ver = record->version();
+        // The world's clock stands still while the window is looked at: the upgrade it starts
+        // would otherwise run to its end and close it.
+        clockPump_.stop();
+        handler(record, shared);
+        VXHomeController* home = delegate_.mainController();
+        if (!runUntil([home] { return home->upgradeVC() != nullptr; })) {
+            clockPump_.start(1);
+            fault({page, language_, QStringLiteral("-"), QStringLiteral("-"),
+                   QStringLiteral("the upgrade window did not open")});
+            return;
+        }
+        settle();
+        check(page, [this] {
+            VXHomeController* current = delegate_.mainController();
+            return current != nullptr ? current->upgradeVC() : nullptr;
+        });
+        home->dissUpgradeView();
+        runUntil([home] { return home->upgradeVC() == nullptr; });
+        clockPump_.start(1);
+        settle();
+    }
+
+    void fault(const QStringList& line)
+    {
+        const QString text = line.join(QStringLiteral(" | "));
+        if (const auto* entry = exceptions_.match(line)) {
+            ++excepted_;
+            print(stdout, QStringLiteral("excepted (line %1): %2").arg(entry->line).arg(text));
+            return;
+        }
+        ++unexcepted_;
+        print(stderr, text);
+    }
+
+    ShowcaseWorld& world_;
+    AppDelegate& delegate_;
+    QTimer& clockPump_;
+    layoutcheck::LayoutExceptions& exceptions_;
+    QNetworkAccessManager network_;
+    QString language_;
+    int unexcepted_ = 0;
+    int excepted_ = 0;
+    int looked_ = 0;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const Options options = parse(arguments);
+    if (!options.error.isEmpty()) {
+        print(stderr, QStringLiteral("kestrova_layout_check: ") + options.error);
+        return 2;
+    }
+    layoutcheck::LayoutExceptions exceptions = layoutcheck::LayoutExceptions::read(options.exceptions);
+    if (!exceptions.errors().isEmpty()) {
+        for (const QString& error : exceptions.errors()) {
+            print(stderr, options.exceptions + QStringLiteral(": ") + error);
+        }
+        return 2;
+    }
+
+    QApplication application(argc, argv);
+    app::ApplicationShell::nameApplication(QStringLiteral(KESTROVA_VERSION));
+    platform::useLinkedBackends();
+
+    ShowcaseWorld world(sim::SimEnvironment::Time::Virtual);
+    QTimer clockPump;
+    QObject::connect(&clockPump, &QTimer::timeout, &clockPump, [&world] { world.environment().clock->advanceMs(20); });
+    clockPump.start(1);
+    for (const showcase::Product* product : options.devices) {
+        world.add(*product);
+    }
+    if (!world.startFirmwareServer()) {
+        print(stderr, QStringLiteral("the loopback firmware server did not start"));
+        return 2;
+    }
+
+    int unexcepted = 0;
+    {
+        app::ApplicationShell shell(world.environment().context(),
+                                    {QStringLiteral(KESTROVA_VERSION), QStringLiteral("1"), nullptr, false});
+        shell.start();
+        runUntil([&] { return pageHost(shell.delegate()) != nullptr; });
+        pass(world, 1500);
+        Run run(world, shell.delegate(), clockPump, exceptions);
+        for (const Language* language : options.languages) {
+            run.setLanguage(*language);
+            if (options.shellPages) {
+                run.checkShellPages();
+            }
+            for (const auto& product : world.simulated()) {
+                run.checkProduct(*product);
+            }
+        }
+        unexcepted = run.unexcepted();
+        print(stdout, QStringLiteral("%1 views checked, %2 faults, %3 of them excepted")
+                          .arg(run.looked())
+                          .arg(run.unexcepted() + run.excepted())
+                          .arg(run.excepted()));
+    }
+    return unexcepted == 0 ? 0 : 1;
+}

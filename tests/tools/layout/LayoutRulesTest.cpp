@@ -1,0 +1,197 @@
+#include "LayoutExceptions.h"
+#include "LayoutRules.h"
+
+#include "widgets/button/VXButton.h"
+#include "widgets/popup/VXPopUpButton.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using layoutcheck::Fault;
+
+QLabel* label(QWidget* parent, const QString& text, const QRect& place, int pointSize = 13)
+{
+    auto* made = new QLabel(text, parent);
+    QFont font = made->font();
+    font.setPointSize(pointSize);
+    made->setFont(font);
+    made->setGeometry(place);
+    return made;
+}
+
+QPixmap filled(const QColor& colour)
+{
+    QPixmap pixmap(32, 16);
+    pixmap.fill(colour);
+    return pixmap;
+}
+
+VXButton* switchAt(QWidget* parent, const QRect& place)
+{
+    VXButton* made = VXButton::switchWithImage(filled(Qt::gray), filled(Qt::blue), {}, parent);
+    made->setGeometry(place);
+    return made;
+}
+
+QStringList rulesOf(const QList<Fault>& faults)
+{
+    QStringList rules;
+    for (const Fault& fault : faults) {
+        rules << fault.rule;
+    }
+    return rules;
+}
+
+// Each case builds a small page and names the rules the check must report on it (none: a page
+// laid out well).
+struct Case {
+    const char* name;
+    std::function<void(QWidget&)> build;
+    QStringList rules;
+};
+
+TEST(LayoutRules, ReportsEachFaultOfASmallPageAndNothingOnAGoodOne)
+{
+    const QString longText = QStringLiteral("Video-Rauschunterdrückung und noch mehr");
+    const std::vector<Case> cases = {
+        {"a row label beside its switch, both fitting",
+         [](QWidget& page) {
+             label(&page, QStringLiteral("Noise"), QRect(20, 20, 200, 20));
+             switchAt(&page, QRect(300, 22, 32, 16));
+         },
+         {}},
+        {"a text wider than its label",
+         [&](QWidget& page) { label(&page, longText, QRect(20, 20, 60, 20)); },
+         {QStringLiteral("cut")}},
+        {"a wrapping label too low for its lines",
+         [&](QWidget& page) { label(&page, longText, QRect(20, 20, 120, 18))->setWordWrap(true); },
+         {QStringLiteral("cut")}},
+        {"a wrapping label with the height for its lines",
+         [&](QWidget& page) { label(&page, longText, QRect(20, 20, 320, 120))->setWordWrap(true); },
+         {}},
+        {"a text cut at the top by a low box",
+         [](QWidget& page) { label(&page, QStringLiteral("12 dB"), QRect(20, 20, 100, 6)); },
+         {QStringLiteral("cut")}},
+        {"a text running under its switch",
+         [&](QWidget& page) {
+             label(&page, longText, QRect(20, 20, 600, 20));
+             switchAt(&page, QRect(120, 22, 32, 16));
+         },
+         {QStringLiteral("overlap")}},
+        {"a switch without a label",
+         [](QWidget& page) { switchAt(&page, QRect(300, 22, 32, 16)); },
+         {QStringLiteral("unlabelled")}},
+        {"a slider with its label above it",
+         [](QWidget& page) {
+             label(&page, QStringLiteral("Zoom"), QRect(20, 20, 100, 20));
+             (new QSlider(Qt::Horizontal, &page))->setGeometry(20, 50, 200, 20);
+         },
+         {}},
+        {"a heading shrunk beside two of its kind",
+         [](QWidget& page) {
+             label(&page, QStringLiteral("Kamera"), QRect(20, 20, 100, 20), 14);
+             label(&page, QStringLiteral("Video"), QRect(130, 20, 100, 20), 14);
+             label(&page, QStringLiteral("Einstellungen"), QRect(240, 20, 100, 20), 8);
+         },
+         {QStringLiteral("font")}},
+        {"a hidden row that keeps its place",
+         [](QWidget& page) {
+             label(&page, QStringLiteral("Brightness"), QRect(20, 20, 200, 20));
+             label(&page, QStringLiteral("Exposure"), QRect(20, 50, 200, 20))->hide();
+             label(&page, QStringLiteral("Contrast"), QRect(20, 80, 200, 20));
+         },
+         {QStringLiteral("gap")}},
+        {"a hidden row whose place the next row took",
+         [](QWidget& page) {
+             label(&page, QStringLiteral("Brightness"), QRect(20, 20, 200, 20));
+             label(&page, QStringLiteral("Exposure"), QRect(20, 50, 200, 20))->hide();
+             label(&page, QStringLiteral("Contrast"), QRect(20, 50, 200, 20));
+         },
+         {}},
+        {"a child reaching out of its parent",
+         [](QWidget& page) {
+             auto* column = new QWidget(&page);
+             column->setGeometry(0, 0, 200, 100);
+             label(column, QStringLiteral("Save"), QRect(150, 10, 100, 20));
+         },
+         {QStringLiteral("outside")}},
+        {"tall content in a scroll area that scrolls",
+         [](QWidget& page) {
+             auto* area = new QScrollArea(&page);
+             area->setGeometry(0, 0, 300, 100);
+             auto* content = new QWidget;
+             content->resize(280, 400);
+             label(content, QStringLiteral("Last row"), QRect(10, 370, 100, 20));
+             area->setWidget(content);
+         },
+         {}},
+        {"tall content in a scroll area that does not scroll",
+         [](QWidget& page) {
+             auto* area = new QScrollArea(&page);
+             area->setGeometry(0, 0, 300, 100);
+             area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             auto* content = new QWidget;
+             content->resize(280, 400);
+             area->setWidget(content);
+         },
+         {QStringLiteral("outside")}},
+        {"a pop-up whose title runs into its arrow",
+         [&](QWidget& page) {
+             auto* popUp = new VXPopUpButton(&page);
+             popUp->setPositionImage(filled(Qt::black).scaled(10, 6));
+             popUp->addItemsWithTitles({longText, QStringLiteral("English")});
+             popUp->setGeometry(20, 20, 120, 30);
+         },
+         {QStringLiteral("cut")}},
+    };
+    for (const Case& each : cases) {
+        QWidget page;
+        page.resize(700, 300);
+        each.build(page);
+        page.show();
+        const QList<Fault> faults = layoutcheck::checkLayout(page);
+        QStringList found = rulesOf(faults);
+        found.removeDuplicates();
+        EXPECT_EQ(found, each.rules) << each.name << ": "
+                                     << qPrintable(faults.isEmpty() ? QString() : faults.front().what);
+    }
+}
+
+TEST(LayoutRules, NamesTheWidgetByItsClassesAndText)
+{
+    QWidget page;
+    auto* column = new QWidget(&page);
+    QLabel* text = label(column, QStringLiteral("Mikrofon"), QRect(0, 0, 10, 10));
+    EXPECT_EQ(layoutcheck::describe(*text, page), QStringLiteral("QWidget/QWidget/QLabel \"Mikrofon\""));
+}
+
+TEST(LayoutExceptions, LetsAFaultPassOnlyWithAReasonAndAMatchingLine)
+{
+    layoutcheck::LayoutExceptions exceptions = layoutcheck::LayoutExceptions::parse(QStringLiteral(
+        "# comment\n"
+        "W310 (type 34) | * | default | */VXButton \"Einst*\" | text * | the tab bar is drawn by the page\n"
+        "Q10 | de | * | * | * | \n"
+        "too | few | fields\n"));
+    EXPECT_EQ(exceptions.entries().size(), 1u);
+    EXPECT_EQ(exceptions.errors().size(), 2);
+    const QStringList matching = {QStringLiteral("W310 (type 34)"), QStringLiteral("de"), QStringLiteral("default"),
+                                  QStringLiteral("VXW310DetailView/VXButton \"Einstellungen\""),
+                                  QStringLiteral("text \"Einstellungen\" is set in 9 pt")};
+    ASSERT_NE(exceptions.match(matching), nullptr);
+    EXPECT_TRUE(exceptions.entries().front().used);
+    QStringList other = matching;
+    other[2] = QStringLiteral("minimum");
+    EXPECT_EQ(exceptions.match(other), nullptr);
+}
+
+} // namespace
