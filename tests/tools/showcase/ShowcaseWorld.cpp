@@ -8,6 +8,7 @@
 #include "devices/core/ProductTable.h"
 #include "devices/core/VXDeviceManager.h"
 #include "devices/core/VXHIDDevice.h"
+#include "devices/dongle/RavuvoFlasher.h"
 #include "firmware/config/VXFWConfigService.h"
 #include "foundation/config/KestrovaConfig.h"
 #include "platform/capture/SimCaptureBackend.h"
@@ -166,6 +167,11 @@ void takesImages(const Product& product, sim::SimDevice& device)
         headset->scriptReplies(8, 3, 1, {sim::bytesOf({8, 3, 1, 0, 0, 1, 1, 0x20})});
         headset->scriptReplies(8, 3, 5,
                                {sim::bytesOf({8, 3, 5, 0, 0, 1, 1, 0x20}), sim::bytesOf({8, 3, 3, 0, 0, 1, 1, 0x20})});
+    } else if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device);
+               adapter != nullptr && product.upgradeView == QLatin1String("VXRAVUVOUpgradeView")) {
+        // The chip behind the adapter takes the packets and restarts at the closing one.
+        adapter->setRavuvoChip(true);
+        adapter->setRestartOnClosing(true);
     } else if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device)) {
         adapter->setAnswersUpgradeEnd(true);
         if (product.type == kAdapterWithMinimum) {
@@ -210,6 +216,10 @@ std::optional<Received> received(sim::SimDevice& device)
         return Received{headset->oneFile().bytes(), headset->announcedLength()};
     }
     if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device)) {
+        if (const QByteArray chip = adapter->ravuvoData(); !chip.isEmpty()) {
+            // The RAVUVO chip: what followed the file's header; no length is announced.
+            return Received{chip, std::uint32_t(chip.size())};
+        }
         return Received{adapter->firmware().bytes(), adapter->announcedLength()};
     }
     if (auto* button = dynamic_cast<sim::SimControlButton*>(&device)) {
@@ -498,6 +508,16 @@ void ShowcaseWorld::takeRestarts()
             button != nullptr && button->restartPending() && simulated->device->isPlugged()) {
             button->takeRestart();
             unplug(*simulated);
+            environment_.settle();
+            plug(*simulated);
+        }
+        // The RAVUVO chip restarts into its new firmware at the closing packet, and its adapter
+        // returns while the window waits for it.
+        if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(simulated->device.get());
+            adapter != nullptr && !simulated->upgraded && !adapter->isPlugged() && adapter->ravuvoClosing() &&
+            adapter->ravuvoData() == imageFor(*simulated->product).mid(firmware::kRavuvoHeaderBytes)) {
+            simulated->upgraded = true;
+            restartWithNewVersion(*simulated->product, *adapter);
             environment_.settle();
             plug(*simulated);
         }
