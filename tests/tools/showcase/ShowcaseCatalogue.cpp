@@ -119,6 +119,7 @@ bool Product::hasFirmware() const
     return (simulator == SimulatorKind::Webcam && upgradeView == QLatin1String("VXCameraUpgradeView")) ||
            (simulator == SimulatorKind::AdapterX30 && upgradeView == QLatin1String("VXRAVUVOUpgradeView")) ||
            (simulator == SimulatorKind::Headset && upgradeView == QLatin1String("VXHeadSetsUpgradeView")) ||
+           (simulator == SimulatorKind::Headset && upgradeView == QLatin1String("VXES25UpgradeView")) ||
            (simulator == SimulatorKind::AdapterX30 && upgradeView == QLatin1String("VXDongleUpgradeView")) ||
            (simulator == SimulatorKind::ControlButton && upgradeView == QLatin1String("VXUSBControlUpgradeView"));
 }
