@@ -18,6 +18,8 @@
 #include "widgets/button/VXDeviceUpdateButton.h"
 #include "widgets/modal/VXConfirmPopUpView.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -250,6 +252,8 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         world.failDownloads();
     } else if (fault.kind == UpgradeFault::Kind::Image) {
         world.corruptImages();
+    } else if (fault.kind == UpgradeFault::Kind::Unplug) {
+        world.unplugMidTransfer(fault.percent);
     }
 
     QElapsedTimer wall;
@@ -375,7 +379,10 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
             shown->device() == world.recordFor(*other)) {
             return product.upgraded;
         }
-        return now->version() == newVersion && shown->device() == now && shownText(shown).contains(newVersion);
+        // A version of several parts ("1.0.1/1.0.1") has every part new.
+        const QStringList parts = now->version().split(QLatin1Char('/'));
+        return std::all_of(parts.begin(), parts.end(), [&](const QString& part) { return part == newVersion; }) &&
+               shown->device() == now && shownText(shown).contains(newVersion);
     });
     stopWatch();
     save(window, photographFolder, stem + QStringLiteral("end") + suffix + QStringLiteral(".png"));

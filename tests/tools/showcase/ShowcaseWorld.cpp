@@ -8,8 +8,12 @@
 #include "devices/core/ProductTable.h"
 #include "devices/core/VXDeviceManager.h"
 #include "devices/core/VXHIDDevice.h"
+#include "devices/dongle/RavuvoFlasher.h"
+#include "devices/headset/VXESHeadsDevice.h"
+#include "devices/report/Report7.h"
 #include "firmware/config/VXFWConfigService.h"
 #include "foundation/config/KestrovaConfig.h"
+#include "pages/headset/VXES25UpgradeView.h"
 #include "platform/capture/SimCaptureBackend.h"
 #include "platform/core/ServiceSettings.h"
 #include "platform/core/StandardPaths.h"
@@ -151,21 +155,85 @@ QString writeBootCodes(testsupport::Sandbox& sandbox)
     return folder;
 }
 
+// The ES25 takes three images, each in a stream of its own (the packet command names it), filed by
+// the chip names in their file names.
+struct Es25Image {
+    int command;
+    const char* part;   // of the manifest
+    const char* marker; // in the file name
+    int bytes;
+};
+constexpr int kEs25Piece = 53;
+const Es25Image kEs25Images[] = {
+    {4, "root", VXES25UpgradeView::kRootMarker, VXESHeadsDevice::kFile1HeadBytes + 4 + 3 * kEs25Piece},
+    {5, "bt", VXES25UpgradeView::kBluetoothMarker, 10 * kEs25Piece},
+    {0, "kernel", VXES25UpgradeView::kKernelMarker, 4 * kEs25Piece},
+};
+
+bool isEs25(const Product& product)
+{
+    return product.upgradeView == QLatin1String("VXES25UpgradeView");
+}
+
+QByteArray es25Image(const Product& product, const Es25Image& image)
+{
+    QByteArray bytes(image.bytes, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>((i * 29 + image.command * 11 + static_cast<qsizetype>(product.type)) & 0xFF);
+    }
+    return bytes;
+}
+
 // The X30 of type 92 offers no update below a version of its own, 1.5.6.
 constexpr std::uint64_t kAdapterWithMinimum = 92;
 
 // Where a family's simulator does not finish an upgrade by itself, it is told to: the headset
 // accepts the begin and reports the end of a transfer as a success, the X30 adapter judges what
 // it received.
-void takesImages(const Product& product, sim::SimDevice& device)
+void takesImages(const Product& product, sim::SimDevice& device, const std::shared_ptr<std::atomic_int>& unplugAt)
 {
     if (!product.hasFirmware()) {
         return;
     }
-    if (auto* headset = dynamic_cast<sim::SimHeadset*>(&device)) {
+    if (auto* headset = dynamic_cast<sim::SimHeadset*>(&device); headset != nullptr && isEs25(product)) {
+        // The ES25 accepts the begin and answers each image once all of it is in.
+        headset->respond(7, 3, 1, [headset](const sim::SimRequest& request) {
+            sim::Replies replies = headset->handle(request);
+            replies.push_back(report::report7Set(3, 1, sim::bytesOf({0x20})));
+            return replies;
+        });
+        for (const Es25Image& image : kEs25Images) {
+            headset->respond(8, 3, static_cast<std::uint8_t>(image.command),
+                             [headset, image, unplugAt](const sim::SimRequest& request) {
+                                 sim::Replies replies = headset->handle(request);
+                                 int total = 0;
+                                 int got = 0;
+                                 for (const Es25Image& each : kEs25Images) {
+                                     total += each.bytes;
+                                     got += static_cast<int>(headset->dataStream(each.command).bytes().size());
+                                 }
+                                 const int percent = unplugAt->load();
+                                 if (percent >= 0 && got * 100 >= percent * total) {
+                                     unplugAt->store(-1);
+                                     headset->unplug(); // the user pulls the plug
+                                     return sim::Replies{};
+                                 }
+                                 if (headset->dataStream(image.command).bytes().size() >= image.bytes) {
+                                     replies.push_back(report::report7Set(3, static_cast<std::uint8_t>(image.command),
+                                                                          sim::bytesOf({0, 0, 0x20})));
+                                 }
+                                 return replies;
+                             });
+        }
+    } else if (auto* headset = dynamic_cast<sim::SimHeadset*>(&device)) {
         headset->scriptReplies(8, 3, 1, {sim::bytesOf({8, 3, 1, 0, 0, 1, 1, 0x20})});
         headset->scriptReplies(8, 3, 5,
                                {sim::bytesOf({8, 3, 5, 0, 0, 1, 1, 0x20}), sim::bytesOf({8, 3, 3, 0, 0, 1, 1, 0x20})});
+    } else if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device);
+               adapter != nullptr && product.upgradeView == QLatin1String("VXRAVUVOUpgradeView")) {
+        // The chip behind the adapter takes the packets and restarts at the closing one.
+        adapter->setRavuvoChip(true);
+        adapter->setRestartOnClosing(true);
     } else if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device)) {
         adapter->setAnswersUpgradeEnd(true);
         if (product.type == kAdapterWithMinimum) {
@@ -207,9 +275,21 @@ std::optional<Received> received(sim::SimDevice& device)
         return Received{webcam->firmware().bytes(), webcam->announcedLength()};
     }
     if (auto* headset = dynamic_cast<sim::SimHeadset*>(&device)) {
+        // The ES25's three streams, in the order of its images; else the one file.
+        QByteArray streams;
+        for (const Es25Image& image : kEs25Images) {
+            streams += headset->dataStream(image.command).bytes();
+        }
+        if (!streams.isEmpty()) {
+            return Received{streams, std::uint32_t(streams.size())};
+        }
         return Received{headset->oneFile().bytes(), headset->announcedLength()};
     }
     if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device)) {
+        if (const QByteArray chip = adapter->ravuvoData(); !chip.isEmpty()) {
+            // The RAVUVO chip: what followed the file's header; no length is announced.
+            return Received{chip, std::uint32_t(chip.size())};
+        }
         return Received{adapter->firmware().bytes(), adapter->announcedLength()};
     }
     if (auto* button = dynamic_cast<sim::SimControlButton*>(&device)) {
@@ -234,6 +314,9 @@ void restartWithNewVersion(const Product& product, sim::SimDevice& device)
         webcam->setVersion(major, minor, patch);
     } else if (auto* headset = dynamic_cast<sim::SimHeadset*>(&device)) {
         headset->oneFile().reset();
+        for (const Es25Image& image : kEs25Images) {
+            headset->dataStream(image.command).reset();
+        }
         headset->setVersion(sim::bytesOf({major, minor, patch, major, minor, patch}));
     } else if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device)) {
         adapter->firmware().reset();
@@ -246,6 +329,13 @@ void restartWithNewVersion(const Product& product, sim::SimDevice& device)
 // A firmware image of a few dozen report-8 chunks, different for every product.
 QByteArray imageFor(const Product& product)
 {
+    if (isEs25(product)) {
+        QByteArray all;
+        for (const Es25Image& image : kEs25Images) {
+            all += es25Image(product, image);
+        }
+        return all;
+    }
     QByteArray bytes(117 * 24 + 51, '\0');
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<char>((i * 31 + static_cast<qsizetype>(product.type) * 7) & 0xFF);
@@ -257,6 +347,32 @@ QByteArray imageFor(const Product& product)
 QByteArray servedImage(const Product& product)
 {
     return product.simulator == SimulatorKind::ControlButton ? intelHex(imageFor(product)) : imageFor(product);
+}
+
+// The files the server serves for `product`, each under the manifest's part that names it: one
+// image for every part a window may ask for, or the ES25's three.
+struct ServedFile {
+    const char* part;
+    QString path;
+    QByteArray bytes;
+};
+std::vector<ServedFile> servedFiles(const Product& product)
+{
+    std::vector<ServedFile> files;
+    if (isEs25(product)) {
+        for (const Es25Image& image : kEs25Images) {
+            files.push_back({image.part,
+                             QStringLiteral("/firmware/ES25_%1_%2.bin")
+                                 .arg(QLatin1String(image.marker), ShowcaseWorld::newVersionText(product)),
+                             es25Image(product, image)});
+        }
+        return files;
+    }
+    const QString path = QStringLiteral("/firmware/%1.bin").arg(product.fileStem());
+    for (const char* part : {"kernel", "bt", "audio"}) {
+        files.push_back({part, path, servedImage(product)});
+    }
+    return files;
 }
 
 } // namespace
@@ -335,7 +451,7 @@ SimulatedProduct* ShowcaseWorld::add(const Product& product)
     auto simulated = std::make_unique<SimulatedProduct>();
     simulated->product = &product;
     giveIdentity(product, *device);
-    takesImages(product, *device);
+    takesImages(product, *device, unplugAt_);
     simulated->camera = ShowcaseCamera::make(product, device->identity());
     simulated->device = std::move(device);
     simulated_.push_back(std::move(simulated));
@@ -351,7 +467,7 @@ SimulatedProduct* ShowcaseWorld::addTwin(const SimulatedProduct& original)
         return nullptr;
     }
     giveIdentity(product, *device);
-    takesImages(product, *device);
+    takesImages(product, *device, unplugAt_);
     sim::SimIdentity identity = device->identity();
     identity.serialNumber += QStringLiteral("B");
     identity.locationId = 0x01000000u + static_cast<std::uint32_t>(slot + 1) * 0x00010000u;
@@ -391,6 +507,13 @@ SimulatedProduct* ShowcaseWorld::find(std::uint64_t type) const
 void ShowcaseWorld::plug(SimulatedProduct& product)
 {
     if (!product.device->isPlugged()) {
+        // The ES25 starts afresh: a transfer it did not finish is forgotten.
+        if (auto* headset = dynamic_cast<sim::SimHeadset*>(product.device.get());
+            headset != nullptr && isEs25(*product.product)) {
+            for (const Es25Image& image : kEs25Images) {
+                headset->dataStream(image.command).reset();
+            }
+        }
         if (product.camera) {
             product.camera->plug(cameraServices_);
         }
@@ -422,18 +545,19 @@ bool ShowcaseWorld::startFirmwareServer()
         if (!product.hasFirmware()) {
             continue;
         }
-        const QString imagePath = QStringLiteral("/firmware/%1.bin").arg(product.fileStem());
-        const QByteArray bytes = servedImage(product);
-        server_.route("GET", imagePath, [this, bytes](const testsupport::TestHttpServer::Request&) {
-            if (failDownloads_) {
-                return testsupport::TestHttpServer::Response::with(500, "internal server error", "text/plain");
-            }
-            QByteArray served = bytes;
-            if (corruptImages_ && !served.isEmpty()) {
-                served[served.size() / 2] = static_cast<char>(served[served.size() / 2] ^ 0x5A);
-            }
-            return testsupport::TestHttpServer::Response::with(200, served);
-        });
+        for (const ServedFile& file : servedFiles(product)) {
+            const QByteArray bytes = file.bytes;
+            server_.route("GET", file.path, [this, bytes](const testsupport::TestHttpServer::Request&) {
+                if (failDownloads_) {
+                    return testsupport::TestHttpServer::Response::with(500, "internal server error", "text/plain");
+                }
+                QByteArray served = bytes;
+                if (corruptImages_ && !served.isEmpty()) {
+                    served[served.size() / 2] = static_cast<char>(served[served.size() / 2] ^ 0x5A);
+                }
+                return testsupport::TestHttpServer::Response::with(200, served);
+            });
+        }
         serveManifestAt(*simulated, QStringLiteral("/firmware/device_upgrade_%1.json").arg(product.fileStem()));
     }
     return server_.isRunning() || server_.start();
@@ -442,20 +566,19 @@ bool ShowcaseWorld::startFirmwareServer()
 void ShowcaseWorld::serveManifestAt(const SimulatedProduct& simulated, const QString& path)
 {
     const Product& product = *simulated.product;
-    const QString imagePath = QStringLiteral("/firmware/%1.bin").arg(product.fileStem());
-    const QByteArray bytes = servedImage(product);
+    const std::vector<ServedFile> files = servedFiles(product);
     QJsonObject manifest;
     manifest.insert(QStringLiteral("type"), product.name);
-    for (const char* part : {"kernel_version", "bt_version", "audio_version"}) {
-        manifest.insert(QLatin1String(part), newVersionText(product));
+    for (const ServedFile& file : files) {
+        manifest.insert(QStringLiteral("%1_version").arg(QLatin1String(file.part)), newVersionText(product));
     }
-    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
     // The address is only known once the server runs: the manifest is made per request.
-    server_.route("GET", path, [this, manifest, imagePath, md5](const testsupport::TestHttpServer::Request&) mutable {
-        // One image for every part a window may ask for.
-        for (const char* part : {"kernel", "bt", "audio"}) {
-            manifest.insert(QStringLiteral("%1_url").arg(QLatin1String(part)), server_.url(imagePath).toString());
-            manifest.insert(QStringLiteral("%1_md5").arg(QLatin1String(part)), md5);
+    server_.route("GET", path, [this, manifest, files](const testsupport::TestHttpServer::Request&) mutable {
+        for (const ServedFile& file : files) {
+            const QString md5 =
+                QString::fromLatin1(QCryptographicHash::hash(file.bytes, QCryptographicHash::Md5).toHex());
+            manifest.insert(QStringLiteral("%1_url").arg(QLatin1String(file.part)), server_.url(file.path).toString());
+            manifest.insert(QStringLiteral("%1_md5").arg(QLatin1String(file.part)), md5);
         }
         return testsupport::TestHttpServer::Response::with(200, QJsonDocument(manifest).toJson(QJsonDocument::Compact),
                                                            "application/json");
@@ -498,6 +621,16 @@ void ShowcaseWorld::takeRestarts()
             button != nullptr && button->restartPending() && simulated->device->isPlugged()) {
             button->takeRestart();
             unplug(*simulated);
+            environment_.settle();
+            plug(*simulated);
+        }
+        // The RAVUVO chip restarts into its new firmware at the closing packet, and its adapter
+        // returns while the window waits for it.
+        if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(simulated->device.get());
+            adapter != nullptr && !simulated->upgraded && !adapter->isPlugged() && adapter->ravuvoClosing() &&
+            adapter->ravuvoData() == imageFor(*simulated->product).mid(firmware::kRavuvoHeaderBytes)) {
+            simulated->upgraded = true;
+            restartWithNewVersion(*simulated->product, *adapter);
             environment_.settle();
             plug(*simulated);
         }

@@ -95,10 +95,14 @@ public:
     // From now on the image downloads fail with a server error, or serve a corrupted image.
     void failDownloads() { failDownloads_ = true; }
     void corruptImages() { corruptImages_ = true; }
+    // A device whose simulator counts its share of the transfer (the ES25) leaves the bus by itself
+    // once it has `percent` of its images, however far the window got between two looks.
+    void unplugMidTransfer(int percent) { *unplugAt_ = percent; }
     void clearFaults()
     {
         failDownloads_ = false;
         corruptImages_ = false;
+        *unplugAt_ = -1;
     }
     testsupport::TestHttpServer& server() { return server_; }
     // Brings back with the new version every webcam that took its image whole; true if any did.
@@ -120,6 +124,7 @@ private:
     QTimer* firmwareWatch_ = nullptr;
     std::atomic_bool failDownloads_{false};
     std::atomic_bool corruptImages_{false};
+    std::shared_ptr<std::atomic_int> unplugAt_ = std::make_shared<std::atomic_int>(-1);
     QJsonObject serviceSettings_;
 };
 
