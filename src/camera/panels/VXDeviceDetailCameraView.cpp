@@ -1,6 +1,7 @@
 #include "camera/panels/VXDeviceDetailCameraView.h"
 
 #include "camera/capture/VXDeviceAVCaptureManager.h"
+#include "camera/panels/VXPanelKit.h"
 #include "camera/panels/preview/VXViewfinderView.h"
 #include "camera/uvc/UVCController.h"
 #include "devices/conference/VXKJ1Device.h"
@@ -34,6 +35,8 @@ constexpr int kPopUpGap = 24;
 constexpr int kPopUpHeight = 28;
 constexpr int kTipSize = 16;
 constexpr int kTipGap = 6;
+// Between a row's text and the switch at its right.
+constexpr int kSwitchGap = 8;
 constexpr int kBottomGap = 20;
 // The HDR switch stays disabled this long after the camera took a change, while the capture
 // session restarts.
@@ -264,11 +267,27 @@ int VXDeviceDetailCameraView::relayout(int width, bool apply)
         if (apply) widget->setGeometry(kInset, top, widget->sizeHint().width(), widget->sizeHint().height());
         return top + widget->sizeHint().height();
     };
-    auto switchOn = [&](QWidget* control, QLabel* row) {
-        if (!apply) return row->y() + row->sizeHint().height() / 2 + 8;
-        const int centre = row->y() + row->sizeHint().height() / 2;
-        control->setGeometry(width - kInset - 32, centre - 8, 32, 16);
-        return control->y() + 16;
+    // A text with a switch at the right margin: the text gets the room left of the switch (and of
+    // its tip icon) and wraps there, the row growing by its lines; the switch and the tip stand on
+    // its first line. A text that fits keeps its natural size and the switch its centre.
+    auto switchRow = [&](QLabel* row, QWidget* control, QWidget* tip, int top, bool lowCentre = false) {
+        int room = width - 2 * kInset - 32 - kSwitchGap;
+        if (tip != nullptr) room -= kTipGap + kTipSize + kSwitchGap;
+        const QSize size = VXPanelKit::fitLabel(row, std::max(0, room));
+        const bool wrapped = row->wordWrap();
+        const int firstLine = wrapped ? VXPanelKit::lineHeight(row) : size.height();
+        // An odd line height puts the centre's spare point above, or below with `lowCentre`.
+        const int centre = top + (lowCentre ? firstLine - firstLine / 2 : firstLine / 2);
+        if (apply) {
+            row->setGeometry(kInset, top, size.width(), size.height());
+            control->setGeometry(width - kInset - 32, centre - 8, 32, 16);
+            if (tip != nullptr) {
+                const int textWidth = wrapped ? size.width() : row->sizeHint().width();
+                tip->setGeometry(kInset + textWidth + kTipGap, centre - kTipSize / 2, kTipSize, kTipSize);
+            }
+        }
+        if (!lowCentre) return top + size.height();
+        return wrapped ? std::max(top + size.height(), centre + 8) : centre + 8;
     };
     auto tipOn = [&](QWidget* tip, QLabel* row) {
         if (!apply) return;
@@ -279,36 +298,32 @@ int VXDeviceDetailCameraView::relayout(int width, bool apply)
         if (apply) widget->setGeometry(kInset, top, std::max(0, width - 2 * kInset), height);
         return top + height;
     };
+    // A row the panel hid (an older firmware without custom mode) takes no space.
+    auto hidden = [](const QWidget* widget) {
+        return widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    };
     int anchor = -1;
     if (noiseTitle_ != nullptr) {
-        const int titleBottom = label(noiseTitle_, kTopGap);
-        switchOn(noiseReductionBtn_, noiseTitle_);
+        const int titleBottom = switchRow(noiseTitle_, noiseReductionBtn_, nullptr, kTopGap);
         anchor = across(btnLine_, titleBottom + kGap, 1);
     }
     anchor = label(cameraTitle_, anchor < 0 ? kTopGap : anchor + kGap);
     if (protectLabel_ != nullptr) {
-        anchor = label(protectLabel_, anchor + kGap);
-        switchOn(protectBtn_, protectLabel_);
+        anchor = switchRow(protectLabel_, protectBtn_, nullptr, anchor + kGap);
     }
     if (backlightLabel_ != nullptr) {
-        const int labelBottom = label(backlightLabel_, anchor + kGap);
-        // The switch, not the label, is the anchor of the flip rows here.
-        const int centre = labelBottom - backlightLabel_->sizeHint().height() / 2;
-        if (apply) backlightCompensationBtn_->setGeometry(width - kInset - 32, centre - 8, 32, 16);
-        anchor = centre + 8;
+        // The switch, not the label, is the anchor of the flip rows here (a wrapped label: its
+        // last line).
+        anchor = switchRow(backlightLabel_, backlightCompensationBtn_, nullptr, anchor + kGap, true);
     }
     int bottom = label(flipTitle_, anchor + kGap);
-    bottom = label(hfLabel_, bottom + kGap);
-    switchOn(hfButton_, hfLabel_);
-    bottom = label(vfLabel_, bottom + kGap);
-    switchOn(vfButton_, vfLabel_);
+    bottom = switchRow(hfLabel_, hfButton_, nullptr, bottom + kGap);
+    bottom = switchRow(vfLabel_, vfButton_, nullptr, bottom + kGap);
     if (hdrLabel_ != nullptr) {
-        bottom = label(hdrLabel_, bottom + kGap);
-        switchOn(HDRBtn_, hdrLabel_);
-        tipOn(HDRTipBtn_, hdrLabel_);
-        bottom = label(customModeTextField_, bottom + kGap);
-        switchOn(customModeBtn_, customModeTextField_);
-        tipOn(customModeTipBtn_, customModeTextField_);
+        bottom = switchRow(hdrLabel_, HDRBtn_, HDRTipBtn_, bottom + kGap);
+        if (!hidden(customModeTextField_)) {
+            bottom = switchRow(customModeTextField_, customModeBtn_, customModeTipBtn_, bottom + kGap);
+        }
     }
     auto popUpRow = [&](QLabel* title, VXPopUpButton* button, int gap) {
         const int titleBottom = label(title, bottom + gap);
@@ -572,6 +587,9 @@ void VXDeviceDetailCameraView::reply(CameraSetting setting, const devices::Devic
                 customModeTipBtn_->hide();
                 customModeTextField_->hide();
                 isCustomModeOn_ = false;
+                // The rows below close up.
+                relayout(width(), true);
+                if (container_ != nullptr) resize(width(), heightForWidth(width()));
             }
             break;
         }

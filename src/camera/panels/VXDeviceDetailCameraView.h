@@ -165,6 +165,8 @@ public:
     QWidget* hvbContentView() const { return hvbContentView_; }
     QWidget* btnLine() const { return btnLine_; }
     QLabel* cameraTitle() const { return cameraTitle_; }
+    QLabel* noiseTitle() const { return noiseTitle_; }
+    QLabel* hdrLabel() const { return hdrLabel_; }
     QLabel* flipTitle() const { return flipTitle_; }
     QWidget* bottomView() const { return bottomView_; }
 

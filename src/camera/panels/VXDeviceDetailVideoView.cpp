@@ -1,5 +1,6 @@
 #include "camera/panels/VXDeviceDetailVideoView.h"
 
+#include "camera/panels/VXPanelKit.h"
 #include "camera/uvc/UVCController.h"
 #include "devices/core/HidQueue.h"
 #include "foundation/language/VXLanguageManager.h"
@@ -38,6 +39,7 @@ constexpr int kLockSize = 16;
 constexpr int kPopUpHeight = 28;
 constexpr int kSaveWidth = 72;
 constexpr int kSaveHeight = 32;
+constexpr int kSaveGap = 4;
 constexpr int kResetHeight = 32;
 constexpr int kPanelBottomGap = 40;
 // The application's termination notice: an unconfirmed change is undone on it.
@@ -369,7 +371,7 @@ int VXDeviceDetailVideoView::relayout(int width, bool apply)
         last = across(filterPopUpButton_, labelBottom + kRowGap, kPopUpHeight);
     }
     last = placeSlider(brightnessSlider_, last + kRowGap, width, apply);
-    if (EVContentView_ != nullptr) {
+    if (EVContentView_ != nullptr && !EVCollapsed_) {
         const int top = last + kRowGap;
         const int sliderBottom = placeSlider(EVSlider_, 0, width, apply);
         const int height = EVCollapsed_ ? 0 : sliderBottom + 8;
@@ -402,8 +404,14 @@ int VXDeviceDetailVideoView::relayout(int width, bool apply)
     if (saveBtn_ != nullptr) {
         const int top = last + 24;
         if (apply) {
-            saveBtn_->setGeometry(kInset, top, kSaveWidth, kSaveHeight);
-            cancleBtn_->setGeometry(kInset + kSaveWidth + 4, top, kSaveWidth, kSaveHeight);
+            // Each button grows to its title (never below its design width), and the two share
+            // the column with their gap kept.
+            const int widest = std::max(0, (width - 2 * kInset - kSaveGap) / 2);
+            const QFont font = VXFont::systemFont(14);
+            const int saveWidth = VXPanelKit::widthForTitle(saveBtn_->text(), font, kSaveWidth, widest);
+            const int cancelWidth = VXPanelKit::widthForTitle(cancleBtn_->text(), font, kSaveWidth, widest);
+            saveBtn_->setGeometry(kInset, top, saveWidth, kSaveHeight);
+            cancleBtn_->setGeometry(kInset + saveWidth + kSaveGap, top, cancelWidth, kSaveHeight);
         }
         last = top + kSaveHeight;
     }

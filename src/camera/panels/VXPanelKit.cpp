@@ -7,9 +7,11 @@
 #include "widgets/popup/VXPopUpButton.h"
 #include "widgets/slider/VXSlider.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
 
 namespace VXPanelKit {
@@ -156,6 +158,34 @@ void placeToRight(QWidget* control, int left, int height, const QWidget* centreO
 void placeAcross(QWidget* control, int top, int height, int panelWidth)
 {
     control->setGeometry(kMargin, top, std::max(0, panelWidth - 2 * kMargin), height);
+}
+
+QSize fitLabel(QLabel* label, int room)
+{
+    label->setWordWrap(false);
+    const QSize natural = label->sizeHint();
+    if (natural.width() <= room || room <= 0) return natural;
+    label->setWordWrap(true);
+    return {room, std::max(natural.height(), label->heightForWidth(room))};
+}
+
+int lineHeight(const QLabel* label)
+{
+    const int margins = label->contentsMargins().top() + label->contentsMargins().bottom() + 2 * label->margin();
+    return QFontMetrics(label->font()).height() + margins;
+}
+
+void placeWrapped(QLabel* label, int top, int room)
+{
+    const QSize size = fitLabel(label, room);
+    label->setGeometry(kMargin, top, size.width(), size.height());
+}
+
+int widthForTitle(const QString& title, const QFont& font, int least, int widest)
+{
+    const QFontMetricsF metrics(font);
+    const int wanted = static_cast<int>(std::ceil(metrics.horizontalAdvance(title))) + 20;
+    return std::max(least, widest > 0 ? std::min(wanted, widest) : wanted);
 }
 
 } // namespace VXPanelKit

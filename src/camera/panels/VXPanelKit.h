@@ -3,6 +3,8 @@
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXCommitButton.h"
 
+#include <QFont>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -64,5 +66,17 @@ void placeAtRight(QWidget* control, QSize size, const QWidget* centreOn, int pan
 void placeToRight(QWidget* control, int left, int height, const QWidget* centreOn, int panelWidth);
 // A control from margin to margin with its top at `top`.
 void placeAcross(QWidget* control, int top, int height, int panelWidth);
+
+// ---- texts and buttons that fit their room (nothing shrinks) ----
+// The size a label takes in `room` points across: its natural size when it fits on one line,
+// otherwise `room` wide, word-wrapped, and as tall as its lines. Turns the label's wrapping on or
+// off to match; does not move it.
+QSize fitLabel(QLabel* label, int room);
+// The height of one line of the label's text (its natural, unwrapped height).
+int lineHeight(const QLabel* label);
+// A label fitted to `room`, its left edge on the left margin and its top at `top`.
+void placeWrapped(QLabel* label, int top, int room);
+// A button's width for its title: the title in `font` plus 20, at least `least`, at most `widest`.
+int widthForTitle(const QString& title, const QFont& font, int least, int widest);
 
 } // namespace VXPanelKit

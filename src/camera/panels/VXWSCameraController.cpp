@@ -213,13 +213,20 @@ void VXWSCameraController::layoutView()
         anchor = resolutionLabel_;
     }
     const auto switchRow = [&](QLabel* label, std::initializer_list<std::pair<QLabel*, VXButton*>> lines) {
-        placeLabel(label, bottomOf(anchor) + 40);
+        // A long translation wraps within the column (the title) or left of its switch (a line
+        // with a switch, which stands on the text's first line); the rows below move down.
+        VXPanelKit::placeWrapped(label, bottomOf(anchor) + 40, std::max(0, width - 2 * kMargin));
         const QWidget* above = label;
         for (const auto& [subLabel, button] : lines) {
-            // A long translation gives up a pixel or two rather than run under its switch.
-            VXFont::fitToWidth(*subLabel, std::max(0, width - 2 * kMargin - kSwitchSize.width() - 8), 14, 10);
-            placeLabel(subLabel, bottomOf(above) + 12);
-            placeAtRight(button, kSwitchSize, subLabel, width);
+            VXPanelKit::placeWrapped(subLabel, bottomOf(above) + 12,
+                                     std::max(0, width - 2 * kMargin - kSwitchSize.width() - 8));
+            if (subLabel->wordWrap()) {
+                const int centre = subLabel->y() + VXPanelKit::lineHeight(subLabel) / 2;
+                button->setGeometry(width - kMargin - kSwitchSize.width(), centre - kSwitchSize.height() / 2,
+                                    kSwitchSize.width(), kSwitchSize.height());
+            } else {
+                placeAtRight(button, kSwitchSize, subLabel, width);
+            }
             above = subLabel;
         }
         anchor = above;

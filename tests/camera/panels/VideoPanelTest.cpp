@@ -246,18 +246,19 @@ TEST(ImagePanel, PlacementRules)
         EXPECT_EQ(panel.wbLockBtn()->geometry().right() + 1, panel.wbLockTipBtn()->x() - 16);
         EXPECT_EQ(paneltest::centreY(panel.wbLockBtn()), paneltest::centreY(panel.wbBtn()));
         EXPECT_EQ(bottom(panel.EVContentView()), bottom(panel.EVSlider()) + panel.EVContentView()->y() + 8);
-        // Trimming the exposure row moves the rows below up by its height; the locks hide and show.
+        // Trimming the exposure row moves the rows below up by its height and its gap (a hidden row
+        // takes no space); the locks hide and show.
         const int contrastBefore = panel.contrastSlider()->y();
         const int rowHeight = panel.EVContentView()->height();
         panel.hideEVLock(true, true, true, false);
-        EXPECT_EQ(panel.contrastSlider()->y(), contrastBefore - rowHeight);
+        EXPECT_EQ(panel.contrastSlider()->y(), contrastBefore - rowHeight - 16);
         EXPECT_TRUE(panel.EVContentView()->isHidden());
         EXPECT_TRUE(panel.EVLockBtn()->isHidden());
         EXPECT_TRUE(panel.wbLockTipBtn()->isHidden());
         panel.hideEVLock(false, false, false, false);
         EXPECT_FALSE(panel.EVLockBtn()->isHidden());
         EXPECT_FALSE(panel.wbLockBtn()->isHidden());
-        EXPECT_EQ(panel.contrastSlider()->y(), contrastBefore - rowHeight);
+        EXPECT_EQ(panel.contrastSlider()->y(), contrastBefore - rowHeight - 16);
     }
     {
         // Placed in a container: 20 below its top without a top view, edge to edge.
