@@ -265,8 +265,10 @@ void DispatchQueue::after(std::int64_t delayMs, Task task)
 
 MainQueue& MainQueue::instance()
 {
-    static MainQueue queue;
-    return queue;
+    // Never destroyed: an application object that goes at the program's exit (after the statics of
+    // this library) still drops the tasks left in the queue when it is destroyed.
+    static MainQueue* queue = new MainQueue;
+    return *queue;
 }
 
 DispatchQueue& DispatchQueue::main()
