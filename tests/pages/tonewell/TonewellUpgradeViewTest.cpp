@@ -22,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -197,6 +199,86 @@ TEST_F(TonewellUpgradeViewTest, TheRepairPathBurnsAtOnceAndFailsOnAnyRemoval)
         ASSERT_NE(onlyAlert(), nullptr);
         EXPECT_EQ(dismissals, 1);
     }
+}
+
+// Only the unit being upgraded is written: a second unit of the same model that leaves and comes
+// back at the same moment, and a third that is plugged in while the burn runs, hear nothing of the
+// upgrade; their boot loaders are never spoken to. (A unit of another serial number at the flashed
+// unit's own port ends the run instead: the engine's rule for a device it cannot tell apart.)
+TEST_F(TonewellUpgradeViewTest, OnlyTheFlashedUnitIsWrittenWhenOthersComeAndGo)
+{
+    SpeakerphoneRig rig(kQ10PlusTonewell, cache());
+    auto& world = rig.world.world;
+    auto unit = [&](const char* serial, std::uint32_t location) {
+        sim::SimIdentity identity = rig.world.device->identity();
+        identity.serialNumber = QString::fromLatin1(serial);
+        identity.locationId = location;
+        auto device = std::make_unique<sim::SimTonewellSpeakerphone>(world.hid, world.usb, identity);
+        device->setUpgradeStatus(0x20);
+        return device;
+    };
+    auto second = unit("SECOND-UNIT", 0x01500000);
+    second->plug();
+    world.settle();
+    // The burn holds at its first block until the third unit has been plugged in.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool burning = false;
+    bool strangerIn = false;
+    auto letBurn = [&] {
+        {
+            std::lock_guard lock(mutex);
+            strangerIn = true;
+        }
+        changed.notify_all();
+    };
+    // However the test ends, the burn is not left held.
+    const std::shared_ptr<void> release(nullptr, [&](void*) {
+        letBurn();
+        rig.world.device->bootLoader().setRequestHook({});
+    });
+    rig.world.device->bootLoader().setRequestHook([&](const sim::ZlbBootLoaderEngine::Request& request) {
+        if (request.code != zlb::kCommandFlashBlock) return;
+        std::unique_lock lock(mutex);
+        burning = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return strangerIn; });
+    });
+    VXTonewellUpgradeView& view = rig.make();
+    rig.start();
+    ASSERT_TRUE(rig.world.runUntil([&] { return rig.phaseIs("UpgradePhaseAttach"); }));
+    // Both leave and come back together, each at its own port.
+    second->unplug();
+    rig.world.device->unplug();
+    second->plug();
+    rig.world.device->plug();
+    world.settle();
+    rig.world.advance(VXDeviceManager::kAnnouncementDelayMs);
+    ASSERT_TRUE(rig.world.runUntil([&] {
+        std::lock_guard lock(mutex);
+        return burning || dismissals > 0;
+    }));
+    auto third = unit("THIRD-UNIT", 0x01700000);
+    third->plug();
+    world.settle();
+    rig.world.advance(VXDeviceManager::kAnnouncementDelayMs);
+    letBurn();
+    ASSERT_TRUE(rig.world.runUntil([&] { return dismissals > 0; }));
+    EXPECT_EQ(view.failureReason(), QString());
+    EXPECT_EQ(rig.world.device->flash(kKernelBytes), rig.kernel);
+    EXPECT_EQ(rig.world.device->streamed(sim::SimTonewell::kBluetoothUnit), rig.bluetooth);
+    for (sim::SimTonewellSpeakerphone* other : {second.get(), third.get()}) {
+        SCOPED_TRACE(other->identity().serialNumber.toStdString());
+        EXPECT_TRUE(other->upgradeCommands().empty());
+        EXPECT_TRUE(other->bootLoader().requests().empty());
+        EXPECT_TRUE(other->streamed(sim::SimTonewell::kBluetoothUnit).isEmpty());
+        EXPECT_NE(other->flash(kKernelBytes), rig.kernel);
+    }
+    ASSERT_NE(onlyAlert(), nullptr);
+    EXPECT_EQ(alertHeadline(onlyAlert()), text(VXUpgradeView::kSucceededKey));
+    third->unplug();
+    second->unplug();
+    world.settle();
 }
 
 // What goes wrong on the normal path ends the window with one alert that says why, and nothing
