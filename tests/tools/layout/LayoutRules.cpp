@@ -15,10 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -30,6 +30,25 @@
 namespace layoutcheck {
 
 namespace {
+
+// The pieces a wrapping label cannot break, by the line-breaking rules the label's own layout
+// follows: a line may break after a space or a hyphen ("Firmware-" / "Update"), and between any two
+// characters of Japanese or Chinese text. Trailing spaces of a piece are not drawn at a line's end.
+QStringList unbreakablePieces(const QString& text)
+{
+    QStringList pieces;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        const qsizetype end = finder.position();
+        const QString piece = text.mid(start, end - start).trimmed();
+        if (!piece.isEmpty()) {
+            pieces << piece;
+        }
+        start = end;
+    }
+    return pieces;
+}
 
 // Less than this is rounding, not a fault.
 constexpr qreal kTolerance = 1.0;
@@ -303,7 +322,7 @@ private:
                            .arg(std::ceil(need.height()))
                            .arg(item.box.height()));
             }
-            for (const QString& word : item.text.split(QRegularExpression(QStringLiteral("\\s+")))) {
+            for (const QString& word : unbreakablePieces(item.text)) {
                 if (metrics.horizontalAdvance(word) > item.box.width() + kTolerance) {
                     report(*item.widget, QStringLiteral("cut"),
                            QStringLiteral("the word %1 is %2 px wide, its label %3")
