@@ -89,7 +89,7 @@ TEST_F(German, NoiseReductionWrapsLeftOfItsSwitch)
         QLabel* title = panel.noiseTitle();
         VXButton* button = panel.noiseReductionBtn();
         ASSERT_TRUE(title && button);
-        EXPECT_EQ(title->text(), QStringLiteral("Video-Rauschunterdrückung"));
+        EXPECT_EQ(title->text(), QStringLiteral("Video-Rauschfilter"));
         EXPECT_LE(right(title) + 8, button->x());
         EXPECT_EQ(right(button), kWidth - 28);
         expectWholeText(title);

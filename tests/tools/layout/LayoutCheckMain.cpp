@@ -13,6 +13,7 @@
 #include "LayoutExceptions.h"
 #include "LayoutRules.h"
 #include "ShowcaseCatalogue.h"
+#include "ShowcaseLoop.h"
 #include "ShowcasePhotographs.h"
 #include "ShowcaseWorld.h"
 
@@ -64,22 +65,12 @@ constexpr Language kLanguages[] = {{"en", 3},    {"de", 5},  {"fr", 6}, {"es", 7
 
 void print(FILE* stream, const QString& line)
 {
-    std::fprintf(stream, "%s\n", qPrintable(line));
-    std::fflush(stream);
+    showcase::printLine(stream, line);
 }
 
 bool runUntil(const std::function<bool()>& condition, int limitMs = kRealTimeLimitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
+    return showcase::spinUntil(condition, limitMs);
 }
 
 void pass(ShowcaseWorld& world, std::int64_t ms)

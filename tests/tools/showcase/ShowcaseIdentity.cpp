@@ -213,8 +213,8 @@ void runAccessPoint(sim::SimConferenceCamera& camera)
 void dressKJ3(sim::SimKJ3Camera& camera)
 {
     sim::Report9Store& store = camera.report9Store();
-    store.setValue(1, 1, 0, 4, bytesOf({0x00, 0x10})); // audio part 1.0.0
-    store.setValue(2, 1, 0, 4, bytesOf({0x00, 0x10})); // image part 1.0.0
+    store.setValue(1, 1, 0, 4, bytesOf({0x00, 0x10})); // the audio firmware, 1.0.0
+    store.setValue(2, 1, 0, 4, bytesOf({0x00, 0x10})); // the image firmware, 1.0.0
     store.setValue(0, 1, 0, 3, serialOf(camera));
     store.setValue(0, 0, 0, 10, bytesOf({12})); // supply: 12 V
     store.setValue(0, 4, 0, 32, bytesOf({0}));

@@ -10,6 +10,7 @@
 // It runs the start-up of `kestrova` (app::ApplicationShell) over a simulated world: a throw-away
 // home folder (removed at exit), an in-memory keyring, simulated HID, USB, capture and UVC
 // backends, and a loopback firmware server. A side window plugs and unplugs the devices.
+#include "ShowcaseLoop.h"
 #include "ShowcaseOptions.h"
 #include "ShowcasePanel.h"
 #include "ShowcasePhotographs.h"
@@ -60,23 +61,13 @@ constexpr std::int64_t kControlReadsMs = 1500;
 
 void print(FILE* stream, const QString& line)
 {
-    std::fprintf(stream, "%s\n", qPrintable(line));
-    std::fflush(stream);
+    showcase::printLine(stream, line);
 }
 
 // Runs the event loop until `condition` holds or the real-time limit passes.
 bool runUntil(const std::function<bool()>& condition, int limitMs = kRealTimeLimitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
+    return showcase::spinUntil(condition, limitMs);
 }
 
 // Lets `ms` of the world's time pass.

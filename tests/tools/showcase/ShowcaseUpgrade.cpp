@@ -1,5 +1,6 @@
 #include "ShowcaseUpgrade.h"
 
+#include "ShowcaseLoop.h"
 #include "ShowcaseWorld.h"
 
 #include "devices/core/DeviceSession.h"
@@ -40,18 +41,10 @@ constexpr int kStepLimitMs = 120000;
 // The world's time an upgrade window may take: longer than any flasher's own limits.
 constexpr std::int64_t kWorldLimitMs = 15 * 60 * 1000;
 
-bool spinUntil(const std::function<bool()>& condition, int limitMs = kStepLimitMs)
+// A step of the run: the event loop until `condition` holds, for at most a step's real time.
+bool stepUntil(const std::function<bool()>& condition, int limitMs = kStepLimitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
+    return spinUntil(condition, limitMs);
 }
 
 // Every visible widget of class T in the application's windows.
@@ -197,7 +190,7 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
     world.plug(product);
     VXDeviceDetailView* page = nullptr;
     VXUSBDevicePtr record;
-    if (!spinUntil([&] {
+    if (!stepUntil([&] {
             record = world.recordFor(product);
             page = openPage(delegate);
             return record && page != nullptr && page->device() == record &&
@@ -273,7 +266,7 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         const QList<VXMirraAlertView*> alerts = visibleWidgets<VXMirraAlertView>();
         return alerts.isEmpty() ? nullptr : alerts.back();
     };
-    if (!spinUntil([&] {
+    if (!stepUntil([&] {
             pass(50);
             if (upgradeOverlay() != nullptr || finalAlert() != nullptr) {
                 return true;
@@ -299,7 +292,7 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
     bool faultPlayed = !fault.atPercent();
     QString reason;
     const std::int64_t windowStart = world.environment().clock->nowMs();
-    if (!spinUntil([&] {
+    if (!stepUntil([&] {
             if (world.environment().clock->nowMs() - windowStart > kWorldLimitMs) {
                 return true; // checked below
             }
@@ -342,7 +335,7 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
     }
     // The final alert over the window.
     VXMirraAlertView* alert = nullptr;
-    spinUntil(
+    stepUntil(
         [&] {
             pass(20);
             const QList<VXMirraAlertView*> alerts = visibleWidgets<VXMirraAlertView>();
@@ -365,7 +358,7 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
     }
     // The device restarts into its new firmware; the page shows the new version.
     const QString newVersion = ShowcaseWorld::newVersionText(*product.product);
-    const bool back = spinUntil([&] {
+    const bool back = stepUntil([&] {
         pass(50);
         world.takeNewFirmware();
         VXUSBDevicePtr now = world.recordFor(product);
