@@ -63,11 +63,6 @@ struct Language {
 constexpr Language kLanguages[] = {{"en", 3},    {"de", 5},  {"fr", 6}, {"es", 7},      {"it", 8},
                                    {"pt-BR", 9}, {"ru", 10}, {"ja", 4}, {"zh-Hans", 1}, {"zh-Hant", 2}};
 
-void print(FILE* stream, const QString& line)
-{
-    showcase::printLine(stream, line);
-}
-
 bool runUntil(const std::function<bool()>& condition, int limitMs = kRealTimeLimitMs)
 {
     return showcase::spinUntil(condition, limitMs);
@@ -354,11 +349,11 @@ private:
         const QString text = line.join(QStringLiteral(" | "));
         if (const auto* entry = exceptions_.match(line)) {
             ++excepted_;
-            print(stdout, QStringLiteral("excepted (line %1): %2").arg(entry->line).arg(text));
+            showcase::printLine(stdout, QStringLiteral("excepted (line %1): %2").arg(entry->line).arg(text));
             return;
         }
         ++unexcepted_;
-        print(stderr, text);
+        showcase::printLine(stderr, text);
     }
 
     ShowcaseWorld& world_;
@@ -382,13 +377,13 @@ int main(int argc, char* argv[])
     }
     const Options options = parse(arguments);
     if (!options.error.isEmpty()) {
-        print(stderr, QStringLiteral("kestrova_layout_check: ") + options.error);
+        showcase::printLine(stderr, QStringLiteral("kestrova_layout_check: ") + options.error);
         return 2;
     }
     layoutcheck::LayoutExceptions exceptions = layoutcheck::LayoutExceptions::read(options.exceptions);
     if (!exceptions.errors().isEmpty()) {
         for (const QString& error : exceptions.errors()) {
-            print(stderr, options.exceptions + QStringLiteral(": ") + error);
+            showcase::printLine(stderr, options.exceptions + QStringLiteral(": ") + error);
         }
         return 2;
     }
@@ -405,7 +400,7 @@ int main(int argc, char* argv[])
         world.add(*product);
     }
     if (!world.startFirmwareServer()) {
-        print(stderr, QStringLiteral("the loopback firmware server did not start"));
+        showcase::printLine(stderr, QStringLiteral("the loopback firmware server did not start"));
         return 2;
     }
 
@@ -427,10 +422,10 @@ int main(int argc, char* argv[])
             }
         }
         unexcepted = run.unexcepted();
-        print(stdout, QStringLiteral("%1 views checked, %2 faults, %3 of them excepted")
-                          .arg(run.looked())
-                          .arg(run.unexcepted() + run.excepted())
-                          .arg(run.excepted()));
+        showcase::printLine(stdout, QStringLiteral("%1 views checked, %2 faults, %3 of them excepted")
+                                        .arg(run.looked())
+                                        .arg(run.unexcepted() + run.excepted())
+                                        .arg(run.excepted()));
     }
     return unexcepted == 0 ? 0 : 1;
 }

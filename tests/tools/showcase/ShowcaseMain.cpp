@@ -59,11 +59,6 @@ constexpr int kPictureLimitMs = 4000;
 // World time a camera page takes to read its controls once its preview runs.
 constexpr std::int64_t kControlReadsMs = 1500;
 
-void print(FILE* stream, const QString& line)
-{
-    showcase::printLine(stream, line);
-}
-
 // Runs the event loop until `condition` holds or the real-time limit passes.
 bool runUntil(const std::function<bool()>& condition, int limitMs = kRealTimeLimitMs)
 {
@@ -143,7 +138,7 @@ QStringList pageWarnings(const QString& home)
 int takeScreenshots(ShowcaseWorld& world, AppDelegate& delegate, const showcase::Options& options)
 {
     if (!QDir().mkpath(options.screenshotFolder)) {
-        print(stderr, QStringLiteral("cannot make %1").arg(options.screenshotFolder));
+        showcase::printLine(stderr, QStringLiteral("cannot make %1").arg(options.screenshotFolder));
         return 1;
     }
     QStringList failures;
@@ -215,12 +210,12 @@ int takeScreenshots(ShowcaseWorld& world, AppDelegate& delegate, const showcase:
         failures << QStringLiteral("page warning: ") + warning;
     }
     for (const QString& failure : failures) {
-        print(stderr, QStringLiteral("FAILED: ") + failure);
+        showcase::printLine(stderr, QStringLiteral("FAILED: ") + failure);
     }
-    print(stdout, QStringLiteral("%1 pages photographed in %2, %3 failures")
-                      .arg(world.simulated().size())
-                      .arg(options.screenshotFolder)
-                      .arg(failures.size()));
+    showcase::printLine(stdout, QStringLiteral("%1 pages photographed in %2, %3 failures")
+                                    .arg(world.simulated().size())
+                                    .arg(options.screenshotFolder)
+                                    .arg(failures.size()));
     return failures.isEmpty() ? 0 : 1;
 }
 
@@ -236,13 +231,13 @@ int main(int argc, char* argv[])
     }
     const showcase::Options options = showcase::parseArguments(arguments);
     if (!options.error.isEmpty()) {
-        print(stderr, QStringLiteral("kestrova_showcase: ") + options.error);
-        print(stderr, QStringLiteral("(--help shows every option)"));
+        showcase::printLine(stderr, QStringLiteral("kestrova_showcase: ") + options.error);
+        showcase::printLine(stderr, QStringLiteral("(--help shows every option)"));
         return 2;
     }
     if (options.help || options.list) {
         for (const QString& line : options.help ? showcase::usage() : showcase::listing()) {
-            print(stdout, line);
+            showcase::printLine(stdout, line);
         }
         return 0;
     }
@@ -256,7 +251,7 @@ int main(int argc, char* argv[])
     platform::useLinkedBackends();
 
     for (const QString& note : options.notes) {
-        print(stdout, note);
+        showcase::printLine(stdout, note);
     }
     const bool photographing = !options.screenshotFolder.isEmpty();
     const bool upgrading = options.upgrade != nullptr;
@@ -277,7 +272,7 @@ int main(int argc, char* argv[])
         world.add(*product);
     }
     if (!world.startFirmwareServer()) {
-        print(stderr, QStringLiteral("the loopback firmware server did not start"));
+        showcase::printLine(stderr, QStringLiteral("the loopback firmware server did not start"));
     } else if (!photographing || upgrading) {
         // The firmware services of the test environment are the loopback server's. (A photograph
         // run of the pages has none: its pages check nothing.)
@@ -324,9 +319,9 @@ int main(int argc, char* argv[])
             };
             const showcase::UpgradeOutcome outcome = showcase::runUpgrade(
                 world, shell.delegate(), product, options.fault, options.screenshotFolder, passing);
-            print(stdout, QStringLiteral("(%1 s on the world's clock, %2 s of host time)")
-                              .arg(outcome.worldSeconds, 0, 'f', 1)
-                              .arg(outcome.wallSeconds, 0, 'f', 1));
+            showcase::printLine(stdout, QStringLiteral("(%1 s on the world's clock, %2 s of host time)")
+                                            .arg(outcome.worldSeconds, 0, 'f', 1)
+                                            .arg(outcome.wallSeconds, 0, 'f', 1));
             if (options.fault.kind != showcase::UpgradeFault::Kind::None && !outcome.succeeded) {
                 // What a person does next: plugs the device in again and starts the upgrade once
                 // more. The device must take it.
@@ -336,9 +331,9 @@ int main(int argc, char* argv[])
                 pass(world, 500);
                 const showcase::UpgradeOutcome again =
                     showcase::runUpgrade(world, shell.delegate(), product, {}, QString(), passing);
-                print(stdout, QStringLiteral("recovery: ") + again.line(*options.upgrade));
+                showcase::printLine(stdout, QStringLiteral("recovery: ") + again.line(*options.upgrade));
             }
-            print(stdout, outcome.line(*options.upgrade));
+            showcase::printLine(stdout, outcome.line(*options.upgrade));
             result = outcome.succeeded ? 0 : 1;
         } else if (photographing) {
             runUntil([&] { return pageHost(shell.delegate()) != nullptr; });
@@ -355,7 +350,7 @@ int main(int argc, char* argv[])
                     const showcase::UpgradeOutcome outcome =
                         showcase::runUpgrade(world, shell.delegate(), *world.find(options.upgrade->type), options.fault,
                                              options.screenshotFolder, [&world](std::int64_t ms) { pass(world, ms); });
-                    print(stdout, outcome.line(*options.upgrade));
+                    showcase::printLine(stdout, outcome.line(*options.upgrade));
                     upgradeSucceeded = outcome.succeeded;
                 });
             }
