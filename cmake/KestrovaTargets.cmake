@@ -88,6 +88,11 @@ function(kestrova_test_environment name timeout)
   if(NOT timeout)
     set(timeout 300)
   endif()
+  # The thread checker runs code several times slower than the sanitizer tree, and its tests with
+  # real-time pacing (the chip SDK's) take minutes on a loaded machine: the limit only ends a hang.
+  if(KESTROVA_TSAN)
+    math(EXPR timeout "${timeout} * 3")
+  endif()
   # Each test binary gets its own empty home folder in the build tree, made fresh at the start of
   # every ctest run (tests/CMakeLists.txt adds the step that does it), so no test reads or writes
   # the home folder of whoever runs the suite, whatever it holds.

@@ -50,10 +50,13 @@ protected:
         firmwaretest::RunLog log;
         firmware::UpdateRun handle =
             engine->start(firmware::doz760oFlasher(bootModeDevice(chip), path), bootModeDevice(chip), log.listener());
-        const bool ended = testsupport::processEventsUntil([&] {
-            clock->runDue();
-            return !log.results.empty();
-        });
+        // The bound only ends a run that is stuck: the library's threads take their time on a loaded machine.
+        const bool ended = testsupport::processEventsUntil(
+            [&] {
+                clock->runDue();
+                return !log.results.empty();
+            },
+            120000);
         EXPECT_TRUE(ended);
         EXPECT_EQ(log.callsOffMain, 0);
         return ended ? log.results.front() : firmware::UpdateResult{};
