@@ -171,4 +171,70 @@ TEST_F(SpeakerphoneFlasherTest, TheQ10EndsWithItsOnlyPartAndMayRestartAfterIt)
     }
 }
 
+// The simulator's own pulled upgrade (as the showcase plays it) through the real flashers: it asks
+// for every slice, ends each part, restarts when it has ended one, and comes back to take the next.
+TEST_F(SpeakerphoneFlasherTest, TheSimulatorPullsTheWholeImageAndRestartsAfterEachPart)
+{
+    struct Case {
+        const char* name;
+        std::uint64_t type;
+        bool twoParts;
+    };
+    const Case cases[] = {
+        {"Q10, one part", 62, false},
+        {"Q17, two parts, recognised by its UUID", kUuidModel, true},
+        {"Q14 Max, two parts, recognised by its MAC address", kMacModel, true},
+    };
+    // Not a multiple of the slice: the last slice asked for is shorter.
+    const QByteArray main = sim::patternBytes(2 * sim::SimSpeakerphone::kPullSliceBytes * 3 + 17);
+    const QByteArray bluetooth = sim::patternBytes(700, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Speakerphone speakerphone(c.type);
+        sim::SimSpeakerphone& device = *speakerphone.device;
+        device.setPullsFirmware(true);
+        RunLog log;
+        const QString mainPath = files.write(main);
+        firmware::UpdateRun run = speakerphone.engine->start(
+            c.twoParts ? firmware::speakerphoneFlasher(c.type, mainPath, files.write(bluetooth))
+                       : firmware::q10Flasher(mainPath),
+            speakerphone.record, log.listener());
+        // The main part ends: the device has all of it and asks to restart.
+        ASSERT_TRUE(speakerphone.runUntil([&] { return device.restartPending(); }));
+        EXPECT_EQ(device.pulledMain(), main);
+        EXPECT_EQ(device.announcedLength(0), std::uint32_t(main.size()));
+        EXPECT_TRUE(device.firmwareErrors().isEmpty()) << device.firmwareErrors().join(u'\n').toStdString();
+        // Its data requests: consecutive slices of at most a slice's bytes, the last one shorter.
+        std::vector<std::uint32_t> sequences;
+        for (const auto& [sequence, bytes] : device.singlePackets()) sequences.push_back(sequence);
+        ASSERT_EQ(sequences.size(), 7u);
+        EXPECT_EQ(sequences.front(), 1u);
+        EXPECT_EQ(device.singlePackets().at(7).size(), 17);
+        if (!c.twoParts) {
+            ASSERT_TRUE(speakerphone.runUntil([&] { return !log.results.empty(); }));
+            EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+            EXPECT_TRUE(device.takeRestart().mainEnded);
+            EXPECT_FALSE(device.restartPending());
+            continue;
+        }
+        ASSERT_TRUE(speakerphone.runUntil(
+            [&] { return std::ranges::count(log.phases, firmware::Phase::Attach) == 1; })); // the run waits for it
+        speakerphone.unplug();
+        const sim::SimSpeakerphone::Restart restart = device.takeRestart();
+        EXPECT_TRUE(restart.mainEnded);
+        EXPECT_FALSE(restart.bluetoothEnded);
+        EXPECT_TRUE(device.pulledMain().isEmpty()); // what it took is installed
+        sim::SimIdentity back = device.identity();
+        back.locationId = 0x01300000; // another port: only its UUID or MAC tells who it is
+        speakerphone.replug(back);
+        speakerphone.advance(VXDeviceManager::kAnnouncementDelayMs);
+        ASSERT_TRUE(speakerphone.runTo([&] { return !log.results.empty(); }, 100));
+        EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+        EXPECT_EQ(device.pulledBluetooth(), bluetooth);
+        EXPECT_EQ(log.progress.back(), 100);
+        ASSERT_TRUE(device.restartPending()); // after the Bluetooth part too
+        EXPECT_TRUE(device.takeRestart().bluetoothEnded);
+    }
+}
+
 } // namespace

@@ -115,13 +115,16 @@ QString folded(const QString& text)
 bool Product::hasFirmware() const
 {
     // The upgrade windows whose whole run the world plays: the report-8 exchange of the webcams,
-    // the headset's, the X30 adapter's and the control button's; the RAVUVO chip's behind its X30.
+    // the headset's, the X30 adapter's and the control button's; the RAVUVO chip's behind its X30;
+    // the speakerphones that pull their main firmware.
     return (simulator == SimulatorKind::Webcam && upgradeView == QLatin1String("VXCameraUpgradeView")) ||
            (simulator == SimulatorKind::AdapterX30 && upgradeView == QLatin1String("VXRAVUVOUpgradeView")) ||
            (simulator == SimulatorKind::Headset && upgradeView == QLatin1String("VXHeadSetsUpgradeView")) ||
            (simulator == SimulatorKind::Headset && upgradeView == QLatin1String("VXES25UpgradeView")) ||
            (simulator == SimulatorKind::AdapterX30 && upgradeView == QLatin1String("VXDongleUpgradeView")) ||
-           (simulator == SimulatorKind::ControlButton && upgradeView == QLatin1String("VXUSBControlUpgradeView"));
+           (simulator == SimulatorKind::ControlButton && upgradeView == QLatin1String("VXUSBControlUpgradeView")) ||
+           (simulator == SimulatorKind::Speakerphone &&
+            (upgradeView == QLatin1String("VXQ10UpgradeView") || upgradeView == QLatin1String("VXSpeakerUpgradeView")));
 }
 
 QString Product::fileStem() const

@@ -66,6 +66,8 @@ TEST(Showcase, TheListNamesEveryProductOnceAndMarksTheSimulatedOnes)
     EXPECT_FALSE(showcase::productOfType(35)->serialPort);
     EXPECT_FALSE(showcase::productOfType(63)->camera);
     EXPECT_TRUE(showcase::productOfType(4)->hasFirmware());
+    EXPECT_TRUE(showcase::productOfType(62)->hasFirmware()); // pulls its firmware
+    EXPECT_FALSE(showcase::productOfType(66)->hasFirmware()); // its row names no upgrade window
 }
 
 TEST(Showcase, DevicesAreChosenByTypeOrByNameInAnyCase)
@@ -85,7 +87,7 @@ TEST(Showcase, DevicesAreChosenByTypeOrByNameInAnyCase)
         {{"--device", "Q10 Plux"}, {}, "unknown device \"Q10 Plux\"; close matches: Q10 Plus"},
         {{"--device"}, {}, "--device needs a value"},
         {{"--language", "xx"}, {}, "unknown language \"xx\""},
-        {{"--upgrade", "63"}, {}, "has no simulated firmware upgrade yet"},
+        {{"--upgrade", "66"}, {}, "has no simulated firmware upgrade yet"},
         {{"--upgrade", "borealis"}, {4}, {}},
     };
     for (const Case& c : cases) {

@@ -247,6 +247,10 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         world.corruptImages();
     } else if (fault.kind == UpgradeFault::Kind::Unplug) {
         world.unplugMidTransfer(fault.percent);
+    } else if (fault.atPercent()) {
+        world.answerMidTransfer(fault.kind == UpgradeFault::Kind::Silence ? sim::SimDevice::Answers::Silent
+                                                                          : sim::SimDevice::Answers::Garbage,
+                                fault.percent);
     }
 
     QElapsedTimer wall;

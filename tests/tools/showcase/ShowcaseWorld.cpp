@@ -1,6 +1,7 @@
 #include "ShowcaseWorld.h"
 
 #include "ShowcaseIdentity.h"
+#include "ShowcaseSpeakerphones.h"
 
 #include "camera/chips/doz760o/Doz760oBootCode.h"
 #include "cloud/http/VXNetworkConfiguration.h"
@@ -190,7 +191,8 @@ constexpr std::uint64_t kAdapterWithMinimum = 92;
 // Where a family's simulator does not finish an upgrade by itself, it is told to: the headset
 // accepts the begin and reports the end of a transfer as a success, the X30 adapter judges what
 // it received.
-void takesImages(const Product& product, sim::SimDevice& device, const std::shared_ptr<std::atomic_int>& unplugAt)
+void takesImages(const Product& product, sim::SimDevice& device, const std::shared_ptr<std::atomic_int>& unplugAt,
+                 const std::shared_ptr<MidTransferAnswers>& answersAt)
 {
     if (!product.hasFirmware()) {
         return;
@@ -241,6 +243,8 @@ void takesImages(const Product& product, sim::SimDevice& device, const std::shar
         }
     } else if (auto* button = dynamic_cast<sim::SimControlButton*>(&device)) {
         button->setRestartsIntoUpgradeMode(true);
+    } else if (auto* speaker = dynamic_cast<sim::SimSpeakerphone*>(&device)) {
+        preparePull(product, *speaker, unplugAt, answersAt);
     }
 }
 
@@ -301,6 +305,10 @@ std::optional<Received> received(sim::SimDevice& device)
             }
         }
         return Received{bytes, std::uint32_t(bytes.size())};
+    }
+    if (auto* speaker = dynamic_cast<sim::SimSpeakerphone*>(&device)) {
+        // It restarts by itself after each part (playRestartAfterPart), never on what it holds.
+        return Received{speaker->pulledMain() + speaker->pulledBluetooth(), std::nullopt};
     }
     return std::nullopt;
 }
@@ -451,7 +459,7 @@ SimulatedProduct* ShowcaseWorld::add(const Product& product)
     auto simulated = std::make_unique<SimulatedProduct>();
     simulated->product = &product;
     giveIdentity(product, *device);
-    takesImages(product, *device, unplugAt_);
+    takesImages(product, *device, unplugAt_, answersAt_);
     simulated->camera = ShowcaseCamera::make(product, device->identity());
     simulated->device = std::move(device);
     simulated_.push_back(std::move(simulated));
@@ -467,11 +475,12 @@ SimulatedProduct* ShowcaseWorld::addTwin(const SimulatedProduct& original)
         return nullptr;
     }
     giveIdentity(product, *device);
-    takesImages(product, *device, unplugAt_);
+    takesImages(product, *device, unplugAt_, answersAt_);
     sim::SimIdentity identity = device->identity();
     identity.serialNumber += QStringLiteral("B");
     identity.locationId = 0x01000000u + static_cast<std::uint32_t>(slot + 1) * 0x00010000u;
     device->setIdentity(identity);
+    giveTwinIdentity(*device);
     auto twin = std::make_unique<SimulatedProduct>();
     twin->product = &product;
     twin->camera = ShowcaseCamera::make(product, device->identity());
@@ -616,6 +625,7 @@ QByteArray ShowcaseWorld::image(const SimulatedProduct& product) const
 void ShowcaseWorld::takeRestarts()
 {
     for (const auto& simulated : simulated_) {
+        playRestartAfterPart(*this, *simulated, strangerOnRestart_);
         // A button that restarts into its upgrade mode comes back at once.
         if (auto* button = dynamic_cast<sim::SimControlButton*>(simulated->device.get());
             button != nullptr && button->restartPending() && simulated->device->isPlugged()) {

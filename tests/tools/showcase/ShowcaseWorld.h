@@ -2,6 +2,7 @@
 
 #include "ShowcaseCameras.h"
 #include "ShowcaseCatalogue.h"
+#include "ShowcaseSpeakerphones.h"
 
 #include "devices/core/VXUSBDevice.h"
 #include "support/server/TestHttpServer.h"
@@ -98,11 +99,18 @@ public:
     // A device whose simulator counts its share of the transfer (the ES25) leaves the bus by itself
     // once it has `percent` of its images, however far the window got between two looks.
     void unplugMidTransfer(int percent) { *unplugAt_ = percent; }
+    // As unplugMidTransfer(), but the device stops answering or answers nonsense (the speakerphones).
+    void answerMidTransfer(sim::SimDevice::Answers answers, int percent)
+    {
+        answersAt_->answers = answers;
+        answersAt_->percent = percent;
+    }
     void clearFaults()
     {
         failDownloads_ = false;
         corruptImages_ = false;
         *unplugAt_ = -1;
+        answersAt_->percent = -1;
     }
     testsupport::TestHttpServer& server() { return server_; }
     // Brings back with the new version every webcam that took its image whole; true if any did.
@@ -125,6 +133,7 @@ private:
     std::atomic_bool failDownloads_{false};
     std::atomic_bool corruptImages_{false};
     std::shared_ptr<std::atomic_int> unplugAt_ = std::make_shared<std::atomic_int>(-1);
+    std::shared_ptr<MidTransferAnswers> answersAt_ = std::make_shared<MidTransferAnswers>();
     QJsonObject serviceSettings_;
 };
 

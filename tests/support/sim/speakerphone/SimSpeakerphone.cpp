@@ -69,6 +69,21 @@ Replies SimSpeakerphone::answer(const SimRequest& request)
         wrongKind_.push_back({QString(), request.kind, b, 0, true});
         return {};
     }
+    if (pulls_) {
+        if (b[0] == 7 && b[1] == 3 && b[2] == 1 && b.size() >= 12)
+            return startPart(static_cast<std::uint8_t>(b[7]), report::readBe32(b, 8).value_or(0));
+        if (b[0] == 7 && b[1] == 3 && b[2] == 5 && b.size() >= 11)
+            return finishBluetooth(report::readBe32(b, 7).value_or(0));
+        if (b[0] == 8 && b.size() == 255 && b[2] == 0) {
+            takeFirmware(request);
+            return takeSlice(b);
+        }
+        if (b[0] == 8 && b.size() == 255 && b[2] == 1) {
+            takeFirmware(request);
+            afterPulledPacket();
+            return {};
+        }
+    }
     if (b[0] == 8) {
         takeFirmware(request);
         return {};
@@ -176,6 +191,129 @@ void SimSpeakerphone::takeFirmware(const SimRequest& request)
         default:
             errors_ << QStringLiteral("unknown packet type %1").arg(type);
     }
+}
+
+QByteArray SimSpeakerphone::dataRequest(std::uint32_t offset, std::uint32_t length)
+{
+    return report::report7Set(0xFA, 0, QByteArray(2, '\0') + report::be32(offset) + report::be32(length));
+}
+
+Replies SimSpeakerphone::startPart(std::uint8_t part, std::uint32_t length)
+{
+    std::lock_guard lock(mutex_);
+    Replies replies{report::report7Set(3, 1, report::byte(0x20) + report::byte(part))};
+    if (part > 1) return replies;
+    announced_[part] = length;
+    restartPending_ = false;
+    if (part == 1) {
+        stream_.reset();
+        return replies;
+    }
+    pulledMain_.clear();
+    nextSliceSequence_ = 1;
+    slices_ = 0;
+    sliceRefused_ = false;
+    if (length == 0) {
+        replies.push_back(report::report7Set(3, 3, report::byte(kPullRefused) + report::byte(0)));
+        return replies;
+    }
+    askedSlice_ = {0, std::min<std::uint32_t>(length, kPullSliceBytes)};
+    replies.push_back(dataRequest(askedSlice_->first, askedSlice_->second));
+    return replies;
+}
+
+Replies SimSpeakerphone::takeSlice(const QByteArray& packet)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!askedSlice_) return {}; // nothing asked for: not taken
+        const std::uint32_t sequence = report::readBe32(packet, 3).value_or(0);
+        const int length = report::readBe16(packet, 7).value_or(0);
+        const auto crc = report::readBe16(packet, 253);
+        const bool sound = crc && *crc == report::crc16(QByteArrayView(packet).first(253), report::Crc16Kind::Usb);
+        if (!sound || sequence != nextSliceSequence_ || std::uint32_t(length) != askedSlice_->second) {
+            errors_ << QStringLiteral("pulled slice %1: not the slice asked for").arg(sequence);
+            sliceRefused_ = true;
+        } else {
+            pulledMain_ += packet.mid(9, length);
+            ++nextSliceSequence_;
+            ++slices_;
+        }
+    }
+    afterPulledPacket();
+    if (!isPlugged() || answers() == Answers::Silent) return {}; // it left, or hangs from now on
+    std::lock_guard lock(mutex_);
+    const std::uint32_t held = static_cast<std::uint32_t>(pulledMain_.size());
+    const std::uint32_t total = announced_[0];
+    if (sliceRefused_) {
+        askedSlice_.reset();
+        return {report::report7Set(3, 3, report::byte(kPullRefused) + report::byte(0))};
+    }
+    Replies replies;
+    if (slices_ % kPullProgressEvery == 0 || held >= total)
+        replies.push_back(
+            report::report7Set(3, 2, report::byte(0) + report::byte(std::min<std::uint32_t>(100, held * 100 / total))));
+    if (held >= total) {
+        askedSlice_.reset();
+        ended_.mainEnded = true;
+        restartPending_ = true;
+        replies.push_back(report::report7Set(3, 3, report::byte(0x20) + report::byte(0)));
+        return replies;
+    }
+    askedSlice_ = {held, std::min<std::uint32_t>(total - held, kPullSliceBytes)};
+    replies.push_back(dataRequest(askedSlice_->first, askedSlice_->second));
+    return replies;
+}
+
+Replies SimSpeakerphone::finishBluetooth(std::uint32_t length)
+{
+    const QByteArray streamed = stream_.bytes();
+    const bool sound = stream_.sound();
+    std::lock_guard lock(mutex_);
+    const bool whole = announced_[1] > 0 && length == announced_[1] && streamed.size() == qsizetype(length);
+    Replies replies;
+    if (sound && whole) {
+        replies.push_back(report::report7Set(3, 2, report::byte(1) + report::byte(100)));
+        ended_.bluetoothEnded = true;
+        restartPending_ = true;
+    }
+    replies.push_back(report::report7Set(3, 3, report::byte(sound && whole ? 0x20 : kPullRefused) + report::byte(1)));
+    return replies;
+}
+
+void SimSpeakerphone::afterPulledPacket()
+{
+    std::function<void()> observer;
+    {
+        std::lock_guard lock(mutex_);
+        observer = afterPulledPacket_;
+    }
+    if (observer) observer();
+}
+
+void SimSpeakerphone::setAfterPulledPacket(std::function<void()> observer)
+{
+    std::lock_guard lock(mutex_);
+    afterPulledPacket_ = std::move(observer);
+}
+
+std::uint32_t SimSpeakerphone::announcedLength(int part) const
+{
+    std::lock_guard lock(mutex_);
+    return part == 0 || part == 1 ? announced_[static_cast<std::size_t>(part)] : 0;
+}
+
+SimSpeakerphone::Restart SimSpeakerphone::takeRestart()
+{
+    stream_.reset();
+    std::lock_guard lock(mutex_);
+    const Restart restart = ended_;
+    ended_ = {};
+    restartPending_ = false;
+    pulledMain_.clear();
+    announced_ = {};
+    askedSlice_.reset();
+    return restart;
 }
 
 void SimSpeakerphone::setStored(std::uint8_t setCommand, const QByteArray& data)

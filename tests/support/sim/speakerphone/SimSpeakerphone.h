@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
+#include <functional>
 
 #include <map>
 #include <optional>
@@ -24,6 +26,17 @@ namespace sim {
 //
 // Firmware: the 255-byte stream (CRC16_USB at 253) and single packets, the information packet,
 // the CRC lists of both images and the image pieces are checked and collected.
+//
+// The pulled upgrade (off by default, setPullsFirmware()): the start of part 0 (3/1 with the
+// file's length) is accepted (3/1, 0x20, part 0) and followed by the device's data requests
+// (0xFA/0: offset and length of the next slice, kPullSliceBytes at most); each single packet must
+// carry the slice asked for under the next sequence number and a sound CRC. The device tells its
+// percentage (3/2) every kPullProgressEvery slices and ends the part (3/3) with 0x20 once it holds
+// the announced length, or with kPullRefused when a packet was not the one asked for. The start of
+// part 1 (3/1 with its length) is accepted and its stream collected; the finish (3/5 with the
+// length) ends part 1: 0x20 when the stream is sound and as long as both announcements said.
+// After each successful end the device restarts: restartPending() holds until the owner plays the
+// restart (unplugs and plugs it) and takes it with takeRestart().
 class SimSpeakerphone : public SimDevice {
 public:
     enum class Model { Full, Compact };
@@ -47,6 +60,7 @@ public:
     void setMac(const QByteArray& mac) { lockedStore(mutex_, mac_, mac); }
     void setUuid(const QByteArray& uuid) { lockedStore(mutex_, uuid_, uuid); }
     void setVersion(const QByteArray& version) { lockedStore(mutex_, version_, version); }
+    QByteArray version() const { return lockedCopy(mutex_, version_); }
 
     std::vector<platform::HidWriteRecord> wrongKindWrites() const { return lockedCopy(mutex_, wrongKind_); }
     FirmwareReceiver& stream() { return stream_; }
@@ -60,9 +74,35 @@ public:
     void failWrite(int n);
     void setAllWritesFail(bool fail);
 
+    static constexpr int kPullSliceBytes = 244;
+    static constexpr int kPullProgressEvery = 4;
+    static constexpr std::uint8_t kPullRefused = 0x21;
+    void setPullsFirmware(bool pulls) { pulls_ = pulls; }
+    // Called (on the writing thread, without the simulator's lock) after each firmware packet the
+    // pulled upgrade took; it may unplug the device, which then answers nothing more.
+    void setAfterPulledPacket(std::function<void()> observer);
+    // What the pulled upgrade holds of part 0 (the main firmware) and of part 1 (the Bluetooth
+    // stream), and the lengths their starts announced (0 before a start).
+    QByteArray pulledMain() const { return lockedCopy(mutex_, pulledMain_); }
+    QByteArray pulledBluetooth() const { return stream_.bytes(); }
+    std::uint32_t announcedLength(int part) const;
+    // The parts ended with success since the last restart the owner took.
+    struct Restart {
+        bool mainEnded = false;
+        bool bluetoothEnded = false;
+    };
+    bool restartPending() const { return lockedCopy(mutex_, restartPending_); }
+    // Takes the pending restart: what it ended with, and forgets the transfer.
+    Restart takeRestart();
+
 private:
     Replies answer(const SimRequest& request);
     void takeFirmware(const SimRequest& request);
+    Replies startPart(std::uint8_t part, std::uint32_t length);
+    Replies takeSlice(const QByteArray& packet);
+    Replies finishBluetooth(std::uint32_t length);
+    void afterPulledPacket();
+    static QByteArray dataRequest(std::uint32_t offset, std::uint32_t length);
     bool rightKind(const SimRequest& request) const;
 
     Model model_;
@@ -82,6 +122,16 @@ private:
     std::map<int, QByteArray> images_;
     std::map<int, std::uint32_t> nextImageSequence_;
     QStringList errors_;
+    std::atomic_bool pulls_{false};
+    std::function<void()> afterPulledPacket_;
+    std::array<std::uint32_t, 2> announced_{};
+    QByteArray pulledMain_;
+    std::uint32_t nextSliceSequence_ = 1;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> askedSlice_;
+    int slices_ = 0;
+    bool sliceRefused_ = false;
+    Restart ended_;
+    bool restartPending_ = false;
 };
 
 } // namespace sim

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ShowcaseCatalogue.h"
+
+#include "support/sim/SimDevice.h"
+
+#include <atomic>
+#include <memory>
+
+namespace sim {
+class SimSpeakerphone;
+} // namespace sim
+
+namespace showcase {
+
+class ShowcaseWorld;
+struct SimulatedProduct;
+
+// The speakerphones whose upgrade window has the device pull its main firmware (the Q10's window,
+// and the two-part window of the Q10 Plus, Q14 Max and Q17, which then pushes the Bluetooth
+// firmware after the device's restart).
+bool pullsFirmware(const Product& product);
+
+// How a device answers from a share of its transfer on (percent < 0: as it should throughout).
+struct MidTransferAnswers {
+    std::atomic_int percent{-1};
+    std::atomic<sim::SimDevice::Answers> answers{sim::SimDevice::Answers::Normal};
+};
+
+// Switches the simulator's pulled upgrade on. The device leaves the bus by itself once it holds
+// `unplugAt` % of the run (the main part counting as the first half of a two-part run), and from
+// `answersAt.percent` % on answers as it says, however far the window got between two looks; a
+// negative percentage: that never happens.
+void preparePull(const Product& product, sim::SimSpeakerphone& speaker,
+                 const std::shared_ptr<std::atomic_int>& unplugAt,
+                 const std::shared_ptr<MidTransferAnswers>& answersAt);
+
+// Another speakerphone of the model tells a UUID and MAC address of its own.
+void giveTwinIdentity(sim::SimDevice& device);
+
+// Plays the restart a speakerphone asked for at the end of a part: it leaves the bus and comes back
+// (after `stranger`, where one is to arrive meanwhile) with the version of the parts it now holds.
+// It restarts only once the upgrade window no longer waits for its last report: as a real one,
+// whose reboot takes far longer than the host needs to read that report. True when it restarted.
+bool playRestartAfterPart(ShowcaseWorld& world, SimulatedProduct& product, SimulatedProduct* stranger);
+
+} // namespace showcase
