@@ -3,6 +3,8 @@
 #include "camera/panels/VXCameraPanelModels.h"
 #include "devices/core/ProductTable.h"
 #include "platform/serial/SimSerialPortList.h"
+#include "support/sim/brimel/SimBrimelCamera.h"
+#include "support/sim/conference/SimEcpPort.h"
 #include "support/sim/doz760o/SimDoz760oCamera.h"
 #include "support/sim/hhw/SimHHWCamera.h"
 #include "support/sim/serial/PseudoTerminal.h"
@@ -19,6 +21,8 @@ constexpr std::uint16_t kCustomerLayoutVersion = 1;
 constexpr int kCustomerMemorySize = 4096;
 // The HHW module's USB vendor.
 constexpr std::uint16_t kModuleVendorId = 0x0C45;
+// What the Brimel chip's flash holds before an upgrade (the old firmware, all zero).
+constexpr int kBrimelOldFirmwareBytes = 0x20000;
 
 void putBe16(QByteArray& bytes, int at, std::uint16_t value)
 {
@@ -54,6 +58,13 @@ QByteArray customerMemory(std::uint16_t productId)
     putBe16(block, 6, static_cast<std::uint16_t>(text.size()));
     putBe16(block, 0, checkWord(block, 2, 3));
     return block;
+}
+
+bool takesFilesOverSerial(const Product& product)
+{
+    return product.upgradeView == QLatin1String("VXKJ1UpgradeView") ||
+           product.upgradeView == QLatin1String("VXKJ1ProUpgradeView") ||
+           product.upgradeView == QLatin1String("VXQLXUpgradeView");
 }
 
 bool isFourK(const Product& product)
@@ -155,6 +166,19 @@ std::unique_ptr<ShowcaseCamera> ShowcaseCamera::make(const Product& product, con
             break;
         }
         default:
+            if (product.upgradeView == QLatin1String("VXBrimelCameraUpgradeView")) {
+                // The Y410's Brimel chip answers its extension unit beside the image controls; its
+                // flash holds the firmware the camera runs.
+                sim::SimBrimelCamera::Options options = sim::SimBrimelCamera::chip107();
+                options.info = camera->info_;
+                camera->brimel_ = std::make_unique<sim::SimBrimelCamera>(options);
+                camera->brimel_->flash().load(0, QByteArray(kBrimelOldFirmwareBytes, '\0'));
+                camera->videoControls_ = camera->brimel_->uvc();
+                camera->videoControls_->setDescriptors(sim::SimImageControls::descriptors());
+                sim::SimImageControls::install(*camera->videoControls_, focusOf(product));
+                camera->streams_ = true;
+                break;
+            }
             if (product.camera) {
                 camera->videoControls_ = sim::SimImageControls::makeCamera(focusOf(product));
                 camera->streams_ = true;
@@ -169,7 +193,14 @@ std::unique_ptr<ShowcaseCamera> ShowcaseCamera::make(const Product& product, con
     }
     if (product.serialPort) {
         camera->hasSerialPort_ = true;
-        camera->serialPort_ = std::make_unique<sim::PseudoTerminal>();
+        // The conference and QLX cameras take their firmware over the port: its far side answers
+        // the file transfer. The KJ3's port stays a plain line.
+        if (takesFilesOverSerial(product)) {
+            camera->qlxFrames_ = product.upgradeView == QLatin1String("VXQLXUpgradeView");
+            camera->fileTransfer_ = camera->newFileTransfer();
+        } else {
+            camera->serialPort_ = std::make_unique<sim::PseudoTerminal>();
+        }
         camera->serialLocation_ = location;
         camera->serialVendorId_ = identity.vendorId;
         camera->serialProductId_ = identity.productId;
@@ -182,7 +213,16 @@ ShowcaseCamera::~ShowcaseCamera() = default;
 
 QString ShowcaseCamera::serialPath() const
 {
+    if (fileTransfer_ != nullptr) {
+        return fileTransfer_->path();
+    }
     return serialPort_ != nullptr && serialPort_->isValid() ? serialPort_->path() : QString();
+}
+
+std::unique_ptr<sim::SimEcpPort> ShowcaseCamera::newFileTransfer() const
+{
+    return std::make_unique<sim::SimEcpPort>(qlxFrames_ ? conference::ecp::Crc8Kind::Poly07
+                                                        : conference::ecp::Crc8Kind::Maxim);
 }
 
 void ShowcaseCamera::plug(const Services& services)
@@ -192,11 +232,16 @@ void ShowcaseCamera::plug(const Services& services)
         bootChip_->plugInto(services.uvcBus);
     } else if (module_ != nullptr) {
         module_->plugInto(services.uvcBus);
+    } else if (brimel_ != nullptr) {
+        brimel_->plugInto(services.uvcBus);
     } else if (videoControls_ != nullptr) {
         services.uvcBus->addDevice(info_, videoControls_);
     }
     if (streams_ && services.capture != nullptr) {
         captureDevice_ = services.capture->plug(profile_);
+    }
+    if (fileTransfer_ != nullptr) {
+        fileTransfer_ = newFileTransfer(); // the camera starts afresh: no transfer half done
     }
     if (hasSerialPort_ && services.serialPorts != nullptr && !serialPath().isEmpty()) {
         services.serialPorts->plugTty(serialPath(), platform::SerialPortUsbDevice{.serialNumber = serialNumber_,

@@ -1,6 +1,7 @@
 #include "ShowcaseUpgrade.h"
 
 #include "ShowcaseLoop.h"
+#include "ShowcaseUpgradeCameras.h"
 #include "ShowcaseWorld.h"
 
 #include "devices/core/DeviceSession.h"
@@ -245,7 +246,11 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         world.failDownloads();
     } else if (fault.kind == UpgradeFault::Kind::Image) {
         world.corruptImages();
-    } else if (fault.kind == UpgradeFault::Kind::Unplug) {
+    }
+    // A camera chip plays the fault itself, at its share of the image; else the window's progress
+    // tells when (and the ES25 leaves by itself when it holds its share).
+    const bool faultInChip = fault.atPercent() && playFaultInCamera(product, fault.kind, fault.percent);
+    if (fault.kind == UpgradeFault::Kind::Unplug && !faultInChip) {
         world.unplugMidTransfer(fault.percent);
     }
 
@@ -289,7 +294,7 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
     }
     save(window, photographFolder, stem + QStringLiteral("start") + suffix + QStringLiteral(".png"));
     bool midwayTaken = false;
-    bool faultPlayed = !fault.atPercent();
+    bool faultPlayed = !fault.atPercent() || faultInChip;
     QString reason;
     const std::int64_t windowStart = world.environment().clock->nowMs();
     if (!stepUntil([&] {
@@ -372,12 +377,18 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
             shown->device() == world.recordFor(*other)) {
             return product.upgraded;
         }
-        // A version of several parts ("1.0.1/1.0.1") has every part new.
+        // A version of several parts ("1.0.1/1.0.1") has every part new; a camera known by its USB
+        // release number reports it as its digits ("101").
         const QStringList parts = now->version().split(QLatin1Char('/'));
-        return std::all_of(parts.begin(), parts.end(), [&](const QString& part) { return part == newVersion; }) &&
+        const QString digits = QString(newVersion).remove(QLatin1Char('.'));
+        return std::all_of(parts.begin(), parts.end(),
+                           [&](const QString& part) { return part == newVersion || part == digits; }) &&
                shown->device() == now && shownText(shown).contains(newVersion);
     });
     stopWatch();
+    if (back) {
+        pass(1500); // the page that opened again reads the device's settings before its photograph
+    }
     save(window, photographFolder, stem + QStringLiteral("end") + suffix + QStringLiteral(".png"));
     if (!back) {
         VXUSBDevicePtr now = world.recordFor(product);

@@ -1,6 +1,7 @@
 #include "ShowcaseWorld.h"
 
 #include "ShowcaseIdentity.h"
+#include "ShowcaseUpgradeCameras.h"
 
 #include "camera/chips/doz760o/Doz760oBootCode.h"
 #include "cloud/http/VXNetworkConfiguration.h"
@@ -195,6 +196,7 @@ void takesImages(const Product& product, sim::SimDevice& device, const std::shar
     if (!product.hasFirmware()) {
         return;
     }
+    cameraTakesImages(product, device);
     if (auto* headset = dynamic_cast<sim::SimHeadset*>(&device); headset != nullptr && isEs25(product)) {
         // The ES25 accepts the begin and answers each image once all of it is in.
         headset->respond(7, 3, 1, [headset](const sim::SimRequest& request) {
@@ -329,6 +331,9 @@ void restartWithNewVersion(const Product& product, sim::SimDevice& device)
 // A firmware image of a few dozen report-8 chunks, different for every product.
 QByteArray imageFor(const Product& product)
 {
+    if (upgradesThroughCamera(product)) {
+        return cameraImage(product);
+    }
     if (isEs25(product)) {
         QByteArray all;
         for (const Es25Image& image : kEs25Images) {
@@ -369,7 +374,10 @@ std::vector<ServedFile> servedFiles(const Product& product)
         return files;
     }
     const QString path = QStringLiteral("/firmware/%1.bin").arg(product.fileStem());
-    for (const char* part : {"kernel", "bt", "audio"}) {
+    const std::vector<const char*> parts = upgradesThroughCamera(product)
+                                               ? cameraManifestParts(product)
+                                               : std::vector<const char*>{"kernel", "bt", "audio"};
+    for (const char* part : parts) {
         files.push_back({part, path, servedImage(product)});
     }
     return files;
@@ -490,6 +498,9 @@ void ShowcaseWorld::unplugTwins()
 
 bool ShowcaseWorld::wasWritten(const SimulatedProduct& product)
 {
+    if (upgradesThroughCamera(*product.product)) {
+        return cameraWasWritten(product);
+    }
     const std::optional<Received> got = received(*product.device);
     return got && !got->bytes.isEmpty();
 }
@@ -613,9 +624,36 @@ QByteArray ShowcaseWorld::image(const SimulatedProduct& product) const
     return product.product->hasFirmware() ? imageFor(*product.product) : QByteArray();
 }
 
+void ShowcaseWorld::clearFaults()
+{
+    failDownloads_ = false;
+    corruptImages_ = false;
+    *unplugAt_ = -1;
+    for (const auto& simulated : simulated_) {
+        clearCameraFault(*simulated);
+    }
+}
+
 void ShowcaseWorld::takeRestarts()
 {
     for (const auto& simulated : simulated_) {
+        // A camera whose chip left the bus mid-transfer leaves whole.
+        if (cameraLeft(*simulated) && simulated->device->isPlugged()) {
+            unplug(*simulated);
+        }
+        // A camera that restarts into its new firmware while its window waits for it.
+        if (!simulated->upgraded && simulated->device->isPlugged() && upgradesThroughCamera(*simulated->product) &&
+            cameraRestartsInWindow(*simulated->product) && cameraTookImage(*simulated)) {
+            simulated->upgraded = true;
+            restartCamera(*simulated, newVersion(*simulated->product));
+            unplug(*simulated);
+            environment_.settle();
+            if (strangerOnRestart_ != nullptr) {
+                plug(*strangerOnRestart_);
+                environment_.settle();
+            }
+            plug(*simulated);
+        }
         // A button that restarts into its upgrade mode comes back at once.
         if (auto* button = dynamic_cast<sim::SimControlButton*>(simulated->device.get());
             button != nullptr && button->restartPending() && simulated->device->isPlugged()) {
@@ -645,13 +683,20 @@ bool ShowcaseWorld::takeNewFirmware()
         if (simulated->upgraded || !simulated->product->hasFirmware()) {
             continue;
         }
-        const std::optional<Received> got = received(*simulated->device);
-        const QByteArray expected = image(*simulated);
-        if (!got || got->bytes != expected || got->announcedLength != std::uint32_t(expected.size())) {
-            continue;
+        if (upgradesThroughCamera(*simulated->product)) {
+            if (!cameraTookImage(*simulated)) {
+                continue;
+            }
+            restartCamera(*simulated, newVersion(*simulated->product));
+        } else {
+            const std::optional<Received> got = received(*simulated->device);
+            const QByteArray expected = image(*simulated);
+            if (!got || got->bytes != expected || got->announcedLength != std::uint32_t(expected.size())) {
+                continue;
+            }
+            restartWithNewVersion(*simulated->product, *simulated->device);
         }
         simulated->upgraded = true;
-        restartWithNewVersion(*simulated->product, *simulated->device);
         unplug(*simulated);
         if (strangerOnRestart_ != nullptr) {
             plug(*strangerOnRestart_);

@@ -98,12 +98,8 @@ public:
     // A device whose simulator counts its share of the transfer (the ES25) leaves the bus by itself
     // once it has `percent` of its images, however far the window got between two looks.
     void unplugMidTransfer(int percent) { *unplugAt_ = percent; }
-    void clearFaults()
-    {
-        failDownloads_ = false;
-        corruptImages_ = false;
-        *unplugAt_ = -1;
-    }
+    // Ends every fault: downloads, images, and the chips that play one.
+    void clearFaults();
     testsupport::TestHttpServer& server() { return server_; }
     // Brings back with the new version every webcam that took its image whole; true if any did.
     bool takeNewFirmware();

@@ -1,0 +1,216 @@
+#include "ShowcaseUpgradeCameras.h"
+
+#include "ShowcaseCameras.h"
+#include "ShowcaseWorld.h"
+
+#include <algorithm>
+
+#include "camera/chips/brimel/BrimelImages.h"
+#include "devices/report/Report7.h"
+#include "pages/conference/VXQLXUpgradeView.h"
+#include "support/sim/brimel/SimBrimelCamera.h"
+#include "support/sim/conference/SimConferenceCamera.h"
+#include "support/sim/conference/SimEcpPort.h"
+#include "support/sim/report/TestBytes.h"
+
+namespace showcase {
+
+namespace {
+
+// The Brimel image: one the library accepts on the Y410's chip (type 107), 36 KB.
+constexpr int kBrimelChipType = 107;
+constexpr std::uint32_t kBrimelImageBytes = 0x9000;
+// The byte of the image the library fills with the flash type it used as it writes.
+constexpr qsizetype kBrimelFlashTypeByte = 2;
+
+bool isBrimel(const Product& product)
+{
+    return product.upgradeView == QLatin1String("VXBrimelCameraUpgradeView");
+}
+
+sim::SimBrimelCamera* brimelOf(const SimulatedProduct& product)
+{
+    return product.camera != nullptr ? product.camera->brimelChip() : nullptr;
+}
+
+// What the Brimel chip's flash holds where the image goes, its flash-type byte as the image has it.
+QByteArray brimelFlash(sim::SimBrimelCamera& chip, const QByteArray& image)
+{
+    QByteArray flash = chip.flash().read(0, static_cast<std::uint32_t>(image.size()));
+    if (flash.size() > kBrimelFlashTypeByte) {
+        flash[kBrimelFlashTypeByte] = image[kBrimelFlashTypeByte];
+    }
+    return flash;
+}
+
+// The conference cameras and the QLX family: images over the serial port.
+bool isSerialCamera(const Product& product)
+{
+    return product.simulator == SimulatorKind::ConferenceCamera &&
+           (product.upgradeView == QLatin1String("VXKJ1UpgradeView") ||
+            product.upgradeView == QLatin1String("VXKJ1ProUpgradeView") ||
+            product.upgradeView == QLatin1String("VXQLXUpgradeView"));
+}
+
+bool isQlx(const Product& product)
+{
+    return product.upgradeView == QLatin1String("VXQLXUpgradeView");
+}
+
+sim::SimEcpPort* fileTransferOf(const SimulatedProduct& product)
+{
+    return product.camera != nullptr ? product.camera->fileTransfer() : nullptr;
+}
+
+// A serial camera's image: 4 KB (the conference camera's dongle takes it too, 16 bytes a report, each
+// followed by the pause its flasher prescribes), different for every product.
+constexpr int kSerialImageBytes = 4 * 1024;
+
+// A digest file the QLX flasher sends after each image.
+bool isDigestFile(const QString& name)
+{
+    return name.endsWith(QLatin1String(".md5.txt"));
+}
+
+} // namespace
+
+bool upgradesThroughCamera(const Product& product)
+{
+    return isBrimel(product) || isSerialCamera(product);
+}
+
+QByteArray cameraImage(const Product& product)
+{
+    if (isBrimel(product)) {
+        return brimeltest::toQt(brimeltest::firmwareFor(kBrimelChipType, kBrimelImageBytes));
+    }
+    if (isSerialCamera(product)) {
+        QByteArray bytes(kSerialImageBytes, '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<char>((i * 13 + (i >> 8) + static_cast<qsizetype>(product.type) * 5) & 0xFF);
+        }
+        return bytes;
+    }
+    return {};
+}
+
+std::vector<const char*> cameraManifestParts(const Product& product)
+{
+    if (isQlx(product)) {
+        return {"kernel", "vendor", "DTB", "mcu"};
+    }
+    return {"kernel", "bt"};
+}
+
+void cameraTakesImages(const Product& product, sim::SimDevice& device)
+{
+    auto* camera = dynamic_cast<sim::SimConferenceCamera*>(&device);
+    if (camera != nullptr && isQlx(product)) {
+        // A QLX-family camera answers the end with its state: flashed, it restarts.
+        constexpr std::uint8_t kFlashed = 5;
+        camera->scriptReplies(3, 5, {report::report7Set(3, 2, sim::bytesOf({kFlashed}))});
+    }
+}
+
+bool cameraRestartsInWindow(const Product& product)
+{
+    return isSerialCamera(product);
+}
+
+bool cameraTookImage(const SimulatedProduct& product)
+{
+    if (sim::SimBrimelCamera* chip = brimelOf(product)) {
+        const QByteArray image = cameraImage(*product.product);
+        return brimelFlash(*chip, image) == image;
+    }
+    if (sim::SimEcpPort* port = fileTransferOf(product)) {
+        // Every image it was sent arrived whole and was finished; the conference camera restarts
+        // once it was told the end of its camera image.
+        const std::vector<sim::SimEcpPort::ReceivedFile> files = port->files();
+        const QByteArray image = cameraImage(*product.product);
+        int images = 0;
+        for (const sim::SimEcpPort::ReceivedFile& file : files) {
+            if (!file.finished || (!isDigestFile(file.name) && file.bytes != image)) {
+                return false;
+            }
+            images += isDigestFile(file.name) ? 0 : 1;
+        }
+        auto* camera = dynamic_cast<sim::SimConferenceCamera*>(product.device.get());
+        const auto announced =
+            camera != nullptr ? camera->announcements() : std::vector<sim::SimConferenceCamera::UpgradeAnnouncement>{};
+        const bool ended = std::any_of(announced.begin(), announced.end(), [](const auto& announcement) {
+            return announcement.command == 5 && announcement.mode == 0;
+        });
+        const std::size_t expected =
+            isQlx(*product.product) ? VXQLXUpgradeView::imagesOf(product.product->type).size() : 1;
+        return images == static_cast<int>(expected) && ended;
+    }
+    return false;
+}
+
+bool cameraWasWritten(const SimulatedProduct& product)
+{
+    if (sim::SimBrimelCamera* chip = brimelOf(product)) {
+        return !chip->erases().empty() || chip->flash().read(0, kBrimelImageBytes).count('\0') != kBrimelImageBytes;
+    }
+    if (sim::SimEcpPort* port = fileTransferOf(product)) {
+        auto* camera = dynamic_cast<sim::SimConferenceCamera*>(product.device.get());
+        return !port->files().empty() || (camera != nullptr && !camera->dongleFile().bytes().isEmpty());
+    }
+    return false;
+}
+
+void restartCamera(SimulatedProduct& product, const std::array<std::uint8_t, 3>& version)
+{
+    if (brimelOf(product) != nullptr) {
+        // The Y410 reports its firmware as its USB release number ("101" for 1.0.1).
+        sim::SimIdentity identity = product.device->identity();
+        identity.release = static_cast<std::uint16_t>((version[0] << 8) | (version[1] << 4) | version[2]);
+        product.device->setIdentity(identity);
+    }
+    if (auto* camera = dynamic_cast<sim::SimConferenceCamera*>(product.device.get())) {
+        // Its version answer names the camera's two parts and its wireless part, all new.
+        camera->dongleFile().reset();
+        camera->setVersion(version[0], version[1], version[2]);
+        const QByteArray three = sim::bytesOf({version[0], version[1], version[2]});
+        camera->scriptReplies(2, 9, {report::report7Set(2, 9, three + three + three)});
+    }
+}
+
+bool playFaultInCamera(SimulatedProduct& product, UpgradeFault::Kind fault, int percent)
+{
+    using Kind = UpgradeFault::Kind;
+    if (sim::SimEcpPort* port = fileTransferOf(product)) {
+        const auto bytes = static_cast<std::uint32_t>(static_cast<std::int64_t>(kSerialImageBytes) * percent / 100);
+        port->faultAfterBytes(bytes, fault == Kind::Unplug    ? sim::SimEcpPort::Fault::HangUp
+                                     : fault == Kind::Silence ? sim::SimEcpPort::Fault::Silent
+                                                              : sim::SimEcpPort::Fault::Garbage);
+        return true;
+    }
+    if (sim::SimBrimelCamera* chip = brimelOf(product)) {
+        const auto bytes = static_cast<std::uint32_t>(static_cast<std::int64_t>(kBrimelImageBytes) * percent / 100);
+        chip->faultAfterProgrammed(bytes, fault == Kind::Unplug    ? sim::SimBrimelCamera::Fault::Leave
+                                          : fault == Kind::Silence ? sim::SimBrimelCamera::Fault::Silent
+                                                                   : sim::SimBrimelCamera::Fault::Garbage);
+        return true;
+    }
+    return false;
+}
+
+bool cameraLeft(const SimulatedProduct& product)
+{
+    if (sim::SimEcpPort* port = fileTransferOf(product)) {
+        return port->hungUp();
+    }
+    sim::SimBrimelCamera* chip = brimelOf(product);
+    return chip != nullptr && chip->hasLeft();
+}
+
+void clearCameraFault(SimulatedProduct& product)
+{
+    if (sim::SimBrimelCamera* chip = brimelOf(product)) {
+        chip->clearFault();
+    }
+}
+
+} // namespace showcase
