@@ -1,5 +1,6 @@
 #include "ShowcaseCameras.h"
 
+#include "camera/chips/doz760o/Doz760oUsbDesc.h"
 #include "camera/panels/VXCameraPanelModels.h"
 #include "devices/core/ProductTable.h"
 #include "platform/serial/SimSerialPortList.h"
@@ -58,6 +59,23 @@ QByteArray customerMemory(std::uint16_t productId)
     putBe16(block, 6, static_cast<std::uint16_t>(text.size()));
     putBe16(block, 0, checkWord(block, 2, 3));
     return block;
+}
+
+// The USB descriptor block a DOZ760o camera keeps in its flash: these ids and this serial number.
+QByteArray descriptorBlock(std::uint16_t vendorId, std::uint16_t productId, const QString& serial)
+{
+    std::vector<std::uint8_t> block(8192, 0);
+    block[2] = 0x01;
+    block[4] = 0x20; // 8192 bytes
+    block[64] = 18;  // the device descriptor's length and type
+    block[65] = 1;
+    doz760o::Fic_UsbDescFlash_SetVid(block, vendorId);
+    doz760o::Fic_UsbDescFlash_SetPid(block, productId);
+    if (!serial.isEmpty()) {
+        doz760o::Fic_UsbDescFlash_SetUsbSnStr(block, reinterpret_cast<const char16_t*>(serial.utf16()));
+    }
+    doz760o::Fic_UsbDescFlash_CheckSet(block);
+    return QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size()));
 }
 
 bool takesFilesOverSerial(const Product& product)
@@ -166,6 +184,27 @@ std::unique_ptr<ShowcaseCamera> ShowcaseCamera::make(const Product& product, con
             break;
         }
         default:
+            if (product.upgradeView == QLatin1String("Doz760oUsbUpgradeView") && product.camera) {
+                // A DOZ760o camera whose firmware runs: the chip's command unit beside the image
+                // controls, its descriptor block in flash naming the camera's ids and serial number.
+                sim::SimDoz760oCamera::Options options = sim::SimDoz760oCamera::running(kBootChip, location);
+                options.info = camera->info_;
+                camera->bootChip_ = std::make_unique<sim::SimDoz760oCamera>(options);
+                camera->bootChip_->flash().load(
+                    doz760o::kUsbDescFlashAddress,
+                    descriptorBlock(identity.vendorId, identity.productId, identity.serialNumber));
+                camera->videoControls_ = camera->bootChip_->uvc();
+                camera->videoControls_->setDescriptors(
+                    sim::SimImageControls::controlUnits()
+                        .extensionUnit(sim::SimDoz760oCamera::kCommandUnit,
+                                       platform::UvcDescriptorBuilder::extensionCommandGuid(),
+                                       {sim::SimImageControls::kProcessingUnit}, {0xFF, 0x01}, 9)
+                        .outputTerminal(sim::SimImageControls::kOutputTerminal, sim::SimDoz760oCamera::kCommandUnit)
+                        .build());
+                sim::SimImageControls::install(*camera->videoControls_, focusOf(product));
+                camera->streams_ = true;
+                break;
+            }
             if (product.upgradeView == QLatin1String("VXBrimelCameraUpgradeView")) {
                 // The Y410's Brimel chip answers its extension unit beside the image controls; its
                 // flash holds the firmware the camera runs.

@@ -69,6 +69,7 @@ public:
     // The camera's side of the serial file transfer of the conference and QLX cameras; a new one
     // at every plug (the camera starts afresh), nullptr for the others.
     sim::SimEcpPort* fileTransfer() const { return fileTransfer_.get(); }
+    // The DOZ760o chip: in its boot ROM, or running the firmware of a camera of its family.
     sim::SimDoz760oCamera* bootChip() const { return bootChip_.get(); }
     sim::SimHHWCamera* module() const { return module_.get(); }
     // The Brimel camera chip of the Y410, whose serial flash holds its firmware.

@@ -4,13 +4,16 @@
 #include "ShowcaseWorld.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "camera/chips/brimel/BrimelImages.h"
+#include "camera/chips/doz760o/Doz760oImage.h"
 #include "devices/report/Report7.h"
 #include "pages/conference/VXQLXUpgradeView.h"
 #include "support/sim/brimel/SimBrimelCamera.h"
 #include "support/sim/conference/SimConferenceCamera.h"
 #include "support/sim/conference/SimEcpPort.h"
+#include "support/sim/doz760o/SimDoz760oCamera.h"
 #include "support/sim/report/TestBytes.h"
 
 namespace showcase {
@@ -43,13 +46,19 @@ QByteArray brimelFlash(sim::SimBrimelCamera& chip, const QByteArray& image)
     return flash;
 }
 
-// The conference cameras and the QLX family: images over the serial port.
+// The conference cameras and the QLX family: images over the serial port. (Of the QLX window's
+// cameras the W320 2K and the W340Pro 4K are not played yet: the first shows its version from its
+// USB release number, which the run's version reply replaces; the second restarts into an upgrade
+// mode of its own first.)
 bool isSerialCamera(const Product& product)
 {
+    constexpr std::uint64_t kW3202K = 14;
+    constexpr std::uint64_t kW340Pro4K = 25;
     return product.simulator == SimulatorKind::ConferenceCamera &&
            (product.upgradeView == QLatin1String("VXKJ1UpgradeView") ||
             product.upgradeView == QLatin1String("VXKJ1ProUpgradeView") ||
-            product.upgradeView == QLatin1String("VXQLXUpgradeView"));
+            (product.upgradeView == QLatin1String("VXQLXUpgradeView") && product.type != kW3202K &&
+             product.type != kW340Pro4K));
 }
 
 bool isQlx(const Product& product)
@@ -72,17 +81,74 @@ bool isDigestFile(const QString& name)
     return name.endsWith(QLatin1String(".md5.txt"));
 }
 
+// The DOZ760o cameras whose firmware runs (their chip found by its descriptor block).
+bool isDoz760o(const Product& product)
+{
+    return product.upgradeView == QLatin1String("Doz760oUsbUpgradeView") && product.camera &&
+           product.simulator == SimulatorKind::ConferenceCamera;
+}
+
+sim::SimDoz760oCamera* doz760oOf(const SimulatedProduct& product)
+{
+    return product.camera != nullptr && isDoz760o(*product.product) ? product.camera->bootChip() : nullptr;
+}
+
+// The DOZ760o image: an "IMAGE+" file for the chip of the W172 4K family with one section of
+// 12 KB at 0x30000.
+constexpr std::uint32_t kDoz760oChipField = 0x7600;
+constexpr std::uint32_t kDoz760oImageVersion = 0x0101;
+constexpr std::uint32_t kDoz760oSectionAddress = 0x30000;
+constexpr int kDoz760oSectionBytes = 0x3000;
+
+void putLe32(QByteArray& bytes, qsizetype at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+}
+
+QByteArray doz760oSection(const Product& product)
+{
+    QByteArray bytes(kDoz760oSectionBytes, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>((i * 7 + (i >> 9) + static_cast<qsizetype>(product.type)) & 0xFF);
+    }
+    return bytes;
+}
+
+QByteArray doz760oImage(const Product& product)
+{
+    // Header ("IMAGE+", chip, version, section count), the section table from its offset, the
+    // section's bytes; then the check word.
+    QByteArray image(static_cast<qsizetype>(doz760o::kImagePlusTableOffset + 12), '\0');
+    std::memcpy(image.data(), "IMAGE+", 7);
+    putLe32(image, 12, kDoz760oChipField);
+    putLe32(image, 16, kDoz760oImageVersion);
+    putLe32(image, 20, 1);
+    const QByteArray section = doz760oSection(product);
+    putLe32(image, doz760o::kImagePlusTableOffset, kDoz760oSectionAddress);
+    putLe32(image, doz760o::kImagePlusTableOffset + 4, static_cast<std::uint32_t>(image.size()));
+    putLe32(image, doz760o::kImagePlusTableOffset + 8, static_cast<std::uint32_t>(section.size()));
+    image.append(section);
+    doz760o::Fic_Firmware_CheckSet(reinterpret_cast<std::uint8_t*>(image.data()),
+                                   static_cast<std::uint32_t>(image.size()));
+    return image;
+}
+
 } // namespace
 
 bool upgradesThroughCamera(const Product& product)
 {
-    return isBrimel(product) || isSerialCamera(product);
+    return isBrimel(product) || isSerialCamera(product) || isDoz760o(product);
 }
 
 QByteArray cameraImage(const Product& product)
 {
     if (isBrimel(product)) {
         return brimeltest::toQt(brimeltest::firmwareFor(kBrimelChipType, kBrimelImageBytes));
+    }
+    if (isDoz760o(product)) {
+        return doz760oImage(product);
     }
     if (isSerialCamera(product)) {
         QByteArray bytes(kSerialImageBytes, '\0');
@@ -119,6 +185,9 @@ bool cameraRestartsInWindow(const Product& product)
 
 bool cameraTookImage(const SimulatedProduct& product)
 {
+    if (sim::SimDoz760oCamera* chip = doz760oOf(product)) {
+        return chip->flash().read(kDoz760oSectionAddress, kDoz760oSectionBytes) == doz760oSection(*product.product);
+    }
     if (sim::SimBrimelCamera* chip = brimelOf(product)) {
         const QByteArray image = cameraImage(*product.product);
         return brimelFlash(*chip, image) == image;
@@ -135,12 +204,19 @@ bool cameraTookImage(const SimulatedProduct& product)
             }
             images += isDigestFile(file.name) ? 0 : 1;
         }
+        // (The QLX family's end is answered by a script, which the camera does not note: its
+        // report on the wire tells.)
         auto* camera = dynamic_cast<sim::SimConferenceCamera*>(product.device.get());
         const auto announced =
             camera != nullptr ? camera->announcements() : std::vector<sim::SimConferenceCamera::UpgradeAnnouncement>{};
-        const bool ended = std::any_of(announced.begin(), announced.end(), [](const auto& announcement) {
-            return announcement.command == 5 && announcement.mode == 0;
-        });
+        const auto writes = product.device->writes();
+        const bool ended =
+            isQlx(*product.product)
+                ? std::any_of(writes.begin(), writes.end(),
+                              [](const auto& write) { return write.bytes.startsWith(QByteArray("\x07\x03\x05", 3)); })
+                : std::any_of(announced.begin(), announced.end(), [](const auto& announcement) {
+                      return announcement.command == 5 && announcement.mode == 0;
+                  });
         const std::size_t expected =
             isQlx(*product.product) ? VXQLXUpgradeView::imagesOf(product.product->type).size() : 1;
         return images == static_cast<int>(expected) && ended;
@@ -150,6 +226,9 @@ bool cameraTookImage(const SimulatedProduct& product)
 
 bool cameraWasWritten(const SimulatedProduct& product)
 {
+    if (sim::SimDoz760oCamera* chip = doz760oOf(product)) {
+        return !chip->flashWrites().empty();
+    }
     if (sim::SimBrimelCamera* chip = brimelOf(product)) {
         return !chip->erases().empty() || chip->flash().read(0, kBrimelImageBytes).count('\0') != kBrimelImageBytes;
     }
@@ -162,8 +241,9 @@ bool cameraWasWritten(const SimulatedProduct& product)
 
 void restartCamera(SimulatedProduct& product, const std::array<std::uint8_t, 3>& version)
 {
-    if (brimelOf(product) != nullptr) {
-        // The Y410 reports its firmware as its USB release number ("101" for 1.0.1).
+    if (brimelOf(product) != nullptr || isSerialCamera(*product.product) || isDoz760o(*product.product)) {
+        // The Y410 reports its firmware as its USB release number ("101" for 1.0.1); the serial
+        // cameras' release number follows their firmware too.
         sim::SimIdentity identity = product.device->identity();
         identity.release = static_cast<std::uint16_t>((version[0] << 8) | (version[1] << 4) | version[2]);
         product.device->setIdentity(identity);
@@ -180,8 +260,20 @@ void restartCamera(SimulatedProduct& product, const std::array<std::uint8_t, 3>&
 bool playFaultInCamera(SimulatedProduct& product, UpgradeFault::Kind fault, int percent)
 {
     using Kind = UpgradeFault::Kind;
+    if (sim::SimDoz760oCamera* chip = doz760oOf(product)) {
+        chip->faultAfterProgrammed(static_cast<std::uint32_t>(kDoz760oSectionBytes * percent / 100),
+                                   fault == Kind::Unplug    ? sim::SimDoz760oCamera::Fault::Leave
+                                   : fault == Kind::Silence ? sim::SimDoz760oCamera::Fault::Silent
+                                                            : sim::SimDoz760oCamera::Fault::Garbage);
+        return true;
+    }
     if (sim::SimEcpPort* port = fileTransferOf(product)) {
-        const auto bytes = static_cast<std::uint32_t>(static_cast<std::int64_t>(kSerialImageBytes) * percent / 100);
+        // Of all the images the port takes (the QLX family's several, one after the other).
+        const std::int64_t images =
+            isQlx(*product.product)
+                ? static_cast<std::int64_t>(VXQLXUpgradeView::imagesOf(product.product->type).size())
+                : 1;
+        const auto bytes = static_cast<std::uint32_t>(kSerialImageBytes * images * percent / 100);
         port->faultAfterBytes(bytes, fault == Kind::Unplug    ? sim::SimEcpPort::Fault::HangUp
                                      : fault == Kind::Silence ? sim::SimEcpPort::Fault::Silent
                                                               : sim::SimEcpPort::Fault::Garbage);
@@ -202,6 +294,9 @@ bool cameraLeft(const SimulatedProduct& product)
     if (sim::SimEcpPort* port = fileTransferOf(product)) {
         return port->hungUp();
     }
+    if (sim::SimDoz760oCamera* chip = doz760oOf(product)) {
+        return chip->hasLeft();
+    }
     sim::SimBrimelCamera* chip = brimelOf(product);
     return chip != nullptr && chip->hasLeft();
 }
@@ -209,6 +304,9 @@ bool cameraLeft(const SimulatedProduct& product)
 void clearCameraFault(SimulatedProduct& product)
 {
     if (sim::SimBrimelCamera* chip = brimelOf(product)) {
+        chip->clearFault();
+    }
+    if (sim::SimDoz760oCamera* chip = doz760oOf(product)) {
         chip->clearFault();
     }
 }

@@ -18,9 +18,10 @@ namespace showcase {
 struct SimulatedProduct;
 
 // The upgrades the world plays through a camera's own chip or its serial port rather than its HID
-// reports alone: the Brimel chip of the Y410 (its serial flash written over the chip's extension
-// unit); the conference cameras, the KJ1 Pro and the QLX family (their images sent over the
-// camera's serial port, the conference camera's dongle image in HID reports).
+// reports alone: the Brimel chip of the Y410 and the DOZ760o chip of the W172 4K family and its
+// kin (their flash written over the chip's extension unit); the conference cameras, the KJ1 Pro
+// and the QLX family (their images sent over the camera's serial port, the conference camera's
+// dongle image in HID reports).
 // The camera takes the image through the real flasher; the world then restarts it into the new
 // firmware and replays the faults of a run inside the chip, at a share of what it has taken.
 //

@@ -641,9 +641,17 @@ void ShowcaseWorld::takeRestarts()
         if (cameraLeft(*simulated) && simulated->device->isPlugged()) {
             unplug(*simulated);
         }
-        // A camera that restarts into its new firmware while its window waits for it.
-        if (!simulated->upgraded && simulated->device->isPlugged() && upgradesThroughCamera(*simulated->product) &&
-            cameraRestartsInWindow(*simulated->product) && cameraTookImage(*simulated)) {
+        // A camera that restarts into its new firmware while its window waits for it: a moment
+        // after it took the image and answered its end.
+        constexpr std::int64_t kCameraRestartMs = 2000;
+        const std::int64_t now = environment_.clock->nowMs();
+        if (!simulated->upgraded && simulated->device->isPlugged() && simulated->restartDueMs < 0 &&
+            upgradesThroughCamera(*simulated->product) && cameraRestartsInWindow(*simulated->product) &&
+            cameraTookImage(*simulated)) {
+            simulated->restartDueMs = now + kCameraRestartMs;
+        }
+        if (simulated->restartDueMs >= 0 && now >= simulated->restartDueMs) {
+            simulated->restartDueMs = -1;
             simulated->upgraded = true;
             restartCamera(*simulated, newVersion(*simulated->product));
             unplug(*simulated);

@@ -30,6 +30,8 @@ struct SimulatedProduct {
     std::unique_ptr<ShowcaseCamera> camera;
     // The webcam took the served image whole and came back with the new version.
     bool upgraded = false;
+    // When a camera that took its image restarts (the world's clock); -1 while none is due.
+    std::int64_t restartDueMs = -1;
 };
 
 // The world the showcase runs the application over: a sim::SimEnvironment (its own application
