@@ -8,6 +8,7 @@
 #include "support/sim/conference/SimEcpPort.h"
 #include "support/sim/doz760o/SimDoz760oCamera.h"
 #include "support/sim/hhw/SimHHWCamera.h"
+#include "support/sim/kj3/SimOrbusCamera.h"
 #include "support/sim/serial/PseudoTerminal.h"
 #include "support/sim/uvc/SimImageControls.h"
 
@@ -237,6 +238,8 @@ std::unique_ptr<ShowcaseCamera> ShowcaseCamera::make(const Product& product, con
         if (takesFilesOverSerial(product)) {
             camera->qlxFrames_ = product.upgradeView == QLatin1String("VXQLXUpgradeView");
             camera->fileTransfer_ = camera->newFileTransfer();
+        } else if (product.upgradeView == QLatin1String("VXKJ3UpgradeView")) {
+            camera->orbus_ = newOrbus();
         } else {
             camera->serialPort_ = std::make_unique<sim::PseudoTerminal>();
         }
@@ -255,7 +258,18 @@ QString ShowcaseCamera::serialPath() const
     if (fileTransfer_ != nullptr) {
         return fileTransfer_->path();
     }
+    if (orbus_ != nullptr) {
+        return orbus_->path();
+    }
     return serialPort_ != nullptr && serialPort_->isValid() ? serialPort_->path() : QString();
+}
+
+std::unique_ptr<sim::SimOrbusCamera> ShowcaseCamera::newOrbus()
+{
+    // The KJ3 tells each controller's result by itself once it acknowledged its finish.
+    auto orbus = std::make_unique<sim::SimOrbusCamera>();
+    orbus->sendResultAfterFinish(sim::SimOrbusCamera::kSuccess);
+    return orbus;
 }
 
 std::unique_ptr<sim::SimEcpPort> ShowcaseCamera::newFileTransfer() const
@@ -281,6 +295,9 @@ void ShowcaseCamera::plug(const Services& services)
     }
     if (fileTransfer_ != nullptr) {
         fileTransfer_ = newFileTransfer(); // the camera starts afresh: no transfer half done
+    }
+    if (orbus_ != nullptr) {
+        orbus_ = newOrbus();
     }
     if (hasSerialPort_ && services.serialPorts != nullptr && !serialPath().isEmpty()) {
         services.serialPorts->plugTty(serialPath(), platform::SerialPortUsbDevice{.serialNumber = serialNumber_,

@@ -18,6 +18,7 @@ namespace sim {
 class PseudoTerminal;
 class SimBrimelCamera;
 class SimEcpPort;
+class SimOrbusCamera;
 class SimDoz760oCamera;
 class SimHHWCamera;
 } // namespace sim
@@ -69,6 +70,9 @@ public:
     // The camera's side of the serial file transfer of the conference and QLX cameras; a new one
     // at every plug (the camera starts afresh), nullptr for the others.
     sim::SimEcpPort* fileTransfer() const { return fileTransfer_.get(); }
+    // The KJ3's side of its Orbus serial port, which takes its controllers' firmware; a new one at
+    // every plug, nullptr for the others.
+    sim::SimOrbusCamera* orbus() const { return orbus_.get(); }
     // The DOZ760o chip: in its boot ROM, or running the firmware of a camera of its family.
     sim::SimDoz760oCamera* bootChip() const { return bootChip_.get(); }
     sim::SimHHWCamera* module() const { return module_.get(); }
@@ -78,6 +82,7 @@ public:
 private:
     ShowcaseCamera() = default;
     std::unique_ptr<sim::SimEcpPort> newFileTransfer() const;
+    static std::unique_ptr<sim::SimOrbusCamera> newOrbus();
 
     platform::UvcDeviceInfo info_;
     std::shared_ptr<platform::SimulatedUvcCamera> videoControls_;
@@ -90,6 +95,7 @@ private:
     bool hasSerialPort_ = false;
     std::unique_ptr<sim::PseudoTerminal> serialPort_;
     std::unique_ptr<sim::SimEcpPort> fileTransfer_;
+    std::unique_ptr<sim::SimOrbusCamera> orbus_;
     bool qlxFrames_ = false; // the QLX family's frame checksum
     std::optional<std::uint32_t> serialLocation_;
     std::uint16_t serialVendorId_ = 0;

@@ -204,11 +204,12 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
 
     // The manifest where the page looks for it; a check that found nothing yet asks again.
     // (A page may keep its controls in a side panel of the window rather than below itself.)
-    QList<VXFirmwareCheck*> checks = page->findChildren<VXFirmwareCheck*>();
-    if (checks.isEmpty()) {
-        checks = window->findChildren<VXFirmwareCheck*>();
+    QList<VXFirmwareCheck*> found = page->findChildren<VXFirmwareCheck*>();
+    if (found.isEmpty()) {
+        found = window->findChildren<VXFirmwareCheck*>();
     }
-    for (VXFirmwareCheck* check : checks) {
+    const QList<QPointer<VXFirmwareCheck>> checks(found.begin(), found.end());
+    for (VXFirmwareCheck* check : found) {
         const QUrl address(check->manifestAddress());
         if (address.isValid() && address.port() == world.server().port()) {
             world.serveManifestAt(product, address.path());
@@ -218,6 +219,14 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         }
     }
     pass(1000);
+    // A check that asks the firmware-configuration service answers before the click (its answer
+    // lights the red point the click decides on).
+    stepUntil([&] {
+        pass(50);
+        return std::all_of(checks.begin(), checks.end(), [](const QPointer<VXFirmwareCheck>& check) {
+            return check == nullptr || check->pending() == 0;
+        });
+    });
 
     QList<VXDeviceUpdateButton*> buttons;
     for (VXDeviceUpdateButton* button : page->findChildren<VXDeviceUpdateButton*>()) {

@@ -8,13 +8,22 @@
 
 #include "camera/chips/brimel/BrimelImages.h"
 #include "camera/chips/doz760o/Doz760oImage.h"
+#include "devices/core/ProductTable.h"
 #include "devices/report/Report7.h"
 #include "pages/conference/VXQLXUpgradeView.h"
+#include "support/server/TestHttpServer.h"
 #include "support/sim/brimel/SimBrimelCamera.h"
 #include "support/sim/conference/SimConferenceCamera.h"
 #include "support/sim/conference/SimEcpPort.h"
 #include "support/sim/doz760o/SimDoz760oCamera.h"
+#include "support/sim/kj3/SimKJ3Camera.h"
+#include "support/sim/kj3/SimOrbusCamera.h"
 #include "support/sim/report/TestBytes.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace showcase {
 
@@ -135,11 +144,26 @@ QByteArray doz760oImage(const Product& product)
     return image;
 }
 
+// The KJ3: its audio and image controllers' firmware over its Orbus serial port.
+bool isKj3(const Product& product)
+{
+    return product.simulator == SimulatorKind::KJ3Camera && product.upgradeView == QLatin1String("VXKJ3UpgradeView");
+}
+
+sim::SimOrbusCamera* orbusOf(const SimulatedProduct& product)
+{
+    return product.camera != nullptr ? product.camera->orbus() : nullptr;
+}
+
+// Each controller's image: 8 KB, four of the flasher's data frames.
+constexpr int kKj3ImageBytes = 8 * 1024;
+constexpr int kKj3Controllers = 2;
+
 } // namespace
 
 bool upgradesThroughCamera(const Product& product)
 {
-    return isBrimel(product) || isSerialCamera(product) || isDoz760o(product);
+    return isBrimel(product) || isSerialCamera(product) || isDoz760o(product) || isKj3(product);
 }
 
 QByteArray cameraImage(const Product& product)
@@ -149,6 +173,13 @@ QByteArray cameraImage(const Product& product)
     }
     if (isDoz760o(product)) {
         return doz760oImage(product);
+    }
+    if (isKj3(product)) {
+        QByteArray bytes(kKj3ImageBytes, '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<char>((i * 11 + (i >> 10) + static_cast<qsizetype>(product.type) * 3) & 0xFF);
+        }
+        return bytes;
     }
     if (isSerialCamera(product)) {
         QByteArray bytes(kSerialImageBytes, '\0');
@@ -165,6 +196,9 @@ std::vector<const char*> cameraManifestParts(const Product& product)
     if (isQlx(product)) {
         return {"kernel", "vendor", "DTB", "mcu"};
     }
+    if (isKj3(product)) {
+        return {"kernel", "audio"};
+    }
     return {"kernel", "bt"};
 }
 
@@ -178,6 +212,47 @@ void cameraTakesImages(const Product& product, sim::SimDevice& device)
     }
 }
 
+void serveCameraConfiguration(testsupport::TestHttpServer& server, const Product& product, const QString& path,
+                              const QByteArray& file)
+{
+    if (!isKj3(product)) {
+        return;
+    }
+    const auto reply = [](const QJsonObject& data) {
+        const QJsonObject envelope{{QStringLiteral("code"), 0},
+                                   {QStringLiteral("msg"), QStringLiteral("success")},
+                                   {QStringLiteral("data"), data}};
+        return testsupport::TestHttpServer::Response::with(200, QJsonDocument(envelope).toJson(QJsonDocument::Compact),
+                                                           "application/json");
+    };
+    const QString model = QStringLiteral("showcase-%1").arg(product.type);
+    const devices::ProductRow& row = devices::productRow(product.type);
+    const auto productId = static_cast<quint16>(row.hid.empty() ? 0 : row.hid.begin()->id);
+    server.route(
+        "POST", QStringLiteral("/v3/firmware/devices/0x%1").arg(productId, 4, 16, QLatin1Char('0')),
+        [reply, model](const testsupport::TestHttpServer::Request&) {
+            return reply({{QStringLiteral("models"), QJsonArray{QJsonObject{{QStringLiteral("name"), model}}}}});
+        });
+    // The address of the file is only known once the server runs: the configuration is made per request.
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(file, QCryptographicHash::Md5).toHex());
+    const QString version = ShowcaseWorld::newVersionText(product);
+    server.route("POST", QStringLiteral("/v3/firmware/models/") + model,
+                 [reply, &server, path, md5, version](const testsupport::TestHttpServer::Request&) {
+                     QJsonArray groups;
+                     for (const char* name : {"audio", "image"}) {
+                         const QJsonObject entry{{QStringLiteral("url"), server.url(path).toString()},
+                                                 {QStringLiteral("md5"), md5}};
+                         groups.append(QJsonObject{{QStringLiteral("group_name"), QLatin1String(name)},
+                                                   {QStringLiteral("version"), version},
+                                                   {QStringLiteral("list"), QJsonArray{entry}}});
+                     }
+                     return reply({{QStringLiteral("platforms"),
+                                    QJsonArray{QJsonObject{{QStringLiteral("platform"), QStringLiteral("macOS")}}}},
+                                   {QStringLiteral("firmwares"), groups},
+                                   {QStringLiteral("display_version"), version}});
+                 });
+}
+
 bool cameraRestartsInWindow(const Product& product)
 {
     return isSerialCamera(product);
@@ -185,6 +260,14 @@ bool cameraRestartsInWindow(const Product& product)
 
 bool cameraTookImage(const SimulatedProduct& product)
 {
+    if (sim::SimOrbusCamera* port = orbusOf(product)) {
+        // Both controllers took the image whole and were told their finish.
+        const std::vector<sim::SimOrbusCamera::ControllerFile> files = port->files();
+        const QByteArray image = cameraImage(*product.product);
+        return files.size() == kKj3Controllers && std::all_of(files.begin(), files.end(), [&](const auto& file) {
+                   return file.finished && file.bytes == image;
+               });
+    }
     if (sim::SimDoz760oCamera* chip = doz760oOf(product)) {
         return chip->flash().read(kDoz760oSectionAddress, kDoz760oSectionBytes) == doz760oSection(*product.product);
     }
@@ -226,6 +309,9 @@ bool cameraTookImage(const SimulatedProduct& product)
 
 bool cameraWasWritten(const SimulatedProduct& product)
 {
+    if (sim::SimOrbusCamera* port = orbusOf(product)) {
+        return !port->files().empty();
+    }
     if (sim::SimDoz760oCamera* chip = doz760oOf(product)) {
         return !chip->flashWrites().empty();
     }
@@ -241,7 +327,16 @@ bool cameraWasWritten(const SimulatedProduct& product)
 
 void restartCamera(SimulatedProduct& product, const std::array<std::uint8_t, 3>& version)
 {
-    if (brimelOf(product) != nullptr || isSerialCamera(*product.product) || isDoz760o(*product.product)) {
+    if (auto* kj3 = dynamic_cast<sim::SimKJ3Camera*>(product.device.get())) {
+        // Both controllers' versions: minor and patch in the first byte, the major in the high
+        // nibble of the second.
+        const QByteArray bytes = sim::bytesOf(
+            {static_cast<std::uint8_t>((version[1] << 4) | version[2]), static_cast<std::uint8_t>(version[0] << 4)});
+        kj3->report9Store().setValue(1, 1, 0, 4, bytes);
+        kj3->report9Store().setValue(2, 1, 0, 4, bytes);
+    }
+    if (brimelOf(product) != nullptr || isSerialCamera(*product.product) || isDoz760o(*product.product) ||
+        isKj3(*product.product)) {
         // The Y410 reports its firmware as its USB release number ("101" for 1.0.1); the serial
         // cameras' release number follows their firmware too.
         sim::SimIdentity identity = product.device->identity();
@@ -260,6 +355,13 @@ void restartCamera(SimulatedProduct& product, const std::array<std::uint8_t, 3>&
 bool playFaultInCamera(SimulatedProduct& product, UpgradeFault::Kind fault, int percent)
 {
     using Kind = UpgradeFault::Kind;
+    if (sim::SimOrbusCamera* port = orbusOf(product)) {
+        port->faultAfterBytes(static_cast<std::uint32_t>(kKj3ImageBytes * kKj3Controllers * percent / 100),
+                              fault == Kind::Unplug    ? sim::SimOrbusCamera::Fault::HangUp
+                              : fault == Kind::Silence ? sim::SimOrbusCamera::Fault::Silent
+                                                       : sim::SimOrbusCamera::Fault::Garbage);
+        return true;
+    }
     if (sim::SimDoz760oCamera* chip = doz760oOf(product)) {
         chip->faultAfterProgrammed(static_cast<std::uint32_t>(kDoz760oSectionBytes * percent / 100),
                                    fault == Kind::Unplug    ? sim::SimDoz760oCamera::Fault::Leave
@@ -296,6 +398,9 @@ bool cameraLeft(const SimulatedProduct& product)
     }
     if (sim::SimDoz760oCamera* chip = doz760oOf(product)) {
         return chip->hasLeft();
+    }
+    if (sim::SimOrbusCamera* port = orbusOf(product)) {
+        return port->hungUp();
     }
     sim::SimBrimelCamera* chip = brimelOf(product);
     return chip != nullptr && chip->hasLeft();

@@ -12,6 +12,9 @@
 namespace sim {
 class SimDevice;
 }
+namespace testsupport {
+class TestHttpServer;
+}
 
 namespace showcase {
 
@@ -35,6 +38,13 @@ QByteArray cameraImage(const Product& product);
 std::vector<const char*> cameraManifestParts(const Product& product);
 // Sets up a camera's simulator to finish an upgrade as the real camera does (its answers to the end).
 void cameraTakesImages(const Product& product, sim::SimDevice& device);
+// Answers the firmware-configuration service's questions about `product` on `server` where its
+// page asks that service rather than a manifest (the KJ3): its product id names a model, whose
+// configuration offers `file` (served at `path`) in each of its firmware groups.
+void serveCameraConfiguration(testsupport::TestHttpServer& server, const Product& product, const QString& path,
+                              const QByteArray& file);
+// The key the world signs its configuration requests with: a throw-away one of its own.
+inline constexpr char kConfigurationSigningKey[] = "a3c51e07b9d24f68810e5c2d97f4b63a";
 // Whether the camera restarts into its new firmware while the window still waits for it (the
 // world then brings it back during the run), rather than after the window has ended.
 bool cameraRestartsInWindow(const Product& product);

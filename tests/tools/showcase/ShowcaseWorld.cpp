@@ -570,6 +570,9 @@ bool ShowcaseWorld::startFirmwareServer()
             });
         }
         serveManifestAt(*simulated, QStringLiteral("/firmware/device_upgrade_%1.json").arg(product.fileStem()));
+        if (const std::vector<ServedFile> files = servedFiles(product); !files.empty()) {
+            serveCameraConfiguration(server_, product, files.front().path, files.front().bytes);
+        }
     }
     return server_.isRunning() || server_.start();
 }
@@ -611,6 +614,8 @@ void ShowcaseWorld::becomeTheDeployment()
                             server_.baseUrl() + QStringLiteral("/"));
     serviceSettings_.insert(QLatin1String(VXFWConfigServiceSettings::kTestBaseUrlSetting),
                             server_.baseUrl() + QStringLiteral("/"));
+    serviceSettings_.insert(QLatin1String(VXFWConfigServiceSettings::kTestSigningKeySetting),
+                            QLatin1String(kConfigurationSigningKey));
     platform::ServiceSettings::instance().setValuesForTesting(serviceSettings_);
 }
 
