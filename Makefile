@@ -63,12 +63,12 @@ showcase: bootstrap
 #   Building the two trees side by side measured slower (the machine's caches and memory are shared).
 #   First measured (full debug information, every test parsing its headers, with other builds beside
 #   it): 65 min wall for 97% of the sanitizer tree.
-# On two cores (`taskset -c 0,1 make test JOBS=2`, fresh clone, compiler cache off), measured
-# 2026-12-17 on the same machine busy with other developers' builds (load 17-54), so as CPU time:
-#   the sanitizer tree (shared libraries, clang) costs about 105 min CPU (5267 s for 1781 of its 1978
-#   steps), so about 53 min wall on two idle cores; the thread-checker tree at most 15 min more (217 s
-#   on 8 cores above) and the tests about 10: `make test` takes about 75-80 min on two idle cores from a
-#   cold cache - inside CI's 90 minutes, but not by much. A warm compiler cache takes most of it away.
+# On two cores (`CCACHE_DISABLE=1 taskset -c 0,1 make test JOBS=2` on a fresh clone, every other process
+# of the machine held to its other six cores), measured 2026-12-18: 77 min wall. The sanitizer tree
+# about 45 min, the thread-checker tree 20 min (40 min of CPU, the chip SDK the largest part), the
+# tests 12 min (208 in 11.2 min, the thread-checked 22 in 1 min). That is inside CI's 90 minutes, but
+# not by much. Ways down: a precompiled header the test programs share (they have none; the tests'
+# sources are more than half of the sanitizer tree's CPU time). A warm compiler cache takes most of it away.
 test: bootstrap
 	$(configure_sanitizer_tree)
 	@cmake --build $(TEST_DIR) -j $(JOBS)
