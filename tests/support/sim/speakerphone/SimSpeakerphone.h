@@ -26,6 +26,8 @@ namespace sim {
 // the CRC lists of both images and the image pieces are checked and collected.
 class SimSpeakerphone : public SimDevice {
 public:
+    // Answers stop before this simulator's members go.
+    ~SimSpeakerphone() override { stopAnswering(); }
     enum class Model { Full, Compact };
     // The model the firmware tests flash.
     static constexpr Model kFlashedModel = Model::Full;
