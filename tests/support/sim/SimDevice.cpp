@@ -12,16 +12,25 @@ SimDevice::SimDevice(std::shared_ptr<platform::SimHidManager> hid, std::shared_p
 
 SimDevice::~SimDevice()
 {
-    // Write hooks hold a weak reference, locked for the whole of handleWrite: once the last one lets go, no write
-    // reaches this object any more (later writes are recorded by the backend only).
-    const std::weak_ptr<bool> inUse = alive_;
-    alive_.reset();
-    while (!inUse.expired()) {
-        std::this_thread::yield();
-    }
+    stopAnswering();
     std::lock_guard lock(mutex_);
     for (const auto& handle : interfaces_) {
         handle->setWriteHook({});
+    }
+}
+
+void SimDevice::stopAnswering()
+{
+    // Write hooks hold a weak reference, locked for the whole of handleWrite: once the last one lets go, no write
+    // reaches this object any more (later writes are recorded by the backend only).
+    std::weak_ptr<bool> inUse;
+    {
+        std::lock_guard lock(mutex_);
+        inUse = alive_;
+        alive_.reset();
+    }
+    while (!inUse.expired()) {
+        std::this_thread::yield();
     }
 }
 

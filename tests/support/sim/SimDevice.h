@@ -62,7 +62,9 @@ struct SimIdentity {
 //
 // Threads: plug() on the main thread; unplug() from any thread, also from inside a responder
 // (a device that leaves in the middle of a transfer); responders run on the writing thread. The
-// destructor waits for a write being answered to finish; it must not run inside a responder.
+// destructor waits for a write being answered to finish; it must not run inside a responder. A
+// family simulator calls stopAnswering() first in its own destructor, so that a write answered
+// meanwhile never meets its members half destroyed.
 struct SimRequest {
     platform::HidReportKind kind = platform::HidReportKind::Output;
     QByteArray bytes;
@@ -115,6 +117,10 @@ public:
     Answers answers() const { return answers_.load(); }
 
 protected:
+    // From now on writes reach the backend's record only; returns once a write being answered is
+    // done. Idempotent. Not from inside a responder.
+    void stopAnswering();
+
     // The key of a written report; families with another frame layout override it.
     virtual Key keyOf(const SimRequest& request) const;
     // Called for every write before the responders (state changes of the family simulator).

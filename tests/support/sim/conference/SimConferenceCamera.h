@@ -33,6 +33,8 @@ namespace sim {
 // dropReplies() holds back replies with that (group, command) in bytes 1 and 2.
 class SimConferenceCamera : public SimDevice {
 public:
+    // Answers stop before this simulator's members go.
+    ~SimConferenceCamera() override { stopAnswering(); }
     static constexpr std::uint8_t kAccepted = 0x20;
     static constexpr std::uint8_t kRejected = 0x21;
 

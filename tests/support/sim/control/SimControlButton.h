@@ -20,6 +20,8 @@ namespace sim {
 // record's own checksum) and kept; the end [3, 5] answers 0x20, or 0x21 when a record was bad.
 class SimControlButton : public SimDevice {
 public:
+    // Answers stop before this simulator's members go.
+    ~SimControlButton() override { stopAnswering(); }
     struct Record {
         std::uint32_t sequence = 0;
         std::uint8_t length = 0;

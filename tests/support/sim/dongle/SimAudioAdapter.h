@@ -28,6 +28,8 @@ namespace sim {
 using RavuvoScript = std::function<Replies(const QByteArray& frame, const Replies& own)>;
 class SimAudioAdapter : public SimDevice {
 public:
+    // Answers stop before this simulator's members go.
+    ~SimAudioAdapter() override { stopAnswering(); }
     enum class Model { X20, X30 };
     // The model the firmware tests flash (the X20 takes no firmware).
     static constexpr Model kFlashedModel = Model::X30;

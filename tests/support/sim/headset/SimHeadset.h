@@ -28,6 +28,8 @@ namespace sim {
 // acknowledgements an upgrade view waits for.
 class SimHeadset : public SimDevice {
 public:
+    // Answers stop before this simulator's members go.
+    ~SimHeadset() override { stopAnswering(); }
     struct Information {
         std::uint32_t length1 = 0, crc1 = 0, length2 = 0, pieces2 = 0;
         QByteArray tail1, tail2;

@@ -12,6 +12,8 @@ namespace sim {
 // their length bytes say otherwise) and answer their query from the unit addressed.
 class SimKJ3Camera : public SimDevice {
 public:
+    // Answers stop before this simulator's members go.
+    ~SimKJ3Camera() override { stopAnswering(); }
     SimKJ3Camera(std::shared_ptr<platform::SimHidManager> hid, std::shared_ptr<platform::SimUsbWatcher> usb,
                  SimIdentity identity = defaultIdentity());
     static SimIdentity defaultIdentity();

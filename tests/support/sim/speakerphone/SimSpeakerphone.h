@@ -39,6 +39,8 @@ namespace sim {
 // restart (unplugs and plugs it) and takes it with takeRestart().
 class SimSpeakerphone : public SimDevice {
 public:
+    // Answers stop before this simulator's members go.
+    ~SimSpeakerphone() override { stopAnswering(); }
     enum class Model { Full, Compact };
     // The model the firmware tests flash.
     static constexpr Model kFlashedModel = Model::Full;

@@ -26,6 +26,8 @@ namespace sim {
 // thread, as an adapter that needs a breath does.
 class SimTonewell : public SimDevice {
 public:
+    // Answers stop before this simulator's members go.
+    ~SimTonewell() override { stopAnswering(); }
     static constexpr std::uint8_t kUsbUnit = 1;
     static constexpr std::uint8_t kBluetoothUnit = 2;
 

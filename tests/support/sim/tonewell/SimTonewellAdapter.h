@@ -17,6 +17,8 @@ namespace sim {
 //   takes the next state, the last repeats).
 class SimTonewellAdapter : public SimTonewell {
 public:
+    // Answers stop before this simulator's members go.
+    ~SimTonewellAdapter() override { stopAnswering(); }
     SimTonewellAdapter(std::shared_ptr<platform::SimHidManager> hid, std::shared_ptr<platform::SimUsbWatcher> usb,
                        SimIdentity identity = defaultIdentity());
     static SimIdentity defaultIdentity();

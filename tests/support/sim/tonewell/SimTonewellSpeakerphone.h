@@ -19,6 +19,8 @@ namespace sim {
 // Threads: as SimDevice.
 class SimTonewellSpeakerphone : public SimTonewell {
 public:
+    // Answers stop before this simulator's members go.
+    ~SimTonewellSpeakerphone() override { stopAnswering(); }
     static constexpr std::uint16_t kBootLoaderUsagePage = 0x84;
     static constexpr std::uint16_t kBootLoaderUsage = 0x84;
 

@@ -20,6 +20,8 @@ namespace sim {
 // Threads: as SimDevice.
 class SimZlbBootLoader : public SimDevice {
 public:
+    // Answers stop before this simulator's members go.
+    ~SimZlbBootLoader() override { stopAnswering(); }
     static constexpr std::uint16_t kBootLoaderUsagePage = 0x84;
     static constexpr std::uint16_t kBootLoaderUsage = 0x84;
     static constexpr int kBootLoaderInterfaceIndex = 1;

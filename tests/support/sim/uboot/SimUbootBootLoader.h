@@ -31,6 +31,8 @@ namespace sim {
 // Threads: as SimDevice (commands are handled on the writing thread, under the simulator's lock).
 class SimUbootBootLoader : public SimDevice {
 public:
+    // Answers stop before this simulator's members go.
+    ~SimUbootBootLoader() override { stopAnswering(); }
     enum class Fault {
         Status,           // answers with the given status and does nothing
         Silent,           // never answers

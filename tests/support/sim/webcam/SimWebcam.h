@@ -36,6 +36,8 @@ namespace sim {
 //   camera.firmware().bytes();                    // what the camera received
 class SimWebcam : public SimDevice {
 public:
+    // Answers stop before this simulator's members go.
+    ~SimWebcam() override { stopAnswering(); }
     static constexpr std::uint8_t kAccepted = 0x20;
     static constexpr std::uint8_t kRejected = 0x21;
 
