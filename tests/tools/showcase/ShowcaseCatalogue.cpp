@@ -124,7 +124,8 @@ bool Product::hasFirmware() const
            (simulator == SimulatorKind::AdapterX30 && upgradeView == QLatin1String("VXDongleUpgradeView")) ||
            (simulator == SimulatorKind::ControlButton && upgradeView == QLatin1String("VXUSBControlUpgradeView")) ||
            (simulator == SimulatorKind::Speakerphone &&
-            (upgradeView == QLatin1String("VXQ10UpgradeView") || upgradeView == QLatin1String("VXSpeakerUpgradeView")));
+            (upgradeView == QLatin1String("VXQ10UpgradeView") || upgradeView == QLatin1String("VXSpeakerUpgradeView") ||
+             upgradeView == QLatin1String("VXbx1565Upgrade")));
 }
 
 QString Product::fileStem() const
