@@ -85,8 +85,15 @@ endfunction()
 
 # kestrova_test_environment(name timeout): what every registered test runs with.
 function(kestrova_test_environment name timeout)
+  # The limit only ends a hang: the longest tests (photographs, layouts, camera panels) take about a
+  # minute on an idle machine and five times that on one busy with other builds.
   if(NOT timeout)
-    set(timeout 300)
+    set(timeout 600)
+  endif()
+  # The thread checker runs code several times slower than the sanitizer tree, and its tests with
+  # real-time pacing (the chip SDK's) take minutes on a loaded machine: the limit only ends a hang.
+  if(KESTROVA_TSAN)
+    math(EXPR timeout "${timeout} * 2")
   endif()
   # Each test binary gets its own empty home folder in the build tree, made fresh at the start of
   # every ctest run (tests/CMakeLists.txt adds the step that does it), so no test reads or writes

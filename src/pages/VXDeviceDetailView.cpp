@@ -25,6 +25,30 @@ void paintWhite(QWidget* widget, const QColor& color = Qt::white)
     widget->setPalette(palette);
 }
 
+// The hairline down the column's left edge: as tall as the column whenever the column changes its
+// height, which the pages do after the frame is laid out (a panel that grows or gives up a row).
+class ColumnEdge : public QWidget {
+public:
+    explicit ColumnEdge(QWidget* column) : QWidget(column)
+    {
+        paintWhite(this, VXColor::colorWithHex(0xF4F4F4));
+        column->installEventFilter(this);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize) {
+            follow();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    void follow() { setGeometry(0, 0, 1, parentWidget()->height()); }
+};
+
 } // namespace
 
 VXDeviceDetailView::VXDeviceDetailView(QWidget* parent) : QWidget(parent) {}
@@ -61,7 +85,7 @@ void VXDeviceDetailView::config()
     scrollView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollView_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollView_->setWidgetResizable(false);
-    VXColumnScrollBar::applyTo(scrollView_->verticalScrollBar());
+    VXColumnScrollBar::applyOver(scrollView_->verticalScrollBar());
     paintWhite(scrollView_->viewport());
 
     settingView_ = new QWidget();
@@ -70,8 +94,7 @@ void VXDeviceDetailView::config()
     settingView_->resize(kSettingWidth, frameSettingHeight_);
     scrollView_->setWidget(settingView_);
 
-    separator_ = new QWidget(settingView_);
-    paintWhite(separator_, VXColor::colorWithHex(0xF4F4F4));
+    separator_ = new ColumnEdge(settingView_);
 
     representView_ = new QWidget(this);
     representView_->setObjectName(QStringLiteral("representView"));
@@ -109,7 +132,6 @@ void VXDeviceDetailView::layoutFrame()
     }
     frameSettingHeight_ = std::max({pageSettingHeight_, settingContentHeight(), pageHeight});
     settingView_->resize(kSettingWidth, frameSettingHeight_);
-    separator_->setGeometry(0, 0, 1, settingView_->height());
     representView_->setGeometry(0, 0, columnLeft, std::max(0, pageHeight - kBottomBand));
     iconImgView_->setGeometry((representView_->width() - kPictureSize) / 2,
                               (representView_->height() - kPictureSize) / 2, kPictureSize, kPictureSize);

@@ -205,6 +205,62 @@ TEST(DevicePageBase, TheScrollBarThumbFollowsTheColumn)
     widgettest::saveScreenshot(page->grab().toImage(), QStringLiteral("pages/column-scrolled-to-its-end"));
 }
 
+// A column longer than the page: the bar shows over the column's right margin, and the column's
+// rows keep the whole width they were made for (nothing of a row's right end is under the bar).
+TEST(DevicePageBase, TheScrollBarStandsOverTheColumnsMargin)
+{
+    QWidget host;
+    host.resize(1138, 662);
+    std::unique_ptr<VXDeviceDetailView> page(VXDeviceDetailView::create<VXDeviceDetailView>(&host, 98));
+    auto* control = new QWidget(page->settingView());
+    control->setGeometry(28, 20, VXDeviceDetailView::kSettingWidth - 56, 1960);
+    page->resize(1138, 662);
+    host.show();
+    page->show();
+    testsupport::processPendingEvents();
+    QScrollArea* area = page->scrollView();
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(area->viewport()->width(), VXDeviceDetailView::kSettingWidth);
+    EXPECT_EQ(page->settingView()->width(), VXDeviceDetailView::kSettingWidth);
+    const QRect barInArea(bar->mapTo(area, QPoint(0, 0)), bar->size());
+    EXPECT_EQ(barInArea.right(), area->width() - 1);
+    EXPECT_GE(barInArea.left(), area->width() - VXColumnScrollBar::kWidth);
+    EXPECT_LT(control->geometry().right(), barInArea.left()) << "the row ends before the bar";
+    // The bar is drawn over the column, not hidden under it.
+    const auto thumb = thumbRows(bar);
+    ASSERT_GE(thumb.first, 0);
+    const QImage shown = area->grab().toImage();
+    EXPECT_EQ(widgettest::pixelAt(shown, {barInArea.center().x() + 0.5, barInArea.top() + thumb.first + 2.5}),
+              QColor::fromRgba(VXColumnScrollBar::kThumbColor));
+}
+
+// A page that sets its column's height after the frame is laid out (a panel grew, or gave up a
+// row): the hairline down the column's edge follows, and nothing of the column reaches past its end.
+TEST(DevicePageBase, TheColumnsEdgeFollowsTheHeightThePageGivesIt)
+{
+    QWidget host;
+    host.resize(1138, 662);
+    std::unique_ptr<VXDeviceDetailView> page(VXDeviceDetailView::create<VXDeviceDetailView>(&host, 98));
+    page->resize(1138, 662);
+    host.show();
+    page->show();
+    testsupport::processPendingEvents();
+    QWidget* column = page->settingView();
+    for (const int height : {1200, 900, 700}) {
+        column->resize(column->width(), height);
+        for (QWidget* child : column->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            EXPECT_LE(child->geometry().bottom(), column->height() - 1) << height;
+        }
+    }
+    // The edge is the column's one full-height child.
+    int fullHeight = 0;
+    for (QWidget* child : column->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->geometry() == QRect(0, 0, 1, 700)) ++fullHeight;
+    }
+    EXPECT_EQ(fullHeight, 1);
+}
+
 struct PageHost : DeviceTabFixture {
     VXDeviceDetailController host{pages};
 };

@@ -3,11 +3,11 @@
 #include "devices/webcam/VXHHWDevice.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "pages/common/PageKit.h"
 #include "pages/common/VersionStripCheckPolicy.h"
 #include "platform/core/DispatchQueue.h"
 #include "widgets/button/VXDeviceUpdateButton.h"
 #include "widgets/extensions/VXColor.h"
-#include "widgets/extensions/VXFont.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -24,15 +24,10 @@ constexpr char kSnCodeKey[] = "SnCode";
 constexpr char kDeviceIDKey[] = "Device_ID";
 constexpr char kNoVersionKey[] = "0.0.0";
 
-QLabel* makeField(QWidget* parent, const QFont& font, const QColor& color)
+QLabel* makeField(QWidget* parent, pagekit::Role role)
 {
-    auto* field = new QLabel(parent);
+    QLabel* field = pagekit::text(parent, role, QString());
     field->setTextFormat(Qt::PlainText);
-    field->setFont(font);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::WindowText, color);
-    field->setPalette(palette);
-    field->setAutoFillBackground(false);
     return field;
 }
 
@@ -88,53 +83,60 @@ void VXDeviceDetailVersionView::loadViews()
     hairlinePalette.setColor(QPalette::Window, VXColor::colorWithHex(kHairlineColor));
     hairline_->setPalette(hairlinePalette);
 
-    firmwareTextField_ = makeField(this, VXFont::boldSystemFont(16), VXColor::colorWithHex(0x000000, 0.85f));
+    firmwareTextField_ = makeField(this, pagekit::Role::Heading);
     firmwareTextField_->setText(VXLocalized(kTitleKey));
 
     checkButton_ = VXDeviceUpdateButton::buttonWithText(
         VXLocalized(kUpdateKey), [this](VXButton*) { firmwareUpgrade(); }, this);
 
-    const QFont lineFont = VXFont::systemFont(14);
-    const QColor lineColor = VXColor::colorWithHex(0x000000, 0.65f);
-    sVersionValueField_ = makeField(this, lineFont, lineColor);
+    sVersionValueField_ = makeField(this, pagekit::Role::Value);
     sVersionValueField_->setText(labelled(kVersionKey, VXLocalized(kNoVersionKey)));
-    PIDValueField_ = makeField(this, lineFont, lineColor);
+    PIDValueField_ = makeField(this, pagekit::Role::Value);
     PIDValueField_->setText(QStringLiteral("%1: %2").arg(VXLocalized(kPIDKey), QStringLiteral("0.0.0")));
-    SNValueField_ = makeField(this, lineFont, lineColor);
+    SNValueField_ = makeField(this, pagekit::Role::Value);
     SNValueField_->setText(labelled(kSnCodeKey, VXLocalized(kNoVersionKey)));
     layoutContent();
 }
 
-void VXDeviceDetailVersionView::layoutContent()
+int VXDeviceDetailVersionView::arrange(int w, bool apply) const
 {
-    const int w = width();
-    hairline_->setGeometry(kInset, 0, std::max(0, w - 2 * kInset), 1);
+    const int lineWidth = std::max(0, w - 2 * kInset);
+    if (apply) hairline_->setGeometry(kInset, 0, lineWidth, 1);
 
-    const QSize titleSize = firmwareTextField_->sizeHint();
-    firmwareTextField_->setGeometry(kInset, kTitleTop, std::max(titleSize.width(), w - 2 * kInset - 80),
-                                    titleSize.height());
-
+    // The title wraps in the room the button leaves it (all of the line while the button is
+    // hidden); the button stands on its first line.
+    const bool button = !pagekit::isHiddenRow(checkButton_);
     const int buttonWidth = qRound(checkButton_->titleSize().width()) + kButtonPadding;
-    const int titleCentre = kTitleTop + titleSize.height() / 2;
-    checkButton_->setGeometry(w - kInset - buttonWidth, titleCentre - kButtonHeight / 2, buttonWidth, kButtonHeight);
+    const int titleRoom = button ? std::max(0, lineWidth - buttonWidth - pagekit::kTrailingGap) : lineWidth;
+    const int firstLine = firmwareTextField_->fontMetrics().height();
+    const int titleHeight = std::max(firstLine, pagekit::heightIn(firmwareTextField_, titleRoom, firstLine));
+    if (apply) {
+        firmwareTextField_->setGeometry(kInset, kTitleTop, titleRoom, titleHeight);
+        const int firstLineCentre = kTitleTop + firstLine / 2;
+        checkButton_->setGeometry(w - kInset - buttonWidth, firstLineCentre - kButtonHeight / 2, buttonWidth,
+                                  kButtonHeight);
+    }
 
-    int top = kTitleTop + titleSize.height();
+    // The lines wrap within the column; the serial-number line keeps its place while hidden.
+    int top = kTitleTop + titleHeight;
     for (QLabel* line : {sVersionValueField_, PIDValueField_, SNValueField_}) {
         top += kLineGap;
-        const int lineHeight = line->sizeHint().height();
-        line->setGeometry(kInset, top, std::max(0, w - 2 * kInset), lineHeight);
+        const int oneLine = line->fontMetrics().height();
+        const int lineHeight = std::max(oneLine, pagekit::heightIn(line, lineWidth, oneLine));
+        if (apply) line->setGeometry(kInset, top, lineWidth, lineHeight);
         top += lineHeight;
     }
+    return top + kBottomGap;
+}
+
+void VXDeviceDetailVersionView::layoutContent()
+{
+    arrange(width(), true);
 }
 
 int VXDeviceDetailVersionView::preferredHeight() const
 {
-    // The serial-number line keeps its place while hidden.
-    int bottom = kTitleTop + firmwareTextField_->sizeHint().height();
-    for (QLabel* line : {sVersionValueField_, PIDValueField_, SNValueField_}) {
-        bottom += kLineGap + line->sizeHint().height();
-    }
-    return bottom + kBottomGap;
+    return arrange(width(), false);
 }
 
 void VXDeviceDetailVersionView::layoutWithSuperView(QWidget* superView, QWidget* topView)
@@ -155,8 +157,19 @@ void VXDeviceDetailVersionView::place()
 {
     if (superView_ == nullptr) return;
     const int top = topView_ != nullptr ? topView_->geometry().bottom() + 1 + kTopGap : 0;
-    setGeometry(0, top, superView_->width(), preferredHeight());
+    const int w = superView_->width();
+    setGeometry(0, top, w, arrange(w, false));
     layoutContent();
+}
+
+void VXDeviceDetailVersionView::relayout()
+{
+    if (superView_ != nullptr) {
+        place();
+    } else {
+        resize(width(), arrange(width(), false));
+        layoutContent();
+    }
 }
 
 bool VXDeviceDetailVersionView::eventFilter(QObject* watched, QEvent* event)
@@ -197,6 +210,7 @@ void VXDeviceDetailVersionView::setDevice(const VXUSBDevicePtr& device)
     }
     const QString productId = QStringLiteral("%1").arg(unsigned(device->product_id()), 4, 16, QLatin1Char('0'));
     PIDValueField_->setText(QStringLiteral("%1: 0X%2").arg(VXLocalized(kPIDKey), productId.toUpper()));
+    relayout();
     VX_LOG_INFO("Device version:%s", qUtf8Printable(displayVersion_));
     VX_LOG_INFO("Device pid:0x%.4x", unsigned(device->product_id()));
 
@@ -221,6 +235,7 @@ void VXDeviceDetailVersionView::readModuleSerial()
             VX_LOG_DEBUG("Device sn:%s", qUtf8Printable(serial));
             VX_LOG_DEBUG("Device pcba:%s", qUtf8Printable(pcba));
             self->SNValueField_->setText(labelled(kDeviceIDKey, serial));
+            self->relayout();
         });
     });
 }
@@ -258,6 +273,7 @@ void VXDeviceDetailVersionView::showNewestVersion()
 void VXDeviceDetailVersionView::hideButton(bool hidden)
 {
     checkButton_->setHidden(hidden);
+    relayout();
 }
 
 void VXDeviceDetailVersionView::hideSNCode(bool hidden)
@@ -274,11 +290,12 @@ void VXDeviceDetailVersionView::laterVersion()
 void VXDeviceDetailVersionView::changefirmwareText(const QString& key)
 {
     firmwareTextField_->setText(VXLanguageManager::manager().localStringbyKey(key));
-    layoutContent();
+    relayout();
 }
 
 void VXDeviceDetailVersionView::setDeviceVersion(const QString& version)
 {
     sVersionValueField_->setText(QStringLiteral("%1: V %2").arg(VXLocalized(kVersionKey), version));
+    relayout();
     if (device_) device_->setVersion(version);
 }

@@ -30,10 +30,12 @@ struct VXUpgradeModel;
 //   strip->setDevice(device);
 //
 // Geometry (points): hairline 1 high on the top edge, 28 in from both sides; title at (28, 26);
-// button 24 high, its title's width + 20 wide, 28 in from the right, centred on the title; each line
-// 10 below the one above, 28 in from the left; the strip ends 20 below the serial-number line, which
-// keeps its place while hidden. Laid out, the strip spans its superview's width, 12 below the view
-// above it (or at the superview's top).
+// button 24 high, its title's width + 20 wide, 28 in from the right, centred on the title's first
+// line; each line 10 below the one above, 28 in from the left; the strip ends 20 below the
+// serial-number line, which keeps its place while hidden. The title wraps in the room left of the
+// button (the whole line while the button is hidden) and the lines within the column: a long
+// translation takes more lines and the strip grows, nothing shrinks or runs under the button. Laid out, the strip spans
+// its superview's width, 12 below the view above it (or at the superview's top).
 //
 // The HHW module cameras' serial number is read from the camera: the read detaches the kernel
 // driver for a moment, so it runs off the main thread (before the page starts its preview) and the
@@ -105,6 +107,10 @@ private:
     void loadViews();
     void layoutContent();
     void place();
+    // Lays the strip out `w` wide (apply) or only measures it; returns its height.
+    int arrange(int w, bool apply) const;
+    // After a text or the button changed: the strip's height and rows again.
+    void relayout();
     void readModuleSerial();
 
     VXUSBDevicePtr device_;

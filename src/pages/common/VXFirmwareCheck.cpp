@@ -83,8 +83,13 @@ void VXFirmwareCheck::requestUpload(Completion completion)
     });
 }
 
-void VXFirmwareCheck::check(std::function<void(Outcome)> finished)
+void VXFirmwareCheck::check(std::function<void(Outcome)> then)
 {
+    QPointer<VXFirmwareCheck> checker(this);
+    auto finished = [checker, then = std::move(then)](Outcome outcome) {
+        if (then) then(outcome);
+        if (checker != nullptr) emit checker->checked();
+    };
     const Subject device = subject();
     if (policy_->refuses(device)) {
         policy_->logRefused(device);

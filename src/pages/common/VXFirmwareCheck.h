@@ -121,6 +121,9 @@ signals:
     // A configuration-service holder's fetch (automatic or on a click) has ended and its outcome
     // is shown.
     void configurationFetched();
+    // A manifest check (automatic or on a click) has ended and its outcome is shown: the red point
+    // and the model held are what the reply made of them.
+    void checked();
 
 private:
     enum class Outcome { Replied, Failed, Unavailable };

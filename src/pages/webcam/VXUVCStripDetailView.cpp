@@ -8,8 +8,6 @@
 #include "pages/common/VXDeviceDetailVersionView.h"
 #include "pages/webcam/CameraPageModels.h"
 #include "pages/webcam/VXCameraPagePreview.h"
-#include "widgets/extensions/VXColor.h"
-#include "widgets/extensions/VXFont.h"
 
 #include <QPointer>
 
@@ -21,15 +19,16 @@ constexpr char kSoftwareVersionKey[] = "SoftwareVersion";
 
 QLabel* makeCameraPageField(QWidget* parent, bool title)
 {
-    auto* field = new QLabel(parent);
+    QLabel* field = pagekit::text(parent, title ? pagekit::Role::Heading : pagekit::Role::Value, QString());
     field->setTextFormat(Qt::PlainText);
-    field->setFont(title ? VXFont::boldSystemFont(16) : VXFont::systemFont(14));
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x000000, title ? 0.85f : 0.65f));
-    field->setPalette(palette);
-    field->setAutoFillBackground(false);
     field->show();
     return field;
+}
+
+int cameraPageFieldHeight(const QLabel* field, int width)
+{
+    const int oneLine = field->fontMetrics().height();
+    return std::max(oneLine, pagekit::heightIn(field, width, oneLine));
 }
 
 QString cameraPageLine(const char* key, const QString& value)

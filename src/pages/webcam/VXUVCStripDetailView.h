@@ -56,8 +56,11 @@ private:
     VXCameraPagePreview* preview_ = nullptr;
 };
 
-// A plain text row of the camera pages: no border, no background, not editable.
+// A plain text row of the camera pages: no border, no background, not editable; a heading (title)
+// or a value line in the page kit's fonts, wrapping at word boundaries where its room ends.
 QLabel* makeCameraPageField(QWidget* parent, bool title);
+// The height `field` needs `width` wide: one line at least, more where its text wraps.
+int cameraPageFieldHeight(const QLabel* field, int width);
 // "label: value" with the localised label of `key`; a label whose translation already ends in a
 // colon ("Firmware version: ") keeps only one.
 QString cameraPageLine(const char* key, const QString& value);

@@ -7,11 +7,11 @@
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "pages/common/FirmwareCheckPolicy.h"
+#include "pages/common/PageKit.h"
 #include "pages/webcam/CameraPageModels.h"
 #include "pages/webcam/VXCameraPagePreview.h"
 #include "pages/webcam/VXUVCStripDetailView.h"
 #include "widgets/button/VXDeviceUpdateButton.h"
-#include "widgets/extensions/VXFont.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -91,32 +91,33 @@ void VXVersionRowsDetailView::placeRows()
         hairline_->setGeometry(kInset, 0, lineWidth, 1);
         top = 1 + kTitleGap;
     }
-    const auto place = [&](QLabel* field, int gap) {
+    const auto place = [&](QLabel* field, int gap, int room) {
         top += gap;
-        const int height = field->sizeHint().height();
-        field->setGeometry(kInset, top, lineWidth, height);
+        const int height = cameraPageFieldHeight(field, room);
+        field->setGeometry(kInset, top, room, height);
         top += height;
     };
-    place(deviceTitleField_, 0);
-    place(PIDValueField_, kRowGap);
-    place(SNValueField_, kRowGap);
-    place(firmwareTitleField_, kSectionGap);
-    place(sVersionValueField_, kRowGap);
+    place(deviceTitleField_, 0, lineWidth);
+    place(PIDValueField_, kRowGap, lineWidth);
+    place(SNValueField_, kRowGap, lineWidth);
 
-    const int buttonWidth = qRound(checkButton_->titleSize().width()) + kButtonPadding;
-    const int titleCentre = firmwareTitleField_->y() + firmwareTitleField_->height() / 2;
-    checkButton_->setGeometry(width - kInset - buttonWidth, titleCentre - kButtonHeight / 2, buttonWidth,
+    // The firmware title wraps in the room the update button leaves it; the button stands on its
+    // first line.
+    const int buttonWidth = std::min(qRound(checkButton_->titleSize().width()) + kButtonPadding, lineWidth / 2);
+    const int titleRoom = std::max(0, lineWidth - buttonWidth - pagekit::kTrailingGap);
+    place(firmwareTitleField_, kSectionGap, titleRoom);
+    const int firstLineCentre = firmwareTitleField_->y() + firmwareTitleField_->fontMetrics().height() / 2;
+    checkButton_->setGeometry(width - kInset - buttonWidth, firstLineCentre - kButtonHeight / 2, buttonWidth,
                               kButtonHeight);
-    // The title leaves room for the button; a long translation gives up a little of its size.
-    const int titleRoom = std::max(0, width - 2 * kInset - buttonWidth - 8);
-    VXFont::fitToWidth(*firmwareTitleField_, titleRoom, 16, 12);
-    firmwareTitleField_->resize(titleRoom, firmwareTitleField_->height());
+    place(sVersionValueField_, kRowGap, lineWidth);
 }
 
 bool VXVersionRowsDetailView::eventFilter(QObject* watched, QEvent* event)
 {
+    // A new text in one of the rows (the device's numbers) asks the column for a new layout.
     if ((watched == settingView() || (videoControlV_ != nullptr && watched == videoControlV_)) &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+         (watched == settingView() && event->type() == QEvent::LayoutRequest))) {
         placeRows();
     }
     return VXDeviceDetailView::eventFilter(watched, event);

@@ -32,7 +32,8 @@ class VXViewfinderView;
 // below the serial line with the update button (24 high, its title's width + 20 wide) 28 in from
 // the right and centred on it; the version line 16 below; the column ends 40 below the version
 // line (480 for a camera in its boot loader). The hairline runs 28 in from both sides, 16 above
-// the image panel's bottom.
+// the image panel's bottom. The rows wrap within the column (the firmware title in the room left of
+// the button, the button on its first line) and the rows below move down; nothing shrinks.
 //
 // Threads: main thread only.
 class VXVersionRowsDetailView : public VXDeviceDetailView {

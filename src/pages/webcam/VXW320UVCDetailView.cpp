@@ -40,9 +40,10 @@ void VXW320UVCDetailView::placeBlock()
         videoControlV_->y() + videoControlV_->height() + pages::cameraPageModel(deviceType()).infoBlockGap;
     separator_->setGeometry(kInset, separatorTop, std::max(0, width - 2 * kInset), 1);
     int top = separatorTop + kRowGap;
+    const int lineWidth = std::max(0, width - 2 * kInset);
     for (QLabel* field : {titleField_, PIDValueField_, SNValueField_}) {
-        const int height = field->sizeHint().height();
-        field->setGeometry(kInset, top, std::max(0, width - 2 * kInset), height);
+        const int height = cameraPageFieldHeight(field, lineWidth);
+        field->setGeometry(kInset, top, lineWidth, height);
         top += height + kRowGap;
     }
 }
@@ -54,8 +55,10 @@ QWidget* VXW320UVCDetailView::stripTopView() const
 
 bool VXW320UVCDetailView::eventFilter(QObject* watched, QEvent* event)
 {
+    // A new text in one of the rows (the device's numbers) asks the column for a new layout.
     if (separator_ != nullptr && (watched == videoControlV_ || watched == settingView()) &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+         (watched == settingView() && event->type() == QEvent::LayoutRequest))) {
         placeBlock();
     }
     return VXUVCStripDetailView::eventFilter(watched, event);

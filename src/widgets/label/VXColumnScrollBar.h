@@ -19,6 +19,10 @@ public:
     static constexpr QRgb kThumbHoverColor = 0xFFA4AAB0;
     static constexpr int kWidth = 8;
 
-    // Gives `bar` this look (vertical bars).
+    // Gives `bar` this look (vertical bars). The bar takes its own room beside the view.
     static void applyTo(QScrollBar* bar);
+    // The same look, the bar laid over the view's right edge instead of beside it: the view keeps
+    // its whole width, so content made for that width (a settings column with its right margin)
+    // is not cut by the bar's room. For content whose right kWidth is margin.
+    static void applyOver(QScrollBar* bar);
 };

@@ -4,13 +4,21 @@
 #include "VideoPanelFixture.h"
 
 #include "camera/capture/VXDeviceAVCaptureManager.h"
+#include "devices/chip/PexonRegisterAccess.h"
+#include "devices/core/VXDeviceManager.h"
+#include "devices/core/services/PexonCameralibControl.h"
+#include "foundation/log/VXLogger.h"
 #include "platform/capture/SimCaptureBackend.h"
 #include "platform/core/NotificationCenter.h"
+#include "support/EventLoop.h"
 #include "widgets/Screenshot.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 using namespace videopaneltest;
 
@@ -263,6 +271,169 @@ TEST(ImagePanelSave, ConfirmsAndRestartsTheCapture)
     panel->confirmAction();
     panel.reset();
     rig.advanceMs(500);
+}
+
+// The camera chip library as the device manager holds it, with one camera at the panel's place:
+// its register writes are recorded, and the first `failing` of them fail.
+struct ChipCamera {
+    static constexpr std::uint32_t kLocation = 0x01500000;
+    static constexpr std::uint16_t kVendor = 0x0C45;
+    static constexpr std::uint16_t kProduct = 0x6366;
+
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> writes() const
+    {
+        std::lock_guard lock(mutex);
+        return writes_;
+    }
+
+    mutable std::mutex mutex;
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> writes_;
+    int failing = 0;
+};
+
+class ChipLibrary final : public PexonCameralibControl {
+public:
+    explicit ChipLibrary(std::shared_ptr<ChipCamera> camera) : camera_(std::move(camera)) {}
+    bool enumCameras(std::uint32_t& count, scDevice_t* devices, std::uint32_t maximum) override
+    {
+        count = 1;
+        if (maximum > 0) {
+            devices[0] = scDevice_t{};
+            devices[0].vid = ChipCamera::kVendor;
+            devices[0].pid = ChipCamera::kProduct;
+            devices[0].locationID = ChipCamera::kLocation;
+        }
+        return true;
+    }
+    bool regRead(const scDevice_t&, std::uint32_t, std::uint8_t*, std::uint32_t) override { return false; }
+    bool regWrite(const scDevice_t&, std::uint32_t address, const std::uint8_t* buffer, std::uint32_t length) override
+    {
+        std::lock_guard lock(camera_->mutex);
+        camera_->writes_.emplace_back(address, length > 0 ? buffer[0] : 0);
+        if (camera_->failing > 0) {
+            --camera_->failing;
+            return false;
+        }
+        return true;
+    }
+    bool sfRead(const scDevice_t&, std::uint32_t, std::uint8_t*, std::uint32_t) override { return false; }
+
+private:
+    std::shared_ptr<ChipCamera> camera_;
+};
+
+// How many lines of this process's log contain `text`.
+int loggedLines(const QString& text)
+{
+    VXLogger::sharedLogger()->flush();
+    QFile file(VXLogger::sharedLogger()->currentLogFilePath());
+    return file.open(QIODevice::ReadOnly) ? static_cast<int>(QString::fromUtf8(file.readAll()).count(text)) : 0;
+}
+
+// Save on types 58 and 59 writes the exposure switch's state to the chip's auto-exposure register
+// (8 on, 1 off), off the main thread, and logs the result; a write that keeps failing is tried six
+// times and logged as failed. Other types write no register.
+TEST(ImagePanelSave, TheW110TypesWriteTheExposureStateToTheChipOnSave)
+{
+    struct Case {
+        std::uint64_t type;
+        const char* version;
+        bool exposureOn;
+        int failing;
+        std::vector<std::pair<std::uint32_t, std::uint8_t>> writes;
+        const char* logged;
+    };
+    constexpr std::uint32_t kRegister = PexonRegisterAccess::kAutoExposureRegister;
+    const Case cases[] = {
+        {58, "230", true, 0, {{kRegister, 8}}, "write AE reg result: 1"},
+        {59, "100", false, 0, {{kRegister, 1}}, "write AE reg result: 1"},
+        {59, "100", true, 99, std::vector<std::pair<std::uint32_t, std::uint8_t>>(6, {kRegister, 8}),
+         "write AE reg result: 0"},
+        {60, "100", true, 0, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(c.failing);
+        auto chip = std::make_shared<ChipCamera>();
+        chip->failing = c.failing;
+        CaptureWorld world;
+        VideoPanelWorld& rig = world.rig;
+        PexonCameralibControl::setFactory([chip] { return std::make_unique<ChipLibrary>(chip); });
+        rig.world.startManager();
+        PexonCameralibControl::setFactory({});
+        rig.addUvcCamera();
+        rig.useRecord(c.type, QString::fromLatin1(c.version));
+        rig.record->setLocationID(ChipCamera::kLocation);
+        rig.record->setVendor_id(ChipCamera::kVendor);
+        rig.record->setProduct_id(ChipCamera::kProduct);
+        auto panel = rig.openPanel(c.type);
+        rig.settle();
+        ASSERT_NE(panel->EVBtn(), nullptr);
+        panel->EVBtn()->setSelected(c.exposureOn);
+        const int loggedBefore = c.logged ? loggedLines(QLatin1String(c.logged)) : 0;
+
+        panel->confirmAction();
+        // The retries pause on the clock on the "hid_queue": time moves until the last try is in.
+        ASSERT_TRUE(testsupport::processEventsUntil(
+            [&] {
+                rig.world.advanceMs(50);
+                return chip->writes().size() >= c.writes.size();
+            },
+            10000));
+        if (c.logged) {
+            EXPECT_TRUE(testsupport::processEventsUntil([&] {
+                rig.settle();
+                return loggedLines(QLatin1String(c.logged)) > loggedBefore;
+            }));
+        } else {
+            rig.advanceMs(500);
+        }
+        EXPECT_EQ(chip->writes(), c.writes);
+    }
+}
+
+// After Save the capture restarts: a restart that runs reads the camera's values again; one whose
+// stream does not start is logged and reads nothing, and the panel keeps what was confirmed.
+TEST(ImagePanelSave, AFailedCaptureRestartIsLoggedAndReadsNothingAgain)
+{
+    CaptureWorld world;
+    VideoPanelWorld& rig = world.rig;
+    rig.addUvcCamera();
+    const QString id = QStringLiteral("0x1500000328f0015");
+    platform::SimCameraProfile profile;
+    profile.uniqueID = id;
+    profile.formats = {{1280, 720, platform::capturesubtype::kJpeg, {{5, 30}}}};
+    auto camera = world.backend->plug(profile);
+    bool opened = false;
+    VXDeviceAVCaptureManager::setSessionByDeviceUniqueID(id, [&] { opened = true; });
+    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        rig.world.advanceMs(50);
+        return opened && VXDeviceAVCaptureManager::session()->isRunning();
+    }));
+    auto panel = rig.openPanel(6);
+    rig.settle();
+
+    for (const bool startFails : {false, true}) {
+        SCOPED_TRACE(startFails ? "the stream does not start" : "the stream starts");
+        camera->setStartFails(startFails);
+        panel->brightnessSlider()->setValue(startFails ? 40 : 30);
+        panel->sliderBrightness();
+        const QString outcome =
+            startFails ? QStringLiteral("restart session error") : QStringLiteral("restart session success");
+        const int loggedBefore = loggedLines(outcome);
+        rig.log->clear();
+        panel->confirmAction();
+        // The restart runs on the capture manager's queue; its end is told on the main thread.
+        ASSERT_TRUE(testsupport::processEventsUntil([&] {
+            rig.settle();
+            return loggedLines(outcome) > loggedBefore;
+        }));
+        rig.advanceMs(500);
+        const bool readAgain = rig.log->contains(QStringLiteral("get:brightness"));
+        EXPECT_EQ(readAgain, !startFails);
+        EXPECT_EQ(VXDeviceAVCaptureManager::session()->isRunning(), !startFails);
+        EXPECT_EQ(panel->lastData().FS_BrightnessValue, startFails ? 40 : 30);
+    }
 }
 
 TEST(ImagePanelCancel, PutsTheConfirmedStateBack)

@@ -1,6 +1,7 @@
 // Whole chip updates through the bridge: the SDK's own flat functions and registry over the fake HID backend, a
 // simulated update device behind it, every protocol wait at its real value on the virtual SDK clock.
 #include "BridgeTestSupport.h"
+#include "LoweredPacingSdk.h"
 
 #include "chipsdk/base/VirtualSdkClock.h"
 #include "chipsdk/engine/EngineTaskFactory.h"
@@ -58,45 +59,6 @@ Bytes firmwareImage(std::size_t size)
 
 // Ten blocks and a bit: a few hundred page programs.
 const Bytes kImage = firmwareImage(10 * kBlock + 300);
-
-// The SDK's own flat functions; once a chip has opened, its link is paced for tests (the host polls every 200 µs and
-// sends without pauses). The protocol's own waits stay as they are, on the virtual clock.
-class LoweredPacingSdk final : public MarloHidCoreHelper::FlatSdk {
-public:
-    int initialize(uint16_t productId, uint16_t vendorId, const std::string& serialNumber,
-                   MarloHidCoreHelper::ResultCallback callback) override
-    {
-        const int handle = mSdk->initialize(productId, vendorId, serialNumber, callback);
-        if (handle < 0) return handle;
-        const auto device = chipsdk::ZozevaVEV::getInstance()->GetLocalDeviceByHandle(static_cast<uint16_t>(handle));
-        if (const auto host = device ? device->getHost() : nullptr) {
-            chipsdk::HostTimings fast;
-            fast.rxCycle = 200us;
-            fast.reportPause = 0us;
-            fast.closedRetry = 1ms;
-            fast.idleCycle = 0us;
-            host->setTimings(fast);
-            host->scheduler().setNextItemPause(0us);
-        }
-        return handle;
-    }
-    void close() override { mSdk->close(); }
-    void clearResource(uint16_t handle) override { mSdk->clearResource(handle); }
-    void setBatteryLevel(uint16_t handle, int threshold) override { mSdk->setBatteryLevel(handle, threshold); }
-    void setDfuAgentFilepath(uint16_t handle, const std::string& path) override
-    {
-        mSdk->setDfuAgentFilepath(handle, path);
-    }
-    void startDataTransfer(uint16_t handle) override { mSdk->startDataTransfer(handle); }
-    void applyNewFirmware(uint16_t handle, int batteryThreshold) override
-    {
-        mSdk->applyNewFirmware(handle, batteryThreshold);
-    }
-    void stopDataTransfer(uint16_t handle) override { mSdk->stopDataTransfer(handle); }
-
-private:
-    const std::shared_ptr<MarloHidCoreHelper::FlatSdk> mSdk = MarloHidCoreHelper::FlatSdk::real();
-};
 
 // A simulated update device plugged into the fake backend under the test ids and its own serial number.
 struct Chip {

@@ -530,4 +530,29 @@ TEST_F(VersionStrip, Screenshots)
     EXPECT_EQ(strip->height(), strip->SNValueField()->geometry().bottom() + 1 + 20);
 }
 
+// A title longer than the room left of the button wraps there: the button stands on its first line,
+// the lines below and the strip's end move down, and nothing runs under the button. With the button
+// hidden the title has the whole line.
+TEST_F(VersionStrip, ALongTitleWrapsLeftOfTheButtonAndTheStripGrows)
+{
+    VXDeviceDetailVersionView* strip = makeStrip(31);
+    const int oneLineHeight = strip->height();
+    const QRect oneLineButton = strip->checkButton()->geometry();
+    strip->changefirmwareText(QStringLiteral("Aktualisierung der Firmware dieser Kamera"));
+    QLabel* title = strip->firmwareTextField();
+    const QRect button = strip->checkButton()->geometry();
+    EXPECT_LT(title->geometry().right(), button.left()) << "the title ends before the button";
+    EXPECT_GE(title->height(), 2 * title->fontMetrics().height()) << "it wraps";
+    EXPECT_EQ(title->heightForWidth(title->width()), title->height());
+    EXPECT_EQ(button, oneLineButton) << "the button stays on the first line";
+    EXPECT_EQ(strip->sVersionValueField()->y(), title->geometry().bottom() + 1 + 10);
+    EXPECT_EQ(strip->height(), oneLineHeight + title->height() - title->fontMetrics().height());
+    EXPECT_EQ(strip->height(), strip->SNValueField()->geometry().bottom() + 1 + 20);
+
+    strip->hideButton(true);
+    EXPECT_EQ(title->width(), VXDeviceDetailView::kSettingWidth - 56) << "the whole line";
+    strip->hideButton(false);
+    EXPECT_LT(title->geometry().right(), strip->checkButton()->geometry().left());
+}
+
 } // namespace

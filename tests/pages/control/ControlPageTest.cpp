@@ -325,6 +325,8 @@ private:
 
 TEST_F(ControlPage, WithoutAnAudioServerAKeyOnlyLogs)
 {
+    // A logger made by an earlier test would write into that test's home folder, gone by now.
+    VXLogger::resetSharedLoggerForTesting();
     platform::AudioSystem::setInstance(std::make_shared<NoAudioServer>());
     VXUSBControlDetailView* page = openPage(record);
     testsupport::StderrCapture capture;

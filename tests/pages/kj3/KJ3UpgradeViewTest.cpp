@@ -515,4 +515,65 @@ TEST(Kj3UpgradeView, CachedFilesAreUsedOnlyWithTheirMD5)
     }
 }
 
+// Files near the header's size limit, made sparse so they cost no disk: one of 2 GiB cannot be
+// announced and is refused before the first frame, without being read; the largest that can be
+// announced goes out in data frames of 2048 bytes read one at a time from disk, and a camera that
+// hangs up partway ends the run at once, with only those frames read and sent.
+TEST(Kj3UpgradeView, AHugeSparseFileIsReadInPiecesOrRefused)
+{
+    struct Case {
+        const char* name;
+        qint64 size;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"2 GiB: more than the header's size field carries", qint64(1) << 31, true},
+        {"the largest file the header carries", 0x7FFFFFFF, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kj3World world;
+        const QString path = world.sandbox.writeFile(QStringLiteral("local/huge.bin"), QByteArray());
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.resize(c.size)) << file.errorString().toStdString();
+        }
+        VXUpgradeModel model;
+        model.cur_audio_Ver = model.audio_version = QStringLiteral("1.0.0");
+        model.cur_kern_Ver = QStringLiteral("1.0.0");
+        model.kernel_version = QStringLiteral("2.0.0");
+        model.kernel_url = path; // development mode: a local file
+        model.kernel_md5 = md5Of("anything");
+        VXKJ3UpgradeView view(nullptr, world.camera.engine);
+        world.prepare(view, false, true);
+        Kj3World::hand(view, model);
+        if (!c.refused) {
+            ASSERT_TRUE(world.camera.runTo([&] {
+                const auto files = world.orbus().files();
+                return world.ended() || (!files.empty() && files.back().bytes.size() >= 8 * 2048);
+            }));
+            ASSERT_FALSE(world.ended()) << view.failureReason().toStdString();
+            world.orbus().hangUp();
+        }
+        ASSERT_TRUE(world.runToEnd());
+        upgradetest::UpgradeFixture::settle();
+        EXPECT_EQ(world.headline(), upgradetest::UpgradeFixture::text(VXUpgradeView::kFailedKey));
+        EXPECT_EQ(world.alerts().size(), 1);
+        if (c.refused) {
+            EXPECT_TRUE(view.failureReason().contains(QLatin1String("invalid firmware metadata")))
+                << view.failureReason().toStdString();
+            EXPECT_TRUE(world.orbus().requests().empty());
+            continue;
+        }
+        const auto files = world.orbus().files();
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files.front().announcedSize, 0x7FFFFFFFu);
+        EXPECT_TRUE(std::all_of(files.front().packetSizes.begin(), files.front().packetSizes.end(),
+                                [](int size) { return size == 2048; }));
+        EXPECT_LT(files.front().bytes.size(), 64 * 2048) << "the stream stopped where the camera hung up";
+        EXPECT_EQ(files.front().bytes, QByteArray(files.front().bytes.size(), '\0'));
+        EXPECT_FALSE(files.front().finished);
+    }
+}
+
 } // namespace

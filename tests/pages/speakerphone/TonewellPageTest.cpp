@@ -165,6 +165,7 @@ protected:
         page = VXDeviceDetailView::create<VXTonewellDetailView>(&window, type);
         page->setGeometry(0, 0, 1138, 720);
         QObject::connect(page->firmwareCheck(), &VXFirmwareCheck::configurationFetched, [this] { ++fetches; });
+        QObject::connect(page->firmwareCheck(), &VXFirmwareCheck::checked, [this] { ++checks; });
         page->setUpgradeHandler([this](const VXUSBDevicePtr& device, const std::shared_ptr<VXUpgradeModel>& model) {
             handedOn.emplace_back(device, model);
         });
@@ -243,6 +244,7 @@ protected:
     VXTonewellDetailView* page = nullptr;
     std::vector<std::pair<VXUSBDevicePtr, std::shared_ptr<VXUpgradeModel>>> handedOn;
     int fetches = 0;
+    int checks = 0; // manifest checks the page has ended
 };
 
 // ---- Rows and bursts by type group ----
@@ -703,10 +705,12 @@ TEST_F(TonewellPage, ManifestCheckJudgesBothPartsAndTheDenyRules)
         serve(kManifestPath, c.manifest, c.status);
         setUnlimited(c.unlimited);
         const int before = requestsFor(kManifestPath);
+        checks = 0;
         plug(c.type);
         open(c.type);
-        EXPECT_TRUE(waitFor([&] { return requestsFor(kManifestPath) > before; }));
-        advance(100);
+        // The page has handled the reply, not only the server seen the request.
+        EXPECT_TRUE(waitFor([&] { return checks > 0; }));
+        EXPECT_GT(requestsFor(kManifestPath), before);
         EXPECT_EQ(redPoint(), c.lit);
         EXPECT_TRUE(config.calls().empty());
         delete page;

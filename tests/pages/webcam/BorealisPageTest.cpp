@@ -7,6 +7,7 @@
 #include "devices/webcam/VXWSeriesDevice.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
+#include "foundation/log/VXLogger.h"
 #include "pages/common/VXFirmwareCheck.h"
 #include "pages/webcam/VXBorealisDetailView.h"
 #include "support/sim/uvc/SimulatedCameras.h"
@@ -18,8 +19,10 @@
 #include "widgets/slider/VXSlider.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -308,6 +311,42 @@ TEST_F(BorealisPage, EveryUvcRequestGoesOutOnTheCameraQueueInTheOrderAsked)
     // The reset's burst reads auto focus and focus again after these.
     ASSERT_GE(order.size(), asked.size());
     EXPECT_EQ(std::vector(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(asked.size())), asked);
+}
+
+// A camera whose zoom cannot be read at all (every current-value read of it fails): the zoom
+// widget stays at 0, the failure is logged, the focus reads that follow still go out and the
+// camera's own zoom reply still shows.
+TEST_F(BorealisPage, AZoomReadThatFailsOutrightLeavesTheZoomAtZeroAndIsLogged)
+{
+    constexpr std::uint8_t kTerminal = 1;
+    constexpr std::uint8_t kZoom = 0x0B;
+    constexpr std::uint8_t kAutoFocus = 0x08;
+    auto uvc = uvctest::makeImageCamera();
+    uvc->failRequest(kTerminal, kZoom, platform::uvcrequest::kGetCur);
+    bus->addDevice(uvctest::deviceInfo("W330", kLocation, 0x328F, kW330.productId), uvc);
+    plug(kW330.productId, true, kLocation);
+    open(kW330.type);
+    advance(VXBorealisDetailView::kBorealisPreviewDelayMs + 200);
+    settleDevice();
+
+    EXPECT_EQ(page->zoomView()->curVal(), 0);
+    const auto asked = [&](std::uint8_t selector) {
+        const auto requests = uvc->requests();
+        return std::count_if(requests.begin(), requests.end(), [&](const auto& request) {
+            return request.request == platform::uvcrequest::kGetCur && (request.value >> 8) == selector &&
+                   (request.index >> 8) == kTerminal;
+        });
+    };
+    EXPECT_GE(asked(kZoom), 1);
+    EXPECT_GE(asked(kAutoFocus), 1) << "the reads after the zoom went on";
+
+    VXLogger::sharedLogger()->flush();
+    QFile log(VXLogger::sharedLogger()->currentLogFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QLatin1String("camera session: reading zoom-abs failed")));
+
+    inject(ranged(47, 150, 120, 400));
+    EXPECT_EQ(page->zoomView()->curVal(), 150);
 }
 
 TEST_F(BorealisPage, WithoutUvcControllerTheFocusRowStaysAsBuilt)

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QProgressBar>
 
@@ -199,6 +200,9 @@ TEST_F(Doz760oUsbUpgradeView, TheDevicesCameraIsWrittenReadBackAndRestarted)
 // no line end of its own in an entry and no empty entry.
 TEST_F(Doz760oUsbUpgradeView, TheRunsLinesReachTheLogWithTheirTextsAndLevels)
 {
+    // The shared logger lives as long as the program: made by an earlier test, it writes into that
+    // test's home folder, gone by now. This test's logger writes into this test's home.
+    VXLogger::resetSharedLoggerForTesting();
     doz760o::setDoz760oLogSink({});
     plugRunning(kLocation, QStringLiteral("SN-7"));
     {
@@ -210,9 +214,15 @@ TEST_F(Doz760oUsbUpgradeView, TheRunsLinesReachTheLogWithTheirTextsAndLevels)
         EXPECT_EQ(standardOutput.text(), std::string());
     }
     VXLogger::sharedLogger()->flush();
-    QFile file(VXLogger::sharedLogger()->currentLogFilePath());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList entries = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Every day's file: the run's clock may have passed midnight while it ran.
+    QStringList entries;
+    const QDir folder(VXLogger::sharedLogger()->logDirectory());
+    for (const QFileInfo& info : folder.entryInfoList(QDir::Files, QDir::Name)) {
+        QFile file(info.filePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        entries += QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    ASSERT_FALSE(entries.isEmpty());
     // "[time] [LEVEL] [file:line] text"
     const auto logged = [&entries](const char* level, const QString& message) {
         return std::any_of(entries.begin(), entries.end(), [&](const QString& entry) {

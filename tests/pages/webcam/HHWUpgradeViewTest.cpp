@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QProgressBar>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -43,7 +44,10 @@ public:
     void SetUp() override
     {
         CameraChipViewRig::SetUp();
-        hhw::setHHWLogSink([](hhw::HHWLogChannel, const std::string&) {});
+        hhw::setHHWLogSink([this](hhw::HHWLogChannel, const std::string& line) {
+            std::lock_guard lock(operationsMutex);
+            moduleLines.push_back(line);
+        });
         camera = std::make_unique<SimHHWCamera>(SimHHWCamera::deviceInfo(kLocation, "SN-1"));
         camera->plugInto(bus);
         // What the camera keeps at 0x7000: its own calibration, not the image's.
@@ -88,6 +92,14 @@ public:
         std::thread([this, offered] { view->downloadWithModel(offered); }).join();
     }
 
+    // Whether the module's library wrote a line containing `part`.
+    bool logged(const std::string& part)
+    {
+        std::lock_guard lock(operationsMutex);
+        return std::any_of(moduleLines.begin(), moduleLines.end(),
+                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    }
+
     bool readTheFlash()
     {
         std::lock_guard lock(operationsMutex);
@@ -106,6 +118,7 @@ public:
     QByteArray cameraData;
     std::mutex operationsMutex;
     std::vector<std::uint32_t> operations;
+    std::vector<std::string> moduleLines;
     std::shared_ptr<hhw::HHWCameraXUManager> manager;
     std::shared_ptr<VXHHWDevice> device;
     std::unique_ptr<VXHHWUpgradeView> view;
@@ -149,10 +162,15 @@ TEST_F(HHWUpgradeView, WithoutTheCamerasDataTheDownloadIsFlashedUnchanged)
         const char* name;
         int imageLength;
         std::function<void(SimHHWCamera&)> arrange;
+        const char* logged = nullptr; // the module library's line about it
     };
     const Case cases[] = {
         {"an image shorter than 0x7100", 0x70FF, [](SimHHWCamera&) {}},
         {"a flash read that gives nothing", 0x7100, [](SimHHWCamera& c) { c.setFlashReadLimit(0); }},
+        // The first packet came, the second failed: what was read is not put into the image.
+        {"a flash read that fails after its first packet", 0x7100,
+         [](SimHHWCamera& c) { c.setFlashReadFailingFrom(firmware::kHHWKeptRegionAddress + 64); },
+         "readFlash failed at addr:0x00007040"},
     };
     int round = 0;
     for (const Case& c : cases) {
@@ -160,6 +178,7 @@ TEST_F(HHWUpgradeView, WithoutTheCamerasDataTheDownloadIsFlashedUnchanged)
         clearAlerts();
         view.reset();
         camera->setFlashReadLimit(std::nullopt);
+        camera->setFlashReadFailingFrom(std::nullopt);
         camera->uvc()->failRequest(3, 2, platform::uvcrequest::kGetCur, false);
         camera->loadFlash(0, QByteArray(0x8000, '\xFF'));
         camera->loadFlash(firmware::kHHWKeptRegionAddress, cameraData);
@@ -173,6 +192,7 @@ TEST_F(HHWUpgradeView, WithoutTheCamerasDataTheDownloadIsFlashedUnchanged)
             << view->failureReason().toStdString();
         EXPECT_EQ(camera->flash(0, static_cast<std::uint32_t>(image.size())), image);
         EXPECT_FALSE(QFile::exists(downloaded(QStringLiteral("w110-%1_patched.bin").arg(round))));
+        if (c.logged) EXPECT_TRUE(logged(c.logged));
     }
 }
 
@@ -303,12 +323,22 @@ TEST_F(HHWUpgradeView, FailuresEndWithOneAlert)
              return t.model(pattern(0x7100, 1));
          },
          nullptr, "the camera cannot be opened", false},
+        // Nothing on the flash selector answers: the read gives nothing, the download goes in
+        // unchanged and its write fails at its first status read; no success is told.
+        {"the module's flash cannot be read at all",
+         [](HHWUpgradeView& t) {
+             t.camera->plugInto(t.bus); // back after the case before
+             t.camera->uvc()->failRequest(3, 2, platform::uvcrequest::kGetCur);
+             return t.model(pattern(0x7100, 1));
+         },
+         nullptr, "the module did not take the image", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearAlerts();
         view.reset();
         server.clearRoutes();
+        camera->uvc()->failRequest(3, 2, platform::uvcrequest::kGetCur, false);
         QDir(downloadFolder()).removeRecursively();
         auto offered = c.arrange(*this);
         offered->kernel_version = QStringLiteral("1.0.7");

@@ -51,8 +51,9 @@ namespace {
 using showcase::ShowcaseWorld;
 using showcase::SimulatedProduct;
 
-constexpr int kRealTimeLimitMs = 20000;
-constexpr int kPictureLimitMs = 4000;
+// Real-time bounds only end a run that is stuck: a loaded machine takes many times an idle one's time.
+constexpr int kRealTimeLimitMs = 120000;
+constexpr int kPictureLimitMs = 30000;
 constexpr std::int64_t kControlReadsMs = 1500;
 
 struct Language {

@@ -1,10 +1,14 @@
 #include "ShowcaseCameras.h"
 
+#include "camera/chips/doz760o/Doz760oUsbDesc.h"
 #include "camera/panels/VXCameraPanelModels.h"
 #include "devices/core/ProductTable.h"
 #include "platform/serial/SimSerialPortList.h"
+#include "support/sim/brimel/SimBrimelCamera.h"
+#include "support/sim/conference/SimEcpPort.h"
 #include "support/sim/doz760o/SimDoz760oCamera.h"
 #include "support/sim/hhw/SimHHWCamera.h"
+#include "support/sim/kj3/SimOrbusCamera.h"
 #include "support/sim/serial/PseudoTerminal.h"
 #include "support/sim/uvc/SimImageControls.h"
 
@@ -19,6 +23,8 @@ constexpr std::uint16_t kCustomerLayoutVersion = 1;
 constexpr int kCustomerMemorySize = 4096;
 // The HHW module's USB vendor.
 constexpr std::uint16_t kModuleVendorId = 0x0C45;
+// What the Brimel chip's flash holds before an upgrade (the old firmware, all zero).
+constexpr int kBrimelOldFirmwareBytes = 0x20000;
 
 void putBe16(QByteArray& bytes, int at, std::uint16_t value)
 {
@@ -54,6 +60,30 @@ QByteArray customerMemory(std::uint16_t productId)
     putBe16(block, 6, static_cast<std::uint16_t>(text.size()));
     putBe16(block, 0, checkWord(block, 2, 3));
     return block;
+}
+
+// The USB descriptor block a DOZ760o camera keeps in its flash: these ids and this serial number.
+QByteArray descriptorBlock(std::uint16_t vendorId, std::uint16_t productId, const QString& serial)
+{
+    std::vector<std::uint8_t> block(8192, 0);
+    block[2] = 0x01;
+    block[4] = 0x20; // 8192 bytes
+    block[64] = 18;  // the device descriptor's length and type
+    block[65] = 1;
+    doz760o::Fic_UsbDescFlash_SetVid(block, vendorId);
+    doz760o::Fic_UsbDescFlash_SetPid(block, productId);
+    if (!serial.isEmpty()) {
+        doz760o::Fic_UsbDescFlash_SetUsbSnStr(block, reinterpret_cast<const char16_t*>(serial.utf16()));
+    }
+    doz760o::Fic_UsbDescFlash_CheckSet(block);
+    return QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size()));
+}
+
+bool takesFilesOverSerial(const Product& product)
+{
+    return product.upgradeView == QLatin1String("VXKJ1UpgradeView") ||
+           product.upgradeView == QLatin1String("VXKJ1ProUpgradeView") ||
+           product.upgradeView == QLatin1String("VXQLXUpgradeView");
 }
 
 bool isFourK(const Product& product)
@@ -155,6 +185,40 @@ std::unique_ptr<ShowcaseCamera> ShowcaseCamera::make(const Product& product, con
             break;
         }
         default:
+            if (product.upgradeView == QLatin1String("Doz760oUsbUpgradeView") && product.camera) {
+                // A DOZ760o camera whose firmware runs: the chip's command unit beside the image
+                // controls, its descriptor block in flash naming the camera's ids and serial number.
+                sim::SimDoz760oCamera::Options options = sim::SimDoz760oCamera::running(kBootChip, location);
+                options.info = camera->info_;
+                camera->bootChip_ = std::make_unique<sim::SimDoz760oCamera>(options);
+                camera->bootChip_->flash().load(
+                    doz760o::kUsbDescFlashAddress,
+                    descriptorBlock(identity.vendorId, identity.productId, identity.serialNumber));
+                camera->videoControls_ = camera->bootChip_->uvc();
+                camera->videoControls_->setDescriptors(
+                    sim::SimImageControls::controlUnits()
+                        .extensionUnit(sim::SimDoz760oCamera::kCommandUnit,
+                                       platform::UvcDescriptorBuilder::extensionCommandGuid(),
+                                       {sim::SimImageControls::kProcessingUnit}, {0xFF, 0x01}, 9)
+                        .outputTerminal(sim::SimImageControls::kOutputTerminal, sim::SimDoz760oCamera::kCommandUnit)
+                        .build());
+                sim::SimImageControls::install(*camera->videoControls_, focusOf(product));
+                camera->streams_ = true;
+                break;
+            }
+            if (product.upgradeView == QLatin1String("VXBrimelCameraUpgradeView")) {
+                // The Y410's Brimel chip answers its extension unit beside the image controls; its
+                // flash holds the firmware the camera runs.
+                sim::SimBrimelCamera::Options options = sim::SimBrimelCamera::chip107();
+                options.info = camera->info_;
+                camera->brimel_ = std::make_unique<sim::SimBrimelCamera>(options);
+                camera->brimel_->flash().load(0, QByteArray(kBrimelOldFirmwareBytes, '\0'));
+                camera->videoControls_ = camera->brimel_->uvc();
+                camera->videoControls_->setDescriptors(sim::SimImageControls::descriptors());
+                sim::SimImageControls::install(*camera->videoControls_, focusOf(product));
+                camera->streams_ = true;
+                break;
+            }
             if (product.camera) {
                 camera->videoControls_ = sim::SimImageControls::makeCamera(focusOf(product));
                 camera->streams_ = true;
@@ -169,7 +233,16 @@ std::unique_ptr<ShowcaseCamera> ShowcaseCamera::make(const Product& product, con
     }
     if (product.serialPort) {
         camera->hasSerialPort_ = true;
-        camera->serialPort_ = std::make_unique<sim::PseudoTerminal>();
+        // The conference and QLX cameras take their firmware over the port: its far side answers
+        // the file transfer. The KJ3's port stays a plain line.
+        if (takesFilesOverSerial(product)) {
+            camera->qlxFrames_ = product.upgradeView == QLatin1String("VXQLXUpgradeView");
+            camera->fileTransfer_ = camera->newFileTransfer();
+        } else if (product.upgradeView == QLatin1String("VXKJ3UpgradeView")) {
+            camera->orbus_ = newOrbus();
+        } else {
+            camera->serialPort_ = std::make_unique<sim::PseudoTerminal>();
+        }
         camera->serialLocation_ = location;
         camera->serialVendorId_ = identity.vendorId;
         camera->serialProductId_ = identity.productId;
@@ -182,7 +255,27 @@ ShowcaseCamera::~ShowcaseCamera() = default;
 
 QString ShowcaseCamera::serialPath() const
 {
+    if (fileTransfer_ != nullptr) {
+        return fileTransfer_->path();
+    }
+    if (orbus_ != nullptr) {
+        return orbus_->path();
+    }
     return serialPort_ != nullptr && serialPort_->isValid() ? serialPort_->path() : QString();
+}
+
+std::unique_ptr<sim::SimOrbusCamera> ShowcaseCamera::newOrbus()
+{
+    // The KJ3 tells each controller's result by itself once it acknowledged its finish.
+    auto orbus = std::make_unique<sim::SimOrbusCamera>();
+    orbus->sendResultAfterFinish(sim::SimOrbusCamera::kSuccess);
+    return orbus;
+}
+
+std::unique_ptr<sim::SimEcpPort> ShowcaseCamera::newFileTransfer() const
+{
+    return std::make_unique<sim::SimEcpPort>(qlxFrames_ ? conference::ecp::Crc8Kind::Poly07
+                                                        : conference::ecp::Crc8Kind::Maxim);
 }
 
 void ShowcaseCamera::plug(const Services& services)
@@ -192,11 +285,19 @@ void ShowcaseCamera::plug(const Services& services)
         bootChip_->plugInto(services.uvcBus);
     } else if (module_ != nullptr) {
         module_->plugInto(services.uvcBus);
+    } else if (brimel_ != nullptr) {
+        brimel_->plugInto(services.uvcBus);
     } else if (videoControls_ != nullptr) {
         services.uvcBus->addDevice(info_, videoControls_);
     }
     if (streams_ && services.capture != nullptr) {
         captureDevice_ = services.capture->plug(profile_);
+    }
+    if (fileTransfer_ != nullptr) {
+        fileTransfer_ = newFileTransfer(); // the camera starts afresh: no transfer half done
+    }
+    if (orbus_ != nullptr) {
+        orbus_ = newOrbus();
     }
     if (hasSerialPort_ && services.serialPorts != nullptr && !serialPath().isEmpty()) {
         services.serialPorts->plugTty(serialPath(), platform::SerialPortUsbDevice{.serialNumber = serialNumber_,

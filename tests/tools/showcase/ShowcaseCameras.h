@@ -16,6 +16,9 @@ class SimSerialPortList;
 
 namespace sim {
 class PseudoTerminal;
+class SimBrimelCamera;
+class SimEcpPort;
+class SimOrbusCamera;
 class SimDoz760oCamera;
 class SimHHWCamera;
 } // namespace sim
@@ -26,7 +29,8 @@ namespace showcase {
 // real hardware: its video-control interface on the UVC bus (every image control with a range,
 // a default and a current value), a capture device that streams a moving test picture with the
 // product's name in the formats the camera offers, the camera chip's own simulator where the
-// product is known by it (a DOZ760o in its boot ROM, the HHW module of the W110 4K), and for the
+// product is known by it (a DOZ760o in its boot ROM, the HHW module of the W110 4K, the Brimel
+// chip of the Y410 with its serial flash), and for the
 // conference, QLX and KJ3 cameras their serial port (a pseudo-terminal) with the USB identity of
 // the camera.
 //
@@ -59,24 +63,40 @@ public:
     // The capture device while plugged.
     platform::SimCaptureDeviceRef captureDevice() const { return captureDevice_; }
     const platform::SimCameraProfile& captureProfile() const { return profile_; }
-    // The serial port's tty ("/dev/pts/7"), empty without one; the far side is serialPort().
+    // The serial port's tty ("/dev/pts/7"), empty without one; the far side is serialPort(), or
+    // for a camera that takes its firmware over the port, fileTransfer().
     QString serialPath() const;
     sim::PseudoTerminal* serialPort() const { return serialPort_.get(); }
+    // The camera's side of the serial file transfer of the conference and QLX cameras; a new one
+    // at every plug (the camera starts afresh), nullptr for the others.
+    sim::SimEcpPort* fileTransfer() const { return fileTransfer_.get(); }
+    // The KJ3's side of its Orbus serial port, which takes its controllers' firmware; a new one at
+    // every plug, nullptr for the others.
+    sim::SimOrbusCamera* orbus() const { return orbus_.get(); }
+    // The DOZ760o chip: in its boot ROM, or running the firmware of a camera of its family.
     sim::SimDoz760oCamera* bootChip() const { return bootChip_.get(); }
     sim::SimHHWCamera* module() const { return module_.get(); }
+    // The Brimel camera chip of the Y410, whose serial flash holds its firmware.
+    sim::SimBrimelCamera* brimelChip() const { return brimel_.get(); }
 
 private:
     ShowcaseCamera() = default;
+    std::unique_ptr<sim::SimEcpPort> newFileTransfer() const;
+    static std::unique_ptr<sim::SimOrbusCamera> newOrbus();
 
     platform::UvcDeviceInfo info_;
     std::shared_ptr<platform::SimulatedUvcCamera> videoControls_;
     std::unique_ptr<sim::SimDoz760oCamera> bootChip_;
     std::unique_ptr<sim::SimHHWCamera> module_;
+    std::unique_ptr<sim::SimBrimelCamera> brimel_;
     bool streams_ = false;
     platform::SimCameraProfile profile_;
     platform::SimCaptureDeviceRef captureDevice_;
     bool hasSerialPort_ = false;
     std::unique_ptr<sim::PseudoTerminal> serialPort_;
+    std::unique_ptr<sim::SimEcpPort> fileTransfer_;
+    std::unique_ptr<sim::SimOrbusCamera> orbus_;
+    bool qlxFrames_ = false; // the QLX family's frame checksum
     std::optional<std::uint32_t> serialLocation_;
     std::uint16_t serialVendorId_ = 0;
     std::uint16_t serialProductId_ = 0;

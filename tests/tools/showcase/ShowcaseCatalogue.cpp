@@ -1,5 +1,7 @@
 #include "ShowcaseCatalogue.h"
 
+#include "ShowcaseUpgradeCameras.h"
+
 #include "devices/core/ProductTable.h"
 
 #include <QRegularExpression>
@@ -56,12 +58,14 @@ bool isCameraClass(const devices::ProductRow& row)
 }
 
 // The conference cameras (and the QLX streaming camera) carry a serial port beside their HID
-// interface, through which their firmware travels; so does the KJ3.
+// interface, through which their firmware travels; so do the KJ3 and the other cameras of the
+// QLX upgrade window.
 bool hasSerialPort(const Product& product)
 {
     static const QStringList kSerialPages = {QStringLiteral("VXKJ1DetailView"), QStringLiteral("VXKJ1ProDetailView"),
                                              QStringLiteral("VXQLXDetailView"), QStringLiteral("VXKJ3DeviceView")};
-    return product.canSimulate() && kSerialPages.contains(product.page);
+    return product.canSimulate() &&
+           (kSerialPages.contains(product.page) || product.upgradeView == QLatin1String("VXQLXUpgradeView"));
 }
 
 // The type whose ids stand in for `row`: its own when it has any, else the nearest row of the
@@ -125,7 +129,8 @@ bool Product::hasFirmware() const
            (simulator == SimulatorKind::ControlButton && upgradeView == QLatin1String("VXUSBControlUpgradeView")) ||
            (simulator == SimulatorKind::Speakerphone &&
             (upgradeView == QLatin1String("VXQ10UpgradeView") || upgradeView == QLatin1String("VXSpeakerUpgradeView") ||
-             upgradeView == QLatin1String("VXbx1565Upgrade")));
+             upgradeView == QLatin1String("VXbx1565Upgrade"))) ||
+           upgradesThroughCamera(*this);
 }
 
 QString Product::fileStem() const

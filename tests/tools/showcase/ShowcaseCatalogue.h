@@ -45,8 +45,8 @@ struct Product {
     bool serialPort = false;
 
     bool canSimulate() const { return simulator != SimulatorKind::None; }
-    // Whether the showcase serves it a newer firmware image that the real engine can write:
-    // the webcams of the report-8 exchange.
+    // Whether the showcase serves it a newer firmware image that the real engine can write and
+    // plays its upgrade window to the end.
     bool hasFirmware() const;
     // A file-name stem, unique per type: "Q10_Plus-63".
     QString fileStem() const;

@@ -51,11 +51,12 @@ namespace {
 using showcase::ShowcaseWorld;
 using showcase::SimulatedProduct;
 
-constexpr int kRealTimeLimitMs = 20000;
+// Real-time bounds only end a run that is stuck: a loaded machine takes many times an idle one's time.
+constexpr int kRealTimeLimitMs = 120000;
 // How long the world runs before the second look at a preview: a few frames of real time.
 constexpr std::int64_t kSecondLookMs = 250;
 // Real time a camera page has to show its picture.
-constexpr int kPictureLimitMs = 4000;
+constexpr int kPictureLimitMs = 30000;
 // World time a camera page takes to read its controls once its preview runs.
 constexpr std::int64_t kControlReadsMs = 1500;
 

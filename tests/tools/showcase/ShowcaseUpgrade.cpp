@@ -1,6 +1,7 @@
 #include "ShowcaseUpgrade.h"
 
 #include "ShowcaseLoop.h"
+#include "ShowcaseUpgradeCameras.h"
 #include "ShowcaseWorld.h"
 
 #include "devices/core/DeviceSession.h"
@@ -203,11 +204,12 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
 
     // The manifest where the page looks for it; a check that found nothing yet asks again.
     // (A page may keep its controls in a side panel of the window rather than below itself.)
-    QList<VXFirmwareCheck*> checks = page->findChildren<VXFirmwareCheck*>();
-    if (checks.isEmpty()) {
-        checks = window->findChildren<VXFirmwareCheck*>();
+    QList<VXFirmwareCheck*> found = page->findChildren<VXFirmwareCheck*>();
+    if (found.isEmpty()) {
+        found = window->findChildren<VXFirmwareCheck*>();
     }
-    for (VXFirmwareCheck* check : checks) {
+    const QList<QPointer<VXFirmwareCheck>> checks(found.begin(), found.end());
+    for (VXFirmwareCheck* check : found) {
         const QUrl address(check->manifestAddress());
         if (address.isValid() && address.port() == world.server().port()) {
             world.serveManifestAt(product, address.path());
@@ -217,6 +219,14 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         }
     }
     pass(1000);
+    // A check that asks the firmware-configuration service answers before the click (its answer
+    // lights the red point the click decides on).
+    stepUntil([&] {
+        pass(50);
+        return std::all_of(checks.begin(), checks.end(), [](const QPointer<VXFirmwareCheck>& check) {
+            return check == nullptr || check->pending() == 0;
+        });
+    });
 
     QList<VXDeviceUpdateButton*> buttons;
     for (VXDeviceUpdateButton* button : page->findChildren<VXDeviceUpdateButton*>()) {
@@ -245,7 +255,11 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         world.failDownloads();
     } else if (fault.kind == UpgradeFault::Kind::Image) {
         world.corruptImages();
-    } else if (fault.kind == UpgradeFault::Kind::Unplug) {
+    }
+    // A camera chip plays the fault itself, at its share of the image; else the window's progress
+    // tells when (and the ES25 leaves by itself when it holds its share).
+    const bool faultInChip = fault.atPercent() && playFaultInCamera(product, fault.kind, fault.percent);
+    if (fault.kind == UpgradeFault::Kind::Unplug && !faultInChip) {
         world.unplugMidTransfer(fault.percent);
     } else if (fault.atPercent()) {
         world.answerMidTransfer(fault.kind == UpgradeFault::Kind::Silence ? sim::SimDevice::Answers::Silent
@@ -293,7 +307,7 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
     }
     save(window, photographFolder, stem + QStringLiteral("start") + suffix + QStringLiteral(".png"));
     bool midwayTaken = false;
-    bool faultPlayed = !fault.atPercent();
+    bool faultPlayed = !fault.atPercent() || faultInChip;
     QString reason;
     const std::int64_t windowStart = world.environment().clock->nowMs();
     if (!stepUntil([&] {
@@ -376,12 +390,18 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
             shown->device() == world.recordFor(*other)) {
             return product.upgraded;
         }
-        // A version of several parts ("1.0.1/1.0.1") has every part new.
+        // A version of several parts ("1.0.1/1.0.1") has every part new; a camera known by its USB
+        // release number reports it as its digits ("101").
         const QStringList parts = now->version().split(QLatin1Char('/'));
-        return std::all_of(parts.begin(), parts.end(), [&](const QString& part) { return part == newVersion; }) &&
+        const QString digits = QString(newVersion).remove(QLatin1Char('.'));
+        return std::all_of(parts.begin(), parts.end(),
+                           [&](const QString& part) { return part == newVersion || part == digits; }) &&
                shown->device() == now && shownText(shown).contains(newVersion);
     });
     stopWatch();
+    if (back) {
+        pass(1500); // the page that opened again reads the device's settings before its photograph
+    }
     save(window, photographFolder, stem + QStringLiteral("end") + suffix + QStringLiteral(".png"));
     if (!back) {
         VXUSBDevicePtr now = world.recordFor(product);

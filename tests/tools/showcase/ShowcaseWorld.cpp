@@ -2,6 +2,7 @@
 
 #include "ShowcaseIdentity.h"
 #include "ShowcaseSpeakerphones.h"
+#include "ShowcaseUpgradeCameras.h"
 
 #include "camera/chips/doz760o/Doz760oBootCode.h"
 #include "cloud/http/VXNetworkConfiguration.h"
@@ -197,6 +198,7 @@ void takesImages(ShowcaseWorld& world, const Product& product, sim::SimDevice& d
     if (!product.hasFirmware()) {
         return;
     }
+    cameraTakesImages(product, device);
     if (auto* headset = dynamic_cast<sim::SimHeadset*>(&device); headset != nullptr && isEs25(product)) {
         // The ES25 accepts the begin and answers each image once all of it is in.
         headset->respond(7, 3, 1, [headset](const sim::SimRequest& request) {
@@ -339,6 +341,9 @@ void restartWithNewVersion(const Product& product, sim::SimDevice& device)
 // A firmware image of a few dozen report-8 chunks, different for every product.
 QByteArray imageFor(const Product& product)
 {
+    if (upgradesThroughCamera(product)) {
+        return cameraImage(product);
+    }
     if (isEs25(product)) {
         QByteArray all;
         for (const Es25Image& image : kEs25Images) {
@@ -379,7 +384,10 @@ std::vector<ServedFile> servedFiles(const Product& product)
         return files;
     }
     const QString path = QStringLiteral("/firmware/%1.bin").arg(product.fileStem());
-    for (const char* part : {"kernel", "bt", "audio", "kernelAdd"}) {
+    const std::vector<const char*> parts = upgradesThroughCamera(product)
+                                               ? cameraManifestParts(product)
+                                               : std::vector<const char*>{"kernel", "bt", "audio", "kernelAdd"};
+    for (const char* part : parts) {
         files.push_back({part, path, servedImage(product)});
     }
     return files;
@@ -501,6 +509,9 @@ void ShowcaseWorld::unplugTwins()
 
 bool ShowcaseWorld::wasWritten(const SimulatedProduct& product)
 {
+    if (upgradesThroughCamera(*product.product)) {
+        return cameraWasWritten(product);
+    }
     const std::optional<Received> got = received(*product.device);
     return got && !got->bytes.isEmpty();
 }
@@ -570,6 +581,9 @@ bool ShowcaseWorld::startFirmwareServer()
             });
         }
         serveManifestAt(*simulated, QStringLiteral("/firmware/device_upgrade_%1.json").arg(product.fileStem()));
+        if (const std::vector<ServedFile> files = servedFiles(product); !files.empty()) {
+            serveCameraConfiguration(server_, product, files.front().path, files.front().bytes);
+        }
     }
     return server_.isRunning() || server_.start();
 }
@@ -611,6 +625,8 @@ void ShowcaseWorld::becomeTheDeployment()
                             server_.baseUrl() + QStringLiteral("/"));
     serviceSettings_.insert(QLatin1String(VXFWConfigServiceSettings::kTestBaseUrlSetting),
                             server_.baseUrl() + QStringLiteral("/"));
+    serviceSettings_.insert(QLatin1String(VXFWConfigServiceSettings::kTestSigningKeySetting),
+                            QLatin1String(kConfigurationSigningKey));
     platform::ServiceSettings::instance().setValuesForTesting(serviceSettings_);
 }
 
@@ -629,10 +645,46 @@ QByteArray ShowcaseWorld::imageOf(const Product& product)
     return product.hasFirmware() ? imageFor(product) : QByteArray();
 }
 
+void ShowcaseWorld::clearFaults()
+{
+    failDownloads_ = false;
+    corruptImages_ = false;
+    *unplugAt_ = -1;
+    answersAt_->percent = -1;
+    for (const auto& simulated : simulated_) {
+        clearCameraFault(*simulated);
+    }
+}
+
 void ShowcaseWorld::takeRestarts()
 {
     for (const auto& simulated : simulated_) {
         playRestartAfterPart(*this, *simulated, strangerOnRestart_);
+        // A camera whose chip left the bus mid-transfer leaves whole.
+        if (cameraLeft(*simulated) && simulated->device->isPlugged()) {
+            unplug(*simulated);
+        }
+        // A camera that restarts into its new firmware while its window waits for it: a moment
+        // after it took the image and answered its end.
+        constexpr std::int64_t kCameraRestartMs = 2000;
+        const std::int64_t now = environment_.clock->nowMs();
+        if (!simulated->upgraded && simulated->device->isPlugged() && simulated->restartDueMs < 0 &&
+            upgradesThroughCamera(*simulated->product) && cameraRestartsInWindow(*simulated->product) &&
+            cameraTookImage(*simulated)) {
+            simulated->restartDueMs = now + kCameraRestartMs;
+        }
+        if (simulated->restartDueMs >= 0 && now >= simulated->restartDueMs) {
+            simulated->restartDueMs = -1;
+            simulated->upgraded = true;
+            restartCamera(*simulated, newVersion(*simulated->product));
+            unplug(*simulated);
+            environment_.settle();
+            if (strangerOnRestart_ != nullptr) {
+                plug(*strangerOnRestart_);
+                environment_.settle();
+            }
+            plug(*simulated);
+        }
         // A button that restarts into its upgrade mode comes back at once.
         if (auto* button = dynamic_cast<sim::SimControlButton*>(simulated->device.get());
             button != nullptr && button->restartPending() && simulated->device->isPlugged()) {
@@ -662,13 +714,20 @@ bool ShowcaseWorld::takeNewFirmware()
         if (simulated->upgraded || !simulated->product->hasFirmware()) {
             continue;
         }
-        const std::optional<Received> got = received(*simulated->device);
-        const QByteArray expected = image(*simulated);
-        if (!got || got->bytes != expected || got->announcedLength != std::uint32_t(expected.size())) {
-            continue;
+        if (upgradesThroughCamera(*simulated->product)) {
+            if (!cameraTookImage(*simulated)) {
+                continue;
+            }
+            restartCamera(*simulated, newVersion(*simulated->product));
+        } else {
+            const std::optional<Received> got = received(*simulated->device);
+            const QByteArray expected = image(*simulated);
+            if (!got || got->bytes != expected || got->announcedLength != std::uint32_t(expected.size())) {
+                continue;
+            }
+            restartWithNewVersion(*simulated->product, *simulated->device);
         }
         simulated->upgraded = true;
-        restartWithNewVersion(*simulated->product, *simulated->device);
         unplug(*simulated);
         if (strangerOnRestart_ != nullptr) {
             plug(*strangerOnRestart_);

@@ -31,6 +31,8 @@ struct SimulatedProduct {
     std::unique_ptr<ShowcaseCamera> camera;
     // The webcam took the served image whole and came back with the new version.
     bool upgraded = false;
+    // When a camera that took its image restarts (the world's clock); -1 while none is due.
+    std::int64_t restartDueMs = -1;
 };
 
 // The world the showcase runs the application over: a sim::SimEnvironment (its own application
@@ -106,13 +108,8 @@ public:
         answersAt_->answers = answers;
         answersAt_->percent = percent;
     }
-    void clearFaults()
-    {
-        failDownloads_ = false;
-        corruptImages_ = false;
-        *unplugAt_ = -1;
-        answersAt_->percent = -1;
-    }
+    // Ends every fault: downloads, images, and the chips that play one.
+    void clearFaults();
     testsupport::TestHttpServer& server() { return server_; }
     // Brings back with the new version every webcam that took its image whole; true if any did.
     bool takeNewFirmware();

@@ -33,6 +33,23 @@ std::optional<std::size_t> deviceIndexOf(const char* designator)
     return index;
 }
 
+// The watch of this thread's requests, if any (RequestWatch).
+thread_local RequestWatch* requestWatch = nullptr;
+
+// One exchange through the utility, seen by this thread's watch.
+int exchange(std::size_t index, uvcutil::Action action, const std::string& name, std::span<std::uint8_t> channel,
+             const char* value = nullptr)
+{
+    if (!RequestWatch::mayAsk()) {
+        DOZ760O_FAILURE("DOZ760o: %s not sent, the upgrade was given up\n", name.c_str());
+        return -1;
+    }
+    const int code = value != nullptr ? uvcutil::extensionCommand(index, action, name, channel, value)
+                                      : uvcutil::extensionCommand(index, action, name, channel);
+    RequestWatch::requestCameBack();
+    return code;
+}
+
 bool report(int code, const char* what, const char* name)
 {
     if (code != 0) {
@@ -67,6 +84,27 @@ bool chipParameter(const char* designator, std::uint8_t index, std::uint16_t wid
 
 } // namespace
 
+RequestWatch::RequestWatch(std::function<void()> cameBack, std::function<bool()> givenUp)
+    : cameBack_(std::move(cameBack)), givenUp_(std::move(givenUp)), previous_(requestWatch)
+{
+    requestWatch = this;
+}
+
+RequestWatch::~RequestWatch()
+{
+    requestWatch = previous_;
+}
+
+bool RequestWatch::mayAsk()
+{
+    return requestWatch == nullptr || !requestWatch->givenUp_ || !requestWatch->givenUp_();
+}
+
+void RequestWatch::requestCameBack()
+{
+    if (requestWatch != nullptr && requestWatch->cameBack_) requestWatch->cameBack_();
+}
+
 bool FicExtenCmdSet(const char* designator, const char* command, std::int32_t length, const std::uint8_t* data)
 {
     Doz760oLibraryLock lock;
@@ -85,7 +123,7 @@ bool FicExtenCmdSet(const char* designator, const char* command, std::int32_t le
     const std::string name(command, equals);
     // The channel is the caller's; the utility may be handed only a buffer it can write.
     std::vector<std::uint8_t> channel(data, data + length);
-    return report(uvcutil::extensionCommand(*index, uvcutil::Action::Write, name, channel, equals + 1), "set", command);
+    return report(exchange(*index, uvcutil::Action::Write, name, channel, equals + 1), "set", command);
 }
 
 bool FicExtenCmdGet(const char* designator, const char* name, std::int32_t length, std::uint8_t* data)
@@ -99,7 +137,7 @@ bool FicExtenCmdGet(const char* designator, const char* name, std::int32_t lengt
         return false;
     }
     const std::span<std::uint8_t> channel(data, static_cast<std::size_t>(length));
-    return report(uvcutil::extensionCommand(*index, uvcutil::Action::Read, name, channel), "get", name);
+    return report(exchange(*index, uvcutil::Action::Read, name, channel), "get", name);
 }
 
 bool FicExtenCmdGetLen(const char* designator, const char* name, std::uint16_t* length)
@@ -113,7 +151,7 @@ bool FicExtenCmdGetLen(const char* designator, const char* name, std::uint16_t* 
         return false;
     }
     std::uint8_t answer[2] = {0, 0};
-    if (!report(uvcutil::extensionCommand(*index, uvcutil::Action::Length, name, answer), "length of", name)) {
+    if (!report(exchange(*index, uvcutil::Action::Length, name, answer), "length of", name)) {
         return false;
     }
     *length = bytes::le16(answer);

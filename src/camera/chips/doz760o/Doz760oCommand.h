@@ -3,6 +3,7 @@
 #include "camera/chips/doz760o/Doz760oTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,33 @@
 namespace doz760o {
 
 // --- the command transport --------------------------------------------------------------------------
+
+// Watches the requests the library makes on the thread that installs it, for as long as it lives:
+// each request that comes back from the camera, answered or refused, is told to `cameBack`, so that
+// the library's caller can tell a camera that works slowly from a request that never comes back;
+// once `givenUp` holds, the library sends nothing more on this thread (every further request fails
+// at once), so that a run its caller no longer waits for ends at its next request.
+//
+// Threads: installed and destroyed on one thread; it sees that thread's requests only. `cameBack`
+// runs there after each request and `givenUp` before each one, both with the library lock held:
+// neither may call the library.
+class RequestWatch {
+public:
+    RequestWatch(std::function<void()> cameBack, std::function<bool()> givenUp);
+    ~RequestWatch();
+    RequestWatch(const RequestWatch&) = delete;
+    RequestWatch& operator=(const RequestWatch&) = delete;
+
+    // Asked by the transport before a request: false once the watch of this thread has given up.
+    static bool mayAsk();
+    // Told by the transport after a request came back.
+    static void requestCameBack();
+
+private:
+    std::function<void()> cameBack_;
+    std::function<bool()> givenUp_;
+    RequestWatch* previous_ = nullptr;
+};
 
 // Sets a control: `command` is "name=value" (the value is only parsed by the utility), the camera
 // receives the `length` bytes of `data`. A length below 1, no data or no designator sends nothing.

@@ -11,8 +11,11 @@
 #include "devices/update/FlashSession.h"
 #include "devices/update/StepSupport.h"
 #include "foundation/log/VXLogger.h"
+#include "platform/core/Clock.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -133,15 +136,32 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
     });
 
     Step flash = makeStep(Phase::Write, "flash", [run, path](FlashSession& session) {
-        std::atomic<float> progress{0.0F};
-        std::atomic<std::int32_t> result{doz760o::result::kRunning};
-        const QByteArray local = path.toUtf8();
+        // Shared with the library's thread, which may outlive the step when a request never comes back.
+        struct LibraryRun {
+            std::atomic<float> progress{0.0F};
+            std::atomic<std::int32_t> result{doz760o::result::kRunning};
+            std::atomic<std::uint64_t> requestsBack{0};
+            std::atomic_bool givenUp{false};
+            std::string designator;
+            QByteArray path;
+        };
+        auto library = std::make_shared<LibraryRun>();
+        library->designator = run->designator;
+        library->path = path.toUtf8();
+        const std::function<void()> wake = session.waker();
         std::thread worker;
         try {
-            worker = std::thread([&] {
+            worker = std::thread([library, wake] {
+                doz760o::RequestWatch watch(
+                    [&library, &wake] {
+                        library->requestsBack.fetch_add(1);
+                        wake();
+                    },
+                    [&library] { return library->givenUp.load(); });
                 // The restart is a step of its own, so that the camera's leaving is expected there.
-                result.store(
-                    doz760o::FicUpdateCode(run->designator.c_str(), local.constData(), &progress, true, false));
+                library->result.store(doz760o::FicUpdateCode(library->designator.c_str(), library->path.constData(),
+                                                             &library->progress, true, false));
+                wake();
             });
         } catch (const std::system_error& error) {
             DOZ760O_FAILURE("Create thread for upgrade error\n");
@@ -152,8 +172,10 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
         float last = 0.0F;
         bool readBack = false;
         StepResult stopped = StepResult::done();
-        while (result.load() == doz760o::result::kRunning) {
-            const float now = progress.load();
+        std::uint64_t requestsSeen = 0;
+        std::int64_t lastRequestBackMs = session.clock().nowMs();
+        while (library->result.load() == doz760o::result::kRunning) {
+            const float now = library->progress.load();
             if (now != last) {
                 if (now < last && !readBack) {
                     readBack = true;
@@ -167,16 +189,41 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
                 }
                 session.progress(doz760oShownProgress(now, readBack));
             }
-            if (stopped.ok()) stopped = session.pause(kDoz760oPollMs);
-            if (!stopped.ok()) {
+            if (stopped.ok()) {
+                // Woken by every request that comes back and by the library's end; the clock is only
+                // waited on, so a test's clock moves by the library's own pauses and the test alone.
+                const std::uint64_t seen = requestsSeen;
+                (void)session.waitUntil(
+                    [&library, seen] {
+                        return library->requestsBack.load() != seen ||
+                               library->result.load() != doz760o::result::kRunning;
+                    },
+                    kDoz760oPollMs);
+                if (session.stopping()) stopped = session.stopResult();
+            } else {
                 // The library cannot be interrupted: wait for it without the clock.
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
+            const std::int64_t nowMs = session.clock().nowMs();
+            if (const std::uint64_t back = library->requestsBack.load(); back != requestsSeen) {
+                requestsSeen = back;
+                lastRequestBackMs = nowMs;
+            } else if (stopped.ok() && library->result.load() == doz760o::result::kRunning &&
+                       nowMs - lastRequestBackMs >= kDoz760oRequestSilenceLimitMs) {
+                // A request that does not come back cannot be cut short. The library sends nothing
+                // more once it returns, and its thread ends then on its own, holding only what it shares.
+                library->givenUp.store(true);
+                worker.detach();
+                DOZ760O_FAILURE("UsbCamera upgrade failed: no request came back for %lld ms. \n",
+                                static_cast<long long>(kDoz760oRequestSilenceLimitMs));
+                DOZ760O_FAILURE("\n");
+                return StepResult::failed(QStringLiteral("the camera has not answered a request for %1 ms")
+                                              .arg(kDoz760oRequestSilenceLimitMs));
+            }
         }
-        // The thread uses this step's progress and result: it is joined before they go.
         worker.join();
-        const std::int32_t code = result.load();
-        DOZ760O_FAILURE("Upgrade progress = %d%%.\n", static_cast<int>(progress.load() * 100.0F));
+        const std::int32_t code = library->result.load();
+        DOZ760O_FAILURE("Upgrade progress = %d%%.\n", static_cast<int>(library->progress.load() * 100.0F));
         if (!stopped.ok()) return stopped;
         if (code != doz760o::result::kSuccess) {
             DOZ760O_FAILURE("UsbCamera upgrade failed(%08X). \n", static_cast<unsigned>(code));
@@ -188,7 +235,7 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
         return StepResult::done();
     });
     // No idle limit of the engine's: the library bounds each of its own waits (the erase wait, every
-    // request) and ends with a result code.
+    // request) and ends with a result code; the step itself bounds the time no request comes back.
 
     Step restart = makeStep(Phase::Write, "restart", [run](FlashSession& session) {
         session.expectRemoval();

@@ -18,9 +18,13 @@ namespace firmware {
 //   Write    "flash": the library writes the image and reads it back (FicUpdateCode, without its
 //            restart) on a thread of its own, its progress polled every 30 ms on the platform
 //            clock: the write shows 0 to 50, the read-back 50 to 100 (the library's fraction falls
-//            back when the read-back begins). A removal of the camera here fails the run.
+//            back when the read-back begins). A removal of the camera here fails the run. The
+//            library tells the step of every request that comes back from the camera (answered or
+//            refused); when none has come back for kDoz760oRequestSilenceLimitMs the run fails.
 //   Write    "restart": the camera is told to restart and leaves the bus, which is expected.
-// The library's thread is always joined before the step that started it returns.
+// The library's thread is joined before the step that started it returns, except after that
+// limit: a request that does not come back cannot be cut short, so the step gives the library up
+// (it sends nothing more once that request returns) and its thread ends on its own.
 Flasher doz760oFlasher(VXUSBDevicePtr device, QString path);
 
 // Which listed camera is the device, as a designator ("0", "1", ...). A camera in USB boot mode
@@ -36,5 +40,10 @@ bool doz760oBootIdentity(std::uint16_t vendorId, std::uint16_t productId);
 int doz760oShownProgress(float fraction, bool readBack);
 
 inline constexpr std::int64_t kDoz760oPollMs = 30;
+// The longest time without a request of the library coming back. One request waits at most for the
+// transport's own limit (1 s on raw USB, 5 s for a control through the kernel's video driver), after a
+// failed one the utility lists the cameras again, and the erase wait pauses 300 ms between its polls:
+// each of those is far below this.
+inline constexpr std::int64_t kDoz760oRequestSilenceLimitMs = 30000;
 
 } // namespace firmware

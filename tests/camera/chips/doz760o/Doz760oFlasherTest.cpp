@@ -3,12 +3,18 @@
 #include "Doz760oRig.h"
 
 #include "camera/chips/doz760o/Doz760oFlasher.h"
+#include "camera/chips/doz760o/Doz760oLibraryLock.h"
 #include "devices/update/EngineFixture.h"
 #include "devices/update/UpdateEngine.h"
 #include "foundation/sleep/VXOSSleepController.h"
 #include "platform/power/PowerInhibitor.h"
 #include "support/EventLoop.h"
 #include "support/power/CountingInhibitor.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
 
 namespace doz760otest {
 namespace {
@@ -50,14 +56,80 @@ protected:
         firmwaretest::RunLog log;
         firmware::UpdateRun handle =
             engine->start(firmware::doz760oFlasher(bootModeDevice(chip), path), bootModeDevice(chip), log.listener());
-        const bool ended = testsupport::processEventsUntil([&] {
-            clock->runDue();
-            return !log.results.empty();
-        });
+        // The bound only ends a run that is stuck: the library's threads take their time on a loaded machine.
+        const bool ended = testsupport::processEventsUntil(
+            [&] {
+                clock->runDue();
+                return !log.results.empty();
+            },
+            120000);
         EXPECT_TRUE(ended);
         EXPECT_EQ(log.callsOffMain, 0);
         return ended ? log.results.front() : firmware::UpdateResult{};
     }
+
+    // Holds the camera's answers until the test lets them go, as a camera that takes its time does.
+    // The camera is locked while one is held.
+    struct AnswerGate {
+        void hold()
+        {
+            std::unique_lock lock(mutex);
+            const int mine = ++arrived;
+            changed.wait(lock, [&] { return released >= mine; });
+        }
+        bool holding()
+        {
+            std::lock_guard lock(mutex);
+            return arrived > released;
+        }
+        void release()
+        {
+            {
+                std::lock_guard lock(mutex);
+                released = arrived;
+            }
+            changed.notify_all();
+        }
+        std::mutex mutex;
+        std::condition_variable changed;
+        int arrived = 0;
+        int released = 0;
+    };
+
+    // The run with the clock moved by the test alone: `heldMs` while an answer is held (then it is
+    // let go when `releaseHeld`), 100 ms while a thread pauses on the clock, never while the library
+    // works. The clock's reading when the run ended.
+    firmware::UpdateResult runHeld(const QString& path, AnswerGate& gate, std::int64_t heldMs, bool releaseHeld,
+                                   std::int64_t* endedAtMs)
+    {
+        clock->setAutoAdvance(false);
+        firmwaretest::RunLog log;
+        firmware::UpdateRun handle =
+            engine->start(firmware::doz760oFlasher(bootModeDevice(0x763), path), bootModeDevice(0x763), log.listener());
+        const bool ended = testsupport::processEventsUntil(
+            [&] {
+                if (gate.holding()) {
+                    clock->advanceMs(heldMs);
+                    if (releaseHeld) gate.release();
+                } else if (clock->sleepingThreads() > 0) {
+                    clock->advanceMs(100);
+                }
+                return !log.results.empty();
+            },
+            60000);
+        EXPECT_TRUE(ended);
+        *endedAtMs = clock->nowMs();
+        return ended ? log.results.front() : firmware::UpdateResult{};
+    }
+
+    // A boot-ROM camera with large packets (few requests), and an image of eight of them.
+    SimDoz760oCamera& camera2K()
+    {
+        SimDoz760oCamera::Options options = SimDoz760oCamera::bootRom(0x763);
+        options.packetUnit = 2048;
+        return plug(options);
+    }
+    static QByteArray section() { return pattern(8 * 2048, 5); }
 
     std::shared_ptr<firmwaretest::ScriptedDeviceWatch> watch = std::make_shared<firmwaretest::ScriptedDeviceWatch>();
     std::shared_ptr<testsupport::CountingInhibitor> inhibitor = std::make_shared<testsupport::CountingInhibitor>();
@@ -109,6 +181,69 @@ TEST_F(Doz760oFlasherTest, ALibraryResultOtherThanTheTransfersEndsTheRunWithThat
         QStringLiteral("write (flash): the camera's upgrade failed with result %1").arg(d::result::kChipMismatch));
     EXPECT_EQ(camera.restarts(), 0);
     EXPECT_TRUE(camera.flashWrites().empty());
+}
+
+// A slow camera: every request takes 20 s to come back, the whole run many times the flash step's
+// limit of silence; each answer comes within it, so the run succeeds.
+TEST_F(Doz760oFlasherTest, ASlowCameraThatAnswersEveryRequestIsFlashed)
+{
+    auto& camera = camera2K();
+    auto gate = std::make_shared<AnswerGate>();
+    camera.setCommandObserver([gate](const SimDoz760oCamera::Command&) { gate->hold(); });
+    const std::int64_t startMs = clock->nowMs();
+    std::int64_t endedAtMs = 0;
+    const firmware::UpdateResult result =
+        runHeld(file(imagePlus(0x7630, 0x0301, {{0, section()}})), *gate, 20000, true, &endedAtMs);
+    EXPECT_EQ(result.outcome, firmware::Outcome::Succeeded) << result.message.toStdString();
+    EXPECT_GT(endedAtMs - startMs, 10 * firmware::kDoz760oRequestSilenceLimitMs);
+    camera.setCommandObserver({});
+    EXPECT_EQ(camera.flash().read(0, static_cast<std::uint32_t>(section().size())), section());
+    EXPECT_EQ(camera.restarts(), 1);
+}
+
+// The camera stops answering partway through the image: its request does not come back. The run fails
+// once no request has come back for the limit, without a restart; when that request returns at last,
+// the library sends nothing more.
+TEST_F(Doz760oFlasherTest, ARequestThatNeverComesBackFailsTheRunAfterTheLimit)
+{
+    auto& camera = camera2K();
+    auto gate = std::make_shared<AnswerGate>();
+    struct Seen {
+        std::atomic<int> commands{0};
+        std::atomic<int> dataPackets{0};
+        std::atomic<std::int64_t> hungAtMs{-1};
+    };
+    auto seen = std::make_shared<Seen>();
+    const std::shared_ptr<platform::VirtualClock> time = clock;
+    camera.setCommandObserver([time, seen, gate](const SimDoz760oCamera::Command& command) {
+        seen->commands.fetch_add(1);
+        const bool dataPacket = command.request == platform::uvcrequest::kSetCur &&
+                                std::string(SimDoz760oCamera::selectorName(command.selector)) == "dat_data";
+        // The boot code's packets, then the image's: the tenth is the image's third.
+        if (dataPacket && seen->dataPackets.fetch_add(1) + 1 == 10) {
+            seen->hungAtMs.store(time->nowMs());
+            gate->hold();
+        }
+    });
+    std::int64_t endedAtMs = 0;
+    const firmware::UpdateResult result =
+        runHeld(file(imagePlus(0x7630, 0x0301, {{0, section()}})), *gate, 1000, false, &endedAtMs);
+    EXPECT_EQ(result.outcome, firmware::Outcome::Failed);
+    EXPECT_EQ(result.step, QStringLiteral("flash"));
+    EXPECT_EQ(result.message, QStringLiteral("write (flash): the camera has not answered a request for %1 ms")
+                                  .arg(firmware::kDoz760oRequestSilenceLimitMs));
+    ASSERT_GE(seen->hungAtMs.load(), 0);
+    EXPECT_GE(endedAtMs - seen->hungAtMs.load(), firmware::kDoz760oRequestSilenceLimitMs);
+
+    // The request returns at last; the library's run ends without another request.
+    const int commandsThen = seen->commands.load();
+    gate->release();
+    {
+        const d::Doz760oLibraryLock waitForTheLibrary;
+    }
+    EXPECT_EQ(seen->commands.load(), commandsThen);
+    EXPECT_EQ(camera.restarts(), 0);
+    EXPECT_GE(logged("the upgrade was given up"), 1);
 }
 
 } // namespace

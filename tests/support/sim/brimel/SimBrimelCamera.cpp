@@ -240,6 +240,16 @@ bool SimBrimelCamera::injected(std::uint8_t selector, std::uint8_t requestCode)
 std::optional<bool> SimBrimelCamera::handle(platform::UvcRequest& request)
 {
     std::lock_guard lock(mutex_);
+    if (struck_) {
+        if (fault_ != Fault::Garbage) return false;
+        // Nonsense: a get is answered with noise, a set is taken and changes nothing.
+        if (request.request != platform::uvcrequest::kSetCur) {
+            for (std::uint16_t i = 0; i < request.length; ++i)
+                request.data[i] = static_cast<std::uint8_t>(0xA5 ^ (i * 37));
+        }
+        request.transferred = request.length;
+        return true;
+    }
     if (options_.unit == 0 || request.unitId() != options_.unit) return std::nullopt;
     const std::uint8_t selector = request.selector();
     if (injected(selector, request.request)) return false;
@@ -539,8 +549,44 @@ void SimBrimelCamera::eraseSector(std::uint32_t address)
     waitFlashIdle();
 }
 
+void SimBrimelCamera::faultAfterProgrammed(std::uint32_t bytes, Fault fault)
+{
+    std::lock_guard lock(mutex_);
+    fault_ = fault;
+    faultAfter_ = bytes;
+    programmed_ = 0;
+    struck_ = false;
+}
+
+void SimBrimelCamera::clearFault()
+{
+    std::lock_guard lock(mutex_);
+    fault_ = Fault::None;
+    struck_ = false;
+    uvc_->setUnplugged(false);
+}
+
+bool SimBrimelCamera::struck() const
+{
+    std::lock_guard lock(mutex_);
+    return struck_;
+}
+
+bool SimBrimelCamera::hasLeft() const
+{
+    std::lock_guard lock(mutex_);
+    return struck_ && fault_ == Fault::Leave;
+}
+
 void SimBrimelCamera::program(std::uint32_t address, const std::uint8_t* data, std::uint32_t length)
 {
+    if (fault_ != Fault::None && !struck_) {
+        programmed_ += length;
+        if (programmed_ >= faultAfter_) {
+            struck_ = true;
+            if (fault_ == Fault::Leave) uvc_->setUnplugged(true);
+        }
+    }
     std::uint32_t done = 0;
     while (done < length) {
         const std::uint32_t at = address + done;

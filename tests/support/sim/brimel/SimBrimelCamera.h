@@ -124,6 +124,16 @@ public:
     // Register 0x6000 reads 1 whatever is written.
     void setCodeWriteGuardStuck(bool stuck);
 
+    // What the chip does once `bytes` more have been programmed into its flash (nothing by
+    // default): it leaves the bus (its interface fails every request from then on), stops
+    // answering (every request fails), or answers nonsense (gets return noise, sets change
+    // nothing). clearFault() ends it; struck() tells whether it happened.
+    enum class Fault { None, Leave, Silent, Garbage };
+    void faultAfterProgrammed(std::uint32_t bytes, Fault fault);
+    void clearFault();
+    bool struck() const;
+    bool hasLeft() const;
+
 private:
     struct Failure {
         int skip;
@@ -186,6 +196,10 @@ private:
     std::set<std::uint16_t> failingWrites_;
     std::map<std::uint32_t, int> failingErases_;
     std::map<std::uint32_t, std::uint8_t> damaged_;
+    Fault fault_ = Fault::None;
+    std::uint32_t faultAfter_ = 0;
+    std::uint32_t programmed_ = 0;
+    bool struck_ = false;
 };
 
 } // namespace sim

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdlib>
 #include <iterator>
@@ -134,6 +136,15 @@ void SimEcpPort::handle(const QByteArray& payload)
             if (number != index) errors_ << QStringLiteral("package %1 numbered %2").arg(index).arg(number);
             file.bytes += payload.mid(5, size);
             file.packageSizes.push_back(size);
+            dataBytes_ += static_cast<std::uint32_t>(std::max(size, 0));
+            if (fault_ != Fault::None && !struck_ && dataBytes_ >= faultAfter_) {
+                struck_ = true;
+                if (fault_ == Fault::HangUp) {
+                    lock.unlock();
+                    hangUp();
+                    return;
+                }
+            }
             if (hangUpAfter_ == index) {
                 lock.unlock();
                 hangUp();
@@ -159,12 +170,17 @@ void SimEcpPort::answer(std::uint8_t command)
 {
     QByteArray noise;
     bool split = false;
+    bool garbage = false;
     {
         std::lock_guard lock(mutex_);
+        if (struck_ && fault_ == Fault::Silent) return;
+        garbage = struck_ && fault_ == Fault::Garbage;
         noise = noise_;
         split = split_;
     }
-    const QByteArray frame = ecp::frame(report::byte(command << 4));
+    // Nonsense: bytes that form no frame, then a frame of a command that answers nothing.
+    const QByteArray frame = garbage ? QByteArray("\x13\x37\xC4\x5A\x00\xFE", 6) + ecp::frame(report::byte(0x0D << 4))
+                                     : ecp::frame(report::byte(command << 4));
     const QByteArray out = noise + frame;
     const qsizetype cut = split ? out.size() / 2 : out.size();
     for (const QByteArray& piece : {out.left(cut), out.mid(cut)}) {
@@ -201,6 +217,23 @@ void SimEcpPort::hangUp()
     master_ = -1;
 }
 
+void SimEcpPort::faultAfterBytes(std::uint32_t bytes, Fault fault)
+{
+    std::lock_guard lock(mutex_);
+    fault_ = fault;
+    faultAfter_ = bytes;
+    struck_ = false;
+}
+bool SimEcpPort::struck() const
+{
+    std::lock_guard lock(mutex_);
+    return struck_;
+}
+bool SimEcpPort::hungUp() const
+{
+    std::lock_guard lock(mutex_);
+    return hungUp_;
+}
 void SimEcpPort::ignoreRequests(int count)
 {
     std::lock_guard lock(mutex_);

@@ -48,6 +48,15 @@ public:
     // nothing (commands 0, 2 and 9 to 15 in turn): a camera that chatters for the whole transfer.
     void chatterAfterEveryFrame(int frames);
 
+    // What the camera's side does once `bytes` of file data have come in, over every file
+    // (nothing by default): it hangs up (the camera left), stops answering, or answers with
+    // nonsense frames.
+    enum class Fault { None, HangUp, Silent, Garbage };
+    void faultAfterBytes(std::uint32_t bytes, Fault fault);
+    // Whether the fault has struck; whether the camera's side has hung up.
+    bool struck() const;
+    bool hungUp() const;
+
     // A file as it was announced and received.
     struct ReceivedFile {
         QString name;
@@ -98,6 +107,10 @@ private:
     int requests_ = 0;
     std::vector<ReceivedFile> files_;
     bool hungUp_ = false;
+    Fault fault_ = Fault::None;
+    std::uint32_t faultAfter_ = 0;
+    std::uint32_t dataBytes_ = 0;
+    bool struck_ = false;
     QStringList errors_;
 };
 

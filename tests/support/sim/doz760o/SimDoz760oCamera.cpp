@@ -229,6 +229,34 @@ void SimDoz760oCamera::unplugAt(int number)
     unplugAt_ = number;
 }
 
+void SimDoz760oCamera::faultAfterProgrammed(std::uint32_t bytes, Fault fault)
+{
+    std::lock_guard lock(mutex_);
+    fault_ = fault;
+    faultAfter_ = bytes;
+    programmed_ = 0;
+    struck_ = false;
+}
+
+void SimDoz760oCamera::clearFault()
+{
+    std::lock_guard lock(mutex_);
+    fault_ = Fault::None;
+    struck_ = false;
+}
+
+bool SimDoz760oCamera::struck() const
+{
+    std::lock_guard lock(mutex_);
+    return struck_;
+}
+
+bool SimDoz760oCamera::hasLeft() const
+{
+    std::lock_guard lock(mutex_);
+    return struck_ && fault_ == Fault::Leave;
+}
+
 void SimDoz760oCamera::setEraseBusyPolls(int polls)
 {
     std::lock_guard lock(mutex_);
@@ -278,6 +306,16 @@ std::optional<bool> SimDoz760oCamera::handle(platform::UvcRequest& request)
         return false; // the unit has no ranges or defaults
     }
     std::lock_guard lock(mutex_);
+    if (struck_) {
+        if (fault_ != Fault::Garbage) return false;
+        // Nonsense: a get is answered with noise, a set is taken and changes nothing.
+        if (!request.isSet() && request.data != nullptr) {
+            for (std::uint16_t i = 0; i < request.length; ++i)
+                request.data[i] = static_cast<std::uint8_t>(0x5A ^ (i * 29));
+        }
+        request.transferred = request.length;
+        return true;
+    }
     const int number = commandCount_++;
     Command command{request.request, request.selector(), {}, false};
     if (request.isSet() && request.data != nullptr) {
@@ -447,6 +485,10 @@ bool SimDoz760oCamera::setLocked(std::uint8_t selector, const std::uint8_t* data
             const QByteArray packet(reinterpret_cast<const char*>(data), length);
             if (transfer_->kind == kKindFlash) {
                 if (!flash_->program(transfer_->address + transfer_->position, packet)) return false;
+                if (fault_ != Fault::None && !struck_ && (programmed_ += length) >= faultAfter_) {
+                    struck_ = true;
+                    if (fault_ == Fault::Leave) uvc_->setUnplugged(true);
+                }
             } else {
                 ram_.replace(static_cast<qsizetype>(transfer_->position), length, packet);
             }

@@ -127,6 +127,16 @@ public:
 
     static const char* selectorName(std::uint8_t selector);
 
+    // What the camera does once `bytes` more have been programmed into its flash (nothing by
+    // default): it leaves the bus (every request fails from then on), stops answering (every
+    // command fails), or answers nonsense (gets return noise, sets change nothing). clearFault()
+    // ends it; struck() tells whether it happened.
+    enum class Fault { None, Leave, Silent, Garbage };
+    void faultAfterProgrammed(std::uint32_t bytes, Fault fault);
+    void clearFault();
+    bool struck() const;
+    bool hasLeft() const;
+
 private:
     struct Failure {
         int skip;
@@ -170,6 +180,11 @@ private:
     int restarts_ = 0;
     std::vector<QByteArray> bootCodeLoads_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> flashWrites_;
+
+    Fault fault_ = Fault::None;
+    std::uint32_t faultAfter_ = 0;
+    std::uint32_t programmed_ = 0;
+    bool struck_ = false;
 
     int commandCount_ = 0;
     std::vector<Command> commands_;

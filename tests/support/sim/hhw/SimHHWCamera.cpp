@@ -175,6 +175,7 @@ bool SimHHWCamera::flashGet(std::uint8_t* data, std::uint16_t length, std::uint3
     if (pendingFlashRead_) {
         const auto [address, asked] = *pendingFlashRead_;
         pendingFlashRead_.reset();
+        if (flashReadFailingFrom_ && address >= *flashReadFailingFrom_) return false;
         std::uint32_t count = std::min<std::uint32_t>(length, asked);
         if (flashReadLimit_) count = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(*flashReadLimit_));
         if (address >= kFlashSize) count = 0;
@@ -291,6 +292,12 @@ void SimHHWCamera::setFlashReadLimit(std::optional<int> bytes)
 {
     std::lock_guard lock(mutex_);
     flashReadLimit_ = bytes;
+}
+
+void SimHHWCamera::setFlashReadFailingFrom(std::optional<std::uint32_t> address)
+{
+    std::lock_guard lock(mutex_);
+    flashReadFailingFrom_ = address;
 }
 
 void SimHHWCamera::setFlashCommandHook(std::function<void(std::uint32_t)> hook)

@@ -80,6 +80,9 @@ public:
     void setStatusAfterChunk(std::uint8_t status);
     // GET_CUR of a flash read answers at most this many bytes (default: what was asked).
     void setFlashReadLimit(std::optional<int> bytes);
+    // GET_CUR of a flash read of a packet at this address or above fails, as a stalled transfer
+    // does (default: none fails).
+    void setFlashReadFailingFrom(std::optional<std::uint32_t> address);
     // Called (outside the camera's lock) with each flash command's operation nibble, before it
     // takes effect.
     void setFlashCommandHook(std::function<void(std::uint32_t operation)> hook);
@@ -114,6 +117,7 @@ private:
     int busyAfterChunk_ = 0;
     std::uint8_t statusAfterChunk_ = 0;
     std::optional<int> flashReadLimit_;
+    std::optional<std::uint32_t> flashReadFailingFrom_;
     std::function<void(std::uint32_t)> flashCommandHook_;
 };
 

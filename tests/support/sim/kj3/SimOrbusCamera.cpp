@@ -206,6 +206,19 @@ void SimOrbusCamera::feed(const QByteArray& bytes)
                 hangUpNow = true;
                 break;
             }
+            if (dataStream && fault_ != Fault::None) {
+                streamed_ += static_cast<std::uint32_t>(request.data.size());
+                if (streamed_ >= faultAfter_) {
+                    const Fault struck = fault_;
+                    fault_ = Fault::None;
+                    if (struck == Fault::HangUp) {
+                        hangUpNow = true;
+                        break;
+                    }
+                    silent_ = silent_ || struck == Fault::Silent;
+                    corrupt_ = corrupt_ || struck == Fault::Garbage;
+                }
+            }
             handle(request, &outgoing);
         }
     }
@@ -430,6 +443,14 @@ void SimOrbusCamera::sendNoiseBeforeAnswers(QByteArray noise)
 {
     std::lock_guard lock(mutex_);
     noise_ = std::move(noise);
+}
+
+void SimOrbusCamera::faultAfterBytes(std::uint32_t bytes, Fault fault)
+{
+    std::lock_guard lock(mutex_);
+    fault_ = fault;
+    faultAfter_ = bytes;
+    streamed_ = 0;
 }
 
 void SimOrbusCamera::hangUpOnCommand(std::optional<std::uint8_t> command)

@@ -72,6 +72,12 @@ public:
     // Hangs up, without answering, when this command arrives.
     void hangUpOnCommand(std::optional<std::uint8_t> command);
 
+    // What the camera does once `bytes` of firmware have streamed in, over every controller
+    // (nothing by default): it hangs up (the camera left), falls silent, or answers with a wrong
+    // check from then on.
+    enum class Fault { None, HangUp, Silent, Garbage };
+    void faultAfterBytes(std::uint32_t bytes, Fault fault);
+
     // On cue.
     void sendControllerResult(std::uint8_t controller, std::uint8_t status);
     void sendRaw(const QByteArray& bytes);
@@ -132,6 +138,9 @@ private:
     QByteArray noise_;
     std::optional<std::uint8_t> hangUpOn_;
     bool hungUp_ = false;
+    Fault fault_ = Fault::None;
+    std::uint32_t faultAfter_ = 0;
+    std::uint32_t streamed_ = 0;
     std::vector<Request> requests_;
     std::vector<ControllerFile> files_;
     QStringList errors_;

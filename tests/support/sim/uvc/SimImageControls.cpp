@@ -66,6 +66,11 @@ void setBit(std::vector<std::uint8_t>& bits, int bit)
 
 QByteArray SimImageControls::descriptors()
 {
+    return controlUnits().outputTerminal(kOutputTerminal, kProcessingUnit).build();
+}
+
+platform::UvcDescriptorBuilder SimImageControls::controlUnits()
+{
     std::vector<std::uint8_t> terminalBits(3, 0);
     std::vector<std::uint8_t> unitBits(2, 0);
     setBit(terminalBits, kAutoExposureModeBit);
@@ -74,11 +79,9 @@ QByteArray SimImageControls::descriptors()
     for (const ImageControl& control : kControls) {
         setBit(control.unit == kTerminal ? terminalBits : unitBits, control.bit);
     }
-    return platform::UvcDescriptorBuilder()
-        .cameraTerminal(kTerminal, terminalBits)
-        .processingUnit(kProcessingUnit, unitBits, kTerminal)
-        .outputTerminal(kOutputTerminal, kProcessingUnit)
-        .build();
+    platform::UvcDescriptorBuilder builder;
+    builder.cameraTerminal(kTerminal, terminalBits).processingUnit(kProcessingUnit, unitBits, kTerminal);
+    return builder;
 }
 
 void SimImageControls::install(platform::SimulatedUvcCamera& camera, std::int64_t focus)

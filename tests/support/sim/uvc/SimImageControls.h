@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/uvc/UvcDescriptorBuilder.h"
+
 #include "platform/uvc/SimulatedUvcCamera.h"
 
 #include <cstdint>
@@ -45,6 +47,9 @@ public:
 
     // The controls' descriptors (header, terminal, processing unit, output terminal).
     static QByteArray descriptors();
+    // The terminal and the processing unit of descriptors(), for a camera that adds units of its
+    // own (a chip's extension unit) before its output terminal.
+    static platform::UvcDescriptorBuilder controlUnits();
     static constexpr std::int64_t kFocus = 320;
 
     // Fills `camera`'s control table with every control above.
