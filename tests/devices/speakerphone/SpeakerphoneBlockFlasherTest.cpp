@@ -330,4 +330,39 @@ TEST_F(SpeakerphoneBlockFlasherTest, FilesThatCannotBeFlashedAreRefusedBeforeAny
     }
 }
 
+// The simulator's own block upgrade (as the showcase plays it) through the real flasher: both
+// images whole, block by block; a block whose bytes do not match its listed CRC is refused and the
+// flasher sends it again, which the device then takes.
+TEST_F(SpeakerphoneBlockFlasherTest, TheSimulatorTakesBothImagesBlockByBlock)
+{
+    for (bool spoilFirstBlock : {false, true}) {
+        SCOPED_TRACE(spoilFirstBlock ? "the first AP block arrives spoilt once" : "every block sound");
+        log = RunLog{};
+        Selka selka(kSelkaPlus);
+        sim::SimSpeakerphone& device = *selka.device;
+        device.setTakesBlocks(true);
+        int pieces = 0;
+        if (spoilFirstBlock) {
+            // The first piece on the wire carries other bytes than the file's (a transfer fault).
+            device.respond(8, 3, kApType, [&device, &pieces](const sim::SimRequest& request) {
+                ++pieces;
+                sim::SimRequest spoilt = request;
+                if (pieces == 1) spoilt.bytes[9] = static_cast<char>(spoilt.bytes[9] ^ 0x5A);
+                return device.handle(spoilt);
+            });
+        }
+        selka.autoAdvance();
+        firmware::UpdateRun run = start(selka, flasher());
+        ASSERT_TRUE(selka.runUntil([&] { return ended(log); }));
+        ASSERT_TRUE(log.results[0].succeeded()) << message().toStdString();
+        EXPECT_EQ(device.acceptedBlocks(kApType), ap);
+        EXPECT_EQ(device.acceptedBlocks(kCpType), cp);
+        EXPECT_TRUE(device.usbPartComplete());
+        EXPECT_EQ(device.crcList(1), crcsOf(ap));
+        EXPECT_EQ(device.crcList(3), crcsOf(cp));
+        EXPECT_EQ(device.firmwareErrors().size(), spoilFirstBlock ? 1 : 0)
+            << device.firmwareErrors().join(u'\n').toStdString();
+    }
+}
+
 } // namespace

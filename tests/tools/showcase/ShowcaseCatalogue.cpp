@@ -127,8 +127,9 @@ bool Product::hasFirmware() const
            (simulator == SimulatorKind::Headset && upgradeView == QLatin1String("VXES25UpgradeView")) ||
            (simulator == SimulatorKind::AdapterX30 && upgradeView == QLatin1String("VXDongleUpgradeView")) ||
            (simulator == SimulatorKind::ControlButton && upgradeView == QLatin1String("VXUSBControlUpgradeView")) ||
-           (simulator == SimulatorKind::Speakerphone && (upgradeView == QLatin1String("VXQ10UpgradeView") ||
-                                                         upgradeView == QLatin1String("VXSpeakerUpgradeView"))) ||
+           (simulator == SimulatorKind::Speakerphone &&
+            (upgradeView == QLatin1String("VXQ10UpgradeView") || upgradeView == QLatin1String("VXSpeakerUpgradeView") ||
+             upgradeView == QLatin1String("VXbx1565Upgrade"))) ||
            upgradesThroughCamera(*this);
 }
 

@@ -20,6 +20,10 @@ struct SimulatedProduct;
 // and the two-part window of the Q10 Plus, Q14 Max and Q17, which then pushes the Bluetooth
 // firmware after the device's restart).
 bool pullsFirmware(const Product& product);
+// The speakerphone with a BX1565 Bluetooth audio chip (the Selka Plus): its main processor takes
+// two images in acknowledged blocks, then the chip SDK writes the chip's image, the chip reboots
+// and the device comes back.
+bool takesBlocksAndChip(const Product& product);
 
 // How a device answers from a share of its transfer on (percent < 0: as it should throughout).
 struct MidTransferAnswers {
@@ -30,15 +34,19 @@ struct MidTransferAnswers {
 // Switches the simulator's pulled upgrade on. The device leaves the bus by itself once it holds
 // `unplugAt` % of the run (the main part counting as the first half of a two-part run), and from
 // `answersAt.percent` % on answers as it says, however far the window got between two looks; a
-// negative percentage: that never happens.
-void preparePull(const Product& product, sim::SimSpeakerphone& speaker,
+// negative percentage: that never happens. For the Selka Plus the block upgrade is switched on
+// instead, the faults count its USB part's blocks, and (for the `world`'s first device of the
+// model, not a twin) the chip behind it is plugged into a chip SDK registry of the world's own
+// over a simulated HID backend, expecting the world's image.
+void preparePull(ShowcaseWorld& world, const Product& product, sim::SimSpeakerphone& speaker,
                  const std::shared_ptr<std::atomic_int>& unplugAt,
                  const std::shared_ptr<MidTransferAnswers>& answersAt);
 
 // Another speakerphone of the model tells a UUID and MAC address of its own.
 void giveTwinIdentity(sim::SimDevice& device);
 
-// Plays the restart a speakerphone asked for at the end of a part: it leaves the bus and comes back
+// Plays the restart a speakerphone asked for at the end of a part (or, for the Selka Plus, that
+// its chip's commit brought): it leaves the bus and comes back
 // (after `stranger`, where one is to arrive meanwhile) with the version of the parts it now holds.
 // It restarts only once the upgrade window no longer waits for its last report: as a real one,
 // whose reboot takes far longer than the host needs to read that report. True when it restarted.

@@ -66,7 +66,8 @@ TEST(Showcase, TheListNamesEveryProductOnceAndMarksTheSimulatedOnes)
     EXPECT_FALSE(showcase::productOfType(35)->serialPort);
     EXPECT_FALSE(showcase::productOfType(63)->camera);
     EXPECT_TRUE(showcase::productOfType(4)->hasFirmware());
-    EXPECT_TRUE(showcase::productOfType(62)->hasFirmware()); // pulls its firmware
+    EXPECT_TRUE(showcase::productOfType(62)->hasFirmware());  // pulls its firmware
+    EXPECT_TRUE(showcase::productOfType(77)->hasFirmware());  // blocks, then its Bluetooth chip
     EXPECT_FALSE(showcase::productOfType(66)->hasFirmware()); // its row names no upgrade window
 }
 

@@ -192,8 +192,8 @@ constexpr std::uint64_t kAdapterWithMinimum = 92;
 // Where a family's simulator does not finish an upgrade by itself, it is told to: the headset
 // accepts the begin and reports the end of a transfer as a success, the X30 adapter judges what
 // it received.
-void takesImages(const Product& product, sim::SimDevice& device, const std::shared_ptr<std::atomic_int>& unplugAt,
-                 const std::shared_ptr<MidTransferAnswers>& answersAt)
+void takesImages(ShowcaseWorld& world, const Product& product, sim::SimDevice& device,
+                 const std::shared_ptr<std::atomic_int>& unplugAt, const std::shared_ptr<MidTransferAnswers>& answersAt)
 {
     if (!product.hasFirmware()) {
         return;
@@ -246,7 +246,7 @@ void takesImages(const Product& product, sim::SimDevice& device, const std::shar
     } else if (auto* button = dynamic_cast<sim::SimControlButton*>(&device)) {
         button->setRestartsIntoUpgradeMode(true);
     } else if (auto* speaker = dynamic_cast<sim::SimSpeakerphone*>(&device)) {
-        preparePull(product, *speaker, unplugAt, answersAt);
+        preparePull(world, product, *speaker, unplugAt, answersAt);
     }
 }
 
@@ -310,7 +310,9 @@ std::optional<Received> received(sim::SimDevice& device)
     }
     if (auto* speaker = dynamic_cast<sim::SimSpeakerphone*>(&device)) {
         // It restarts by itself after each part (playRestartAfterPart), never on what it holds.
-        return Received{speaker->pulledMain() + speaker->pulledBluetooth(), std::nullopt};
+        return Received{speaker->pulledMain() + speaker->pulledBluetooth() + speaker->acceptedBlocks(2) +
+                            speaker->acceptedBlocks(4),
+                        std::nullopt};
     }
     return std::nullopt;
 }
@@ -384,7 +386,7 @@ std::vector<ServedFile> servedFiles(const Product& product)
     const QString path = QStringLiteral("/firmware/%1.bin").arg(product.fileStem());
     const std::vector<const char*> parts = upgradesThroughCamera(product)
                                                ? cameraManifestParts(product)
-                                               : std::vector<const char*>{"kernel", "bt", "audio"};
+                                               : std::vector<const char*>{"kernel", "bt", "audio", "kernelAdd"};
     for (const char* part : parts) {
         files.push_back({part, path, servedImage(product)});
     }
@@ -467,7 +469,7 @@ SimulatedProduct* ShowcaseWorld::add(const Product& product)
     auto simulated = std::make_unique<SimulatedProduct>();
     simulated->product = &product;
     giveIdentity(product, *device);
-    takesImages(product, *device, unplugAt_, answersAt_);
+    takesImages(*this, product, *device, unplugAt_, answersAt_);
     simulated->camera = ShowcaseCamera::make(product, device->identity());
     simulated->device = std::move(device);
     simulated_.push_back(std::move(simulated));
@@ -483,7 +485,7 @@ SimulatedProduct* ShowcaseWorld::addTwin(const SimulatedProduct& original)
         return nullptr;
     }
     giveIdentity(product, *device);
-    takesImages(product, *device, unplugAt_, answersAt_);
+    takesImages(*this, product, *device, unplugAt_, answersAt_);
     sim::SimIdentity identity = device->identity();
     identity.serialNumber += QStringLiteral("B");
     identity.locationId = 0x01000000u + static_cast<std::uint32_t>(slot + 1) * 0x00010000u;
@@ -635,7 +637,12 @@ QUrl ShowcaseWorld::manifestUrl(const SimulatedProduct& product) const
 
 QByteArray ShowcaseWorld::image(const SimulatedProduct& product) const
 {
-    return product.product->hasFirmware() ? imageFor(*product.product) : QByteArray();
+    return imageOf(*product.product);
+}
+
+QByteArray ShowcaseWorld::imageOf(const Product& product)
+{
+    return product.hasFirmware() ? imageFor(product) : QByteArray();
 }
 
 void ShowcaseWorld::clearFaults()

@@ -88,6 +88,7 @@ public:
     bool startFirmwareServer();
     QUrl manifestUrl(const SimulatedProduct& product) const;
     QByteArray image(const SimulatedProduct& product) const;
+    static QByteArray imageOf(const Product& product);
     // Makes the loopback server the deployment's firmware services of the test environment, as an
     // installation's own settings would name them: the configuration file of the home folder
     // chooses the test environment, the service settings name the server (call before the

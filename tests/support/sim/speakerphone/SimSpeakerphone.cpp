@@ -69,6 +69,7 @@ Replies SimSpeakerphone::answer(const SimRequest& request)
         wrongKind_.push_back({QString(), request.kind, b, 0, true});
         return {};
     }
+    if (blocks_ && (b[0] == 8 || (b[0] == 7 && b[1] == 3 && b[2] == 1))) return takeBlockUpgrade(request);
     if (pulls_) {
         if (b[0] == 7 && b[1] == 3 && b[2] == 1 && b.size() >= 12)
             return startPart(static_cast<std::uint8_t>(b[7]), report::readBe32(b, 8).value_or(0));
@@ -80,7 +81,7 @@ Replies SimSpeakerphone::answer(const SimRequest& request)
         }
         if (b[0] == 8 && b.size() == 255 && b[2] == 1) {
             takeFirmware(request);
-            afterPulledPacket();
+            afterUpgradePacket();
             return {};
         }
     }
@@ -240,7 +241,7 @@ Replies SimSpeakerphone::takeSlice(const QByteArray& packet)
             ++slices_;
         }
     }
-    afterPulledPacket();
+    afterUpgradePacket();
     if (!isPlugged() || answers() == Answers::Silent) return {}; // it left, or hangs from now on
     std::lock_guard lock(mutex_);
     const std::uint32_t held = static_cast<std::uint32_t>(pulledMain_.size());
@@ -281,20 +282,104 @@ Replies SimSpeakerphone::finishBluetooth(std::uint32_t length)
     return replies;
 }
 
-void SimSpeakerphone::afterPulledPacket()
+Replies SimSpeakerphone::takeBlockUpgrade(const SimRequest& request)
+{
+    const QByteArray& b = request.bytes;
+    const auto reply = [](std::uint8_t command, std::initializer_list<int> data) {
+        QByteArray bytes;
+        for (int value : data) bytes.append(static_cast<char>(value));
+        return report::report7Set(3, command, bytes);
+    };
+    const int type = b[2];
+    if (b[0] == 7) {
+        if (b.size() < 8 || b[7] != 2) return {};
+        std::lock_guard lock(mutex_);
+        information_.reset();
+        crcLists_.clear();
+        pendingBlock_.clear();
+        nextBlock_.clear();
+        acceptedBlocks_.clear();
+        usbPartComplete_ = false;
+        return {reply(1, {0x20})};
+    }
+    if (b.size() != 64) {
+        takeFirmware(request);
+        return {};
+    }
+    if (type == 2 || type == 4) return takePiece(type, b);
+    takeFirmware(request);
+    std::lock_guard lock(mutex_);
+    if (type == 0) return {reply(0, {0x20}), reply(3, {0x20, 3})};
+    if ((type == 1 || type == 3) && information_) {
+        const std::uint32_t blocks = (*information_)[type == 1 ? 1 : 3];
+        if (crcLists_[type].size() == blocks) return {reply(3, {0x20, 4})};
+    }
+    return {};
+}
+
+Replies SimSpeakerphone::takePiece(int packetType, const QByteArray& packet)
+{
+    constexpr int kBlock = 4096;
+    Replies replies;
+    {
+        std::lock_guard lock(mutex_);
+        if (!information_) return {};
+        const int length = std::min<int>(48, report::readBe16(packet, 7).value_or(0));
+        QByteArray& pending = pendingBlock_[packetType];
+        pending += packet.mid(9, length);
+        const bool ap = packetType == 2;
+        const std::uint32_t size = (*information_)[ap ? 0 : 2];
+        const std::uint32_t blocks = (*information_)[ap ? 1 : 3];
+        int& block = nextBlock_[packetType];
+        const qsizetype expected = std::min<qsizetype>(kBlock, qsizetype(size) - qsizetype(block) * kBlock);
+        if (pending.size() >= expected) {
+            const std::vector<std::uint16_t>& list = crcLists_[ap ? 1 : 3];
+            const bool sound = pending.size() == expected && std::size_t(block) < list.size() &&
+                               list[std::size_t(block)] == report::crc16(pending, report::Crc16Kind::Usb);
+            const auto status = [](bool good, int about) {
+                return report::report7Set(3, 3, report::byte(good ? 0x20 : 0x21) + report::byte(about));
+            };
+            if (!sound) {
+                errors_ << QStringLiteral("block %1 of image %2 refused").arg(block).arg(packetType);
+                replies.push_back(status(false, 1));
+            } else {
+                acceptedBlocks_[packetType] += pending;
+                ++block;
+                replies.push_back(status(true, 1));
+                if (!ap && std::uint32_t(block) == blocks) {
+                    usbPartComplete_ = true;
+                    replies.push_back(status(true, 2));
+                }
+            }
+            pending.clear();
+        }
+    }
+    afterUpgradePacket();
+    if (!isPlugged() || answers() == Answers::Silent) return {};
+    return replies;
+}
+
+QByteArray SimSpeakerphone::acceptedBlocks(int packetType) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = acceptedBlocks_.find(packetType);
+    return it == acceptedBlocks_.end() ? QByteArray() : it->second;
+}
+
+void SimSpeakerphone::afterUpgradePacket()
 {
     std::function<void()> observer;
     {
         std::lock_guard lock(mutex_);
-        observer = afterPulledPacket_;
+        observer = afterUpgradePacket_;
     }
     if (observer) observer();
 }
 
-void SimSpeakerphone::setAfterPulledPacket(std::function<void()> observer)
+void SimSpeakerphone::setAfterUpgradePacket(std::function<void()> observer)
 {
     std::lock_guard lock(mutex_);
-    afterPulledPacket_ = std::move(observer);
+    afterUpgradePacket_ = std::move(observer);
 }
 
 std::uint32_t SimSpeakerphone::announcedLength(int part) const

@@ -37,6 +37,14 @@ namespace sim {
 // length) ends part 1: 0x20 when the stream is sound and as long as both announcements said.
 // After each successful end the device restarts: restartPending() holds until the owner plays the
 // restart (unplugs and plugs it) and takes it with takeRestart().
+//
+// The block upgrade (off by default, setTakesBlocks()), the USB part of the model with a Bluetooth
+// audio chip: the switch into the upgrade mode (3/1 type 2) is accepted (3/1, 0x20); the firmware
+// message (both sizes and block counts) is answered (3/0, 0x20) with the request for the AP CRC
+// list (3/3, 0x20, 3); a complete list with the request for the first block (3/3, 0x20, 4); each
+// 4096-byte block (48-byte pieces, the last block shorter) once all its pieces are in, with 0x20
+// when its CRC matches its entry of the list (3/3, 0x20, 1) or 0x21 (sent again); after the last
+// CP block the device says the USB part is complete (3/3, 0x20, 2).
 class SimSpeakerphone : public SimDevice {
 public:
     // Answers stop before this simulator's members go.
@@ -75,14 +83,21 @@ public:
 
     void failWrite(int n);
     void setAllWritesFail(bool fail);
+    // The simulator's own answer to `request` (for a responder that alters a write and passes it on).
+    Replies handle(const SimRequest& request) { return answer(request); }
 
     static constexpr int kPullSliceBytes = 244;
     static constexpr int kPullProgressEvery = 4;
     static constexpr std::uint8_t kPullRefused = 0x21;
     void setPullsFirmware(bool pulls) { pulls_ = pulls; }
+    void setTakesBlocks(bool takes) { blocks_ = takes; }
+    // The blocks of the AP (packet type 2) or CP image (4) the block upgrade accepted, and whether
+    // it said the USB part is complete; both forgotten at the next switch.
+    QByteArray acceptedBlocks(int packetType) const;
+    bool usbPartComplete() const { return lockedCopy(mutex_, usbPartComplete_); }
     // Called (on the writing thread, without the simulator's lock) after each firmware packet the
-    // pulled upgrade took; it may unplug the device, which then answers nothing more.
-    void setAfterPulledPacket(std::function<void()> observer);
+    // pulled or block upgrade took; it may unplug the device, which then answers nothing more.
+    void setAfterUpgradePacket(std::function<void()> observer);
     // What the pulled upgrade holds of part 0 (the main firmware) and of part 1 (the Bluetooth
     // stream), and the lengths their starts announced (0 before a start).
     QByteArray pulledMain() const { return lockedCopy(mutex_, pulledMain_); }
@@ -103,7 +118,9 @@ private:
     Replies startPart(std::uint8_t part, std::uint32_t length);
     Replies takeSlice(const QByteArray& packet);
     Replies finishBluetooth(std::uint32_t length);
-    void afterPulledPacket();
+    void afterUpgradePacket();
+    Replies takeBlockUpgrade(const SimRequest& request);
+    Replies takePiece(int packetType, const QByteArray& packet);
     static QByteArray dataRequest(std::uint32_t offset, std::uint32_t length);
     bool rightKind(const SimRequest& request) const;
 
@@ -125,7 +142,7 @@ private:
     std::map<int, std::uint32_t> nextImageSequence_;
     QStringList errors_;
     std::atomic_bool pulls_{false};
-    std::function<void()> afterPulledPacket_;
+    std::function<void()> afterUpgradePacket_;
     std::array<std::uint32_t, 2> announced_{};
     QByteArray pulledMain_;
     std::uint32_t nextSliceSequence_ = 1;
@@ -134,6 +151,11 @@ private:
     bool sliceRefused_ = false;
     Restart ended_;
     bool restartPending_ = false;
+    std::atomic_bool blocks_{false};
+    std::map<int, QByteArray> pendingBlock_;
+    std::map<int, int> nextBlock_;
+    std::map<int, QByteArray> acceptedBlocks_;
+    bool usbPartComplete_ = false;
 };
 
 } // namespace sim
