@@ -220,13 +220,16 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
     }
     pass(1000);
     // A check that asks the firmware-configuration service answers before the click (its answer
-    // lights the red point the click decides on).
-    stepUntil([&] {
-        pass(50);
-        return std::all_of(checks.begin(), checks.end(), [](const QPointer<VXFirmwareCheck>& check) {
-            return check == nullptr || check->pending() == 0;
-        });
-    });
+    // lights the red point the click decides on); a few seconds at most.
+    constexpr int kCheckAnswerLimitMs = 10000;
+    stepUntil(
+        [&] {
+            pass(50);
+            return std::all_of(checks.begin(), checks.end(), [](const QPointer<VXFirmwareCheck>& check) {
+                return check == nullptr || !check->policy().usesConfigurationService() || check->pending() == 0;
+            });
+        },
+        kCheckAnswerLimitMs);
 
     QList<VXDeviceUpdateButton*> buttons;
     for (VXDeviceUpdateButton* button : page->findChildren<VXDeviceUpdateButton*>()) {

@@ -688,6 +688,20 @@ void ShowcaseWorld::takeRestarts()
     }
 }
 
+void ShowcaseWorld::becomeRunning(SimulatedProduct& simulated, const Product& running, std::uint16_t productId)
+{
+    const sim::SimIdentity before = simulated.device->identity();
+    auto device = makeSimulator(running, environment_, 0);
+    sim::SimIdentity identity = device->identity();
+    identity.locationId = before.locationId;
+    identity.serialNumber = before.serialNumber;
+    identity.productId = productId;
+    device->setIdentity(identity);
+    giveIdentity(running, *device);
+    simulated.camera = ShowcaseCamera::make(running, device->identity());
+    simulated.device = std::move(device);
+}
+
 bool ShowcaseWorld::takeNewFirmware()
 {
     takeRestarts();
@@ -696,11 +710,11 @@ bool ShowcaseWorld::takeNewFirmware()
         if (simulated->upgraded || !simulated->product->hasFirmware()) {
             continue;
         }
-        if (upgradesThroughCamera(*simulated->product)) {
+        const bool camera = upgradesThroughCamera(*simulated->product);
+        if (camera) {
             if (!cameraTookImage(*simulated)) {
                 continue;
             }
-            restartCamera(*simulated, newVersion(*simulated->product));
         } else {
             const std::optional<Received> got = received(*simulated->device);
             const QByteArray expected = image(*simulated);
@@ -711,6 +725,15 @@ bool ShowcaseWorld::takeNewFirmware()
         }
         simulated->upgraded = true;
         unplug(*simulated);
+        if (camera) {
+            // (A camera that left its boot ROM comes back as the camera its flash names.)
+            std::uint16_t productId = 0;
+            if (const Product* running = runningProductOf(*simulated->product, &productId)) {
+                environment_.settle();
+                becomeRunning(*simulated, *running, productId);
+            }
+            restartCamera(*simulated, newVersion(*simulated->product));
+        }
         if (strangerOnRestart_ != nullptr) {
             plug(*strangerOnRestart_);
             environment_.settle();

@@ -112,6 +112,10 @@ signals:
     void pluggedChanged(SimulatedProduct* product);
 
 private:
+    // The product's simulator becomes that of `running` (a camera that leaves its boot ROM), at the
+    // same location and with the same serial number, presenting `productId`.
+    void becomeRunning(SimulatedProduct& simulated, const Product& running, std::uint16_t productId);
+
     sim::SimEnvironment environment_;
     ShowcaseCamera::Services cameraServices_;
     QTimer* framePump_ = nullptr;
