@@ -191,6 +191,8 @@ constexpr std::uint64_t kAdapterWithMinimum = 92;
 // Where a family's simulator does not finish an upgrade by itself, it is told to: the headset
 // accepts the begin and reports the end of a transfer as a success, the X30 adapter judges what
 // it received.
+QByteArray imageFor(const Product& product);
+
 void takesImages(const Product& product, sim::SimDevice& device, const std::shared_ptr<std::atomic_int>& unplugAt)
 {
     if (!product.hasFirmware()) {
@@ -233,9 +235,21 @@ void takesImages(const Product& product, sim::SimDevice& device, const std::shar
                                {sim::bytesOf({8, 3, 5, 0, 0, 1, 1, 0x20}), sim::bytesOf({8, 3, 3, 0, 0, 1, 1, 0x20})});
     } else if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device);
                adapter != nullptr && product.upgradeView == QLatin1String("VXRAVUVOUpgradeView")) {
-        // The chip behind the adapter takes the packets and restarts at the closing one.
+        // The chip behind the adapter takes the packets and restarts at the closing one. Unplugged
+        // midway, the adapter leaves by itself once the chip holds that share of the image (a whole
+        // transfer may pass between two looks at the window).
         adapter->setRavuvoChip(true);
         adapter->setRestartOnClosing(true);
+        const qsizetype total = imageFor(product).size() - firmware::kRavuvoHeaderBytes;
+        adapter->setRavuvoScript([adapter, unplugAt, total](const QByteArray&, const sim::Replies& own) {
+            const int percent = unplugAt->load();
+            if (percent >= 0 && adapter->ravuvoData().size() * 100 >= percent * total) {
+                unplugAt->store(-1);
+                adapter->unplug(); // the user pulls the plug
+                return sim::Replies{};
+            }
+            return own;
+        });
     } else if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device)) {
         adapter->setAnswersUpgradeEnd(true);
         if (product.type == kAdapterWithMinimum) {

@@ -97,8 +97,9 @@ public:
     // From now on the image downloads fail with a server error, or serve a corrupted image.
     void failDownloads() { failDownloads_ = true; }
     void corruptImages() { corruptImages_ = true; }
-    // A device whose simulator counts its share of the transfer (the ES25) leaves the bus by itself
-    // once it has `percent` of its images, however far the window got between two looks.
+    // A device whose simulator counts its share of the transfer (the ES25, the X30 with its RAVUVO
+    // chip) leaves the bus by itself once it has `percent` of its images, however far the window
+    // got between two looks.
     void unplugMidTransfer(int percent) { *unplugAt_ = percent; }
     // Ends every fault: downloads, images, and the chips that play one.
     void clearFaults();
