@@ -230,6 +230,17 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
             });
         },
         kCheckAnswerLimitMs);
+    // A check of the world's manifest has lit its red point (the page's own check may answer
+    // late under load; a click whose check then fails decides on the red point it finds).
+    const quint16 port = world.server().port();
+    stepUntil(
+        [&] {
+            pass(50);
+            return std::all_of(checks.begin(), checks.end(), [port](const QPointer<VXFirmwareCheck>& check) {
+                return check == nullptr || check->isShowRedPoint() || QUrl(check->manifestAddress()).port() != port;
+            });
+        },
+        kCheckAnswerLimitMs);
 
     QList<VXDeviceUpdateButton*> buttons;
     for (VXDeviceUpdateButton* button : page->findChildren<VXDeviceUpdateButton*>()) {
