@@ -220,13 +220,27 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
     }
     pass(1000);
     // A check that asks the firmware-configuration service answers before the click (its answer
-    // lights the red point the click decides on).
-    stepUntil([&] {
-        pass(50);
-        return std::all_of(checks.begin(), checks.end(), [](const QPointer<VXFirmwareCheck>& check) {
-            return check == nullptr || check->pending() == 0;
-        });
-    });
+    // lights the red point the click decides on); a few seconds at most.
+    constexpr int kCheckAnswerLimitMs = 10000;
+    stepUntil(
+        [&] {
+            pass(50);
+            return std::all_of(checks.begin(), checks.end(), [](const QPointer<VXFirmwareCheck>& check) {
+                return check == nullptr || !check->policy().usesConfigurationService() || check->pending() == 0;
+            });
+        },
+        kCheckAnswerLimitMs);
+    // A check of the world's manifest has lit its red point (the page's own check may answer
+    // late under load; a click whose check then fails decides on the red point it finds).
+    const quint16 port = world.server().port();
+    stepUntil(
+        [&] {
+            pass(50);
+            return std::all_of(checks.begin(), checks.end(), [port](const QPointer<VXFirmwareCheck>& check) {
+                return check == nullptr || check->isShowRedPoint() || QUrl(check->manifestAddress()).port() != port;
+            });
+        },
+        kCheckAnswerLimitMs);
 
     QList<VXDeviceUpdateButton*> buttons;
     for (VXDeviceUpdateButton* button : page->findChildren<VXDeviceUpdateButton*>()) {

@@ -90,16 +90,26 @@ bool isDigestFile(const QString& name)
     return name.endsWith(QLatin1String(".md5.txt"));
 }
 
-// The DOZ760o cameras whose firmware runs (their chip found by its descriptor block).
+// The DOZ760o cameras whose firmware runs (their chip found by its descriptor block), and those in
+// their boot ROM (found by their location).
 bool isDoz760o(const Product& product)
 {
     return product.upgradeView == QLatin1String("Doz760oUsbUpgradeView") && product.camera &&
            product.simulator == SimulatorKind::ConferenceCamera;
 }
 
+bool isDoz760oBootRom(const Product& product)
+{
+    // (The W320 AF's boot ROM, type 55, has no page of its own, so no update button to press.)
+    return product.upgradeView == QLatin1String("Doz760oUsbUpgradeView") &&
+           product.simulator == SimulatorKind::BootCamera && !product.page.isEmpty();
+}
+
 sim::SimDoz760oCamera* doz760oOf(const SimulatedProduct& product)
 {
-    return product.camera != nullptr && isDoz760o(*product.product) ? product.camera->bootChip() : nullptr;
+    return product.camera != nullptr && (isDoz760o(*product.product) || isDoz760oBootRom(*product.product))
+               ? product.camera->bootChip()
+               : nullptr;
 }
 
 // The DOZ760o image: an "IMAGE+" file for the chip of the W172 4K family with one section of
@@ -163,7 +173,27 @@ constexpr int kKj3Controllers = 2;
 
 bool upgradesThroughCamera(const Product& product)
 {
-    return isBrimel(product) || isSerialCamera(product) || isDoz760o(product) || isKj3(product);
+    return isBrimel(product) || isSerialCamera(product) || isDoz760o(product) || isDoz760oBootRom(product) ||
+           isKj3(product);
+}
+
+const Product* runningProductOf(const Product& product, std::uint16_t* productId)
+{
+    if (!isDoz760oBootRom(product)) {
+        return nullptr;
+    }
+    const devices::ProductRow& row = devices::productRow(product.type);
+    const std::uint16_t id = row.boot.begin()->id;
+    for (const Product& other : products()) {
+        const devices::ProductRow& candidate = devices::productRow(other.type);
+        const bool names = std::any_of(candidate.hid.begin(), candidate.hid.end(),
+                                       [id](const devices::ProductId& each) { return each.id == id; });
+        if (names && isDoz760o(other)) {
+            *productId = id;
+            return &other;
+        }
+    }
+    return nullptr;
 }
 
 QByteArray cameraImage(const Product& product)
@@ -171,7 +201,7 @@ QByteArray cameraImage(const Product& product)
     if (isBrimel(product)) {
         return brimeltest::toQt(brimeltest::firmwareFor(kBrimelChipType, kBrimelImageBytes));
     }
-    if (isDoz760o(product)) {
+    if (isDoz760o(product) || isDoz760oBootRom(product)) {
         return doz760oImage(product);
     }
     if (isKj3(product)) {
@@ -336,7 +366,7 @@ void restartCamera(SimulatedProduct& product, const std::array<std::uint8_t, 3>&
         kj3->report9Store().setValue(2, 1, 0, 4, bytes);
     }
     if (brimelOf(product) != nullptr || isSerialCamera(*product.product) || isDoz760o(*product.product) ||
-        isKj3(*product.product)) {
+        isDoz760oBootRom(*product.product) || isKj3(*product.product)) {
         // The Y410 reports its firmware as its USB release number ("101" for 1.0.1); the serial
         // cameras' release number follows their firmware too.
         sim::SimIdentity identity = product.device->identity();

@@ -45,6 +45,10 @@ void serveCameraConfiguration(testsupport::TestHttpServer& server, const Product
                               const QByteArray& file);
 // The key the world signs its configuration requests with: a throw-away one of its own.
 inline constexpr char kConfigurationSigningKey[] = "a3c51e07b9d24f68810e5c2d97f4b63a";
+// A camera in its boot ROM restarts, once flashed, as the running camera its flash names: that
+// product (the W172 4K of type 35 for the boot ROM of type 36), and the product id it presents;
+// nullptr for any other product.
+const Product* runningProductOf(const Product& product, std::uint16_t* productId);
 // Whether the camera restarts into its new firmware while the window still waits for it (the
 // world then brings it back during the run), rather than after the window has ended.
 bool cameraRestartsInWindow(const Product& product);

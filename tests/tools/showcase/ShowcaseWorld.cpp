@@ -189,6 +189,8 @@ QByteArray es25Image(const Product& product, const Es25Image& image)
 // The X30 of type 92 offers no update below a version of its own, 1.5.6.
 constexpr std::uint64_t kAdapterWithMinimum = 92;
 
+QByteArray imageFor(const Product& product);
+
 // Where a family's simulator does not finish an upgrade by itself, it is told to: the headset
 // accepts the begin and reports the end of a transfer as a success, the X30 adapter judges what
 // it received.
@@ -235,9 +237,21 @@ void takesImages(ShowcaseWorld& world, const Product& product, sim::SimDevice& d
                                {sim::bytesOf({8, 3, 5, 0, 0, 1, 1, 0x20}), sim::bytesOf({8, 3, 3, 0, 0, 1, 1, 0x20})});
     } else if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device);
                adapter != nullptr && product.upgradeView == QLatin1String("VXRAVUVOUpgradeView")) {
-        // The chip behind the adapter takes the packets and restarts at the closing one.
+        // The chip behind the adapter takes the packets and restarts at the closing one. Unplugged
+        // midway, the adapter leaves by itself once the chip holds that share of the image (a whole
+        // transfer may pass between two looks at the window).
         adapter->setRavuvoChip(true);
         adapter->setRestartOnClosing(true);
+        const qsizetype total = imageFor(product).size() - firmware::kRavuvoHeaderBytes;
+        adapter->setRavuvoScript([adapter, unplugAt, total](const QByteArray&, const sim::Replies& own) {
+            const int percent = unplugAt->load();
+            if (percent >= 0 && adapter->ravuvoData().size() * 100 >= percent * total) {
+                unplugAt->store(-1);
+                adapter->unplug(); // the user pulls the plug
+                return sim::Replies{};
+            }
+            return own;
+        });
     } else if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device)) {
         adapter->setAnswersUpgradeEnd(true);
         if (product.type == kAdapterWithMinimum) {
@@ -706,6 +720,20 @@ void ShowcaseWorld::takeRestarts()
     }
 }
 
+void ShowcaseWorld::becomeRunning(SimulatedProduct& simulated, const Product& running, std::uint16_t productId)
+{
+    const sim::SimIdentity before = simulated.device->identity();
+    auto device = makeSimulator(running, environment_, 0);
+    sim::SimIdentity identity = device->identity();
+    identity.locationId = before.locationId;
+    identity.serialNumber = before.serialNumber;
+    identity.productId = productId;
+    device->setIdentity(identity);
+    giveIdentity(running, *device);
+    simulated.camera = ShowcaseCamera::make(running, device->identity());
+    simulated.device = std::move(device);
+}
+
 bool ShowcaseWorld::takeNewFirmware()
 {
     takeRestarts();
@@ -714,11 +742,11 @@ bool ShowcaseWorld::takeNewFirmware()
         if (simulated->upgraded || !simulated->product->hasFirmware()) {
             continue;
         }
-        if (upgradesThroughCamera(*simulated->product)) {
+        const bool camera = upgradesThroughCamera(*simulated->product);
+        if (camera) {
             if (!cameraTookImage(*simulated)) {
                 continue;
             }
-            restartCamera(*simulated, newVersion(*simulated->product));
         } else {
             const std::optional<Received> got = received(*simulated->device);
             const QByteArray expected = image(*simulated);
@@ -729,6 +757,15 @@ bool ShowcaseWorld::takeNewFirmware()
         }
         simulated->upgraded = true;
         unplug(*simulated);
+        if (camera) {
+            // (A camera that left its boot ROM comes back as the camera its flash names.)
+            std::uint16_t productId = 0;
+            if (const Product* running = runningProductOf(*simulated->product, &productId)) {
+                environment_.settle();
+                becomeRunning(*simulated, *running, productId);
+            }
+            restartCamera(*simulated, newVersion(*simulated->product));
+        }
         if (strangerOnRestart_ != nullptr) {
             plug(*strangerOnRestart_);
             environment_.settle();

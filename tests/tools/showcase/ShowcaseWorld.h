@@ -99,8 +99,9 @@ public:
     // From now on the image downloads fail with a server error, or serve a corrupted image.
     void failDownloads() { failDownloads_ = true; }
     void corruptImages() { corruptImages_ = true; }
-    // A device whose simulator counts its share of the transfer (the ES25) leaves the bus by itself
-    // once it has `percent` of its images, however far the window got between two looks.
+    // A device whose simulator counts its share of the transfer (the ES25, the X30 with its RAVUVO
+    // chip) leaves the bus by itself once it has `percent` of its images, however far the window
+    // got between two looks.
     void unplugMidTransfer(int percent) { *unplugAt_ = percent; }
     // As unplugMidTransfer(), but the device stops answering or answers nonsense (the speakerphones).
     void answerMidTransfer(sim::SimDevice::Answers answers, int percent)
@@ -120,6 +121,10 @@ signals:
     void pluggedChanged(SimulatedProduct* product);
 
 private:
+    // The product's simulator becomes that of `running` (a camera that leaves its boot ROM), at the
+    // same location and with the same serial number, presenting `productId`.
+    void becomeRunning(SimulatedProduct& simulated, const Product& running, std::uint16_t productId);
+
     sim::SimEnvironment environment_;
     ShowcaseCamera::Services cameraServices_;
     QTimer* framePump_ = nullptr;
