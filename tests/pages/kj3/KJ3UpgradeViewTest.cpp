@@ -126,7 +126,9 @@ public:
     }
     // Lets the run go until `condition` holds. Time moves whenever the worker sleeps (50 ms), or
     // the camera has heard nothing new for a while (the run waits for an answer or a result: a
-    // second, then longer while the silence lasts).
+    // second, then longer while the silence lasts). Before the camera hears its first command the window
+    // downloads over the real loopback: a silence then is the download's, which the clock must not
+    // overtake (its idle limit runs on this clock).
     bool waitOut(const std::function<bool()>& condition)
     {
         std::size_t heard = SIZE_MAX;
@@ -136,6 +138,8 @@ public:
             const std::size_t now = orbusCamera ? orbusCamera->requests().size() : 0;
             if (camera.pausing()) {
                 camera.world.clock->advanceMs(50);
+            } else if (now == 0) {
+                quiet = 0;
             } else if (now != heard) {
                 heard = now;
                 quiet = 0;
