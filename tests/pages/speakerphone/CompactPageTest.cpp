@@ -148,13 +148,18 @@ TEST_F(Q10Page, TheCheckComparesTheFirstTwoPartsOfTheVersionReply)
         {"a reply that does not parse with the unlimited switch", "not json", true, true},
     };
     openAnswered(kQ10, kQ10Type);
+    auto checks = std::make_shared<int>(0);
+    QObject::connect(page->firmwareCheck(), &VXFirmwareCheck::checked, [checks] { ++*checks; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setUnlimited(c.unlimited);
         serve(kQ10Path, c.manifest);
         const int before = requests();
+        const int checksBefore = *checks;
         inject(versionReply({1, 0, 5, 2, 3, 4, 5, 6, 6, 0, 0, 1}));
         ASSERT_TRUE(waitFor([&] { return requests() > before; })) << "the version reply runs the check";
+        // That check has ended: its reply can no longer land after the one asked for below.
+        ASSERT_TRUE(waitFor([&] { return *checks > checksBefore; }));
         checkNow();
         EXPECT_EQ(page->checkButton()->isShowRedPoint(), c.redPoint);
         EXPECT_EQ(record->version(), QStringLiteral("1.0.5"));
