@@ -196,6 +196,27 @@ QString VXLanguageManager::localStringbyKey(const QString& key) const
     return key;
 }
 
+QString VXLanguageManager::pluralByKey(long long count, const QString& oneKey, const QString& otherKey) const
+{
+    const QString language = currentFolder().section(QLatin1Char('-'), 0, 0);
+    const long long n = count < 0 ? -count : count;
+    if (language == QLatin1String("ja") || language == QLatin1String("zh")) {
+        return localStringbyKey(otherKey);
+    }
+    if (language == QLatin1String("ru")) {
+        const long long last = n % 10;
+        const long long lastTwo = n % 100;
+        if (last == 1 && lastTwo != 11) return localStringbyKey(oneKey);
+        const QString form = last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)
+                                 ? otherKey + QStringLiteral("_few")
+                                 : otherKey + QStringLiteral("_many");
+        const QString text = localStringbyKey(form);
+        return text != form ? text : localStringbyKey(otherKey);
+    }
+    const bool singular = language == QLatin1String("fr") || language == QLatin1String("pt") ? n <= 1 : n == 1;
+    return localStringbyKey(singular ? oneKey : otherKey);
+}
+
 QString VXLanguageManager::currentFolder() const
 {
     std::lock_guard lock(mutex_);

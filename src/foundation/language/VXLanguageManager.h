@@ -42,6 +42,13 @@ public:
     QString localStringbyKey(const QString& key) const;
     // The folder whose table answers lookups now (for type 0: the one the system language chose).
     QString currentFolder() const;
+    // The word for `count` things in the current language's plural form: the text of `oneKey`
+    // ("Hour") where the language uses its singular for `count`, else the text of `otherKey`
+    // ("Hours"). English, German, Spanish and Italian use the singular for 1, French and Portuguese
+    // for 0 and 1; Russian has three forms (1, 21: "час"; 2-4, 22-24: "часа"; 0, 5-20: "часов") and
+    // reads the second and third from `otherKey` + "_few" / "_many" where its table has them;
+    // Japanese and Chinese have one form (`otherKey`).
+    QString pluralByKey(long long count, const QString& oneKey, const QString& otherKey) const;
 
     // The self-updater's own texts: the text of `key` in the table of the stored type, or
     // `fallback` when the type is 0 (the updater keeps its own texts then) or the key is missing.
@@ -84,4 +91,11 @@ extern const std::array<const char*, 12> VXLanguageTypeValue;
 inline QString VXLocalized(const char* key)
 {
     return VXLanguageManager::manager().localStringbyKey(QString::fromUtf8(key));
+}
+
+// "`count` word" with the word in its plural form for `count` (see pluralByKey).
+inline QString VXLocalizedCount(long long count, const char* oneKey, const char* otherKey)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(
+        VXLanguageManager::manager().pluralByKey(count, QString::fromUtf8(oneKey), QString::fromUtf8(otherKey)));
 }

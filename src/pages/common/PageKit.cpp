@@ -119,6 +119,63 @@ int heightIn(const QWidget* widget, int width, int fixed)
     return std::max(own, widget->heightForWidth(width));
 }
 
+namespace {
+
+// Watches a column for the layout requests its rows post when their texts change.
+class RowChangeWatch : public QObject {
+public:
+    RowChangeWatch(QWidget* column, std::function<void()> relayout) : QObject(column), relayout_(std::move(relayout))
+    {
+        column->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::LayoutRequest && !busy_) {
+            busy_ = true;
+            relayout_();
+            busy_ = false;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> relayout_;
+    bool busy_ = false;
+};
+
+} // namespace
+
+void relayoutOnRowChanges(QWidget* column, std::function<void()> relayout)
+{
+    if (column == nullptr || !relayout) return;
+    new RowChangeWatch(column, std::move(relayout));
+}
+
+int widestWord(const QLabel* text)
+{
+    const QFontMetricsF metrics(text->font());
+    qreal widest = 0;
+    QString piece;
+    const QString content = text->text();
+    for (qsizetype i = 0; i <= content.size(); ++i) {
+        const bool end = i == content.size();
+        const QChar c = end ? QChar() : content.at(i);
+        if (end || c.isSpace()) {
+            widest = std::max(widest, metrics.horizontalAdvance(piece));
+            piece.clear();
+            continue;
+        }
+        piece += c;
+        if (c == QLatin1Char('-')) {
+            widest = std::max(widest, metrics.horizontalAdvance(piece));
+            piece.clear();
+        }
+    }
+    return static_cast<int>(std::ceil(widest));
+}
+
 bool isHiddenRow(const QWidget* widget)
 {
     return widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
@@ -130,6 +187,15 @@ namespace {
 int centredOffset(int outer, int inner)
 {
     return static_cast<int>(std::floor((outer - inner + 1) / 2.0));
+}
+
+// The widest piece of a wrapping text that cannot be broken; 0 for a widget that is not a wrapping
+// text.
+int widestPiece(const QWidget* widget)
+{
+    const auto* text = qobject_cast<const QLabel*>(widget);
+    if (text == nullptr || !text->wordWrap()) return 0;
+    return widestWord(text);
 }
 
 // One line of a wrapped text's height (0 for a widget that is not one).
@@ -182,8 +248,12 @@ void TrailingRow::resizeEvent(QResizeEvent* event)
 
 bool TrailingRow::event(QEvent* event)
 {
-    // A new text or font in the label (a language change) may need another number of lines.
-    if (event->type() == QEvent::LayoutRequest) arrange();
+    // A new text or font in the label (a language change) may need another number of lines: the
+    // row lays itself out again and tells the column it may need another height.
+    if (event->type() == QEvent::LayoutRequest) {
+        arrange();
+        updateGeometry();
+    }
     return QWidget::event(event);
 }
 
@@ -310,12 +380,20 @@ int Column::layout(int left, int top, int width) const
         const int room = trailing == nullptr    ? 0
                          : row.trailingRoom > 0 ? row.trailingRoom
                                                 : trailing->width() + kTrailingGap;
-        const int rowWidth = width + 2 * row.outset - room - row.indent;
-        const int height = heightIn(widget, rowWidth, row.height);
+        int rowWidth = width + 2 * row.outset - room - row.indent;
+        // A word too wide for the room beside the control: the text takes the whole line and the
+        // control stands under it at the right, rather than cut the word.
+        const bool controlBelow = trailing != nullptr && widestPiece(widget) > rowWidth;
+        if (controlBelow) rowWidth += room;
+        int height = heightIn(widget, rowWidth, row.height);
         const int top = y + row.gap;
         widget->setGeometry(left - row.outset + row.indent, top, rowWidth, height);
         widget->show();
-        if (trailing != nullptr) {
+        if (controlBelow) {
+            trailing->move(left + width + row.outset - trailing->width(), top + height + kControlBelowGap);
+            trailing->show();
+            height += kControlBelowGap + trailing->height();
+        } else if (trailing != nullptr) {
             const int lineHeight = firstLineHeight(widget);
             const bool wraps = lineHeight > 0 && widget->heightForWidth(rowWidth) > lineHeight + 1;
             const int across = wraps ? lineHeight : height;

@@ -42,6 +42,8 @@ inline constexpr int kSwitchWidth = 32;
 inline constexpr int kSwitchHeight = 16;
 // The space between a row's text and the control at its right end.
 inline constexpr int kTrailingGap = 12;
+// The space between a text and a control that stands under it (see Column).
+inline constexpr int kControlBelowGap = 4;
 // A text button's room around its title, and its height.
 inline constexpr int kButtonTitlePadding = 20;
 
@@ -68,6 +70,15 @@ void fitToTitle(QAbstractButton* button, const QStringList& titles, int height, 
 // width, such as a wrapping text) what it needs there, whichever is the larger; `fixed` > 0 stands
 // for the widget's own height.
 int heightIn(const QWidget* widget, int width, int fixed = 0);
+
+// Calls `relayout` whenever a row of `column` (a direct child) asks for another size after the column
+// was laid out: a text set later (a version line once the device answers, a translation) may need
+// more lines, and the rows below must move. Repeated requests before the event loop runs call it once.
+void relayoutOnRowChanges(QWidget* column, std::function<void()> relayout);
+
+// The widest piece of `text` that its wrapping cannot break: a word, or a hyphenated word's part up
+// to and with its hyphen.
+int widestWord(const QLabel* text);
 
 // A widget the page hid on purpose (hide(), setHidden(true), setVisible(false)); a widget that only
 // waits for its parent to be shown is not.
@@ -153,7 +164,9 @@ QLabel* valueBox(QWidget* parent, const QString& text = QStringLiteral("0"));
 // A row may have a `trailing` control at the column's right margin, a sibling of the row's widget:
 // the widget then ends `trailingRoom` before the margin (0: the control's width and kTrailingGap),
 // and the control is centred on the widget while that is one line high, on its first line when it
-// wraps. A hidden trailing control leaves the widget the whole width.
+// wraps. A hidden trailing control leaves the widget the whole width. A text with a word wider than
+// the room beside its control takes the whole width, and the control stands kControlBelowGap under it
+// at the right margin (the row grows by both).
 class Column {
 public:
     struct Row {

@@ -60,9 +60,11 @@ int centreOf(const QWidget* view)
     return view->geometry().y() + view->height() / 2;
 }
 
-// A label at its natural size, `gap` below `above` (at `top` when there is nothing above).
+// A label at its natural size on one line, `gap` below `above` (at `top` when there is nothing
+// above).
 void placeLabel(QLabel* label, const QWidget* above, int gap)
 {
+    label->setWordWrap(false);
     label->adjustSize();
     label->move(kMargin, (above != nullptr ? bottomOf(above) : 0) + gap);
 }
@@ -79,19 +81,35 @@ void placeAtRight(QWidget* control, QSize size, const QWidget* row)
                          size.height());
 }
 
-// A label that shares its row with a control at the right stops 8 short of it: a long
-// translation gives up a little of its size rather than run into the control.
-void fitBeside(QLabel* label, const QWidget* control, int fullPixelSize)
+// A label (placed on one line) wraps where its room ends: `room` wide, as tall as its lines.
+void wrapWithin(QLabel* label, int room)
 {
-    constexpr int kGap = 8;
-    constexpr int kSmallestPixelSize = 11;
-    const int room = std::max(0, control->x() - kGap - label->x());
-    VXFont::fitToWidth(*label, room, fullPixelSize, kSmallestPixelSize);
-    label->resize(std::min(label->sizeHint().width(), room), label->height());
+    if (label->width() <= room) return;
+    label->setWordWrap(true);
+    label->resize(room, std::max(label->height(), label->heightForWidth(room)));
 }
 
-constexpr int kTitlePixelSize = 16;
-constexpr int kNotePixelSize = 14;
+// A label that shares its row with a control at the right stops 8 short of it: a long
+// translation wraps there onto more lines (the control stays on the first) rather than shrink or
+// run into the control. A word wider than that room takes the whole line and the control moves
+// under the label, at the right.
+void fitBeside(QLabel* label, QWidget* control)
+{
+    constexpr int kGap = 8;
+    const int room = std::max(0, control->x() - kGap - label->x());
+    if (pagekit::widestWord(label) > room) {
+        wrapWithin(label, kFullWidth);
+        control->move(control->x(), bottomOf(label) + pagekit::kControlBelowGap);
+        return;
+    }
+    wrapWithin(label, room);
+}
+
+// The lower bottom edge of two views on one row.
+const QWidget* lowerOf(const QWidget* a, const QWidget* b)
+{
+    return bottomOf(a) >= bottomOf(b) ? a : b;
+}
 
 QPalette textPalette(QWidget* view, const QColor& colour)
 {
@@ -214,7 +232,7 @@ QWidget* Page::buildAccessPointRows()
         startCameraBtn_->setGeometry(kMargin, 24, kFullWidth, kWideButtonHeight);
         placeLabel(apModeTitle_, startCameraBtn_, 24);
         placeAtRight(APModeButton_, kSwitchSize, apModeTitle_);
-        fitBeside(apModeTitle_, APModeButton_, kTitlePixelSize);
+        fitBeside(apModeTitle_, APModeButton_);
         apModeView_->placeBelowTopView();
         // The line follows the panel while it shows, else the switch.
         placeAcross(apModeLine_, apModeView_->isHidden() ? static_cast<QWidget*>(APModeButton_) : apModeView_, 16, 1);
@@ -235,6 +253,12 @@ QWidget* Page::buildVideoRows(QWidget* above)
     videoModePopUpButton_->setAction([this](VXPopUpButton*) { handleModeSelected(); });
     muteMicButton_ = muteSwitch("mute_mic_nomal", "mute_mic_selected", [this] { muteMicCheck(); });
     muteVideoButton_ = muteSwitch("mute_video_normal", "mute_video_selected", [this] { muteVideoCheck(); });
+    // The two buttons show only their pictures: they name themselves in their tool tips.
+    for (auto [button, key] :
+         {std::pair{muteMicButton_, "MicMuteUnmute"}, std::pair{muteVideoButton_, "CameraOnOff"}}) {
+        button->setToolTip(VXLocalized(key));
+        button->setAccessibleName(VXLocalized(key));
+    }
     QWidget* line = separator();
     placements_.emplace_back([this, above, line] {
         // The first title stands 24 below the column's top, on the Pro 16 below the access-point line.
@@ -322,12 +346,10 @@ QWidget* Page::buildFramingRows(QWidget* above)
     placements_.emplace_back([=, this] {
         placeLabel(panoramicTitle, above, 24);
         placeAtRight(panoramicFrameButton_, kPanoramicSwitchSize, panoramicTitle);
-        fitBeside(panoramicTitle, panoramicFrameButton_, kTitlePixelSize);
-        placeAcross(panoramicLine, panoramicFrameButton_, 24, 1);
+        fitBeside(panoramicTitle, panoramicFrameButton_);
+        placeAcross(panoramicLine, lowerOf(panoramicTitle, panoramicFrameButton_), 24, 1);
         placeLabel(sensitivityTitle, panoramicLine, 24);
-        VXFont::fitToWidth(*sensitivityTitle, kFullWidth, kTitlePixelSize, 11);
-        sensitivityTitle->resize(std::min(sensitivityTitle->sizeHint().width(), kFullWidth),
-                                 sensitivityTitle->height());
+        wrapWithin(sensitivityTitle, kFullWidth);
         placeAcross(sensitivitySlider_, sensitivityTitle, 16, kSliderHeight);
         const int notesTop = bottomOf(sensitivitySlider_) + 8;
         for (QLabel* label : sensitivityNotes_) label->adjustSize();
@@ -339,8 +361,9 @@ QWidget* Page::buildFramingRows(QWidget* above)
         placeLabel(angleTitle, sensitivityLine, 24);
         const QSize resetSize = QFontMetrics(VXFont::systemFont(14)).size(0, VXLocalized("ResetBtn"));
         placeAtRight(resetAngleButton_, resetSize, angleTitle);
-        fitBeside(angleTitle, resetAngleButton_, kTitlePixelSize);
-        dialHolder_->setGeometry((kColumnWidth - kDialHolderSize) / 2, bottomOf(angleTitle) + 20, kDialHolderSize,
+        fitBeside(angleTitle, resetAngleButton_);
+        dialHolder_->setGeometry((kColumnWidth - kDialHolderSize) / 2,
+                                 bottomOf(lowerOf(angleTitle, resetAngleButton_)) + 20, kDialHolderSize,
                                  kDialHolderSize);
         const int dialInset = (kDialHolderSize - VXAngleSettingView::kDialSize) / 2;
         angleView_->setGeometry(dialInset, dialInset, VXAngleSettingView::kDialSize, VXAngleSettingView::kDialSize);
@@ -389,26 +412,33 @@ QWidget* Page::buildImageRows(QWidget* above)
     resetButton_->setFont(VXFont::systemFont(14));
     QWidget* resetLine = separator();
 
-    // A slider row: its label 16 below the view above, the slider 16 below the label, the value
-    // box at the right margin centred on the slider.
-    const auto placeSliderRow = [](QLabel* label, VXSlider* slider, QLabel* valueBox, const QWidget* rowAbove) {
-        placeLabel(label, rowAbove, 16);
+    // A slider row: its label 16 below the view above (wrapping within the column), the slider 16
+    // below the label, the value box at the right margin centred on the slider.
+    const auto placeSliderUnder = [](QLabel* label, VXSlider* slider, QLabel* valueBox) {
         slider->setGeometry(kMargin, bottomOf(label) + 16, kColumnWidth - kMargin - kSliderRightInset, kSliderHeight);
         const int boxHeight = valueBox->sizeHint().height();
         valueBox->setGeometry(kColumnWidth - kMargin - kValueBoxWidth, centreOf(slider) - boxHeight / 2, kValueBoxWidth,
                               boxHeight);
     };
+    const auto placeSliderRow = [placeSliderUnder](QLabel* label, VXSlider* slider, QLabel* valueBox,
+                                                   const QWidget* rowAbove) {
+        placeLabel(label, rowAbove, 16);
+        wrapWithin(label, kFullWidth);
+        placeSliderUnder(label, slider, valueBox);
+    };
     placements_.emplace_back([=, this] {
-        placeSliderRow(wbLabel_, wbSlider_, wbValueBox_, above);
-        wbBtn_->setGeometry(kColumnWidth - kMargin - kSwitchSize.width(), wbSlider_->y() - 16 - kSwitchSize.height(),
+        // The white-balance switch stands at the right end of the label's (first) line.
+        placeLabel(wbLabel_, above, 16);
+        wbBtn_->setGeometry(kColumnWidth - kMargin - kSwitchSize.width(), bottomOf(wbLabel_) - kSwitchSize.height(),
                             kSwitchSize.width(), kSwitchSize.height());
-        fitBeside(wbLabel_, wbBtn_, kNotePixelSize);
+        fitBeside(wbLabel_, wbBtn_);
+        placeSliderUnder(wbLabel_, wbSlider_, wbValueBox_);
         placeAcross(wbLine, wbSlider_, 24, 1);
         placeLabel(imageTitle_, wbLine, 24);
         autoImageButton_->resize(autoImageButton_->sizeHint());
         placeAtRight(autoImageButton_, autoImageButton_->sizeHint(), imageTitle_);
-        fitBeside(imageTitle_, autoImageButton_, kTitlePixelSize);
-        const QWidget* rowAbove = imageTitle_;
+        fitBeside(imageTitle_, autoImageButton_);
+        const QWidget* rowAbove = lowerOf(imageTitle_, autoImageButton_);
         for (int index = 0; index < 4; ++index) {
             placeSliderRow(imageLabels_[index], *sliders[index], imageValueBoxes_[index], rowAbove);
             rowAbove = *sliders[index];
@@ -417,11 +447,11 @@ QWidget* Page::buildImageRows(QWidget* above)
         placeLabel(flipTitle, imageLine, 16);
         placeLabel(horizontalNote, flipTitle, 16);
         placeAtRight(hfButton_, kSwitchSize, horizontalNote);
-        fitBeside(horizontalNote, hfButton_, kNotePixelSize);
+        fitBeside(horizontalNote, hfButton_);
         placeLabel(verticalNote, horizontalNote, 16);
         placeAtRight(vfButton_, kSwitchSize, verticalNote);
-        fitBeside(verticalNote, vfButton_, kNotePixelSize);
-        placeAcross(flipLine, vfButton_, 24, 1);
+        fitBeside(verticalNote, vfButton_);
+        placeAcross(flipLine, lowerOf(verticalNote, vfButton_), 24, 1);
         placeAcross(resetButton_, flipLine, 24, kWideButtonHeight);
         placeAcross(resetLine, resetButton_, 24, 1);
     });
@@ -454,7 +484,7 @@ QWidget* Page::buildFirmwareRows(QWidget* above)
         if (infoTitle != nullptr) {
             placeLabel(infoTitle, above, 20);
             placeAtRight(btnCopy_, QSize(kCopyButtonSize, kCopyButtonSize), infoTitle);
-            fitBeside(infoTitle, btnCopy_, kTitlePixelSize);
+            fitBeside(infoTitle, btnCopy_);
             placeLabel(PIDValueField_, infoTitle, 16);
             placeLabel(SNValueField_, PIDValueField_, 16);
             firmwareAbove = SNValueField_;
@@ -463,7 +493,7 @@ QWidget* Page::buildFirmwareRows(QWidget* above)
         placeLabel(sVersionValueField_, firmwareTitle, 16);
         const int buttonWidth = static_cast<int>(std::ceil(checkButton_->titleSize().width())) + 20;
         placeAtRight(checkButton_, QSize(buttonWidth, kUpdateButtonHeight), sVersionValueField_);
-        fitBeside(sVersionValueField_, checkButton_, kNotePixelSize);
+        fitBeside(sVersionValueField_, checkButton_);
     });
     return checkButton_;
 }
@@ -471,7 +501,9 @@ QWidget* Page::buildFirmwareRows(QWidget* above)
 void Page::layoutRows()
 {
     for (const std::function<void()>& place : placements_) place();
-    const int height = bottomOf(checkButton_) + kBottomSpace;
+    // The column ends 40 below the update button, and never closer than 16 under the version line
+    // (which may wrap onto more lines beside the button).
+    const int height = std::max(bottomOf(checkButton_) + kBottomSpace, bottomOf(sVersionValueField_) + 16);
     settingView()->setMinimumHeight(height);
     settingView()->resize(kColumnWidth, height);
 }

@@ -228,6 +228,7 @@ void VXQLXDetailView::loadViews()
     });
     firmwareCheck_->setHandoff([this](const std::shared_ptr<VXUpgradeModel>& model) { upgradeWithModel(model); });
     layoutPage();
+    pagekit::relayoutOnRowChanges(settingView(), [this] { layoutPage(); });
 }
 
 void VXQLXDetailView::layoutPage()

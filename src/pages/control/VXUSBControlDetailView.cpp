@@ -158,6 +158,7 @@ void VXUSBControlDetailView::loadViews()
     });
     firmwareCheck_->setHandoff([this](const std::shared_ptr<VXUpgradeModel>& model) { upgradeWithModel(model); });
     layoutColumn();
+    pagekit::relayoutOnRowChanges(settingView(), [this] { layoutColumn(); });
 }
 
 void VXUSBControlDetailView::resizeEvent(QResizeEvent* event)
@@ -173,48 +174,42 @@ void VXUSBControlDetailView::layoutColumn()
     }
     const int width = kSettingWidth;
     const int rowWidth = width - 2 * kMargin;
-    int top = kFirstTop;
-    auto place = [&](QWidget* widget, int height, int gapAfter) {
-        widget->setGeometry(kMargin, top, rowWidth, height);
-        top += height + gapAfter;
-    };
-    // A label with a control right-aligned and centred on it.
-    auto placeRight = [&](QWidget* control, const QWidget* row, QSize size) {
-        const QRect rowRect = row->geometry();
-        control->setGeometry(width - kMargin - size.width(), rowRect.center().y() + 1 - size.height() / 2, size.width(),
-                             size.height());
-    };
-
-    place(personalTitle_, lineHeight(personalTitle_), kRowGap);
-    place(modeLabel_, lineHeight(modeLabel_), kLabelToPopUp);
-    place(personalPopUpButton_, kPopUpHeight, kRowGap);
-    place(separators_[0], 1, kRowGap);
-    modeBtnView_->setGeometry(0, top, width, modeBtnView_->contentHeight());
-    top += modeBtnView_->height() + kRowGap;
-    place(separators_[1], 1, kRowGap);
-    place(ledTitle_, lineHeight(ledTitle_), kRowGap);
-    place(ledLabel_, lineHeight(ledLabel_), kRowGap);
-    placeRight(lightButton_, ledLabel_, kSwitchSize);
-    place(separators_[2], 1, kSeparatorToButtonTitle);
-    place(buttonTitle_, lineHeight(buttonTitle_), kRowGap);
-    place(buttonLabel_, lineHeight(buttonLabel_), kAboveReset);
-    placeRight(keyFunctionButton_, buttonLabel_, kSwitchSize);
-    place(resetButton_, kResetHeight, kBelowReset);
-    place(separators_[3], 1, kRowGap);
-    place(firmwareTitle_, lineHeight(firmwareTitle_), kRowGap);
-    const QSize updateSize(static_cast<int>(checkButton_->titleSize().width()) + 20, kUpdateHeight);
-    placeRight(checkButton_, firmwareTitle_, updateSize);
-    // The labels of the switch rows leave room for their switches.
-    for (QLabel* label : {ledLabel_, buttonLabel_}) {
-        label->setFixedWidth(rowWidth - kSwitchSize.width() - 8);
+    // Texts wrap within their room (beside a switch or the update button: left of it, the control
+    // on their first line) and the rows below move down; nothing shrinks.
+    for (QLabel* label : {personalTitle_, modeLabel_, ledTitle_, ledLabel_, buttonTitle_, buttonLabel_, firmwareTitle_,
+                          versionValueField_}) {
+        label->setWordWrap(true);
+        label->resize(label->width(), lineHeight(label));
     }
-    // A long title (German) shares its row with a long button title: it gives up a point or two of
-    // its size rather than being cut.
-    const int titleRoom = rowWidth - updateSize.width() - 4;
-    firmwareTitle_->setFont(VXFont::boldSystemFont(16));
-    VXFont::fitToWidth(*firmwareTitle_, titleRoom, 16, 12);
-    firmwareTitle_->setFixedWidth(titleRoom);
-    place(versionValueField_, lineHeight(versionValueField_), kBottomMargin);
+    const QSize updateSize(static_cast<int>(checkButton_->titleSize().width()) + 20, kUpdateHeight);
+    checkButton_->resize(std::min(updateSize.width(), rowWidth / 2), updateSize.height());
+    lightButton_->resize(kSwitchSize);
+    keyFunctionButton_->resize(kSwitchSize);
+    using Row = pagekit::Column::Row;
+    const pagekit::Column column({
+        {personalTitle_, kFirstTop},
+        {modeLabel_, kRowGap},
+        {personalPopUpButton_, kLabelToPopUp, kPopUpHeight},
+        {separators_[0], kRowGap, 1},
+        {.widget = modeBtnView_, .gap = kRowGap, .height = modeBtnView_->contentHeight(), .outset = kMargin},
+        {separators_[1], kRowGap, 1},
+        {ledTitle_, kRowGap},
+        Row{.widget = ledLabel_, .gap = kRowGap, .trailing = lightButton_, .trailingRoom = kSwitchSize.width() + 8},
+        {separators_[2], kRowGap, 1},
+        {buttonTitle_, kSeparatorToButtonTitle},
+        Row{.widget = buttonLabel_,
+            .gap = kRowGap,
+            .trailing = keyFunctionButton_,
+            .trailingRoom = kSwitchSize.width() + 8},
+        {resetButton_, kAboveReset, kResetHeight},
+        {separators_[3], kBelowReset, 1},
+        Row{.widget = firmwareTitle_,
+            .gap = kRowGap,
+            .trailing = checkButton_,
+            .trailingRoom = checkButton_->width() + 4},
+        {versionValueField_, kRowGap},
+    });
+    const int top = column.layout(kMargin, 0, rowWidth) + kBottomMargin;
     settingView()->resize(width, std::max(settingView()->height(), top));
 }
 

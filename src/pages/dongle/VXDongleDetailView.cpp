@@ -120,9 +120,10 @@ void VXDongleDetailView::layoutParts()
 {
     if (titleLabel_ == nullptr) return;
     const int width = kSettingWidth - 2 * kMargin;
+    titleLabel_->setWordWrap(false);
     titleLabel_->setGeometry(kMargin, kTitleTop, titleLabel_->sizeHint().width(), kTitleHeight);
     layoutTitleRow(titleLabel_);
-    int y = kTitleTop + kTitleHeight + kVersionGap;
+    int y = kTitleTop + std::max(kTitleHeight, titleLabel_->height()) + kVersionGap;
     versionValueField_->setGeometry(kMargin, y, width, kLineHeight);
     y += kLineHeight + separatorGap();
     separator_->setGeometry(kMargin, y, width, 1);

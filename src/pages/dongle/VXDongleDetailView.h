@@ -80,6 +80,8 @@ protected:
     virtual int searchGap() const { return 32; }
     // Extra controls on the title's row (the X30/X35 update button).
     virtual void addTitleRowControls(QLabel* title) { (void)title; }
+    // Places them beside the title (one line high, at its natural width); the title may wrap there
+    // and grow, and the rows below follow its height.
     virtual void layoutTitleRow(QLabel* title) { (void)title; }
     virtual void linkStateReplied(std::int64_t state);
     // Before the search request goes out, and what its result does.

@@ -12,7 +12,6 @@
 #include "widgets/alert/VXAlert.h"
 #include "widgets/button/VXCommitButton.h"
 #include "widgets/button/VXDeviceUpdateButton.h"
-#include "widgets/extensions/VXFont.h"
 
 #include <QLabel>
 
@@ -67,14 +66,16 @@ void VXNDongleDetailView::addTitleRowControls(QLabel* title)
 
 void VXNDongleDetailView::layoutTitleRow(QLabel* title)
 {
-    // A long translation gives up a little of its size rather than run under the button.
+    // A long translation wraps in the room left of the button, which stays on its first line; the
+    // rows below follow the title's height.
     const int room = kSettingWidth - kMargin - checkButton_->width() - kTitleGap - kMargin;
-    if (titlePixelSize_ == 0) titlePixelSize_ = title->font().pixelSize();
-    VXFont::fitToWidth(*title, room, titlePixelSize_, kSmallestTitlePixelSize);
-    title->resize(std::min(title->sizeHint().width(), room), title->height());
-    const QRect row = title->geometry();
+    const int lineHeight = title->height();
+    if (title->width() > room) {
+        title->setWordWrap(true);
+        title->resize(room, std::max(lineHeight, title->heightForWidth(room)));
+    }
     checkButton_->move(kSettingWidth - kMargin - checkButton_->width(),
-                       row.top() + (row.height() - checkButton_->height()) / 2);
+                       title->y() + (lineHeight - checkButton_->height()) / 2);
 }
 
 VXNDongleDetailView::Burst VXNDongleDetailView::readBurst() const

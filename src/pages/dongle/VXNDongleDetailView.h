@@ -34,7 +34,6 @@ public:
     static constexpr std::int32_t kUpgradeMinutes = 7;
     static constexpr int kUpdateButtonHeight = 24;
     static constexpr int kTitleGap = 8;
-    static constexpr int kSmallestTitlePixelSize = 11;
 
     VXNDongleDetailView();
     ~VXNDongleDetailView() override;
@@ -77,5 +76,4 @@ private:
     std::int64_t currentDongleState_ = 0;
     std::int64_t stateBeforeSearch_ = 0;
     bool versionKnown_ = false;
-    int titlePixelSize_ = 0;
 };

@@ -160,7 +160,7 @@ void VXES18DetailView::serialReplied(const QString& serial)
 QString VXES18DetailView::displayMinutes(std::int64_t minutes) const
 {
     const std::int64_t hours = minutes / 60;
-    return QStringLiteral("%1 %2").arg(hours).arg(VXLocalized(hours <= 1 ? "Hour" : "Hours"));
+    return VXLocalizedCount(hours, "Hour", "Hours");
 }
 
 void VXES18DetailView::btnCopyAction()

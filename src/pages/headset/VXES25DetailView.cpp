@@ -21,9 +21,9 @@ void VXES25DetailView::loadViews()
     buildNameEditor();
     nameDivider_ = divider();
     timeTitle_ = sectionTitle("StandbyTime");
-    const QString hour = VXLocalized("Hour");
-    buildTimePopUp({QStringLiteral("1 %1").arg(hour), QStringLiteral("2 %1").arg(hour),
-                    QStringLiteral("5 %1").arg(hour), QStringLiteral("8 %1").arg(hour), VXLocalized("AlwaysOn")});
+    buildTimePopUp({VXLocalizedCount(1, "Hour", "Hours"), VXLocalizedCount(2, "Hour", "Hours"),
+                    VXLocalizedCount(5, "Hour", "Hours"), VXLocalizedCount(8, "Hour", "Hours"),
+                    VXLocalized("AlwaysOn")});
     languageLabel_ = rowLabel(VXLocalized("VoiceLanguageTip"));
     buildLanguagePopUp("VoiceLanguageTip", {QStringLiteral("LanguageEN_US"), QStringLiteral("LanguageZH_CN"),
                                             QStringLiteral("LanguageDE_DE"), QStringLiteral("LanguageFR_FR"),
@@ -93,12 +93,14 @@ void VXES25DetailView::arrangeRows()
 void VXES25DetailView::layoutRows()
 {
     if (firmwareTitle_ == nullptr) return;
-    // The column is as tall as the page: content below its bottom is cut off.
-    settingView()->setMaximumHeight(std::max(1, height()));
     column_.layout(kMargin, 0, columnWidth());
     // The talk-time title keeps its own width: its value stands right after it.
     timerestTitleTextField_->adjustSize();
-    placeTalkTime();
+    const int bottom = placeTalkTime();
+    // The column is as tall as the page. Rows that reach further (long translations wrap onto more
+    // lines) make it taller, and it scrolls, rather than lose its last lines.
+    const int needed = bottom + kScrollBottomSpace;
+    settingView()->resize(settingView()->width(), std::max({1, height(), needed}));
 }
 
 VXES25DetailView::Burst VXES25DetailView::readBurst() const
@@ -125,9 +127,6 @@ QString VXES25DetailView::displayMinutes(std::int64_t minutes) const
 {
     const std::int64_t hours = minutes / 60;
     const std::int64_t rest = minutes % 60;
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(hours)
-        .arg(VXLocalized(hours <= 1 ? "Hour" : "Hours"))
-        .arg(rest)
-        .arg(VXLocalized(rest <= 1 ? "Minute" : "Minutes"));
+    return QStringLiteral("%1 %2").arg(VXLocalizedCount(hours, "Hour", "Hours"),
+                                       VXLocalizedCount(rest, "Minute", "Minutes"));
 }

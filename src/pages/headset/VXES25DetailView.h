@@ -10,13 +10,16 @@
 // number and remaining talk time (hours and minutes).
 //
 // The version is the main and the Bluetooth firmware joined by "/" (the ES20: its one part); the
-// firmware check compares both. The column is as tall as the page: what does not fit is cut off.
+// firmware check compares both. The column is as tall as the page; where its rows reach further (a
+// long translation wraps), it grows to hold them and scrolls rather than cut its last lines off.
 //
 // Threads: main thread only.
 class VXES25DetailView : public VXHeadsetPageBase {
     Q_OBJECT
 public:
     static constexpr int kNameLimit = 24;
+    // Room under the last line when the rows reach below the page and the column scrolls.
+    static constexpr int kScrollBottomSpace = 24;
     // The serial-number label (the same abbreviation in every language).
     static inline constexpr char kSerialKey[] = "SnCode";
 

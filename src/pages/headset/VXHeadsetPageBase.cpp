@@ -106,6 +106,7 @@ void VXHeadsetPageBase::buildNameEditor()
         sendToDevice([name](VXESHeadsDevice& device) { return device.writeToSetName(name); });
     });
     QObject::connect(nameEditor_, &VXNameEditor::heightChanged, this, [this] { layoutRows(); });
+    pagekit::relayoutOnRowChanges(settingView(), [this] { layoutRows(); });
 }
 
 void VXHeadsetPageBase::buildTimePopUp(const QStringList& options)

@@ -144,6 +144,11 @@ void VXKJ3DeviceView::loadViews()
     };
     muteBtn_ = muteSwitch("mute_mic_nomal", "mute_mic_selected", [this](VXButton*) { mute(); });
     closeVideoBtn_ = muteSwitch("mute_video_normal", "mute_video_selected", [this](VXButton*) { closeVideo(); });
+    // The two buttons show only their pictures: they name themselves in their tool tips.
+    for (auto [button, key] : {std::pair{muteBtn_, "MicMuteUnmute"}, std::pair{closeVideoBtn_, "CameraOnOff"}}) {
+        button->setToolTip(VXLocalized(key));
+        button->setAccessibleName(VXLocalized(key));
+    }
 
     QWidget* separator1 = pagekit::separator(column);
     QLabel* panoramicHeading = heading("PanoramicFrame", column);
@@ -347,6 +352,7 @@ void VXKJ3DeviceView::loadViews()
         upgradeWithModel(model);
     });
     layoutPage();
+    pagekit::relayoutOnRowChanges(settingView(), [this] { layoutPage(); });
 }
 
 void VXKJ3DeviceView::layoutPage()

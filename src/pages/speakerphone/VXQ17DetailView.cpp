@@ -36,7 +36,7 @@ const QString kPlaceholderVersion = QStringLiteral("0.0.0");
 
 QString minutesItem(int minutes)
 {
-    return QStringLiteral("%1 %2").arg(minutes).arg(VXLocalized("Minutes"));
+    return VXLocalizedCount(minutes, "Minute", "Minutes");
 }
 
 } // namespace
@@ -168,6 +168,7 @@ void VXQ17DetailView::loadViews()
         if (!column_.contains(control)) control->hide();
     }
     layoutRows();
+    pagekit::relayoutOnRowChanges(settingView(), [this] { layoutRows(); });
 }
 
 void VXQ17DetailView::setUpFirmwareCheck()

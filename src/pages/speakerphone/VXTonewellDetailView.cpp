@@ -47,7 +47,7 @@ const QString kZeroVersion = QStringLiteral("0.0.0");
 
 QString minutesItem(int minutes)
 {
-    return QStringLiteral("%1 %2").arg(minutes).arg(VXLocalized("Minutes"));
+    return VXLocalizedCount(minutes, "Minute", "Minutes");
 }
 
 // Three data bytes of a setting.
@@ -271,6 +271,7 @@ void VXTonewellDetailView::loadViews()
         upgradeWithModel(handed);
     });
     layoutRows();
+    pagekit::relayoutOnRowChanges(settingView(), [this] { layoutRows(); });
 }
 
 void VXTonewellDetailView::layoutRows()

@@ -63,6 +63,30 @@ TEST_F(LanguageManagerTest, StoredTypeChoosesItsTable)
     EXPECT_EQ(manager().languageType(), 0u);
 }
 
+// A count's word takes the language's plural form: the singular only where the language uses it
+// (French for 0 as well, German not), Russian's three forms, one form in Japanese.
+TEST_F(LanguageManagerTest, CountsTakeTheLanguagesPluralForm)
+{
+    const struct {
+        unsigned type;
+        long long count;
+        const char* expected;
+    } cases[] = {
+        {3, 1, "1 hour"},     {3, 0, "0 hours"},  {3, 2, "2 hours"},   {5, 1, "1 Stunde"}, {5, 0, "0 Stunden"},
+        {5, 2, "2 Stunden"},  {6, 0, "0 heure"},  {6, 1, "1 heure"},   {6, 2, "2 heures"}, {10, 1, "1 час"},
+        {10, 21, "21 час"},   {10, 2, "2 часа"},  {10, 24, "24 часа"}, {10, 5, "5 часов"}, {10, 11, "11 часов"},
+        {10, 12, "12 часов"}, {10, 0, "0 часов"}, {4, 1, "1 時間"},    {4, 2, "2 時間"},
+    };
+    for (const auto& c : cases) {
+        store(c.type);
+        EXPECT_EQ(VXLocalizedCount(c.count, "Hour", "Hours"), QString::fromUtf8(c.expected))
+            << c.type << " " << c.count;
+    }
+    store(10);
+    EXPECT_EQ(VXLocalizedCount(2, "Minute", "Minutes"), QString::fromUtf8("2 минуты"));
+    EXPECT_EQ(VXLocalizedCount(7, "Minute", "Minutes"), QString::fromUtf8("7 минут"));
+}
+
 TEST_F(LanguageManagerTest, StoredValuesThatAreNoTypeReadAsZero)
 {
     for (const QVariant& bad : {QVariant(11), QVariant(-1), QVariant(QStringLiteral("abc")), QVariant(QString()),

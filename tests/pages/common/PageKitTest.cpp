@@ -3,6 +3,7 @@
 // wraps beside its button.
 #include "pages/common/PageKit.h"
 #include "pages/common/VXNameEditor.h"
+#include "support/EventLoop.h"
 #include "widgets/account/VXInputTextField.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/slider/VXSlider.h"
@@ -104,6 +105,59 @@ TEST(PageKit, RowsGiveWrappedTextTheHeightOfItsLines)
     EXPECT_GT(heading->height(), 22);
     EXPECT_TRUE(showsWholeText(heading));
     EXPECT_EQ(below->y(), heading->geometry().bottom() + 1 + 16);
+}
+
+// A text set after the column was laid out (the version line once the device answers) that needs
+// more lines: the column lays itself out again, the line gets its height and the row below moves.
+TEST(PageKit, AColumnFollowsATextThatChangesLater)
+{
+    QWidget column;
+    column.resize(kColumnWidth + 56, 400);
+    QLabel* version = pagekit::text(&column, pagekit::Role::Value, QStringLiteral("Version: V 0.0.0"));
+    version->resize(version->width(), 20);
+    QLabel* below = pagekit::rowLabel(&column, QStringLiteral("Serial"));
+    pagekit::Column rows({{version, 16}, {below, 16}});
+    int layouts = 0;
+    const auto relayout = [&] {
+        ++layouts;
+        rows.layout(28, 0, kColumnWidth);
+    };
+    relayout();
+    pagekit::relayoutOnRowChanges(&column, relayout);
+    column.show();
+    testsupport::processPendingEvents();
+    const int before = layouts;
+    version->setText(QStringLiteral("Softwareversion der Kamera und des Mikrofons: 1.0.0/1.0.0/1.0.0"));
+    testsupport::processPendingEvents();
+    EXPECT_GT(layouts, before);
+    EXPECT_GT(version->height(), 20);
+    EXPECT_TRUE(showsWholeText(version));
+    EXPECT_EQ(below->y(), version->geometry().bottom() + 1 + 16);
+}
+
+// A heading whose one word is wider than the room beside its button: the heading takes the whole
+// line, the button stands under it at the right, and the next row follows the button.
+TEST(PageKit, AWordTooWideBesideItsControlPutsTheControlUnderTheText)
+{
+    QWidget column;
+    QLabel* heading = pagekit::heading(&column, QStringLiteral("Montagewinkel"));
+    auto* button = new QWidget(&column);
+    button->resize(140, 20);
+    QLabel* below = pagekit::rowLabel(&column, QStringLiteral("0°"));
+    pagekit::Column rows({{.widget = heading, .gap = 24, .trailing = button}, {below, 16}});
+    rows.layout(28, 0, kColumnWidth);
+    EXPECT_EQ(heading->width(), kColumnWidth);
+    EXPECT_TRUE(showsWholeText(heading));
+    EXPECT_EQ(button->geometry().right() + 1, 28 + kColumnWidth);
+    EXPECT_EQ(button->y(), heading->geometry().bottom() + 1 + pagekit::kControlBelowGap);
+    EXPECT_EQ(below->y(), button->geometry().bottom() + 1 + 16);
+
+    // A short heading keeps the button beside it.
+    heading->setText(QStringLiteral("Winkel"));
+    heading->adjustSize();
+    rows.layout(28, 0, kColumnWidth);
+    EXPECT_LT(heading->geometry().right(), button->x());
+    EXPECT_LT(button->y(), heading->geometry().bottom());
 }
 
 TEST(PageKit, SliderBlockKeepsItsValueBoxWhole)

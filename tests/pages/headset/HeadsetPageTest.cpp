@@ -264,8 +264,12 @@ TEST_F(HeadsetPages, EachTypeHasItsRowsAndItsBurst)
             }
         }
         if (c.es25) {
-            // The column is as tall as the page and does not scroll: what does not fit is cut off.
+            // The column is as tall as the page while its rows fit, and nothing of it is cut off.
             EXPECT_LE(headsetPage->settingView()->height(), headsetPage->height());
+            for (QWidget* row :
+                 headsetPage->settingView()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (!row->isHidden()) EXPECT_LE(row->geometry().bottom(), headsetPage->settingView()->height() - 1);
+            }
         }
         if (!c.es25) {
             auto* es18 = static_cast<VXES18DetailView*>(headsetPage);
@@ -325,7 +329,9 @@ TEST_F(HeadsetPages, TheES25RepliesSetTheControlsAndSendNothing)
         {"125 minutes", reply(7, 3, {0x00, 0x7D}),
          [&] { EXPECT_EQ(es25->timeValueTextField()->text(), QStringLiteral("2 %1 5 %2").arg(hours, minutes)); }},
         {"0 minutes", reply(7, 3, {0x00, 0x00}),
-         [&] { EXPECT_EQ(es25->timeValueTextField()->text(), QStringLiteral("0 %1 0 %2").arg(hour, minute)); }},
+         [&] { EXPECT_EQ(es25->timeValueTextField()->text(), QStringLiteral("0 %1 0 %2").arg(hours, minutes)); }},
+        {"1 hour 1 minute", reply(7, 3, {0x00, 0x3D}),
+         [&] { EXPECT_EQ(es25->timeValueTextField()->text(), QStringLiteral("1 %1 1 %2").arg(hour, minute)); }},
         {"0xFFFF minutes", reply(7, 3, {0xFF, 0xFF}),
          [&] { EXPECT_EQ(es25->timeValueTextField()->text(), QStringLiteral("1092 %1 15 %2").arg(hours, minutes)); }},
         {"shut-down 0 is always on", reply(2, 30, {0, 0}), [&] { EXPECT_EQ(es25->timePopUpButton()->itemIndex(), 4); }},

@@ -471,6 +471,11 @@ private:
             if (!slider && !isSwitch(*control)) {
                 continue;
             }
+            // A picture button that names itself in its tool tip (a microphone or a camera drawn on
+            // it) is labelled by that name.
+            if (!slider && !control->toolTip().isEmpty()) {
+                continue;
+            }
             const QRectF place = inRoot(*control, QRectF(control->rect()), root_);
             bool labelled = false;
             for (const TextItem& item : texts_) {

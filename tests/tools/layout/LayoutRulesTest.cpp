@@ -91,6 +91,9 @@ TEST(LayoutRules, ReportsEachFaultOfASmallPageAndNothingOnAGoodOne)
         {"a switch without a label",
          [](QWidget& page) { switchAt(&page, QRect(300, 22, 32, 16)); },
          {QStringLiteral("unlabelled")}},
+        {"a picture switch that names itself in its tool tip",
+         [](QWidget& page) { switchAt(&page, QRect(300, 22, 110, 40))->setToolTip(QStringLiteral("Camera on/off")); },
+         {}},
         {"a slider with its label above it",
          [](QWidget& page) {
              label(&page, QStringLiteral("Zoom"), QRect(20, 20, 100, 20));
