@@ -4,6 +4,7 @@
 
 #include "../upgrade/UpgradeFixture.h"
 #include "devices/update/FlasherWorld.h"
+#include "pages/upgrade/FirmwareServer.h"
 
 #include "cloud/http/VXNetworkConfiguration.h"
 #include "cloud/http/VXNetworkManager.h"
@@ -106,11 +107,8 @@ public:
     {
         view.setDevice(camera.record);
         view.setUnlimitedUpgrade(unlimited);
-        VXFirmwareDownload::Options options = view.downloadOptions();
-        options.folder = cache();
-        options.testEnvironment = true;
+        VXFirmwareDownload::Options options = upgradetest::FirmwareServer::options(cache(), view.downloadOptions());
         options.developmentMode = developmentMode;
-        options.session = std::make_shared<VXNetworkManager>(VXNetworkConfiguration{});
         view.setDownloadOptions(options);
         QObject::connect(view.progressBar(), &QProgressBar::valueChanged, [this](int value) { bar.push_back(value); });
     }
@@ -187,6 +185,18 @@ std::vector<int> conversationOf(int controllers)
 
 // Which controllers are written follows the versions, or the unlimited switch; nothing newer ends
 // with "LatestVersion" and an unknown version ends the upgrade before anything is fetched.
+// A newer image controller file at `path` on this machine (development mode), the audio one current.
+VXUpgradeModel localImageModel(const QString& path)
+{
+    VXUpgradeModel model;
+    model.cur_audio_Ver = model.audio_version = QStringLiteral("1.0.0");
+    model.cur_kern_Ver = QStringLiteral("1.0.0");
+    model.kernel_version = QStringLiteral("2.0.0");
+    model.kernel_url = path;
+    model.kernel_md5 = md5Of("anything");
+    return model;
+}
+
 TEST(Kj3UpgradeView, ChoosesItsControllersByTheirVersions)
 {
     struct Case {
@@ -469,12 +479,7 @@ TEST(Kj3UpgradeView, TheFilesAreCheckedBeforeTheFirstFrame)
         SCOPED_TRACE(c.name);
         Kj3World world;
         const QString path = world.sandbox.writeFile(QStringLiteral("local/") + c.fileName, c.bytes);
-        VXUpgradeModel model;
-        model.cur_audio_Ver = model.audio_version = QStringLiteral("1.0.0");
-        model.cur_kern_Ver = QStringLiteral("1.0.0");
-        model.kernel_version = QStringLiteral("2.0.0");
-        model.kernel_url = path; // development mode: a local file
-        model.kernel_md5 = md5Of("anything");
+        const VXUpgradeModel model = localImageModel(path);
         VXKJ3UpgradeView view(nullptr, world.camera.engine);
         world.prepare(view, false, true);
         Kj3World::hand(view, model);
@@ -542,12 +547,7 @@ TEST(Kj3UpgradeView, AHugeSparseFileIsReadInPiecesOrRefused)
             QFile file(path);
             ASSERT_TRUE(file.resize(c.size)) << file.errorString().toStdString();
         }
-        VXUpgradeModel model;
-        model.cur_audio_Ver = model.audio_version = QStringLiteral("1.0.0");
-        model.cur_kern_Ver = QStringLiteral("1.0.0");
-        model.kernel_version = QStringLiteral("2.0.0");
-        model.kernel_url = path; // development mode: a local file
-        model.kernel_md5 = md5Of("anything");
+        const VXUpgradeModel model = localImageModel(path);
         VXKJ3UpgradeView view(nullptr, world.camera.engine);
         world.prepare(view, false, true);
         Kj3World::hand(view, model);

@@ -9,6 +9,7 @@
 #include "devices/update/FlasherWorld.h"
 #include "firmware/bridge/BridgeTestSupport.h"
 #include "firmware/bridge/LoweredPacingSdk.h"
+#include "pages/upgrade/FirmwareServer.h"
 
 #include "chipsdk/base/VirtualSdkClock.h"
 #include "chipsdk/engine/EngineTaskFactory.h"
@@ -104,11 +105,8 @@ public:
                 caller.post([=, this] { bridge.startUpgrade(productId, vendorId, path, serial); });
             },
             [this] { caller.post([this] { bridge.stopUpgrade(); }); });
-        VXFirmwareDownload::Options options = view.downloadOptions();
-        options.folder = sandbox.path(QStringLiteral("Downloads"));
-        options.testEnvironment = true;
-        options.session = std::make_shared<VXNetworkManager>(VXNetworkConfiguration{});
-        view.setDownloadOptions(options);
+        view.setDownloadOptions(
+            upgradetest::FirmwareServer::options(sandbox.path(QStringLiteral("Downloads")), view.downloadOptions()));
         QObject::connect(view.progressBar(), &QProgressBar::valueChanged, [this](int value) { bar.push_back(value); });
     }
     static void hand(VXUpgradeView& view, const VXUpgradeModel& model)

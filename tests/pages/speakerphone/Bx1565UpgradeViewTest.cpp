@@ -5,6 +5,7 @@
 #include "../upgrade/UpgradeFixture.h"
 #include "devices/speakerphone/BlockDevice.h"
 #include "devices/update/FlasherWorld.h"
+#include "pages/upgrade/FirmwareServer.h"
 
 #include "cloud/http/VXNetworkConfiguration.h"
 #include "cloud/http/VXNetworkManager.h"
@@ -95,11 +96,8 @@ public:
     {
         view.setDevice(device.record);
         bridge.install(view);
-        VXFirmwareDownload::Options options = view.downloadOptions();
-        options.folder = sandbox.path(QStringLiteral("Downloads"));
-        options.testEnvironment = true;
-        options.session = std::make_shared<VXNetworkManager>(VXNetworkConfiguration{});
-        view.setDownloadOptions(options);
+        view.setDownloadOptions(
+            upgradetest::FirmwareServer::options(sandbox.path(QStringLiteral("Downloads")), view.downloadOptions()));
         QObject::connect(view.progressBar(), &QProgressBar::valueChanged, [this](int value) { bar.push_back(value); });
     }
     static void hand(VXUpgradeView& view, const VXUpgradeModel& model)

@@ -48,9 +48,10 @@ public:
     {
         return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
     }
-    static VXFirmwareDownload::Options options(const QString& folder)
+    // `base` (a window's own options, say) made to fetch from the loopback server into `folder`.
+    static VXFirmwareDownload::Options options(const QString& folder, VXFirmwareDownload::Options base = {})
     {
-        VXFirmwareDownload::Options options;
+        VXFirmwareDownload::Options options = std::move(base);
         options.folder = folder;
         options.testEnvironment = true;
         options.session = std::make_shared<VXNetworkManager>(VXNetworkConfiguration{});
