@@ -246,7 +246,11 @@ void VXAPModeDeviceItemView::layoutContent()
     const QSize pairSize = pairingButton_->sizeHint();
     pairingButton_->setGeometry(right - pairSize.width(), kInset + kGap, pairSize.width(), pairSize.height());
     disconnectedButton_->setGeometry(right - kIconSize.width(), kInset + kGap, kIconSize.width(), kIconSize.height());
-    const int textRoom = std::max(0, right - pairSize.width() - kGap - textLeft);
+    // The status line ends before the control that shows at its right: the pairing button, or the
+    // disconnected mark in its place.
+    const bool pairing = !(pairingButton_->isHidden() && pairingButton_->testAttribute(Qt::WA_WState_ExplicitShowHide));
+    const int controlWidth = pairing ? pairSize.width() : kIconSize.width();
+    const int textRoom = std::max(0, right - controlWidth - kGap - textLeft);
     connectStatusTextField_->setGeometry(textLeft, kInset + kGap, textRoom,
                                          connectStatusTextField_->sizeHint().height());
     const int nameTop = connectStatusTextField_->geometry().bottom() + 1 + kGap;

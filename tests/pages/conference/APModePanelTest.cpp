@@ -100,6 +100,10 @@ TEST_F(APModePanel, RowsShowTheirStatus)
         EXPECT_EQ(!item->pairingButton()->isHidden(), c.pair);
         EXPECT_EQ(!item->settingButton()->isHidden(), c.settings);
         EXPECT_EQ(!item->disconnectedButton()->isHidden(), c.disconnect);
+        // The status line has the room up to the control that shows at its right, and no more.
+        const QWidget* control = c.pair ? static_cast<QWidget*>(item->pairingButton()) : item->disconnectedButton();
+        EXPECT_LT(item->connectStatusTextField()->geometry().right(), control->x());
+        EXPECT_GE(item->connectStatusTextField()->geometry().right() + 1 + 16, control->x());
     }
     expectChain();
     widgettest::saveScreenshot(host.grab().toImage(), QStringLiteral("conference/apmode-panel-rows"));
