@@ -51,9 +51,6 @@ namespace {
 using showcase::ShowcaseWorld;
 using showcase::SimulatedProduct;
 
-// Real-time bounds only end a run that is stuck: a loaded machine takes many times an idle one's time.
-constexpr int kRealTimeLimitMs = 120000;
-constexpr int kPictureLimitMs = 30000;
 constexpr std::int64_t kControlReadsMs = 1500;
 
 struct Language {
@@ -64,7 +61,7 @@ struct Language {
 constexpr Language kLanguages[] = {{"en", 3},    {"de", 5},  {"fr", 6}, {"es", 7},      {"it", 8},
                                    {"pt-BR", 9}, {"ru", 10}, {"ja", 4}, {"zh-Hans", 1}, {"zh-Hant", 2}};
 
-bool runUntil(const std::function<bool()>& condition, int limitMs = kRealTimeLimitMs)
+bool runUntil(const std::function<bool()>& condition, int limitMs = showcase::kStuckLimitMs)
 {
     return showcase::spinUntil(condition, limitMs);
 }
@@ -283,7 +280,7 @@ public:
                         pass(world_, 100);
                         return showcase::ShowcasePhotographs::pictureShown(row, *page);
                     },
-                    kPictureLimitMs)) {
+                    showcase::kFirstPictureLimitMs)) {
                 pass(world_, kControlReadsMs);
             }
             check(who, [this] {

@@ -11,8 +11,13 @@ namespace showcase {
 // stands in order with what the run logs.
 void printLine(FILE* stream, const QString& line);
 
+// Real-time bounds of the tools only end a run that is stuck: a loaded machine takes many times an
+// idle one's time. A page's own steps get the first, a camera page's first picture the second.
+constexpr int kStuckLimitMs = 120000;
+constexpr int kFirstPictureLimitMs = 30000;
+
 // Runs the event loop (deferred deletions included) until `condition` holds; false once `limitMs`
 // of real time have passed without it.
-bool spinUntil(const std::function<bool()>& condition, int limitMs);
+bool spinUntil(const std::function<bool()>& condition, int limitMs = kStuckLimitMs);
 
 } // namespace showcase

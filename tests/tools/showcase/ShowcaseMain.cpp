@@ -51,17 +51,13 @@ namespace {
 using showcase::ShowcaseWorld;
 using showcase::SimulatedProduct;
 
-// Real-time bounds only end a run that is stuck: a loaded machine takes many times an idle one's time.
-constexpr int kRealTimeLimitMs = 120000;
 // How long the world runs before the second look at a preview: a few frames of real time.
 constexpr std::int64_t kSecondLookMs = 250;
-// Real time a camera page has to show its picture.
-constexpr int kPictureLimitMs = 30000;
 // World time a camera page takes to read its controls once its preview runs.
 constexpr std::int64_t kControlReadsMs = 1500;
 
 // Runs the event loop until `condition` holds or the real-time limit passes.
-bool runUntil(const std::function<bool()>& condition, int limitMs = kRealTimeLimitMs)
+bool runUntil(const std::function<bool()>& condition, int limitMs = showcase::kStuckLimitMs)
 {
     return showcase::spinUntil(condition, limitMs);
 }
@@ -167,7 +163,7 @@ int takeScreenshots(ShowcaseWorld& world, AppDelegate& delegate, const showcase:
                         pass(world, 100);
                         return showcase::ShowcasePhotographs::pictureShown(row, *page);
                     },
-                    kPictureLimitMs)) {
+                    showcase::kFirstPictureLimitMs)) {
                 pass(world, kControlReadsMs);
             }
             const VXUSBDevicePtr record = world.recordFor(product);

@@ -38,7 +38,7 @@ namespace {
 
 // Host time any one step of a run may take: a page that opens, an offer that comes up, a window
 // that ends. The flashers' own pauses pass on the world's clock, much faster.
-constexpr int kStepLimitMs = 120000;
+constexpr int kStepLimitMs = kStuckLimitMs;
 // The world's time an upgrade window may take: longer than any flasher's own limits.
 constexpr std::int64_t kWorldLimitMs = 15 * 60 * 1000;
 
