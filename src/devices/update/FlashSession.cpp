@@ -154,7 +154,8 @@ StepResult FlashSession::waitForReport(const std::function<bool(const QByteArray
             activity();
             lock.lock();
             if (!sent) return StepResult::failed(QStringLiteral("the request could not be sent again"));
-            nextResend = now + resendEveryMs;
+            // The next one counts from when this one went out.
+            nextResend = state.clock->nowMs() + resendEveryMs;
             resendWake.at(nextResend);
             continue;
         }

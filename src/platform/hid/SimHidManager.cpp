@@ -250,6 +250,10 @@ bool SimHidManager::close()
 
 SimHidDeviceRef SimHidManager::plug(const HidDeviceInfo& info)
 {
+    // What left before this arrival is told first.
+    if (DispatchQueue::main().isCurrent()) {
+        reportPendingRemovals();
+    }
     SimHidDeviceRef device(new SimHidDevice(info, pump_, weak_from_this()));
     device->self_ = device;
     {
@@ -271,17 +275,37 @@ void SimHidManager::unplug(const SimHidDeviceRef& device)
         std::lock_guard lock(mutex_);
         devices_.erase(std::remove(devices_.begin(), devices_.end(), device), devices_.end());
     }
+    {
+        std::lock_guard lock(mutex_);
+        pendingRemovals_.push_back(device);
+    }
     if (DispatchQueue::main().isCurrent()) {
-        reportRemoval(device);
+        reportPendingRemovals();
         return;
     }
     // Removal events, like every discovery event, are handled on the main thread.
     std::weak_ptr<SimHidManager> weakSelf = weak_from_this();
-    DispatchQueue::main().async([weakSelf, device] {
+    DispatchQueue::main().async([weakSelf] {
         if (auto self = weakSelf.lock()) {
-            self->reportRemoval(device);
+            self->reportPendingRemovals();
         }
     });
+}
+
+void SimHidManager::reportPendingRemovals()
+{
+    for (;;) {
+        SimHidDeviceRef next;
+        {
+            std::lock_guard lock(mutex_);
+            if (pendingRemovals_.empty()) {
+                return;
+            }
+            next = std::move(pendingRemovals_.front());
+            pendingRemovals_.pop_front();
+        }
+        reportRemoval(next);
+    }
 }
 
 void SimHidManager::reportRemoval(const SimHidDeviceRef& device)

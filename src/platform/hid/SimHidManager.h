@@ -4,6 +4,7 @@
 #include "platform/hid/InputReportPump.h"
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -108,6 +109,9 @@ using SimHidDeviceRef = std::shared_ptr<SimHidDevice>;
 //   hid->unplug(device);                 // `removed` runs now (main thread) or on the main
 //                                        // queue (any other thread, e.g. inside a write hook)
 //
+// Events reach the handlers in the order they happened, as the system's do: a removal made on
+// another thread and not yet reported is reported before a later plug's `matched`.
+//
 // Threads: plug() on the main thread; unplug() and the device controls from any thread.
 class SimHidManager final : public HidManager, public std::enable_shared_from_this<SimHidManager> {
 public:
@@ -118,6 +122,8 @@ public:
 
     SimHidDeviceRef plug(const HidDeviceInfo& info);
     void unplug(const SimHidDeviceRef& device);
+    // Main thread: reports the removals made on other threads that are still on their way.
+    void reportPendingRemovals();
 
     void setOpenFails(bool fails) { openFails_ = fails; }
     bool isOpen() const { return open_; }
@@ -139,6 +145,8 @@ private:
     mutable std::mutex mutex_;
     std::vector<SimHidDeviceRef> devices_;
     std::vector<HidWriteRecord> writes_;
+    // Removals made on other threads, not yet reported; oldest first.
+    std::deque<SimHidDeviceRef> pendingRemovals_;
     friend class SimHidDevice;
 };
 

@@ -28,6 +28,10 @@ void SimUsbWatcher::stop()
 
 std::uint64_t SimUsbWatcher::plug(UsbDeviceInfo info)
 {
+    // What left before this arrival is told first.
+    if (DispatchQueue::main().isCurrent()) {
+        reportPendingRemovals();
+    }
     {
         std::lock_guard lock(mutex_);
         info.arrivalId = nextArrivalId_++;
@@ -54,17 +58,34 @@ void SimUsbWatcher::unplug(std::uint64_t arrivalId)
         }
         removed = *it;
         devices_.erase(it);
+        pendingRemovals_.push_back(removed);
     }
     if (DispatchQueue::main().isCurrent()) {
-        reportRemoval(removed);
+        reportPendingRemovals();
         return;
     }
     std::weak_ptr<SimUsbWatcher> weakSelf = weak_from_this();
-    DispatchQueue::main().async([weakSelf, removed] {
+    DispatchQueue::main().async([weakSelf] {
         if (auto self = weakSelf.lock()) {
-            self->reportRemoval(removed);
+            self->reportPendingRemovals();
         }
     });
+}
+
+void SimUsbWatcher::reportPendingRemovals()
+{
+    for (;;) {
+        UsbDeviceInfo next;
+        {
+            std::lock_guard lock(mutex_);
+            if (pendingRemovals_.empty()) {
+                return;
+            }
+            next = std::move(pendingRemovals_.front());
+            pendingRemovals_.pop_front();
+        }
+        reportRemoval(next);
+    }
 }
 
 void SimUsbWatcher::reportRemoval(const UsbDeviceInfo& info)

@@ -3,6 +3,7 @@
 #include "platform/usb/UsbWatcher.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -16,6 +17,9 @@ namespace platform {
 //   auto id = usb->plug(info);   // `arrived` runs now when started; returns the arrival id
 //   usb->unplug(id);             // `removed` runs now (main thread) or on the main queue
 //
+// Events reach the handlers in the order they happened, as the system's do: a removal made on
+// another thread and not yet reported is reported before a later plug's `arrived`.
+//
 // Threads: plug() on the main thread; unplug() from any thread.
 class SimUsbWatcher final : public UsbWatcher, public std::enable_shared_from_this<SimUsbWatcher> {
 public:
@@ -27,6 +31,8 @@ public:
     // Gives the device a fresh arrival id (the one in `info` is ignored) and returns it.
     std::uint64_t plug(UsbDeviceInfo info);
     void unplug(std::uint64_t arrivalId);
+    // Main thread: reports the removals made on other threads that are still on their way.
+    void reportPendingRemovals();
     std::vector<UsbDeviceInfo> devices() const;
     bool isStarted() const { return started_; }
 
@@ -38,6 +44,8 @@ private:
     bool started_ = false;
     mutable std::mutex mutex_;
     std::vector<UsbDeviceInfo> devices_;
+    // Removals made on other threads, not yet reported; oldest first.
+    std::deque<UsbDeviceInfo> pendingRemovals_;
     std::uint64_t nextArrivalId_ = 1;
 };
 

@@ -175,9 +175,13 @@ TEST_F(ES25UpgradeView, CachedFilesStartTheBeginAfterOneSecondEach)
     model->kernel_url = rig.missing(kNames[2], kernel).url;
     model->kernel_md5 = Headset::md5Of(kernel);
     const std::int64_t start = rig.world.world.clock->nowMs();
+    platform::VirtualClock& clock = *rig.world.world.clock;
+    const std::size_t idle = clock.pendingCallbacks();
     rig.open(model);
     for (int second = 0; second < 3; ++second) {
-        testsupport::processPendingEvents();
+        // The window takes up each file a second after the last, on a timer it sets once the
+        // last is in hand (a check of the cached file off the main thread first).
+        ASSERT_TRUE(rig.world.runUntil([&] { return clock.pendingCallbacks() > idle; }));
         EXPECT_TRUE(rig.world.device->writes().empty());
         rig.world.advance(1000, 1000);
     }

@@ -121,8 +121,18 @@ FakePowerServices::FakePowerServices(const QString& busAddress, bool withScreenS
 
 FakePowerServices::~FakePowerServices()
 {
+    // Unregister before disconnecting: the connection is deleted later on Qt's bus thread, and
+    // if it still knew the objects it would unhook itself from them after they are gone.
     QMetaObject::invokeMethod(
-        screenSaver_.get(), [this] { QDBusConnection::disconnectFromBus(connectionName_); },
+        screenSaver_.get(),
+        [this] {
+            QDBusConnection bus(connectionName_);
+            bus.unregisterObject(QStringLiteral("/org/freedesktop/ScreenSaver"));
+            bus.unregisterObject(QStringLiteral("/org/freedesktop/login1"));
+            bus.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
+            bus.unregisterService(QStringLiteral("org.freedesktop.login1"));
+            QDBusConnection::disconnectFromBus(connectionName_);
+        },
         Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();

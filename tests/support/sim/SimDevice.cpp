@@ -1,5 +1,7 @@
 #include "support/sim/SimDevice.h"
 
+#include "platform/core/DispatchQueue.h"
+
 #include <thread>
 
 namespace sim {
@@ -36,10 +38,17 @@ void SimDevice::stopAnswering()
 
 void SimDevice::plug(PlugOrder order)
 {
+    std::lock_guard plugging(plugging_);
     if (plugged_.exchange(true)) {
         return;
     }
     answers_ = Answers::Normal;
+    // A device that left from another thread (a restart in a write hook) has left both backends
+    // before it comes back: the system tells every removal before the return.
+    if (platform::DispatchQueue::main().isCurrent()) {
+        if (hidBackend_) hidBackend_->reportPendingRemovals();
+        if (usbBackend_) usbBackend_->reportPendingRemovals();
+    }
     auto plugUsb = [this] {
         if (!identity_.hasUsbDevice || !usbBackend_) {
             return;
@@ -100,6 +109,7 @@ void SimDevice::plug(PlugOrder order)
 
 void SimDevice::unplug(PlugOrder order)
 {
+    std::lock_guard plugging(plugging_);
     if (!plugged_.exchange(false)) {
         return;
     }

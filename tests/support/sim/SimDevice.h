@@ -133,6 +133,10 @@ private:
     std::shared_ptr<platform::SimUsbWatcher> usbBackend_;
     SimIdentity identity_;
     std::atomic_bool plugged_{false};
+    // Held through a whole plug or unplug: a device unplugging on another thread (a restart in a
+    // write hook) has left both backends before a plug on the main thread brings it back.
+    // Recursive, as a plug's handlers may write to the device and its hook may unplug it.
+    std::recursive_mutex plugging_;
     std::atomic<Answers> answers_{Answers::Normal};
     std::vector<platform::SimHidDeviceRef> interfaces_;
     std::atomic<std::uint64_t> usbArrivalId_{0};
