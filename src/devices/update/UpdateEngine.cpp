@@ -145,10 +145,17 @@ void UpdateRunState::armWatchdog(std::uint64_t token, std::int64_t delayMs)
     });
 }
 
-void UpdateRunState::finish(const UpdateResult& result)
+void UpdateRunState::finish(UpdateResult result)
 {
     if (ended) return;
     ended = true;
+    if (result.outcome == Outcome::Failed) {
+        std::lock_guard lock(mutex);
+        // A device pulled out mid-write makes the write fail before its removal reaches this
+        // thread: the removal, heard by the run's end, is what the user is told.
+        if (stop == StopReason::DeviceLost && !result.message.contains(stopContext))
+            result.message += QStringLiteral("; ") + stopContext;
+    }
     if (watch) watch->unwatch(watchToken);
     subscription.cancel();
     killTool();

@@ -102,7 +102,7 @@ public:
     // Main thread: the idle watch of the step `token`.
     void armWatchdog(std::uint64_t token, std::int64_t delayMs);
     // Main thread: the end, told once.
-    void finish(const UpdateResult& result);
+    void finish(UpdateResult result);
     // Main thread: starts the step's external tool. `pieces`: standard output in the pieces it
     // arrives in (a character split between two pieces waits for the second), standard error to
     // the log; else whole lines of both.

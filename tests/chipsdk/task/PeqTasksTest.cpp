@@ -119,7 +119,10 @@ TEST(PeqTasks, ReadChainWithPresetsOnlyReportsFromTheSettingsTask)
             agent.statusItems[11] = {2};
         });
         const std::vector<BaseMessage> ended = runReadChain(rig, queryAll);
-        ASSERT_EQ(ended.size(), 1u);
+        std::string told;
+        for (const BaseMessage& message : ended)
+            told += std::to_string(message.code) + " " + message.textString() + "; ";
+        ASSERT_EQ(ended.size(), 1u) << told;
         EXPECT_EQ(ended[0].code, queryAll ? 3001u : 3002u);
         EXPECT_EQ(ended[0].agentValue, queryAll ? 3.0 : 2.0);
         std::vector<uint16_t> ids;

@@ -79,10 +79,11 @@ public:
 
     // Set before the run starts.
     std::map<int, int> status = {{kRoot, 0x20}, {kBluetooth, 0x20}, {kKernel, 0x20}};
-    std::string silentAt;             // "begin", "root", "bluetooth", "kernel begin", "kernel"
-    bool noise = false;               // garbage next to every answer
-    int earlyVerdictAt = -1;          // the kernel's answer comes with this packet of it
-    std::pair<int, int> gate{-1, -1}; // (image, packet): held until open()
+    std::string silentAt;               // "begin", "root", "bluetooth", "kernel begin", "kernel"
+    bool noise = false;                 // garbage next to every answer
+    int earlyVerdictAt = -1;            // the kernel's answer comes with this packet of it
+    std::pair<int, int> gate{-1, -1};   // (image, packet): held until open()
+    std::pair<int, int> pullAt{-1, -1}; // (image, packet): the headset is pulled out as it takes it
 
 private:
     sim::Replies takePacket(int command, const sim::SimRequest& request)
@@ -94,6 +95,11 @@ private:
             holding_ = true;
             changed_.wait(lock, [this] { return gateOpen_; });
             holding_ = false;
+        }
+        if (pullAt == std::pair{command, packet}) {
+            lock.unlock();
+            device_.unplug(); // on the writing thread: its removal reaches the main thread later
+            return replies;
         }
         const bool last = packet * kPiece >= imageBytes_.at(command);
         const bool early = command == kKernel && packet == earlyVerdictAt;
@@ -337,6 +343,24 @@ TEST_F(HeadsetTwoFileFlasherTest, UnpluggedOrCancelledInTheMiddleOfAnImage)
         EXPECT_EQ(script.packets(kKernel), 0);
         EXPECT_FALSE(std::dynamic_pointer_cast<VXESHeadsDevice>(headset.record)->upgrading());
     }
+}
+
+// Pulled out as it takes a packet, the headset fails the next write before its removal is heard;
+// the run's end still tells the removal, so the user reads that the device left, not that it
+// refused the firmware.
+TEST_F(HeadsetTwoFileFlasherTest, PulledOutMidImageEndsAsRemoved)
+{
+    Headset headset(kEs25);
+    TwoFileScript script(*headset.device, sizes());
+    script.pullAt = {kBluetooth, 3};
+    headset.autoAdvance();
+    firmware::UpdateRun run = start(headset, flasher());
+    ASSERT_TRUE(headset.runUntil([&] { return ended(); }));
+    EXPECT_EQ(log.results[0].outcome, Outcome::Failed);
+    EXPECT_TRUE(message().startsWith("write (bluetooth image): ")) << message().toStdString();
+    EXPECT_TRUE(message().endsWith("the device was removed")) << message().toStdString();
+    EXPECT_EQ(script.packets(kBluetooth), 3);
+    EXPECT_EQ(script.packets(kKernel), 0);
 }
 
 TEST_F(HeadsetTwoFileFlasherTest, FilesThatCannotBeFlashedAreRefusedBeforeAnyWrite)

@@ -99,7 +99,13 @@ public:
         device->setIdentity(identity);
         device->plug();
         world.settle();
+        // The manager takes the device in on a later turn of the main loop, and a loaded machine
+        // may need more than one settle for it; its announcement's delay counts from there, so a
+        // test that moves the clock next must wait for it. A device the manager never lists costs
+        // the wait's bound and nothing else.
+        testsupport::processEventsUntil([&] { return world.recordFor(*device) != nullptr; }, kListedLimitMs);
     }
+    static constexpr int kListedLimitMs = 5000;
 
     sim::SimEnvironment world;
     std::shared_ptr<CountingInhibitor> inhibitor = std::make_shared<CountingInhibitor>();

@@ -146,11 +146,12 @@ TEST_F(Report8FlasherTest, ASilentCameraEndsTheRunAtItsWait)
         camera.advance(c.waitMs - (camera.world.clock->nowMs() - streamEnd) - 100, 5000);
         EXPECT_TRUE(log.results.empty());
         // A worker that read the clock just before one of those big steps waits that much longer
-        // (it counts its wait from its own reading): the clock keeps moving in small steps, at most
-        // one big step's worth, until the run ends.
+        // (it counts its wait from its own reading), and on a loaded machine one may not have read
+        // it before they were all made: the clock keeps moving in small steps, at most one whole
+        // wait more, until the run ends.
         std::int64_t movedMs = 0;
         ASSERT_TRUE(camera.runUntil([&] {
-            if (log.results.empty() && movedMs < 5200) {
+            if (log.results.empty() && movedMs < c.waitMs + 5200) {
                 camera.world.clock->advanceMs(10);
                 movedMs += 10;
             }
@@ -317,7 +318,8 @@ TEST_F(Report8FlasherTest, TheAdapterTakesItsFileAndFailsWhenUnpluggedOrRefusing
     const Case cases[] = {
         {"accepted", 0x20, ""},
         {"refused", 0x21, "write (finish): the device refused the firmware (command 3, status 0x21)"},
-        // The next write fails before the removal reaches the main thread, or after: either says so.
+        // The next write fails before the removal reaches the main thread, or after: either way the
+        // run ends with the removal.
         {"unplugged", std::nullopt, "write (stream file): "},
     };
     for (const Case& c : cases) {
@@ -342,7 +344,7 @@ TEST_F(Report8FlasherTest, TheAdapterTakesItsFileAndFailsWhenUnpluggedOrRefusing
         } else {
             const QString& message = log.results[0].message;
             EXPECT_TRUE(message == "write (stream file): the device was removed" ||
-                        message == "write (stream file): packet 3 of 5 was not written")
+                        message == "write (stream file): packet 3 of 5 was not written; the device was removed")
                 << message.toStdString();
         }
         if (c.result) {

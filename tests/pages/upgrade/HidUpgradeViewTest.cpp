@@ -426,10 +426,14 @@ TEST(HeadSetsUpgradeView, ASilentOrVanishingHeadsetEndsInTheFailureAlert)
         ASSERT_EQ(rig.alerts().size(), 1);
         EXPECT_EQ(rig.alertHeadline(), text(VXUpgradeView::kFailedKey));
         if (unplugged) {
-            // The next write fails before the removal reaches the main thread, or after: either says so.
-            EXPECT_TRUE(rig.alertReason() == QStringLiteral("write (stream file): the device was removed") ||
-                        rig.alertReason() == QStringLiteral("write (stream file): packet 4 of 10 was not written"))
+            // The next write fails before the removal reaches the main thread, or after: either way the
+            // removal is what the run ends with.
+            EXPECT_TRUE(
+                rig.alertReason() == QStringLiteral("write (stream file): the device was removed") ||
+                rig.alertReason() ==
+                    QStringLiteral("write (stream file): packet 4 of 10 was not written; the device was removed"))
                 << rig.alertReason().toStdString();
+            EXPECT_EQ(rig.alertSentence(), text("UpgradeFailedDeviceGone"));
         } else {
             EXPECT_EQ(rig.alertReason(), QStringLiteral("prepare (begin): begin: no reply within 10000 ms"));
         }

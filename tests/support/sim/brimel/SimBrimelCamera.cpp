@@ -130,9 +130,21 @@ SimBrimelCamera::SimBrimelCamera(Options options)
 
 SimBrimelCamera::~SimBrimelCamera()
 {
-    std::lock_guard lock(mutex_);
-    uvc_->setRequestHandler({});
-    for (const auto& camera : retired_) camera->setRequestHandler({});
+    // Without this camera's lock: a request in flight holds its interface's lock and then takes
+    // this one, and clearing a handler waits for that request to end.
+    // A request ended meanwhile may have restarted the camera onto a new interface: until none did.
+    std::size_t cleared = 0;
+    for (;;) {
+        std::vector<std::shared_ptr<platform::SimulatedUvcCamera>> interfaces;
+        {
+            std::lock_guard lock(mutex_);
+            interfaces = retired_;
+            interfaces.push_back(uvc_);
+        }
+        if (interfaces.size() == cleared) return;
+        for (const auto& camera : interfaces) camera->setRequestHandler({});
+        cleared = interfaces.size();
+    }
 }
 
 std::shared_ptr<platform::SimulatedUvcCamera> SimBrimelCamera::makeInterface()
