@@ -275,10 +275,7 @@ void SimHidManager::unplug(const SimHidDeviceRef& device)
         std::lock_guard lock(mutex_);
         devices_.erase(std::remove(devices_.begin(), devices_.end(), device), devices_.end());
     }
-    {
-        std::lock_guard lock(mutex_);
-        pendingRemovals_.push_back(device);
-    }
+    pendingRemovals_.add(device);
     if (DispatchQueue::main().isCurrent()) {
         reportPendingRemovals();
         return;
@@ -294,18 +291,7 @@ void SimHidManager::unplug(const SimHidDeviceRef& device)
 
 void SimHidManager::reportPendingRemovals()
 {
-    for (;;) {
-        SimHidDeviceRef next;
-        {
-            std::lock_guard lock(mutex_);
-            if (pendingRemovals_.empty()) {
-                return;
-            }
-            next = std::move(pendingRemovals_.front());
-            pendingRemovals_.pop_front();
-        }
-        reportRemoval(next);
-    }
+    pendingRemovals_.reportAll([this](const SimHidDeviceRef& device) { reportRemoval(device); });
 }
 
 void SimHidManager::reportRemoval(const SimHidDeviceRef& device)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/core/PendingEvents.h"
 #include "platform/hid/HidManager.h"
 #include "platform/hid/InputReportPump.h"
 
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -145,8 +145,8 @@ private:
     mutable std::mutex mutex_;
     std::vector<SimHidDeviceRef> devices_;
     std::vector<HidWriteRecord> writes_;
-    // Removals made on other threads, not yet reported; oldest first.
-    std::deque<SimHidDeviceRef> pendingRemovals_;
+    // Removals made on other threads, not yet reported.
+    PendingEvents<SimHidDeviceRef> pendingRemovals_;
     friend class SimHidDevice;
 };
 

@@ -58,8 +58,8 @@ void SimUsbWatcher::unplug(std::uint64_t arrivalId)
         }
         removed = *it;
         devices_.erase(it);
-        pendingRemovals_.push_back(removed);
     }
+    pendingRemovals_.add(removed);
     if (DispatchQueue::main().isCurrent()) {
         reportPendingRemovals();
         return;
@@ -74,18 +74,7 @@ void SimUsbWatcher::unplug(std::uint64_t arrivalId)
 
 void SimUsbWatcher::reportPendingRemovals()
 {
-    for (;;) {
-        UsbDeviceInfo next;
-        {
-            std::lock_guard lock(mutex_);
-            if (pendingRemovals_.empty()) {
-                return;
-            }
-            next = std::move(pendingRemovals_.front());
-            pendingRemovals_.pop_front();
-        }
-        reportRemoval(next);
-    }
+    pendingRemovals_.reportAll([this](const UsbDeviceInfo& info) { reportRemoval(info); });
 }
 
 void SimUsbWatcher::reportRemoval(const UsbDeviceInfo& info)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/core/PendingEvents.h"
 #include "platform/usb/UsbWatcher.h"
 
 #include <atomic>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -44,8 +44,8 @@ private:
     bool started_ = false;
     mutable std::mutex mutex_;
     std::vector<UsbDeviceInfo> devices_;
-    // Removals made on other threads, not yet reported; oldest first.
-    std::deque<UsbDeviceInfo> pendingRemovals_;
+    // Removals made on other threads, not yet reported.
+    PendingEvents<UsbDeviceInfo> pendingRemovals_;
     std::uint64_t nextArrivalId_ = 1;
 };
 
