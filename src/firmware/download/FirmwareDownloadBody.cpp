@@ -28,6 +28,19 @@ bool FirmwareDownloadBody::expectLength(std::int64_t bytes)
         error_ = QStringLiteral("the server announces %1 bytes, more than %2").arg(bytes).arg(limitText());
         return false;
     }
+    serverBytes_ = bytes;
+    return true;
+}
+
+bool FirmwareDownloadBody::endOfBody()
+{
+    if (!error_.isEmpty()) {
+        return false;
+    }
+    if (serverBytes_ >= 0 && receivedBytes_ != serverBytes_) {
+        error_ = QStringLiteral("the server announced %1 bytes and %2 came").arg(serverBytes_).arg(receivedBytes_);
+        return false;
+    }
     return true;
 }
 

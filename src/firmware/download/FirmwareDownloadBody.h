@@ -29,6 +29,10 @@ public:
     bool expectLength(std::int64_t bytes);
     // The next piece of the body; false (and the reason in error()) once it is refused.
     bool add(QByteArrayView chunk);
+    // After the last piece, before finish(): false (and the reason in error()) when the body is not
+    // the length the server announced. A connection that closed early, or a request the network
+    // layer sent again after part of the first answer had come, is then not taken for the file.
+    bool endOfBody();
     // After the last piece: empty when the body is the file expected, else why it is not.
     QString finish();
 
@@ -44,6 +48,7 @@ private:
     std::int64_t limitBytes_;
     std::int64_t announcedBytes_;
     std::int64_t receivedBytes_ = 0;
+    std::int64_t serverBytes_ = -1; // the server's Content-Length, -1 when it announced none
     QCryptographicHash hash_{QCryptographicHash::Md5};
     QString error_;
 };

@@ -181,7 +181,13 @@ private:
             return;
         }
         temporary_->close();
-        // Refused on the way in (a limit, a write) or whole but another file (its MD5).
+        // Refused on the way in (a limit, a write), cut short or longer than announced, or whole
+        // but another file (its MD5). A compressed body is announced at its compressed length and
+        // arrives unpacked: only its MD5 tells.
+        const QByteArray encoding = reply_->rawHeader("Content-Encoding").trimmed().toLower();
+        if (encoding.isEmpty() || encoding == "identity") {
+            body_->endOfBody();
+        }
         const bool arrivedWhole = body_->error().isEmpty();
         if (const QString wrong = body_->finish(); !wrong.isEmpty()) {
             Result mismatch = failure(wrong);

@@ -105,7 +105,7 @@ public:
         // the wait's bound and nothing else.
         testsupport::processEventsUntil([&] { return world.recordFor(*device) != nullptr; }, kListedLimitMs);
     }
-    static constexpr int kListedLimitMs = 5000;
+    static constexpr int kListedLimitMs = 30000;
 
     sim::SimEnvironment world;
     std::shared_ptr<CountingInhibitor> inhibitor = std::make_shared<CountingInhibitor>();

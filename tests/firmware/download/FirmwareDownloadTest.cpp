@@ -2,6 +2,7 @@
 #include "firmware/download/VXFirmwareDownload.h"
 
 #include "cloud/http/VXNetworkManager.h"
+#include "firmware/download/FirmwareDownloadBody.h"
 #include "foundation/files/FileTools.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
@@ -9,6 +10,7 @@
 #include "support/Sandbox.h"
 #include "support/server/TestHttpServer.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -233,6 +235,40 @@ TEST_F(FirmwareDownload, FailuresLeaveNothingBehind)
 // A server that sends more than the file can be, or never stops, is cut off at the limit: the
 // announced size, or the maximum for an image when none is announced. The failure says which, and
 // nothing of the download stays on disk.
+// A body of another length than the server announced is not the file, even when its bytes hash
+// right: the halves of this image are alike, so the first half twice (a request the network layer
+// sent again after a connection closed mid-body) has the whole image's MD5.
+TEST(FirmwareDownloadBody, ABodyOfAnotherLengthThanAnnouncedIsNotTheFile)
+{
+    const QByteArray half = kImage.left(kImage.size() / 2);
+    ASSERT_EQ(half + half, kImage);
+    const struct {
+        const char* name;
+        std::int64_t announced; // the server's length, -1 for none
+        QByteArray body;
+        QString reason; // empty: the file
+    } cases[] = {
+        {"the announced length", kImage.size(), kImage, QString()},
+        {"no length announced", -1, kImage, QString()},
+        {"the first half twice, more announced", kImage.size() + 16, half + half,
+         QStringLiteral("the server announced 61456 bytes and 61440 came")},
+        {"longer than announced", half.size(), kImage,
+         QStringLiteral("the server announced 30720 bytes and 61440 came")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QBuffer sink;
+        ASSERT_TRUE(sink.open(QIODevice::WriteOnly));
+        FirmwareDownloadBody body(sink, md5Of(kImage), 1 << 20, 0);
+        if (c.announced >= 0) {
+            ASSERT_TRUE(body.expectLength(c.announced));
+        }
+        EXPECT_TRUE(body.add(c.body));
+        EXPECT_EQ(body.endOfBody(), c.reason.isEmpty());
+        EXPECT_EQ(body.finish(), c.reason);
+    }
+}
+
 TEST_F(FirmwareDownload, ADownloadEndsAtItsLimitAndLeavesNothingBehind)
 {
     Response endless = Response::with(200, kImage);

@@ -368,9 +368,10 @@ TEST(ConferenceUpgradeViews, AFailedDownloadWritesNothingToTheCamera)
 TEST(ConferenceUpgradeViews, TheCamerasRemovalDuringTheDownloadsEndsTheUpgrade)
 {
     ViewWorld world(34, kQlxCrc);
-    TestHttpServer::Response endless = TestHttpServer::Response::with(200, sim::patternBytes(512, 7));
-    endless.endless = true;
-    world.server.route("GET", QStringLiteral("/fw/kernel.img"), endless);
+    // The kernel's download starts and then waits: the camera leaves while it is under way.
+    TestHttpServer::Response stalled = TestHttpServer::Response::with(200, sim::patternBytes(512, 7));
+    stalled.stall = true;
+    world.server.route("GET", QStringLiteral("/fw/kernel.img"), stalled);
     VXUpgradeModel model;
     model.kernel_url = world.server.url(QStringLiteral("/fw/kernel.img")).toString();
     model.kernel_md5 = md5Of("anything");

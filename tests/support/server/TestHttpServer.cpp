@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <thread>
 
 namespace testsupport {
@@ -63,6 +64,20 @@ struct TestHttpServer::Impl {
             out.set_chunked_content_provider(response.contentType.toStdString(),
                                              [this, body](size_t, httplib::DataSink& sink) {
                                                  return !stopping.load() && sink.write(body.data(), body.size());
+                                             });
+            return;
+        }
+        if (response.stall) {
+            const std::string body = response.body.isEmpty() ? std::string(1, '\0') : response.body.toStdString();
+            auto sent = std::make_shared<bool>(false);
+            out.set_chunked_content_provider(response.contentType.toStdString(),
+                                             [this, body, sent](size_t, httplib::DataSink& sink) {
+                                                 if (!*sent) {
+                                                     *sent = true;
+                                                     return sink.write(body.data(), body.size());
+                                                 }
+                                                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                                 return !stopping.load() && sink.is_writable();
                                              });
             return;
         }

@@ -39,6 +39,9 @@ public:
         // Send the body over and over without end, announcing no length (chunked), until the
         // client hangs up or the server stops; an empty body counts as one zero byte.
         bool endless = false;
+        // Send the body once (chunked, no length), then nothing more until the client hangs up or
+        // the server stops: a download that is under way for as long as the test needs.
+        bool stall = false;
 
         static Response with(int status, QByteArray body, QByteArray contentType = "application/octet-stream")
         {
