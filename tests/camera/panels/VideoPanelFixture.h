@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -80,10 +81,42 @@ inline QByteArray be16(int value)
     return bytes;
 }
 
+// Register calls and UVC reads in the order they happened. The panels' queues write it on their
+// own threads while the test reads and clears it on the main one, so every use takes its lock.
+class CallLog {
+public:
+    CallLog& operator<<(const QString& line)
+    {
+        std::lock_guard lock(mutex_);
+        lines_ << line;
+        return *this;
+    }
+    void clear()
+    {
+        std::lock_guard lock(mutex_);
+        lines_.clear();
+    }
+    bool contains(const QString& line) const
+    {
+        std::lock_guard lock(mutex_);
+        return lines_.contains(line);
+    }
+    QStringList lines() const
+    {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+    QStringList mid(qsizetype position, qsizetype length = -1) const { return lines().mid(position, length); }
+
+private:
+    mutable std::mutex mutex_;
+    QStringList lines_;
+};
+
 // Register steps that record their calls into a shared log.
 class FakeRegisters final : public VXDeviceDetailVideoView::RegisterSteps {
 public:
-    explicit FakeRegisters(std::shared_ptr<QStringList> log) : log_(std::move(log)) {}
+    explicit FakeRegisters(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
     bool openW110Reg(const VXUSBDevice&) override { return note("openW110Reg"); }
     bool openW1102KReg(const VXUSBDevice&) override { return note("openW1102KReg"); }
     std::uint8_t readW1102KAE(const VXUSBDevice&) override
@@ -106,7 +139,7 @@ private:
         *log_ << QString::fromLatin1(call);
         return true;
     }
-    std::shared_ptr<QStringList> log_;
+    std::shared_ptr<CallLog> log_;
 };
 
 struct VideoPanelWorld {
@@ -119,7 +152,7 @@ struct VideoPanelWorld {
     sim::SimWebcam* webcam = nullptr;           // ... when it is a webcam of the vendor protocol
     std::shared_ptr<VXUSBDevice> record;
     // Register calls and UVC current-value reads, in the order they happened.
-    std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
+    std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
     std::shared_ptr<FakeRegisters> registers = std::make_shared<FakeRegisters>(log);
     // The serial queue a page hands its panels for their camera session.
     std::shared_ptr<platform::DispatchQueue> uvcQueue =
@@ -136,7 +169,7 @@ struct VideoPanelWorld {
     void addUvcCamera(const std::set<std::string>& without = {})
     {
         uvc = uvctest::makeImageCamera(without);
-        std::weak_ptr<QStringList> weakLog = log;
+        std::weak_ptr<CallLog> weakLog = log;
         uvc->setRequestHandler([weakLog](platform::UvcRequest& request) -> std::optional<bool> {
             if (request.request == 0x81 && (request.value >> 8) != 0) {
                 if (auto log = weakLog.lock()) {

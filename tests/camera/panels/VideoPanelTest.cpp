@@ -318,9 +318,9 @@ TEST(ImagePanelLoad, UvcPassShowsTheCameraInReadOrder)
     VideoPanelWorld rig;
     rig.addUvcCamera();
     auto panel = rig.openPanel(6);
-    EXPECT_EQ(*rig.log, (QStringList{"get:power-line-frequency", "get:brightness", "get:auto-exposure-mode",
-                                     "get:exposure-time-abs", "get:contrast", "get:sharpness", "get:saturation",
-                                     "get:auto-white-balance-temp", "get:white-balance-temp"}));
+    EXPECT_EQ(rig.log->lines(), (QStringList{"get:power-line-frequency", "get:brightness", "get:auto-exposure-mode",
+                                             "get:exposure-time-abs", "get:contrast", "get:sharpness", "get:saturation",
+                                             "get:auto-white-balance-temp", "get:white-balance-temp"}));
     EXPECT_EQ(panel->loadDataCount(), 1);
     VXSlider* brightness = panel->brightnessSlider();
     EXPECT_EQ(std::make_tuple(brightness->minimum(), brightness->maximum(), brightness->value()),
