@@ -130,10 +130,15 @@ void VXNoDeviceController::layoutPage()
     const int bannerHeight = static_cast<int>(0.36 * width());
     scrollImagesView_->setGeometry(0, 0, width(), bannerHeight);
     contentArea_->setGeometry(0, bannerHeight, width(), std::max(0, height() - bannerHeight));
-    const int pictureLeft = (contentArea_->width() - 800) / 2;
-    const int pictureTop = (contentArea_->height() - 140) / 2;
-    insertPicture_->setGeometry(pictureLeft, pictureTop, 800, 140);
+    // Below the design width the picture keeps its height and is drawn smaller within its box
+    // (it scales proportionally); below the design height the picture rises from the middle so
+    // that the hint under it stays in the page.
     const QSize size = hintSize(hint_, std::max(1, contentArea_->width() - 40));
+    const int pictureWidth = std::min(800, contentArea_->width());
+    const int pictureLeft = (contentArea_->width() - pictureWidth) / 2;
+    const int pictureTop =
+        std::max(0, std::min((contentArea_->height() - 140) / 2, contentArea_->height() - 140 - 20 - size.height()));
+    insertPicture_->setGeometry(pictureLeft, pictureTop, pictureWidth, 140);
     hint_->setGeometry((contentArea_->width() - size.width()) / 2, pictureTop + 140 + 20, size.width(), size.height());
 }
 
@@ -172,7 +177,10 @@ void VXNoDeviceView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // The holder is 800 × 360, 50 below the top and centred; its pictures are placed against the
     // view's centre, which the holder's own coordinates express here.
-    holder_->setGeometry((width() - 800) / 2, 50, 800, 360);
+    // Below its design size (the window at its smallest) the holder narrows to the view and rises
+    // so that it stays whole; the pictures keep their places about the view's centre.
+    const int holderWidth = std::min(800, width());
+    holder_->setGeometry((width() - holderWidth) / 2, std::max(0, std::min(50, height() - 360)), holderWidth, 360);
     const QPoint centre = holder_->mapFromParent(QPoint(width() / 2, height() / 2));
     cable_->move(centre.x() - 60 - 82, centre.y() - 6);
     device_->move(cable_->x() - 28 - 122, centre.y() - 61);

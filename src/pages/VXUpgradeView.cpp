@@ -146,8 +146,17 @@ void VXUpgradeView::layoutViews()
                              trackY + kTrackHeight / 2 - progressTextField_->height() / 2);
     const int tipsWidth = std::max(0, w - kTipsMargin);
     bottomTextField_->setFixedWidth(tipsWidth);
+    bottomTextField_->setMinimumHeight(0); // a label's height for a width is at least its minimum
     bottomTextField_->setFixedHeight(bottomTextField_->heightForWidth(tipsWidth));
     bottomTextField_->move((w - tipsWidth) / 2, trackY + kTrackHeight + kTipsGap);
+    // A bottom line longer than the window's room (a long translation with the phase under it)
+    // makes the window taller, about its centre, rather than run out of it; back to its height
+    // when the line is short again.
+    const int needed = std::max(kHeight, bottomTextField_->geometry().bottom() + 1 + kTipsGap);
+    if (needed != height() && (needed > height() || height() > kHeight)) {
+        const int grow = needed - height();
+        setGeometry(x(), y() - grow / 2, w, needed);
+    }
 }
 
 void VXUpgradeView::resizeEvent(QResizeEvent* event)

@@ -1,5 +1,7 @@
 #include "support/VXMirraFeedBackView.h"
 
+#include <algorithm>
+
 #include "cloud/account/VXBusiness.h"
 #include "cloud/user/VXDevicePersonInfo.h"
 #include "devices/core/VXDeviceTypes.h"
@@ -31,6 +33,12 @@ constexpr int kBoxHeight = 200;
 constexpr int kBoxInset = 16;
 constexpr int kButtonWidth = 94;
 constexpr int kButtonHeight = 32;
+// Below the page's design size: the least width of a pull-down and the gap between the two of the
+// first row, the lowest description box and the room kept under the buttons.
+constexpr int kNarrowestPopUp = 200;
+constexpr int kPopUpGap = 20;
+constexpr int kLowestBoxHeight = 80;
+constexpr int kBottomMargin = 10;
 
 QString localized(const QString& key)
 {
@@ -179,8 +187,12 @@ void VXMirraFeedBackView::layoutParts()
     };
     place(typeLabel_, kMargin, kMargin);
     const int popUpTop = typeLabel_->geometry().bottom() + 1 + 8;
-    typeChoseBtn_->setGeometry(kPopUpLeft, popUpTop, kPopUpWidth, kPopUpHeight);
-    deviceNameBtn_->setGeometry(width() - kRightMargin - kPopUpWidth, popUpTop, kPopUpWidth, kPopUpHeight);
+    // In a window narrower than the page's design the two pull-downs of the first row share it
+    // rather than lie over each other.
+    const int popUpWidth =
+        std::max(kNarrowestPopUp, std::min(kPopUpWidth, (width() - kPopUpLeft - kRightMargin - kPopUpGap) / 2));
+    typeChoseBtn_->setGeometry(kPopUpLeft, popUpTop, popUpWidth, kPopUpHeight);
+    deviceNameBtn_->setGeometry(width() - kRightMargin - popUpWidth, popUpTop, popUpWidth, kPopUpHeight);
     // The device label ends 4 left of its pull-down and shares the type label's centre line.
     const QSize deviceLabelSize = deviceLabel_->textField()->fittingSize();
     deviceLabel_->setGeometry(deviceNameBtn_->x() - 4,
@@ -188,10 +200,14 @@ void VXMirraFeedBackView::layoutParts()
                               deviceLabelSize.width() + 2, deviceLabelSize.height());
 
     place(saleChannelLabel_, kMargin, typeChoseBtn_->geometry().bottom() + 1 + 22);
-    saleChannelBtn_->setGeometry(kPopUpLeft, saleChannelLabel_->geometry().bottom() + 1 + 8, kPopUpWidth, kPopUpHeight);
+    saleChannelBtn_->setGeometry(kPopUpLeft, saleChannelLabel_->geometry().bottom() + 1 + 8, popUpWidth, kPopUpHeight);
     place(descriptionLabel_, kMargin, saleChannelBtn_->geometry().bottom() + 1 + 24);
-    descriptionBox_->setGeometry(kMargin, descriptionLabel_->geometry().bottom() + 1 + 10,
-                                 std::max(0, width() - kRightMargin - kMargin), kBoxHeight);
+    // The description box gives up height (its text scrolls) when the page is lower than its
+    // design, so that the buttons under it stay on the page.
+    const int boxTop = descriptionLabel_->geometry().bottom() + 1 + 10;
+    const int boxHeight =
+        std::clamp(height() - boxTop - 12 - kButtonHeight - kBottomMargin, kLowestBoxHeight, kBoxHeight);
+    descriptionBox_->setGeometry(kMargin, boxTop, std::max(0, width() - kRightMargin - kMargin), boxHeight);
     textView_->setGeometry(descriptionBox_->rect().adjusted(kBoxInset, kBoxInset, -kBoxInset, -kBoxInset));
     const int buttonTop = descriptionBox_->geometry().bottom() + 1 + 12;
     submitButton_->setGeometry(descriptionBox_->x(), buttonTop, kButtonWidth, kButtonHeight);

@@ -1,5 +1,8 @@
 #include "support/VXMirraUsingDescibeView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "cloud/http/VXNetworkManager.h"
 #include "foundation/config/KestrovaConfig.h"
 #include "foundation/language/VXLanguageManager.h"
@@ -57,6 +60,7 @@ void VXMirraUsingDescibeView::setup()
         button->setRectCorners(-1);
         button->setImagePosOffset(QSizeF(0, -18));
         button->setTitlePosOffset(QSizeF(0, 33));
+        button->setWrapsTitle(true); // a long class name takes two lines within its tile
     }
     updateTileStates();
     layoutParts();
@@ -187,11 +191,17 @@ void VXMirraUsingDescibeView::updateTileStates()
 
 void VXMirraUsingDescibeView::layoutParts()
 {
+    // In a view narrower than the row of tiles the tiles move closer together and get smaller, in
+    // the same proportions, so that the row stays whole.
+    const int designSpan = kTileCentreOffsets.back() - kTileCentreOffsets.front() + kTileSize;
+    const qreal scale = std::min<qreal>(1.0, qreal(std::max(0, width() - 2 * kNarrowMargin)) / designSpan);
+    const int size = static_cast<int>(kTileSize * scale);
     const int centreX = width() / 2;
-    const int top = (height() - kTileSize) / 2;
+    const int top = (height() - size) / 2;
     for (std::size_t index = 0; index < tiles().size(); ++index) {
         if (VXButton* button = tile(static_cast<int>(index))) {
-            button->setGeometry(centreX + kTileCentreOffsets[index] - kTileSize / 2, top, kTileSize, kTileSize);
+            const int centre = centreX + static_cast<int>(std::lround(kTileCentreOffsets[index] * scale));
+            button->setGeometry(centre - size / 2, top, size, size);
         }
     }
 }

@@ -36,6 +36,8 @@ public:
     static constexpr int kTileImageSize = 56;
     // Horizontal centres of the tiles relative to the view's centre.
     static constexpr std::array<int, 4> kTileCentreOffsets = {-300, -100, 100, 300};
+    // The least room on each side of the row when the view is narrower than the row.
+    static constexpr int kNarrowMargin = 16;
     static const std::array<Tile, 4>& tiles();
 
     explicit VXMirraUsingDescibeView(VXSupportServices services, QWidget* parent = nullptr);

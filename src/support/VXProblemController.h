@@ -5,10 +5,12 @@
 #include <QList>
 
 class QLabel;
+class QScrollArea;
 
 // The help window's page of common problems: four questions with their answers ("Q1"…"A4") in
 // light grey on the help window's dark background, each label as large as its text (no width
-// limit), each pair 80 points below the previous one. Texts are looked up once, when the page is
+// limit), each pair 80 points below the previous one. The pairs lie on a sheet that scrolls when
+// the page is smaller than they need. Texts are looked up once, when the page is
 // built; they are plain text.
 //
 // Threads: main thread only.
@@ -26,7 +28,11 @@ public:
     const QList<QLabel*>& questionLabels() const { return questions_; }
     const QList<QLabel*>& answerLabels() const { return answers_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    QScrollArea* scrollArea_ = nullptr;
     QList<QLabel*> questions_;
     QList<QLabel*> answers_;
 };

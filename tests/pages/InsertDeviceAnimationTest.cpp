@@ -10,9 +10,12 @@
 
 #include <QEvent>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -92,6 +95,26 @@ protected:
 
     std::shared_ptr<platform::VirtualClock> clock_;
 };
+
+TEST_F(NoDevicePage, PictureAndHintStayOnThePageInTheSmallestWindow)
+{
+    VXNoDeviceController page;
+    const QLabel* hint = page.hintLabel();
+    const QWidget* content = page.insertPicture()->parentWidget();
+    for (const QSize size : {QSize(1046, 640), QSize(705, 448)}) { // the devices tab by default, at its smallest
+        SCOPED_TRACE(size.width());
+        page.resize(size);
+        const QRect picture = page.insertPicture()->geometry();
+        EXPECT_EQ(picture.height(), 140);
+        EXPECT_EQ(picture.width(), std::min(800, content->width()));
+        EXPECT_NEAR(picture.center().x(), content->width() / 2, 1);
+        EXPECT_TRUE(content->rect().contains(picture));
+        EXPECT_EQ(hint->y(), picture.bottom() + 1 + 20);
+        EXPECT_TRUE(content->rect().contains(hint->geometry())) << "the hint under the picture stays on the page";
+    }
+    page.resize(1046, 640);
+    EXPECT_EQ(page.insertPicture()->y(), (content->height() - 140) / 2) << "centred when there is room";
+}
 
 TEST_F(NoDevicePage, TheAnimationPlaysOnTheClockWhileThePageIsShown)
 {

@@ -417,6 +417,22 @@ TEST_F(FeedbackForm, FormLayout)
     EXPECT_EQ(form->submitButton()->geometry(),
               QRect(22, form->descriptionBox()->geometry().bottom() + 1 + 12, 94, 32));
     EXPECT_EQ(form->cancelButton()->geometry(), QRect(22 + 94 + 20, form->submitButton()->y(), 94, 32));
+
+    // The window at its smallest: the first row's pull-downs share it side by side, and the
+    // description box gives up height so that the buttons stay on the page.
+    form->setGeometry(0, 0, 705, 387);
+    testsupport::processPendingEvents();
+    const QRect left = form->typeChoseBtn()->geometry();
+    const QRect right = form->deviceNameBtn()->geometry();
+    EXPECT_EQ(left.x(), 26);
+    EXPECT_EQ(right.right() + 1, 705 - 30);
+    EXPECT_GE(right.x() - (left.right() + 1), 20) << "the pull-downs do not lie over each other";
+    EXPECT_EQ(form->saleChannelBtn()->width(), left.width());
+    EXPECT_GE(form->descriptionBox()->height(), 80);
+    EXPECT_LT(form->descriptionBox()->height(), 200);
+    EXPECT_EQ(form->submitButton()->y(), form->descriptionBox()->geometry().bottom() + 1 + 12);
+    EXPECT_LE(form->submitButton()->geometry().bottom(), 387 - 1);
+    EXPECT_LE(form->cancelButton()->geometry().bottom(), 387 - 1);
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 
 #include <QJsonDocument>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -200,6 +202,44 @@ TEST_F(SupportInfoPages, TilesSitInARowAroundTheCentre)
     }
     EXPECT_EQ(view->tile(0)->normalTitle(), VXLocalized("Microphone_Type"));
     EXPECT_EQ(view->tile(3)->normalTitle(), VXLocalized("Fittings_Type"));
+
+    // Narrower than the row (the window at its smallest): the tiles come closer and get smaller in
+    // the same proportions, the row whole and still centred.
+    view->resize(705, 387);
+    int left = 0;
+    for (int tag = 0; tag < 4; ++tag) {
+        const QRect frame = view->tile(tag)->geometry();
+        EXPECT_EQ(frame.width(), frame.height());
+        EXPECT_LT(frame.width(), 183);
+        EXPECT_EQ(frame.size(), view->tile(0)->size());
+        EXPECT_GE(frame.x(), tag == 0 ? 16 : left) << "in order, apart";
+        left = frame.right() + 1;
+    }
+    EXPECT_LE(left, 705 - 16);
+    EXPECT_NEAR(view->tile(0)->x(), 705 - 1 - view->tile(3)->geometry().right(), 2) << "centred";
+}
+
+TEST_F(SupportInfoPages, TheProblemPageScrollsToItsLastAnswerInASmallWindow)
+{
+    VXProblemController page;
+    page.resize(1138, 594);
+    page.show();
+    testsupport::processPendingEvents();
+    auto* area = page.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->geometry(), page.rect());
+    QLabel* last = page.answerLabels().back();
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << "the design size needs no scrolling";
+
+    page.resize(600, 300);
+    testsupport::processPendingEvents();
+    EXPECT_EQ(area->geometry(), page.rect());
+    EXPECT_TRUE(area->widget()->rect().contains(last->geometry())) << "every pair lies on the sheet";
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+    area->ensureWidgetVisible(last, 0, 0);
+    testsupport::processPendingEvents();
+    const QRect shown = QRect(last->mapTo(area->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(area->viewport()->rect().intersects(shown)) << "the last answer can be scrolled to";
 }
 
 TEST_F(SupportInfoPages, AnswersWrapWithinTheViewAndPushLaterPairsDown)

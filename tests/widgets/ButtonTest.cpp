@@ -175,6 +175,50 @@ TEST(VXButtonTest, DrawnModeImagesAndTitleColours)
     EXPECT_EQ(disabled.drawnValues().title, kGrey);
 }
 
+TEST(VXButtonTest, AWrappingTitleBreaksIntoCentredLinesWithinItsMargins)
+{
+    const QString title = QStringLiteral("Haut-parleurs de conférence");
+    VXButton button;
+    button.setText(title);
+    button.setNormalColor(kRed);
+    button.setBgNormalColor(Qt::white);
+    button.setFont(VXFont::systemFont(14, QFont::Medium));
+    button.setTitlePosOffset(QSizeF(0, 20));
+    button.resize(120, 120);
+    const QFontMetricsF metrics(button.font());
+    ASSERT_GT(metrics.horizontalAdvance(title), 120 - 2 * VXButton::kWrapMargin);
+    const QRectF oneLine = button.drawnTitleRect();
+    EXPECT_EQ(oneLine.height(), metrics.height()) << "one line while the button does not wrap";
+
+    button.setWrapsTitle(true);
+    const QRectF lines = button.drawnTitleRect();
+    EXPECT_EQ(lines.top(), oneLine.top()) << "the first line stands where the single line stood";
+    EXPECT_EQ(lines.left(), VXButton::kWrapMargin);
+    EXPECT_EQ(lines.width(), 120 - 2 * VXButton::kWrapMargin);
+    EXPECT_GE(lines.height(), 2 * metrics.lineSpacing() - 1);
+    // Its letters: on two lines, none outside the margins.
+    const QImage image = button.grab().toImage();
+    auto redIn = [&](int left, int top, int right, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                const QColor pixel = pixelAt(image, QPointF(x, y));
+                count += pixel.red() > 160 && pixel.green() < 120 && pixel.blue() < 120 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const int middle = static_cast<int>(lines.top() + metrics.lineSpacing());
+    EXPECT_GT(redIn(0, static_cast<int>(lines.top()), 120, middle), 0);
+    EXPECT_GT(redIn(0, middle, 120, static_cast<int>(lines.bottom()) + 1), 0);
+    EXPECT_EQ(redIn(0, 0, static_cast<int>(VXButton::kWrapMargin), 120), 0);
+    EXPECT_EQ(redIn(120 - static_cast<int>(VXButton::kWrapMargin), 0, 120, 120), 0);
+
+    // A title that fits stays one line where it stood.
+    button.setText(QStringLiteral("Casques"));
+    EXPECT_EQ(button.drawnTitleRect().height(), metrics.height());
+}
+
 TEST(VXButtonTest, LayerModeSwapsImageAndFillOnly)
 {
     const QPixmap normal = VXImage::imageNamed(QStringLiteral("info"));

@@ -1,5 +1,7 @@
 #include "shell/help/VXAboutController.h"
 
+#include <algorithm>
+
 #include "foundation/language/VXLanguageManager.h"
 #include "platform/update/Updater.h"
 #include "widgets/button/VXCommitButton.h"
@@ -62,8 +64,24 @@ void VXAboutController::checkVersion()
     }
 }
 
+void VXAboutController::layoutTexts()
+{
+    // Each text keeps its lines while they fit between the page's margins; in a narrower window
+    // (a long translation at the window's smallest) it wraps within them.
+    const int room = std::max(1, width() - 2 * kTextLeft);
+    for (QLabel* label : {introduction_, version_}) {
+        label->setWordWrap(false);
+        const QSize natural = label->sizeHint();
+        const bool wraps = natural.width() > room;
+        label->setWordWrap(wraps);
+        label->resize(wraps ? QSize(room, label->heightForWidth(room)) : natural);
+    }
+    version_->move(kTextLeft, introduction_->geometry().bottom() + 1 + kVersionGap);
+}
+
 void VXAboutController::resizeEvent(QResizeEvent* event)
 {
     VXBaseViewController::resizeEvent(event);
+    layoutTexts();
     checkButton_->move((width() - kButtonWidth) / 2, height() - kButtonBottomGap - kButtonHeight);
 }

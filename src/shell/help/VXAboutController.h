@@ -10,7 +10,8 @@ class Updater;
 }
 
 // The help page's about tab: a short introduction of the application (grey, 16 points, one line
-// per paragraph, at 60, 80), the version line "<CurrentSoftwareVersion>:<version>" 16 below it,
+// per paragraph, at 60, 80; wrapped within the page's margins when the window is too narrow for a
+// line), the version line "<CurrentSoftwareVersion>:<version>" 16 below it,
 // and a 360 × 48 "check for a new version" button centred 96 above the bottom, which starts the
 // updater's check-now (the updater shows its own notices).
 //
@@ -30,6 +31,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void layoutTexts();
+
     platform::Updater* updater_ = nullptr;
     QLabel* introduction_ = nullptr;
     QLabel* version_ = nullptr;

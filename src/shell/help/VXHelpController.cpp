@@ -53,15 +53,18 @@ void VXHelpController::loadView()
     tabView_->addWidget(new VXAboutController(services_.updater));
     tabView_->addWidget(supportPage(services_.contactController));
     tabView_->setCurrentIndex(0);
-    layoutParts();
     helpTab_->setup();
+    layoutParts();
 }
 
 void VXHelpController::layoutParts()
 {
     const int w = width();
     titleBar_->setGeometry(0, 0, w, kTitleBarHeight);
-    const int tabWidth = std::max(0, w - 2 * kTabRowSideMargin);
+    // The row keeps its side margins while its titles fit; in a narrower window it widens towards
+    // the page's edges as far as its titles need.
+    const int designWidth = std::max(0, w - 2 * kTabRowSideMargin);
+    const int tabWidth = std::max(designWidth, std::min(w - 2 * kTabRowNarrowMargin, helpTab_->widthForTitles()));
     helpTab_->setGeometry((w - tabWidth) / 2, kTitleBarHeight, tabWidth, kTabRowHeight);
     const int top = kTitleBarHeight + kTabRowHeight;
     tabView_->setGeometry(0, top, w, std::max(0, height() - top));

@@ -23,6 +23,8 @@ public:
     static constexpr int kTitleBarHeight = 80;
     static constexpr int kTabRowHeight = 46;
     static constexpr int kTabRowSideMargin = 120;
+    // The least side margin of the tab row when its titles need the room.
+    static constexpr int kTabRowNarrowMargin = 16;
     static constexpr int kAccountTab = 4;
 
     explicit VXHelpController(VXHelpServices services, QWidget* parent = nullptr);

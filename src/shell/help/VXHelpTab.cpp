@@ -5,9 +5,16 @@
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
 
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
 namespace {
 const QColor kGrey = VXColor::colorWithHex(0xB6B6B6);
 constexpr int kUnderlineRaise = 2;
+// Room a tab button keeps on each side of its title.
+constexpr int kTitlePadding = 10;
 } // namespace
 
 VXHelpTab::VXHelpTab(QWidget* parent) : QWidget(parent)
@@ -57,11 +64,43 @@ void VXHelpTab::buttonPressed(VXButton* button)
     }
 }
 
+int VXHelpTab::titleWidth(int index) const
+{
+    const VXButton* button = buttons_.at(index);
+    return static_cast<int>(std::ceil(QFontMetricsF(button->font()).horizontalAdvance(button->text()))) +
+           2 * kTitlePadding;
+}
+
+int VXHelpTab::widthForTitles() const
+{
+    int total = 0;
+    int widest = 0;
+    for (int index = 0; index < buttons_.size(); ++index) {
+        total += titleWidth(index);
+        widest = std::max(widest, titleWidth(index));
+    }
+    // Quarters when the widest title fits a quarter of the row, else each button its own title.
+    return std::min(total + kButtonCount * kTitlePadding, widest * kButtonCount);
+}
+
 void VXHelpTab::layoutParts()
 {
     const int buttonWidth = width() / kButtonCount;
+    bool quarters = true;
+    int total = 0;
     for (int index = 0; index < buttons_.size(); ++index) {
-        buttons_.at(index)->setGeometry(index * buttonWidth, 0, buttonWidth, height());
+        quarters = quarters && titleWidth(index) <= buttonWidth;
+        total += titleWidth(index);
+    }
+    // A row too narrow for its titles in quarters (a long translation in a small window) gives
+    // each button its title's width and shares out what is left.
+    const bool byTitles = !quarters && total <= width() && !buttons_.isEmpty();
+    const int extra = byTitles ? (width() - total) / static_cast<int>(buttons_.size()) : 0;
+    int left = 0;
+    for (int index = 0; index < buttons_.size(); ++index) {
+        const int each = byTitles ? titleWidth(index) + extra : buttonWidth;
+        buttons_.at(index)->setGeometry(left, 0, each, height());
+        left += each;
     }
     if (sliderView_ != nullptr && underlineIndex_ >= 0 && underlineIndex_ < buttons_.size()) {
         const QRect under = buttons_.at(underlineIndex_)->geometry();

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 const QColor kDefaultTitleColor = VXColor::colorWithHex(0x282D30);
 
@@ -445,13 +447,35 @@ void VXButton::paintDrawn(QPainter& painter)
     }
     const QString title = text();
     if (!title.isEmpty()) {
-        const QFontMetricsF metrics(font());
-        const QSizeF titleSize(metrics.horizontalAdvance(title), metrics.height());
-        const QPointF origin = VXButtonStyle::place(size, titleSize, titleInsets_, titlePosOffset_);
+        const QRectF place = drawnTitleRect();
+        const bool wrapped = place.height() > QFontMetricsF(font()).height() + 0.5;
         painter.setFont(font());
         painter.setPen(painted.title.isValid() ? painted.title : kDefaultTitleColor);
-        painter.drawText(QRectF(origin, titleSize), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title);
+        painter.drawText(place,
+                         wrapped ? Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap
+                                 : Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                         title);
     }
+}
+
+QRectF VXButton::drawnTitleRect() const
+{
+    const QString title = text();
+    const QFontMetricsF metrics(font());
+    const QSizeF size(this->size());
+    const QSizeF oneLine(metrics.horizontalAdvance(title), metrics.height());
+    const QPointF origin = VXButtonStyle::place(size, oneLine, titleInsets_, titlePosOffset_);
+    const qreal room = std::max<qreal>(1, size.width() - 2 * kWrapMargin);
+    if (!wrapsTitle_ || oneLine.width() <= room) {
+        return {origin, oneLine};
+    }
+    const QRectF lines =
+        metrics.boundingRect(QRectF(0, 0, room, 1e6), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, title);
+    // The block is centred as a single line of its width would be; its first line stays where the
+    // single line stood.
+    const QPointF blockOrigin =
+        VXButtonStyle::place(size, QSizeF(room, oneLine.height()), titleInsets_, titlePosOffset_);
+    return {QPointF(blockOrigin.x(), origin.y()), QSizeF(room, lines.height())};
 }
 
 void VXButton::paintLayerMode(QPainter& painter)

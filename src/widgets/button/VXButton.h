@@ -19,6 +19,10 @@
 // - layer mode (isWantsUpdateLayer): the current image and title centred on the layer fill; the
 //   state only swaps the image and the fill (highlight wins over selection; hover plays no part).
 //
+// A drawn-mode button may wrap its title (setWrapsTitle): a title wider than the button less
+// kWrapMargin on each side is broken into centred lines between those margins, the first line
+// where a single line would stand, the others below it.
+//
 // The button never dims its title when disabled: it paints the disabled colours it was given (or the
 // normal ones), so no separate cell class is needed to keep them.
 //
@@ -116,6 +120,18 @@ public:
     {
         useDisalbeStyle_ = on;
     }
+    static constexpr qreal kWrapMargin = 8;
+    bool wrapsTitle() const
+    {
+        return wrapsTitle_;
+    }
+    void setWrapsTitle(bool wraps)
+    {
+        wrapsTitle_ = wraps;
+        update();
+    }
+    // Where a drawn-mode title's lines go, in the button's coordinates (one line unless it wraps).
+    QRectF drawnTitleRect() const;
     bool isWantsUpdateLayer() const
     {
         return isWantsUpdateLayer_;
@@ -248,6 +264,7 @@ private:
     bool isHovor_ = false;
     bool useDisalbeStyle_ = false;
     bool isWantsUpdateLayer_ = false;
+    bool wrapsTitle_ = false;
     QColor color_;
     QPixmap image_;
     qreal radius_ = 0;

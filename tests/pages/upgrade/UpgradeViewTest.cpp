@@ -169,6 +169,30 @@ TEST_F(UpgradeView, TextsAreShownAndTheVersionOnlyStored)
     EXPECT_EQ(view.bottomTextField()->text(), QStringLiteral("Keep the device connected"));
 }
 
+TEST_F(UpgradeView, ALongBottomLineMakesTheWindowTallerAboutItsCentre)
+{
+    QWidget host;
+    host.resize(1000, 700);
+    auto* view = new VXUpgradeView(&host);
+    view->setGeometry(290, 230, VXUpgradeView::kWidth, VXUpgradeView::kHeight);
+    const int centre = view->geometry().center().y();
+    const QString longTips = QStringLiteral(
+        "Das Update dauert etwa 6 Minuten. Bitte lassen Sie das Gerät während "
+        "des Updates angeschlossen und schalten Sie es nicht aus, bis das Update "
+        "abgeschlossen ist.\nDie Firmware wird geschrieben");
+    view->setBottomTips(longTips);
+    QLabel* tips = view->bottomTextField();
+    EXPECT_GT(view->height(), VXUpgradeView::kHeight);
+    EXPECT_EQ(view->width(), VXUpgradeView::kWidth);
+    EXPECT_EQ(view->height(), tips->geometry().bottom() + 1 + 20) << "the line stays inside, 20 above the bottom";
+    EXPECT_NEAR(view->geometry().center().y(), centre, 1);
+
+    view->setBottomTips(QStringLiteral("Keep the device connected"));
+    EXPECT_EQ(view->size(), QSize(VXUpgradeView::kWidth, VXUpgradeView::kHeight)) << "back to its height";
+    EXPECT_LT(tips->height(), 2 * tips->fontMetrics().lineSpacing()) << "the line as low as its one line";
+    EXPECT_NEAR(view->geometry().center().y(), centre, 1);
+}
+
 // A family view's start: the main image through the download step, then its own end.
 class DownloadingView : public VXUpgradeView {
 public:

@@ -99,6 +99,33 @@ TEST_F(HelpTest, OpensOnTheUserManualAndSwitchesTabs)
     EXPECT_NE(qobject_cast<VXAboutController*>(page.tabView()->currentWidget()), nullptr);
 }
 
+TEST_F(HelpTest, TabTitlesKeepTheirWidthInTheSmallestWindow)
+{
+    VXHelpController page(services());
+    page.resize(797, 504); // the window at its smallest
+    page.show();
+    testsupport::processPendingEvents();
+    VXHelpTab* tab = page.helpTab();
+    EXPECT_GE(tab->x(), 16);
+    EXPECT_LE(tab->geometry().right(), 797 - 16);
+    int left = 0;
+    for (VXButton* button : tab->buttons()) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_EQ(button->x(), left) << "side by side, in order";
+        EXPECT_GE(button->width(), QFontMetrics(button->font()).horizontalAdvance(button->text()) + 20);
+        left = button->geometry().right() + 1;
+    }
+    EXPECT_LE(left, tab->width());
+    QTest::mouseClick(tab->buttons()[2], Qt::LeftButton);
+    EXPECT_EQ(tab->sliderView()->geometry().x(), tab->buttons()[2]->x()) << "the underline follows its button";
+    EXPECT_EQ(tab->sliderView()->width(), tab->buttons()[2]->width());
+
+    page.resize(1138, 720);
+    testsupport::processPendingEvents();
+    EXPECT_EQ(tab->geometry(), QRect(120, 80, 1138 - 240, 46)) << "the design row again";
+    EXPECT_EQ(tab->buttons()[3]->width(), (1138 - 240) / 4);
+}
+
 TEST_F(HelpTest, PressingTheSelectedTabTellsTheDelegateAgain)
 {
     VXHelpTab tab;
@@ -143,6 +170,19 @@ TEST_F(HelpTest, AboutShowsTheVersionAndChecksNow)
     EXPECT_GE(about.introduction()->width(), metrics.horizontalAdvance(lines[0]));
     EXPECT_LT(about.introduction()->height(), 3 * metrics.lineSpacing());
     EXPECT_EQ(about.checkButton()->geometry(), QRect((1138 - 360) / 2, 594 - 96 - 48, 360, 48));
+
+    // In a window too narrow for a line the texts wrap within the margins, the version line
+    // still under the introduction.
+    about.resize(400, 378);
+    testsupport::processPendingEvents();
+    EXPECT_EQ(about.introduction()->pos(), QPoint(60, 80));
+    EXPECT_EQ(about.introduction()->width(), 400 - 2 * 60);
+    EXPECT_GE(about.introduction()->height(), about.introduction()->heightForWidth(400 - 2 * 60));
+    EXPECT_GT(about.introduction()->height(), 3 * metrics.lineSpacing()) << "more lines than its paragraphs";
+    EXPECT_EQ(about.versionLine()->y(), about.introduction()->geometry().bottom() + 1 + 16);
+    about.resize(1138, 594);
+    testsupport::processPendingEvents();
+    EXPECT_GE(about.introduction()->width(), metrics.horizontalAdvance(lines[0])) << "one line again";
 
     QTest::mouseClick(about.checkButton(), Qt::LeftButton);
     EXPECT_EQ(driver->errors, 1) << "the updater answers the check itself";

@@ -5,8 +5,17 @@
 //   kestrova_layout_check --language de --part 2/3      the shell's pages go with part 1, every
 //                                                       third product from the second on
 //   kestrova_layout_check --all-languages --device "Q10 Plus"
+//   kestrova_layout_check --language ru --upgrades --device 4 --device 62
+//                                                       the upgrade windows of these products only
+//   kestrova_layout_check --language ru --shell-only     the shell's pages only
 //   kestrova_layout_check --exceptions FILE             known faults that pass (default: the
 //                                                       exceptions.txt beside this file)
+//   kestrova_layout_check --photographs DIR             also saves the window as each view is
+//                                                       checked (DIR/<view>-<language>-<size>.png)
+//
+// An upgrade window is looked at as the showcase plays it from its product's page: at its start,
+// and midway (at 40 % of its progress), its run held by a device that falls silent just then; then
+// the device is pulled out, which ends the run.
 //
 // Each fault is printed as "page | language | size | widget | what", the form of a line of the
 // exceptions file without its reason. The program exits 1 when a fault is not excepted.
@@ -15,15 +24,14 @@
 #include "ShowcaseCatalogue.h"
 #include "ShowcaseLoop.h"
 #include "ShowcasePhotographs.h"
+#include "ShowcaseUpgrade.h"
 #include "ShowcaseWorld.h"
 
 #include "app/ApplicationShell.h"
 #include "devices/core/DeviceSession.h"
-#include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "pages/VXDeviceDetailController.h"
 #include "pages/VXDeviceDetailView.h"
-#include "pages/VXDevicePageRegistry.h"
 #include "platform/backends/LinkedBackends.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/help/VXHelpController.h"
@@ -36,9 +44,9 @@
 #include "widgets/account/VXMirraTitleTabbar.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -84,9 +92,12 @@ struct Options {
     std::vector<const Language*> languages;
     std::vector<const showcase::Product*> devices; // empty: every simulated product
     bool shellPages = true;
+    bool devicePages = true;
+    bool upgrades = false; // the upgrade windows instead of the pages
     int partIndex = 1;
     int partCount = 1;
     QString exceptions = QStringLiteral(KESTROVA_LAYOUT_EXCEPTIONS);
+    QString photographs; // folder for a photograph of each checked view; empty: none
     QString error;
 };
 
@@ -97,7 +108,8 @@ Options parse(const QStringList& arguments)
     for (qsizetype i = 1; i < arguments.size() && options.error.isEmpty(); ++i) {
         const QString& argument = arguments[i];
         const bool takesValue = argument == QLatin1String("--language") || argument == QLatin1String("--part") ||
-                                argument == QLatin1String("--device") || argument == QLatin1String("--exceptions");
+                                argument == QLatin1String("--device") || argument == QLatin1String("--exceptions") ||
+                                argument == QLatin1String("--photographs");
         if (takesValue && i + 1 >= arguments.size()) {
             options.error = argument + QStringLiteral(" needs a value");
             break;
@@ -132,8 +144,14 @@ Options parse(const QStringList& arguments)
             }
         } else if (argument == QLatin1String("--devices-only")) {
             onlyDevices = true;
+        } else if (argument == QLatin1String("--shell-only")) {
+            options.devicePages = false;
+        } else if (argument == QLatin1String("--upgrades")) {
+            options.upgrades = true;
         } else if (argument == QLatin1String("--exceptions")) {
             options.exceptions = arguments[++i];
+        } else if (argument == QLatin1String("--photographs")) {
+            options.photographs = arguments[++i];
         } else {
             options.error = QStringLiteral("unknown option \"%1\"").arg(argument);
         }
@@ -141,15 +159,19 @@ Options parse(const QStringList& arguments)
     if (options.languages.empty()) {
         options.languages.push_back(&kLanguages[0]);
     }
-    if (options.devices.empty()) {
+    if (options.devices.empty() && options.devicePages) {
         int index = 0;
         for (const showcase::Product& product : showcase::products()) {
-            if (product.canSimulate() && index++ % options.partCount == options.partIndex - 1) {
+            if (product.canSimulate() && (!options.upgrades || product.hasFirmware()) &&
+                index++ % options.partCount == options.partIndex - 1) {
                 options.devices.push_back(&product);
             }
         }
     }
-    options.shellPages = !onlyDevices && options.partIndex == 1;
+    options.shellPages = !onlyDevices && !options.upgrades && options.partIndex == 1;
+    if (options.upgrades && !options.devicePages) {
+        options.error = QStringLiteral("--upgrades and --shell-only exclude each other");
+    }
     return options;
 }
 
@@ -161,8 +183,13 @@ VXDeviceDetailController* pageHost(AppDelegate& delegate)
 
 class Run {
 public:
-    Run(ShowcaseWorld& world, AppDelegate& delegate, QTimer& clockPump, layoutcheck::LayoutExceptions& exceptions)
-        : world_(world), delegate_(delegate), clockPump_(clockPump), exceptions_(exceptions)
+    Run(ShowcaseWorld& world, AppDelegate& delegate, QTimer& clockPump, layoutcheck::LayoutExceptions& exceptions,
+        QString photographs)
+        : world_(world),
+          delegate_(delegate),
+          clockPump_(clockPump),
+          exceptions_(exceptions),
+          photographs_(std::move(photographs))
     {
     }
 
@@ -198,6 +225,7 @@ public:
             for (const layoutcheck::Fault& found : layoutcheck::checkLayout(*root)) {
                 fault({page, language_, QLatin1String(sizeNames[i]), found.widget, found.what});
             }
+            photograph(page, QLatin1String(sizeNames[i]));
         }
         window->resize(sizes[0]);
         settle();
@@ -287,9 +315,6 @@ public:
                 VXDeviceDetailController* host = pageHost(delegate_);
                 return host != nullptr ? static_cast<QWidget*>(host->detailView()) : nullptr;
             });
-            if (row.hasFirmware()) {
-                checkUpgradeView(product, who);
-            }
         }
         world_.unplug(product);
         runUntil([&] {
@@ -300,46 +325,72 @@ public:
         pass(world_, 100);
     }
 
-private:
-    // Opens the product's upgrade window with the loopback manifest, checks it and closes it.
-    void checkUpgradeView(SimulatedProduct& product, const QString& who)
+    // Plays the product's upgrade as the showcase does and checks its window at the run's start
+    // and midway, in both window sizes. The device falls silent at 40 % of the transfer (as the
+    // window shows 40 %, when it is looked at midway), which holds the window at its progress while
+    // it is looked at; after the midway look it is pulled out,
+    // which ends the run. The world's clock moves as in the showcase's upgrade runs (its pump and
+    // the run's own steps, these at most ten times as fast as the host's: the download and the
+    // engine's workers run on host time); it stands still while the window is looked at.
+    void checkUpgrade(SimulatedProduct& product)
     {
-        const QString page = who + QStringLiteral(" upgrade");
-        VXUSBDevicePtr record = world_.recordFor(product);
-        QNetworkReply* reply = network_.get(QNetworkRequest(world_.manifestUrl(product)));
-        runUntil([reply] { return reply->isFinished(); });
-        reply->deleteLater();
-        const std::optional<VXUpgradeModel> model = reply->error() == QNetworkReply::NoError
-                                                        ? VXUpgradeModel::fromManifestData(reply->readAll())
-                                                        : std::nullopt;
-        const auto& handler = VXDevicePageRegistry::shared().upgradeHandler();
-        if (!model || !record || !handler) {
-            fault({page, language_, QStringLiteral("-"), QStringLiteral("-"),
-                   QStringLiteral("the upgrade window could not be opened")});
-            return;
-        }
-        auto shared = std::make_shared<VXUpgradeModel>(*model);
-        shared->cur_kern_Ver = record->version();
-        // The world's clock stands still while the window is looked at: the upgrade it starts
-        // would otherwise run to its end and close it.
-        clockPump_.stop();
-        handler(record, shared);
-        VXHomeController* home = delegate_.mainController();
-        if (!runUntil([home] { return home->upgradeVC() != nullptr; })) {
+        const showcase::Product& row = *product.product;
+        const QString who = QStringLiteral("%1 (type %2) upgrade").arg(row.name).arg(row.type);
+        delegate_.mainController()->setSelectedIndex(VXHomePages::Devices);
+        settle();
+        constexpr std::int64_t kWorldPace = 10;
+        const auto passing = [this](std::int64_t ms) {
+            world_.environment().advanceMs(ms);
+            QElapsedTimer step;
+            step.start();
+            do {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            } while (step.elapsed() * kWorldPace < ms);
+        };
+        QStringList seen;
+        const auto look = [&](const QString& moment) {
+            seen << moment;
+            clockPump_.stop();
+            check(who + QLatin1Char(' ') + moment, [this] {
+                VXHomeController* home = delegate_.mainController();
+                return home != nullptr ? home->upgradeVC() : nullptr;
+            });
             clockPump_.start(1);
-            fault({page, language_, QStringLiteral("-"), QStringLiteral("-"),
-                   QStringLiteral("the upgrade window did not open")});
+            if (moment == QLatin1String("midway")) {
+                world_.unplug(product);
+            }
+        };
+        const showcase::UpgradeOutcome outcome =
+            showcase::runUpgrade(world_, delegate_, product, kHoldingFault, QString(), passing, look);
+        for (const char* moment : {"start", "midway"}) {
+            if (!seen.contains(QLatin1String(moment))) {
+                fault({who + QLatin1Char(' ') + QLatin1String(moment), language_, QStringLiteral("-"),
+                       QStringLiteral("-"),
+                       QStringLiteral("the window was not seen: %1").arg(outcome.line(row).simplified())});
+            }
+        }
+        world_.clearFaults();
+        world_.unplugTwins();
+        world_.unplug(product);
+        pass(world_, 500);
+    }
+
+private:
+    static inline const showcase::UpgradeFault kHoldingFault = {showcase::UpgradeFault::Kind::Silence, 40};
+
+    void photograph(const QString& page, const QString& size)
+    {
+        if (photographs_.isEmpty()) {
             return;
         }
-        settle();
-        check(page, [this] {
-            VXHomeController* current = delegate_.mainController();
-            return current != nullptr ? current->upgradeVC() : nullptr;
-        });
-        home->dissUpgradeView();
-        runUntil([home] { return home->upgradeVC() == nullptr; });
-        clockPump_.start(1);
-        settle();
+        QString stem = page.toLower();
+        stem.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+        stem.remove(QRegularExpression(QStringLiteral("^-|-$")));
+        const QString path = QDir(photographs_).filePath(QStringLiteral("%1-%2-%3.png").arg(stem, language_, size));
+        if (!QDir().mkpath(photographs_) || !delegate_.window()->grab().toImage().save(path)) {
+            fault({page, language_, size, QStringLiteral("-"),
+                   QStringLiteral("the photograph was not saved to ") + path});
+        }
     }
 
     void fault(const QStringList& line)
@@ -358,7 +409,7 @@ private:
     AppDelegate& delegate_;
     QTimer& clockPump_;
     layoutcheck::LayoutExceptions& exceptions_;
-    QNetworkAccessManager network_;
+    QString photographs_;
     QString language_;
     int unexcepted_ = 0;
     int excepted_ = 0;
@@ -401,6 +452,11 @@ int main(int argc, char* argv[])
         showcase::printLine(stderr, QStringLiteral("the loopback firmware server did not start"));
         return 2;
     }
+    if (options.upgrades) {
+        // The firmware services of the test environment are the loopback server's, as in the
+        // showcase's upgrade runs.
+        world.becomeTheDeployment();
+    }
 
     int unexcepted = 0;
     {
@@ -409,14 +465,23 @@ int main(int argc, char* argv[])
         shell.start();
         runUntil([&] { return pageHost(shell.delegate()) != nullptr; });
         pass(world, 1500);
-        Run run(world, shell.delegate(), clockPump, exceptions);
+        Run run(world, shell.delegate(), clockPump, exceptions, options.photographs);
+        // The products added above (an upgrade run adds a twin of its device to the world).
+        std::vector<SimulatedProduct*> products;
+        for (const auto& product : world.simulated()) {
+            products.push_back(product.get());
+        }
         for (const Language* language : options.languages) {
             run.setLanguage(*language);
             if (options.shellPages) {
                 run.checkShellPages();
             }
-            for (const auto& product : world.simulated()) {
-                run.checkProduct(*product);
+            for (SimulatedProduct* product : products) {
+                if (options.upgrades) {
+                    run.checkUpgrade(*product);
+                } else if (options.devicePages) {
+                    run.checkProduct(*product);
+                }
             }
         }
         unexcepted = run.unexcepted();

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -144,7 +145,16 @@ std::optional<TextItem> textItemOf(QWidget& widget)
     } else if (auto* button = qobject_cast<VXButton*>(&widget)) {
         item.text = button->text();
         item.alignment = Qt::AlignCenter;
-        if (!button->isWantsUpdateLayer()) {
+        if (!button->isWantsUpdateLayer() && button->wrapsTitle()) {
+            // A wrapping title breaks into lines between the button's wrap margins, from where its
+            // single line would stand down to the button's bottom.
+            const QRectF place = button->drawnTitleRect();
+            item.wraps = true;
+            item.alignment = Qt::AlignHCenter | Qt::AlignTop;
+            item.box = QRectF(VXButton::kWrapMargin, place.top(),
+                              std::max<qreal>(0, widget.width() - 2 * VXButton::kWrapMargin),
+                              std::max<qreal>(0, widget.height() - place.top()));
+        } else if (!button->isWantsUpdateLayer()) {
             // Drawn mode places the title by the button's insets.
             const QFontMetricsF metrics(button->font());
             const QSizeF size(metrics.horizontalAdvance(item.text), metrics.height());
@@ -187,8 +197,10 @@ QRectF drawnRect(const TextItem& item)
         height = bounds.height();
     } else {
         const QStringList lines = item.text.split(QLatin1Char('\n'));
+        // A line's trailing spaces are laid out but not drawn (the label's own size leaves them out).
+        static const QRegularExpression trailingSpaces(QStringLiteral("\\s+$"));
         for (const QString& line : lines) {
-            width = std::max(width, metrics.horizontalAdvance(line));
+            width = std::max(width, metrics.horizontalAdvance(QString(line).remove(trailingSpaces)));
         }
         height = metrics.height() + (lines.size() - 1) * metrics.lineSpacing();
     }
@@ -268,6 +280,26 @@ bool shownOnScreen(const QWidget& widget, const QWidget& root)
     return area.width() > 0 && area.height() > 0;
 }
 
+// Whether a sibling that paints its whole background is laid over the widget, or over one of its
+// ancestors below the root, and hides it whole: what lies beneath it is not seen (a page stacked
+// over another in the same place).
+bool coveredBySibling(const QWidget& widget, const QWidget& root)
+{
+    for (const QWidget* below = &widget; below != &root && below->parentWidget() != nullptr;
+         below = below->parentWidget()) {
+        const QObjectList& siblings = below->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(below) + 1; i < siblings.size(); ++i) {
+            const auto* over = qobject_cast<const QWidget*>(siblings.at(i));
+            if (over != nullptr && !over->isWindow() && !over->isHidden() &&
+                (over->autoFillBackground() || over->testAttribute(Qt::WA_OpaquePaintEvent)) &&
+                over->geometry().contains(below->geometry())) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 class Checker {
 public:
     explicit Checker(QWidget& root) : root_(root) {}
@@ -298,7 +330,7 @@ private:
         for (QObject* child : widget.children()) {
             auto* childWidget = qobject_cast<QWidget*>(child);
             if (childWidget != nullptr && !childWidget->isWindow() && !childWidget->isHidden() &&
-                childWidget->width() > 0 && childWidget->height() > 0) {
+                childWidget->width() > 0 && childWidget->height() > 0 && !coveredBySibling(*childWidget, root_)) {
                 collect(*childWidget);
             }
         }

@@ -73,6 +73,12 @@ TEST(LayoutRules, ReportsEachFaultOfASmallPageAndNothingOnAGoodOne)
         {"a text wider than its label",
          [&](QWidget& page) { label(&page, longText, QRect(20, 20, 60, 20)); },
          {QStringLiteral("cut")}},
+        {"a label of its own size whose lines end in a space (a heading with an empty value after it)",
+         [](QWidget& page) {
+             QLabel* heading = label(&page, QStringLiteral("Kundendienst: \n\nVertrieb: "), QRect(20, 20, 10, 10));
+             heading->resize(heading->sizeHint());
+         },
+         {}},
         {"a wrapping label too low for its lines",
          [&](QWidget& page) { label(&page, longText, QRect(20, 20, 120, 18))->setWordWrap(true); },
          {QStringLiteral("cut")}},
@@ -148,6 +154,27 @@ TEST(LayoutRules, ReportsEachFaultOfASmallPageAndNothingOnAGoodOne)
              area->setWidget(content);
          },
          {QStringLiteral("outside")}},
+        {"a text over a control of a page that another page covers",
+         [&](QWidget& page) {
+             auto* beneath = new QWidget(&page);
+             beneath->setGeometry(0, 0, 700, 300);
+             (new VXButton(beneath))->setGeometry(100, 100, 80, 30);
+             auto* over = new QWidget(&page);
+             over->setAutoFillBackground(true);
+             over->setGeometry(0, 0, 700, 300);
+             label(over, longText, QRect(20, 105, 600, 20));
+         },
+         {}},
+        {"a text over a control of a page beside it that covers nothing",
+         [&](QWidget& page) {
+             auto* beneath = new QWidget(&page);
+             beneath->setGeometry(0, 0, 700, 300);
+             (new VXButton(beneath))->setGeometry(100, 100, 80, 30);
+             auto* over = new QWidget(&page);
+             over->setGeometry(0, 0, 700, 300);
+             label(over, longText, QRect(20, 105, 600, 20));
+         },
+         {QStringLiteral("overlap")}},
         {"a pop-up whose title runs into its arrow",
          [&](QWidget& page) {
              auto* popUp = new VXPopUpButton(&page);

@@ -153,7 +153,8 @@ bool save(QWidget* window, const QString& folder, const QString& name)
 
 UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, SimulatedProduct& product,
                           const UpgradeFault& fault, const QString& photographFolder,
-                          const std::function<void(std::int64_t ms)>& pass)
+                          const std::function<void(std::int64_t ms)>& pass,
+                          const std::function<void(const QString& moment)>& look)
 {
     UpgradeOutcome outcome;
     const auto failed = [&outcome](const QString& reason) {
@@ -320,6 +321,9 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         return failed(QStringLiteral("the upgrade overlay has no window"));
     }
     save(window, photographFolder, stem + QStringLiteral("start") + suffix + QStringLiteral(".png"));
+    if (look) {
+        look(QStringLiteral("start"));
+    }
     bool midwayTaken = false;
     bool faultPlayed = !fault.atPercent() || faultInChip;
     QString reason;
@@ -350,6 +354,9 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
             if (!midwayTaken && progress >= 40) {
                 midwayTaken = true;
                 save(window, photographFolder, stem + QStringLiteral("midway") + suffix + QStringLiteral(".png"));
+                if (look) {
+                    look(QStringLiteral("midway"));
+                }
             }
             pass(50);
             return false;

@@ -50,11 +50,14 @@ struct UpgradeOutcome {
 // confirms the offer, and watches the window to its end; the simulator takes the image through the
 // real flasher, restarts and comes back with the new version, which the page then shows. With a
 // photograph folder the window is photographed at its start, midway and at its end
-// (DIR/<product>-upgrade-{start,midway,end}[-<fault>].png).
+// (DIR/<product>-upgrade-{start,midway,end}[-<fault>].png). `look`, when given, is called with
+// "start" and "midway" at the same two moments, while the run waits for it (the world's clock moves
+// only through `pass`).
 //
 // Threads: main thread; it spins the event loop until the run has ended.
 UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, SimulatedProduct& product,
                           const UpgradeFault& fault, const QString& photographFolder,
-                          const std::function<void(std::int64_t ms)>& pass);
+                          const std::function<void(std::int64_t ms)>& pass,
+                          const std::function<void(const QString& moment)>& look = {});
 
 } // namespace showcase
