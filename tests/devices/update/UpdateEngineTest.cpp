@@ -270,6 +270,39 @@ TEST_F(UpdateEngineTest, ARemovalNoStepExpectsFailsTheRun)
     EXPECT_EQ(log.results[0].message, QStringLiteral("write (stream): the device was removed"));
 }
 
+// A device that may leave during two steps in a row (a speakerphone the user switches into its burn
+// mode at a moment of their choosing) may also leave between them.
+TEST_F(UpdateEngineTest, ARemovalBetweenTwoStepsThatLetTheDeviceLeaveIsExpected)
+{
+    auto device = makeDevice(0x01100000, "SN1");
+    std::atomic_bool release{false};
+    std::atomic_bool removed{false};
+    // (The pauses pass at once on the fixture's clock.)
+    Step check = step(Phase::Check, "images", [&](FlashSession& session) {
+        while (!release.load())
+            if (StepResult paused = session.pause(1); !paused.ok()) return paused;
+        return StepResult::done();
+    });
+    check.deviceMayLeave = true;
+    Step burn = step(Phase::Write, "burn", [&](FlashSession& session) {
+        while (!removed.load())
+            if (StepResult paused = session.pause(1); !paused.ok()) return paused;
+        return StepResult::done();
+    });
+    burn.deviceMayLeave = true;
+    firmware::Flasher flasher = flasherOf({check, burn});
+    RunLog log;
+    firmware::UpdateRun run = engine->start(flasher, device, log.listener());
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !log.phases.empty(); }));
+    // The first step ends, and the device leaves as the worker moves on to the second (wherever the
+    // removal lands, in either step or between them, it is one the run expects).
+    release = true;
+    watch.remove(device);
+    removed = true;
+    ASSERT_TRUE(waitForEnd(log));
+    EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+}
+
 TEST_F(UpdateEngineTest, OnlyTheSameDeviceIsAcceptedBack)
 {
     struct Case {

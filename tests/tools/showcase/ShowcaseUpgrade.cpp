@@ -2,6 +2,7 @@
 
 #include "ShowcaseLoop.h"
 #include "ShowcaseUpgradeCameras.h"
+#include "ShowcaseUpgradeQ13a.h"
 #include "ShowcaseWorld.h"
 
 #include "devices/core/DeviceSession.h"
@@ -335,7 +336,8 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
                 !other->device->isPlugged()) {
                 world.plug(*other); // the device restarts during the run: the stranger comes first
             }
-            world.takeRestarts(); // devices that restart during the run come back
+            world.takeRestarts();                  // devices that restart during the run come back
+            followBurnInstruction(world, product); // the Q13A is put into its burn mode when asked
             const int progress = view->progress();
             if (!faultPlayed && progress >= fault.percent && progress > 0) {
                 faultPlayed = true;
