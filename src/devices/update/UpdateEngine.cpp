@@ -353,7 +353,8 @@ void runSteps(const std::shared_ptr<UpdateRunState>& state)
     bool failed = false;
     for (std::size_t index = 0; index < flasher.steps.size(); ++index) {
         const Step& step = flasher.steps[index];
-        // A device that may leave during this step and the next may also leave between them.
+        // A device that may leave during this step and the next may also leave between them (and
+        // before the first, when that one lets it: see start()).
         const bool nextMayLeave = index + 1 < flasher.steps.size() && flasher.steps[index + 1].deviceMayLeave;
         const double shareWidth = std::max(step.weight, 0.0) * scale;
         session.setStepShare(shareFrom, shareWidth, weights > 0);
@@ -504,6 +505,8 @@ UpdateRun UpdateEngine::start(Flasher flasher, VXUSBDevicePtr device, UpdateList
     auto state = std::make_shared<UpdateRunState>(std::move(flasher), device, clock_, core_);
     state->listener = std::move(listener);
     state->watch = watch_;
+    // Until the worker begins the first step, a removal is judged by that step.
+    state->stepMayLeave = !state->flasher.steps.empty() && state->flasher.steps.front().deviceMayLeave;
     std::weak_ptr<UpdateRunState> weak = state;
     state->watchToken = watch_->watch({
         .arrived =
