@@ -393,7 +393,12 @@ TEST_F(Report8FlasherTest, TheControlButtonIsFlashedOnlyWhenTheSameButtonComesBa
         button.advance(VXDeviceManager::kAnnouncementDelayMs);
         // A button of the model elsewhere is passed over while the flashed one is awaited.
         const bool elsewhere = c.location != original.locationId;
-        if (!c.accepted && elsewhere) button.advance(firmware::controlButtonFamily().restartTimeoutMs, 1000);
+        // (The clock moves until the run has given up, however late the worker began its wait.)
+        if (!c.accepted && elsewhere)
+            ASSERT_TRUE(button.runUntil([&] {
+                if (log.results.empty()) button.world.clock->advanceMs(1000);
+                return !log.results.empty();
+            }));
         ASSERT_TRUE(button.runTo([&] { return !log.results.empty(); }, 100));
         EXPECT_EQ(log.results[0].succeeded(), c.accepted) << log.results[0].message.toStdString();
         if (c.accepted) {
