@@ -97,6 +97,9 @@ StepResult FlashSession::waitForReport(const std::function<bool(const QByteArray
 
 namespace {
 
+// How much of a failed tool's last line of output its run's failure tells.
+constexpr qsizetype kLastWordsLength = 160;
+
 // A wake-up of the worker at a time of the platform clock, cancelled when it goes out of scope.
 class Wake {
 public:
@@ -321,6 +324,12 @@ void FlashSession::expectRemoval()
     state_->removalExpected = true;
 }
 
+void FlashSession::removalNoLongerExpected()
+{
+    std::lock_guard lock(state_->mutex);
+    state_->removalExpected = false;
+}
+
 std::function<void()> FlashSession::removalExpecter() const
 {
     return [weak = std::weak_ptr<UpdateRunState>(state_)] {
@@ -486,12 +495,16 @@ StepResult FlashSession::runProcess(const QString& program, const QStringList& a
     if (idleTimeoutMs > 0) idleWake.at(lastOutput + idleTimeoutMs);
     std::unique_lock lock(state.mutex);
     bool timedOut = false;
+    QString lastWords; // the tool's last line of output: why it failed, where it says so
     for (;;) {
         if (!state.toolLines.isEmpty()) {
             const QStringList lines = std::exchange(state.toolLines, {});
             lock.unlock();
             lastOutput = state.clock->nowMs();
             activity();
+            for (const QString& text : lines)
+                for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                    if (!line.trimmed().isEmpty()) lastWords = line.simplified().left(kLastWordsLength);
             if (onLine)
                 for (const QString& line : lines) onLine(line);
             if (idleTimeoutMs > 0) idleWake.at(lastOutput + idleTimeoutMs);
@@ -513,6 +526,10 @@ StepResult FlashSession::runProcess(const QString& program, const QStringList& a
     if (state.stop != StopReason::None) return state.stopResultLocked();
     if (timedOut) return StepResult::failed(QStringLiteral("the tool said nothing for %1 ms").arg(idleTimeoutMs));
     if (!state.toolError.isEmpty()) return StepResult::failed(state.toolError);
+    if (state.toolExitCode != 0 && !lastWords.isEmpty())
+        return StepResult::failed(QStringLiteral("the tool ended with status %1 (it said last: \"%2\")")
+                                      .arg(state.toolExitCode)
+                                      .arg(lastWords));
     if (state.toolExitCode != 0)
         return StepResult::failed(QStringLiteral("the tool ended with status %1").arg(state.toolExitCode));
     return StepResult::done();

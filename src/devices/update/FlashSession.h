@@ -171,6 +171,8 @@ public:
     std::function<void()> removalExpecter() const;
     // The next removal of the device is expected (the step ordered the reset itself).
     void expectRemoval();
+    // The device answered instead of leaving: a removal from now on is a loss again.
+    void removalNoLongerExpected();
     // True once the device has left (expectedly) and not come back yet.
     bool deviceGone() const;
     // Waits until the same device is back (SameDeviceRule) and makes it device(). Fails after

@@ -28,8 +28,9 @@ class FlashSession;
 //   cancellable     a cancel() during this step stops it (nothing is half-done that cannot be
 //                   left so). During other steps cancel() is refused.
 //   deviceMayLeave  the device leaving the bus during this step is expected (a boot-mode switch,
-//                   the reset after the last packet), not a failure. A step can also expect one
-//                   removal itself with session.expectRemoval().
+//                   the reset after the last packet), not a failure; between two such steps too,
+//                   and from the run's start when the first step lets it.
+//                   A step can also expect one removal itself with session.expectRemoval().
 //   weight          the step's share of the run's progress, in percent (a fraction where whole
 //                   percent cannot say it: three images take 100.0 / 3 each): the shares follow
 //                   one another in the order of the steps, and the step's

@@ -7,6 +7,7 @@
 #include "platform/core/Clock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -76,6 +77,29 @@ std::optional<UpgradeReply> upgradeReplyOf(FlashSession& session, const devices:
 struct RunData {
     std::int64_t streamEndedMs = 0;
 };
+bool isBeginAnswer(const devices::CommandTable& table, const QByteArray& report)
+{
+    const std::optional<devices::DecodedReply> decoded = table.decode(report);
+    const std::optional<UpgradeReply> upgrade = decoded ? upgradeReplyOf(table, *decoded) : std::nullopt;
+    return upgrade && upgrade->command == kBeginCommand;
+}
+
+// Sets `answered` (and wakes the session's wait) when the device answers a begin, any status.
+devices::DeviceSubscription watchForBeginAnswer(FlashSession& session, VXHIDDevice& device,
+                                                const std::shared_ptr<std::atomic_bool>& answered)
+{
+    const devices::CommandTable* table = device.commandTable();
+    if (!table) return {};
+    devices::DeviceListener listener;
+    listener.report = [table, answered, wake = session.waker()](const QByteArray& report) {
+        if (!isBeginAnswer(*table, report)) return;
+        answered->store(true);
+        wake();
+    };
+    return device.events().subscribe(std::move(listener));
+}
+
+StepResult beginAnswered(const Report8Family& family, FlashSession& session);
 
 StepResult beginStep(const Report8Family& family, FlashSession& session)
 {
@@ -83,11 +107,30 @@ StepResult beginStep(const Report8Family& family, FlashSession& session)
     if (!device) return StepResult::failed(QStringLiteral("the device does not speak HID"));
     if (family.markUpgrading) family.markUpgrading(*device, true);
     if (family.restartsAfterBegin) session.expectRemoval();
+    // A device already in its upgrade mode (its last transfer was cut off) answers the begin at
+    // once instead of restarting: that answer starts the file, as the one after a restart does.
+    const auto answered = std::make_shared<std::atomic_bool>(false);
+    devices::DeviceSubscription answerWatch;
+    if (family.restartsAfterBegin) answerWatch = watchForBeginAnswer(session, *device, answered);
     const int written = family.begin(*device);
     if (written != 0 && family.beginMustBeWritten) return StepResult::failed(kBeginNotWritten);
     if (family.restartsAfterBegin) {
         // The device leaves for its upgrade mode; only the same one is taken back.
-        if (StepResult back = session.waitForDevice(family.restartTimeoutMs); !back.ok()) return back;
+        if (StepResult back =
+                session.waitForDeviceOr([&answered] { return answered->load(); }, family.restartTimeoutMs);
+            !back.ok())
+            return back;
+        answerWatch.cancel();
+        if (session.deviceGone()) {
+            // It answered and left for its upgrade mode all the same: it is awaited as any other.
+            if (StepResult back = session.waitForDevice(family.restartTimeoutMs); !back.ok()) return back;
+        } else if (answered->load()) {
+            VX_LOG_INFO("%s upgrade: the device answered the begin in its upgrade mode; no restart",
+                        qUtf8Printable(family.name));
+            session.removalNoLongerExpected();
+            session.stepProgress(100);
+            return beginAnswered(family, session);
+        }
         // The restart is the part of the bar before the transfer's.
         session.stepProgress(100);
         if (StepResult paused = session.pause(family.beginAgainAfterMs); !paused.ok()) return paused;
@@ -96,6 +139,11 @@ StepResult beginStep(const Report8Family& family, FlashSession& session)
         if (family.begin(*device) != 0 && family.beginMustBeWritten)
             return StepResult::failed(QStringLiteral("the second begin was not written"));
     }
+    return beginAnswered(family, session);
+}
+
+StepResult beginAnswered(const Report8Family& family, FlashSession& session)
+{
     if (family.waitForBeginReply) {
         const auto accepted = family.beginAccepted;
         devices::DecodedReply reply;

@@ -351,7 +351,11 @@ void runSteps(const std::shared_ptr<UpdateRunState>& state)
     UpdateResult result{
         .outcome = Outcome::Succeeded, .phase = Phase::Check, .step = {}, .message = {}, .device = {}, .version = {}};
     bool failed = false;
-    for (const Step& step : flasher.steps) {
+    for (std::size_t index = 0; index < flasher.steps.size(); ++index) {
+        const Step& step = flasher.steps[index];
+        // A device that may leave during this step and the next may also leave between them (and
+        // before the first, when that one lets it: see start()).
+        const bool nextMayLeave = index + 1 < flasher.steps.size() && flasher.steps[index + 1].deviceMayLeave;
         const double shareWidth = std::max(step.weight, 0.0) * scale;
         session.setStepShare(shareFrom, shareWidth, weights > 0);
         shareFrom += shareWidth;
@@ -391,7 +395,7 @@ void runSteps(const std::shared_ptr<UpdateRunState>& state)
             std::lock_guard lock(state->mutex);
             ++state->stepToken;
             state->stepCancellable = false;
-            state->stepMayLeave = false;
+            state->stepMayLeave = step.deviceMayLeave && nextMayLeave;
             // A stop decided while the step ran wins over what the step made of it.
             if (!failed && state->stop != StopReason::None) stepResult = state->stopResultLocked();
         }
@@ -501,6 +505,8 @@ UpdateRun UpdateEngine::start(Flasher flasher, VXUSBDevicePtr device, UpdateList
     auto state = std::make_shared<UpdateRunState>(std::move(flasher), device, clock_, core_);
     state->listener = std::move(listener);
     state->watch = watch_;
+    // Until the worker begins the first step, a removal is judged by that step.
+    state->stepMayLeave = !state->flasher.steps.empty() && state->flasher.steps.front().deviceMayLeave;
     std::weak_ptr<UpdateRunState> weak = state;
     state->watchToken = watch_->watch({
         .arrived =

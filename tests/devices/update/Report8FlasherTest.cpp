@@ -378,6 +378,7 @@ TEST_F(Report8FlasherTest, TheControlButtonIsFlashedOnlyWhenTheSameButtonComesBa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Button button(98);
+        button.device->setRestartsIntoUpgradeMode(true); // it answers the begin only once back
         sim::FirmwareFiles hexFiles(QStringLiteral("hex"));
         const QString path = hexFiles.write(hex.toLatin1());
         RunLog log;
@@ -392,7 +393,12 @@ TEST_F(Report8FlasherTest, TheControlButtonIsFlashedOnlyWhenTheSameButtonComesBa
         button.advance(VXDeviceManager::kAnnouncementDelayMs);
         // A button of the model elsewhere is passed over while the flashed one is awaited.
         const bool elsewhere = c.location != original.locationId;
-        if (!c.accepted && elsewhere) button.advance(firmware::controlButtonFamily().restartTimeoutMs, 1000);
+        // (The clock moves until the run has given up, however late the worker began its wait.)
+        if (!c.accepted && elsewhere)
+            ASSERT_TRUE(button.runUntil([&] {
+                if (log.results.empty()) button.world.clock->advanceMs(1000);
+                return !log.results.empty();
+            }));
         ASSERT_TRUE(button.runTo([&] { return !log.results.empty(); }, 100));
         EXPECT_EQ(log.results[0].succeeded(), c.accepted) << log.results[0].message.toStdString();
         if (c.accepted) {
@@ -405,6 +411,44 @@ TEST_F(Report8FlasherTest, TheControlButtonIsFlashedOnlyWhenTheSameButtonComesBa
                                                                     : "prepare (begin): another device came back"))
                 << log.results[0].message.toStdString();
             EXPECT_EQ(button.device->writes().size(), 1u); // nothing went to the stranger
+        }
+    }
+}
+
+// A button whose upgrade was cut off (unplugged mid-transfer) stays in its upgrade mode: it answers
+// the first begin at once instead of restarting, and takes the file without leaving the bus. A
+// removal after that answer fails the run (no restart is expected any more).
+TEST_F(Report8FlasherTest, AControlButtonLeftInItsUpgradeModeIsFlashedWithoutARestart)
+{
+    using Button = FlasherWorld<sim::SimControlButton>;
+    const QString hex = QStringLiteral(":021400000102E7\n:00000001FF\n");
+    for (const bool unplugAfterTheAnswer : {false, true}) {
+        SCOPED_TRACE(unplugAfterTheAnswer ? "unplugged after the answer" : "left alone");
+        Button button(98);
+        button.device->setRestartsIntoUpgradeMode(true);
+        button.device->enterUpgradeMode();
+        sim::FirmwareFiles hexFiles(QStringLiteral("hex"));
+        const QString path = hexFiles.write(hex.toLatin1());
+        RunLog log;
+        firmware::UpdateRun run = start(button, firmware::controlButtonFamily(), path, log);
+        if (unplugAfterTheAnswer) {
+            // The file is written on the worker right after the answer: the button leaves as the
+            // first record goes out.
+            button.device->respond(8, 3, 0, [&button](const sim::SimRequest&) {
+                button.device->unplug();
+                return sim::Replies{};
+            });
+        }
+        ASSERT_TRUE(button.runTo([&] { return !log.results.empty(); }, 1000));
+        if (!unplugAfterTheAnswer) {
+            EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+            EXPECT_EQ(button.device->records().size(), 2u);
+            EXPECT_EQ(button.device->errors(), QStringList());
+            EXPECT_EQ(headers(button), (QStringList{"7.3.1", "8.3.0", "8.3.0", "7.3.5"}));
+        } else {
+            EXPECT_FALSE(log.results[0].succeeded());
+            EXPECT_TRUE(log.results[0].message.contains("removed")) << log.results[0].message.toStdString();
+            EXPECT_FALSE(headers(button).contains("7.3.5")); // no end after a cut transfer
         }
     }
 }

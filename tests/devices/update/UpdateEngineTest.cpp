@@ -270,6 +270,40 @@ TEST_F(UpdateEngineTest, ARemovalNoStepExpectsFailsTheRun)
     EXPECT_EQ(log.results[0].message, QStringLiteral("write (stream): the device was removed"));
 }
 
+// A device that may leave during two steps in a row (a speakerphone the user switches into its burn
+// mode at a moment of their choosing) may also leave before the first of them begins and between
+// them. (Where the removal lands is up to the worker; wherever it does, it is expected.)
+TEST_F(UpdateEngineTest, ARemovalAroundStepsThatLetTheDeviceLeaveIsExpected)
+{
+    for (const bool atTheStart : {true, false}) {
+        SCOPED_TRACE(atTheStart ? "right after the start" : "as the first step ends");
+        auto device = makeDevice(0x01100000, "SN1");
+        std::atomic_bool release{false};
+        std::atomic_bool removed{false};
+        // (The pauses pass at once on the fixture's clock.)
+        Step check = step(Phase::Check, "images", [&](FlashSession& session) {
+            while (!release.load())
+                if (StepResult paused = session.pause(1); !paused.ok()) return paused;
+            return StepResult::done();
+        });
+        check.deviceMayLeave = true;
+        Step burn = step(Phase::Write, "burn", [&](FlashSession& session) {
+            while (!removed.load())
+                if (StepResult paused = session.pause(1); !paused.ok()) return paused;
+            return StepResult::done();
+        });
+        burn.deviceMayLeave = true;
+        RunLog log;
+        firmware::UpdateRun run = engine->start(flasherOf({check, burn}), device, log.listener());
+        if (!atTheStart) ASSERT_TRUE(testsupport::processEventsUntil([&] { return !log.phases.empty(); }));
+        release = true;
+        watch.remove(device);
+        removed = true;
+        ASSERT_TRUE(waitForEnd(log));
+        EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+    }
+}
+
 TEST_F(UpdateEngineTest, OnlyTheSameDeviceIsAcceptedBack)
 {
     struct Case {

@@ -261,7 +261,11 @@ TEST_F(Q13aUpgradeViewTest, TheToolsEndDecides)
     };
     const Case cases[] = {
         {"exit 1 at 99 %", partitionScript(1) + partitionScript(2) + partitionScript(3) + QStringLiteral("exit 1\n"),
-         false, "write (burn): the tool ended with status 1"},
+         false, "write (burn): the tool ended with status 1 (it said last: \"(100%)\")"},
+        // What it said last tells the user why.
+        {"exit 2 with a reason",
+         QStringLiteral("out waiting\\n\ndrain\nout error: no device in burn mode\\n\nexit 2\n"), false,
+         "write (burn): the tool ended with status 2 (it said last: \"error: no device in burn mode\")"},
         {"a crash", partitionScript(1) + QStringLiteral("crash\n"), false, "write (burn): the tool crashed"},
         {"bytes that are not UTF-8", QStringLiteral("out \\xff\\xfe(50%)\nexit 3\n"), false,
          "write (burn): the tool ended with status 3"},

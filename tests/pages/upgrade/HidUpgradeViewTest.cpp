@@ -196,6 +196,7 @@ TEST(USBControlUpgradeView, FlashesOnlyTheSameButtonAfterItsRestart)
                           Case{"another button on the same port", QStringLiteral("OTHER"), false}}) {
         SCOPED_TRACE(c.name);
         Button rig(98);
+        rig.world.device->setRestartsIntoUpgradeMode(true); // it answers the begin only once back
         ModeManager::manager().setModeState(1);
         VXUpgradeView* view = rig.open(kernelModel(rig.serve(QStringLiteral("button.hex"), hex)));
         ASSERT_TRUE(view);

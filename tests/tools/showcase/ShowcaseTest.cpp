@@ -68,6 +68,7 @@ TEST(Showcase, TheListNamesEveryProductOnceAndMarksTheSimulatedOnes)
     EXPECT_TRUE(showcase::productOfType(4)->hasFirmware());
     EXPECT_TRUE(showcase::productOfType(62)->hasFirmware());  // pulls its firmware
     EXPECT_TRUE(showcase::productOfType(77)->hasFirmware());  // blocks, then its Bluetooth chip
+    EXPECT_TRUE(showcase::productOfType(69)->hasFirmware());  // burned by the stand-in burn tool
     EXPECT_FALSE(showcase::productOfType(66)->hasFirmware()); // its row names no upgrade window
 }
 

@@ -2,6 +2,7 @@
 
 #include "ShowcaseLoop.h"
 #include "ShowcaseUpgradeCameras.h"
+#include "ShowcaseUpgradeQ13a.h"
 #include "ShowcaseWorld.h"
 
 #include "devices/core/DeviceSession.h"
@@ -122,6 +123,24 @@ bool takeOffer(const QString& continueText)
         for (VXButton* button : alert->buttons()) {
             if (button->text() == continueText || shownText(button) == continueText) {
                 click(button);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether an offer is shown: a confirmation pop-up, or a notice with "Continue".
+bool offerShown(const QString& continueText)
+{
+    for (VXConfirmPopUpView* popUp : visibleWidgets<VXConfirmPopUpView>()) {
+        if (VXButton* confirm = popUp->confirmButton(); confirm != nullptr && confirm->isVisible()) {
+            return true;
+        }
+    }
+    for (VXAlertController* alert : visibleWidgets<VXAlertController>()) {
+        for (VXButton* button : alert->buttons()) {
+            if (button->text() == continueText || shownText(button) == continueText) {
                 return true;
             }
         }
@@ -256,7 +275,11 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
             }
         }
     }
-    if (buttons.isEmpty()) {
+    // A page whose device has not told its version in time offers its firmware by itself, holding
+    // its update button meanwhile (the Q13A's): the person takes that offer instead of clicking.
+    const QString continueText = VXLocalized(VXFirmwareCheck::kContinueKey);
+    const bool offeredByPage = buttons.isEmpty() && offerShown(continueText);
+    if (buttons.isEmpty() && !offeredByPage) {
         return failed(QStringLiteral("its page shows no update button"));
     }
     // Another device of the same model, which must never be written: present from the start, or,
@@ -290,8 +313,11 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         outcome.worldSeconds = static_cast<double>(world.environment().clock->nowMs() - worldStart) / 1000.0;
     };
 
-    click(buttons.front());
-    const QString continueText = VXLocalized(VXFirmwareCheck::kContinueKey);
+    if (offeredByPage) {
+        takeOffer(continueText);
+    } else {
+        click(buttons.front());
+    }
     QString notice;
     // A window that fails at once (its download refused) may have come and gone between two looks:
     // its final alert tells.
@@ -339,7 +365,8 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
                 !other->device->isPlugged()) {
                 world.plug(*other); // the device restarts during the run: the stranger comes first
             }
-            world.takeRestarts(); // devices that restart during the run come back
+            world.takeRestarts();                  // devices that restart during the run come back
+            followBurnInstruction(world, product); // the Q13A is put into its burn mode when asked
             const int progress = view->progress();
             if (!faultPlayed && progress >= fault.percent && progress > 0) {
                 faultPlayed = true;

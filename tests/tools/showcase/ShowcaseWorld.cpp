@@ -3,6 +3,7 @@
 #include "ShowcaseIdentity.h"
 #include "ShowcaseSpeakerphones.h"
 #include "ShowcaseUpgradeCameras.h"
+#include "ShowcaseUpgradeQ13a.h"
 
 #include "camera/chips/doz760o/Doz760oBootCode.h"
 #include "cloud/http/VXNetworkConfiguration.h"
@@ -13,6 +14,7 @@
 #include "devices/dongle/RavuvoFlasher.h"
 #include "devices/headset/VXESHeadsDevice.h"
 #include "devices/report/Report7.h"
+#include "devices/speakerphone/Q13aFlasher.h"
 #include "firmware/config/VXFWConfigService.h"
 #include "foundation/config/KestrovaConfig.h"
 #include "pages/headset/VXES25UpgradeView.h"
@@ -259,6 +261,9 @@ void takesImages(ShowcaseWorld& world, const Product& product, sim::SimDevice& d
         }
     } else if (auto* button = dynamic_cast<sim::SimControlButton*>(&device)) {
         button->setRestartsIntoUpgradeMode(true);
+    } else if (auto* speaker = dynamic_cast<sim::SimSpeakerphone*>(&device);
+               speaker != nullptr && burnsWithTool(product)) {
+        prepareBurn(world, product, *speaker, unplugAt, answersAt);
     } else if (auto* speaker = dynamic_cast<sim::SimSpeakerphone*>(&device)) {
         preparePull(world, product, *speaker, unplugAt, answersAt);
     }
@@ -358,6 +363,13 @@ QByteArray imageFor(const Product& product)
     if (upgradesThroughCamera(product)) {
         return cameraImage(product);
     }
+    if (burnsWithTool(product)) {
+        QByteArray all;
+        for (const BurnImage& image : burnImages(product)) {
+            all += image.bytes;
+        }
+        return all;
+    }
     if (isEs25(product)) {
         QByteArray all;
         for (const Es25Image& image : kEs25Images) {
@@ -388,6 +400,12 @@ struct ServedFile {
 std::vector<ServedFile> servedFiles(const Product& product)
 {
     std::vector<ServedFile> files;
+    if (burnsWithTool(product)) {
+        for (const BurnImage& image : burnImages(product)) {
+            files.push_back({image.part, QStringLiteral("/firmware/%1").arg(image.fileName), image.bytes});
+        }
+        return files;
+    }
     if (isEs25(product)) {
         for (const Es25Image& image : kEs25Images) {
             files.push_back({image.part,
@@ -444,6 +462,7 @@ ShowcaseWorld::ShowcaseWorld(sim::SimEnvironment::Time time) : environment_(time
     connect(framePump_, &QTimer::timeout, this, [this] { cameraServices_.capture->deliverFrames(); });
     framePump_->start();
     serviceSettings_.insert(QLatin1String(doz760o::kBootCodeFolderSetting), writeBootCodes(environment_.sandbox));
+    serviceSettings_.insert(QLatin1String(firmware::kQ13aBurnToolKey), burnToolPath());
     platform::ServiceSettings::instance().setValuesForTesting(serviceSettings_);
     if (environment_.followsWallClock()) {
         firmwareWatch_ = new QTimer(this);
@@ -526,6 +545,10 @@ bool ShowcaseWorld::wasWritten(const SimulatedProduct& product)
     if (upgradesThroughCamera(*product.product)) {
         return cameraWasWritten(product);
     }
+    if (burnsWithTool(*product.product)) {
+        const BurnModeDevice* burn = burnModeOf(*product.device);
+        return burn != nullptr && burn->wasWritten();
+    }
     const std::optional<Received> got = received(*product.device);
     return got && !got->bytes.isEmpty();
 }
@@ -543,6 +566,10 @@ SimulatedProduct* ShowcaseWorld::find(std::uint64_t type) const
 void ShowcaseWorld::plug(SimulatedProduct& product)
 {
     if (!product.device->isPlugged()) {
+        // Plugged in as itself, the Q13A leaves its burn mode.
+        if (BurnModeDevice* burn = burnModeOf(*product.device)) {
+            burn->leave();
+        }
         // The ES25 starts afresh: a transfer it did not finish is forgotten.
         if (auto* headset = dynamic_cast<sim::SimHeadset*>(product.device.get());
             headset != nullptr && isEs25(*product.product)) {
@@ -740,6 +767,23 @@ bool ShowcaseWorld::takeNewFirmware()
     bool any = false;
     for (const auto& simulated : simulated_) {
         if (simulated->upgraded || !simulated->product->hasFirmware()) {
+            continue;
+        }
+        // The Q13A burned whole: the user plugs it in again, as its window asks.
+        if (BurnModeDevice* burn = burnModeOf(*simulated->device); burn != nullptr) {
+            if (!burn->holdsNewFirmware()) {
+                continue;
+            }
+            simulated->upgraded = true;
+            restartWithBurnedFirmware(*simulated->product, *simulated->device);
+            unplug(*simulated);
+            burn->leave();
+            if (strangerOnRestart_ != nullptr) {
+                plug(*strangerOnRestart_);
+                environment_.settle();
+            }
+            plug(*simulated);
+            any = true;
             continue;
         }
         const bool camera = upgradesThroughCamera(*simulated->product);

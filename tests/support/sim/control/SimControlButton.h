@@ -51,6 +51,10 @@ public:
     void setRestartsIntoUpgradeMode(bool on) { lockedStore(mutex_, restartsIntoUpgradeMode_, on); }
     bool restartPending() const { return lockedCopy(mutex_, restartPending_); }
     void takeRestart() { lockedStore(mutex_, restartPending_, false); }
+    // The button is in its upgrade mode, as one whose transfer was cut off: it stays there (also
+    // across plugs) until an end, and answers a begin at once without restarting.
+    void enterUpgradeMode() { lockedStore(mutex_, upgradeMode_, true); }
+    bool inUpgradeMode() const { return lockedCopy(mutex_, upgradeMode_); }
 
 private:
     Replies answer(const SimRequest& request);
