@@ -290,7 +290,7 @@ void ShowcaseCamera::plug(const Services& services)
     } else if (videoControls_ != nullptr) {
         services.uvcBus->addDevice(info_, videoControls_);
     }
-    if (streams_ && services.capture != nullptr) {
+    if (streams_ && !runsLoader_ && services.capture != nullptr) {
         captureDevice_ = services.capture->plug(profile_);
     }
     if (fileTransfer_ != nullptr) {

@@ -252,6 +252,9 @@ bool playUpgradeModeRestart(ShowcaseWorld& world, SimulatedProduct& product)
         return false;
     }
     camera->takeRestart();
+    if (product.camera != nullptr) {
+        product.camera->setRunsLoader(true); // no video while it takes its images
+    }
     world.unplug(product);
     world.environment().settle();
     world.plug(product);
@@ -393,6 +396,9 @@ void restartCamera(SimulatedProduct& product, const std::array<std::uint8_t, 3>&
         // Its version answer names the camera's two parts and its wireless part, all new; it runs
         // its firmware again.
         camera->leaveUpgradeMode();
+        if (product.camera != nullptr) {
+            product.camera->setRunsLoader(false);
+        }
         camera->dongleFile().reset();
         camera->setVersion(version[0], version[1], version[2]);
         const QByteArray three = sim::bytesOf({version[0], version[1], version[2]});
