@@ -14,6 +14,9 @@
 
 QString VXW3202KDetailView::dottedVersion(const QString& versionText)
 {
+    // A camera of the QLX family that has just been upgraded holds the version it reported itself,
+    // already dotted, main part first ("1.0.1/1.0.1"): read as a release number it would show 0.0.1.
+    if (versionText.contains(QLatin1Char('.'))) return versionText.section(QLatin1Char('/'), 0, 0).trimmed();
     qint64 v = 0;
     for (const QChar c : versionText) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) break;

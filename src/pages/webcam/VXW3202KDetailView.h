@@ -17,7 +17,8 @@ public:
     void setDevice(const VXUSBDevicePtr& device) override;
 
     // The version number of a version text (its leading decimal digits, 0 without any) dotted as
-    // v / 100, (v / 10) % 10 and v % 10.
+    // v / 100, (v / 10) % 10 and v % 10. A text that is dotted already (the version a camera reported
+    // itself, "1.0.1/1.0.1") shows as its first part.
     static QString dottedVersion(const QString& versionText);
 
 protected:

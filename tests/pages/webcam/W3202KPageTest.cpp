@@ -113,6 +113,26 @@ TEST_F(W3202KPage, RowsComeFromTheRecordAndTheVersionGatesTrimTheLocksAsPlainTex
     }
 }
 
+// A W320 2K back from its upgrade holds the version the camera reported over HID, main part
+// first; the page shows that part as it was told, not a release number made of its first digit.
+TEST_F(W3202KPage, AVersionTheCameraReportedItselfShowsItsMainPart)
+{
+    struct Case {
+        const char* version;
+        const char* shown;
+    };
+    const Case cases[] = {{"1.0.1/1.0.1", "1.0.1"}, {"1.a.10/2.0.ff", "1.a.10"}, {"3.5.1", "3.5.1"}, {"101", "1.0.1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        auto* w2k = open<VXW3202KDetailView>(
+            14, usbRecord(14, QString::fromLatin1(c.version), 0x008D, QStringLiteral("usb-serial-9")));
+        EXPECT_EQ(w2k->version(), QLatin1String(c.shown));
+        EXPECT_EQ(w2k->sVersionValueField()->text(), line("Version", QLatin1String(c.shown)));
+        delete page;
+        page = nullptr;
+    }
+}
+
 TEST_F(W3202KPage, WithoutASerialNumberTheLineShowsTheLabelAlone)
 {
     auto* w2k = open<VXW3202KDetailView>(40, usbRecord(40, QStringLiteral("351"), 0x0101, QString()));

@@ -290,11 +290,17 @@ void ShowcaseCamera::plug(const Services& services)
     } else if (videoControls_ != nullptr) {
         services.uvcBus->addDevice(info_, videoControls_);
     }
-    if (streams_ && services.capture != nullptr) {
+    if (streams_ && !runsLoader_ && services.capture != nullptr) {
         captureDevice_ = services.capture->plug(profile_);
     }
     if (fileTransfer_ != nullptr) {
-        fileTransfer_ = newFileTransfer(); // the camera starts afresh: no transfer half done
+        // The camera starts afresh: no transfer half done. A fault still to strike waits for the
+        // files of the run that goes on (the W340Pro restarts into its upgrade mode before them).
+        const auto [fault, afterBytes] = fileTransfer_->pendingFault();
+        fileTransfer_ = newFileTransfer();
+        if (fault != sim::SimEcpPort::Fault::None) {
+            fileTransfer_->faultAfterBytes(afterBytes, fault);
+        }
     }
     if (orbus_ != nullptr) {
         orbus_ = newOrbus();

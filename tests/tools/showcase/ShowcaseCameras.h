@@ -57,6 +57,9 @@ public:
 
     void plug(const Services& services);
     void unplug(const Services& services);
+    // A camera in an upgrade mode of its own runs its loader and offers no video from its next plug
+    // on, until it is told otherwise (it runs its firmware again).
+    void setRunsLoader(bool loader) { runsLoader_ = loader; }
 
     // The video-control interface (nullptr when the camera has none).
     std::shared_ptr<platform::SimulatedUvcCamera> videoControls() const { return videoControls_; }
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<sim::SimHHWCamera> module_;
     std::unique_ptr<sim::SimBrimelCamera> brimel_;
     bool streams_ = false;
+    bool runsLoader_ = false;
     platform::SimCameraProfile profile_;
     platform::SimCaptureDeviceRef captureDevice_;
     bool hasSerialPort_ = false;

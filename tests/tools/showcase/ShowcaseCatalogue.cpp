@@ -1,5 +1,6 @@
 #include "ShowcaseCatalogue.h"
 
+#include "ShowcaseSpeakerphones.h"
 #include "ShowcaseUpgradeCameras.h"
 #include "ShowcaseUpgradeQ13a.h"
 
@@ -131,7 +132,7 @@ bool Product::hasFirmware() const
            (simulator == SimulatorKind::Speakerphone &&
             (upgradeView == QLatin1String("VXQ10UpgradeView") || upgradeView == QLatin1String("VXSpeakerUpgradeView") ||
              upgradeView == QLatin1String("VXbx1565Upgrade"))) ||
-           upgradesThroughCamera(*this) || burnsWithTool(*this);
+           takesChipOnly(*this) || upgradesThroughCamera(*this) || burnsWithTool(*this);
 }
 
 QString Product::fileStem() const

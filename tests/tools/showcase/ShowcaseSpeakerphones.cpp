@@ -14,6 +14,8 @@
 #include "platform/core/Clock.h"
 #include "support/sim/chip/HidLoopbackPeer.h"
 #include "support/sim/chip/SimulatedFotaDevice.h"
+#include "support/sim/dongle/SimAudioAdapter.h"
+#include "support/sim/headset/SimHeadset.h"
 #include "support/sim/speakerphone/SimSpeakerphone.h"
 
 #include <QApplication>
@@ -143,6 +145,26 @@ public:
         auto it = chips_.find(&device);
         return it == chips_.end() ? nullptr : it->second;
     }
+    // The fault the chip of `device` is to play in this run (a new one at each arming; a cleared one
+    // is inert, as are the hooks it left in the chip).
+    struct Fault {
+        std::atomic_bool active{true};
+        std::atomic_bool struck{false};
+    };
+    std::shared_ptr<Fault> newFault(const sim::SimDevice& device)
+    {
+        if (auto it = faults_.find(&device); it != faults_.end()) {
+            it->second->active = false;
+        }
+        return faults_[&device] = std::make_shared<Fault>();
+    }
+    void clearFault(const sim::SimDevice& device)
+    {
+        if (auto it = faults_.find(&device); it != faults_.end()) {
+            it->second->active = false;
+            faults_.erase(it);
+        }
+    }
 
 private:
     std::shared_ptr<WorldSdkClock> clock_;
@@ -153,7 +175,28 @@ private:
     chipsdk::ScopedZozevaVEV inForce_{sdk_};
     std::map<const sim::SimDevice*, std::shared_ptr<chipsim::SimulatedFotaDevice>> chips_;
     std::vector<std::shared_ptr<chipsim::HidLoopbackPeer>> links_;
+    std::map<const sim::SimDevice*, std::shared_ptr<Fault>> faults_;
 };
+
+ChipWorld& chipWorldOf(ShowcaseWorld& world)
+{
+    ChipWorld* chips = ChipWorld::of(world);
+    if (chips == nullptr) {
+        chips = new ChipWorld(&world, world.environment().followsWallClock()
+                                          ? nullptr
+                                          : std::shared_ptr<platform::Clock>(world.environment().clock));
+    }
+    return *chips;
+}
+
+// The chip's commands the faults are counted in: its page programs, 256 bytes of the image a page.
+constexpr std::uint16_t kChipPageProgram = 0x0402;
+constexpr std::size_t kChipPageBytes = 256;
+// The commands a silent chip leaves unanswered: every one of its transfer, check and commit.
+constexpr std::uint16_t kChipTransferCommands[] = {0x0402, 0x0404, 0x0431, 0x0432, 0x0433, 0x1C01, 0x1C02,
+                                                   0x1C04, 0x1C06, 0x1C08, 0x1C0A, 0x1C11, 0x1C12, 0x1C13};
+// Where the chip's part of the bar starts: the Selka Plus's comes after its USB part's 60 %.
+constexpr int kSelkaChipFrom = 60;
 
 // Whether no upgrade window still reads what the device said before its restart: none is open, it
 // has ended, or it waits for the device to come back.
@@ -207,6 +250,96 @@ bool takesBlocksAndChip(const Product& product)
     return product.simulator == SimulatorKind::Speakerphone && product.upgradeView == QLatin1String("VXbx1565Upgrade");
 }
 
+bool takesChipOnly(const Product& product)
+{
+    return (product.simulator == SimulatorKind::Headset || product.simulator == SimulatorKind::AdapterX30) &&
+           product.upgradeView == QLatin1String("VXbx1565Upgrade");
+}
+
+void prepareChipOnly(ShowcaseWorld& world, const Product& product, sim::SimDevice& device)
+{
+    if (takesChipOnly(product) && world.find(product.type) == nullptr) { // not a twin: its chip is never reached
+        chipWorldOf(world).plug(device, ShowcaseWorld::imageOf(product), ShowcaseWorld::newVersionText(product));
+    }
+}
+
+bool playFaultInBluetoothChip(ShowcaseWorld& world, SimulatedProduct& product, UpgradeFault::Kind kind, int percent)
+{
+    ChipWorld* chips = ChipWorld::of(world);
+    const std::shared_ptr<chipsim::SimulatedFotaDevice> chip =
+        chips != nullptr ? chips->chipOf(*product.device) : nullptr;
+    const int from = takesBlocksAndChip(*product.product) ? kSelkaChipFrom : 0;
+    if (chip == nullptr || percent < from ||
+        (kind != UpgradeFault::Kind::Unplug && kind != UpgradeFault::Kind::Silence &&
+         kind != UpgradeFault::Kind::Garbage)) {
+        return false; // the USB part's fault, or none of the chip's
+    }
+    const std::size_t pages = std::max<std::size_t>(
+        1, (ShowcaseWorld::imageOf(*product.product).size() + kChipPageBytes - 1) / kChipPageBytes);
+    const int before = chip->count(kChipPageProgram);
+    const std::shared_ptr<ChipWorld::Fault> fault = chips->newFault(*product.device);
+    sim::SimDevice* device = product.device.get();
+    chipsim::SimulatedFotaDevice* raw = chip.get();
+    // A nonsense frame where the chip's answer belongs.
+    const std::vector<std::uint8_t> garbage = {0xA5, 0x5A, 0xDE, 0xAD, 0xBE, 0xEF, 0x13, 0x37};
+    // Each page program of this run looks at the share the chip holds (retries included).
+    const int hooks = static_cast<int>(pages) * 2 + 32;
+    for (int nth = before + 1; nth <= before + hooks; ++nth) {
+        raw->onCommand(kChipPageProgram, nth, [=]() -> std::vector<std::vector<std::uint8_t>> {
+            if (!fault->active) {
+                return {};
+            }
+            if (fault->struck) {
+                return kind == UpgradeFault::Kind::Garbage ? std::vector<std::vector<std::uint8_t>>{garbage}
+                                                           : std::vector<std::vector<std::uint8_t>>{};
+            }
+            std::size_t took = 0;
+            int seen = 0;
+            for (const auto& [id, payload] : raw->commands()) {
+                if (id == kChipPageProgram && ++seen > before && payload.size() > 1) {
+                    took += payload[1];
+                }
+            }
+            const double held = from + (100.0 - from) * std::min(1.0, static_cast<double>(took) / pages);
+            if (held < percent) {
+                return {};
+            }
+            fault->struck = true;
+            switch (kind) {
+                case UpgradeFault::Kind::Unplug:
+                    raw->unplug();
+                    device->unplug(); // the user pulls the plug
+                    return {};
+                case UpgradeFault::Kind::Silence:
+                    for (std::uint16_t id : kChipTransferCommands) {
+                        raw->setSilent(id, true);
+                    }
+                    return {};
+                default:
+                    raw->dropAnswers(kChipPageProgram, 1 << 20);
+                    return {garbage};
+            }
+        });
+    }
+    return true;
+}
+
+void clearChipFault(ShowcaseWorld& world, SimulatedProduct& product)
+{
+    ChipWorld* chips = ChipWorld::of(world);
+    const std::shared_ptr<chipsim::SimulatedFotaDevice> chip =
+        chips != nullptr ? chips->chipOf(*product.device) : nullptr;
+    if (chip == nullptr) {
+        return;
+    }
+    chips->clearFault(*product.device);
+    chip->plugIn();
+    for (std::uint16_t id : kChipTransferCommands) {
+        chip->setSilent(id, false);
+    }
+    chip->dropAnswers(kChipPageProgram, 0);
+}
+
 bool pullsFirmware(const Product& product)
 {
     return product.simulator == SimulatorKind::Speakerphone &&
@@ -219,13 +352,7 @@ void preparePull(ShowcaseWorld& world, const Product& product, sim::SimSpeakerph
     if (takesBlocksAndChip(product)) {
         speaker.setTakesBlocks(true);
         if (world.find(product.type) == nullptr) { // not a twin: the twin's chip is never reached
-            ChipWorld* chips = ChipWorld::of(world);
-            if (chips == nullptr) {
-                chips = new ChipWorld(&world, world.environment().followsWallClock()
-                                                  ? nullptr
-                                                  : std::shared_ptr<platform::Clock>(world.environment().clock));
-            }
-            chips->plug(speaker, ShowcaseWorld::imageOf(product), ShowcaseWorld::newVersionText(product));
+            chipWorldOf(world).plug(speaker, ShowcaseWorld::imageOf(product), ShowcaseWorld::newVersionText(product));
         }
     } else if (pullsFirmware(product)) {
         speaker.setPullsFirmware(true);
@@ -256,20 +383,27 @@ void giveTwinIdentity(sim::SimDevice& device)
 namespace {
 
 // The Selka Plus restarts once its chip's commit brought the chip back with the new firmware.
-bool playChipRestart(ShowcaseWorld& world, SimulatedProduct& product, sim::SimSpeakerphone& speaker,
+// So do the ES18 headset and the X35 adapters, whose upgrade is their chip's alone.
+bool playChipRestart(ShowcaseWorld& world, SimulatedProduct& product, sim::SimDevice& device,
                      SimulatedProduct* stranger)
 {
     ChipWorld* chips = ChipWorld::of(world);
-    const std::shared_ptr<chipsim::SimulatedFotaDevice> chip = chips != nullptr ? chips->chipOf(speaker) : nullptr;
+    const std::shared_ptr<chipsim::SimulatedFotaDevice> chip = chips != nullptr ? chips->chipOf(device) : nullptr;
     const QString newVersion = ShowcaseWorld::newVersionText(*product.product);
     if (chip == nullptr || product.upgraded || chip->commits() == 0 || chip->rebooting() ||
-        QString::fromStdString(chip->version()) != newVersion || !speaker.isPlugged() || !windowLetsGo()) {
+        QString::fromStdString(chip->version()) != newVersion || !device.isPlugged() || !windowLetsGo()) {
         return false;
     }
     const auto [major, minor, patch] = ShowcaseWorld::newVersion(*product.product);
     const QByteArray fresh =
         QByteArray(1, static_cast<char>(major)) + static_cast<char>(minor) + static_cast<char>(patch);
-    speaker.setVersion(fresh + fresh);
+    if (auto* speaker = dynamic_cast<sim::SimSpeakerphone*>(&device)) {
+        speaker->setVersion(fresh + fresh);
+    } else if (auto* headset = dynamic_cast<sim::SimHeadset*>(&device)) {
+        headset->setVersion(fresh + fresh);
+    } else if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device)) {
+        adapter->setVersion(fresh);
+    }
     product.upgraded = true;
     world.unplug(product);
     world.environment().settle();
@@ -286,8 +420,8 @@ bool playChipRestart(ShowcaseWorld& world, SimulatedProduct& product, sim::SimSp
 bool playRestartAfterPart(ShowcaseWorld& world, SimulatedProduct& product, SimulatedProduct* stranger)
 {
     auto* speaker = dynamic_cast<sim::SimSpeakerphone*>(product.device.get());
-    if (speaker != nullptr && takesBlocksAndChip(*product.product)) {
-        return playChipRestart(world, product, *speaker, stranger);
+    if ((speaker != nullptr && takesBlocksAndChip(*product.product)) || takesChipOnly(*product.product)) {
+        return playChipRestart(world, product, *product.device, stranger);
     }
     if (speaker == nullptr || !pullsFirmware(*product.product) || !speaker->restartPending() ||
         (speaker->isPlugged() && !windowLetsGo())) {

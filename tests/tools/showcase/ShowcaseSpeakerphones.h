@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ShowcaseCatalogue.h"
+#include "ShowcaseUpgrade.h"
 
 #include "support/sim/SimDevice.h"
 
@@ -24,6 +25,19 @@ bool pullsFirmware(const Product& product);
 // two images in acknowledged blocks, then the chip SDK writes the chip's image, the chip reboots
 // and the device comes back.
 bool takesBlocksAndChip(const Product& product);
+// The devices whose upgrade is their BX1565 chip's alone (the ES18 headset, the X35 adapters): the
+// chip SDK writes the chip's image, the chip reboots, and the device comes back.
+bool takesChipOnly(const Product& product);
+// Plugs the chip of such a device into the world's chip SDK registry (for the world's first device
+// of the model, not a twin), expecting the world's image; nothing for other devices.
+void prepareChipOnly(ShowcaseWorld& world, const Product& product, sim::SimDevice& device);
+// Makes the BX1565 chip of `product` play `kind` (unplug: the chip and the device leave; silence:
+// the chip answers nothing more; garbage: nonsense in place of its answers) once the run holds
+// `percent` % (the Selka Plus's chip part is its last 40 %); false when the fault is not the
+// chip's to play (no such chip, or a share its USB part plays).
+bool playFaultInBluetoothChip(ShowcaseWorld& world, SimulatedProduct& product, UpgradeFault::Kind kind, int percent);
+// The chip answers again as it should and is back (a fault is over).
+void clearChipFault(ShowcaseWorld& world, SimulatedProduct& product);
 
 // How a device answers from a share of its transfer on (percent < 0: as it should throughout).
 struct MidTransferAnswers {

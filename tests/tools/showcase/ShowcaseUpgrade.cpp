@@ -1,6 +1,7 @@
 #include "ShowcaseUpgrade.h"
 
 #include "ShowcaseLoop.h"
+#include "ShowcaseSpeakerphones.h"
 #include "ShowcaseUpgradeCameras.h"
 #include "ShowcaseUpgradeQ13a.h"
 #include "ShowcaseWorld.h"
@@ -296,7 +297,8 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
     }
     // A camera chip plays the fault itself, at its share of the image; else the window's progress
     // tells when (and the ES25 leaves by itself when it holds its share).
-    const bool faultInChip = fault.atPercent() && playFaultInCamera(product, fault.kind, fault.percent);
+    const bool faultInChip = fault.atPercent() && (playFaultInCamera(product, fault.kind, fault.percent) ||
+                                                   playFaultInBluetoothChip(world, product, fault.kind, fault.percent));
     if (fault.kind == UpgradeFault::Kind::Unplug && !faultInChip) {
         world.unplugMidTransfer(fault.percent);
     } else if (fault.atPercent()) {
@@ -439,12 +441,17 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
             return product.upgraded;
         }
         // A version of several parts ("1.0.1/1.0.1") has every part new; a camera known by its USB
-        // release number reports it as its digits ("101").
+        // release number reports it as its digits ("101"); one whose record holds no version text
+        // (its page asks for the release number itself) has that release number.
         const QStringList parts = now->version().split(QLatin1Char('/'));
         const QString digits = QString(newVersion).remove(QLatin1Char('.'));
-        return std::all_of(parts.begin(), parts.end(),
-                           [&](const QString& part) { return part == newVersion || part == digits; }) &&
-               shown->device() == now && shownText(shown).contains(newVersion);
+        const auto [major, minor, patch] = ShowcaseWorld::newVersion(*product.product);
+        const bool recordNew = now->version().isEmpty()
+                                   ? now->release_number() == ((major << 8) | (minor << 4) | patch)
+                                   : std::all_of(parts.begin(), parts.end(), [&](const QString& part) {
+                                         return part == newVersion || part == digits;
+                                     });
+        return recordNew && shown->device() == now && shownText(shown).contains(newVersion);
     });
     stopWatch();
     if (back) {

@@ -55,19 +55,21 @@ QByteArray brimelFlash(sim::SimBrimelCamera& chip, const QByteArray& image)
     return flash;
 }
 
-// The conference cameras and the QLX family: images over the serial port. (Of the QLX window's
-// cameras the W320 2K and the W340Pro 4K are not played yet: the first shows its version from its
-// USB release number, which the run's version reply replaces; the second restarts into an upgrade
-// mode of its own first.)
+// The conference cameras and the QLX family: images over the serial port.
 bool isSerialCamera(const Product& product)
 {
-    constexpr std::uint64_t kW3202K = 14;
-    constexpr std::uint64_t kW340Pro4K = 25;
     return product.simulator == SimulatorKind::ConferenceCamera &&
            (product.upgradeView == QLatin1String("VXKJ1UpgradeView") ||
             product.upgradeView == QLatin1String("VXKJ1ProUpgradeView") ||
-            (product.upgradeView == QLatin1String("VXQLXUpgradeView") && product.type != kW3202K &&
-             product.type != kW340Pro4K));
+            product.upgradeView == QLatin1String("VXQLXUpgradeView"));
+}
+
+// The W340Pro 4K restarts into an upgrade mode of its own before it takes its images, and is
+// judged by the upgrade id it holds through its restarts.
+bool restartsIntoUpgradeMode(const Product& product)
+{
+    constexpr std::uint64_t kW340Pro4K = 25;
+    return product.upgradeView == QLatin1String("VXQLXUpgradeView") && product.type == kW340Pro4K;
 }
 
 bool isQlx(const Product& product)
@@ -239,7 +241,24 @@ void cameraTakesImages(const Product& product, sim::SimDevice& device)
         // A QLX-family camera answers the end with its state: flashed, it restarts.
         constexpr std::uint8_t kFlashed = 5;
         camera->scriptReplies(3, 5, {report::report7Set(3, 2, sim::bytesOf({kFlashed}))});
+        camera->setRestartsIntoUpgradeMode(restartsIntoUpgradeMode(product));
     }
+}
+
+bool playUpgradeModeRestart(ShowcaseWorld& world, SimulatedProduct& product)
+{
+    auto* camera = dynamic_cast<sim::SimConferenceCamera*>(product.device.get());
+    if (camera == nullptr || !camera->restartPending() || !camera->isPlugged()) {
+        return false;
+    }
+    camera->takeRestart();
+    if (product.camera != nullptr) {
+        product.camera->setRunsLoader(true); // no video while it takes its images
+    }
+    world.unplug(product);
+    world.environment().settle();
+    world.plug(product);
+    return true;
 }
 
 void serveCameraConfiguration(testsupport::TestHttpServer& server, const Product& product, const QString& path,
@@ -374,7 +393,12 @@ void restartCamera(SimulatedProduct& product, const std::array<std::uint8_t, 3>&
         product.device->setIdentity(identity);
     }
     if (auto* camera = dynamic_cast<sim::SimConferenceCamera*>(product.device.get())) {
-        // Its version answer names the camera's two parts and its wireless part, all new.
+        // Its version answer names the camera's two parts and its wireless part, all new; it runs
+        // its firmware again.
+        camera->leaveUpgradeMode();
+        if (product.camera != nullptr) {
+            product.camera->setRunsLoader(false);
+        }
         camera->dongleFile().reset();
         camera->setVersion(version[0], version[1], version[2]);
         const QByteArray three = sim::bytesOf({version[0], version[1], version[2]});
@@ -438,6 +462,9 @@ bool cameraLeft(const SimulatedProduct& product)
 
 void clearCameraFault(SimulatedProduct& product)
 {
+    if (sim::SimEcpPort* port = fileTransferOf(product)) {
+        port->faultAfterBytes(0, sim::SimEcpPort::Fault::None);
+    }
     if (sim::SimBrimelCamera* chip = brimelOf(product)) {
         chip->clearFault();
     }

@@ -19,6 +19,7 @@ class TestHttpServer;
 namespace showcase {
 
 struct SimulatedProduct;
+class ShowcaseWorld;
 
 // The upgrades the world plays through a camera's own chip or its serial port rather than its HID
 // reports alone: the Brimel chip of the Y410 and the DOZ760o chip of the W172 4K family and its
@@ -38,6 +39,9 @@ QByteArray cameraImage(const Product& product);
 std::vector<const char*> cameraManifestParts(const Product& product);
 // Sets up a camera's simulator to finish an upgrade as the real camera does (its answers to the end).
 void cameraTakesImages(const Product& product, sim::SimDevice& device);
+// A camera that restarts into an upgrade mode of its own once it has accepted the begin (the
+// W340Pro 4K) does so now, at once; false when none is due.
+bool playUpgradeModeRestart(ShowcaseWorld& world, SimulatedProduct& product);
 // Answers the firmware-configuration service's questions about `product` on `server` where its
 // page asks that service rather than a manifest (the KJ3): its product id names a model, whose
 // configuration offers `file` (served at `path`) in each of its firmware groups.

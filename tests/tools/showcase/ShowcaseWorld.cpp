@@ -203,6 +203,7 @@ void takesImages(ShowcaseWorld& world, const Product& product, sim::SimDevice& d
         return;
     }
     cameraTakesImages(product, device);
+    prepareChipOnly(world, product, device);
     if (auto* headset = dynamic_cast<sim::SimHeadset*>(&device); headset != nullptr && isEs25(product)) {
         // The ES25 accepts the begin and answers each image once all of it is in.
         headset->respond(7, 3, 1, [headset](const sim::SimRequest& request) {
@@ -694,6 +695,7 @@ void ShowcaseWorld::clearFaults()
     answersAt_->percent = -1;
     for (const auto& simulated : simulated_) {
         clearCameraFault(*simulated);
+        clearChipFault(*this, *simulated);
     }
 }
 
@@ -701,6 +703,7 @@ void ShowcaseWorld::takeRestarts()
 {
     for (const auto& simulated : simulated_) {
         playRestartAfterPart(*this, *simulated, strangerOnRestart_);
+        playUpgradeModeRestart(*this, *simulated);
         // A camera whose chip left the bus mid-transfer leaves whole.
         if (cameraLeft(*simulated) && simulated->device->isPlugged()) {
             unplug(*simulated);

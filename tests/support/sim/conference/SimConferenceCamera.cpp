@@ -102,6 +102,7 @@ Replies SimConferenceCamera::upgradeAnswer(std::uint8_t command, const QByteArra
             if (begin.mode == 1) dongle_.reset();
             dongleLength_ = begin.mode == 1 ? begin.length : 0;
             toldPercent_ = 0;
+            if (restartsIntoUpgradeMode_ && !inUpgradeMode_ && begin.mode == 0) restartPending_ = true;
             // Byte 8 names the image the camera is ready for.
             return Replies{settings_.reply(kUpgrade, command, report::byte(kAccepted) + report::byte(begin.mode))};
         }
@@ -115,6 +116,8 @@ Replies SimConferenceCamera::upgradeAnswer(std::uint8_t command, const QByteArra
             const bool sound = dongle_.sound() && static_cast<std::uint32_t>(dongle_.bytes().size()) == end.length;
             return Replies{settings_.reply(kUpgrade, 3, report::byte(sound ? kAccepted : kRejected) + report::byte(1))};
         }
+        case 7:
+            return status(!restartsIntoUpgradeMode_ || inUpgradeMode_ ? kAccepted : kRejected);
         case 9:
             md5_ = bytes.mid(7, 16);
             return status(kAccepted);
@@ -126,6 +129,14 @@ Replies SimConferenceCamera::upgradeAnswer(std::uint8_t command, const QByteArra
         default:
             return status(kAccepted);
     }
+}
+
+void SimConferenceCamera::takeRestart()
+{
+    std::lock_guard lock(mutex_);
+    if (!restartPending_) return;
+    restartPending_ = false;
+    inUpgradeMode_ = true;
 }
 
 Replies SimConferenceCamera::dongleProgress()

@@ -64,6 +64,17 @@ public:
     QByteArray receivedMd5() const { return lockedCopy(mutex_, md5_); }
     std::optional<std::uint32_t> upgradeId() const { return lockedCopy(mutex_, upgradeId_); }
 
+    // A camera that flashes from an upgrade mode of its own (the W340Pro): outside it, it answers
+    // the upgrade-mode question (3/7) with 0x21, and a begin of its main image (mode 0) is answered
+    // and then restarts it into that mode: restartPending() says so until the world has unplugged
+    // and plugged it again (takeRestart()). It keeps its upgrade id through its restarts, and stays
+    // in that mode until it has flashed (leaveUpgradeMode()). Off by default.
+    void setRestartsIntoUpgradeMode(bool on) { lockedStore(mutex_, restartsIntoUpgradeMode_, on); }
+    bool restartPending() const { return lockedCopy(mutex_, restartPending_); }
+    void takeRestart();
+    bool inUpgradeMode() const { return lockedCopy(mutex_, inUpgradeMode_); }
+    void leaveUpgradeMode() { lockedStore(mutex_, inUpgradeMode_, false); }
+
     void scriptReplies(std::uint8_t group, std::uint8_t command, Replies replies);
     void dropReplies(std::uint8_t group, std::uint8_t command, bool drop = true);
     void failWrite(int n);
@@ -90,6 +101,9 @@ private:
     int toldPercent_ = 0;
     QByteArray md5_;
     std::optional<std::uint32_t> upgradeId_;
+    bool restartsIntoUpgradeMode_ = false;
+    bool inUpgradeMode_ = false;
+    bool restartPending_ = false;
     std::map<std::pair<std::uint8_t, std::uint8_t>, Replies> scripted_;
     std::set<std::pair<std::uint8_t, std::uint8_t>> dropped_;
 };

@@ -224,6 +224,11 @@ void SimEcpPort::faultAfterBytes(std::uint32_t bytes, Fault fault)
     faultAfter_ = bytes;
     struck_ = false;
 }
+std::pair<SimEcpPort::Fault, std::uint32_t> SimEcpPort::pendingFault() const
+{
+    std::lock_guard lock(mutex_);
+    return struck_ ? std::pair{Fault::None, 0U} : std::pair{fault_, faultAfter_};
+}
 bool SimEcpPort::struck() const
 {
     std::lock_guard lock(mutex_);

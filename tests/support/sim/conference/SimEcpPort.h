@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -55,6 +56,8 @@ public:
     void faultAfterBytes(std::uint32_t bytes, Fault fault);
     // Whether the fault has struck; whether the camera's side has hung up.
     bool struck() const;
+    // The fault still to strike and the bytes it waits for (Fault::None once it struck or when none was set).
+    std::pair<Fault, std::uint32_t> pendingFault() const;
     bool hungUp() const;
 
     // A file as it was announced and received.
