@@ -1,6 +1,7 @@
 #include "ShowcaseCatalogue.h"
 
 #include "ShowcaseUpgradeCameras.h"
+#include "ShowcaseUpgradeTonewell.h"
 
 #include "devices/core/ProductTable.h"
 
@@ -130,7 +131,7 @@ bool Product::hasFirmware() const
            (simulator == SimulatorKind::Speakerphone &&
             (upgradeView == QLatin1String("VXQ10UpgradeView") || upgradeView == QLatin1String("VXSpeakerUpgradeView") ||
              upgradeView == QLatin1String("VXbx1565Upgrade"))) ||
-           upgradesThroughCamera(*this);
+           upgradesThroughCamera(*this) || upgradesThroughTonewell(*this);
 }
 
 QString Product::fileStem() const

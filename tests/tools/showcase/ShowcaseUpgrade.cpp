@@ -2,6 +2,7 @@
 
 #include "ShowcaseLoop.h"
 #include "ShowcaseUpgradeCameras.h"
+#include "ShowcaseUpgradeTonewell.h"
 #include "ShowcaseWorld.h"
 
 #include "devices/core/DeviceSession.h"
@@ -405,12 +406,14 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
             return product.upgraded;
         }
         // A version of several parts ("1.0.1/1.0.1") has every part new; a camera known by its USB
-        // release number reports it as its digits ("101").
+        // release number reports it as its digits ("101"). (A page may keep its versions to itself:
+        // what it shows tells.)
         const QStringList parts = now->version().split(QLatin1Char('/'));
         const QString digits = QString(newVersion).remove(QLatin1Char('.'));
-        return std::all_of(parts.begin(), parts.end(),
-                           [&](const QString& part) { return part == newVersion || part == digits; }) &&
-               shown->device() == now && shownText(shown).contains(newVersion);
+        return (!recordKeepsVersion(*product.product) ||
+                std::all_of(parts.begin(), parts.end(),
+                            [&](const QString& part) { return part == newVersion || part == digits; })) &&
+               shown->device() == now && shownText(shown).contains(shownNewVersion(*product.product, newVersion));
     });
     stopWatch();
     if (back) {
