@@ -188,9 +188,10 @@ void playFaults(sim::SimDevice& device, TonewellState& state, double share, bool
                                             zlb::kCommandFlashEraseRegion, zlb::kCommandFlashMd5sum}) {
                 speakerphone->bootLoader().setFault(code, sim::ZlbBootLoaderEngine::Fault::BadEscape);
             }
+        } else {
+            device.setAnswers(answers);
         }
         state.astray = true;
-        device.setAnswers(answers);
     }
     if (const int percent = unplugAt.load(); percent >= 0 && share >= percent) {
         unplugAt.store(-1);
