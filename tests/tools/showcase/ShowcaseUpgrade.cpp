@@ -223,14 +223,29 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
     // A check that asks the firmware-configuration service answers before the click (its answer
     // lights the red point the click decides on); a few seconds at most.
     constexpr int kCheckAnswerLimitMs = 10000;
-    stepUntil(
-        [&] {
-            pass(50);
-            return std::all_of(checks.begin(), checks.end(), [](const QPointer<VXFirmwareCheck>& check) {
-                return check == nullptr || !check->policy().usesConfigurationService() || check->pending() == 0;
-            });
-        },
-        kCheckAnswerLimitMs);
+    const auto serviceAnswered = [&] {
+        pass(50);
+        return std::all_of(checks.begin(), checks.end(), [](const QPointer<VXFirmwareCheck>& check) {
+            return check == nullptr || !check->policy().usesConfigurationService() || check->pending() == 0;
+        });
+    };
+    stepUntil(serviceAnswered, kCheckAnswerLimitMs);
+    // The loopback server answers on host time, the request's limit runs on the world's clock: under
+    // load a check of the service may time out before its answer. Such a check asks again (as the
+    // page does at its device's next version reply), twice at most.
+    for (int again = 0; again < 2; ++again) {
+        bool asked = false;
+        for (const QPointer<VXFirmwareCheck>& check : checks) {
+            if (check != nullptr && check->policy().usesConfigurationService() && !check->isShowRedPoint()) {
+                check->requestNewUpgrade();
+                asked = true;
+            }
+        }
+        if (!asked) {
+            break;
+        }
+        stepUntil(serviceAnswered, kCheckAnswerLimitMs);
+    }
     // A check of the world's manifest has lit its red point (the page's own check may answer
     // late under load; a click whose check then fails decides on the red point it finds).
     const quint16 port = world.server().port();
