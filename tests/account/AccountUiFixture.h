@@ -111,7 +111,7 @@ protected:
         VXNetworkManager::setSessionManager(session);
         freshAccountClient();
         if (phoneRegion) {
-            EXPECT_TRUE(testsupport::processEventsUntil([this] { return session->inChina(); }, 10000));
+            EXPECT_TRUE(testsupport::processEventsUntil([this] { return session->inChina(); }));
         }
     }
     void setSetting(const char* key, const QString& value)
@@ -148,7 +148,7 @@ protected:
     // Runs the event loop until `condition` holds (replies travel in real time).
     static void waitFor(const std::function<bool()>& condition)
     {
-        ASSERT_TRUE(testsupport::processEventsUntil(condition, 10000));
+        ASSERT_TRUE(testsupport::processEventsUntil(condition));
         testsupport::processPendingEvents();
     }
     void advance(std::int64_t ms)

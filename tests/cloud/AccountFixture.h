@@ -86,7 +86,7 @@ protected:
                 reply->error = error;
                 reply->done = true;
             });
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return reply->done; }, 10000));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return reply->done; }));
         testsupport::processPendingEvents();
         return *reply;
     }

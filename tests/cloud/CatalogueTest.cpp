@@ -102,7 +102,7 @@ protected:
                 outcome->done = true;
             });
         if (wait) {
-            EXPECT_TRUE(testsupport::processEventsUntil([&] { return outcome->done; }, 10000));
+            EXPECT_TRUE(testsupport::processEventsUntil([&] { return outcome->done; }));
         }
         return *outcome;
     }

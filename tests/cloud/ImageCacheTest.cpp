@@ -49,7 +49,7 @@ protected:
     {
         auto result = std::async(std::launch::async, [url] { return cache().imageForURLString(url); });
         EXPECT_TRUE(testsupport::processEventsUntil(
-            [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000));
+            [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
         return result.get();
     }
     static ImageDiskCache& cache() { return ImageDiskCache::sharedCache(); }
@@ -104,7 +104,7 @@ TEST_F(ImageCache, ConcurrentCallersForOneAddressShareOneDownload)
     release->set_value();
     for (auto& caller : callers) {
         ASSERT_TRUE(testsupport::processEventsUntil(
-            [&] { return caller.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000));
+            [&] { return caller.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
         EXPECT_EQ(caller.get().pixelColor(0, 0), QColor(Qt::green));
     }
     EXPECT_EQ(server.requestCount(QStringLiteral("/slow.png")), 1);
@@ -159,7 +159,7 @@ TEST_F(ImageCache, GivesUpAfterItsTimeOutOnThePlatformClock)
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return clock->pendingCallbacks() == 1; }));
     clock->advanceMs(ImageDiskCache::kDownloadTimeoutMs);
     ASSERT_TRUE(testsupport::processEventsUntil(
-        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000));
+        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     EXPECT_TRUE(result.get().isNull());
     EXPECT_FALSE(QFileInfo::exists(cache().cachePathForURLString(url("/stuck.png"))));
     release->set_value();
@@ -178,7 +178,7 @@ TEST_F(ImageCache, LoaderRemembersPicturesAndDropsCancelledLoads)
     const ImageLoader::Ticket first = loader.load(url("/red.png"), nullptr, record);
     ASSERT_NE(first, ImageLoader::kNoTicket);
     EXPECT_TRUE(loader.isPending(first));
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !delivered.empty(); }, 10000));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !delivered.empty(); }));
     EXPECT_EQ(delivered, std::vector<QColor>{QColor(Qt::red)});
     EXPECT_FALSE(loader.isPending(first));
     EXPECT_EQ(loader.load(url("/red.png"), nullptr, record), ImageLoader::kNoTicket) << "from memory";
@@ -192,7 +192,7 @@ TEST_F(ImageCache, LoaderRemembersPicturesAndDropsCancelledLoads)
     // A failed load reaches its caller as a null picture and is not remembered.
     delivered.clear();
     loader.load(url("/nothing.png"), nullptr, record);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !delivered.empty(); }, 10000));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !delivered.empty(); }));
     EXPECT_FALSE(delivered.front().isValid());
     EXPECT_TRUE(loader.cachedImage(url("/nothing.png")).isNull());
 
@@ -206,7 +206,7 @@ TEST_F(ImageCache, LoaderRemembersPicturesAndDropsCancelledLoads)
     loader.load(url("/red.png"), context.get(), record);
     context.reset();
     ASSERT_TRUE(testsupport::processEventsUntil(
-        [&] { return QFileInfo::exists(cache().cachePathForURLString(url("/RED.png"))); }, 10000));
+        [&] { return QFileInfo::exists(cache().cachePathForURLString(url("/RED.png"))); }));
     testsupport::processEventsUntil([] { return false; }, 200);
     EXPECT_TRUE(delivered.empty());
 }
@@ -256,7 +256,7 @@ TEST_F(ImageCache, InOrderLoaderHandsOnEveryPictureOfTheCallsSourceInCallOrder)
     loader.load(ImageLoader::Source(), url("/fast.png"), nullptr, record("nosource"));
     loader.cancel(dropped);
     release.set_value();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return delivered.size() == 4; }, 10000));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return delivered.size() == 4; }));
     EXPECT_EQ(delivered, (std::vector<QString>{QStringLiteral("slow:#ff0000"), QStringLiteral("file:null"),
                                                QStringLiteral("fast:#0000ff"), QStringLiteral("nosource:null")}));
     EXPECT_EQ(mostAtOnce.load(), 1) << "one load at a time";

@@ -81,7 +81,7 @@ protected:
     }
     static void wait(const Outcome& outcome)
     {
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return outcome.done; }, 10000));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return outcome.done; }));
         testsupport::processPendingEvents();
     }
     TestHttpServer::Request lastRequest() const

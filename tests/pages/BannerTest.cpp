@@ -125,9 +125,9 @@ struct BannerPage : ::testing::Test {
         auto page = std::make_unique<VXNoDeviceController>();
         QSignalSpy finished(page.get(), &VXNoDeviceController::bannerRequestFinished);
         QSignalSpy pictures(page->scrollImagesView(), &VXScrollImageView::urlImagesApplied);
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return finished.count() > 0; }, 10000));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return finished.count() > 0; }));
         if (expectApplied) {
-            EXPECT_TRUE(testsupport::processEventsUntil([&] { return pictures.count() > 0; }, 10000));
+            EXPECT_TRUE(testsupport::processEventsUntil([&] { return pictures.count() > 0; }));
         }
         return page;
     }
@@ -191,7 +191,7 @@ TEST_F(BannerPage, ServerErrorsAndASlowServerNeverBlockThePage)
     // The page is built before the server has answered.
     EXPECT_FALSE(page->imgClickedUrl().has_value());
     QSignalSpy pictures(page->scrollImagesView(), &VXScrollImageView::urlImagesApplied);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return pictures.count() > 0; }, 10000));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return pictures.count() > 0; }));
     ASSERT_EQ(page->scrollImagesView()->count(), 1);
     page->bannerClicked(0);
     EXPECT_EQ(opened, std::vector<QString>{QStringLiteral("https://three.example/")});

@@ -116,7 +116,7 @@ TEST_F(TabScreenshot, NoDevicePageWithItsBanner)
     tab.resize(1138, 720);
     tab.show();
     QSignalSpy applied(tab.noDeviceController()->scrollImagesView(), &VXScrollImageView::urlImagesApplied);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return applied.count() > 0; }, 10000));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return applied.count() > 0; }));
     testsupport::processPendingEvents();
     ASSERT_EQ(tab.noDeviceController()->scrollImagesView()->count(), 2);
 

@@ -29,7 +29,7 @@ Outcome fetch(const QUrl& url)
     VXNetworkManager::sessionManager()->GET(
         url.toString(), {}, [outcome](const VXNetworkTaskPtr&, const QByteArray& body) { outcome->body = body; },
         [outcome](const VXNetworkTaskPtr&, const VXNetworkError& error) { outcome->failureStatus = error.statusCode; });
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return outcome->finished(); }, 10000));
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return outcome->finished(); }));
     return *outcome;
 }
 
@@ -91,7 +91,7 @@ TEST_F(HttpGet, CallsFromOtherThreadsCompleteOnTheMainThread)
             });
     });
     caller.join();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return outcome->finished(); }, 10000));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return outcome->finished(); }));
     EXPECT_TRUE(outcome->body.has_value());
     EXPECT_TRUE(*onMain);
 }

@@ -78,7 +78,7 @@ protected:
     // has run.
     static void settle(VXProductView& view)
     {
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return !view.isRequestPending(); }, 20000));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return !view.isRequestPending(); }));
         bool drained = false;
         platform::DispatchQueue::main().async([&drained] { drained = true; });
         EXPECT_TRUE(testsupport::processEventsUntil([&] { return drained; }));

@@ -299,7 +299,7 @@ TEST_F(FeedbackForm, ASlowReplyKeepsTheOverlayAndOneRecordOnItsWay)
     EXPECT_TRUE(form->progressOverlay()->isVisible());
     widgettest::saveScreenshot(window->grab().toImage(), "support_feedback_sending");
     form->commitAction();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !form->isSubmitting(); }, 10000));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !form->isSubmitting(); }));
     testsupport::processPendingEvents();
     EXPECT_EQ(feedbackRequests(), 1) << "a second Submit meanwhile sends nothing";
     EXPECT_EQ(form->progressOverlay(), nullptr);

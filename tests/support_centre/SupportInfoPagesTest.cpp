@@ -56,7 +56,7 @@ protected:
         auto view = std::make_unique<VXMirraUsingDescibeView>(with);
         view->resize(1138, 660);
         view->show();
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return !view->isRequestPending(); }, 20000));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return !view->isRequestPending(); }));
         return view;
     }
     QStringList clickEveryTile(VXMirraUsingDescibeView& view)

@@ -342,7 +342,7 @@ TEST(VXButtonTest, SameRadiusOrCornersDoNotRepaint)
     testsupport::processPendingEvents();
     EXPECT_EQ(button.paints, before);
     button.setRadius(6);
-    EXPECT_TRUE(testsupport::processEventsUntil([&]() { return button.paints > before; }, 2000));
+    EXPECT_TRUE(testsupport::processEventsUntil([&]() { return button.paints > before; }));
 }
 
 TEST(VXButtonTest, DisabledStyle)

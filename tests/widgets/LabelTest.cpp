@@ -103,7 +103,7 @@ TEST(VXLabelTest, SettersDoNotRepaintUntilAsked)
     testsupport::processPendingEvents();
     EXPECT_EQ(label.paints, before);
     label.update();
-    EXPECT_TRUE(testsupport::processEventsUntil([&]() { return label.paints > before; }, 2000));
+    EXPECT_TRUE(testsupport::processEventsUntil([&]() { return label.paints > before; }));
 }
 
 class PopoverLabelTest : public ::testing::Test {

@@ -166,7 +166,7 @@ TEST_F(ModalFixture, AlertFromABackgroundThreadShowsOnTheMainThread)
                                {QStringLiteral("OK")}, {});
     });
     worker.join();
-    ASSERT_TRUE(testsupport::processEventsUntil([&]() { return !shown<VXAlertController>().isEmpty(); }, 2000));
+    ASSERT_TRUE(testsupport::processEventsUntil([&]() { return !shown<VXAlertController>().isEmpty(); }));
     VXAlertController* controller = shown<VXAlertController>().first();
     EXPECT_EQ(controller->thread(), QApplication::instance()->thread());
     EXPECT_EQ(controller->type(), 2);

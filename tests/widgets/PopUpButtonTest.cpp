@@ -105,7 +105,7 @@ TEST_F(PopUpFixture, IndexFromAWorkerThreadIsAppliedLaterOnTheMainThread)
     std::thread worker([this]() { button.setItemIndex(1); });
     worker.join();
     EXPECT_EQ(button.itemIndex(), -1); // queued, not yet applied
-    EXPECT_TRUE(testsupport::processEventsUntil([&]() { return button.itemIndex() == 1; }, 2000));
+    EXPECT_TRUE(testsupport::processEventsUntil([&]() { return button.itemIndex() == 1; }));
     EXPECT_EQ(button.titleOfCurrentItem(), QStringLiteral("C"));
     EXPECT_TRUE(senders.empty());
 

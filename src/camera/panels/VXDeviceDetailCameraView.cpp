@@ -298,10 +298,6 @@ int VXDeviceDetailCameraView::relayout(int width, bool apply)
         if (apply) widget->setGeometry(kInset, top, std::max(0, width - 2 * kInset), height);
         return top + height;
     };
-    // A row the panel hid (an older firmware without custom mode) takes no space.
-    auto hidden = [](const QWidget* widget) {
-        return widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
-    };
     int anchor = -1;
     if (noiseTitle_ != nullptr) {
         const int titleBottom = switchRow(noiseTitle_, noiseReductionBtn_, nullptr, kTopGap);
@@ -321,7 +317,8 @@ int VXDeviceDetailCameraView::relayout(int width, bool apply)
     bottom = switchRow(vfLabel_, vfButton_, nullptr, bottom + kGap);
     if (hdrLabel_ != nullptr) {
         bottom = switchRow(hdrLabel_, HDRBtn_, HDRTipBtn_, bottom + kGap);
-        if (!hidden(customModeTextField_)) {
+        // A row the panel hid (an older firmware without custom mode) takes no space.
+        if (!VXPanelKit::hiddenByPanel(customModeTextField_)) {
             bottom = switchRow(customModeTextField_, customModeBtn_, customModeTipBtn_, bottom + kGap);
         }
     }
@@ -340,6 +337,7 @@ int VXDeviceDetailCameraView::relayout(int width, bool apply)
         bottom = across(hvbPopUpButton_, titleBottom + kGap, kPopUpHeight);
     }
     bottom = across(bottomLine_, bottom + kGap, 1);
+    if (apply) VXPanelKit::keepNoPlace({customModeTextField_, customModeBtn_, customModeTipBtn_});
     return bottom + kBottomGap;
 }
 

@@ -417,6 +417,10 @@ int VXDeviceDetailVideoView::relayout(int width, bool apply)
     }
     const int lineBottom = across(bottomLine_, last + 28, 1);
     const int resetBottom = across(bottomView_, lineBottom + 24, kResetHeight);
+    // A collapsed exposure row, a hidden lock or the line of a hidden zoom row keeps no place.
+    if (apply) {
+        VXPanelKit::keepNoPlace({EVContentView_, EVLockBtn_, EVLockTipBtn_, wbLockBtn_, wbLockTipBtn_, zoomLine_});
+    }
     return resetBottom + kPanelBottomGap;
 }
 

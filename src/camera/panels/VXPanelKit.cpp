@@ -160,6 +160,20 @@ void placeAcross(QWidget* control, int top, int height, int panelWidth)
     control->setGeometry(kMargin, top, std::max(0, panelWidth - 2 * kMargin), height);
 }
 
+bool hiddenByPanel(const QWidget* widget)
+{
+    return widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+void keepNoPlace(std::initializer_list<QWidget*> parts)
+{
+    for (QWidget* part : parts) {
+        if (part != nullptr && hiddenByPanel(part)) {
+            part->setGeometry(part->x(), part->y(), 0, 0);
+        }
+    }
+}
+
 QSize fitLabel(QLabel* label, int room)
 {
     label->setWordWrap(false);
@@ -179,6 +193,18 @@ void placeWrapped(QLabel* label, int top, int room)
 {
     const QSize size = fitLabel(label, room);
     label->setGeometry(kMargin, top, size.width(), size.height());
+}
+
+int popUpWidth(const VXPopUpButton* popUp)
+{
+    const QFontMetricsF metrics(popUp->font());
+    qreal widest = 0;
+    for (int index = 0; index < popUp->numberOfItems(); ++index) {
+        widest = std::max(widest, metrics.horizontalAdvance(popUp->itemTitleAt(index)));
+    }
+    const QSizeF arrow = popUp->positionImage().isNull() ? QSizeF() : VXImage::logicalSize(popUp->positionImage());
+    // The title starts 8 in and ends 2 before the arrow, which stands 12 from the right edge.
+    return static_cast<int>(std::ceil(widest)) + 8 + 2 + static_cast<int>(std::ceil(arrow.width())) + 12;
 }
 
 int widthForTitle(const QString& title, const QFont& font, int least, int widest)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 class QLabel;
 class QWidget;
@@ -67,6 +68,14 @@ void placeToRight(QWidget* control, int left, int height, const QWidget* centreO
 // A control from margin to margin with its top at `top`.
 void placeAcross(QWidget* control, int top, int height, int panelWidth);
 
+// ---- hidden rows ----
+// Whether the panel hid `widget` itself (a widget not shown yet counts as shown).
+bool hiddenByPanel(const QWidget* widget);
+// The parts among `parts` that the panel hid keep no place among its rows: each is left with an
+// empty box where it stood, so no room stays reserved for it once the rows around it close up. The
+// panel places a part anew (at its full size) whenever it shows it again. Null parts are skipped.
+void keepNoPlace(std::initializer_list<QWidget*> parts);
+
 // ---- texts and buttons that fit their room (nothing shrinks) ----
 // The size a label takes in `room` points across: its natural size when it fits on one line,
 // otherwise `room` wide, word-wrapped, and as tall as its lines. Turns the label's wrapping on or
@@ -76,6 +85,8 @@ QSize fitLabel(QLabel* label, int room);
 int lineHeight(const QLabel* label);
 // A label fitted to `room`, its left edge on the left margin and its top at `top`.
 void placeWrapped(QLabel* label, int top, int room);
+// The width a pop-up needs to draw its widest entry whole, left of its arrow.
+int popUpWidth(const VXPopUpButton* popUp);
 // A button's width for its title: the title in `font` plus 20, at least `least`, at most `widest`.
 int widthForTitle(const QString& title, const QFont& font, int least, int widest);
 

@@ -32,6 +32,9 @@ constexpr std::array<std::pair<int, const char*>, 10> kResolutionSuffixes = {{
 }};
 
 constexpr int kPopUpHeight = 16;
+// Between a row's title and its pop-up beside it, or under it.
+constexpr int kPopUpTitleGap = 16;
+constexpr int kPopUpBelowGap = 8;
 
 // Setters act on built rows only: a hidden row has no control.
 void showSelected(VXButton* button, bool on)
@@ -192,25 +195,31 @@ void VXWSCameraController::layoutView()
     const int width = this->width();
     topAnchor_->setGeometry(kMargin, 0, std::max(0, width - 2 * kMargin), 1);
     const QWidget* anchor = topAnchor_;
-    const auto popUpOn = [&](VXPopUpButton* popUp, const QLabel* label) {
-        placeToRight(popUp, label->x(), kPopUpHeight, label, width);
+    // A pop-up takes its row right of its title, centred on it, and the next row hangs from the
+    // title. Where its widest entry does not fit there (a long title), it goes under the title
+    // from margin to margin, and the next row hangs from the pop-up.
+    const auto popUpOn = [&](VXPopUpButton* popUp, const QLabel* label) -> const QWidget* {
+        const int left = label->x() + label->width() + kPopUpTitleGap;
+        if (popUpWidth(popUp) <= width - kMargin - left) {
+            placeToRight(popUp, left, kPopUpHeight, label, width);
+            return label;
+        }
+        placeAcross(popUp, bottomOf(label) + kPopUpBelowGap, kPopUpHeight, width);
+        return popUp;
     };
 
     if (modeTextField_ != nullptr) {
         placeLabel(modeTextField_, 36);
-        popUpOn(modePopUpButton_, modeTextField_);
-        anchor = modeTextField_;
+        anchor = popUpOn(modePopUpButton_, modeTextField_);
     }
     if (visionLabel_ != nullptr) {
         // Hangs from the camera-mode pop-up, not from its label, or from the top edge.
         placeLabel(visionLabel_, modePopUpButton_ != nullptr ? bottomOf(modePopUpButton_) + 32 : 32);
-        popUpOn(visionPopUpButton_, visionLabel_);
-        anchor = visionLabel_;
+        anchor = popUpOn(visionPopUpButton_, visionLabel_);
     }
     if (resolutionLabel_ != nullptr) {
         placeLabel(resolutionLabel_, bottomOf(anchor) + 32);
-        popUpOn(resolutionPopUpButton_, resolutionLabel_);
-        anchor = resolutionLabel_;
+        anchor = popUpOn(resolutionPopUpButton_, resolutionLabel_);
     }
     const auto switchRow = [&](QLabel* label, std::initializer_list<std::pair<QLabel*, VXButton*>> lines) {
         // A long translation wraps within the column (the title) or left of its switch (a line
@@ -242,13 +251,11 @@ void VXWSCameraController::layoutView()
     }
     if (frameRateLabel_ != nullptr) {
         placeLabel(frameRateLabel_, bottomOf(anchor) + 32);
-        popUpOn(frameRatePopUpButton_, frameRateLabel_);
-        anchor = frameRateLabel_;
+        anchor = popUpOn(frameRatePopUpButton_, frameRateLabel_);
     }
     if (priorityTextField_ != nullptr) {
         placeLabel(priorityTextField_, bottomOf(anchor) + 32);
-        popUpOn(priorityPopUpButton_, priorityTextField_);
-        anchor = priorityTextField_;
+        anchor = popUpOn(priorityPopUpButton_, priorityTextField_);
     }
     if (hdrLabel_ != nullptr) {
         placeLabel(hdrLabel_, bottomOf(anchor) + 32);
@@ -301,6 +308,10 @@ void VXWSCameraController::fillPopUp(VXPopUpButton* popUp, const QStringList& ti
     popUp->addItemWithTitle(QString());
     popUp->addItemsWithTitles(titles);
     popUp->setItemIndex(selectedIndex);
+    // Its widest entry decides whether it stays beside its title.
+    if (isViewLoaded()) {
+        layoutView();
+    }
 }
 
 void VXWSCameraController::setSupportResolution(const QList<int>& lines, int selectedIndex)
@@ -354,6 +365,9 @@ void VXWSCameraController::setFrameRate(const QStringList& titles, int selectedI
     frameRatePopUpButton_->removeAllItems();
     frameRatePopUpButton_->addItemsWithTitles(titles);
     frameRatePopUpButton_->setItemIndex(selectedIndex);
+    if (isViewLoaded()) {
+        layoutView();
+    }
 }
 
 void VXWSCameraController::setHdrCheck(bool on)

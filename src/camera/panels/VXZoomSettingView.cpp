@@ -1,5 +1,7 @@
 #include "camera/panels/VXZoomSettingView.h"
 
+#include "camera/panels/VXPanelKit.h"
+
 #include "foundation/language/VXLanguageManager.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXTrackingAreaButton.h"
@@ -21,6 +23,8 @@ constexpr int kDirectionButtonSize = 48;
 constexpr int kDirectionButtonGap = 14;
 constexpr int kSliderHeight = 18;
 constexpr QSize kSwitchSize(32, 16);
+// Between the slider's own caption and the slider under it.
+constexpr int kSliderCaptionGap = 6;
 
 QLabel* caption(QWidget* parent, const QFont& font, const QColor& color)
 {
@@ -111,6 +115,10 @@ void VXZoomSettingView::buildButtons()
     // The switch says what it turns on: its label stands over it.
     autoZoomLabel_ = caption(this, VXFont::systemFont(12), VXColor::colorWithHex(0x000000, 0.65f));
     autoZoomLabel_->setText(VXLocalized("AutoZoom"));
+    // The title names the block above the direction buttons; the slider below them gets its own
+    // caption, in the captions' style: the field of view its end captions give in degrees.
+    sliderCaption_ = caption(this, VXFont::systemFont(12), VXColor::colorWithHex(0x000000, 0.65f));
+    sliderCaption_->setText(VXLocalized("FieldView"));
 }
 
 void VXZoomSettingView::buildSliderAndCaptions()
@@ -119,6 +127,7 @@ void VXZoomSettingView::buildSliderAndCaptions()
                                VXColor::colorWithHex(0xE5E5E5), this);
     zoomSlider_->setRange(0, 0);
     zoomSlider_->setValue(0);
+    zoomSlider_->setAccessibleName(VXLocalized("Zoom"));
     connect(zoomSlider_, &VXSlider::userValueChanged, this, &VXZoomSettingView::zoomSliderValue);
     const QFont font = VXFont::systemFont(12);
     const QColor color = VXColor::colorWithHex(0x000000, 0.65f);
@@ -222,6 +231,7 @@ void VXZoomSettingView::setHiddenAutoZoom(bool hidden)
     if (switchButton_ != nullptr) {
         switchButton_->setHidden(hidden);
         autoZoomLabel_->setHidden(hidden);
+        relayout();
     }
 }
 
@@ -230,6 +240,7 @@ void VXZoomSettingView::setHiddenResetButton(bool hidden)
     hiddenResetButton_ = hidden;
     if (resetButton_ != nullptr) {
         resetButton_->setHidden(hidden);
+        relayout();
     }
 }
 
@@ -242,6 +253,8 @@ void VXZoomSettingView::setHiddenZoomButton(bool hidden)
     for (VXButton* button : {upButton_, rightButton_, leftButton_, downButton_}) {
         button->setHidden(hidden);
     }
+    // Under the title the slider is named by it.
+    sliderCaption_->setHidden(hidden || hiddenZoomView_);
     relayout();
 }
 
@@ -252,6 +265,10 @@ void VXZoomSettingView::setHiddenZoomView(bool hidden)
                                                          maxGainTextField_}) {
         part->setHidden(hidden);
     }
+    if (sliderCaption_ != nullptr) {
+        sliderCaption_->setHidden(hidden || hiddenZoomButton_);
+    }
+    relayout();
 }
 
 void VXZoomSettingView::setEnableAutoZoom(bool on)
@@ -390,6 +407,13 @@ int VXZoomSettingView::layoutAt(int width)
         }
     }
     zoomSlider_->setGeometry(kMargin, sliderTop, std::max(0, width - 2 * kMargin), kSliderHeight);
+    if (sliderCaption_ != nullptr && hasDirectionButtons()) {
+        // Over the slider's left end, in the room left of the down button; a long translation
+        // wraps there, growing upwards.
+        const QSize size = VXPanelKit::fitLabel(sliderCaption_, std::max(0, downButton_->x() - 8 - kMargin));
+        sliderCaption_->setGeometry(kMargin, sliderTop - kSliderCaptionGap - size.height(), size.width(),
+                                    size.height());
+    }
     const int captionTop = bottomOf(zoomSlider_) + 6;
     placeAt(minGainTextField_, zoomSlider_->x() - 4, captionTop);
     const int middleWidth = midGainTextField_->sizeHint().width();
@@ -423,5 +447,9 @@ int VXZoomSettingView::layoutAt(int width)
                                         labelHeight);
         }
     }
-    return bottomOf(minGainTextField_);
+    const int bottom = bottomOf(minGainTextField_);
+    VXPanelKit::keepNoPlace({resetButton_, switchButton_, autoZoomLabel_, sliderCaption_, upButton_, downButton_,
+                             leftButton_, rightButton_, title_, zoomSlider_, minGainTextField_, midGainTextField_,
+                             maxGainTextField_});
+    return bottom;
 }

@@ -34,6 +34,10 @@ public:
 // It keeps only the values its page gives it; user actions go to the delegate, and the page feeds
 // the camera's values back through the setters (which send nothing).
 //
+// A part hidden keeps no place: the rows and captions around it stay where they stand and nothing
+// is reserved for it. The slider is named by the title where it stands under it, and by a caption
+// of its own over its left end where the direction buttons stand between them.
+//
 // The direction buttons are disabled while the zoom stands at its minimum (at the widest zoom
 // there is nothing to pan), and auto zoom disables the slider and the direction buttons. Each
 // setter applies its effect once, when called; the last call wins for each control.
@@ -123,6 +127,9 @@ public:
     VXButton* switchButton() const { return switchButton_; }
     // The auto-zoom switch's label (full widget only).
     QLabel* autoZoomLabel() const { return autoZoomLabel_; }
+    // The slider's own caption, over its left end beside the down button, while the direction
+    // buttons stand between the slider and the title (full widget only).
+    QLabel* sliderCaption() const { return sliderCaption_; }
     VXTrackingAreaButton* zoomNoticeTipBtn() const { return zoomNoticeTipBtn_; }
 
     QSize sizeHint() const override;
@@ -179,6 +186,7 @@ private:
     VXButton* resetButton_ = nullptr;
     VXButton* switchButton_ = nullptr;
     QLabel* autoZoomLabel_ = nullptr;
+    QLabel* sliderCaption_ = nullptr;
     VXTrackingAreaButton* zoomNoticeTipBtn_ = nullptr;
     bool layingOut_ = false;
 };

@@ -59,7 +59,7 @@ TEST_F(LegacyPersonalTest, ShowsTheAvatarFromTheServiceAndTheNameAsPlainText)
     VXPersonalController* page = showPersonal();
     EXPECT_EQ(page->nameTextField()->text(), QStringLiteral("<b>kay</b>"));
     EXPECT_EQ(page->nameTextField()->textFormat(), Qt::PlainText);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return avatarCentre(page) == QColor(Qt::green); }, 10000))
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return avatarCentre(page) == QColor(Qt::green); }))
         << avatarCentre(page).name().toStdString();
     EXPECT_EQ(page->imageBtn()->image().size(), QSize(80, 80));
     EXPECT_EQ(service.lastCall().request.query.value(QStringLiteral("userId")), QStringLiteral("42"));

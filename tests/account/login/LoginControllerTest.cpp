@@ -88,10 +88,10 @@ protected:
             pictures =
                 std::make_unique<QSignalSpy>(controller->scrollImagesView(), &VXScrollImageView::urlImagesApplied);
         });
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return finished->count() > 0; }, 10000));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return finished->count() > 0; }));
         const bool applied = finished->count() > 0 && finished->first().first().toBool();
         if (applied) {
-            EXPECT_TRUE(testsupport::processEventsUntil([&] { return pictures->count() > 0; }, 10000));
+            EXPECT_TRUE(testsupport::processEventsUntil([&] { return pictures->count() > 0; }));
         }
         return applied;
     }

@@ -145,7 +145,7 @@ protected:
     }
     void finishLoad()
     {
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return !page->msgView()->isLoading(); }, 10000));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return !page->msgView()->isLoading(); }));
         testsupport::processPendingEvents();
     }
     QStringList titles() const

@@ -78,7 +78,7 @@ protected:
         QSignalSpy finished(view.data(), &VXPersonInfoView::avatarLoadFinished);
         view->setGeometry(0, 60, 1138, 660);
         view->show();
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return finished.count() > 0; }, 10000));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return finished.count() > 0; }));
         testsupport::processPendingEvents();
         return view;
     }

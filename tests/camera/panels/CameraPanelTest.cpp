@@ -78,9 +78,9 @@ TEST_F(CameraPanel, W310RowsHangFromEachOtherAtTheirDistances)
         EXPECT_EQ(label->x(), 28);
     }
 
-    // The pop-up spans its row from the title's left edge, centred on it; switches sit at the right.
+    // The pop-up takes its row right of its title, centred on it; switches sit at the right.
     VXPopUpButton* popUp = panel.resolutionPopUpButton();
-    EXPECT_EQ(popUp->x(), 28);
+    EXPECT_EQ(popUp->x(), resolution->x() + resolution->width() + 16);
     EXPECT_EQ(popUp->x() + popUp->width(), kWidth - 28);
     EXPECT_EQ(popUp->height(), 16);
     EXPECT_EQ(centreY(popUp), centreY(resolution));
@@ -99,6 +99,45 @@ TEST_F(CameraPanel, W310RowsHangFromEachOtherAtTheirDistances)
         EXPECT_EQ(absent, nullptr);
     }
     EXPECT_EQ(panel.palette().color(QPalette::Window), QColor(0x33, 0x33, 0x33));
+}
+
+TEST_F(CameraPanel, APopUpTooWideBesideItsTitleGoesUnderIt)
+{
+    hideAsTheW310PageDoes(panel);
+    panel.view();
+    QLabel* resolution = panel.labelForKey(QStringLiteral("Resolution"));
+    QLabel* privacy = panel.labelForKey(QStringLiteral("Auto Privacy Protection"));
+    VXPopUpButton* popUp = panel.resolutionPopUpButton();
+    ASSERT_TRUE(resolution && privacy && popUp);
+
+    struct Case {
+        int width;
+        bool beside;
+    };
+    // The filled pop-up's widest entry fits beside the title at the design width, not in a narrow
+    // panel; widening it again brings the pop-up back beside its title.
+    for (const Case& row : {Case{kWidth, true}, Case{240, false}, Case{kWidth, true}}) {
+        SCOPED_TRACE(row.width);
+        panel.resize(row.width, 1100);
+        panel.setSupportResolution({480, 720, 1080}, 2);
+        EXPECT_EQ(top(resolution), 33);
+        EXPECT_EQ(popUp->x() + popUp->width(), row.width - 28);
+        if (row.beside) {
+            EXPECT_EQ(popUp->x(), resolution->x() + resolution->width() + 16);
+            EXPECT_EQ(centreY(popUp), centreY(resolution));
+            EXPECT_EQ(top(privacy), bottom(resolution) + 40);
+        } else {
+            EXPECT_EQ(popUp->geometry(), QRect(28, bottom(resolution) + 8, row.width - 56, 16));
+            EXPECT_EQ(top(privacy), bottom(popUp) + 40) << "the next row hangs from the pop-up";
+        }
+    }
+
+    // Filling a pop-up with longer entries moves it under its title at once.
+    panel.resize(260, 1100);
+    panel.setResolutionProgressive({QSize(640, 480)}, 0);
+    EXPECT_EQ(centreY(popUp), centreY(resolution));
+    panel.setSupportResolution({480, 720, 1080}, 2);
+    EXPECT_EQ(top(popUp), bottom(resolution) + 8);
 }
 
 TEST_F(CameraPanel, EveryRowShownHangsAsDesigned)

@@ -8,6 +8,8 @@
 #include "camera/panels/VXVideoPanelModels.h"
 #include "camera/panels/VXWSCameraController.h"
 #include "foundation/language/VXLanguageManager.h"
+#include "widgets/button/VXButton.h"
+#include "widgets/button/VXTrackingAreaButton.h"
 #include "widgets/extensions/VXFont.h"
 
 #include <QFontMetrics>
@@ -120,15 +122,22 @@ TEST_F(German, AHiddenCustomModeRowTakesNoSpace)
     };
     int keptTop = 0;
     int rowPitch = 0;
+    int rowHeight = 0;
     panelWith("020103", [&](VXDeviceDetailCameraView& panel) {
         ASSERT_TRUE(panel.customModeTextField()->isVisible());
         keptTop = panel.viewfinderPopUpButton()->y();
         rowPitch = top(panel.customModeTextField()) - bottom(panel.hdrLabel()) + panel.customModeTextField()->height();
+        rowHeight = panel.customModeTextField()->height();
     });
     panelWith("020102", [&](VXDeviceDetailCameraView& panel) {
         ASSERT_FALSE(panel.customModeTextField()->isVisible());
-        EXPECT_EQ(rowPitch, 16 + panel.customModeTextField()->height());
+        EXPECT_EQ(rowPitch, 16 + rowHeight);
         EXPECT_EQ(panel.viewfinderPopUpButton()->y(), keptTop - rowPitch);
+        // Nor do its switch and tip keep a box between the rows that closed up.
+        for (QWidget* part : std::initializer_list<QWidget*>{panel.customModeTextField(), panel.customModeBtn(),
+                                                             panel.customModeTipBtn()}) {
+            EXPECT_TRUE(part->geometry().isEmpty());
+        }
     });
 }
 
@@ -146,6 +155,29 @@ TEST_F(German, AHiddenExposureRowTakesNoSpace)
         const QWidget* next = panel.sharpenSlider() != nullptr ? panel.sharpenSlider() : panel.saturationSlider();
         // Brightness to contrast is one slider row's pitch, as contrast to the next row.
         EXPECT_EQ(contrast->y() - brightness->y(), next->y() - contrast->y());
+        EXPECT_TRUE(panel.EVContentView()->geometry().isEmpty());
+    }
+}
+
+TEST_F(German, HiddenLocksKeepNoPlaceInTheirRowAndComeBackWhenShown)
+{
+    for (std::uint64_t type : std::initializer_list<std::uint64_t>{35, 44}) {
+        SCOPED_TRACE(type);
+        VXDeviceDetailVideoView panel(type);
+        laidOut(panel);
+        ASSERT_NE(panel.wbLockBtn(), nullptr);
+        const QRect lockPlace = panel.wbLockBtn()->geometry();
+        const QRect switchPlace = panel.wbBtn()->geometry();
+        const int height = panel.height();
+        panel.hideEVLock(true, false, true, false);
+        for (QWidget* lock : std::initializer_list<QWidget*>{panel.wbLockBtn(), panel.wbLockTipBtn(), panel.EVLockBtn(),
+                                                             panel.EVLockTipBtn()}) {
+            EXPECT_TRUE(lock->geometry().isEmpty());
+        }
+        EXPECT_EQ(panel.wbBtn()->geometry(), switchPlace) << "the row's switch stays";
+        EXPECT_EQ(panel.height(), height);
+        panel.hideEVLock(false, false, false, false);
+        EXPECT_EQ(panel.wbLockBtn()->geometry(), lockPlace);
     }
 }
 

@@ -374,12 +374,10 @@ TEST(ImagePanelSave, TheW110TypesWriteTheExposureStateToTheChipOnSave)
 
         panel->confirmAction();
         // The retries pause on the clock on the "hid_queue": time moves until the last try is in.
-        ASSERT_TRUE(testsupport::processEventsUntil(
-            [&] {
-                rig.world.advanceMs(50);
-                return chip->writes().size() >= c.writes.size();
-            },
-            10000));
+        ASSERT_TRUE(testsupport::processEventsUntil([&] {
+            rig.world.advanceMs(50);
+            return chip->writes().size() >= c.writes.size();
+        }));
         if (c.logged) {
             EXPECT_TRUE(testsupport::processEventsUntil([&] {
                 rig.settle();

@@ -80,6 +80,14 @@ TEST_F(ZoomWidget, PartsSitAroundTheCrossOfDirectionButtons)
     EXPECT_EQ(autoZoom->x() + autoZoom->width(), 372);
     EXPECT_EQ(bottom(autoZoom) + 4, top(zoom->switchButton()));
     EXPECT_GE(autoZoom->x(), zoom->rightButton()->x() + zoom->rightButton()->width() + 8);
+    // The slider's own caption stands over its left end, left of the down button.
+    QLabel* sliderCaption = zoom->sliderCaption();
+    ASSERT_NE(sliderCaption, nullptr);
+    EXPECT_TRUE(sliderCaption->isVisible());
+    EXPECT_FALSE(sliderCaption->text().isEmpty());
+    EXPECT_EQ(sliderCaption->x(), 28);
+    EXPECT_EQ(bottom(sliderCaption) + 6, top(zoom->zoomSlider()));
+    EXPECT_LE(sliderCaption->x() + sliderCaption->width() + 8, zoom->downButton()->x());
     EXPECT_EQ(zoom->resetButton()->x() + zoom->resetButton()->width(), 372);
     EXPECT_LE(std::abs(centreY(zoom->resetButton()) - centreY(title)), 1);
     EXPECT_EQ(zoom->height(), bottom(zoom->minGainTextField()));
@@ -96,6 +104,7 @@ TEST_F(ZoomWidget, HidingTheDirectionButtonsMovesTheSliderUpUnderTheTitle)
     zoom->setHiddenZoomButton(true);
     EXPECT_TRUE(zoom->upButton()->isHidden());
     EXPECT_EQ(zoom->zoomSlider()->geometry(), QRect(28, bottom(zoom->titleLabel()) + 20, 344, 18));
+    EXPECT_TRUE(zoom->sliderCaption()->isHidden()) << "under the title the slider is named by it";
     EXPECT_EQ(top(zoom->minGainTextField()), bottom(zoom->zoomSlider()) + 6);
     EXPECT_EQ(zoom->height(), bottom(zoom->minGainTextField()));
     EXPECT_LT(zoom->height(), fullHeight);
@@ -202,6 +211,38 @@ TEST_F(ZoomWidget, HidingTheZoomViewLeavesTheButtonsAndAValueLabelShowsTheValue)
     EXPECT_TRUE(zoom->resetButton()->isHidden());
     EXPECT_TRUE(zoom->switchButton()->isHidden());
     EXPECT_TRUE(zoom->autoZoomLabel()->isHidden());
+}
+
+TEST_F(ZoomWidget, HiddenPartsKeepNoPlaceAndTakeItBackWhenShown)
+{
+    const int height = zoom->height();
+    const QRect switchPlace = zoom->switchButton()->geometry();
+    const QRect resetPlace = zoom->resetButton()->geometry();
+    const QRect labelPlace = zoom->autoZoomLabel()->geometry();
+    zoom->setHiddenAutoZoom(true);
+    zoom->setHiddenResetButton(true);
+    for (QWidget* hidden :
+         std::initializer_list<QWidget*>{zoom->switchButton(), zoom->autoZoomLabel(), zoom->resetButton()}) {
+        EXPECT_TRUE(hidden->geometry().isEmpty()) << "no box is kept beside the cross or the title";
+    }
+    EXPECT_EQ(zoom->height(), height) << "the cross and the slider stay where they stand";
+    EXPECT_TRUE(zoom->sliderCaption()->isVisible()) << "the slider keeps its name without the switch's label";
+
+    zoom->setHiddenZoomView(true);
+    for (QWidget* hidden : std::initializer_list<QWidget*>{zoom->titleLabel(), zoom->zoomSlider(),
+                                                           zoom->sliderCaption(), zoom->minGainTextField()}) {
+        EXPECT_TRUE(hidden->geometry().isEmpty());
+    }
+    EXPECT_EQ(zoom->height(), height) << "the widget keeps its place";
+
+    zoom->setHiddenZoomView(false);
+    zoom->setHiddenAutoZoom(false);
+    zoom->setHiddenResetButton(false);
+    EXPECT_EQ(zoom->switchButton()->geometry(), switchPlace);
+    EXPECT_EQ(zoom->resetButton()->geometry(), resetPlace);
+    EXPECT_EQ(zoom->autoZoomLabel()->geometry(), labelPlace);
+    EXPECT_TRUE(zoom->sliderCaption()->isVisible());
+    EXPECT_EQ(bottom(zoom->sliderCaption()) + 6, top(zoom->zoomSlider()));
 }
 
 TEST(ZoomWidgetOnlySlider, HasNoButtonsAndItsSliderStillReports)

@@ -109,7 +109,10 @@ TEST_F(LeaTasksTest, ConnectAnswerForAnotherAddressFailsTheTask)
     });
     auto connect = std::make_shared<LEAConnectTask>(rig.handle);
     connect->mAddress = kFirst;
-    const BaseMessage result = rig.runUnanswered(connect, std::chrono::milliseconds(9000));
+    // One response-timer tick per step (every 2 s): the connect command's 9 s time-out passes at the fifth, and
+    // each resend reaches the chip before time moves on. Larger steps would fire a resend and the final time-out
+    // in one step, and the engine may clear that resend before it is written.
+    const BaseMessage result = rig.runUnanswered(connect, std::chrono::milliseconds(2000));
     EXPECT_EQ(result.status, STATUS_TIMEOUT);
     EXPECT_EQ(rig.frames().size(), 4u);
 }

@@ -31,10 +31,24 @@ PeqUiDataStru oneBand()
     return PeqUiDataStru(std::vector<PeqBandInfo>{PeqBandInfo(1000.0f, 100.0f, 3.0f, 1)});
 }
 
+// The engine with one more way to queue: several tasks under the control's lock, as the equaliser control
+// queues its read chain. Queued one by one, the audio path and the settings could both have ended before the
+// UI task was in the queue for the settings task to drop.
+class ChainControl : public MarloCommonControl {
+public:
+    using MarloCommonControl::MarloCommonControl;
+    void addTogether(const std::vector<std::shared_ptr<MarloBaseTask>>& tasks)
+    {
+        ControlLock lock(*this);
+        for (const auto& task : tasks) addTask(task);
+    }
+};
+
 // The equaliser read chain as its control queues it: the audio path, the settings, then the user equalisers'
 // UI data, filed under the skip type the settings task uses to drop it. Returns the records that ended it.
 std::vector<BaseMessage> runReadChain(TaskRig& rig, bool queryAll)
 {
+    ChainControl& control = rig.useControl<ChainControl>();
     auto path = std::make_shared<GetAudioPathTask>(rig.handle);
     auto settings = std::make_shared<GetEqSettingsTask>(rig.handle);
     settings->mIsQueryAll = queryAll;
@@ -42,11 +56,9 @@ std::vector<BaseMessage> runReadChain(TaskRig& rig, bool queryAll)
     auto ui = std::make_shared<GetEqUiSettingsTask>(rig.handle);
     ui->mIsQueryAll = queryAll;
     ui->mIsNeedReport = true;
-    rig.control->addSkipTask(SkipType::PEQ_UI, ui);
+    control.addSkipTask(SkipType::PEQ_UI, ui);
     const std::size_t before = rig.records.finalCount();
-    rig.control->addTask(path);
-    rig.control->addTask(settings);
-    rig.control->addTask(ui);
+    control.addTogether({path, settings, ui});
     rig.runQuietly(std::make_shared<MarloBaseTask>(rig.handle, TaskEnum::READ_NV));
     std::vector<BaseMessage> ended;
     const auto finals = rig.records.finals();

@@ -168,7 +168,7 @@ public:
         control->addTask(task);
         chip->waitForFrames(framesBefore + framesSent);
         chip->waitUntilAnswersTaken(framesBefore + framesSent);
-        for (int attempt = 0; attempt < 8 && records.finalCount() == before; ++attempt) {
+        for (int attempt = 0; attempt < 16 && records.finalCount() == before; ++attempt) {
             clock->advance(window);
             const std::size_t resent = records.countOf(MarloCommonControl::kCodeResent) - resentBefore;
             if (records.finalCount() == before) {

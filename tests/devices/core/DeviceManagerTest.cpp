@@ -523,13 +523,13 @@ TEST_F(ManagerFixture, ABusyChipLibraryHoldsNeitherTheMainThreadNorTheOrderOfArr
     speakerphone->unplug(SimDevice::PlugOrder::UsbFirst);
     bool turned = false;
     platform::DispatchQueue::main().async([&turned] { turned = true; });
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return turned && !notifications.entries().empty(); }, 5000));
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return turned && !notifications.entries().empty(); }));
     // The removal was told; neither arrival is listed yet: the webcam waits behind the camera.
     EXPECT_EQ(notifications.names(), (std::vector<QString>{kRemove}));
     EXPECT_TRUE(manager.devices().isEmpty());
 
     close(true);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return manager.devices().size() == 2; }, 10000));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return manager.devices().size() == 2; }));
     EXPECT_EQ(manager.devices()[0]->deviceType(), 13u);
     EXPECT_EQ(manager.devices()[0]->locationID(), 0x01900000u);
     EXPECT_EQ(manager.devices()[1]->locationID(), 0x01300000u);
@@ -570,14 +570,14 @@ TEST_F(ManagerFixture, ABootModeCameraIsTypedOnTheChipQueue)
     camera->plug();
     bool turned = false;
     platform::DispatchQueue::main().async([&turned] { turned = true; });
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return turned; }, 5000));
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return turned; }));
     EXPECT_TRUE(manager.devices().isEmpty());
     {
         std::lock_guard lock(gate->mutex);
         gate->open = true;
     }
     gate->changed.notify_all();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return manager.devices().size() == 1; }, 10000));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return manager.devices().size() == 1; }));
     Doz760oUsbUpgradeHelper::setLookup({});
     EXPECT_EQ(manager.devices()[0]->deviceType(), 52u);
     EXPECT_FALSE(gate->onMainThread);

@@ -80,7 +80,7 @@ TEST_F(OrbusOverPty, AControllerUpgradeRunsFromOpenToClose)
     }
     command(3, QByteArray("\x01\x00", 2) + QCryptographicHash::hash(image, QCryptographicHash::Md5).toHex());
     command(4, QByteArray(1, '\x01'));
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !results.empty(); }, 10000));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !results.empty(); }));
     command(5);
     ASSERT_TRUE(waitForEnded(9));
 
@@ -150,7 +150,7 @@ TEST_F(OrbusOverPty, AnUnansweredCommandTimesOutOnThePlatformClock)
     client = VXKJ3UpgradeModel::initWithSerialPort(port);
     camera.answerCommandWith(3, std::nullopt);
     command(3, QByteArray(34, '0'));
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return camera.requests().size() == 1; }, 10000));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return camera.requests().size() == 1; }));
     EXPECT_TRUE(ended.empty());
     world.advanceMs(VXKJ3UpgradeModel::kResponseTimeoutMs);
     ASSERT_EQ(ended.size(), 1u);

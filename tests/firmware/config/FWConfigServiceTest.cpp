@@ -90,7 +90,7 @@ protected:
                 outcome->error = error;
                 outcome->done = true;
             });
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return outcome->done; }, 10000));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return outcome->done; }));
         return *outcome;
     }
     Outcome fetch(const QString& pid = kPid) { return fetch(pid, settings()); }

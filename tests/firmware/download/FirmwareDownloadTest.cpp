@@ -490,7 +490,7 @@ TEST_F(FirmwareDownload, DownloadsOutliveTheSessionTheyStartedOn)
         }
         roundSession.reset();
         ASSERT_TRUE(testsupport::processEventsUntil(
-            [&] { return std::all_of(calls->begin(), calls->end(), [](int count) { return count > 0; }); }, 10000));
+            [&] { return std::all_of(calls->begin(), calls->end(), [](int count) { return count > 0; }); }));
         testsupport::processPendingEvents();
         for (int count : *calls) EXPECT_EQ(count, 1);
     }

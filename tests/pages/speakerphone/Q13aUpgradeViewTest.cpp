@@ -285,7 +285,7 @@ TEST_F(Q13aUpgradeViewTest, TheToolsEndDecides)
         EXPECT_EQ(alertHeadline(finalAlert()), text(VXUpgradeView::kFailedKey));
         EXPECT_EQ(dismissals, 1);
         EXPECT_LT(view.progress(), 100);
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return rig.toolGone(); }, 10000));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return rig.toolGone(); }));
     }
 }
 
@@ -399,7 +399,7 @@ TEST_F(Q13aUpgradeViewTest, TheUserAndTheDeviceCanEndTheBurn)
             rig.view.reset(); // the overlay goes with its window
         }
         // Whatever ended it, the tool does not outlive the window.
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return rig.toolGone(); }, 10000));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return rig.toolGone(); }));
     }
 }
 

@@ -68,7 +68,7 @@ protected:
         QSignalSpy aborted(&updater, &platform::Updater::didAbortWithError);
         userInitiated ? updater.checkForUpdates() : updater.checkForUpdatesInBackground();
         ASSERT_TRUE(
-            testsupport::processEventsUntil([&] { return found.count() + none.count() + aborted.count() > 0; }, 10000));
+            testsupport::processEventsUntil([&] { return found.count() + none.count() + aborted.count() > 0; }));
     }
 
     testsupport::Sandbox sandbox;
@@ -145,7 +145,7 @@ TEST_F(UpdaterTest, ASecondRequestWhileCheckingIsAnsweredByTheFirst)
     EXPECT_TRUE(updater.isChecking());
     updater.checkForUpdates();
     updater.checkForUpdatesInBackground();
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !updater.isChecking(); }, 10000));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !updater.isChecking(); }));
     EXPECT_EQ(server.requestCount(QStringLiteral("/feed.xml")), 1);
     EXPECT_EQ(driver->events, QStringList{"up to date 1.2.0"});
 }
@@ -166,7 +166,7 @@ TEST_F(UpdaterTest, ASlowFeedTimesOutOnThePlatformClock)
     testsupport::processPendingEvents();
     EXPECT_FALSE(answered);
     clock->advanceMs(1);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return answered; }, 10000));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return answered; }));
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->contains("in time")) << error->toStdString();
 }

@@ -82,7 +82,7 @@ protected:
     void start()
     {
         home = std::make_unique<VXHomeController>();
-        ASSERT_TRUE(testsupport::processEventsUntil([&] { return observed->answered; }, 10000));
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return observed->answered; }));
     }
 
     testsupport::Sandbox sandbox;

@@ -94,7 +94,7 @@ protected:
     VXSettingsView* buildAndWaitForCheck()
     {
         VXSettingsView* view = build()->setView();
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return !view->isCheckingForUpdate(); }, 10000));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return !view->isCheckingForUpdate(); }));
         return view;
     }
     static VXSettingsCell* row(VXSettingsView* view, const QString& title)
@@ -378,7 +378,7 @@ TEST_F(SettingsPageTest, ASlowFeedNeverHoldsUpThePageAndGivesUpAfterTwoSeconds)
     EXPECT_TRUE(view->isCheckingForUpdate()) << "the page is built before the feed answers";
     QSignalSpy finished(view, &VXSettingsView::updateCheckFinished);
     clock->advanceMs(VXSettingsView::kUpdateCheckTimeoutMs);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return finished.count() > 0; }, 10000));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return finished.count() > 0; }));
     EXPECT_FALSE(finished.first().first().toBool());
     testsupport::processEventsUntil([] { return false; }, 400);
     EXPECT_FALSE(view->checkUpdateCell()->rightCheckVerBtn()->isShowRedPoint());
@@ -388,7 +388,7 @@ TEST_F(SettingsPageTest, CheckButtonAsksTheUpdaterToCheckNow)
 {
     VXSettingsView* view = buildAndWaitForCheck();
     QTest::mouseClick(view->checkUpdateCell()->rightCheckVerBtn(), Qt::LeftButton);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return driver->checks > 0; }, 10000));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return driver->checks > 0; }));
     EXPECT_EQ(server.requestCount(QStringLiteral("/updater.xml")), 1);
 }
 

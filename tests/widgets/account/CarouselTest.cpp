@@ -256,7 +256,7 @@ TEST_F(CarouselTest, UrlPicturesLoadInListOrderAndFailuresAreLeftOut)
     const QString base = server.baseUrl();
     view->setImgUrlArray({base + "/1.png", base + "/2.png", "file:///etc/passwd", base + "/text", base + "/3.png"});
     view->setImgUrlArray({base + "/3.png", base + "/1.png"});
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return sources.size() == 2; }, 10000));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return sources.size() == 2; }));
     EXPECT_EQ(sources[0], (QList<int>{0, 4})) << "failures left out, the rest in list order";
     EXPECT_EQ(firstColours[0], QColor(Qt::red));
     EXPECT_EQ(sources[1], (QList<int>{0, 1}));

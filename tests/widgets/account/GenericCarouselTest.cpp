@@ -221,7 +221,7 @@ TEST_F(GenericCarouselTest, UrlPagesShowThePlaceholderUntilTheirPictureArrives)
     ASSERT_EQ(pages.size(), 3);
     EXPECT_FALSE(pages[1]->imageView()->image().isNull()) << "the placeholder";
     ASSERT_TRUE(testsupport::processEventsUntil(
-        [&] { return pages[0]->imageView()->image().toImage().pixelColor(1, 1) == QColor(Qt::red); }, 10000));
+        [&] { return pages[0]->imageView()->image().toImage().pixelColor(1, 1) == QColor(Qt::red); }));
     testsupport::processEventsUntil([&] { return server.requestCount("/missing.png") > 0; }, 10000);
     testsupport::processEventsUntil([] { return false; }, 200);
     EXPECT_NE(pages[1]->imageView()->image().toImage().pixelColor(1, 1), QColor(Qt::red));
