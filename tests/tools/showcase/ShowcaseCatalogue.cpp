@@ -3,6 +3,7 @@
 #include "ShowcaseSpeakerphones.h"
 #include "ShowcaseUpgradeCameras.h"
 #include "ShowcaseUpgradeQ13a.h"
+#include "ShowcaseUpgradeTonewell.h"
 
 #include "devices/core/ProductTable.h"
 
@@ -132,7 +133,8 @@ bool Product::hasFirmware() const
            (simulator == SimulatorKind::Speakerphone &&
             (upgradeView == QLatin1String("VXQ10UpgradeView") || upgradeView == QLatin1String("VXSpeakerUpgradeView") ||
              upgradeView == QLatin1String("VXbx1565Upgrade"))) ||
-           takesChipOnly(*this) || upgradesThroughCamera(*this) || burnsWithTool(*this);
+           takesChipOnly(*this) || upgradesThroughCamera(*this) || burnsWithTool(*this) ||
+           upgradesThroughTonewell(*this);
 }
 
 QString Product::fileStem() const

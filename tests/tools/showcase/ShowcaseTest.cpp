@@ -1,6 +1,7 @@
 #include "ShowcaseCatalogue.h"
 #include "ShowcaseOptions.h"
 #include "ShowcasePanel.h"
+#include "ShowcaseUpgradeTonewell.h"
 #include "ShowcaseWorld.h"
 
 #include "devices/core/ProductTable.h"
@@ -70,6 +71,13 @@ TEST(Showcase, TheListNamesEveryProductOnceAndMarksTheSimulatedOnes)
     EXPECT_TRUE(showcase::productOfType(77)->hasFirmware());  // blocks, then its Bluetooth chip
     EXPECT_TRUE(showcase::productOfType(69)->hasFirmware());  // burned by the stand-in burn tool
     EXPECT_FALSE(showcase::productOfType(66)->hasFirmware()); // its row names no upgrade window
+    // Every Tonewell speakerphone (both product ids of each model) and the Tonewell adapter; not the
+    // Q13A, whose row names no window of the family.
+    for (const std::uint64_t type : {64, 65, 74, 75, 78, 79, 80, 81, 82, 83, 84, 85, 99}) {
+        EXPECT_TRUE(showcase::productOfType(type)->hasFirmware()) << type;
+        EXPECT_TRUE(showcase::upgradesThroughTonewell(*showcase::productOfType(type))) << type;
+    }
+    EXPECT_FALSE(showcase::upgradesThroughTonewell(*showcase::productOfType(70)));
 }
 
 TEST(Showcase, DevicesAreChosenByTypeOrByNameInAnyCase)

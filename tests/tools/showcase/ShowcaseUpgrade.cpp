@@ -4,6 +4,7 @@
 #include "ShowcaseSpeakerphones.h"
 #include "ShowcaseUpgradeCameras.h"
 #include "ShowcaseUpgradeQ13a.h"
+#include "ShowcaseUpgradeTonewell.h"
 #include "ShowcaseWorld.h"
 
 #include "devices/core/DeviceSession.h"
@@ -243,14 +244,29 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
     // A check that asks the firmware-configuration service answers before the click (its answer
     // lights the red point the click decides on); a few seconds at most.
     constexpr int kCheckAnswerLimitMs = 10000;
-    stepUntil(
-        [&] {
-            pass(50);
-            return std::all_of(checks.begin(), checks.end(), [](const QPointer<VXFirmwareCheck>& check) {
-                return check == nullptr || !check->policy().usesConfigurationService() || check->pending() == 0;
-            });
-        },
-        kCheckAnswerLimitMs);
+    const auto serviceAnswered = [&] {
+        pass(50);
+        return std::all_of(checks.begin(), checks.end(), [](const QPointer<VXFirmwareCheck>& check) {
+            return check == nullptr || !check->policy().usesConfigurationService() || check->pending() == 0;
+        });
+    };
+    stepUntil(serviceAnswered, kCheckAnswerLimitMs);
+    // The loopback server answers on host time, the request's limit runs on the world's clock: under
+    // load a check of the service may time out before its answer. Such a check asks again (as the
+    // page does at its device's next version reply), twice at most.
+    for (int again = 0; again < 2; ++again) {
+        bool asked = false;
+        for (const QPointer<VXFirmwareCheck>& check : checks) {
+            if (check != nullptr && check->policy().usesConfigurationService() && !check->isShowRedPoint()) {
+                check->requestNewUpgrade();
+                asked = true;
+            }
+        }
+        if (!asked) {
+            break;
+        }
+        stepUntil(serviceAnswered, kCheckAnswerLimitMs);
+    }
     // A check of the world's manifest has lit its red point (the page's own check may answer
     // late under load; a click whose check then fails decides on the red point it finds).
     const quint16 port = world.server().port();
@@ -442,16 +458,19 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         }
         // A version of several parts ("1.0.1/1.0.1") has every part new; a camera known by its USB
         // release number reports it as its digits ("101"); one whose record holds no version text
-        // (its page asks for the release number itself) has that release number.
+        // (its page asks for the release number itself) has that release number. (A page may keep
+        // its versions to itself: what it shows tells.)
         const QStringList parts = now->version().split(QLatin1Char('/'));
         const QString digits = QString(newVersion).remove(QLatin1Char('.'));
         const auto [major, minor, patch] = ShowcaseWorld::newVersion(*product.product);
-        const bool recordNew = now->version().isEmpty()
-                                   ? now->release_number() == ((major << 8) | (minor << 4) | patch)
-                                   : std::all_of(parts.begin(), parts.end(), [&](const QString& part) {
-                                         return part == newVersion || part == digits;
-                                     });
-        return recordNew && shown->device() == now && shownText(shown).contains(newVersion);
+        const bool recordNew =
+            !recordKeepsVersion(*product.product) ||
+            (now->version().isEmpty() ? now->release_number() == ((major << 8) | (minor << 4) | patch)
+                                      : std::all_of(parts.begin(), parts.end(), [&](const QString& part) {
+                                            return part == newVersion || part == digits;
+                                        }));
+        return recordNew && shown->device() == now &&
+               shownText(shown).contains(shownNewVersion(*product.product, newVersion));
     });
     stopWatch();
     if (back) {

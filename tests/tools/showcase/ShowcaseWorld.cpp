@@ -4,6 +4,7 @@
 #include "ShowcaseSpeakerphones.h"
 #include "ShowcaseUpgradeCameras.h"
 #include "ShowcaseUpgradeQ13a.h"
+#include "ShowcaseUpgradeTonewell.h"
 
 #include "camera/chips/doz760o/Doz760oBootCode.h"
 #include "cloud/http/VXNetworkConfiguration.h"
@@ -107,6 +108,9 @@ std::unique_ptr<sim::SimDevice> makeSimulator(const Product& product, sim::SimEn
                 hid, usb, sim::SimSpeakerphone::Model::Compact,
                 identityFor(product, sim::SimSpeakerphone::defaultIdentity(), slot));
         case SimulatorKind::Tonewell:
+            if (isTonewellSpeakerphoneUpgrade(product)) {
+                return makeTonewellSpeakerphone(world, identityFor(product, tonewellSpeakerphoneIdentity(), slot));
+            }
             return std::make_unique<sim::SimTonewell>(hid, usb,
                                                       identityFor(product, sim::SimTonewell::defaultIdentity(), slot));
         case SimulatorKind::TonewellAdapter:
@@ -204,6 +208,7 @@ void takesImages(ShowcaseWorld& world, const Product& product, sim::SimDevice& d
     }
     cameraTakesImages(product, device);
     prepareChipOnly(world, product, device);
+    tonewellTakesImages(product, device, unplugAt, answersAt);
     if (auto* headset = dynamic_cast<sim::SimHeadset*>(&device); headset != nullptr && isEs25(product)) {
         // The ES25 accepts the begin and answers each image once all of it is in.
         headset->respond(7, 3, 1, [headset](const sim::SimRequest& request) {
@@ -416,6 +421,12 @@ std::vector<ServedFile> servedFiles(const Product& product)
         }
         return files;
     }
+    if (upgradesThroughTonewell(product)) {
+        for (const TonewellFile& file : tonewellFiles(product)) {
+            files.push_back({file.part, file.path, file.bytes});
+        }
+        return files;
+    }
     const QString path = QStringLiteral("/firmware/%1.bin").arg(product.fileStem());
     const std::vector<const char*> parts = upgradesThroughCamera(product)
                                                ? cameraManifestParts(product)
@@ -550,6 +561,9 @@ bool ShowcaseWorld::wasWritten(const SimulatedProduct& product)
         const BurnModeDevice* burn = burnModeOf(*product.device);
         return burn != nullptr && burn->wasWritten();
     }
+    if (upgradesThroughTonewell(*product.product)) {
+        return tonewellWasWritten(product);
+    }
     const std::optional<Received> got = received(*product.device);
     return got && !got->bytes.isEmpty();
 }
@@ -578,6 +592,7 @@ void ShowcaseWorld::plug(SimulatedProduct& product)
                 headset->dataStream(image.command).reset();
             }
         }
+        prepareTonewellPlug(product);
         if (product.camera) {
             product.camera->plug(cameraServices_);
         }
@@ -626,6 +641,7 @@ bool ShowcaseWorld::startFirmwareServer()
         if (const std::vector<ServedFile> files = servedFiles(product); !files.empty()) {
             serveCameraConfiguration(server_, product, files.front().path, files.front().bytes);
         }
+        serveTonewellConfiguration(server_, product);
     }
     return server_.isRunning() || server_.start();
 }
@@ -704,6 +720,7 @@ void ShowcaseWorld::takeRestarts()
     for (const auto& simulated : simulated_) {
         playRestartAfterPart(*this, *simulated, strangerOnRestart_);
         playUpgradeModeRestart(*this, *simulated);
+        playTonewellRestart(*this, *simulated, strangerOnRestart_);
         // A camera whose chip left the bus mid-transfer leaves whole.
         if (cameraLeft(*simulated) && simulated->device->isPlugged()) {
             unplug(*simulated);

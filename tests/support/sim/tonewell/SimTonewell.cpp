@@ -6,6 +6,11 @@
 
 namespace sim {
 
+namespace {
+// The upgrade-control command that opens a unit's upgrade.
+constexpr std::uint8_t kUpgradeControlStart = 1;
+} // namespace
+
 SimIdentity SimTonewell::defaultIdentity()
 {
     return familyIdentity(0x0064, QStringLiteral("Simulated Tonewell speakerphone"), QStringLiteral("SIMTW00001"));
@@ -70,6 +75,10 @@ Replies SimTonewell::answer(const SimRequest& request)
     if (function == 9) {
         std::lock_guard lock(mutex_);
         upgradeCommands_.push_back({unit, command});
+        if (command == kUpgradeControlStart) {
+            streamed_.erase(unit);
+            lastCounter_ = -1;
+        }
         return {Report9Store::reply(unit, function, subtype, command, QByteArray(1, char(upgradeStatus_)))};
     }
     if (auto replies = store_.handle(b)) return *replies;
@@ -79,10 +88,11 @@ Replies SimTonewell::answer(const SimRequest& request)
 Replies SimTonewell::takeStream(const QByteArray& packet)
 {
     std::function<void()> hook;
+    std::function<void(std::uint8_t)> after;
     Replies replies;
+    const auto unit = report::unitAddressOf(static_cast<std::uint8_t>(packet[1]));
     {
         std::lock_guard lock(mutex_);
-        const auto unit = report::unitAddressOf(static_cast<std::uint8_t>(packet[1]));
         const int counter = static_cast<std::uint8_t>(packet[2]);
         const int length = static_cast<std::uint8_t>(packet[3]);
         const int expected = (lastCounter_ + 1) & 0xFF;
@@ -105,8 +115,10 @@ Replies SimTonewell::takeStream(const QByteArray& packet)
             hook = pauseHook_;
         }
         ++packets_;
+        after = afterPacket_;
     }
     if (hook) hook();
+    if (after) after(unit);
     return replies;
 }
 

@@ -21,7 +21,8 @@ namespace sim {
 // is taken from its packets and answered as [n, name].
 //
 // Streams: every report-10 packet is checked (counter one more than the last, wrapping after
-// 255; length at most 60) and its data collected per unit. requestPauseAfter() makes the device
+// 255; length at most 60) and its data collected per unit; opening a unit's upgrade (9/0/1)
+// starts that unit's image afresh, counter included. requestPauseAfter() makes the device
 // answer chosen packets with [10, unit|31, 0, 1, 0x40] and call the pause hook on the writing
 // thread, as an adapter that needs a breath does.
 class SimTonewell : public SimDevice {
@@ -51,6 +52,12 @@ public:
     // Packets (counted from 0 over the device's life) after which the device asks for a pause.
     void requestPauseAfter(std::set<int> packetNumbers, std::function<void()> pauseHook);
     void failWrite(int n);
+    // Called on the writing thread after each stream packet, with the unit it was for (a test that
+    // acts at a share of the image).
+    void setAfterStreamPacket(std::function<void(std::uint8_t unit)> hook)
+    {
+        lockedStore(mutex_, afterPacket_, std::move(hook));
+    }
     // The status byte of its answers to the upgrade-control commands (0 unless set; 0x20 accepts).
     void setUpgradeStatus(std::uint8_t status) { lockedStore(mutex_, upgradeStatus_, status); }
 
@@ -74,6 +81,7 @@ private:
     std::map<std::uint8_t, std::uint32_t> baud_;
     std::set<int> pauseAfter_;
     std::function<void()> pauseHook_;
+    std::function<void(std::uint8_t)> afterPacket_;
 };
 
 } // namespace sim
