@@ -111,11 +111,14 @@ protected:
         if (withDevice) page->setDevice(record);
         settleDevice();
     }
-    // Lets the serial queue send what is due and the replies reach the page.
+    // Lets the serial queue send what is due and the replies reach the page, and the capture
+    // session's queue take its turn (the preview's camera lookups and its start), so that what
+    // either posts to the main thread has run when this returns.
     void settleDevice()
     {
         for (int round = 0; round < 4; ++round) {
             devices::hidQueue()->sync([] {});
+            capture->serialQueue()->sync([] {});
             settle();
         }
     }
