@@ -32,7 +32,11 @@ struct CurrentQueueScope {
 // thread is only a call without data that takes the next task. The hand-off between the two threads
 // is then ordered by a lock the thread checker sees (Qt's own event lock is not instrumented), and a
 // race of a task's data with its poster stays visible to it. Qt delivers the calls to the application
-// object in the order they were posted, one per task, so each takes the task it was posted for.
+// object in the order they were posted, one per task; a task and its call are added under the one
+// lock, so the calls are posted in the order of the tasks and each takes the task it was posted for.
+// (Posted outside the lock, a thread held up between the two would leave its task at the front: the
+// call of a task posted after it would run it instead, and that later task would wait, unrun, for
+// the held-up thread, however long it is kept off the processor.)
 class MainQueue final : public DispatchQueue {
 public:
     void async(Task task) override
@@ -51,10 +55,11 @@ public:
                     app, &QObject::destroyed, app, [] { instance().dropPending(); }, Qt::DirectConnection);
             }
             pending_.push_back(std::move(task));
+            // Without data: nothing of it is written on this thread and read on the main one. Qt's
+            // event lock is taken inside ours and never the other way round (a call runs outside it).
+            QMetaObject::invokeMethod(
+                app, [] { instance().runNext(); }, Qt::QueuedConnection);
         }
-        // Without data: nothing of it is written on this thread and read on the main one.
-        QMetaObject::invokeMethod(
-            app, [] { instance().runNext(); }, Qt::QueuedConnection);
     }
 
     void sync(Task task) override

@@ -13,6 +13,7 @@
 #include "support/EventLoop.h"
 #include "support/sim/conference/SimConferenceCamera.h"
 #include "widgets/alert/VXAlertController.h"
+#include "widgets/progress/VXProgressHUD.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -110,12 +111,19 @@ protected:
         page->show();
         if (withDevice) page->setDevice(record);
         settleDevice();
+        // The version reply starts the firmware check against the loopback server, which answers in
+        // real time: let it answer now, so that its reply lands at no later point of the test (a
+        // late one was counted as the test's own request, or hid an overlay the test looks at).
+        ASSERT_TRUE(waitFor([this] { return VXProgressHUD::HUDForView(page) == nullptr; }));
     }
-    // Lets the serial queue send what is due and the replies reach the page.
+    // Lets the serial queue send what is due and the replies reach the page, and the capture
+    // session's queue take its turn (the preview's camera lookups and its start), so that what
+    // either posts to the main thread has run when this returns.
     void settleDevice()
     {
         for (int round = 0; round < 4; ++round) {
             devices::hidQueue()->sync([] {});
+            capture->serialQueue()->sync([] {});
             settle();
         }
     }

@@ -140,6 +140,40 @@ TEST(DispatchQueue, MainSyncFromAWorkerWaitsForTheGuiThread)
     EXPECT_EQ(value, 42);
 }
 
+// A task the main thread posts runs in the very next pass over the posted events, however busy
+// other threads are posting theirs: one of them held up between adding its task and posting its
+// call must not leave the main thread's task waiting for it.
+TEST(DispatchQueue, AMainQueueTaskRunsInTheNextPassWhileWorkersPost)
+{
+    constexpr int kWorkers = 4;
+    constexpr int kRounds = 3000;
+    std::atomic_bool stop = false;
+    // Shared with the tasks, which may outlive a failed test.
+    auto posted = std::make_shared<std::atomic_int>(0);
+    auto ran = std::make_shared<std::atomic_int>(0);
+    std::vector<std::thread> workers;
+    for (int index = 0; index < kWorkers; ++index) {
+        workers.emplace_back([&stop, posted, ran] {
+            while (!stop.load()) {
+                posted->fetch_add(1);
+                DispatchQueue::main().async([ran] { ran->fetch_add(1); });
+                std::this_thread::yield();
+            }
+        });
+    }
+    int missed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        auto mine = std::make_shared<bool>(false);
+        DispatchQueue::main().async([mine] { *mine = true; });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (!*mine) ++missed;
+    }
+    stop = true;
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return ran->load() == posted->load(); }));
+    EXPECT_EQ(missed, 0) << "of " << kRounds << " rounds";
+}
+
 TEST(DispatchQueue, AfterUsesThePlatformClock)
 {
     auto clock = std::make_shared<platform::VirtualClock>();
