@@ -405,13 +405,7 @@ bool playChipRestart(ShowcaseWorld& world, SimulatedProduct& product, sim::SimDe
         adapter->setVersion(fresh);
     }
     product.upgraded = true;
-    world.unplug(product);
-    world.environment().settle();
-    if (stranger != nullptr && !stranger->device->isPlugged()) {
-        world.plug(*stranger);
-        world.environment().settle();
-    }
-    world.plug(product);
+    world.restart(product, stranger);
     return true;
 }
 
@@ -445,13 +439,7 @@ bool playRestartAfterPart(ShowcaseWorld& world, SimulatedProduct& product, Simul
     if (!speaker->isPlugged()) {
         return false; // it was pulled out meanwhile: it comes back when the user plugs it
     }
-    world.unplug(product);
-    world.environment().settle();
-    if (stranger != nullptr && !stranger->device->isPlugged()) {
-        world.plug(*stranger);
-        world.environment().settle();
-    }
-    world.plug(product);
+    world.restart(product, stranger);
     return true;
 }
 

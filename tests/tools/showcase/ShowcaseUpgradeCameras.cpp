@@ -267,26 +267,19 @@ void serveCameraConfiguration(testsupport::TestHttpServer& server, const Product
     if (!isKj3(product)) {
         return;
     }
-    const auto reply = [](const QJsonObject& data) {
-        const QJsonObject envelope{{QStringLiteral("code"), 0},
-                                   {QStringLiteral("msg"), QStringLiteral("success")},
-                                   {QStringLiteral("data"), data}};
-        return testsupport::TestHttpServer::Response::with(200, QJsonDocument(envelope).toJson(QJsonDocument::Compact),
-                                                           "application/json");
-    };
     const QString model = QStringLiteral("showcase-%1").arg(product.type);
     const devices::ProductRow& row = devices::productRow(product.type);
     const auto productId = static_cast<quint16>(row.hid.empty() ? 0 : row.hid.begin()->id);
-    server.route(
-        "POST", QStringLiteral("/v3/firmware/devices/0x%1").arg(productId, 4, 16, QLatin1Char('0')),
-        [reply, model](const testsupport::TestHttpServer::Request&) {
-            return reply({{QStringLiteral("models"), QJsonArray{QJsonObject{{QStringLiteral("name"), model}}}}});
-        });
+    server.route("POST", QStringLiteral("/v3/firmware/devices/0x%1").arg(productId, 4, 16, QLatin1Char('0')),
+                 [model](const testsupport::TestHttpServer::Request&) {
+                     return configurationServiceReply(
+                         {{QStringLiteral("models"), QJsonArray{QJsonObject{{QStringLiteral("name"), model}}}}});
+                 });
     // The address of the file is only known once the server runs: the configuration is made per request.
     const QString md5 = QString::fromLatin1(QCryptographicHash::hash(file, QCryptographicHash::Md5).toHex());
     const QString version = ShowcaseWorld::newVersionText(product);
     server.route("POST", QStringLiteral("/v3/firmware/models/") + model,
-                 [reply, &server, path, md5, version](const testsupport::TestHttpServer::Request&) {
+                 [&server, path, md5, version](const testsupport::TestHttpServer::Request&) {
                      QJsonArray groups;
                      for (const char* name : {"audio", "image"}) {
                          const QJsonObject entry{{QStringLiteral("url"), server.url(path).toString()},
@@ -295,10 +288,11 @@ void serveCameraConfiguration(testsupport::TestHttpServer& server, const Product
                                                    {QStringLiteral("version"), version},
                                                    {QStringLiteral("list"), QJsonArray{entry}}});
                      }
-                     return reply({{QStringLiteral("platforms"),
-                                    QJsonArray{QJsonObject{{QStringLiteral("platform"), QStringLiteral("macOS")}}}},
-                                   {QStringLiteral("firmwares"), groups},
-                                   {QStringLiteral("display_version"), version}});
+                     return configurationServiceReply(
+                         {{QStringLiteral("platforms"),
+                           QJsonArray{QJsonObject{{QStringLiteral("platform"), QStringLiteral("macOS")}}}},
+                          {QStringLiteral("firmwares"), groups},
+                          {QStringLiteral("display_version"), version}});
                  });
 }
 

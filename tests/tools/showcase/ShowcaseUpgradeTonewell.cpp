@@ -249,13 +249,6 @@ void serveTonewellConfiguration(testsupport::TestHttpServer& server, const Produ
     if (!upgradesThroughTonewell(product)) {
         return;
     }
-    const auto reply = [](const QJsonObject& data) {
-        const QJsonObject envelope{{QStringLiteral("code"), 0},
-                                   {QStringLiteral("msg"), QStringLiteral("success")},
-                                   {QStringLiteral("data"), data}};
-        return testsupport::TestHttpServer::Response::with(200, QJsonDocument(envelope).toJson(QJsonDocument::Compact),
-                                                           "application/json");
-    };
     // The product id the page asks for: its own, or for a model of the boot loader its sibling's.
     const devices::ProductRow& row = devices::productRow(product.type);
     std::uint16_t productId = row.hid.empty() ? 0 : row.hid.begin()->id;
@@ -265,17 +258,17 @@ void serveTonewellConfiguration(testsupport::TestHttpServer& server, const Produ
         }
     }
     const QString model = QStringLiteral("showcase-%1").arg(product.type);
-    server.route(
-        "POST", QStringLiteral("/v3/firmware/devices/0x%1").arg(productId, 4, 16, QLatin1Char('0')),
-        [reply, model](const testsupport::TestHttpServer::Request&) {
-            return reply({{QStringLiteral("models"), QJsonArray{QJsonObject{{QStringLiteral("name"), model}}}}});
-        });
+    server.route("POST", QStringLiteral("/v3/firmware/devices/0x%1").arg(productId, 4, 16, QLatin1Char('0')),
+                 [model](const testsupport::TestHttpServer::Request&) {
+                     return configurationServiceReply(
+                         {{QStringLiteral("models"), QJsonArray{QJsonObject{{QStringLiteral("name"), model}}}}});
+                 });
     // The addresses of the files are only known once the server runs: the configuration is made per
     // request.
     const std::vector<TonewellFile> files = tonewellFiles(product);
     const QString version = ShowcaseWorld::newVersionText(product);
     server.route("POST", QStringLiteral("/v3/firmware/models/") + model,
-                 [reply, &server, files, version](const testsupport::TestHttpServer::Request&) {
+                 [&server, files, version](const testsupport::TestHttpServer::Request&) {
                      QJsonArray groups;
                      for (const TonewellFile& file : files) {
                          const QString md5 =
@@ -286,10 +279,11 @@ void serveTonewellConfiguration(testsupport::TestHttpServer& server, const Produ
                                                    {QStringLiteral("version"), version},
                                                    {QStringLiteral("list"), QJsonArray{entry}}});
                      }
-                     return reply({{QStringLiteral("platforms"),
-                                    QJsonArray{QJsonObject{{QStringLiteral("platform"), QStringLiteral("macOS")}}}},
-                                   {QStringLiteral("firmwares"), groups},
-                                   {QStringLiteral("display_version"), version}});
+                     return configurationServiceReply(
+                         {{QStringLiteral("platforms"),
+                           QJsonArray{QJsonObject{{QStringLiteral("platform"), QStringLiteral("macOS")}}}},
+                          {QStringLiteral("firmwares"), groups},
+                          {QStringLiteral("display_version"), version}});
                  });
 }
 
@@ -420,13 +414,7 @@ bool playTonewellRestart(ShowcaseWorld& world, SimulatedProduct& product, Simula
     if (!restart) {
         return false;
     }
-    world.unplug(product);
-    world.environment().settle();
-    if (stranger != nullptr && !stranger->device->isPlugged()) {
-        world.plug(*stranger);
-        world.environment().settle();
-    }
-    world.plug(product);
+    world.restart(product, stranger);
     product.upgraded = product.upgraded || (state->bluetoothNew && (!state->speakerphone || state->usbNew));
     return true;
 }

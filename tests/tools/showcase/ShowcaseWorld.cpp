@@ -612,6 +612,26 @@ void ShowcaseWorld::unplug(SimulatedProduct& product)
     }
 }
 
+testsupport::TestHttpServer::Response configurationServiceReply(const QJsonObject& data)
+{
+    const QJsonObject envelope{{QStringLiteral("code"), 0},
+                               {QStringLiteral("msg"), QStringLiteral("success")},
+                               {QStringLiteral("data"), data}};
+    return testsupport::TestHttpServer::Response::with(200, QJsonDocument(envelope).toJson(QJsonDocument::Compact),
+                                                       "application/json");
+}
+
+void ShowcaseWorld::restart(SimulatedProduct& product, SimulatedProduct* stranger)
+{
+    unplug(product);
+    environment_.settle();
+    if (stranger != nullptr && !stranger->device->isPlugged()) {
+        plug(*stranger);
+        environment_.settle();
+    }
+    plug(product);
+}
+
 VXUSBDevicePtr ShowcaseWorld::recordFor(const SimulatedProduct& product) const
 {
     return product.device->isPlugged() ? environment_.recordFor(*product.device) : nullptr;

@@ -79,6 +79,9 @@ public:
 
     void plug(SimulatedProduct& product);
     void unplug(SimulatedProduct& product);
+    // The product restarts: it leaves, `stranger` (when given and away) arrives meanwhile, and it
+    // comes back.
+    void restart(SimulatedProduct& product, SimulatedProduct* stranger);
     // The device manager's record of the product; nullptr while it has none. Not from inside the
     // nested loop of the device layer's start: the context holds the manager's slot while it makes it.
     VXUSBDevicePtr recordFor(const SimulatedProduct& product) const;
@@ -139,5 +142,8 @@ private:
     std::shared_ptr<MidTransferAnswers> answersAt_ = std::make_shared<MidTransferAnswers>();
     QJsonObject serviceSettings_;
 };
+
+// The firmware-configuration service's answer carrying `data`, in its success envelope.
+testsupport::TestHttpServer::Response configurationServiceReply(const QJsonObject& data);
 
 } // namespace showcase
