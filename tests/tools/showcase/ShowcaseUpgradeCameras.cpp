@@ -282,17 +282,9 @@ void serveCameraConfiguration(testsupport::TestHttpServer& server, const Product
                  [&server, path, md5, version](const testsupport::TestHttpServer::Request&) {
                      QJsonArray groups;
                      for (const char* name : {"audio", "image"}) {
-                         const QJsonObject entry{{QStringLiteral("url"), server.url(path).toString()},
-                                                 {QStringLiteral("md5"), md5}};
-                         groups.append(QJsonObject{{QStringLiteral("group_name"), QLatin1String(name)},
-                                                   {QStringLiteral("version"), version},
-                                                   {QStringLiteral("list"), QJsonArray{entry}}});
+                         groups.append(configurationGroup(QLatin1String(name), version, server.url(path), md5));
                      }
-                     return configurationServiceReply(
-                         {{QStringLiteral("platforms"),
-                           QJsonArray{QJsonObject{{QStringLiteral("platform"), QStringLiteral("macOS")}}}},
-                          {QStringLiteral("firmwares"), groups},
-                          {QStringLiteral("display_version"), version}});
+                     return configurationModelReply(groups, version);
                  });
 }
 

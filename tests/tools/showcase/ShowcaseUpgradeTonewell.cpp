@@ -267,24 +267,17 @@ void serveTonewellConfiguration(testsupport::TestHttpServer& server, const Produ
     // request.
     const std::vector<TonewellFile> files = tonewellFiles(product);
     const QString version = ShowcaseWorld::newVersionText(product);
-    server.route("POST", QStringLiteral("/v3/firmware/models/") + model,
-                 [&server, files, version](const testsupport::TestHttpServer::Request&) {
-                     QJsonArray groups;
-                     for (const TonewellFile& file : files) {
-                         const QString md5 =
-                             QString::fromLatin1(QCryptographicHash::hash(file.bytes, QCryptographicHash::Md5).toHex());
-                         const QJsonObject entry{{QStringLiteral("url"), server.url(file.path).toString()},
-                                                 {QStringLiteral("md5"), md5}};
-                         groups.append(QJsonObject{{QStringLiteral("group_name"), QLatin1String(file.group)},
-                                                   {QStringLiteral("version"), version},
-                                                   {QStringLiteral("list"), QJsonArray{entry}}});
-                     }
-                     return configurationServiceReply(
-                         {{QStringLiteral("platforms"),
-                           QJsonArray{QJsonObject{{QStringLiteral("platform"), QStringLiteral("macOS")}}}},
-                          {QStringLiteral("firmwares"), groups},
-                          {QStringLiteral("display_version"), version}});
-                 });
+    server.route(
+        "POST", QStringLiteral("/v3/firmware/models/") + model,
+        [&server, files, version](const testsupport::TestHttpServer::Request&) {
+            QJsonArray groups;
+            for (const TonewellFile& file : files) {
+                const QString md5 =
+                    QString::fromLatin1(QCryptographicHash::hash(file.bytes, QCryptographicHash::Md5).toHex());
+                groups.append(configurationGroup(QLatin1String(file.group), version, server.url(file.path), md5));
+            }
+            return configurationModelReply(groups, version);
+        });
 }
 
 void tonewellTakesImages(const Product& product, sim::SimDevice& device,

@@ -41,6 +41,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -619,6 +620,22 @@ testsupport::TestHttpServer::Response configurationServiceReply(const QJsonObjec
                                {QStringLiteral("data"), data}};
     return testsupport::TestHttpServer::Response::with(200, QJsonDocument(envelope).toJson(QJsonDocument::Compact),
                                                        "application/json");
+}
+
+QJsonObject configurationGroup(const QString& name, const QString& version, const QUrl& url, const QString& md5)
+{
+    const QJsonObject entry{{QStringLiteral("url"), url.toString()}, {QStringLiteral("md5"), md5}};
+    return QJsonObject{{QStringLiteral("group_name"), name},
+                       {QStringLiteral("version"), version},
+                       {QStringLiteral("list"), QJsonArray{entry}}};
+}
+
+testsupport::TestHttpServer::Response configurationModelReply(const QJsonArray& groups, const QString& version)
+{
+    return configurationServiceReply(
+        {{QStringLiteral("platforms"), QJsonArray{QJsonObject{{QStringLiteral("platform"), QStringLiteral("macOS")}}}},
+         {QStringLiteral("firmwares"), groups},
+         {QStringLiteral("display_version"), version}});
 }
 
 void ShowcaseWorld::restart(SimulatedProduct& product, SimulatedProduct* stranger)

@@ -9,6 +9,7 @@
 #include "support/sim/SimEnvironment.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QUrl>
@@ -145,5 +146,9 @@ private:
 
 // The firmware-configuration service's answer carrying `data`, in its success envelope.
 testsupport::TestHttpServer::Response configurationServiceReply(const QJsonObject& data);
+// One group of a model's configuration: its one file, at `url` with `md5`, in `version`.
+QJsonObject configurationGroup(const QString& name, const QString& version, const QUrl& url, const QString& md5);
+// A model's configuration offering `groups` as `version`.
+testsupport::TestHttpServer::Response configurationModelReply(const QJsonArray& groups, const QString& version);
 
 } // namespace showcase
