@@ -55,19 +55,15 @@ public:
     }
 
     void autoAdvance() { world.clock->setAutoAdvance(true); }
-    // Runs the main queue and what falls due until `condition` holds. The real-time limit is generous: on a
-    // loaded machine the worker may take seconds to reach its next pause, and the wait ends as soon as the
-    // condition holds.
+    // Runs the main queue and what falls due until `condition` holds (the event wait's bound for what must
+    // happen: on a loaded machine the worker may take seconds to reach its next pause).
     bool runUntil(const std::function<bool()>& condition)
     {
-        return testsupport::processEventsUntil(
-            [&] {
-                world.clock->runDue();
-                return condition();
-            },
-            kRealTimeLimitMs);
+        return testsupport::processEventsUntil([&] {
+            world.clock->runDue();
+            return condition();
+        });
     }
-    static constexpr int kRealTimeLimitMs = 30000;
     // Lets the run move (advancing the clock by `stepMs` whenever the worker pauses) until
     // `condition` holds: with steps of 1 ms the test acts at exactly that point of the run.
     bool runTo(const std::function<bool()>& condition, std::int64_t stepMs = 1)
@@ -103,9 +99,8 @@ public:
         // may need more than one settle for it; its announcement's delay counts from there, so a
         // test that moves the clock next must wait for it. A device the manager never lists costs
         // the wait's bound and nothing else.
-        testsupport::processEventsUntil([&] { return world.recordFor(*device) != nullptr; }, kListedLimitMs);
+        testsupport::processEventsUntil([&] { return world.recordFor(*device) != nullptr; });
     }
-    static constexpr int kListedLimitMs = 30000;
 
     sim::SimEnvironment world;
     std::shared_ptr<CountingInhibitor> inhibitor = std::make_shared<CountingInhibitor>();
