@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <iterator>
 #include <thread>
 
 namespace platform {
@@ -131,10 +132,10 @@ void VirtualClock::sleepMs(std::int64_t delayMs)
         return;
     }
     const std::int64_t wakeAt = now_ + delayMs;
-    ++sleeping_;
+    const auto sleeper = sleepers_.insert(wakeAt);
     changed_.notify_all();
     changed_.wait(lock, [&] { return now_ >= wakeAt || autoAdvance_; });
-    --sleeping_;
+    sleepers_.erase(sleeper);
 }
 
 Clock::TimerId VirtualClock::schedule(std::int64_t delayMs, std::function<void()> callback)
@@ -195,7 +196,8 @@ std::int64_t VirtualClock::sleptMs() const
 int VirtualClock::sleepingThreads() const
 {
     std::lock_guard lock(mutex_);
-    return sleeping_;
+    if (autoAdvance_) return 0;
+    return static_cast<int>(std::distance(sleepers_.upper_bound(now_), sleepers_.end()));
 }
 
 std::size_t VirtualClock::pendingCallbacks() const

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace platform {
 
@@ -91,7 +92,9 @@ public:
     void setAutoAdvance(bool on);
     // Total time spent in sleepMs() by all threads.
     std::int64_t sleptMs() const;
-    // Number of threads currently blocked in sleepMs().
+    // Number of threads blocked in sleepMs() whose wake time has not come. A sleeper that time has
+    // reached stops counting at once, not when its thread next gets the processor: a test that moves
+    // time whenever a worker sleeps must not move it again before the worker has run.
     int sleepingThreads() const;
     // Number of scheduled callbacks not yet run.
     std::size_t pendingCallbacks() const;
@@ -102,7 +105,7 @@ private:
     QDateTime start_;
     std::int64_t now_ = 0;
     std::int64_t slept_ = 0;
-    int sleeping_ = 0;
+    std::multiset<std::int64_t> sleepers_; // wake times of the threads in sleepMs()
     bool autoAdvance_ = false;
     TimerId nextId_ = 1;
     // (due time, id) -> callback: callbacks due at the same time run in the order scheduled.

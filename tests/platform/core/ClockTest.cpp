@@ -67,6 +67,27 @@ TEST_F(VirtualClockFixture, SleeperWakesWhenTimeReachesItsDeadline)
     EXPECT_EQ(clock->sleptMs(), 500);
 }
 
+// A test that moves time whenever a worker sleeps asks this between two moves: a sleeper woken by the
+// last move must not count again before its thread has had the processor, or time runs past every
+// deadline the worker has yet to meet.
+TEST_F(VirtualClockFixture, ASleeperStopsCountingWhenItsTimeComesNotWhenItsThreadRuns)
+{
+    std::thread early([&] { clock->sleepMs(300); });
+    std::thread late([&] { clock->sleepMs(500); });
+    while (clock->sleepingThreads() < 2) {
+        std::this_thread::yield();
+    }
+    clock->advanceMs(299);
+    EXPECT_EQ(clock->sleepingThreads(), 2);
+    clock->advanceMs(1);
+    EXPECT_EQ(clock->sleepingThreads(), 1); // asked at once, before the woken thread can have run
+    clock->advanceMs(200);
+    EXPECT_EQ(clock->sleepingThreads(), 0);
+    early.join();
+    late.join();
+    EXPECT_EQ(clock->sleepingThreads(), 0);
+}
+
 TEST_F(VirtualClockFixture, AutoAdvanceLetsPacedWorkRunAtOnceAndStillCountsTheTime)
 {
     clock->setAutoAdvance(true);
