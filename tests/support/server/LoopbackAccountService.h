@@ -54,6 +54,8 @@ public:
     };
 
     explicit LoopbackAccountService(QString desKey);
+    // The server's threads answer from the members below it: they stop before those go.
+    ~LoopbackAccountService() { server_.stop(); }
 
     bool start() { return server_.start(); }
     TestHttpServer& server() { return server_; }

@@ -27,6 +27,8 @@ public:
     };
 
     LoopbackCatalogueService();
+    // The server's threads answer from the members below it: they stop before those go.
+    ~LoopbackCatalogueService() { server_.stop(); }
 
     bool start() { return server_.start(); }
     TestHttpServer& server() { return server_; }

@@ -33,6 +33,8 @@ public:
     };
 
     explicit LoopbackFirmwareConfigService(QString signingKey = QString::fromLatin1(kSigningKey));
+    // The server's threads answer from the members below it: they stop before those go.
+    ~LoopbackFirmwareConfigService() { server_.stop(); }
 
     bool start() { return server_.start(); }
     TestHttpServer& server() { return server_; }
