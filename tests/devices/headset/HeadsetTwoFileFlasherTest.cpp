@@ -81,7 +81,6 @@ public:
     std::map<int, int> status = {{kRoot, 0x20}, {kBluetooth, 0x20}, {kKernel, 0x20}};
     std::string silentAt;               // "begin", "root", "bluetooth", "kernel begin", "kernel"
     bool noise = false;                 // garbage next to every answer
-    int earlyVerdictAt = -1;            // the kernel's answer comes with this packet of it
     std::pair<int, int> gate{-1, -1};   // (image, packet): held until open()
     std::pair<int, int> pullAt{-1, -1}; // (image, packet): the headset is pulled out as it takes it
 
@@ -102,9 +101,8 @@ private:
             return replies;
         }
         const bool last = packet * kPiece >= imageBytes_.at(command);
-        const bool early = command == kKernel && packet == earlyVerdictAt;
         const char* name = command == kRoot ? "root" : command == kBluetooth ? "bluetooth" : "kernel";
-        if ((!last && !early) || silentAt == name) return replies;
+        if (!last || silentAt == name) return replies;
         if (noise) {
             replies.push_back(QByteArray("\x07\x03\x04", 3));
             replies.push_back(report::report7Set(2, command, sim::bytesOf({0, 0, 0x21})));
@@ -217,7 +215,7 @@ TEST_F(HeadsetTwoFileFlasherTest, TheHeadsetsAnswersDecideTheEnd)
     struct Case {
         const char* name;
         std::map<int, int> status;
-        int earlyVerdictAt;
+        int verdictDuring;   // the kernel's packet in flight when the headset tells its verdict
         const char* message; // empty: success
         int kernelPackets;
     };
@@ -238,7 +236,7 @@ TEST_F(HeadsetTwoFileFlasherTest, TheHeadsetsAnswersDecideTheEnd)
          "write (finish): the headset refused the kernel image (status 0x23)",
          6},
         // Its verdict while the kernel still streams ends the stream after the packet in flight.
-        {"kernel's verdict comes early", {{kRoot, 0x20}, {kBluetooth, 0x20}, {kKernel, 0x20}}, 2, "", 3},
+        {"kernel's verdict comes early", {{kRoot, 0x20}, {kBluetooth, 0x20}, {kKernel, 0x20}}, 3, "", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,14 +244,16 @@ TEST_F(HeadsetTwoFileFlasherTest, TheHeadsetsAnswersDecideTheEnd)
         Headset headset(kEs25);
         TwoFileScript script(*headset.device, sizes());
         script.status = c.status;
-        script.earlyVerdictAt = c.earlyVerdictAt;
         headset.autoAdvance();
         auto record = std::dynamic_pointer_cast<VXESHeadsDevice>(headset.record);
-        if (c.earlyVerdictAt > 0) script.gate = {kKernel, c.earlyVerdictAt + 1};
+        if (c.verdictDuring > 0) script.gate = {kKernel, c.verdictDuring};
         firmware::UpdateRun run = start(headset, flasher());
-        if (c.earlyVerdictAt > 0) {
-            // The next packet is in flight when the verdict arrives.
-            ASSERT_TRUE(headset.runUntil([&] { return script.holding() && !record->upgrading(); }));
+        if (c.verdictDuring > 0) {
+            // The verdict arrives while the packet is held on its way: sent with the packet before, it
+            // could be read before the worker sent the next one, and the stream then ended a packet early.
+            ASSERT_TRUE(headset.runUntil([&] { return script.holding(); }));
+            headset.device->sendInputReport(report::report7Set(3, kKernel, sim::bytesOf({0, 0, 0x20})));
+            ASSERT_TRUE(headset.runUntil([&] { return !record->upgrading(); }));
             script.open();
         }
         ASSERT_TRUE(headset.runUntil([&] { return ended(); }));
