@@ -237,13 +237,14 @@ TEST(Bx1565ChipUpgrade, TheSelkaPlusUpgradesEndToEndThroughTheRealBridge)
     EXPECT_EQ(blocks.image(firmwaretest::kApType), ap);
     EXPECT_EQ(blocks.image(firmwaretest::kCpType), cp);
 
-    // The chip's part, to the bridge's end of it.
+    // The chip's part, to the bridge's end of it. The run may already have ended well when the
+    // speakerphone came back, before the bridge's own last word: only a failed run stops the wait.
     ASSERT_TRUE(world.runBothUntil(
         [&] {
             const auto endings = world.bridgeEndings();
-            return world.ended() || std::any_of(endings.begin(), endings.end(), [](const std::string& line) {
-                       return line.rfind("deviceUpdate", 0) == 0;
-                   });
+            return (world.ended() && !view.failureReason().isEmpty()) ||
+                   std::any_of(endings.begin(), endings.end(),
+                               [](const std::string& line) { return line.rfind("deviceUpdate", 0) == 0; });
         },
         900s))
         << view.failureReason().toStdString();
