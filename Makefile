@@ -64,11 +64,15 @@ showcase: bootstrap
 #   First measured (full debug information, every test parsing its headers, with other builds beside
 #   it): 65 min wall for 97% of the sanitizer tree.
 # On two cores (`CCACHE_DISABLE=1 taskset -c 0,1 make test JOBS=2` on a fresh clone, every other process
-# of the machine held to its other six cores), measured 2026-12-18: 77 min wall. The sanitizer tree
-# about 45 min, the thread-checker tree 20 min (40 min of CPU, the chip SDK the largest part), the
-# tests 12 min (208 in 11.2 min, the thread-checked 22 in 1 min). That is inside CI's 90 minutes, but
-# not by much. Ways down: a precompiled header the test programs share (they have none; the tests'
-# sources are more than half of the sanitizer tree's CPU time). A warm compiler cache takes most of it away.
+# of the machine held to its other six cores): 77 min wall measured 2026-12-18 before the test programs
+# shared a precompiled header (sanitizer tree 45 min, thread-checker tree 20 min, tests 12 min); 73 min
+# (4376 s) after, with the other six cores busy the whole time (three builds and repeated runs of the
+# whole suite beside it, load 30-40): sanitizer tree 31 min, thread-checker tree 23 min (gcc then
+# refused the shared header in 57 of its files for a macro they define and it lacks, and parsed it as
+# text; the gcc trees have used no shared header since), tests 18 min (17.3 min for the 260, the
+# thread-checked 22 in 1.2 min). Inside CI's
+# 90 minutes by some margin, not by much. Further down: the thread-checker tree on clang (gcc takes
+# about twice as long for the same files, see above). A warm compiler cache takes most of it away.
 test: bootstrap
 	$(configure_sanitizer_tree)
 	@cmake --build $(TEST_DIR) -j $(JOBS)
