@@ -244,10 +244,14 @@ TEST_F(SpeakerphoneBlockFlasherTest, OnlyTheSameDeviceIsTakenInItsUpgradeIdentit
         if (c.message[0] != '\0') selka.advance(7000, 500);
         // The returned device says it switched until the run goes on with it.
         const QByteArray accepted = upgradeReply(1, {0x20});
+        // The switch looks for its device's leaving every 100 ms: a worker that began such a look
+        // after the clock last moved sees the device gone only when the clock moves on. It moves
+        // by looks, well inside the switch's 7 s.
+        const std::int64_t looksUntil = selka.world.clock->nowMs() + 4000;
         ASSERT_TRUE(selka.runUntil([&] {
             if (!ended(log) && selka.device->writes().empty()) selka.device->sendInputReport(accepted);
             // Passed over, the run waits on until its time is up, however late its wait began.
-            if (c.message[0] != '\0') selka.world.clock->advanceMs(100);
+            if (c.message[0] != '\0' || selka.world.clock->nowMs() < looksUntil) selka.world.clock->advanceMs(100);
             return ended(log) || !selka.device->writes().empty();
         }));
         selka.autoAdvance();
