@@ -5,18 +5,21 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 TSAN_DIR := build/tsan
 BENCH_DIR := build/bench
-# The sanitizer tree builds with clang: it compiles the test programs under AddressSanitizer about
-# twice as fast as gcc does. The application itself (`make run`, `make bench`) and the chip SDK's
-# thread-checker tree build with the system's default compiler.
-SANITIZER_TREE := -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_SANITIZE=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-# CMake cannot change a tree's compiler in place (it drops the tree's settings): a sanitizer tree
-# configured with another compiler is configured afresh.
-define configure_sanitizer_tree
-	@if [ -f $(TEST_DIR)/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$$' $(TEST_DIR)/CMakeCache.txt; then \
-	  rm -rf $(TEST_DIR)/CMakeCache.txt $(TEST_DIR)/CMakeFiles; \
+# The two test trees build with clang: it compiles the test programs under AddressSanitizer and
+# ThreadSanitizer about twice as fast as gcc does. The application itself (`make run`, `make bench`)
+# builds with the system's default compiler.
+CLANG := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+SANITIZER_TREE := -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_SANITIZE=ON $(CLANG)
+THREAD_CHECKER_TREE := -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_TSAN=ON -DKESTROVA_CHIPSDK_ONLY=ON $(CLANG)
+# configure_clang_tree(dir, settings): CMake cannot change a tree's compiler in place (it drops the
+# tree's settings), so a tree configured with another compiler is configured afresh.
+define configure_clang_tree
+	@if [ -f $(1)/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$$' $(1)/CMakeCache.txt; then \
+	  rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; \
 	fi
-	@cmake -S . -B $(TEST_DIR) -G Ninja $(SANITIZER_TREE) >/dev/null
+	@cmake -S . -B $(1) -G Ninja $(2) >/dev/null
 endef
+configure_sanitizer_tree = $(call configure_clang_tree,$(TEST_DIR),$(SANITIZER_TREE))
 
 # One ccache shared by every checkout of the project on this machine.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -78,7 +81,7 @@ test: bootstrap
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@# The thread-checker tree: the chip SDK, the device layer below the windows and the tests of an upgrade's threads.
 	@# The update engine's tool steps start processes (fork and exec) from a threaded test: die_after_fork=0 lets them.
-	@cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_TSAN=ON -DKESTROVA_CHIPSDK_ONLY=ON >/dev/null
+	$(call configure_clang_tree,$(TSAN_DIR),$(THREAD_CHECKER_TREE))
 	@cmake --build $(TSAN_DIR) -j $(JOBS)
 	@cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)

@@ -76,6 +76,9 @@ function(kestrova_add_test)
   target_compile_options(${target} PRIVATE ${KESTROVA_WARNINGS})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  if(KESTROVA_TSAN AND CMAKE_C_COMPILER_ID STREQUAL "Clang")
+    target_link_libraries(${target} PRIVATE kestrova_tsan_clone)
+  endif()
   # clang only: gcc refuses a precompiled header made without a macro the program defines (QtTest's folders,
   # _REENTRANT) and parses the whole header text instead, which costs more than it saves.
   if(KESTROVA_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
