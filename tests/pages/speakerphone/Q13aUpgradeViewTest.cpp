@@ -59,6 +59,9 @@ public:
         model->respak_url = files.serve(QStringLiteral("c.bin"), respak);
         model->respak_md5 = FirmwareServer::md5(respak);
         record = sandbox.path(QStringLiteral("tool-record.txt"));
+        // An earlier case's record would say this case's tool has started before it has: a test that moves the clock
+        // once the tool runs could then end it before it has written its own (its record stays empty for good).
+        QFile::remove(record);
         scriptPath = sandbox.path(QStringLiteral("tool-script.txt"));
         qputenv("KESTROVA_BURN_TOOL_RECORD", record.toLocal8Bit());
         qputenv("KESTROVA_BURN_TOOL_SCRIPT", scriptPath.toLocal8Bit());
