@@ -61,7 +61,8 @@ showcase: bootstrap
 # Cold build of both trees (fresh clone of one commit, compiler cache off, 8 cores at 2.1 GHz, nothing
 # else running), measured 2026-12-17:
 #   sanitizer tree on gcc 12: 25 min wall (1497 s), 3 h 2 min CPU; thread-checker tree 3.6 min (217 s);
-#   sanitizer tree on clang 14: 13.7 min wall (820 s), 1 h 29 min CPU; the thread-checker tree as above.
+#   sanitizer tree on clang 14: 13.7 min wall (820 s), 1 h 29 min CPU; thread-checker tree 2.1 min (126 s,
+#   measured 2026-12-18).
 #   The whole of `make test` then takes about 20 min, its tests included (about 2.5 min).
 #   Building the two trees side by side measured slower (the machine's caches and memory are shared).
 #   First measured (full debug information, every test parsing its headers, with other builds beside
@@ -70,12 +71,12 @@ showcase: bootstrap
 # of the machine held to its other six cores): 77 min wall measured 2026-12-18 before the test programs
 # shared a precompiled header (sanitizer tree 45 min, thread-checker tree 20 min, tests 12 min); 73 min
 # (4376 s) after, with the other six cores busy the whole time (three builds and repeated runs of the
-# whole suite beside it, load 30-40): sanitizer tree 31 min, thread-checker tree 23 min (gcc then
-# refused the shared header in 57 of its files for a macro they define and it lacks, and parsed it as
-# text; the gcc trees have used no shared header since), tests 18 min (17.3 min for the 260, the
-# thread-checked 22 in 1.2 min). Inside CI's
-# 90 minutes by some margin, not by much. Further down: the thread-checker tree on clang (gcc takes
-# about twice as long for the same files, see above). A warm compiler cache takes most of it away.
+# whole suite beside it, load 30-40): sanitizer tree 31 min, thread-checker tree 23 min (then on gcc,
+# which refused the shared header in 57 of its files for a macro they define and it lacks), tests
+# 18 min. With the thread-checker tree on clang too, measured the same way (2026-12-18, the other six
+# cores as busy, load 30-40): 63 min (3754 s): sanitizer tree 36 min, thread-checker tree 10 min,
+# tests 16 min (15.6 min for the 260, the thread-checked 22 in 36 s). A warm compiler cache takes
+# most of it away.
 test: bootstrap
 	$(configure_sanitizer_tree)
 	@cmake --build $(TEST_DIR) -j $(JOBS)
