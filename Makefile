@@ -21,9 +21,7 @@ define configure_clang_tree
 endef
 configure_sanitizer_tree = $(call configure_clang_tree,$(TEST_DIR),$(SANITIZER_TREE))
 
-# One ccache shared by every checkout of the project on this machine.
-export CCACHE_BASEDIR := $(CURDIR)
-export CCACHE_NOHASHDIR := 1
+# One ccache shared by every checkout of the project on this machine (cmake/compile-launcher).
 export CCACHE_MAXSIZE ?= 10G
 
 .PHONY: run showcase test bench fuzz bootstrap build format format-check install tsan-test clean
