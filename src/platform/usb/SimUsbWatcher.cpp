@@ -40,10 +40,36 @@ std::uint64_t SimUsbWatcher::plug(UsbDeviceInfo info)
         }
         devices_.push_back(info);
     }
+    if (const std::shared_ptr<SimTiming> timing = this->timing()) {
+        std::weak_ptr<SimUsbWatcher> weakSelf = weak_from_this();
+        timing->deliver(SimTiming::Stream::Usb, [weakSelf, info] {
+            if (auto self = weakSelf.lock()) {
+                self->reportArrival(info);
+            }
+        });
+        return info.arrivalId;
+    }
+    reportArrival(info);
+    return info.arrivalId;
+}
+
+void SimUsbWatcher::reportArrival(const UsbDeviceInfo& info)
+{
     if (started_ && handlers_.arrived) {
         handlers_.arrived(info);
     }
-    return info.arrivalId;
+}
+
+void SimUsbWatcher::setTiming(std::shared_ptr<SimTiming> timing)
+{
+    std::lock_guard lock(mutex_);
+    timing_ = std::move(timing);
+}
+
+std::shared_ptr<SimTiming> SimUsbWatcher::timing() const
+{
+    std::lock_guard lock(mutex_);
+    return timing_;
 }
 
 void SimUsbWatcher::unplug(std::uint64_t arrivalId)
@@ -58,6 +84,15 @@ void SimUsbWatcher::unplug(std::uint64_t arrivalId)
         }
         removed = *it;
         devices_.erase(it);
+    }
+    if (const std::shared_ptr<SimTiming> timing = this->timing()) {
+        std::weak_ptr<SimUsbWatcher> weakSelf = weak_from_this();
+        timing->deliver(SimTiming::Stream::Usb, [weakSelf, removed] {
+            if (auto self = weakSelf.lock()) {
+                self->reportRemoval(removed);
+            }
+        });
+        return;
     }
     pendingRemovals_.add(removed);
     if (DispatchQueue::main().isCurrent()) {

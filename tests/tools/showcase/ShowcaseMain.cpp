@@ -2,7 +2,8 @@
 //
 //   kestrova_showcase --all                      every product that has a simulator, plugged
 //   kestrova_showcase --device "Q10 Plus" --device 4
-//   kestrova_showcase --upgrade 4 [--fault unplug@50]   upgrades it as a person would, to its end
+//   kestrova_showcase --upgrade 4 [--fault unplug@50] [--timing SEED]   upgrades it as a person would, to
+//                                                                      its end
 //   kestrova_showcase --all --screenshots DIR --language de
 //   kestrova_showcase --list
 //   kestrova_showcase --help
@@ -259,6 +260,17 @@ int main(int argc, char* argv[])
     // the same every run; people look at a world that follows the wall clock.
     const bool virtualTime = photographing || (upgrading && headless);
     ShowcaseWorld world(virtualTime ? sim::SimEnvironment::Time::Virtual : sim::SimEnvironment::Time::WallClock);
+    if (options.timingSeed) {
+        // Before the application makes its engine and device layer: they take the world's clock.
+        world.environment().useTiming(*options.timingSeed);
+        showcase::printLine(stdout, world.environment().timing()->describe() +
+                                        QStringLiteral(": the world delivers what a real machine may"));
+    }
+    // A failure under seeded timing names its seed, so that it can be played again.
+    const auto withSeed = [&world](const QString& line, bool succeeded) {
+        const auto& timing = world.environment().timing();
+        return timing && !succeeded ? line + QStringLiteral(" (%1)").arg(timing->describe()) : line;
+    };
     QTimer clockPump;
     if (virtualTime) {
         QObject::connect(&clockPump, &QTimer::timeout, &clockPump,
@@ -328,9 +340,20 @@ int main(int argc, char* argv[])
                 pass(world, 500);
                 const showcase::UpgradeOutcome again =
                     showcase::runUpgrade(world, shell.delegate(), product, {}, QString(), passing);
-                showcase::printLine(stdout, QStringLiteral("recovery: ") + again.line(*options.upgrade));
+                showcase::printLine(
+                    stdout, QStringLiteral("recovery: ") + withSeed(again.line(*options.upgrade), again.succeeded));
             }
-            showcase::printLine(stdout, outcome.line(*options.upgrade));
+            if (const auto& timing = world.environment().timing()) {
+                const platform::SimTiming::Counts counts = timing->counts();
+                showcase::printLine(stdout, QStringLiteral("(%1: %2 late discovery events, %3 main-loop holds, %4 "
+                                                           "held workers, %5 late answers)")
+                                                .arg(timing->describe())
+                                                .arg(counts.lateEvents)
+                                                .arg(counts.mainLoopHolds)
+                                                .arg(counts.heldWriters)
+                                                .arg(counts.lateAnswers));
+            }
+            showcase::printLine(stdout, withSeed(outcome.line(*options.upgrade), outcome.succeeded));
             result = outcome.succeeded ? 0 : 1;
         } else if (photographing) {
             runUntil([&] { return pageHost(shell.delegate()) != nullptr; });
@@ -343,11 +366,11 @@ int main(int argc, char* argv[])
             if (upgrading) {
                 // Once the application has started (not from the nested loop of the device
                 // layer's start), the run goes as in a window nobody watches; the window stays.
-                QTimer::singleShot(1500, &world, [&world, &shell, &options, &upgradeSucceeded] {
+                QTimer::singleShot(1500, &world, [&world, &shell, &options, &upgradeSucceeded, &withSeed] {
                     const showcase::UpgradeOutcome outcome =
                         showcase::runUpgrade(world, shell.delegate(), *world.find(options.upgrade->type), options.fault,
                                              options.screenshotFolder, [&world](std::int64_t ms) { pass(world, ms); });
-                    showcase::printLine(stdout, outcome.line(*options.upgrade));
+                    showcase::printLine(stdout, withSeed(outcome.line(*options.upgrade), outcome.succeeded));
                     upgradeSucceeded = outcome.succeeded;
                 });
             }
