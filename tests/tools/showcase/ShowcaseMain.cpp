@@ -331,9 +331,12 @@ int main(int argc, char* argv[])
             showcase::printLine(stdout, QStringLiteral("(%1 s on the world's clock, %2 s of host time)")
                                             .arg(outcome.worldSeconds, 0, 'f', 1)
                                             .arg(outcome.wallSeconds, 0, 'f', 1));
-            if (options.fault.kind != showcase::UpgradeFault::Kind::None && !outcome.succeeded) {
+            const bool faultPlayed =
+                options.fault.kind != showcase::UpgradeFault::Kind::None || options.timingSeed.has_value();
+            if (faultPlayed && !outcome.succeeded) {
                 // What a person does next: plugs the device in again and starts the upgrade once
-                // more. The device must take it.
+                // more. The device must take it (under seeded timing too: a run the machine's
+                // timing failed must leave nothing that stops the next).
                 world.clearFaults();
                 world.unplugTwins();
                 world.unplug(product);

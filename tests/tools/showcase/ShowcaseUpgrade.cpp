@@ -222,6 +222,13 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         return failed(QStringLiteral("its page did not open"));
     }
     pass(1500); // the page's first reads and its own firmware check
+    // A page may begin its reads only once its preview runs (the KJ3's reads its supply voltage
+    // last), and a machine may take its time over them: the person waits until the page has read
+    // everything before clicking, as the page refuses a click before it has heard its device.
+    stepUntil([&] {
+        pass(50);
+        return page->session() == nullptr || page->session()->pending() == 0;
+    });
     const QString oldVersion = record->version();
 
     // The manifest where the page looks for it; a check that found nothing yet asks again.
