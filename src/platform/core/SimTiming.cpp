@@ -15,6 +15,7 @@ constexpr std::uint64_t kStreamLagSalt = 0x53545245414dULL; // "STREAM"
 constexpr std::uint64_t kHoldSalt = 0x484f4c44ULL;          // "HOLD"
 constexpr std::uint64_t kWriterSalt = 0x575249544552ULL;    // "WRITER"
 constexpr std::uint64_t kAnswerSalt = 0x414e53574552ULL;    // "ANSWER"
+constexpr std::uint64_t kDeviceSalt = 0x444556494345ULL;    // "DEVICE"
 
 // Half of the discovery events come at once, the others late by up to a second.
 constexpr int kLateEventChances = 2;
@@ -59,7 +60,8 @@ SimTiming::SimTiming(std::uint64_t seed, std::shared_ptr<Clock> clock)
       streamLags_(seed ^ kStreamLagSalt),
       holds_(seed ^ kHoldSalt),
       writers_(seed ^ kWriterSalt),
-      answers_(seed ^ kAnswerSalt)
+      answers_(seed ^ kAnswerSalt),
+      devices_(seed ^ kDeviceSalt)
 {
 }
 
@@ -154,6 +156,20 @@ void SimTiming::maybeHoldMainLoop()
     // meanwhile; the world's clock, moved on the main thread, stands still as it would not on a
     // machine, but nothing of the world waits for it.
     DispatchQueue::main().async([holdMs] { std::this_thread::sleep_for(std::chrono::milliseconds(holdMs)); });
+}
+
+// ---- the simulated devices' own moments
+
+std::int64_t SimTiming::deviceMomentMs(std::int64_t upToMs)
+{
+    std::lock_guard lock(mutex_);
+    return devices_.upTo(upToMs);
+}
+
+bool SimTiming::deviceGoesAhead(int chances)
+{
+    std::lock_guard lock(mutex_);
+    return devices_.oneIn(chances);
 }
 
 // ---- workers and their answers

@@ -113,6 +113,14 @@ public:
     // said came before.
     void releaseHeldRepliesOf(const void* device);
 
+    // ---- the simulated devices' own moments
+    // How long a simulated device takes over what it does in its own time (a restart after its
+    // last answer): 0 .. `upToMs` of the world's clock.
+    std::int64_t deviceMomentMs(std::int64_t upToMs);
+    // Whether a device goes ahead without the application, one time in `chances`: it restarts
+    // before the window has taken its last word, as nothing on a machine makes it wait.
+    bool deviceGoesAhead(int chances);
+
     // How many of each choice fell (for the run's closing line).
     struct Counts {
         int lateEvents = 0;
@@ -154,6 +162,7 @@ private:
     Sequence holds_;
     Sequence writers_;
     Sequence answers_;
+    Sequence devices_;
     std::map<Stream, std::int64_t> lastDueMs_;
     std::map<Stream, std::deque<std::pair<std::int64_t, std::function<void()>>>> streams_;
     std::int64_t holdBudgetMs_ = kMainLoopHoldBudgetMs;

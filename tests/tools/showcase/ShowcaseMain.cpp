@@ -343,8 +343,16 @@ int main(int argc, char* argv[])
                 pass(world, 500);
                 const showcase::UpgradeOutcome again =
                     showcase::runUpgrade(world, shell.delegate(), product, {}, QString(), passing);
-                showcase::printLine(
-                    stdout, QStringLiteral("recovery: ") + withSeed(again.line(*options.upgrade), again.succeeded));
+                // A device the failed run had written whole runs its new firmware: it is offered
+                // nothing, and is well.
+                const bool alreadyNew =
+                    !again.succeeded && product.upgraded && again.reason.contains(QStringLiteral("offered no upgrade"));
+                const QString recovered = alreadyNew ? QStringLiteral("upgrade %1 (type %2): already runs %3")
+                                                           .arg(options.upgrade->name)
+                                                           .arg(options.upgrade->type)
+                                                           .arg(ShowcaseWorld::newVersionText(*options.upgrade))
+                                                     : withSeed(again.line(*options.upgrade), again.succeeded);
+                showcase::printLine(stdout, QStringLiteral("recovery: ") + recovered);
             }
             if (const auto& timing = world.environment().timing()) {
                 const platform::SimTiming::Counts counts = timing->counts();

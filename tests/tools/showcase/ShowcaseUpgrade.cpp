@@ -222,13 +222,6 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         return failed(QStringLiteral("its page did not open"));
     }
     pass(1500); // the page's first reads and its own firmware check
-    // A page may begin its reads only once its preview runs (the KJ3's reads its supply voltage
-    // last), and a machine may take its time over them: the person waits until the page has read
-    // everything before clicking, as the page refuses a click before it has heard its device.
-    stepUntil([&] {
-        pass(50);
-        return page->session() == nullptr || page->session()->pending() == 0;
-    });
     const QString oldVersion = record->version();
 
     // The manifest where the page looks for it; a check that found nothing yet asks again.
@@ -285,6 +278,16 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
             });
         },
         kCheckAnswerLimitMs);
+
+    // A page may begin its reads only once its preview runs, and its check may light the red point
+    // before they are over (the KJ3's reads its supply voltage last, and refuses the click at 0 V
+    // until then); a machine may take its time over them. The person waits until the page has
+    // asked for everything, and a moment for the last answers, before clicking.
+    stepUntil([&] {
+        pass(50);
+        return page->session() == nullptr || page->session()->pending() == 0;
+    });
+    pass(500);
 
     QList<VXDeviceUpdateButton*> buttons;
     for (VXDeviceUpdateButton* button : page->findChildren<VXDeviceUpdateButton*>()) {
