@@ -303,18 +303,6 @@ bool SimHidManager::close()
     return true;
 }
 
-void SimHidManager::setTiming(std::shared_ptr<SimTiming> timing)
-{
-    std::lock_guard lock(mutex_);
-    timing_ = std::move(timing);
-}
-
-std::shared_ptr<SimTiming> SimHidManager::timing() const
-{
-    std::lock_guard lock(mutex_);
-    return timing_;
-}
-
 SimHidDeviceRef SimHidManager::plug(const HidDeviceInfo& info)
 {
     // What left before this arrival is told first.

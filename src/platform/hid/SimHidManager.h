@@ -140,8 +140,8 @@ public:
     void setOpenFails(bool fails) { openFails_ = fails; }
     bool isOpen() const { return open_; }
     // From now on events and answers come with the seeded timing of `timing` (nullptr: at once).
-    void setTiming(std::shared_ptr<SimTiming> timing);
-    std::shared_ptr<SimTiming> timing() const;
+    void setTiming(std::shared_ptr<SimTiming> timing) { timing_.store(std::move(timing)); }
+    std::shared_ptr<SimTiming> timing() const { return timing_.load(); }
     // Devices currently plugged in, in plug order.
     std::vector<SimHidDeviceRef> devices() const;
     // Every write to every device, in the order made.
@@ -163,7 +163,7 @@ private:
     std::vector<HidWriteRecord> writes_;
     // Removals made on other threads, not yet reported.
     PendingEvents<SimHidDeviceRef> pendingRemovals_;
-    std::shared_ptr<SimTiming> timing_; // under mutex_
+    std::atomic<std::shared_ptr<SimTiming>> timing_;
     friend class SimHidDevice;
 };
 

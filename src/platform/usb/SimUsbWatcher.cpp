@@ -60,18 +60,6 @@ void SimUsbWatcher::reportArrival(const UsbDeviceInfo& info)
     }
 }
 
-void SimUsbWatcher::setTiming(std::shared_ptr<SimTiming> timing)
-{
-    std::lock_guard lock(mutex_);
-    timing_ = std::move(timing);
-}
-
-std::shared_ptr<SimTiming> SimUsbWatcher::timing() const
-{
-    std::lock_guard lock(mutex_);
-    return timing_;
-}
-
 void SimUsbWatcher::unplug(std::uint64_t arrivalId)
 {
     UsbDeviceInfo removed;

@@ -38,13 +38,13 @@ public:
     std::vector<UsbDeviceInfo> devices() const;
     bool isStarted() const { return started_; }
     // From now on arrivals and removals come with the seeded timing of `timing` (nullptr: at once).
-    void setTiming(std::shared_ptr<SimTiming> timing);
+    void setTiming(std::shared_ptr<SimTiming> timing) { timing_.store(std::move(timing)); }
 
 private:
     SimUsbWatcher() = default;
     void reportArrival(const UsbDeviceInfo& info);
     void reportRemoval(const UsbDeviceInfo& info);
-    std::shared_ptr<SimTiming> timing() const;
+    std::shared_ptr<SimTiming> timing() const { return timing_.load(); }
 
     Handlers handlers_;
     bool started_ = false;
@@ -53,7 +53,7 @@ private:
     // Removals made on other threads, not yet reported.
     PendingEvents<UsbDeviceInfo> pendingRemovals_;
     std::uint64_t nextArrivalId_ = 1;
-    std::shared_ptr<SimTiming> timing_; // under mutex_
+    std::atomic<std::shared_ptr<SimTiming>> timing_;
 };
 
 } // namespace platform

@@ -99,17 +99,36 @@ struct TimedWorld {
         return true;
     }
 
-    // Runs the world while a worker writes: its clock moves only while the worker is held in its
-    // write (for at most the longest hold), else the world waits for the worker in real time.
-    bool runUntilWritten(const std::atomic_bool& written)
+    // A HID interface plugged, heard of and opened.
+    platform::SimHidDeviceRef openedDevice(const QString& path)
     {
+        auto device = hid->plug(hidInfo(path));
+        EXPECT_TRUE(runUntil([&] { return saw(QStringLiteral("hid in ") + path); }));
+        EXPECT_TRUE(device->open(32));
+        return device;
+    }
+
+    // A worker thread writes a request to `device` while the world runs: its clock moves only while
+    // the worker is held in its write (for at most the longest hold), else the world waits for the
+    // worker in real time. What the handlers had heard when the write returned.
+    std::vector<QString> writeOnWorker(const platform::SimHidDeviceRef& device)
+    {
+        std::atomic_bool written{false};
+        std::vector<QString> heardWhenWritten;
+        std::thread worker([&] {
+            EXPECT_EQ(device->writeOutputReport(QByteArray::fromHex("0700")), 2);
+            heardWhenWritten = events();
+            written = true;
+        });
         const std::int64_t fromMs = clock->nowMs();
-        return runUntil([&] { return written.load(); }, 5000,
-                        [&] {
-                            return written ||
-                                   (timing->counts().heldWriters > 0 &&
-                                    clock->nowMs() - fromMs < SimTiming::kMaxStreamLagMs + SimTiming::kMaxWriterHoldMs);
-                        });
+        EXPECT_TRUE(runUntil([&] { return written.load(); }, 5000,
+                             [&] {
+                                 return written || (timing->counts().heldWriters > 0 &&
+                                                    clock->nowMs() - fromMs <
+                                                        SimTiming::kMaxStreamLagMs + SimTiming::kMaxWriterHoldMs);
+                             }));
+        worker.join();
+        return heardWhenWritten;
     }
 
     platform::AppContext context;
@@ -200,9 +219,7 @@ struct AnswerTimes {
 AnswerTimes answerWaitedFor(std::uint64_t seed, std::int64_t limitMs)
 {
     TimedWorld world(seed);
-    auto device = world.hid->plug(hidInfo(QStringLiteral("a")));
-    EXPECT_TRUE(world.runUntil([&] { return world.saw(QStringLiteral("hid in a")); }));
-    EXPECT_TRUE(device->open(32));
+    auto device = world.openedDevice(QStringLiteral("a"));
     device->setWriteHook(
         [&](const platform::HidWriteRecord&) { (void)device->injectInputReport(QByteArray::fromHex("0701")); });
     const std::int64_t writtenAtMs = world.clock->nowMs();
@@ -253,23 +270,13 @@ TEST(SimTiming, AWorkerWhoseDeviceLeavesAfterItsAnswerIsHeldUntilBothAreHandled)
     int heldSeeds = 0;
     for (std::uint64_t seed = 1; seed <= 32 && heldSeeds < 2; ++seed) {
         TimedWorld world(seed);
-        auto device = world.hid->plug(hidInfo(QStringLiteral("a")));
-        ASSERT_TRUE(world.runUntil([&] { return world.saw(QStringLiteral("hid in a")); }));
-        ASSERT_TRUE(device->open(32));
+        auto device = world.openedDevice(QStringLiteral("a"));
         // The device's last word, and then it restarts.
         device->setWriteHook([&](const platform::HidWriteRecord&) {
             (void)device->injectInputReport(QByteArray::fromHex("077f"));
             world.hid->unplug(device);
         });
-        std::atomic_bool written{false};
-        std::vector<QString> heardWhenWritten;
-        std::thread worker([&] {
-            EXPECT_EQ(device->writeOutputReport(QByteArray::fromHex("0700")), 2);
-            heardWhenWritten = world.events();
-            written = true;
-        });
-        ASSERT_TRUE(world.runUntilWritten(written));
-        worker.join();
+        const std::vector<QString> heardWhenWritten = world.writeOnWorker(device);
         // Whatever was chosen, the answer comes before the removal.
         ASSERT_TRUE(world.runUntil([&] { return world.saw(QStringLiteral("hid out a")); }));
         const std::vector<QString> events = world.events();
@@ -290,18 +297,10 @@ TEST(SimTiming, AHeldAnswerOfADeviceThatLeavesComesBeforeItsRemoval)
     int lateSeeds = 0;
     for (std::uint64_t seed = 1; seed <= 64 && lateSeeds < 2; ++seed) {
         TimedWorld world(seed);
-        auto device = world.hid->plug(hidInfo(QStringLiteral("a")));
-        ASSERT_TRUE(world.runUntil([&] { return world.saw(QStringLiteral("hid in a")); }));
-        ASSERT_TRUE(device->open(32));
+        auto device = world.openedDevice(QStringLiteral("a"));
         device->setWriteHook(
             [&](const platform::HidWriteRecord&) { (void)device->injectInputReport(QByteArray::fromHex("0701")); });
-        std::atomic_bool written{false};
-        std::thread worker([&] {
-            EXPECT_EQ(device->writeOutputReport(QByteArray::fromHex("0700")), 2);
-            written = true;
-        });
-        ASSERT_TRUE(world.runUntilWritten(written));
-        worker.join();
+        (void)world.writeOnWorker(device); // what was heard by then tells nothing here
         const bool late = world.timing->counts().lateAnswers > 0;
         world.hid->unplug(device); // pulled before the answer's time came
         ASSERT_TRUE(world.runUntil([&] { return world.saw(QStringLiteral("hid out a")); }));
