@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -29,7 +28,9 @@ namespace platform {
 //   - a worker held in the write whose answer it waits for, until the main thread has handled
 //     that answer and what followed it (the device's removal, when it restarts), before the
 //     worker takes the answer (a thread the scheduler left waiting);
-//   - an answer that comes at the last moment of the limit its worker waits with.
+//   - an answer that comes at the last moment of the limit its worker waits with;
+//   - and for the simulated devices, the moments they choose themselves: how soon one restarts
+//     after its last answer, whether it waits for the application at all.
 // The same seed gives the same choices given the same sequence of events; each kind of choice
 // draws from a sequence of its own, so that another thread's events do not shift it.
 //
