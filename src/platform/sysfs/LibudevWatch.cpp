@@ -22,6 +22,9 @@ UdevDevice describe(struct udev_device* device)
     if (const char* node = udev_device_get_devnode(device)) {
         result.devNode = QString::fromUtf8(node);
     }
+    if (const char* number = udev_device_get_property_value(device, "DEVNUM")) {
+        result.usbDeviceNumber = QByteArray(number).toUInt();
+    }
     return result;
 }
 
