@@ -22,10 +22,8 @@ bool isUsbDeviceName(const QString& name)
 
 std::uint32_t usbDeviceNumber(const QString& usbDeviceFolder)
 {
-    // The kernel numbers the devices of a bus from 1 to 127.
-    constexpr std::int64_t kLargestDeviceNumber = 127;
     const std::int64_t number = readDecimal(usbDeviceFolder, QStringLiteral("devnum")).value_or(0);
-    return number > 0 && number <= kLargestDeviceNumber ? static_cast<std::uint32_t>(number) : 0;
+    return number > 0 && number <= kLargestUsbDeviceNumber ? static_cast<std::uint32_t>(number) : 0;
 }
 
 bool isRootHubName(const QString& usbDeviceName)
