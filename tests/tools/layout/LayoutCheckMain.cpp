@@ -47,6 +47,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -387,10 +388,28 @@ private:
         stem.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
         stem.remove(QRegularExpression(QStringLiteral("^-|-$")));
         const QString path = QDir(photographs_).filePath(QStringLiteral("%1-%2-%3.png").arg(stem, language_, size));
-        if (!QDir().mkpath(photographs_) || !delegate_.window()->grab().toImage().save(path)) {
+        if (!QDir().mkpath(photographs_) || !windowPicture().save(path)) {
             fault({page, language_, size, QStringLiteral("-"),
                    QStringLiteral("the photograph was not saved to ") + path});
         }
+    }
+
+    // The window as the display shows it: taken from the X server where there is one (what a person
+    // sees there, a background nothing paints included), else as the window paints itself.
+    QImage windowPicture() const
+    {
+        VXMainWindow* window = delegate_.window();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            window->repaint();
+            settle();
+            if (QScreen* screen = window->screen()) {
+                const QPixmap shot = screen->grabWindow(window->winId());
+                if (!shot.isNull()) {
+                    return shot.toImage();
+                }
+            }
+        }
+        return window->grab().toImage();
     }
 
     void fault(const QStringList& line)
