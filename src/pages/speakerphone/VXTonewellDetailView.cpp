@@ -550,10 +550,12 @@ void VXTonewellDetailView::reset()
 {
     QPointer<VXTonewellDetailView> self(this);
     VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("RestoreFactorySettingsTips"),
-                           {VXLocalized("Cancel"), VXLocalized("Continue")}, [self](qint64 index) {
+                           {VXLocalized("Cancel"), VXLocalized("Continue")},
+                           [self](qint64 index) {
                                if (self != nullptr && index == 1 && self->session() != nullptr)
                                    self->session()->set(tonewell::Reset, 1, kUsbUnit);
-                           });
+                           })
+        ->closesWith(this);
 }
 
 void VXTonewellDetailView::firmwareUpgrade()

@@ -627,6 +627,17 @@ TEST(FunctionsPanelHid, OrientationRepliesAndTheConfirmation)
     panel.hvbPopUpView()->confirmButtonAction();
     rig.settle();
     EXPECT_TRUE(rig.hidCommands().contains("6/92:00"));
+    // Closed, the confirmation is there for the next choice (the panel deletes it when it goes).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(panel.hvbPopUpView(), nullptr);
+    EXPECT_FALSE(panel.hvbPopUpView()->isVisible());
+    rig.webcam->clearWrites();
+    panel.hvbPopUpButton()->setItemIndex(1);
+    panel.handleHVBSelected();
+    rig.settle();
+    panel.hvbPopUpView()->confirmButtonAction();
+    rig.settle();
+    EXPECT_TRUE(rig.hidCommands().contains("6/92:01"));
 }
 
 TEST(FunctionsPanelHid, CustomModeGateComparesVersionTexts)
