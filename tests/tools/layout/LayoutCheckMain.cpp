@@ -13,6 +13,9 @@
 //   kestrova_layout_check --photographs DIR             also saves the window as each view is
 //                                                       checked (DIR/<view>-<language>-<size>.png)
 //
+// The shell's pages are looked at twice: with the world's service settings, and, last, as an
+// installation without any (" without services" after the page's name).
+//
 // An upgrade window is looked at as the showcase plays it from its product's page: at its start,
 // and midway (at 40 % of its progress), its run held by a device that falls silent just then; then
 // the device is pulled out, which ends the run.
@@ -33,6 +36,7 @@
 #include "pages/VXDeviceDetailController.h"
 #include "pages/VXDeviceDetailView.h"
 #include "platform/backends/LinkedBackends.h"
+#include "platform/core/ServiceSettings.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/help/VXHelpController.h"
 #include "shell/help/VXHelpEntry.h"
@@ -232,7 +236,9 @@ public:
         settle();
     }
 
-    void checkShellPages()
+    // `condition` follows each page's name (" without services" for the installation that names
+    // none).
+    void checkShellPages(const QString& condition = QString())
     {
         VXHomeController* home = delegate_.mainController();
         const char* tabNames[] = {"devices tab (no device)", "settings", "message centre", "support", "account"};
@@ -246,12 +252,12 @@ public:
                 for (int sub = 0; sub < count; ++sub) {
                     support->titleBar()->setSelectIndex(sub);
                     settle();
-                    check(QStringLiteral("support page %1").arg(sub + 1),
+                    check(QStringLiteral("support page %1").arg(sub + 1) + condition,
                           [this] { return delegate_.mainController(); });
                 }
                 continue;
             }
-            check(QLatin1String(tabNames[tab]), [this] { return delegate_.mainController(); });
+            check(QLatin1String(tabNames[tab]) + condition, [this] { return delegate_.mainController(); });
         }
         home->setSelectedIndex(VXHomePages::Devices);
         settle();
@@ -264,14 +270,15 @@ public:
                 for (int tab = 0; tab < tabs; ++tab) {
                     help->helpTabSelectedIndex(tab);
                     settle();
-                    check(QStringLiteral("help page %1").arg(tab + 1), [entry] { return entry->helpPage(); });
+                    check(QStringLiteral("help page %1").arg(tab + 1) + condition,
+                          [entry] { return entry->helpPage(); });
                 }
                 help->hide();
                 help->deleteLater();
                 settle();
             }
         } else {
-            fault({QStringLiteral("help"), language_, QStringLiteral("-"), QStringLiteral("-"),
+            fault({QStringLiteral("help") + condition, language_, QStringLiteral("-"), QStringLiteral("-"),
                    QStringLiteral("the help entry was not found")});
         }
         // The shortcut table, a window of its own with a fixed size.
@@ -281,8 +288,21 @@ public:
         settle();
         ++looked_;
         for (const layoutcheck::Fault& found : layoutcheck::checkLayout(shortcuts)) {
-            fault({QStringLiteral("shortcuts"), language_, QStringLiteral("fixed"), found.widget, found.what});
+            fault({QStringLiteral("shortcuts") + condition, language_, QStringLiteral("fixed"), found.widget,
+                   found.what});
         }
+    }
+
+    // The shell's pages once more as an installation without any service settings shows them (no
+    // account, feedback, catalogue, contact or update service): their pages are built anew.
+    void checkShellPagesWithoutServices()
+    {
+        platform::ServiceSettings::instance().setValuesForTesting({});
+        delegate_.buildMainControllerAndSelectedIndex(VXHomePages::Devices);
+        settle();
+        runUntil([&] { return delegate_.mainController() != nullptr; });
+        pass(world_, 1500);
+        checkShellPages(QStringLiteral(" without services"));
     }
 
     void checkProduct(SimulatedProduct& product)
@@ -501,6 +521,13 @@ int main(int argc, char* argv[])
                 } else if (options.devicePages) {
                     run.checkProduct(*product);
                 }
+            }
+        }
+        // Last, as nothing after it may need the world's settings.
+        if (options.shellPages) {
+            for (const Language* language : options.languages) {
+                run.setLanguage(*language);
+                run.checkShellPagesWithoutServices();
             }
         }
         unexcepted = run.unexcepted();
