@@ -59,20 +59,6 @@ TEST(VXSettingTabBarTest, TabsAndUnderlineGeometry)
     EXPECT_EQ(bar.button(0)->drawnValues().title, VXColor::colorWithHex(0xFFFFFF));
 }
 
-// The relative luminance contrast of two colours (1 to 21); 4.5 is what a text needs to be read.
-double contrast(const QColor& a, const QColor& b)
-{
-    const auto luminance = [](const QColor& colour) {
-        const auto channel = [](double value) {
-            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-    };
-    const double lighter = std::max(luminance(a), luminance(b));
-    const double darker = std::min(luminance(a), luminance(b));
-    return (lighter + 0.05) / (darker + 0.05);
-}
-
 // On the W310's page (a bar 268 wide on the panels' #333333) every title has one size in every
 // language the program ships, none is cut, and both states read.
 TEST(VXSettingTabBarTest, OneTitleSizeInEveryLanguageAndReadableInEveryState)
@@ -93,8 +79,8 @@ TEST(VXSettingTabBarTest, OneTitleSizeInEveryLanguageAndReadableInEveryState)
             EXPECT_LE(title + 2 * VXSettingTabBar::kTitleInset, tab->width() + 1) << tab->text().toStdString();
             EXPECT_GE(tab->x(), right - 1) << "tabs side by side, in order";
             right = tab->x() + tab->width();
-            EXPECT_GE(contrast(tab->normalColor(), ground), 4.5);
-            EXPECT_GE(contrast(tab->selectedColor(), ground), 4.5);
+            EXPECT_GE(widgettest::contrast(tab->normalColor(), ground), 4.5);
+            EXPECT_GE(widgettest::contrast(tab->selectedColor(), ground), 4.5);
         }
         EXPECT_LE(right, 268);
         EXPECT_EQ(bar.sliderView()->x(), bar.button(0)->x());

@@ -40,6 +40,7 @@
 #include "shell/app/AppDelegate.h"
 #include "shell/help/VXHelpController.h"
 #include "shell/help/VXHelpEntry.h"
+#include "shell/help/VXHelpTab.h"
 #include "shell/help/VXShortcutKeyController.h"
 #include "shell/home/VXHomeController.h"
 #include "shell/home/VXHomePages.h"
@@ -268,7 +269,8 @@ public:
             if (VXHelpController* help = entry->helpPage()) {
                 const int tabs = help->tabView()->count();
                 for (int tab = 0; tab < tabs; ++tab) {
-                    help->helpTabSelectedIndex(tab);
+                    // As a person does: the tab's button, which marks it and shows its page.
+                    help->helpTab()->buttonPressed(help->helpTab()->buttons()[tab]);
                     settle();
                     check(QStringLiteral("help page %1").arg(tab + 1) + condition,
                           [entry] { return entry->helpPage(); });
