@@ -11,7 +11,9 @@
 //   kestrova_layout_check --exceptions FILE             known faults that pass (default: the
 //                                                       exceptions.txt beside this file)
 //   kestrova_layout_check --photographs DIR             also saves the window as each view is
-//                                                       checked (DIR/<view>-<language>-<size>.png)
+//                                                       checked (DIR/<view>-<language>-<size>.png;
+//                                                       from the X server when it runs on one), and
+//                                                       a camera page's reset question
 //
 // The shell's pages are looked at twice: with the world's service settings, and, last, as an
 // installation without any (" without services" after the page's name).
@@ -31,6 +33,7 @@
 #include "ShowcaseWorld.h"
 
 #include "app/ApplicationShell.h"
+#include "camera/panels/VXDeviceDetailVideoView.h"
 #include "devices/core/DeviceSession.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "pages/VXDeviceDetailController.h"
@@ -47,10 +50,12 @@
 #include "shell/window/VXMainWindow.h"
 #include "support/VXSupportViewController.h"
 #include "widgets/account/VXMirraTitleTabbar.h"
+#include "widgets/alert/VXAlertController.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStackedWidget>
@@ -338,6 +343,9 @@ public:
                 VXDeviceDetailController* host = pageHost(delegate_);
                 return host != nullptr ? static_cast<QWidget*>(host->detailView()) : nullptr;
             });
+            if (!photographs_.isEmpty()) {
+                photographResetQuestion(who, *page);
+            }
         }
         world_.unplug(product);
         runUntil([&] {
@@ -399,6 +407,28 @@ public:
     }
 
 private:
+    // A camera page's image-settings Reset asks first: its question is photographed as it
+    // appears (the keyboard's focus on its default button), then answered with Escape.
+    void photographResetQuestion(const QString& who, VXDeviceDetailView& page)
+    {
+        auto* panel = page.findChild<VXDeviceDetailVideoView*>();
+        if (panel == nullptr || !panel->isVisible()) {
+            return;
+        }
+        panel->reset();
+        settle();
+        auto* question = delegate_.window()->findChild<VXAlertController*>();
+        if (question == nullptr || !question->isVisible()) {
+            return;
+        }
+        photograph(who + QStringLiteral(" reset question"), QStringLiteral("default"));
+        if (QWidget* focused = QApplication::focusWidget()) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(focused, &escape);
+        }
+        settle();
+    }
+
     static inline const showcase::UpgradeFault kHoldingFault = {showcase::UpgradeFault::Kind::Silence, 40};
 
     void photograph(const QString& page, const QString& size)
