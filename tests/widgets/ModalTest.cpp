@@ -588,6 +588,37 @@ TEST_F(ModalFixture, PopUpsAnswerTheKeyboardAndGiveTheFocusBack)
     }
 }
 
+// A form in a confirmation (a password change): Tab goes through its fields and its buttons, never
+// to the page's own field under it; Return in a field confirms.
+TEST_F(ModalFixture, TabGoesThroughTheFieldsOfAPopUpAndStaysInIt)
+{
+    window_->activateWindow();
+    QApplication::setActiveWindow(window_.get());
+    auto* pageField = new QLineEdit(page_);
+    pageField->setGeometry(24, 60, 200, 24);
+    pageField->show();
+    auto* form = new QWidget;
+    form->resize(416, 120);
+    auto* first = new QLineEdit(form);
+    first->setGeometry(20, 10, 300, 24);
+    auto* second = new QLineEdit(form);
+    second->setGeometry(20, 50, 300, 24);
+    int confirms = 0;
+    QPointer<VXConfirmPopUpView> popUp = VXConfirmPopUpView::showWithContentView(form, [&] { ++confirms; });
+    testsupport::processPendingEvents();
+    first->setFocus();
+    testsupport::processPendingEvents();
+    QList<QWidget*> visited;
+    for (int step = 0; step < 5; ++step) {
+        press(Qt::Key_Tab);
+        visited << focused();
+    }
+    EXPECT_EQ(visited, (QList<QWidget*>{second, popUp->confirmButton(), popUp->cancelButton(), first, second}));
+    press(Qt::Key_Return);
+    EXPECT_EQ(confirms, 1);
+    popUp->close();
+}
+
 // A question about a device goes with the page that asked it: its answer would reach nothing.
 TEST_F(ModalFixture, AlertsThatBelongToAPageCloseWithIt)
 {

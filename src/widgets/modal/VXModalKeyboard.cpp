@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include <algorithm>
-
 VXModalKeyboard::VXModalKeyboard(std::function<Buttons()> buttons) : buttons_(std::move(buttons)) {}
 
 VXModalKeyboard::~VXModalKeyboard()
@@ -17,13 +15,14 @@ VXModalKeyboard::~VXModalKeyboard()
     }
 }
 
-bool VXModalKeyboard::usable(const QAbstractButton* button)
+bool VXModalKeyboard::usable(const QWidget* widget)
 {
-    return button != nullptr && button->isVisibleTo(button->window()) && button->isEnabled();
+    return widget != nullptr && widget->isVisibleTo(widget->window()) && widget->isEnabled();
 }
 
 void VXModalKeyboard::takeFocus(QWidget* card)
 {
+    card_ = card;
     QWidget* focused = QApplication::focusWidget();
     if (focused != nullptr && card != nullptr && !card->isAncestorOf(focused) && focused != card) {
         previousFocus_ = focused;
@@ -71,21 +70,23 @@ bool VXModalKeyboard::keyPressed(QKeyEvent* event)
 
 bool VXModalKeyboard::moveFocus(bool next)
 {
-    const Buttons buttons = buttons_ ? buttons_() : Buttons{};
-    std::vector<QAbstractButton*> reachable;
-    std::copy_if(buttons.order.begin(), buttons.order.end(), std::back_inserter(reachable), usable);
-    if (reachable.empty()) {
+    if (!card_) {
         return true;
     }
-    const auto current =
-        std::find(reachable.begin(), reachable.end(), qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
-    const auto count = static_cast<std::ptrdiff_t>(reachable.size());
-    std::ptrdiff_t index = 0;
-    if (current != reachable.end()) {
-        index = ((current - reachable.begin()) + (next ? 1 : count - 1)) % count;
-    } else if (!next) {
-        index = count - 1;
+    // Along the focus chain from the focused widget, to the next widget of the card that Tab
+    // may reach; widgets outside the card are passed over.
+    QWidget* start = QApplication::focusWidget();
+    if (start == nullptr || (start != card_ && !card_->isAncestorOf(start))) {
+        start = card_;
     }
-    reachable[static_cast<std::size_t>(index)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    QWidget* candidate = start;
+    do {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (candidate != card_ && card_->isAncestorOf(candidate) && (candidate->focusPolicy() & Qt::TabFocus) != 0 &&
+            usable(candidate)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (candidate != start);
     return true;
 }

@@ -11,7 +11,8 @@ class QKeyEvent;
 
 // The keyboard of a modal card (a confirmation, an alert, a notice), answered as the desktop's
 // dialogs answer it: shown, the card gives the focus to its default button; Tab and Shift+Tab
-// move it from button to button of the card, round and round, never to a control under the card;
+// move it along the card's buttons and fields (a password form's), round and round, never to a
+// control under the card;
 // Space presses the focused button (the button's own key), Return and Enter press the default one,
 // Escape the one that cancels (a notice's only button). Closed, the card gives the focus back to
 // the widget that had it.
@@ -26,7 +27,8 @@ class QKeyEvent;
 class VXModalKeyboard {
 public:
     struct Buttons {
-        // In the order Tab visits them; hidden or disabled ones are passed over.
+        // The buttons the keyboard reaches (the kit's take no focus of their own); Tab visits them,
+        // with the card's fields, in the card's focus order; hidden or disabled ones are passed over.
         std::vector<QAbstractButton*> order;
         QAbstractButton* defaultButton = nullptr;
         QAbstractButton* cancelButton = nullptr;
@@ -44,12 +46,13 @@ public:
     void takeFocus(QWidget* card);
     // Return, Enter and Escape; false for any other key (the caller passes it on).
     bool keyPressed(QKeyEvent* event);
-    // The next or previous button of the card; true: the focus stays on the card either way.
+    // The next or previous button or field of the card; true: the focus stays on the card either way.
     bool moveFocus(bool next);
 
 private:
-    static bool usable(const QAbstractButton* button);
+    static bool usable(const QWidget* widget);
 
     std::function<Buttons()> buttons_;
+    QPointer<QWidget> card_;
     QPointer<QWidget> previousFocus_;
 };
