@@ -337,9 +337,9 @@ TEST_F(SupportInfoPages, ContactRowsStackUnderTheirTitles)
     EXPECT_TRUE(opened.isEmpty());
 }
 
-// The help window's question and contact pages look like its other tabs: they paint the window's
-// light grey themselves (every pixel of it, the questions' scroll view too), and their texts read
-// on it.
+// The help window's question and contact pages keep its dark style and paint it themselves (every
+// pixel of it, the questions' scroll view too, so nothing shows through on a display without a
+// compositor), and their texts read on it.
 TEST_F(SupportInfoPages, TheHelpWindowShowsTheProblemAndContactPagesOnItsOwnGround)
 {
     const VXSupportSettings settings = withSettings().settings;
@@ -354,7 +354,7 @@ TEST_F(SupportInfoPages, TheHelpWindowShowsTheProblemAndContactPagesOnItsOwnGrou
 
     help.helpTabSelectedIndex(1);
     testsupport::processPendingEvents();
-    const QColor ground = VXColor::colorWithHex(0xF4F5F7);
+    const QColor ground = VXColor::colorWithHex(0x0B0B0B);
     const QImage problemImage = problems->grab().toImage();
     EXPECT_EQ(widgettest::pixelAt(problemImage, QPointF(5, 5)), ground);
     EXPECT_EQ(widgettest::pixelAt(problemImage, QPointF(problems->width() - 20, problems->height() - 20)), ground);
