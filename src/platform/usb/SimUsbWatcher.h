@@ -40,14 +40,26 @@ public:
     // From now on arrivals and removals come with the seeded timing of `timing` (nullptr: at once).
     void setTiming(std::shared_ptr<SimTiming> timing) { timing_.store(std::move(timing)); }
 
+    // Holds the events from now on, as a USB stream that runs late behind the HID one does: arrivals and
+    // removals wait, in their order, until release() hands them on. Main thread.
+    void hold() { held_ = true; }
+    void release();
+
 private:
     SimUsbWatcher() = default;
     void reportArrival(const UsbDeviceInfo& info);
     void reportRemoval(const UsbDeviceInfo& info);
     std::shared_ptr<SimTiming> timing() const { return timing_.load(); }
 
+    struct HeldEvent {
+        bool arrived = false;
+        UsbDeviceInfo info;
+    };
+
     Handlers handlers_;
     bool started_ = false;
+    bool held_ = false;                 // main thread
+    std::vector<HeldEvent> heldEvents_; // main thread
     mutable std::mutex mutex_;
     std::vector<UsbDeviceInfo> devices_;
     // Removals made on other threads, not yet reported.
