@@ -265,49 +265,63 @@ TEST(SimTiming, ALateAnswerComesAtTheLastMomentOfItsWorkersLimitButWithinIt)
     EXPECT_EQ(lateSeeds, 2);
 }
 
+// Plays `play` in a fresh world with an opened device for seeds 1, 2, ... up to `lastSeed`, until the
+// choice it looks at fell (it returns true) under two of them; returns under how many it fell.
+int playUntilTwoSeedsChose(
+    std::uint64_t lastSeed,
+    const std::function<bool(TimedWorld& world, const platform::SimHidDeviceRef& device, std::uint64_t seed)>& play)
+{
+    int chose = 0;
+    for (std::uint64_t seed = 1; seed <= lastSeed && chose < 2; ++seed) {
+        TimedWorld world(seed);
+        const platform::SimHidDeviceRef device = world.openedDevice(QStringLiteral("a"));
+        chose += play(world, device, seed) ? 1 : 0;
+    }
+    return chose;
+}
+
 TEST(SimTiming, AWorkerWhoseDeviceLeavesAfterItsAnswerIsHeldUntilBothAreHandled)
 {
-    int heldSeeds = 0;
-    for (std::uint64_t seed = 1; seed <= 32 && heldSeeds < 2; ++seed) {
-        TimedWorld world(seed);
-        auto device = world.openedDevice(QStringLiteral("a"));
-        // The device's last word, and then it restarts.
-        device->setWriteHook([&](const platform::HidWriteRecord&) {
-            (void)device->injectInputReport(QByteArray::fromHex("077f"));
-            world.hid->unplug(device);
+    const int held =
+        playUntilTwoSeedsChose(32, [](TimedWorld& world, const platform::SimHidDeviceRef& device, std::uint64_t seed) {
+            // The device's last word, and then it restarts.
+            device->setWriteHook([&world, device](const platform::HidWriteRecord&) {
+                (void)device->injectInputReport(QByteArray::fromHex("077f"));
+                world.hid->unplug(device);
+            });
+            const std::vector<QString> heardWhenWritten = world.writeOnWorker(device);
+            // Whatever was chosen, the answer comes before the removal.
+            EXPECT_TRUE(world.runUntil([&] { return world.saw(QStringLiteral("hid out a")); }));
+            const std::vector<QString> events = world.events();
+            EXPECT_LT(indexOf(events, QStringLiteral("report 077f")), indexOf(events, QStringLiteral("hid out a")));
+            device->setWriteHook({});
+            if (world.timing->counts().heldWriters == 0) {
+                return false;
+            }
+            // Held: the worker goes on only once the main thread has handled the answer and the removal.
+            EXPECT_NE(indexOf(heardWhenWritten, QStringLiteral("report 077f")), -1) << "seed " << seed;
+            EXPECT_NE(indexOf(heardWhenWritten, QStringLiteral("hid out a")), -1) << "seed " << seed;
+            return true;
         });
-        const std::vector<QString> heardWhenWritten = world.writeOnWorker(device);
-        // Whatever was chosen, the answer comes before the removal.
-        ASSERT_TRUE(world.runUntil([&] { return world.saw(QStringLiteral("hid out a")); }));
-        const std::vector<QString> events = world.events();
-        EXPECT_LT(indexOf(events, QStringLiteral("report 077f")), indexOf(events, QStringLiteral("hid out a")));
-        if (world.timing->counts().heldWriters == 0) {
-            continue;
-        }
-        ++heldSeeds;
-        // Held: the worker goes on only once the main thread has handled the answer and the removal.
-        EXPECT_NE(indexOf(heardWhenWritten, QStringLiteral("report 077f")), -1) << "seed " << seed;
-        EXPECT_NE(indexOf(heardWhenWritten, QStringLiteral("hid out a")), -1) << "seed " << seed;
-    }
-    EXPECT_EQ(heldSeeds, 2);
+    EXPECT_EQ(held, 2);
 }
 
 TEST(SimTiming, AHeldAnswerOfADeviceThatLeavesComesBeforeItsRemoval)
 {
-    int lateSeeds = 0;
-    for (std::uint64_t seed = 1; seed <= 64 && lateSeeds < 2; ++seed) {
-        TimedWorld world(seed);
-        auto device = world.openedDevice(QStringLiteral("a"));
-        device->setWriteHook(
-            [&](const platform::HidWriteRecord&) { (void)device->injectInputReport(QByteArray::fromHex("0701")); });
-        (void)world.writeOnWorker(device); // what was heard by then tells nothing here
-        const bool late = world.timing->counts().lateAnswers > 0;
-        world.hid->unplug(device); // pulled before the answer's time came
-        ASSERT_TRUE(world.runUntil([&] { return world.saw(QStringLiteral("hid out a")); }));
-        const std::vector<QString> events = world.events();
-        ASSERT_NE(indexOf(events, QStringLiteral("report 0701")), -1) << "seed " << seed;
-        EXPECT_LT(indexOf(events, QStringLiteral("report 0701")), indexOf(events, QStringLiteral("hid out a")));
-        lateSeeds += late ? 1 : 0;
-    }
-    EXPECT_EQ(lateSeeds, 2);
+    const int late =
+        playUntilTwoSeedsChose(64, [](TimedWorld& world, const platform::SimHidDeviceRef& device, std::uint64_t seed) {
+            device->setWriteHook([device](const platform::HidWriteRecord&) {
+                (void)device->injectInputReport(QByteArray::fromHex("0701"));
+            });
+            (void)world.writeOnWorker(device); // what was heard by then tells nothing here
+            device->setWriteHook({});
+            const bool chose = world.timing->counts().lateAnswers > 0;
+            world.hid->unplug(device); // pulled before the answer's time came
+            EXPECT_TRUE(world.runUntil([&] { return world.saw(QStringLiteral("hid out a")); }));
+            const std::vector<QString> events = world.events();
+            EXPECT_NE(indexOf(events, QStringLiteral("report 0701")), -1) << "seed " << seed;
+            EXPECT_LT(indexOf(events, QStringLiteral("report 0701")), indexOf(events, QStringLiteral("hid out a")));
+            return chose;
+        });
+    EXPECT_EQ(late, 2);
 }
