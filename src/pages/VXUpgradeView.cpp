@@ -562,7 +562,7 @@ void VXUpgradeView::endUpToDate()
 
 void VXUpgradeView::downloadFailed(const VXFirmwareDownload::Result& failure)
 {
-    errorUpgrade(failure.error, pages::UpgradeFailure::Download);
+    errorUpgrade(failure.error, pages::failureOf(failure));
 }
 
 void VXUpgradeView::errorUpgradeAfter(std::int64_t delayMs, const QString& reason)

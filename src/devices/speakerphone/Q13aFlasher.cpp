@@ -83,6 +83,18 @@ Q13aOutput::Piece Q13aOutput::take(const QString& piece)
     return read;
 }
 
+FailureCause q13aToolFailureCause(int exitStatus)
+{
+    switch (exitStatus) {
+        case kQ13aToolDeviceGoneStatus:
+            return FailureCause::Removed;
+        case kQ13aToolNoAnswerStatus:
+            return FailureCause::NoAnswer;
+        default:
+            return FailureCause::Unstated;
+    }
+}
+
 Flasher q13aFlasher(Q13aBurn burn)
 {
     Flasher flasher;
@@ -95,7 +107,7 @@ Flasher q13aFlasher(Q13aBurn burn)
     Step write = makeStep(Phase::Write, "burn", [burn](FlashSession& session) {
         Q13aOutput output;
         VX_LOG_INFO("Q13A: burning with %s", qUtf8Printable(burn.toolPath));
-        return session.runToolPieces(
+        const StepResult burned = session.runToolPieces(
             burn.toolPath, q13aToolArguments(burn.images),
             [&](const QString& piece) {
                 VX_LOG_INFO("Q13A烧录:%s", qUtf8Printable(piece));
@@ -104,6 +116,8 @@ Flasher q13aFlasher(Q13aBurn burn)
                 if (read.progress) session.progress(*read.progress);
             },
             kQ13aToolSilenceMs);
+        if (burned.ok() || burned.cause() != FailureCause::Unstated) return burned;
+        return burned.because(q13aToolFailureCause(session.toolExitStatus()));
     });
     write.cancellable = true;
     write.deviceMayLeave = true;

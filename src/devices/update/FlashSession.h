@@ -198,6 +198,9 @@ public:
     // and killed after a short grace.
     StepResult runToolPieces(const QString& program, const QStringList& arguments,
                              const std::function<void(const QString& piece)>& onPiece, std::int64_t idleTimeoutMs);
+    // The exit status of the last tool run() or runToolPieces() ran (0 before any; -1 when it did
+    // not end by itself).
+    int toolExitStatus() const;
 
 private:
     StepResult waitForDeviceOr(const std::function<bool()>& ready, std::int64_t timeoutMs, bool mayStay);

@@ -153,7 +153,7 @@ StepResult beginAnswered(const Report8Family& family, FlashSession& session)
                                                                              (!accepted || upgrade.status == *accepted);
                                                                   }),
                                                    family.beginReplyTimeoutMs, &reply);
-        if (!answered.ok()) return StepResult::failed(QStringLiteral("begin: ") + answered.context());
+        if (!answered.ok()) return answered.within(QStringLiteral("begin: "));
     }
     return session.pause(family.pauseAfterBeginMs);
 }
@@ -200,13 +200,15 @@ StepResult finishStep(const Report8Family& family, FlashSession& session, const 
     for (;;) {
         const std::int64_t left = deadline - session.clock().nowMs();
         if (left <= 0)
-            return StepResult::failed(QStringLiteral("no status report within %1 ms").arg(family.statusWaitMs));
+            return StepResult::failed(QStringLiteral("no status report within %1 ms").arg(family.statusWaitMs),
+                                      FailureCause::NoAnswer);
         devices::DecodedReply report;
         // Every reply of the upgrade group: its command and status are read once, below.
         StepResult heard = session.waitForReply(upgradeGroupReplies(session), left, &report);
         if (!heard.ok()) {
             if (heard.outcome() == Outcome::Failed && !session.stopping())
-                return StepResult::failed(QStringLiteral("no status report within %1 ms").arg(family.statusWaitMs));
+                return StepResult::failed(QStringLiteral("no status report within %1 ms").arg(family.statusWaitMs),
+                                          heard.cause());
             return heard;
         }
         const std::optional<UpgradeReply> upgrade = upgradeReplyOf(session, report);

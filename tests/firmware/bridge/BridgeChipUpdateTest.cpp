@@ -260,19 +260,20 @@ TEST(BridgeChipUpdate, RunsThatEndWithoutSuccessPostOneFailure)
         {"the device comes back with its old firmware",
          [](SimulatedFotaDevice::Settings& settings) { settings.commitFails = true; },
          untouched,
-         {"deviceReboot", "deviceUpdateFail 10013 Commit fail"},
+         {"deviceReboot", "deviceUpdateFail 10013 Commit fail (refused)"},
          1},
         {"the battery is too low for the commit",
          unchanged,
          [](SimulatedFotaDevice& device) { device.setBattery(15); },
-         {"deviceReboot", "deviceUpdateFail 10015 GET_BATTERY_INFO->GET_BATTERY(0x0000):BATTERY_LEVEL_LOW fail"},
+         {"deviceReboot",
+          "deviceUpdateFail 10015 GET_BATTERY_INFO->GET_BATTERY(0x0000):BATTERY_LEVEL_LOW fail (refused)"},
          0},
         {"the device cancels in the middle of programming",
          unchanged,
          [](SimulatedFotaDevice& device) {
              device.onCommand(kPageProgram, 5, [] { return std::vector<Frame>{SimulatedFotaDevice::stopRequest(0)}; });
          },
-         {"deviceUpdateFail 10005 DEVICE_CANCELLED"},
+         {"deviceUpdateFail 10005 DEVICE_CANCELLED (refused)"},
          0},
         {"the device is unplugged in the middle of programming",
          unchanged,
@@ -282,12 +283,23 @@ TEST(BridgeChipUpdate, RunsThatEndWithoutSuccessPostOneFailure)
                  return std::vector<Frame>{};
              });
          },
-         {"deviceUpdateFail -1 DEVICE_NOT_CONNECTED"},
+         {"deviceUpdateFail -1 DEVICE_NOT_CONNECTED (removed)"},
+         0},
+        {"the device stops answering in the middle of programming",
+         unchanged,
+         [](SimulatedFotaDevice& device) {
+             device.onCommand(kPageProgram, 5, [&device] {
+                 device.setSilent(kPageProgram, true);
+                 return std::vector<Frame>{};
+             });
+         },
+         {"deviceUpdateFail -1 PROGRAM_DIFF_STORAGE_TASK->STORAGE_PAGE_PROGRAM_0x000A1000(0x0000):RESPONSE_TIMEOUT "
+          "timeout (timeout)"},
          0},
         {"the device never comes back from the reboot",
          [](SimulatedFotaDevice::Settings& settings) { settings.rebootNeverReturns = true; },
          untouched,
-         {"deviceReboot", "deviceUpdateFail 10007 REBOOT_FAIL"},
+         {"deviceReboot", "deviceUpdateFail 10007 REBOOT_FAIL (refused)"},
          1},
     };
     for (const Row& row : rows) {

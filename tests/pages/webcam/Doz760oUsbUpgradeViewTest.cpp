@@ -272,6 +272,7 @@ TEST_F(Doz760oUsbUpgradeView, FailuresEndWithOneAlertBeforeAnythingIsWritten)
         const char* name;
         std::function<std::shared_ptr<VXUpgradeModel>(Doz760oUsbUpgradeView&)> arrange;
         const char* reason;
+        const char* sentence; // what the alert tells under the failure message
     };
     const Case cases[] = {
         {"another serial number at the device's place",
@@ -279,14 +280,15 @@ TEST_F(Doz760oUsbUpgradeView, FailuresEndWithOneAlertBeforeAnythingIsWritten)
              t.plugRunning(kLocation, QStringLiteral("SN-8"));
              return t.model(t.image);
          },
-         "no listed camera is the device"},
-        {"no camera", [](Doz760oUsbUpgradeView& t) { return t.model(t.image); }, "no DOZ760o camera is listed"},
+         "no listed camera is the device", "UpgradeFailedDeviceGone"},
+        {"no camera", [](Doz760oUsbUpgradeView& t) { return t.model(t.image); }, "no DOZ760o camera is listed",
+         "UpgradeFailedDeviceGone"},
         {"a file that is no image",
          [](Doz760oUsbUpgradeView& t) {
              t.plugRunning(kLocation, QStringLiteral("SN-7"));
              return t.model(QByteArray("not an image at all"));
          },
-         "not a DOZ760o image"},
+         "not a DOZ760o image", "UpgradeFailedImageMismatch"},
         {"an MD5 mismatch",
          [](Doz760oUsbUpgradeView& t) {
              t.plugRunning(kLocation, QStringLiteral("SN-7"));
@@ -294,7 +296,7 @@ TEST_F(Doz760oUsbUpgradeView, FailuresEndWithOneAlertBeforeAnythingIsWritten)
              offered->kernel_md5 = QStringLiteral("00112233445566778899AABBCCDDEEFF");
              return offered;
          },
-         "MD5"},
+         "MD5", "UpgradeFailedImageDamaged"},
         {"a download error",
          [](Doz760oUsbUpgradeView& t) {
              t.plugRunning(kLocation, QStringLiteral("SN-7"));
@@ -302,7 +304,7 @@ TEST_F(Doz760oUsbUpgradeView, FailuresEndWithOneAlertBeforeAnythingIsWritten)
              offered->kernel_version = QStringLiteral("2");
              return offered;
          },
-         "404"},
+         "404", "UpgradeFailedDownload"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,6 +321,7 @@ TEST_F(Doz760oUsbUpgradeView, FailuresEndWithOneAlertBeforeAnythingIsWritten)
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alertHeadline(alert), text(VXUpgradeView::kFailedKey));
         EXPECT_TRUE(alertReason(alert).contains(QLatin1String(c.reason))) << alertReason(alert).toStdString();
+        EXPECT_EQ(alertSentence(alert), text(c.sentence));
         for (const auto& camera : cameras) {
             EXPECT_TRUE(camera->flashWrites().empty());
             EXPECT_EQ(camera->restarts(), 0);
@@ -327,7 +330,7 @@ TEST_F(Doz760oUsbUpgradeView, FailuresEndWithOneAlertBeforeAnythingIsWritten)
 }
 
 // The camera stops answering (a failed transfer: result 8) or is unplugged mid-flash: the run
-// fails, once, and the camera is not told to restart.
+// fails, once, the camera is not told to restart, and the alert tells which of the two it was.
 TEST_F(Doz760oUsbUpgradeView, AFlashThatStopsHalfWayFails)
 {
     for (const bool unplugged : {false, true}) {
@@ -352,6 +355,7 @@ TEST_F(Doz760oUsbUpgradeView, AFlashThatStopsHalfWayFails)
         ASSERT_TRUE(runToEnd(*view));
         ASSERT_NE(onlyAlert(), nullptr);
         EXPECT_EQ(alertHeadline(onlyAlert()), text(VXUpgradeView::kFailedKey));
+        EXPECT_EQ(alertSentence(onlyAlert()), text(unplugged ? "UpgradeFailedDeviceGone" : "UpgradeFailedNoAnswer"));
         EXPECT_EQ(dismissals, 1);
         EXPECT_EQ(camera.restarts(), 0);
     }

@@ -39,6 +39,24 @@ QString serialOf(std::span<const std::uint8_t> block)
     return QString::fromUtf16(serial);
 }
 
+// What a failed FicUpdateCode came from. The library fails a request the camera does not answer
+// (and one that finds no camera) as a failed transfer, mode query, identification or opening; an
+// image it cannot read, or one for another chip, it turns down before writing anything.
+FailureCause upgradeFailureCause(std::int32_t code, bool deviceGone)
+{
+    if (deviceGone) return FailureCause::Removed;
+    switch (code) {
+        case doz760o::result::kChipIdentificationFailed:
+        case doz760o::result::kModeQueryFailed:
+        case doz760o::result::kTransferFailed:
+            return FailureCause::NoAnswer;
+        case doz760o::result::kOpeningFailed:
+            return FailureCause::Removed;
+        default:
+            return FailureCause::Refused;
+    }
+}
+
 } // namespace
 
 bool doz760oBootIdentity(std::uint16_t vendorId, std::uint16_t productId)
@@ -125,7 +143,10 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
         CapturePreview::stop();
         QString why;
         const std::optional<std::string> designator = device ? doz760oChooseCamera(*device, &why) : std::nullopt;
-        if (!designator) return StepResult::failed(why.isEmpty() ? QStringLiteral("there is no camera") : why);
+        // No camera of the device's own is listed: it was not found.
+        if (!designator)
+            return StepResult::failed(why.isEmpty() ? QStringLiteral("there is no camera") : why,
+                                      FailureCause::Removed);
         run->designator = *designator;
         std::uint32_t version = 0;
         if (doz760o::DOZ760o_Device_Version_Get(designator->c_str(), &version)) {
@@ -218,7 +239,8 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
                                 static_cast<long long>(kDoz760oRequestSilenceLimitMs));
                 DOZ760O_FAILURE("\n");
                 return StepResult::failed(QStringLiteral("the camera has not answered a request for %1 ms")
-                                              .arg(kDoz760oRequestSilenceLimitMs));
+                                              .arg(kDoz760oRequestSilenceLimitMs),
+                                          session.deviceGone() ? FailureCause::Removed : FailureCause::NoAnswer);
             }
         }
         worker.join();
@@ -228,7 +250,8 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
         if (code != doz760o::result::kSuccess) {
             DOZ760O_FAILURE("UsbCamera upgrade failed(%08X). \n", static_cast<unsigned>(code));
             DOZ760O_FAILURE("\n");
-            return StepResult::failed(QStringLiteral("the camera's upgrade failed with result %1").arg(code));
+            return StepResult::failed(QStringLiteral("the camera's upgrade failed with result %1").arg(code),
+                                      upgradeFailureCause(code, session.deviceGone()));
         }
         DOZ760O_FAILURE("UsbCamera upgrade success. \n");
         DOZ760O_FAILURE("\n");
