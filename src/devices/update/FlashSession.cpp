@@ -346,6 +346,13 @@ bool FlashSession::deviceGone() const
     return state_->gone;
 }
 
+bool FlashSession::leftWithin(std::int64_t graceMs)
+{
+    if (!deviceGone()) (void)pause(graceMs);
+    std::lock_guard lock(state_->mutex);
+    return state_->gone || state_->stop == StopReason::DeviceLost;
+}
+
 namespace {
 
 QString describe(const VXUSBDevice& device)

@@ -175,6 +175,10 @@ public:
     void removalNoLongerExpected();
     // True once the device has left (expectedly) and not come back yet.
     bool deviceGone() const;
+    // After a transfer that found no answer: waits `graceMs` on the platform clock for a removal
+    // to be told (a pulled cable fails a transfer a moment before the system says the device
+    // left) and says whether the device has left meanwhile, expectedly or not.
+    bool leftWithin(std::int64_t graceMs);
     // Waits until the same device is back (SameDeviceRule) and makes it device(). Fails after
     // `timeoutMs`, or at once when a device of the model that is not the same one arrives.
     // With `mayStay`, a device that has not left within `timeoutMs` also leads on: a reset after

@@ -125,9 +125,11 @@ Flasher brimelFlasher(VXUSBDevicePtr device, QString path)
             true, true);
         VX_LOG_INFO("Download progress finished\n");
         if (result != 0) {
+            FailureCause cause = downloadFailureCause(result, run->writeBegun, session.deviceGone());
+            if (cause == FailureCause::NoAnswer && session.leftWithin(kBrimelRemovalGraceMs))
+                cause = FailureCause::Removed;
             return StepResult::failed(
-                QStringLiteral("the camera did not take the image (library result %1)").arg(result),
-                downloadFailureCause(result, run->writeBegun, session.deviceGone()));
+                QStringLiteral("the camera did not take the image (library result %1)").arg(result), cause);
         }
         return StepResult::done();
     });

@@ -30,7 +30,19 @@ constexpr std::uint32_t kSerialCapacity = 64;
 // What the steps of one run share; the worker runs them one after the other.
 struct Doz760oRun {
     std::string designator;
+    std::uint32_t locationId = 0; // of the chosen camera
 };
+
+// Whether the chosen camera is still on the bus: a transfer that fails because the cable was
+// pulled ends in the library before the system has told the removal. A library still busy (a
+// request that never came back holds it) cannot be asked: the camera counts as there.
+bool stillListed(const Doz760oRun& run)
+{
+    doz760o::Doz760oLibraryLock lock(std::try_to_lock);
+    if (!lock.ownsLock()) return true;
+    const std::optional<doz760o::DeviceIdentity> identity = doz760o::identityOf(run.designator.c_str());
+    return identity && identity->locationId == run.locationId;
+}
 
 QString serialOf(std::span<const std::uint8_t> block)
 {
@@ -148,6 +160,7 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
             return StepResult::failed(why.isEmpty() ? QStringLiteral("there is no camera") : why,
                                       FailureCause::Removed);
         run->designator = *designator;
+        run->locationId = device->locationID();
         std::uint32_t version = 0;
         if (doz760o::DOZ760o_Device_Version_Get(designator->c_str(), &version)) {
             DOZ760O_FAILURE("Device Version:V%X.\n", version);
@@ -238,9 +251,10 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
                 DOZ760O_FAILURE("UsbCamera upgrade failed: no request came back for %lld ms. \n",
                                 static_cast<long long>(kDoz760oRequestSilenceLimitMs));
                 DOZ760O_FAILURE("\n");
-                return StepResult::failed(QStringLiteral("the camera has not answered a request for %1 ms")
-                                              .arg(kDoz760oRequestSilenceLimitMs),
-                                          session.deviceGone() ? FailureCause::Removed : FailureCause::NoAnswer);
+                return StepResult::failed(
+                    QStringLiteral("the camera has not answered a request for %1 ms")
+                        .arg(kDoz760oRequestSilenceLimitMs),
+                    session.deviceGone() || !stillListed(*run) ? FailureCause::Removed : FailureCause::NoAnswer);
             }
         }
         worker.join();
@@ -250,8 +264,10 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
         if (code != doz760o::result::kSuccess) {
             DOZ760O_FAILURE("UsbCamera upgrade failed(%08X). \n", static_cast<unsigned>(code));
             DOZ760O_FAILURE("\n");
-            return StepResult::failed(QStringLiteral("the camera's upgrade failed with result %1").arg(code),
-                                      upgradeFailureCause(code, session.deviceGone()));
+            FailureCause cause = upgradeFailureCause(code, !stillListed(*run));
+            if (cause == FailureCause::NoAnswer && (session.leftWithin(kDoz760oRemovalGraceMs) || !stillListed(*run)))
+                cause = FailureCause::Removed;
+            return StepResult::failed(QStringLiteral("the camera's upgrade failed with result %1").arg(code), cause);
         }
         DOZ760O_FAILURE("UsbCamera upgrade success. \n");
         DOZ760O_FAILURE("\n");
