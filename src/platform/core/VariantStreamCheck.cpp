@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -107,67 +108,50 @@ private:
 
     QString fixed(qsizetype size) { return skip(size) ? QString() : QStringLiteral("ends inside a number"); }
 
-    QString text()
+    QString text() { return lengthPrefixed(QStringLiteral("a text"), /*characters of two bytes*/ true); }
+    QString byteString() { return lengthPrefixed(QStringLiteral("a byte string"), false); }
+
+    // A length (all ones: a null value), then that many bytes.
+    QString lengthPrefixed(const QString& what, bool twoByteCharacters)
     {
         const std::optional<std::uint32_t> length = number32();
         if (!length) {
-            return QStringLiteral("ends before a text's length");
+            return QStringLiteral("ends before the length of %1").arg(what);
         }
         if (*length == kNullLength) {
             return {};
         }
-        if (*length % 2 != 0) {
-            return QStringLiteral("a text of %1 bytes, which is no whole number of characters").arg(*length);
+        if (twoByteCharacters && *length % 2 != 0) {
+            return QStringLiteral("%1 of %2 bytes, which is no whole number of characters").arg(what).arg(*length);
         }
-        return skip(*length) ? QString() : tooLong(QStringLiteral("a text"), *length);
+        return skip(*length) ? QString() : tooLong(what, *length);
     }
 
-    QString byteString()
-    {
-        const std::optional<std::uint32_t> length = number32();
-        if (!length) {
-            return QStringLiteral("ends before a byte string's length");
-        }
-        if (*length == kNullLength) {
-            return {};
-        }
-        return skip(*length) ? QString() : tooLong(QStringLiteral("a byte string"), *length);
-    }
-
-    // The stream makes room for every announced item before reading one: the count must fit in what is left,
-    // each item taking at least four bytes (a length or a type number).
     QString list(int depth, bool texts)
     {
-        const std::optional<std::uint32_t> count = number32();
-        if (!count) {
-            return QStringLiteral("ends before a list's length");
-        }
-        if (*count > left() / 4) {
-            return tooLong(QStringLiteral("a list"), *count);
-        }
-        for (std::uint32_t item = 0; item < *count; ++item) {
-            const QString wrong = texts ? text() : variant(depth + 1);
-            if (!wrong.isEmpty()) {
-                return wrong;
-            }
-        }
-        return {};
+        return items(QStringLiteral("a list"), 4, [&] { return texts ? text() : variant(depth + 1); });
+    }
+    QString map(int depth)
+    {
+        return items(QStringLiteral("a map"), 8, [&] {
+            const QString wrong = text();
+            return wrong.isEmpty() ? variant(depth + 1) : wrong;
+        });
     }
 
-    QString map(int depth)
+    // A count, then that many items. The stream makes room for every announced item before reading one: the count
+    // must fit in what is left, each item taking at least `itemBytes` (a length or a type number, a key and a value).
+    QString items(const QString& what, qsizetype itemBytes, const std::function<QString()>& item)
     {
         const std::optional<std::uint32_t> count = number32();
         if (!count) {
-            return QStringLiteral("ends before a map's length");
+            return QStringLiteral("ends before the length of %1").arg(what);
         }
-        if (*count > left() / 8) {
-            return tooLong(QStringLiteral("a map"), *count);
+        if (*count > left() / itemBytes) {
+            return tooLong(what, *count);
         }
-        for (std::uint32_t entry = 0; entry < *count; ++entry) {
-            QString wrong = text();
-            if (wrong.isEmpty()) {
-                wrong = variant(depth + 1);
-            }
+        for (std::uint32_t index = 0; index < *count; ++index) {
+            const QString wrong = item();
             if (!wrong.isEmpty()) {
                 return wrong;
             }

@@ -108,7 +108,7 @@ protected:
     }
     ~QLXPage() override
     {
-        testsupport::processEventsUntil([] { return false; }, 100);
+        waitForReplies(); // requests still on their way finish before the page goes
         delete page;
         settle();
         ModeManager::manager().setModeState(0);
@@ -201,8 +201,9 @@ protected:
     {
         for (std::int64_t spent = 0; spent < limitMs && !done(); spent += 5) {
             world.advanceMs(5);
+            // The capture queue opens the camera: its turn, and what it posted, before time moves on.
+            capture->serialQueue()->sync([] {});
             settleAll();
-            testsupport::processEventsUntil([] { return false; }, 1);
         }
         EXPECT_TRUE(done());
     }
@@ -236,7 +237,8 @@ protected:
     void photograph(const QString& name)
     {
         world.advanceMs(1000);
-        testsupport::processEventsUntil([] { return false; }, 200);
+        waitForReplies();
+        settleAll();
         QImage shot = widgettest::grabWithPopovers(&window);
         {
             QPainter painter(&shot);
@@ -375,7 +377,7 @@ TEST_F(QLXPage, TheManifestCheckJudgesTheFirstVersionPart)
             inject(*camera, frame({7, 2, 9, 0, 0, 9, 9, 1, 0, 2, 0, 0, 0, 0, 0, 5}));
         }
         EXPECT_TRUE(waitFor([&] { return requestsFor(kManifestPath) > before; }));
-        testsupport::processEventsUntil([] { return false; }, 200);
+        EXPECT_TRUE(waitForReplies());
         settleAll();
         EXPECT_EQ(page->checkButton()->isShowRedPoint(), c.redPoint);
         ASSERT_NE(page->firmwareCheck()->upgradeInfo(), nullptr);
@@ -387,7 +389,7 @@ TEST_F(QLXPage, TheManifestCheckJudgesTheFirstVersionPart)
     const int before = requestsFor(kManifestPath);
     page->firmwareCheck()->requestUpload();
     EXPECT_TRUE(waitFor([&] { return requestsFor(kManifestPath) > before; }));
-    testsupport::processEventsUntil([] { return false; }, 200);
+    EXPECT_TRUE(waitForReplies());
     EXPECT_TRUE(page->checkButton()->isShowRedPoint());
 }
 

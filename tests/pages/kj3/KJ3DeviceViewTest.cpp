@@ -108,12 +108,7 @@ protected:
     ~KJ3Page() override
     {
         // Requests still on their way finish before the HTTP session goes.
-        std::size_t seen = config.calls().size();
-        for (int round = 0; round < 10; ++round) {
-            testsupport::processEventsUntil([] { return false; }, 50);
-            if (config.calls().size() == seen && round > 2) break;
-            seen = config.calls().size();
-        }
+        waitForReplies();
         delete page;
         settle();
         VXDeviceAVCaptureManager::setShared(nullptr);
@@ -238,7 +233,8 @@ protected:
     void photograph(const QString& name)
     {
         world.advanceMs(1000);
-        testsupport::processEventsUntil([] { return false; }, 300);
+        waitForReplies();
+        settleAll();
         QImage shot = widgettest::grabWithPopovers(&window);
         {
             QPainter painter(&shot);
