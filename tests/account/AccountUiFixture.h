@@ -164,9 +164,8 @@ protected:
     void waitUntilQuiet()
     {
         ASSERT_TRUE(testsupport::waitForIdleNetwork(session->httpSession()));
-        ASSERT_TRUE(testsupport::processEventsUntil([] {
-            return ImageLoader::shared().loadsInFlight() == 0 && ImageLoader::inOrder().loadsInFlight() == 0;
-        }));
+        ASSERT_TRUE(testsupport::processEventsUntil(
+            [] { return ImageLoader::shared().loadsInFlight() == 0 && ImageLoader::inOrder().loadsInFlight() == 0; }));
         testsupport::processPendingEvents();
     }
 

@@ -189,8 +189,8 @@ TEST_F(PulseAudioSystemTest, ListenersHearChangesMadeByOtherClients)
     const ScopedListener listening(*audio_, id);
     // A second listener that stays: events arrive in order, so what it hears tells what the first had to hear.
     ChangeLog witnessLog;
-    const ScopedListener witnessing(*audio_,
-                                    audio_->addListener([&witnessLog](const AudioChange& change) { witnessLog.add(change); }));
+    const ScopedListener witnessing(
+        *audio_, audio_->addListener([&witnessLog](const AudioChange& change) { witnessLog.add(change); }));
 
     // The listener's connection subscribes in the background; wait until it hears something.
     PulseAudioSystem other(optionsFor(*daemon_));

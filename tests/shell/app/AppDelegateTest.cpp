@@ -372,8 +372,8 @@ TEST(VXSingleInstanceTest, ASecondStartHandsOverToTheRunningOneAndAStaleSocketIs
         stranger.write("open /etc/passwd\n");
         stranger.waitForBytesWritten(1000);
         // The program reads one line and hangs up: once it has, the line was judged.
-        EXPECT_TRUE(testsupport::processEventsUntil(
-            [&] { return stranger.state() == QLocalSocket::UnconnectedState; }));
+        EXPECT_TRUE(
+            testsupport::processEventsUntil([&] { return stranger.state() == QLocalSocket::UnconnectedState; }));
         EXPECT_EQ(reopened, 1);
     }
     // The first program ended; its socket may be left behind. A new start takes over.

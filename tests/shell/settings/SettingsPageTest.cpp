@@ -80,7 +80,8 @@ protected:
     }
     void serveFeed(const QByteArray& body, int status = 200)
     {
-        server.route("GET", QStringLiteral("/feed.xml"), TestHttpServer::Response::with(status, body, "application/xml"));
+        server.route("GET", QStringLiteral("/feed.xml"),
+                     TestHttpServer::Response::with(status, body, "application/xml"));
     }
     void setTestMode(bool on) { UserDefaults::standard().setBool(KestrovaConfig::kDebugOrReleaseDefault, on); }
     // Builds the page as the home controller does and shows it.
