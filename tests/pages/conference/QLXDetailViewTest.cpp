@@ -181,11 +181,14 @@ protected:
         });
         page->show();
     }
+    // The UVC, HID and capture queues take their turn (the capture queue opens the preview's camera, after which
+    // the UVC lookups run), and what they posted runs, before the clock moves on.
     void settleAll()
     {
         for (int round = 0; round < 4; ++round) {
             if (page != nullptr) page->uvcQueue()->sync([] {});
             devices::hidQueue()->sync([] {});
+            capture->serialQueue()->sync([] {});
             settle();
         }
     }
@@ -201,8 +204,6 @@ protected:
     {
         for (std::int64_t spent = 0; spent < limitMs && !done(); spent += 5) {
             world.advanceMs(5);
-            // The capture queue opens the camera: its turn, and what it posted, before time moves on.
-            capture->serialQueue()->sync([] {});
             settleAll();
         }
         EXPECT_TRUE(done());

@@ -167,11 +167,14 @@ protected:
         // The preview opens, the UVC lookups run, then the reads and the burst.
         advance(400);
     }
+    // The UVC, HID and capture queues take their turn (the capture queue opens the preview's camera, after which
+    // the UVC lookups run), and what they posted runs, before the clock moves on.
     void settleAll()
     {
         for (int round = 0; round < 4; ++round) {
             if (page != nullptr) page->uvcQueue()->sync([] {});
             devices::hidQueue()->sync([] {});
+            capture->serialQueue()->sync([] {});
             settle();
         }
     }
