@@ -3,6 +3,7 @@
 #include "SupportFixture.h"
 
 #include "cloud/image/ImageDiskCache.h"
+#include "cloud/image/ImageLoader.h"
 #include "cloud/proto/ProductItem.pb.h"
 #include "platform/core/DispatchQueue.h"
 #include "support/StderrCapture.h"
@@ -359,7 +360,7 @@ TEST_F(CatalogueView, AReusedCellNeverShowsTheFormerPicture)
     EXPECT_FALSE(cell->isLoadingImage());
     const QString slowFile = ImageDiskCache::sharedCache().cachePathForURLString(pictureUrl("/slow.png"));
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return QFile::exists(slowFile); }));
-    testsupport::processEventsUntil([] { return false; }, 100);
+    ASSERT_TRUE(testsupport::processEventsUntil([] { return ImageLoader::shared().loadsInFlight() == 0; }));
     EXPECT_TRUE(showsPlaceholder(cell));
     EXPECT_EQ(cell->device(), "First");
 }

@@ -82,6 +82,8 @@ public:
         platform::ServiceSettings::instance().setValuesForTesting(values);
     }
     void script(const QString& text) { sandbox.writeFile(QStringLiteral("tool-script.txt"), text.toUtf8()); }
+    // Lets the tool go on past its "hold <name>".
+    void release(const QString& name) { sandbox.writeFile(name, {}); }
 
     VXQ13aUpgradeView& make()
     {
@@ -212,11 +214,11 @@ TEST_F(Q13aUpgradeViewTest, AWholeRunBurnsTheThreeImagesWithTheTool)
     QString escapedTail;
     for (const char byte : marker.mid(4))
         escapedTail += QStringLiteral("\\x%1").arg(static_cast<std::uint8_t>(byte), 2, 16, QLatin1Char('0'));
-    rig.script(
-        QStringLiteral(
-            "sleep 400\nout start\\n\nerr a line for the log\\n\nout %1\ndrain\nsleep 50\nout %2\\n\ndrain\nsleep 50\n")
-            .arg(escapedHead, escapedTail) +
-        partitionScript(1) + partitionScript(2, 150) + partitionScript(3) + QStringLiteral("exit 0\n"));
+    rig.script(QStringLiteral("hold photographed\nout start\\n\nerr a line for the log\\n\nout %1\ndrain\nsleep "
+                              "50\nout %2\\n\ndrain\nsleep "
+                              "50\n")
+                   .arg(escapedHead, escapedTail) +
+               partitionScript(1) + partitionScript(2, 150) + partitionScript(3) + QStringLiteral("exit 0\n"));
     VXQ13aUpgradeView& view = rig.make();
     // The model's name (its short name while the record has none), then "VersionUpgrade".
     EXPECT_EQ(view.title(), pages::upgradeTitle(*rig.world.record));
@@ -226,6 +228,7 @@ TEST_F(Q13aUpgradeViewTest, AWholeRunBurnsTheThreeImagesWithTheTool)
     ASSERT_NE(view.instruction(), nullptr);
     EXPECT_TRUE(view.instruction()->findChild<QLabel*>(QString::fromLatin1(VXQ13aUpgradeView::kPhoneButtonImage)));
     rig.screenshot(QStringLiteral("q13a-instruction"), root);
+    rig.release(QStringLiteral("photographed"));
     ASSERT_TRUE(rig.world.runUntil([&] { return view.progress() >= 40 || view.isFinished(); }));
     EXPECT_EQ(view.instruction(), nullptr);
     rig.screenshot(QStringLiteral("q13a-second-partition"), &view);
@@ -319,7 +322,7 @@ TEST_F(Q13aUpgradeViewTest, TheToolsEndDecides)
          "write (burn): the tool ended with status 4 (it said last: \"error: the device did not answer within 3000 "
          "ms\")",
          "UpgradeFailedNoAnswer"},
-        {"silence", QStringLiteral("hang\n"), true, "write (burn): the tool said nothing for 300000 ms",
+        {"silence", QStringLiteral("hang\n"), true, "write (burn): the tool said nothing for 600000 ms",
          "UpgradeFailedNoAnswer"},
     };
     for (const Case& c : cases) {
@@ -415,7 +418,9 @@ TEST_F(Q13aUpgradeViewTest, TheUserAndTheDeviceCanEndTheBurn)
         clearAlerts();
         Rig rig(sandbox);
         QFile::remove(rig.record);
-        rig.script(QStringLiteral("out waiting\\n\nsleep 300\nout %1 1 (6%)\nhang\n").arg(kPartition));
+        QFile::remove(sandbox.path(QStringLiteral("event")));
+        // The tool's first progress waits until the case's event has happened.
+        rig.script(QStringLiteral("out waiting\\n\nhold event\nout %1 1 (6%)\nhang\n").arg(kPartition));
         VXQ13aUpgradeView& view = rig.make();
         rig.start();
         if (c.event == Event::RemovedWhileFetching) {
@@ -434,19 +439,23 @@ TEST_F(Q13aUpgradeViewTest, TheUserAndTheDeviceCanEndTheBurn)
             case Event::CloseInstruction:
                 ASSERT_NE(view.instruction(), nullptr);
                 view.instruction()->cancleAction();
+                rig.release(QStringLiteral("event"));
                 break;
             case Event::RemovedWhileInstructed:
                 rig.world.unplug(); // it leaves for its burn mode
                 settle();
                 EXPECT_FALSE(view.isFinished());
+                rig.release(QStringLiteral("event"));
                 ASSERT_TRUE(rig.world.runUntil([&] { return view.progress() >= 1; }));
                 rig.view.reset(); // then the window goes
                 break;
             case Event::RemovedAfterOnePercent:
+                rig.release(QStringLiteral("event"));
                 ASSERT_TRUE(rig.world.runUntil([&] { return view.progress() >= 1; }));
                 rig.world.unplug();
                 break;
             case Event::CloseWindow:
+                rig.release(QStringLiteral("event"));
                 ASSERT_TRUE(rig.world.runUntil([&] { return view.progress() >= 1; }));
                 rig.view.reset();
                 break;

@@ -154,20 +154,23 @@ TEST_F(Doz760oUsbUpgradeView, TheDevicesCameraIsWrittenReadBackAndRestarted)
     SimDoz760oCamera& other = plugRunning(kOtherLocation, QStringLiteral("SN-7"));
     SimDoz760oCamera& camera = plugRunning(kLocation, QStringLiteral("SN-7"));
     const VXUSBDevicePtr device = record(kLocation, kVendorId, kProductId, QStringLiteral("SN-7"));
-    // Once the window has shown the write, the read-back is held halfway (the image's 0x3000 bytes
-    // come back in 64-byte packets) until the window has shown it too: the flasher samples the
-    // library's progress, and a quick read-back could otherwise end unseen. The hold gives up only
-    // where the run itself would (runUntil's limit): five seconds were too few on a busy machine.
+    // The write and then the read-back are each held halfway (the image's 0x3000 bytes go out and
+    // come back in 64-byte packets) until the window has shown that half: the flasher samples the
+    // library's progress, and a quick half could otherwise end unseen (on a loaded machine the write
+    // did). A hold gives up only where the run itself would (runUntil's limit): five seconds were too
+    // few on a busy machine.
+    int writtenPackets = 0;
     int readBackPackets = 0;
     camera.setCommandObserver([&](const SimDoz760oCamera::Command& command) {
-        if (!writeShown || command.request != platform::uvcrequest::kGetCur ||
-            std::string_view(SimDoz760oCamera::selectorName(command.selector)) != "dat_data" ||
-            ++readBackPackets != 0x3000 / 64 / 2) {
-            return;
-        }
-        for (int waited = 0; !readBackShown && waited < 60000; ++waited) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        if (std::string_view(SimDoz760oCamera::selectorName(command.selector)) != "dat_data") return;
+        const auto holdUntil = [](const std::atomic<bool>& shown) {
+            for (int waited = 0; !shown && waited < 60000; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        constexpr int kHalfway = 0x3000 / 64 / 2;
+        if (command.request == platform::uvcrequest::kSetCur && ++writtenPackets == kHalfway) holdUntil(writeShown);
+        if (command.request == platform::uvcrequest::kGetCur && writeShown && ++readBackPackets == kHalfway)
+            holdUntil(readBackShown);
     });
     start(device, model(image));
     ASSERT_TRUE(runUntil([&] { return (view->progress() > 50 && view->progress() < 100) || view->isFinished(); }));

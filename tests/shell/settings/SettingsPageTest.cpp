@@ -22,6 +22,7 @@
 
 #include "../../platform/update/AppcastFeed.h"
 #include "support/EventLoop.h"
+#include "support/NetworkIdle.h"
 #include "support/Sandbox.h"
 #include "support/server/TestHttpServer.h"
 #include "widgets/Screenshot.h"
@@ -31,6 +32,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMainWindow>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -38,6 +40,10 @@
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -72,11 +78,10 @@ protected:
         VXLanguageManager::manager().setRebuildHook({});
         platform::Clock::setInstance(nullptr);
     }
-    void serveFeed(const QByteArray& body, int status = 200, int delayMs = 0)
+    void serveFeed(const QByteArray& body, int status = 200)
     {
-        auto response = TestHttpServer::Response::with(status, body, "application/xml");
-        response.delayMs = delayMs;
-        server.route("GET", QStringLiteral("/feed.xml"), response);
+        server.route("GET", QStringLiteral("/feed.xml"),
+                     TestHttpServer::Response::with(status, body, "application/xml"));
     }
     void setTestMode(bool on) { UserDefaults::standard().setBool(KestrovaConfig::kDebugOrReleaseDefault, on); }
     // Builds the page as the home controller does and shows it.
@@ -373,14 +378,24 @@ TEST_F(SettingsPageTest, DirectCheckLightsTheRedPointOnlyForANewerRelease)
 
 TEST_F(SettingsPageTest, ASlowFeedNeverHoldsUpThePageAndGivesUpAfterTwoSeconds)
 {
-    serveFeed(updatetest::appcast({"1.3.0"}), 200, 300);
+    // The feed holds its answer until the page has given up, however long the machine takes to get there.
+    // (Shared with the route, which the server keeps after this test's body has ended.)
+    const auto release = std::make_shared<std::atomic_bool>(false);
+    server.route("GET", QStringLiteral("/feed.xml"), [release](const TestHttpServer::Request&) {
+        while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return TestHttpServer::Response::with(200, updatetest::appcast({"1.3.0"}), "application/xml");
+    });
     VXSettingsView* view = build()->setView();
     EXPECT_TRUE(view->isCheckingForUpdate()) << "the page is built before the feed answers";
     QSignalSpy finished(view, &VXSettingsView::updateCheckFinished);
     clock->advanceMs(VXSettingsView::kUpdateCheckTimeoutMs);
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return finished.count() > 0; }));
     EXPECT_FALSE(finished.first().first().toBool());
-    testsupport::processEventsUntil([] { return false; }, 400);
+    // The late answer comes in (or its request was dropped) and lights nothing.
+    *release = true;
+    auto* network = updater.findChild<QNetworkAccessManager*>();
+    ASSERT_NE(network, nullptr);
+    EXPECT_TRUE(testsupport::waitForIdleNetwork(*network));
     EXPECT_FALSE(view->checkUpdateCell()->rightCheckVerBtn()->isShowRedPoint());
 }
 
