@@ -682,7 +682,14 @@ AudioObjectID VXAudioMixer::getDefaultDeviceID(bool input)
                       kAudioObjectPropertyScopeGlobal, kAudioObjectPropertyElementMain},
                      &size, &device);
     if (status != kAudioHardwareNoError) {
-        logError(QStringLiteral("get default device id error"));
+        const QString line = QStringLiteral("get default device id error");
+        // No audio server is one outage, said once with the walk's lines, not at every start of
+        // a watch; any other failure is an error of its own.
+        if (status == kAudioHardwareNotRunningError) {
+            logOutage(line + QStringLiteral(": ") + QLatin1String(failureText(status)));
+        } else {
+            logError(line);
+        }
         return kAudioObjectUnknown;
     }
     return device;

@@ -101,6 +101,8 @@ TEST_F(VXAudioMixerFailureTest, AnOutageIsWarnedOnceUntilTheServerIsBack)
     for (int walk = 0; walk < 3; ++walk) {
         server_->answeredRequests = server_->requests();
         EXPECT_FALSE(VXAudioMixer::getAllInputDeviceIsMute());
+        // The mute watch asks for the default input at its start: part of the same outage.
+        EXPECT_EQ(VXAudioMixer::getDefaultDeviceID(true), kAudioObjectUnknown);
     }
     EXPECT_EQ(warnings(), 1);
     server_->answeredRequests = -1;
