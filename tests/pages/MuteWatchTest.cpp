@@ -21,6 +21,20 @@ struct MuteWatch : DeviceTabFixture {
         queue->sync([] {});
         testsupport::processPendingEvents();
     }
+    // Plugs `button` and starts a watch over the audio system in force, with a listener of its own
+    // (the status item's steps recorded), as the application makes them.
+    std::unique_ptr<VXInputMuteWatch> watchTheAudioSystem(sim::SimDevice& button)
+    {
+        button.plug();
+        VXDeviceManager& manager = world.startManager();
+        world.settle();
+        listener = std::make_shared<VXMuteWatch>(queue); // reads the audio server
+        statusItem = listener->addObserver([this](bool allMuted) { statusSteps.push_back(allMuted); });
+        auto watch = std::make_unique<VXInputMuteWatch>(listener);
+        watch->publishDevices(manager.devices());
+        EXPECT_TRUE(watch->start());
+        return watch;
+    }
     std::vector<QByteArray> syncReports(const sim::SimDevice& device) const
     {
         std::vector<QByteArray> reports;
@@ -224,16 +238,8 @@ TEST_F(MuteWatch, MicrophonesMutedThroughTheAudioServerReachTheButton)
     VXAudioMixer::setAllInputDeviceVolume(0.5f);
 
     sim::SimDevice& button = make(kControlButton, 0x01100000);
-    button.plug();
-    VXDeviceManager& manager = world.startManager();
-    world.settle();
     {
-        listener = std::make_shared<VXMuteWatch>(queue); // reads the audio server
-        statusItem = listener->addObserver([this](bool allMuted) { statusSteps.push_back(allMuted); });
-        VXInputMuteWatch watch(listener);
-        watch.publishDevices(manager.devices());
-        ASSERT_TRUE(watch.start());
-
+        const std::unique_ptr<VXInputMuteWatch> watch = watchTheAudioSystem(button);
         const auto heard = [&](std::uint8_t code) {
             const auto reports = syncReports(button);
             return !reports.empty() && reports.back() == syncReport(kUnknownMode, code);
@@ -276,15 +282,8 @@ TEST_F(MuteWatch, TheDesktopsMuteKeyOnTheSimulatedServerReachesTheButton)
     audio->addMicrophone(2, QStringLiteral("headset"), 0.3f);
     platform::AudioSystem::setInstance(audio);
     sim::SimDevice& button = make(kControlButton, 0x01100000);
-    button.plug();
-    VXDeviceManager& manager = world.startManager();
-    world.settle();
     {
-        listener = std::make_shared<VXMuteWatch>(queue); // reads the audio server
-        statusItem = listener->addObserver([this](bool allMuted) { statusSteps.push_back(allMuted); });
-        VXInputMuteWatch watch(listener);
-        watch.publishDevices(manager.devices());
-        ASSERT_TRUE(watch.start());
+        const std::unique_ptr<VXInputMuteWatch> watch = watchTheAudioSystem(button);
         const auto lastCode = [&]() -> int {
             drain();
             const auto reports = syncReports(button);
