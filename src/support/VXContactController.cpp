@@ -3,7 +3,7 @@
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "platform/browser/UrlOpener.h"
-#include "support/VXDarkPage.h"
+#include "support/VXHelpPageStyle.h"
 #include "widgets/button/VXCommitButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
@@ -20,13 +20,14 @@ VXContactController::VXContactController(VXSupportSettings settings, QWidget* pa
 void VXContactController::loadView()
 {
     setObjectName(QStringLiteral("contactPage"));
-    VXDarkPage::applyBackground(this);
+    VXHelpPageStyle::applyBackground(this);
     // Without the address "Support e-mail: " would end in nothing; with no web site either, the page
     // says that there are no contact details here.
     const bool hasAddress = !settings_.helpSupportEmail.isEmpty();
     const QString text =
         hasAddress ? VXLocalized("SupportEmail") + settings_.helpSupportEmail : VXLocalized("ContactNotAvailable");
-    emailLabel_ = new VXPlainLabel(text, VXFont::systemFont(16), VXColor::colorWithHex(VXDarkPage::kAnswerColor), this);
+    emailLabel_ =
+        new VXPlainLabel(text, VXFont::systemFont(16), VXColor::colorWithHex(VXHelpPageStyle::kAnswerColor), this);
     emailLabel_->setAlignment(Qt::AlignCenter);
     emailLabel_->setGeometry(QRect(QPoint(kLabelLeft, kLabelTop), emailLabel_->sizeHint()));
     emailLabel_->setVisible(hasAddress || settings_.webSite.isEmpty());
