@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -18,7 +19,8 @@ namespace platform {
 // handler one at a time. A handler that spins a nested event loop does not get a second,
 // interleaved delivery: the running drain continues after it returns.
 //
-// Threads: post() from any thread; setHandler() and the deliveries on the main thread.
+// Threads: post(), hold() and release() from any thread; the other members and the deliveries on
+// the main thread.
 class InputReportPump : public std::enable_shared_from_this<InputReportPump> {
 public:
     using Handler = std::function<void(const HidDeviceRef&, const QByteArray&)>;
@@ -31,13 +33,30 @@ public:
     void clear();
     std::size_t pending() const;
 
+    // Keeps the reports in the queue, as a main queue that is slow to run the delivery task does, until
+    // release() lets the delivery run (the simulated backend's hold).
+    void hold();
+    void release();
+
 private:
+    struct Pending {
+        std::uint64_t sequence = 0;
+        HidDeviceRef device;
+        QByteArray report;
+    };
+
     InputReportPump() = default;
+    void scheduleDrain();
     void drain();
+    // Hands the oldest waiting report to the handler when there is one that the caller may take: read no
+    // later than `lastSequence`, and, for the scheduled delivery, while nothing holds it. False otherwise.
+    bool deliverOldest(std::uint64_t lastSequence, bool scheduledDelivery);
 
     mutable std::mutex mutex_;
-    std::deque<std::pair<HidDeviceRef, QByteArray>> queue_;
+    std::deque<Pending> queue_;
+    std::uint64_t nextSequence_ = 1;
     bool drainScheduled_ = false;
+    bool held_ = false;
     bool draining_ = false; // main thread only
     Handler handler_;       // main thread only
 };

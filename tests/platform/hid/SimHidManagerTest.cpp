@@ -160,6 +160,31 @@ TEST(SimHidManager, UnplugFromAnotherThreadFailsWritesAtOnceAndReportsOnTheMainT
     EXPECT_EQ(events.log.back(), QStringLiteral("remove a"));
 }
 
+// A main queue slow to run the delivery: held reports wait in their order, also those sent while held,
+// and go once released, each once.
+TEST(SimHidManager, HeldInputReportsWaitInTheirOrderUntilReleased)
+{
+    auto backend = SimHidManager::create();
+    Events events;
+    ASSERT_TRUE(backend->open({{0x328F, 0x2005}}, events.handlers()));
+    auto device = backend->plug(deviceInfo(0x2005, QStringLiteral("a")));
+    ASSERT_TRUE(device->open(32));
+    ASSERT_TRUE(device->injectInputReport(QByteArray::fromHex("0701")));
+    backend->holdInputReports(); // the delivery of the report sent before is held too
+    ASSERT_TRUE(device->injectInputReport(QByteArray::fromHex("0702")));
+    testsupport::processPendingEvents();
+    EXPECT_TRUE(events.reports.empty());
+
+    backend->releaseInputReports();
+    ASSERT_TRUE(device->injectInputReport(QByteArray::fromHex("0703")));
+    testsupport::processEventsUntil([&] { return events.reports.size() >= 3; });
+    testsupport::processPendingEvents();
+    const std::vector<std::pair<QString, QByteArray>> expected = {{QStringLiteral("a"), QByteArray::fromHex("0701")},
+                                                                  {QStringLiteral("a"), QByteArray::fromHex("0702")},
+                                                                  {QStringLiteral("a"), QByteArray::fromHex("0703")}};
+    EXPECT_EQ(events.reports, expected);
+}
+
 TEST(SimUsbWatcher, PresentDevicesDuringStartThenHotPlugAndRemoval)
 {
     auto watcher = platform::SimUsbWatcher::create();
