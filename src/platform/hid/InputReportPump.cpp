@@ -83,6 +83,25 @@ void InputReportPump::drain()
     draining_ = false;
 }
 
+void InputReportPump::deliverPendingOf(const HidDeviceRef& device)
+{
+    std::uint64_t last = 0; // sequences start at 1
+    {
+        std::lock_guard lock(mutex_);
+        for (const Pending& entry : queue_) {
+            if (entry.device == device) {
+                last = entry.sequence;
+            }
+        }
+    }
+    if (last == 0) {
+        return;
+    }
+    auto keepAlive = shared_from_this();
+    while (deliverOldest(last, false)) {
+    }
+}
+
 bool InputReportPump::deliverOldest(std::uint64_t lastSequence, bool scheduledDelivery)
 {
     Pending next;

@@ -119,6 +119,7 @@ public:
 
     bool open(const std::vector<Matching>& matching, Handlers handlers) override;
     bool close() override;
+    void deliverPendingReports(const HidDeviceRef& device) override { pump_->deliverPendingOf(device); }
 
     SimHidDeviceRef plug(const HidDeviceInfo& info);
     void unplug(const SimHidDeviceRef& device);
