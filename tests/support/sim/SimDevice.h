@@ -122,7 +122,9 @@ public:
     // a real machine gives when it is slow to wake the waiting thread: an answer and the removal it announced
     // are both handled before the step looks at the answer. Only for writes from another thread than the
     // main one. isPlugged() is false from the moment the device leaves: a test plugs it in again once the
-    // run has acted on its going (a plug on the main thread reports the removals still on their way first).
+    // run has acted on its going (a plug on the main thread reports the removals still on their way first,
+    // before input reports still on theirs, as a real machine may: the device manager hands a record the
+    // reports that wait for it before the record goes, so the reply is heard all the same).
     //
     // `delivery` HeldBehindTheRemoval holds the input reports of the HID backend from the moment the reply
     // goes out (SimHidManager::holdInputReports()), so that the main thread handles the removal while the
