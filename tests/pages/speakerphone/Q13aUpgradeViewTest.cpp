@@ -306,7 +306,7 @@ TEST_F(Q13aUpgradeViewTest, TheToolsEndDecides)
         {"a crash", partitionScript(1) + QStringLiteral("crash\n"), false, "write (burn): the tool crashed"},
         {"bytes that are not UTF-8", QStringLiteral("out \\xff\\xfe(50%)\nexit 3\n"), false,
          "write (burn): the tool ended with status 3"},
-        {"silence", QStringLiteral("hang\n"), true, "write (burn): the tool said nothing for 300000 ms"},
+        {"silence", QStringLiteral("hang\n"), true, "write (burn): the tool said nothing for 600000 ms"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
