@@ -6,6 +6,7 @@
 #include "foundation/log/VXLogger.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace firmware {
 
@@ -54,6 +55,16 @@ StepResult checkImages(const Q13aImages& images)
         if (StepResult checked = checkImage(entry.path, requirements); !checked.ok()) return checked;
     }
     return StepResult::done();
+}
+
+// The tool's output arrives in whatever pieces the pipe delivers, line ends included ("正在烧录分区
+// 2 (45%)\r\n"): the log takes its lines, each on its own, without their ends.
+void logToolOutput(const QString& piece)
+{
+    static const QRegularExpression lineEnds(QStringLiteral("[\r\n]+"));
+    for (const QString& line : piece.split(lineEnds, Qt::SkipEmptyParts)) {
+        VX_LOG_INFO("Q13A烧录:%s", qUtf8Printable(line));
+    }
 }
 
 } // namespace
@@ -110,7 +121,7 @@ Flasher q13aFlasher(Q13aBurn burn)
         const StepResult burned = session.runToolPieces(
             burn.toolPath, q13aToolArguments(burn.images),
             [&](const QString& piece) {
-                VX_LOG_INFO("Q13A烧录:%s", qUtf8Printable(piece));
+                logToolOutput(piece);
                 const Q13aOutput::Piece read = output.take(piece);
                 if (read.burningBegins && burn.burningBegun) burn.burningBegun();
                 if (read.progress) session.progress(*read.progress);

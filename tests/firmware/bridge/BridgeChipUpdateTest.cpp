@@ -16,6 +16,8 @@
 #include "support/sim/chip/VirtualTimeDriver.h"
 
 #ifndef KESTROVA_BRIDGE_QT_CORE_ONLY
+#include "support/LogOfRun.h"
+#include "support/StderrCapture.h"
 #include "support/sim/SimEnvironment.h"
 #endif
 
@@ -334,3 +336,29 @@ TEST(BridgeChipUpdate, OnlyTheNamedOfTwoAlikeChipsIsWritten)
     EXPECT_EQ(first.device->version(), "1.0.0");
     EXPECT_EQ(first.device->state(), 0xFFFF);
 }
+
+#ifndef KESTROVA_BRIDGE_QT_CORE_ONLY
+// The bridge's lines are entries of the day's log, with their time stamps, in a program that links the bridge with the
+// logger (the application, this test): none reaches standard error past the logger.
+TEST(BridgeChipUpdate, TheBridgesLinesAreInTheLog)
+{
+    testsupport::LogOfRun log;
+    testsupport::StderrCapture echo;
+    {
+        World world;
+        world.plug("SN-1");
+        world.startUpgrade("SN-1");
+        ASSERT_TRUE(world.runToTheEnd());
+        ASSERT_EQ(world.endings(), (std::vector<std::string>{"deviceReboot", "deviceUpdateSuccess"}));
+    }
+    for (const char* line : {"kestrova.bridge: handle has opened", "kestrova.bridge: update success!"}) {
+        EXPECT_EQ(log.levelsOf(QLatin1String(line)), QStringList{QStringLiteral("INFO")}) << line;
+    }
+    const std::string text = echo.text();
+    const std::size_t opened = text.find("kestrova.bridge: handle has opened");
+    ASSERT_NE(opened, std::string::npos) << text;
+    const std::size_t lineStart = text.rfind('\n', opened) == std::string::npos ? 0 : text.rfind('\n', opened) + 1;
+    EXPECT_EQ(text.compare(lineStart, 8, "[INFO]  "), 0)
+        << "echoed as the logger echoes: " << text.substr(lineStart, 80);
+}
+#endif

@@ -13,6 +13,7 @@
 #include "pages/speakerphone/VXQ13aUpgradeView.h"
 #include "platform/core/ServiceSettings.h"
 #include "support/EventLoop.h"
+#include "support/LogOfRun.h"
 #include "support/sim/report/TestBytes.h"
 #include "support/sim/speakerphone/SimSpeakerphone.h"
 #include "widgets/Screenshot.h"
@@ -205,6 +206,7 @@ TEST(Q13aOutput, PiecesGiveTheBurnsProgress)
 TEST_F(Q13aUpgradeViewTest, AWholeRunBurnsTheThreeImagesWithTheTool)
 {
     Rig rig(sandbox);
+    testsupport::LogOfRun log; // in the simulated world's home
     // The burning marker cut in the middle of its second character: the piece keeps the bytes for
     // the next one.
     const QByteArray marker = kBurning.toUtf8();
@@ -255,6 +257,22 @@ TEST_F(Q13aUpgradeViewTest, AWholeRunBurnsTheThreeImagesWithTheTool)
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alertHeadline(alert), QStringLiteral("Update completed, Unplug the device and plug it in again."));
     EXPECT_EQ(dismissals, 1);
+
+    // The tool's lines are in the log as its texts, one entry each, without their line ends.
+    QStringList toolLines;
+    for (const testsupport::LogOfRun::Entry& entry : log.entries()) {
+        if (entry.message.startsWith(QStringLiteral("Q13A烧录:"))) {
+            EXPECT_EQ(entry.level, QStringLiteral("INFO"));
+            EXPECT_FALSE(entry.message.contains(QLatin1String("\\n")) || entry.message.contains(QLatin1String("\\r")))
+                << entry.message.toStdString();
+            toolLines << entry.message.mid(7);
+        }
+    }
+    EXPECT_TRUE(toolLines.contains(QStringLiteral("start")));
+    for (const int partition : {1, 2, 3}) {
+        EXPECT_TRUE(toolLines.contains(QStringLiteral("%1 %2").arg(kPartition).arg(partition))) << partition;
+    }
+    EXPECT_TRUE(toolLines.contains(QStringLiteral("(45%)")));
 }
 
 // The success alert says the upgrade is done and what to do next, one sentence after the other,

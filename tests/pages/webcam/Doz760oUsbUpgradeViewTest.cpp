@@ -198,9 +198,10 @@ TEST_F(Doz760oUsbUpgradeView, TheDevicesCameraIsWrittenReadBackAndRestarted)
     screenshot(QStringLiteral("doz760o-success"));
 }
 
-// Without a sink the run's lines go to the application log with the library's texts: what it
-// reports as it works at info level, its diagnostics at error level; nothing to standard output,
-// no line end of its own in an entry and no empty entry.
+// Without a sink the run's lines go to the application log with the library's texts: what happened
+// (versions, progress, success) at info level, its traces at debug level, nothing at error level in
+// a run that succeeds; nothing to standard output, no line end of its own in an entry and no empty
+// entry.
 TEST_F(Doz760oUsbUpgradeView, TheRunsLinesReachTheLogWithTheirTextsAndLevels)
 {
     // The shared logger lives as long as the program: made by an earlier test, it writes into that
@@ -233,17 +234,19 @@ TEST_F(Doz760oUsbUpgradeView, TheRunsLinesReachTheLogWithTheirTextsAndLevels)
                    entry.endsWith(QStringLiteral("] ") + message);
         });
     };
-    EXPECT_TRUE(logged("INFO ", QStringLiteral("SN-70"))); // the listed camera's serial number, then its index
-    EXPECT_TRUE(logged("ERROR", QStringLiteral("Firmware Version:V123.")));
-    EXPECT_TRUE(logged("ERROR", QStringLiteral("TestEnd. ")));
-    EXPECT_TRUE(logged("ERROR", QStringLiteral("Upgrade progress = 100%.")));
+    // What happened at INFO, the traces at DEBUG, and no ERROR of the library's in a run that succeeded.
+    EXPECT_TRUE(logged("DEBUG", QStringLiteral("SN-70"))); // the listed camera's serial number, then its index
+    EXPECT_TRUE(logged("INFO ", QStringLiteral("Firmware Version:V123.")));
+    EXPECT_TRUE(logged("DEBUG", QStringLiteral("TestEnd. ")));
+    EXPECT_TRUE(logged("INFO ", QStringLiteral("Upgrade progress = 100%.")));
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const QString& entry) {
-        return entry.contains(QLatin1String("[ERROR]")) && entry.contains(QLatin1String("] Verify progress = "));
+        return entry.contains(QLatin1String("[INFO ]")) && entry.contains(QLatin1String("] Verify progress = "));
     }));
-    EXPECT_TRUE(logged("ERROR", QStringLiteral("UsbCamera upgrade success. ")));
+    EXPECT_TRUE(logged("INFO ", QStringLiteral("UsbCamera upgrade success. ")));
     for (const QString& entry : entries) {
         EXPECT_FALSE(entry.contains(QLatin1Char('\r'))) << entry.toStdString();
         EXPECT_FALSE(entry.endsWith(QStringLiteral("] "))) << "an empty entry";
+        EXPECT_FALSE(entry.contains(QLatin1String("[ERROR] [Doz760o"))) << entry.toStdString();
     }
 }
 

@@ -107,14 +107,14 @@ Flasher brimelFlasher(VXUSBDevicePtr device, QString path)
             session.waitUntil([stopped = run->previewStopped] { return stopped->load(); }, kBrimelPreviewStopWaitMs);
         if (!idle.ok()) return StepResult::failed(QStringLiteral("the camera preview did not stop: ") + idle.context());
         if (brimel::Get_FlashType(run->camera, &run->flashType) != 0) {
-            VX_LOG_INFO("Get flash type fail, try default\n");
+            VX_LOG_INFO("Get flash type fail, try default");
             run->flashType = 0;
         }
         return StepResult::done();
     });
 
     Step write = makeStep(Phase::Write, "download", [run](FlashSession& session) {
-        VX_LOG_INFO("Start download progress\n");
+        VX_LOG_INFO("Start download progress");
         const int result = brimel::Download_FW(
             run->camera, run->image.data(), static_cast<std::uint32_t>(run->image.size()), run->flashType, nullptr,
             nullptr, nullptr, &run->percentage,
@@ -123,7 +123,7 @@ Flasher brimelFlasher(VXUSBDevicePtr device, QString path)
                 session.activity();
             },
             true, true);
-        VX_LOG_INFO("Download progress finished\n");
+        VX_LOG_INFO("Download progress finished");
         if (result != 0) {
             FailureCause cause = downloadFailureCause(result, run->writeBegun, session.deviceGone());
             if (cause == FailureCause::NoAnswer && session.leftWithin(kBrimelRemovalGraceMs))

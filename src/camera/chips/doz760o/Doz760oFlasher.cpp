@@ -110,7 +110,7 @@ std::optional<std::string> doz760oChooseCamera(const VXUSBDevice& device, QStrin
         if (!doz760o::Fic_UsbDescFlash_Get(designator.c_str(), &block)) continue;
         const QString serial = serialOf(block);
         // The serial number is the camera's own text: made fit for a log line.
-        DOZ760O_OUTPUT("%s\n", qUtf8Printable(VXLogger::outsideText(serial) + QString::fromStdString(designator)));
+        DOZ760O_TRACE("%s\n", qUtf8Printable(VXLogger::outsideText(serial) + QString::fromStdString(designator)));
         std::uint16_t vendorId = 0;
         std::uint16_t productId = 0;
         if (doz760o::Fic_UsbDescFlash_GetVid(block, &vendorId) && doz760o::Fic_UsbDescFlash_GetPid(block, &productId) &&
@@ -145,7 +145,7 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
             DOZ760O_FAILURE("get firmware to memory failed. [%s]\n", local.constData());
             return StepResult::failed(QStringLiteral("the file is not a DOZ760o image: %1").arg(path));
         }
-        DOZ760O_FAILURE("Firmware Version:V%03X.\n", version);
+        DOZ760O_OUTPUT("Firmware Version:V%03X.\n", version);
         return StepResult::done();
     });
 
@@ -162,9 +162,9 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
         run->locationId = device->locationID();
         std::uint32_t version = 0;
         if (doz760o::DOZ760o_Device_Version_Get(designator->c_str(), &version)) {
-            DOZ760O_FAILURE("Device Version:V%X.\n", version);
+            DOZ760O_OUTPUT("Device Version:V%X.\n", version);
         }
-        DOZ760O_FAILURE("TestEnd. \n");
+        DOZ760O_TRACE("TestEnd. \n");
         return StepResult::done();
     });
 
@@ -212,13 +212,13 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
             if (now != last) {
                 if (now < last && !readBack) {
                     readBack = true;
-                    DOZ760O_FAILURE("Upgrade progress = 100%%.\r");
+                    DOZ760O_OUTPUT("Upgrade progress = 100%%.\r");
                 }
                 last = now;
                 if (readBack) {
-                    DOZ760O_FAILURE("Verify progress = %d%%.\r", static_cast<int>(now * 100.0F));
+                    DOZ760O_OUTPUT("Verify progress = %d%%.\r", static_cast<int>(now * 100.0F));
                 } else {
-                    DOZ760O_FAILURE("Upgrade progress = %d%%.\r", static_cast<int>(now * 100.0F));
+                    DOZ760O_OUTPUT("Upgrade progress = %d%%.\r", static_cast<int>(now * 100.0F));
                 }
                 session.progress(doz760oShownProgress(now, readBack));
             }
@@ -266,7 +266,7 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
         }
         worker.join();
         const std::int32_t code = library->result.load();
-        DOZ760O_FAILURE("Upgrade progress = %d%%.\n", static_cast<int>(library->progress.load() * 100.0F));
+        DOZ760O_OUTPUT("Upgrade progress = %d%%.\n", static_cast<int>(library->progress.load() * 100.0F));
         if (!stopped.ok()) return stopped;
         if (code != doz760o::result::kSuccess) {
             DOZ760O_FAILURE("UsbCamera upgrade failed(%08X). \n", static_cast<unsigned>(code));
@@ -276,8 +276,8 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
                 cause = FailureCause::Removed;
             return StepResult::failed(QStringLiteral("the camera's upgrade failed with result %1").arg(code), cause);
         }
-        DOZ760O_FAILURE("UsbCamera upgrade success. \n");
-        DOZ760O_FAILURE("\n");
+        DOZ760O_OUTPUT("UsbCamera upgrade success. \n");
+        DOZ760O_OUTPUT("\n");
         return StepResult::done();
     });
     // No idle limit of the engine's: the library bounds each of its own waits (the erase wait, every
