@@ -53,19 +53,19 @@ QString textOfPhase(firmware::Phase phase)
 {
     switch (phase) {
         case firmware::Phase::Check:
-            return localized("UpgradePhaseCheck", "Checking the firmware");
+            return localized("UpgradePhaseCheck", "Checking the firmware.");
         case firmware::Phase::Prepare:
-            return localized("UpgradePhasePrepare", "Preparing the device");
+            return localized("UpgradePhasePrepare", "Preparing the device.");
         case firmware::Phase::Detach:
-            return localized("UpgradePhaseDetach", "Restarting the device");
+            return localized("UpgradePhaseDetach", "Restarting the device.");
         case firmware::Phase::Write:
-            return localized("UpgradePhaseWrite", "Writing the firmware");
+            return localized("UpgradePhaseWrite", "Writing the firmware.");
         case firmware::Phase::Attach:
-            return localized("UpgradePhaseAttach", "Waiting for the device to come back");
+            return localized("UpgradePhaseAttach", "Waiting for the device to come back.");
         case firmware::Phase::Reload:
-            return localized("UpgradePhaseReload", "Reading the new version");
+            return localized("UpgradePhaseReload", "Reading the new version.");
         case firmware::Phase::Cleanup:
-            return localized("UpgradePhaseCleanup", "Finishing");
+            return localized("UpgradePhaseCleanup", "Finishing.");
     }
     return {};
 }
@@ -310,6 +310,14 @@ void VXUpgradeView::showProgress(int progress)
     progressTextField_->adjustSize();
 }
 
+void VXUpgradeView::setDevice(const VXUSBDevicePtr& device)
+{
+    device_ = device;
+    if (device_) {
+        setTitle(pages::upgradeTitle(*device_));
+    }
+}
+
 void VXUpgradeView::setTitle(const QString& title)
 {
     title_ = title;
@@ -335,7 +343,11 @@ void VXUpgradeView::showPhase(firmware::Phase phase)
     if (isFinished()) {
         return;
     }
-    phaseText_ = textOfPhase(phase);
+    // Checking and preparing belong to the start of an upgrade: after the first write they are the
+    // preparation of a further image, still part of writing to the user.
+    writing_ = writing_ || phase == firmware::Phase::Write;
+    const bool preparation = phase == firmware::Phase::Check || phase == firmware::Phase::Prepare;
+    phaseText_ = textOfPhase(writing_ && preparation ? firmware::Phase::Write : phase);
     showBottomLine();
     stopClimb();
     if (phase == firmware::Phase::Attach && climbFrom_ >= 0) {

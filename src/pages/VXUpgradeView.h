@@ -27,10 +27,11 @@ class QProgressBar;
 class VXMirraAlertView;
 struct VXUpgradeModel;
 
-// The window of a firmware upgrade (420 x 240, laid out from the top left): the title
-// "Firmware_update", a separator, a progress bar with its percentage and a bottom tip
-// "WaitUpgradeFinishedTips". One subclass per device family downloads its files
-// (downloadFirmware()), flashes them through the update engine (startUpgrade()) and ends.
+// The window of a firmware upgrade (420 x 240, laid out from the top left): the title, a
+// separator, a progress bar with its percentage and a bottom tip "WaitUpgradeFinishedTips". Every
+// window titles itself in one form, the device's name and "VersionUpgrade" ("W330 Firmware
+// update", pages::upgradeTitle()), from the moment it has its device; "Firmware_update" before. One subclass per device
+// family downloads its files (downloadFirmware()), flashes them through the update engine (startUpgrade()) and ends.
 //
 // A family view:
 //   class VXHeadsetUpgradeView : public VXUpgradeView {
@@ -126,7 +127,8 @@ public:
     // The final alert over the root view (main thread); nullptr when there is no root view.
     VXMirraAlertView* showAlertViewTitle(const QString& titleKey, const QString& messageKey, const QString& image);
 
-    virtual void setDevice(const VXUSBDevicePtr& device) { device_ = device; }
+    // Keeps the device and titles the window after it.
+    virtual void setDevice(const VXUSBDevicePtr& device);
     VXUSBDevicePtr device() const { return device_; }
 
     // Any thread: stored and shown on the main queue, in the order of the calls.
@@ -139,8 +141,10 @@ public:
     QString version() const { return version_; }
     void setBottomTips(const QString& tips);
     QString bottomTips() const { return bottomTips_; }
-    // The line under the tips that says what the run does now ("Writing the firmware"); empty
-    // before the first phase.
+    // The line under the tips that says what the run does now ("Writing the firmware."); empty
+    // before the first phase. It never steps back to the preparation once the firmware is being
+    // written: a run that prepares its next image (the Roomorb's camera after its dongle) keeps
+    // saying that it writes, until the device restarts or the run reads the new version.
     QString phaseText() const { return phaseText_; }
     // Stored only: the base window has no image.
     void setImage(const QPixmap& image) { image_ = image; }
@@ -228,6 +232,7 @@ private:
     int progress_ = 0;                    // main thread
     QString failureReason_;               // main thread
     QString phaseText_;
+    bool writing_ = false;
     bool fixErrorUpgrade_ = false;
     QString title_;
     QString version_;

@@ -3,7 +3,7 @@
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "platform/browser/UrlOpener.h"
-#include "support/VXDarkPage.h"
+#include "support/VXHelpPageStyle.h"
 #include "widgets/button/VXCommitButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
@@ -20,9 +20,9 @@ VXContactController::VXContactController(VXSupportSettings settings, QWidget* pa
 void VXContactController::loadView()
 {
     setObjectName(QStringLiteral("contactPage"));
-    VXDarkPage::applyBackground(this);
+    VXHelpPageStyle::applyBackground(this);
     emailLabel_ = new VXPlainLabel(VXLocalized("SupportEmail") + settings_.helpSupportEmail, VXFont::systemFont(16),
-                                   VXColor::colorWithHex(VXDarkPage::kAnswerColor), this);
+                                   VXColor::colorWithHex(VXHelpPageStyle::kAnswerColor), this);
     emailLabel_->setAlignment(Qt::AlignCenter);
     emailLabel_->setGeometry(QRect(QPoint(kLabelLeft, kLabelTop), emailLabel_->sizeHint()));
     websiteButton_ = VXCommitButton::buttonWithText(

@@ -6,8 +6,8 @@
 class QLabel;
 class VXCommitButton;
 
-// The help window's contact page, on its dark background: "SupportEmail" followed directly by the
-// help window's support address, and a large button that opens the maker's web site.
+// The help window's contact page, on the help window's light grey (VXHelpPageStyle): "SupportEmail" followed directly
+// by the help window's support address, and a large button that opens the maker's web site.
 //
 // Threads: main thread only.
 class VXContactController : public VXBaseViewController {

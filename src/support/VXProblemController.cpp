@@ -1,7 +1,7 @@
 #include "support/VXProblemController.h"
 
 #include "foundation/language/VXLanguageManager.h"
-#include "support/VXDarkPage.h"
+#include "support/VXHelpPageStyle.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
 #include "widgets/label/VXPlainLabel.h"
@@ -20,13 +20,15 @@ VXProblemController::VXProblemController(QWidget* parent) : VXBaseViewController
 void VXProblemController::loadView()
 {
     setObjectName(QStringLiteral("problemPage"));
-    VXDarkPage::applyBackground(this);
+    VXHelpPageStyle::applyBackground(this);
     // The pairs lie at fixed places on a sheet that scrolls: in a window smaller than the sheet
     // every answer can still be scrolled to.
     scrollArea_ = new QScrollArea(this);
     scrollArea_->setFrameShape(QFrame::NoFrame);
     scrollArea_->setWidgetResizable(true);
-    scrollArea_->viewport()->setAutoFillBackground(false);
+    // The view beyond the sheet (a window taller than the questions) is painted as the page.
+    VXHelpPageStyle::applyBackground(scrollArea_);
+    VXHelpPageStyle::applyBackground(scrollArea_->viewport());
     auto* sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("problemSheet"));
     int anchorY = kPairGap;
@@ -36,10 +38,10 @@ void VXProblemController::loadView()
         const QString answerKey = QStringLiteral("A%1").arg(n);
         QLabel* question =
             new VXPlainLabel(VXLanguageManager::manager().localStringbyKey(questionKey), VXFont::boldSystemFont(16),
-                             VXColor::colorWithHex(VXDarkPage::kQuestionColor), sheet);
+                             VXColor::colorWithHex(VXHelpPageStyle::kQuestionColor), sheet);
         QLabel* answer =
             new VXPlainLabel(VXLanguageManager::manager().localStringbyKey(answerKey), VXFont::systemFont(16),
-                             VXColor::colorWithHex(VXDarkPage::kAnswerColor), sheet);
+                             VXColor::colorWithHex(VXHelpPageStyle::kAnswerColor), sheet);
         // The question is centred on its anchor line; the next anchor lies 80 below the answer.
         const QSize questionSize = question->sizeHint();
         question->setGeometry(kLeft, anchorY - questionSize.height() / 2, questionSize.width(), questionSize.height());
@@ -54,7 +56,7 @@ void VXProblemController::loadView()
     const QRect pairs = sheet->childrenRect();
     sheet->setMinimumSize(pairs.right() + 1 + kLeft, pairs.bottom() + 1 + kAnswerGap);
     scrollArea_->setWidget(sheet);
-    VXDarkPage::applyBackground(sheet); // the scroll area gives its sheet the plain background
+    VXHelpPageStyle::applyBackground(sheet); // the scroll area gives its sheet the plain background
     scrollArea_->setGeometry(rect());
 }
 

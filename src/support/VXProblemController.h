@@ -7,8 +7,8 @@
 class QLabel;
 class QScrollArea;
 
-// The help window's page of common problems: four questions with their answers ("Q1"…"A4") in
-// light grey on the help window's dark background, each label as large as its text (no width
+// The help window's page of common problems: four questions with their answers ("Q1"…"A4"),
+// dark on the help window's light grey (VXHelpPageStyle), each label as large as its text (no width
 // limit), each pair 80 points below the previous one. The pairs lie on a sheet that scrolls when
 // the page is smaller than they need. Texts are looked up once, when the page is
 // built; they are plain text.

@@ -14,6 +14,7 @@
 #include "widgets/account/VXTesselImgTextButton.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXCommitButton.h"
+#include "widgets/extensions/VXColor.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -336,7 +337,10 @@ TEST_F(SupportInfoPages, ContactRowsStackUnderTheirTitles)
     EXPECT_TRUE(opened.isEmpty());
 }
 
-TEST_F(SupportInfoPages, TheHelpWindowShowsTheProblemAndContactPagesOnItsDarkBackground)
+// The help window's question and contact pages keep its dark style and paint it themselves (every
+// pixel of it, the questions' scroll view too, so nothing shows through on a display without a
+// compositor), and their texts read on it.
+TEST_F(SupportInfoPages, TheHelpWindowShowsTheProblemAndContactPagesOnItsOwnGround)
 {
     const VXSupportSettings settings = withSettings().settings;
     VXHelpServices helpServices;
@@ -350,8 +354,15 @@ TEST_F(SupportInfoPages, TheHelpWindowShowsTheProblemAndContactPagesOnItsDarkBac
 
     help.helpTabSelectedIndex(1);
     testsupport::processPendingEvents();
+    const QColor ground = VXColor::colorWithHex(0x0B0B0B);
     const QImage problemImage = problems->grab().toImage();
-    EXPECT_EQ(widgettest::pixelAt(problemImage, QPointF(5, 5)), QColor(0x0B, 0x0B, 0x0B));
+    EXPECT_EQ(widgettest::pixelAt(problemImage, QPointF(5, 5)), ground);
+    EXPECT_EQ(widgettest::pixelAt(problemImage, QPointF(problems->width() - 20, problems->height() - 20)), ground);
+    for (QWidget* painted : {static_cast<QWidget*>(problems), problems->findChild<QScrollArea*>()->viewport(),
+                             problems->findChild<QScrollArea*>()->widget()}) {
+        EXPECT_TRUE(painted->autoFillBackground()) << "painted by the page itself";
+        EXPECT_EQ(painted->palette().color(QPalette::Window), ground);
+    }
     int anchor = 80;
     for (int n = 0; n < 4; ++n) {
         QLabel* question = problems->questionLabels()[n];
@@ -361,12 +372,16 @@ TEST_F(SupportInfoPages, TheHelpWindowShowsTheProblemAndContactPagesOnItsDarkBac
         EXPECT_NEAR(question->geometry().center().y(), anchor, 1);
         EXPECT_EQ(question->size(), question->sizeHint()) << "sized to its text";
         EXPECT_EQ(answer->geometry().topLeft(), QPoint(70, question->geometry().bottom() + 1 + 20));
+        EXPECT_GE(widgettest::contrast(question->palette().color(QPalette::WindowText), ground), 4.5);
+        EXPECT_GE(widgettest::contrast(answer->palette().color(QPalette::WindowText), ground), 4.5);
         anchor = answer->geometry().bottom() + 1 + 80;
     }
 
     help.helpTabSelectedIndex(3);
     testsupport::processPendingEvents();
-    EXPECT_EQ(widgettest::pixelAt(contact->grab().toImage(), QPointF(5, 5)), QColor(0x0B, 0x0B, 0x0B));
+    EXPECT_EQ(widgettest::pixelAt(contact->grab().toImage(), QPointF(5, 5)), ground);
+    EXPECT_TRUE(contact->autoFillBackground());
+    EXPECT_GE(widgettest::contrast(contact->emailLabel()->palette().color(QPalette::WindowText), ground), 4.5);
     EXPECT_EQ(contact->emailLabel()->text(), VXLocalized("SupportEmail") + QStringLiteral("help@example.com"));
     EXPECT_EQ(contact->emailLabel()->pos(), QPoint(60, 80));
     const QRect button = contact->websiteButton()->geometry();

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -20,6 +21,9 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -50,30 +54,62 @@ TEST(VXSettingTabBarTest, TabsAndUnderlineGeometry)
     EXPECT_TRUE(bar.button(0)->selected());
     EXPECT_FALSE(bar.button(1)->selected());
     EXPECT_EQ(bar.sliderView()->geometry(), QRect(0, 39, 100, 1));
-    EXPECT_EQ(bar.button(0)->font().pixelSize(), 18);
-    EXPECT_EQ(bar.button(1)->drawnValues().title, VXColor::colorWithHex(0x575757));
+    EXPECT_EQ(bar.button(0)->font().pixelSize(), VXSettingTabBar::kTitlePixelSize);
+    EXPECT_EQ(bar.button(1)->drawnValues().title, VXColor::colorWithHex(0xB6B6B6));
     EXPECT_EQ(bar.button(0)->drawnValues().title, VXColor::colorWithHex(0xFFFFFF));
 }
 
-TEST(VXSettingTabBarTest, ALongTitleShrinksAllThreeTabsAlikeAndFitsTheNarrowBar)
+// On the W310's page (a bar 268 wide on the panels' #333333) every title has one size in every
+// language the program ships, none is cut, and both states read.
+TEST(VXSettingTabBarTest, OneTitleSizeInEveryLanguageAndReadableInEveryState)
 {
-    // 50 wide a tab: "Settings" (or its translation) cannot keep 18 px.
+    const unsigned before = VXLanguageManager::manager().languageType();
+    const QColor ground = VXColor::colorWithHex(0x333333);
+    for (const unsigned language : {3u, 5u, 6u, 7u, 8u, 9u, 10u, 4u, 1u, 2u}) {
+        VXLanguageManager::manager().setLanguageByType(language);
+        VXSettingTabBar bar;
+        bar.resize(268, 40);
+        bar.show();
+        qreal right = 0;
+        for (int index = 0; index < 3; ++index) {
+            SCOPED_TRACE(testing::Message() << "language " << language << ", tab " << index);
+            VXButton* tab = bar.button(index);
+            EXPECT_EQ(tab->font().pixelSize(), VXSettingTabBar::kTitlePixelSize);
+            const qreal title = QFontMetricsF(tab->font()).horizontalAdvance(tab->text());
+            EXPECT_LE(title + 2 * VXSettingTabBar::kTitleInset, tab->width() + 1) << tab->text().toStdString();
+            EXPECT_GE(tab->x(), right - 1) << "tabs side by side, in order";
+            right = tab->x() + tab->width();
+            EXPECT_GE(widgettest::contrast(tab->normalColor(), ground), 4.5);
+            EXPECT_GE(widgettest::contrast(tab->selectedColor(), ground), 4.5);
+        }
+        EXPECT_LE(right, 268);
+        EXPECT_EQ(bar.sliderView()->x(), bar.button(0)->x());
+        EXPECT_EQ(bar.sliderView()->width(), bar.button(0)->width());
+    }
+    VXLanguageManager::manager().setLanguageByType(before);
+    // German: "Einstellungen" does not fit a third, its tab takes the room it needs.
+    const std::array<QRectF, 3> shared = VXSettingTabBar::tabFrames({50, 40, 110}, {268, 40});
+    EXPECT_NEAR(shared[2].width() - shared[0].width(), 60, 1e-9);
+    EXPECT_NEAR(shared[2].right(), 268 * 0.999, 1e-9);
+    EXPECT_EQ(VXSettingTabBar::tabFrames({60, 40, 70}, {268, 40})[1], VXSettingTabBar::tabFrame(1, {268, 40}));
+    EXPECT_TRUE(VXSettingTabBar::tabFrames({120, 120, 120}, {268, 40})[0].isEmpty());
+}
+
+TEST(VXSettingTabBarTest, ABarTooNarrowForTheTitlesShrinksAllThreeAlike)
+{
+    // 150 wide: "Settings" and its neighbours cannot keep their size even sharing the bar.
     VXSettingTabBar bar;
-    bar.resize(150, 40);
+    bar.resize(120, 40);
     bar.show();
     const int size = bar.button(0)->font().pixelSize();
     for (int index = 0; index < 3; ++index) {
-        VXButton* button = bar.button(index);
-        EXPECT_EQ(button->font().pixelSize(), size) << index;
-        if (QFontMetrics(button->font()).horizontalAdvance(button->text()) > button->width() - 8) {
-            EXPECT_EQ(size, 12) << "only the smallest size may still be too wide";
-        }
+        EXPECT_EQ(bar.button(index)->font().pixelSize(), size) << index;
     }
-    EXPECT_LT(size, 18);
-    // Wide enough for every title: the full size.
+    EXPECT_LT(size, VXSettingTabBar::kTitlePixelSize);
+    EXPECT_GE(size, VXSettingTabBar::kSmallestTitlePixelSize);
     bar.resize(900, 40);
     for (int index = 0; index < 3; ++index) {
-        EXPECT_EQ(bar.button(index)->font().pixelSize(), 18) << index;
+        EXPECT_EQ(bar.button(index)->font().pixelSize(), VXSettingTabBar::kTitlePixelSize) << index;
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScrollArea>
@@ -471,6 +472,187 @@ TEST_F(ModalFixture, TipGeometryTitleAndClosure)
     EXPECT_EQ(acknowledged, 1);
     EXPECT_TRUE(withIcon->isVisible());
     withIcon->close();
+}
+
+// --- keyboard -----------------------------------------------------------------------------------
+
+namespace {
+
+QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    ASSERT_NE(focused(), nullptr);
+    QTest::keyClick(focused(), key, modifiers);
+    testsupport::processPendingEvents();
+}
+
+} // namespace
+
+// Every confirmation answers the keyboard as the desktop's dialogs do: the default button has the
+// focus when it appears, Tab and Shift+Tab go round its buttons (never to the page under it), Space
+// presses the focused button, Return the default one, Escape the one that cancels.
+TEST_F(ModalFixture, AlertsAnswerTheKeyboard)
+{
+    window_->activateWindow();
+    QApplication::setActiveWindow(window_.get());
+    struct Case {
+        const char* what;
+        QStringList buttons;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        qint64 answer;
+    };
+    const QStringList question = {QStringLiteral("Cancel"), QStringLiteral("Continue")};
+    const Case cases[] = {
+        {"Return takes the default", question, {{Qt::Key_Return, {}}}, 1},
+        {"Enter of the keypad too", question, {{Qt::Key_Enter, Qt::KeypadModifier}}, 1},
+        {"Escape cancels", question, {{Qt::Key_Escape, {}}}, 0},
+        {"Tab, then Space", question, {{Qt::Key_Tab, {}}, {Qt::Key_Space, {}}}, 0},
+        {"Tab round, then Space", question, {{Qt::Key_Tab, {}}, {Qt::Key_Tab, {}}, {Qt::Key_Space, {}}}, 1},
+        {"Shift+Tab", question, {{Qt::Key_Backtab, Qt::ShiftModifier}, {Qt::Key_Space, {}}}, 0},
+        {"a notice: Escape", {QStringLiteral("OK")}, {{Qt::Key_Escape, {}}}, 0},
+        {"a notice: Return", {QStringLiteral("OK")}, {{Qt::Key_Return, {}}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<qint64> answers;
+        VXAlert::alertWithType(0, QStringLiteral("Reset"), QStringLiteral("Reset the camera?"), c.buttons,
+                               [&](qint64 index) { answers.push_back(index); });
+        testsupport::processPendingEvents();
+        ASSERT_EQ(shown<VXAlertController>().size(), 1);
+        VXAlertController* alert = shown<VXAlertController>().first();
+        EXPECT_EQ(focused(), alert->buttons().back());
+        for (const auto& [key, modifiers] : c.keys) {
+            press(key, modifiers);
+            if (!answers.empty()) break;
+            EXPECT_TRUE(alert->isAncestorOf(focused())) << "the focus left the alert";
+        }
+        EXPECT_EQ(answers, std::vector<qint64>{c.answer});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(shown<VXAlertController>().isEmpty());
+    }
+    EXPECT_EQ(pageClicks_, 0);
+}
+
+TEST_F(ModalFixture, PopUpsAnswerTheKeyboardAndGiveTheFocusBack)
+{
+    window_->activateWindow();
+    QApplication::setActiveWindow(window_.get());
+    auto* field = new QLineEdit(page_);
+    field->setGeometry(24, 60, 200, 24);
+    field->show();
+    field->setFocus();
+    testsupport::processPendingEvents();
+    ASSERT_EQ(focused(), field);
+
+    // A confirmation: OK has the focus and a ring; Return confirms.
+    int confirms = 0;
+    QPointer<VXConfirmPopUpView> popUp =
+        VXConfirmPopUpView::showWithTip(QStringLiteral("Upgrade now?"), QPixmap(), [&] { ++confirms; });
+    testsupport::processPendingEvents();
+    EXPECT_EQ(focused(), popUp->confirmButton());
+    const QImage ring = popUp->confirmButton()->grab().toImage();
+    EXPECT_EQ(widgettest::pixelAt(ring, QPointF(1, ring.height() / 2.0 / ring.devicePixelRatio())),
+              VXColor::colorWithHex(0x1677D2));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), popUp->cancelButton());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), popUp->confirmButton());
+    press(Qt::Key_Return);
+    EXPECT_EQ(confirms, 1);
+    popUp->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popUp.isNull());
+    EXPECT_EQ(focused(), field);
+
+    // Escape cancels: the dialog closes, nothing is confirmed.
+    popUp = VXConfirmPopUpView::showWithTip(QStringLiteral("Rename?"), QPixmap(), [&] { ++confirms; });
+    testsupport::processPendingEvents();
+    press(Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popUp.isNull());
+    EXPECT_EQ(confirms, 1);
+    EXPECT_EQ(focused(), field);
+
+    // A notice's one button answers Escape and Return.
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        QPointer<VXTipPopUpView> tip = VXTipPopUpView::showTip(QStringLiteral("Saved"));
+        testsupport::processPendingEvents();
+        EXPECT_EQ(focused(), tip->button());
+        press(key);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(tip.isNull());
+    }
+}
+
+// A form in a confirmation (a password change): Tab goes through its fields and its buttons, never
+// to the page's own field under it; Return in a field confirms.
+TEST_F(ModalFixture, TabGoesThroughTheFieldsOfAPopUpAndStaysInIt)
+{
+    window_->activateWindow();
+    QApplication::setActiveWindow(window_.get());
+    auto* pageField = new QLineEdit(page_);
+    pageField->setGeometry(24, 60, 200, 24);
+    pageField->show();
+    auto* form = new QWidget;
+    form->resize(416, 120);
+    auto* first = new QLineEdit(form);
+    first->setGeometry(20, 10, 300, 24);
+    auto* second = new QLineEdit(form);
+    second->setGeometry(20, 50, 300, 24);
+    int confirms = 0;
+    QPointer<VXConfirmPopUpView> popUp = VXConfirmPopUpView::showWithContentView(form, [&] { ++confirms; });
+    testsupport::processPendingEvents();
+    first->setFocus();
+    testsupport::processPendingEvents();
+    QList<QWidget*> visited;
+    for (int step = 0; step < 5; ++step) {
+        press(Qt::Key_Tab);
+        visited << focused();
+    }
+    EXPECT_EQ(visited, (QList<QWidget*>{second, popUp->confirmButton(), popUp->cancelButton(), first, second}));
+    press(Qt::Key_Return);
+    EXPECT_EQ(confirms, 1);
+    popUp->close();
+}
+
+// A question about a device goes with the page that asked it: its answer would reach nothing.
+TEST_F(ModalFixture, AlertsThatBelongToAPageCloseWithIt)
+{
+    int answers = 0;
+    auto* owner = new QObject;
+    VXAlert::alertWithType(0, QStringLiteral("Reset"), QStringLiteral("Reset the camera?"),
+                           {QStringLiteral("Cancel"), QStringLiteral("Continue")}, [&](qint64) { ++answers; })
+        ->closesWith(owner);
+    testsupport::processPendingEvents();
+    ASSERT_EQ(shown<VXAlertController>().size(), 1);
+    delete owner;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown<VXAlertController>().isEmpty());
+    EXPECT_EQ(answers, 0);
+
+    // Gone before the alert could appear: it does not.
+    owner = new QObject;
+    std::weak_ptr<VXAlert> late = VXAlert::alertWithType(0, QStringLiteral("Reset"), QStringLiteral("Reset?"),
+                                                         {QStringLiteral("OK")}, [&](qint64) { ++answers; })
+                                      ->closesWith(owner);
+    delete owner;
+    testsupport::processPendingEvents();
+    EXPECT_TRUE(shown<VXAlertController>().isEmpty());
+    EXPECT_TRUE(late.expired());
+
+    // A pop-up likewise.
+    owner = new QObject;
+    QPointer<VXConfirmPopUpView> popUp =
+        VXConfirmPopUpView::showWithTip(QStringLiteral("Orientation?"), QPixmap(), [&] { ++answers; });
+    popUp->closesWith(owner);
+    delete owner;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popUp.isNull());
+    EXPECT_EQ(answers, 0);
 }
 
 TEST_F(ModalFixture, LastShownLiesOnTop)

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace widgettest {
@@ -52,6 +53,19 @@ QColor pixelAt(const QImage& image, QPointF logicalPoint)
     const qreal ratio = image.devicePixelRatio();
     return image.pixelColor(static_cast<int>(std::floor(logicalPoint.x() * ratio)),
                             static_cast<int>(std::floor(logicalPoint.y() * ratio)));
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto channel = [](double value) {
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+    };
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
 }
 
 } // namespace widgettest

@@ -16,5 +16,8 @@ QImage grabWithPopovers(QWidget* window);
 QImage render(QWidget* widget);
 // The colour at a logical point of an image grabbed at any device pixel ratio.
 QColor pixelAt(const QImage& image, QPointF logicalPoint);
+// The contrast of two colours by their relative luminance (1 to 21): 4.5 is what a text needs to
+// be read on its ground.
+double contrast(const QColor& a, const QColor& b);
 
 } // namespace widgettest

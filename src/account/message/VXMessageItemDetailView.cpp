@@ -95,3 +95,8 @@ void VXMessageItemDetailView::layoutPanel()
 
     button_->setGeometry((w - kButtonWidth) / 2, scrollTop + kScrollHeight + kButtonGap, kButtonWidth, kButtonHeight);
 }
+
+VXModalKeyboard::Buttons VXMessageItemDetailView::keyboardButtons() const
+{
+    return {{button_}, button_, button_};
+}

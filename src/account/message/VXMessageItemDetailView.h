@@ -39,6 +39,10 @@ public:
     VXMessageTextField* body() const { return body_; }
     VXButton* button() const { return button_; }
 
+protected:
+    // Its one button: Return and Escape both close it.
+    VXModalKeyboard::Buttons keyboardButtons() const override;
+
 private:
     explicit VXMessageItemDetailView(const VXMessageModel& model);
     void buildContent();

@@ -31,6 +31,8 @@ namespace {
 constexpr QSizeF kEmptyImageSize(220, 188);
 constexpr int kEmptyImageRaise = 40;
 constexpr int kEmptyTextGap = 28;
+// The empty state's sentence keeps this far from the view's sides; a longer one wraps.
+constexpr int kEmptyTextMargin = 40;
 
 // Set by the first feed check that finds a newer Kestrova; read by every later load.
 bool readyUpdate = false;
@@ -100,6 +102,8 @@ VXMirraMessageView::VXMirraMessageView(VXMessageCenterServices services, QWidget
     noMessageTextField_->setTextFont(VXFont::systemFont(14));
     noMessageTextField_->setTextColor(VXColor::colorWithHex(0x000000, 0.8f));
     noMessageTextField_->setAlignment(Qt::AlignHCenter);
+    // A sentence to read ("This service is not set up on this computer."): it wraps, never cut.
+    noMessageTextField_->setLineMode(VXMessageTextField::LineMode::Wrap);
     noMessageTextField_->setStringValue(VXLocalized(kEmptyTextKey));
 
     layoutParts();
@@ -219,6 +223,7 @@ void VXMirraMessageView::applyReply(const QJsonDocument& envelope)
         return;
     }
     noMessageTextField_->setStringValue(VXLocalized(kEmptyTextKey));
+    layoutParts();
     setEmptyStateHidden(!rows->isEmpty());
     static_cast<MessageRows*>(rows_)->replace([this, &rows] { dataArr_ = *rows; });
 }
@@ -232,6 +237,8 @@ void VXMirraMessageView::setEmptyStateHidden(bool hidden)
 void VXMirraMessageView::showEmptyState(const char* textKey)
 {
     noMessageTextField_->setStringValue(VXLocalized(textKey));
+    // Its width and lines follow the new text.
+    layoutParts();
     setEmptyStateHidden(false);
 }
 
@@ -264,10 +271,12 @@ void VXMirraMessageView::layoutParts()
     const QSize imageSize = kEmptyImageSize.toSize();
     const int imageTop = h / 2 - kEmptyImageRaise - imageSize.height() / 2;
     noMessageImageView_->setGeometry((w - imageSize.width()) / 2, imageTop, imageSize.width(), imageSize.height());
-    const QSize textSize = noMessageTextField_->sizeHint();
-    const int textWidth = std::max(textSize.width(), imageSize.width());
+    // As wide as the sentence on one line (at least the picture's width), at most the view's room;
+    // as tall as its lines at that width.
+    const int room = std::max(imageSize.width(), w - 2 * kEmptyTextMargin);
+    const int textWidth = std::clamp(noMessageTextField_->sizeHint().width(), imageSize.width(), room);
     noMessageTextField_->setGeometry((w - textWidth) / 2, imageTop + imageSize.height() + kEmptyTextGap, textWidth,
-                                     textSize.height());
+                                     noMessageTextField_->heightForWidth(textWidth));
     noMessageImageView_->raise();
     noMessageTextField_->raise();
 }

@@ -215,6 +215,9 @@ void VXDeviceDetailCameraView::loadViews()
     if (model_.orientation) {
         hvbLabel_ = rowLabel(this, VXLocalized("HVBTip"));
         hvbPopUpView_ = new VXConfirmPopUpView();
+        // Shown again at each choice and deleted with the panel (so it also closes with it): it
+        // must outlive its closing.
+        hvbPopUpView_->setAttribute(Qt::WA_DeleteOnClose, false);
         buildOrientationIllustration();
         HDRTipBtn_ =
             VXTrackingAreaButton::buttonWithView(hvbContentView_, VXImage::imageNamed(QStringLiteral("tipsIcon_nomal")),

@@ -318,10 +318,10 @@ void VXDeviceDetailVideoView::reset()
         resetQuestion_(model_.orientationAlert, std::move(answer));
         return;
     }
-    (void)VXAlert::alertWithType(
-        0, model_.orientationAlert ? 2 : 0, VXLocalized("Notice"),
-        VXLocalized(model_.orientationAlert ? "HVBResetPopUpTip" : "RestoreFactorySettingsTips"),
-        {VXLocalized("Cancel"), VXLocalized("Continue")}, std::move(answer));
+    VXAlert::alertWithType(0, model_.orientationAlert ? 2 : 0, VXLocalized("Notice"),
+                           VXLocalized(model_.orientationAlert ? "HVBResetPopUpTip" : "RestoreFactorySettingsTips"),
+                           {VXLocalized("Cancel"), VXLocalized("Continue")}, std::move(answer))
+        ->closesWith(this);
 }
 
 void VXDeviceDetailVideoView::runReset()

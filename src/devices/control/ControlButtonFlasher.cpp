@@ -36,6 +36,7 @@ Report8Family controlButtonFamily()
     family.transferShare = 100;
     family.end = report8Command(&VXUSBControllerDevice::writeToUpgradeEnd);
     family.statuses = report8ResultStatuses();
+    family.statusWaitMs = kReport8DeviceWorkWaitMs;
     // The button's window tells nothing of its progress reports.
     for (Report8Family::Status& status : family.statuses) status.notice = nullptr;
     // The button answers the end itself with the result.

@@ -155,6 +155,9 @@ inline constexpr std::uint32_t kEndReplyIgnored = 1u << 6;
 inline constexpr std::uint32_t kEraseNoticeWait = 1u << 7;
 // A speakerphone that has no UUID reply: after its restart it is recognised by its MAC address.
 inline constexpr std::uint32_t kNamedByMac = 1u << 8;
+// A webcam of the vendor camera protocol that answers its flip queries in the data byte (byte 7),
+// where the other models answer in the byte after it.
+inline constexpr std::uint32_t kFlipsInDataByte = 1u << 9;
 } // namespace ProductFlag
 
 struct ProductRow {

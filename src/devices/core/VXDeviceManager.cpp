@@ -28,6 +28,23 @@ QString locationKey(std::uint32_t locationId)
     return QString::number(locationId);
 }
 
+// Whether a record at the location of a USB device that leaves is that device's own. A HID record carries
+// the number its USB device had on the bus, and a device that restarts comes back under a new one. The HID
+// and the USB events come in two streams, and the old USB device's removal may be heard only after the
+// HID interface of its return was listed: that newer record is not the one leaving. Where either number is
+// unknown the location alone decides, as it does for the records made from USB arrivals, which come in
+// the same stream as their removals.
+bool isRecordOf(const VXUSBDevice& record, const VXUSBInfo& info)
+{
+    if (record.locationID() != info.locationID) {
+        return false;
+    }
+    const auto* hidRecord = dynamic_cast<const VXHIDDevice*>(&record);
+    const platform::HidDeviceRef handle = hidRecord != nullptr ? hidRecord->deviceRef() : nullptr;
+    const std::uint32_t recordNumber = handle ? handle->info().usbDeviceNumber : 0;
+    return recordNumber == 0 || info.usbDeviceNumber == 0 || recordNumber == info.usbDeviceNumber;
+}
+
 } // namespace
 
 VXDeviceManager& VXDeviceManager::manager()
@@ -350,7 +367,7 @@ void VXDeviceManager::usbDidRemove(const VXUSBInfoPtr& info)
 
     for (qsizetype index = 0; index < devices_.size(); ++index) {
         const VXUSBDevicePtr& record = devices_[index];
-        if (record->locationID() != info->locationID) {
+        if (!isRecordOf(*record, *info)) {
             continue;
         }
         VX_LOG_INFO("usb did remove, vid:0x%04x, pid:0x%04x", static_cast<std::uint32_t>(info->vendorID),

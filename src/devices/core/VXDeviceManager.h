@@ -34,7 +34,10 @@ inline constexpr char kDeviceNotificationIndexKey[] = "index";   // uint: positi
 //     runs (devices present at start are listed before the start's wait for the first listing
 //     returns and are not announced; the device list announces them itself). The delayed post keeps the record and
 //     is made even when the device has left in the meantime.
-//   - "VXDeviceRemoveNotification" {"device", "index"} at once when a device leaves.
+//   - "VXDeviceRemoveNotification" {"device", "index"} at once when a device leaves. A HID record goes with
+//     its interface's removal or with the removal of its USB device, whichever is heard first; the USB
+//     device's removal takes only a record of that appearance of the device (its location, and the number
+//     the bus gave it), never the record of its quick return listed meanwhile.
 //   - "kNotSupportDeviceFoundNotification" 1.0 s after a product of the maker's other
 //     application was plugged in (also at start).
 // Delays run on the platform clock (DispatchQueue::main().after), so tests drive them with a

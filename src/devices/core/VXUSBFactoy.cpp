@@ -30,7 +30,7 @@ std::shared_ptr<VXUSBDevice> VXUSBFactoy::createDevice(std::uint64_t type)
     }
     device->setRecordClassName(className);
     device->setDeviceType(type);
-    // The model name the upgrade windows put in their titles ("W310 Firmware upgrade").
+    // The model name the upgrade windows put in their titles ("W310 Firmware update").
     device->setDeviceTypeName(deviceTableText(VXUSBDeviceName, type));
     return device;
 }

@@ -15,6 +15,9 @@ struct VXUSBInfo {
     QString deviceName;          // empty when unknown
     bool USB_3_0_State = false;  // true when the device runs at any speed other than high speed
     std::uint64_t arrivalId = 0; // which appearance of the device this is (platform bookkeeping)
+    // The device's number on its bus, new at each enumeration: the HID interfaces of this appearance carry
+    // the same (HidDeviceInfo::usbDeviceNumber); 0 when unknown.
+    std::uint32_t usbDeviceNumber = 0;
 };
 
 using VXUSBInfoPtr = std::shared_ptr<VXUSBInfo>;

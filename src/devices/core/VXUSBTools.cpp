@@ -91,6 +91,7 @@ void VXUSBTools::usbDeviceAdded(const platform::UsbDeviceInfo& info)
     usbInfo->deviceName = info.deviceName;
     usbInfo->USB_3_0_State = info.runsAtOtherThanHighSpeed();
     usbInfo->arrivalId = info.arrivalId;
+    usbInfo->usbDeviceNumber = info.usbDeviceNumber;
 
     for (qsizetype index = 0; index < arrayDevices_.size(); ++index) {
         if (arrayDevices_[index]->locationID == usbInfo->locationID) {

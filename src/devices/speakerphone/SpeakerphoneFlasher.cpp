@@ -12,7 +12,10 @@
 #include "foundation/log/VXLogger.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace firmware {
 
@@ -57,6 +60,52 @@ std::uint8_t partOf(const DecodedReply& reply)
 QString hex(std::uint8_t status)
 {
     return QStringLiteral("0x%1").arg(status, 2, 16, QLatin1Char('0'));
+}
+
+// The ends of a part after which the device restarts: of two parts the main part's successful end and
+// the Bluetooth part's end, whatever it says; the Q10's only part's end, whatever it says.
+bool restartFollows(const DecodedReply& reply, bool twoParts)
+{
+    if (!answers(reply, speakerphone::UpgradeResult)) return false;
+    if (!twoParts || partOf(reply) == kBluetoothPart) return true;
+    return partOf(reply) == kMainPart && statusOf(reply).accepted();
+}
+
+// Makes the device's restart expected on the main thread as the report that announces it arrives
+// (Flasher::onReport), not once a step has taken that report: the device leaves right after it, and
+// its removal may be handled before the worker looks at the report. The step that starts the transfer
+// hands it the session's removal expecter.
+//
+// Threads: listenTo() on the worker, onReport() on the main thread.
+struct RestartHerald {
+    void listenTo(const FlashSession& session)
+    {
+        std::lock_guard lock(mutex);
+        expectRemoval = session.removalExpecter();
+    }
+    void onReport(VXHIDDevice& device, const QByteArray& report) const
+    {
+        const devices::CommandTable* table = device.commandTable();
+        if (!table) return;
+        const std::optional<DecodedReply> reply = table->decode(report);
+        if (!reply || !restartFollows(*reply, twoParts)) return;
+        std::function<void()> expect;
+        {
+            std::lock_guard lock(mutex);
+            expect = expectRemoval;
+        }
+        if (expect) expect();
+    }
+
+    bool twoParts = true;
+    mutable std::mutex mutex;
+    std::function<void()> expectRemoval;
+};
+
+// A flasher whose restarts are expected as their reports arrive.
+void heraldRestarts(Flasher& flasher, const std::shared_ptr<RestartHerald>& herald)
+{
+    flasher.onReport = [herald](VXHIDDevice& device, const QByteArray& report) { herald->onReport(device, report); };
 }
 
 // The identity the device's UUID or MAC reply gives it (speakerphone::uuidText(), macText()):
@@ -109,21 +158,20 @@ StepResult mainFirmware(FlashSession& session, const QString& path, bool twoPart
         if (answers(reply, speakerphone::UpgradeProgress)) {
             session.stepProgress(static_cast<int>(devices::valueAs<std::int64_t>(reply.value).value_or(0)));
         } else if (answers(reply, speakerphone::UpgradeResult)) {
+            // The restart that follows an end was expected as the end arrived (RestartHerald).
             const Acknowledgement status = statusOf(reply);
             if (!twoParts) {
-                // The end of the only part is the verdict; the device restarts after it.
-                session.expectRemoval();
+                // The end of the only part is the verdict.
                 if (status.accepted()) return StepResult::done();
                 return StepResult::failed(
                     QStringLiteral("the device refused the firmware (status %1)").arg(hex(status.status)));
             }
-            // Only the main part's successful end leads on; the device restarts now. A refused
-            // end is the verdict: no further request will come.
+            // Only the main part's successful end leads on. A refused end is the verdict: no further
+            // request will come.
             if (partOf(reply) == kMainPart) {
                 if (!status.accepted())
                     return StepResult::failed(
                         QStringLiteral("the device refused the main firmware (status %1)").arg(hex(status.status)));
-                session.expectRemoval();
                 return StepResult::done();
             }
         } else {
@@ -218,8 +266,12 @@ Flasher speakerphoneFlasher(std::uint64_t deviceType, const QString& mainPath, c
         if (StepResult main = checkImage(mainPath, {}); !main.ok()) return main;
         return checkImage(bluetoothPath, {});
     });
-    Step startMain = makeStep(Phase::Prepare, "start main",
-                              [mainPath](FlashSession& session) { return startPart(session, kMainPart, mainPath); });
+    auto herald = std::make_shared<RestartHerald>();
+    heraldRestarts(flasher, herald);
+    Step startMain = makeStep(Phase::Prepare, "start main", [mainPath, herald](FlashSession& session) {
+        herald->listenTo(session);
+        return startPart(session, kMainPart, mainPath);
+    });
     startMain.cancellable = true;
     Step main = makeStep(Phase::Write, "main firmware",
                          [mainPath](FlashSession& session) { return mainFirmware(session, mainPath, true); });
@@ -244,8 +296,13 @@ Flasher q10Flasher(const QString& mainPath)
     Flasher flasher;
     flasher.name = QStringLiteral("Q10");
     Step check = makeStep(Phase::Check, "file", [mainPath](FlashSession&) { return checkImage(mainPath, {}); });
-    Step startMain = makeStep(Phase::Prepare, "start main",
-                              [mainPath](FlashSession& session) { return startPart(session, kMainPart, mainPath); });
+    auto herald = std::make_shared<RestartHerald>();
+    herald->twoParts = false;
+    heraldRestarts(flasher, herald);
+    Step startMain = makeStep(Phase::Prepare, "start main", [mainPath, herald](FlashSession& session) {
+        herald->listenTo(session);
+        return startPart(session, kMainPart, mainPath);
+    });
     startMain.cancellable = true;
     Step main = makeStep(Phase::Write, "main firmware",
                          [mainPath](FlashSession& session) { return mainFirmware(session, mainPath, false); });

@@ -30,10 +30,14 @@ namespace firmware {
 //   Write    "finish": the end of part 1 (3/3, part 1): 0x20 is success
 // Progress: the main part is 0 to 50 %, the Bluetooth part 50 to 100 %, from the device's own
 // percentages (3/2) and the slices it asked for.
+// The device restarts after the main part's successful end and after the Bluetooth part's end: its
+// going is expected from the moment that report arrives on the main thread (Flasher::onReport), not
+// once a step has taken it, since the removal may be handled first.
 Flasher speakerphoneFlasher(std::uint64_t deviceType, const QString& mainPath, const QString& bluetoothPath);
 
 // The single-part form of the Q10: the main firmware only, pulled the same way, with progress
-// 0 to 100 %; the end of the part (3/3, whatever its part byte) is the verdict.
+// 0 to 100 %; the end of the part (3/3, whatever its part byte) is the verdict, and the device's
+// restart after it is expected from its arrival on.
 Flasher q10Flasher(const QString& mainPath);
 
 } // namespace firmware

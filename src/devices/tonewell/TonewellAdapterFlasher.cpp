@@ -12,9 +12,6 @@ namespace firmware {
 namespace {
 
 constexpr std::uint8_t kAdapterUnit = 0;
-// The adapter answers each upgrade command within this; the upgrade window waits without a
-// limit, which would leave a silent adapter's window open for ever.
-constexpr std::int64_t kAnswerWaitMs = 10000;
 constexpr std::int64_t kBeforeStreamMs = 3000;
 constexpr std::int64_t kAfterStreamMs = 50;
 
@@ -32,7 +29,7 @@ StepResult tonewellCommand(FlashSession& session, const char* what, tonewell::Se
     if (!device) return StepResult::failed(QStringLiteral("not a Tonewell device"));
     if (send(*device) != 0) return StepResult::failed(QStringLiteral("%1: not written").arg(QString::fromLatin1(what)));
     devices::DeviceValue reply;
-    StepResult heard = session.waitForReply(answer, kAnswerWaitMs, &reply);
+    StepResult heard = session.waitForReply(answer, kTonewellAnswerWaitMs, &reply);
     if (!heard.ok())
         return StepResult::failed(QStringLiteral("%1: %2").arg(QString::fromLatin1(what), heard.context()));
     const std::uint8_t status =
@@ -44,21 +41,31 @@ StepResult tonewellCommand(FlashSession& session, const char* what, tonewell::Se
     return StepResult::done();
 }
 
-StepResult tonewellImage(FlashSession& session, const QString& path, const TonewellImage& image)
+std::vector<Step> tonewellImageSteps(const char* streamName, const QString& path, const TonewellImage& image,
+                                     double weight)
 {
-    if (StepResult paused = session.pause(image.pauseBeforeMs); !paused.ok()) return paused;
-    auto device = adapterOf(session);
-    if (!device) return StepResult::failed(QStringLiteral("not a Tonewell device"));
-    report::FirmwareStreamControl control;
-    control.progress = [&session](int percent) { session.stepProgress(percent); };
-    control.written = [&session](std::uint32_t) { session.activity(); };
-    control.keepGoing = [&session] { return !session.stopping(); };
-    const report::FirmwareStreamResult streamed = ((*device).*image.transfer)(path, image.unit, control);
-    if (streamed.stopped) return session.stopResult();
-    if (!streamed.error.isEmpty()) return StepResult::failed(streamed.error);
-    if (StepResult paused = session.pause(kAfterStreamMs); !paused.ok()) return paused;
-    return tonewellCommand(session, image.endName, tonewell::UpgradeControlEnd,
-                           [&image](VXTonewellDevice& d) { return d.hidEndUpgradeControl(image.unit); });
+    Step stream = makeStep(Phase::Write, streamName, [path, image](FlashSession& session) {
+        if (StepResult paused = session.pause(image.pauseBeforeMs); !paused.ok()) return paused;
+        auto device = adapterOf(session);
+        if (!device) return StepResult::failed(QStringLiteral("not a Tonewell device"));
+        report::FirmwareStreamControl control;
+        control.progress = [&session](int percent) { session.stepProgress(percent); };
+        control.written = [&session](std::uint32_t) { session.activity(); };
+        control.keepGoing = [&session] { return !session.stopping(); };
+        const report::FirmwareStreamResult streamed = ((*device).*image.transfer)(path, image.unit, control);
+        if (streamed.stopped) return session.stopResult();
+        if (!streamed.error.isEmpty()) return StepResult::failed(streamed.error);
+        return StepResult::done();
+    });
+    stream.weight = weight;
+    stream.cancellable = true;
+    stream.idleTimeoutMs = kTonewellStreamIdleMs;
+    Step end = makeStep(Phase::Write, image.endName, [image](FlashSession& session) {
+        if (StepResult paused = session.pause(kAfterStreamMs); !paused.ok()) return paused;
+        return tonewellCommand(session, image.endName, tonewell::UpgradeControlEnd,
+                               [&image](VXTonewellDevice& d) { return d.hidEndUpgradeControl(image.unit); });
+    });
+    return {stream, end};
 }
 
 Flasher tonewellAdapterFlasher(const QString& path)
@@ -81,20 +88,19 @@ Flasher tonewellAdapterFlasher(const QString& path)
                                [](VXTonewellDevice& device) { return device.hidStartUpgradeControl(kAdapterUnit); });
     });
     control.cancellable = true;
-    Step file = makeStep(Phase::Write, "stream file", [path](FlashSession& session) {
-        return tonewellImage(session, path,
-                             {.unit = kAdapterUnit,
-                              .pauseBeforeMs = kBeforeStreamMs,
-                              .transfer = &VXTonewellDevice::streamDongleFile,
-                              .endName = "control end"});
-    });
-    file.cancellable = true;
-    file.idleTimeoutMs = 5000;
+    const std::vector<Step> image = tonewellImageSteps("stream file", path,
+                                                       {.unit = kAdapterUnit,
+                                                        .pauseBeforeMs = kBeforeStreamMs,
+                                                        .transfer = &VXTonewellDevice::streamDongleFile,
+                                                        .endName = "control end"},
+                                                       0);
     Step end = makeStep(Phase::Write, "machine end", [](FlashSession& session) {
         return tonewellCommand(session, "machine upgrade end", tonewell::UpgradeMachineEnd,
                                [](VXTonewellDevice& device) { return device.hidEndUpgradeMachine(kAdapterUnit); });
     });
-    flasher.steps = {check, machine, control, file, end};
+    flasher.steps = {check, machine, control};
+    flasher.steps.insert(flasher.steps.end(), image.begin(), image.end());
+    flasher.steps.push_back(end);
     return flasher;
 }
 

@@ -23,7 +23,6 @@ namespace {
 constexpr std::uint8_t kBluetoothUnit = 2;
 constexpr std::uint8_t kMachineUnit = 0;
 constexpr std::int64_t kBeforeStreamMs = 50;
-constexpr std::int64_t kStreamIdleMs = 5000;
 
 } // namespace
 
@@ -33,21 +32,20 @@ std::vector<Step> tonewellBluetoothPart(const QString& path)
         return tonewellCommand(session, "control upgrade begin", tonewell::UpgradeControlStart,
                                [](VXTonewellDevice& device) { return device.hidStartUpgradeControl(kBluetoothUnit); });
     });
-    Step image = makeStep(Phase::Write, "bluetooth image", [path](FlashSession& session) {
-        return tonewellImage(session, path,
-                             {.unit = kBluetoothUnit,
-                              .pauseBeforeMs = kBeforeStreamMs,
-                              .transfer = &VXTonewellDevice::streamFile,
-                              .endName = "control upgrade end"});
-    });
-    image.weight = kTonewellBluetoothShare;
-    image.cancellable = true;
-    image.idleTimeoutMs = kStreamIdleMs;
+    const std::vector<Step> image = tonewellImageSteps("bluetooth image", path,
+                                                       {.unit = kBluetoothUnit,
+                                                        .pauseBeforeMs = kBeforeStreamMs,
+                                                        .transfer = &VXTonewellDevice::streamFile,
+                                                        .endName = "control upgrade end"},
+                                                       kTonewellBluetoothShare);
     Step end = makeStep(Phase::Write, "machine end", [](FlashSession& session) {
         return tonewellCommand(session, "machine upgrade end", tonewell::UpgradeMachineEnd,
                                [](VXTonewellDevice& device) { return device.hidEndUpgradeMachine(kMachineUnit); });
     });
-    return {open, image, end};
+    std::vector<Step> steps = {open};
+    steps.insert(steps.end(), image.begin(), image.end());
+    steps.push_back(end);
+    return steps;
 }
 
 } // namespace firmware
@@ -63,19 +61,13 @@ constexpr std::uint8_t kLinkRateUnit = 2;
 constexpr std::int32_t kBurnLinkRate = 1000000;
 constexpr std::uint16_t kBootLoaderUsagePage = 0x84;
 constexpr std::uint16_t kBootLoaderUsage = 0x84;
+// The speakerphone re-enumerates once it has accepted the machine upgrade: it is back within
+// seconds. The upgrade window waits for it without a limit; one that never returns must not hold
+// the window open for ever.
 constexpr std::int64_t kReturnWaitMs = 60000;
 constexpr std::int64_t kBeforeUsbUpgradeMs = 1000;
-constexpr std::int64_t kLinkRateWaitMs = 10000;
-// The burn tells progress after each 4-KB block. Before the first one it erases 7 MiB: the boot
-// loader is given 28 s for it (4 s a MiB) and the library tries up to 10 times, then up to 10 flash
-// begins of 0.2 s; the longest stretch the library itself allows without a block is about 282 s.
-// The limit is above it, so that only a burn the library would never end is cut short.
-constexpr std::int64_t kLibraryEraseBoundMs =
-    std::int64_t{zlb::kAttempts} *
-    (std::int64_t{zlb::kEraseBaseTimeoutMs} * (ListenUpgradeControl::kEraseRegionSize / (1024 * 1024)) +
-     zlb::kFlashBeginTimeoutMs);
-constexpr std::int64_t kBurnIdleMs = 300000;
-static_assert(kBurnIdleMs > kLibraryEraseBoundMs, "the burn's limit cuts the library's own erase retries short");
+// The link rate is answered at once, as every upgrade command is (kTonewellAnswerWaitMs).
+constexpr std::int64_t kLinkRateWaitMs = kTonewellAnswerWaitMs;
 
 std::shared_ptr<VXTonewellDevice> speakerphoneOf(FlashSession& session)
 {
@@ -225,7 +217,14 @@ Flasher tonewellSpeakerphoneFlasher(std::uint64_t deviceType, const QString& ker
     Step burn = makeStep(Phase::Write, "zlb burn", [kernelPath, handle](FlashSession& session) {
         return burnUsbPart(session, kernelPath, *handle);
     });
-    burn.idleTimeoutMs = kBurnIdleMs;
+    // No silence limit of ours: the boot loader library bounds every exchange itself (each report
+    // read 1 s, each command's attempt its own time-out, 10 attempts) and always ends with a
+    // result, while a working boot loader may stay silent longer than any fixed limit short of
+    // that: before the first block it erases 7 MiB, up to 10 attempts of 28 s (each about 1 s more
+    // while the last report read waits), then up to 10 flash begins and 10 tries of the first
+    // block; on a large image a percent of progress spans up to 18 blocks of 10 tries each. A
+    // device that leaves stops the run, and the burn gives up at its next report.
+    burn.idleTimeoutMs = 0;
     burn.weight = kTonewellUsbShare;
 
     flasher.steps = {check};

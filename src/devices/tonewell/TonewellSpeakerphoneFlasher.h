@@ -14,8 +14,8 @@ namespace firmware {
 //
 //   Prepare  "bluetooth upgrade": the upgrade of unit 2 opened, and its acceptance (9/0/1, 0x20)
 //   Write    "bluetooth image": 50 ms, the report-10 stream on channel 2 (cancellable), with
-//            0.15 s after each packet from 99 % on, 50 ms, unit 2's upgrade closed and its
-//            acceptance (9/0/4)
+//            0.15 s after each packet from 99 % on
+//   Write    "control upgrade end": 50 ms, unit 2's upgrade closed and its acceptance (9/0/4)
 //   Write    "machine end": upgrade mode off; its acceptance (9/0/5, 0x20) is the success
 // Progress: the image step's share of the bar is its second half (kTonewellBluetoothShare): the
 // image's percentage p shows as 50 + p / 2 after the USB part's half.
@@ -38,9 +38,10 @@ inline constexpr double kTonewellBluetoothShare = 50;
 //            same USB device (its location and serial number), opened; 1 s; the upgrade of unit 1
 //            opened and accepted (9/0/1); the link rate set to 1000000 and answered (6/4/0,
 //            whatever its status)
-//   Write    "zlb burn": the kernel image burned on a thread of its own; a stop of the run (the
-//            device removed, a time-out) aborts it, and the step returns only after the burn
-//            has left the boot loader library; then unit 1's upgrade closed and accepted (9/0/4)
+//   Write    "zlb burn": the kernel image burned on a thread of its own, within the boot loader
+//            library's own bounds (no silence limit of ours); a stop of the run (the device
+//            removed) aborts it, and the step returns only after the burn has left the boot
+//            loader library; then unit 1's upgrade closed and accepted (9/0/4)
 // Progress: the burn's percentage p shows as p / 2 (kTonewellUsbShare), the Bluetooth image's as
 // 50 + p / 2.
 // On the repair path (`repair`: the device is stuck in its boot loader, the product row says so)

@@ -25,7 +25,8 @@ report::FirmwareStreamShape oneFileStreamShape();
 
 namespace firmware {
 
-// The headsets and adapters: begin, the one-file stream, 2 s, end, the result of command 3.
+// The headsets and adapters: begin, the one-file stream, 2 s, end, the result of command 3 (after
+// as long as the device's own work may take: kReport8DeviceWorkWaitMs).
 template <class Record>
 Report8Family oneFileFamily(const char* name, int (Record::*begin)(), int (Record::*end)(const QString&))
 {
@@ -36,6 +37,7 @@ Report8Family oneFileFamily(const char* name, int (Record::*begin)(), int (Recor
     family.pauseBeforeEndMs = 2000;
     family.end = report8Command(end);
     family.statuses = report8ResultStatuses();
+    family.statusWaitMs = kReport8DeviceWorkWaitMs;
     return family;
 }
 

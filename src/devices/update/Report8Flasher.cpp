@@ -196,17 +196,20 @@ StepResult endStep(const Report8Family& family, const QString& path, FlashSessio
 StepResult finishStep(const Report8Family& family, FlashSession& session, const RunData& data)
 {
     if (family.statuses.empty()) return StepResult::done(); // the family reports nothing after the end
-    std::int64_t deadline = data.streamEndedMs + family.statusWaitMs;
+    // The wait running now, as the failure names it: the first one, or the one a report set.
+    std::int64_t waitMs = family.statusWaitMs;
+    std::int64_t deadline = data.streamEndedMs + waitMs;
+    const auto silent = [&waitMs] {
+        return StepResult::failed(QStringLiteral("no status report within %1 ms").arg(waitMs));
+    };
     for (;;) {
         const std::int64_t left = deadline - session.clock().nowMs();
-        if (left <= 0)
-            return StepResult::failed(QStringLiteral("no status report within %1 ms").arg(family.statusWaitMs));
+        if (left <= 0) return silent();
         devices::DecodedReply report;
         // Every reply of the upgrade group: its command and status are read once, below.
         StepResult heard = session.waitForReply(upgradeGroupReplies(session), left, &report);
         if (!heard.ok()) {
-            if (heard.outcome() == Outcome::Failed && !session.stopping())
-                return StepResult::failed(QStringLiteral("no status report within %1 ms").arg(family.statusWaitMs));
+            if (heard.outcome() == Outcome::Failed && !session.stopping()) return silent();
             return heard;
         }
         const std::optional<UpgradeReply> upgrade = upgradeReplyOf(session, report);
@@ -219,7 +222,10 @@ StepResult finishStep(const Report8Family& family, FlashSession& session, const 
         if (row == family.statuses.end()) continue;
         VX_LOG_INFO("%s upgrade: command %u status 0x%02x: %s", qUtf8Printable(family.name), command, status,
                     row->text);
-        if (row->nextWaitMs > 0) deadline = session.clock().nowMs() + row->nextWaitMs;
+        if (row->nextWaitMs > 0) {
+            waitMs = row->nextWaitMs;
+            deadline = session.clock().nowMs() + waitMs;
+        }
         if (row->meaning == Report8Family::Meaning::Progress) session.progress(row->percent);
         if (row->notice) session.notice(QString::fromLatin1(row->notice));
         switch (row->meaning) {
@@ -316,7 +322,7 @@ std::vector<Report8Family::Status> report8ResultStatuses()
          .status = 3,
          .meaning = Meaning::Ignored,
          .percent = -1,
-         .nextWaitMs = kReport8EraseWaitMs,
+         .nextWaitMs = kReport8DeviceWorkWaitMs,
          .text = "erasing flash",
          .notice = kReport8ErasingNotice},
         {.command = 3,

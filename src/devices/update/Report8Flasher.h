@@ -129,12 +129,21 @@ inline constexpr std::uint8_t kReport8Accepted = 0x20;
 inline constexpr char kReport8DataReceivedNotice[] = "DataReceived";
 inline constexpr char kReport8ErasingNotice[] = "ErasingFlash";
 inline constexpr char kReport8VerifiedNotice[] = "DataVerificationComplete";
-// Erasing the flash may take this long; the device says when it has started.
+// Erasing the flash may take this long; the device says when it has started (the webcams).
 inline constexpr std::int64_t kReport8EraseWaitMs = 120000;
+// The headsets', audio adapters' and control button's own work after the end (checking the image,
+// erasing, writing it), during which they may send no status report at all: their windows tell the
+// user the whole upgrade takes about 6 (headsets) or 7 (adapters) minutes, nearly all of it after
+// the file has gone out, and their makers' client waits for the result without a limit. A device
+// silent for the longest of those announcements and three minutes more has stopped. It bounds the
+// wait from the end of the file to the first status report and the wait after "erasing flash".
+inline constexpr std::int64_t kReport8LongestAnnouncedUpgradeMs = 7 * 60 * 1000;
+inline constexpr std::int64_t kReport8DeviceWorkWaitMs = kReport8LongestAnnouncedUpgradeMs + 3 * 60 * 1000;
 // The camera's "verification complete" (command 5, status 0x20) ends the erase's wait: from it, the
 // result has this long, the silence any status report is allowed.
 inline constexpr std::int64_t kReport8AfterVerificationWaitMs = 120000;
-// The final reports of the headsets, adapters and control button: the result of command 3.
+// The final reports of the headsets, adapters and control button: the result of command 3, after
+// notices that may be followed by kReport8DeviceWorkWaitMs of silence.
 std::vector<Report8Family::Status> report8ResultStatuses();
 
 } // namespace firmware

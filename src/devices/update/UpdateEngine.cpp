@@ -89,8 +89,10 @@ void UpdateRunState::onRemoved(const VXUSBDevicePtr& removed)
             removalExpected = false;
             gone = true;
             arrivals.clear();
-            // What the device said before it left is no answer to what comes after its return.
-            reports.clear();
+            // The reports no step has taken yet stay: a device answers and then restarts (its answer is
+            // why its going was expected), and this thread may hear the removal before the worker has
+            // looked at that answer. The device's return clears them (waitForDeviceOr): what it said
+            // before it left is no answer to what comes after.
         }
     }
     if (!expected) {

@@ -21,7 +21,11 @@ VXWSeriesDevice::~VXWSeriesDevice() = default;
 
 const devices::CommandTable* VXWSeriesDevice::commandTable() const
 {
-    return &webcam::commands();
+    // Most of these cameras answer a flip query in the byte after the data byte; a few models in the
+    // data byte itself.
+    return devices::productRow(deviceType()).has(devices::ProductFlag::kFlipsInDataByte)
+               ? &webcam::dataByteFlipCommands()
+               : &webcam::commands();
 }
 
 int VXWSeriesDevice::writeToGetBrightness()

@@ -1,5 +1,8 @@
 #include "devices/webcam/WebcamCommands.h"
 
+#include <array>
+#include <iterator>
+
 namespace webcam {
 
 namespace {
@@ -200,11 +203,30 @@ constexpr devices::SettingRow kRows[] = {
 
 constexpr devices::CommandTable kTable{"webcam", devices::ReportFrame::Report7, 32, kRows};
 
+// Every row as above, the two flips read from the data byte.
+constexpr auto kDataByteFlipRows = [] {
+    std::array<devices::SettingRow, std::size(kRows)> rows{};
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        rows[index] = kRows[index];
+        if (rows[index].setting == HorizontalFlip || rows[index].setting == VerticalFlip) {
+            rows[index].reply = {ReplyLayout::Flag};
+        }
+    }
+    return rows;
+}();
+
+constexpr devices::CommandTable kDataByteFlipTable{"webcam", devices::ReportFrame::Report7, 32, kDataByteFlipRows};
+
 } // namespace
 
 const devices::CommandTable& commands()
 {
     return kTable;
+}
+
+const devices::CommandTable& dataByteFlipCommands()
+{
+    return kDataByteFlipTable;
 }
 
 } // namespace webcam

@@ -49,6 +49,11 @@ enum class Setting : devices::SettingId {
 };
 using enum Setting;
 
+// The table of most of these cameras: their switches and modes answer in the byte after the data
+// byte.
 const devices::CommandTable& commands();
+// The same settings for the models that answer their flip queries in the data byte itself (byte 7),
+// as their camera-functions panel reads them (ProductFlag::kFlipsInDataByte).
+const devices::CommandTable& dataByteFlipCommands();
 
 } // namespace webcam

@@ -15,7 +15,7 @@ inline constexpr char kVersionUpgradeKey[] = "VersionUpgrade";
 inline constexpr char kSoftwareVersionKey[] = "SoftwareVersion";
 inline constexpr char kUpgradeTimeKey[] = "The upgrade takes about %d minutes";
 
-// "W310 Firmware upgrade": the device's type name (its model's short name while it has none) and
+// "W310 Firmware update": the device's type name (its model's short name while it has none) and
 // the text of "VersionUpgrade".
 QString upgradeTitle(const VXUSBDevice& device);
 // "Firmware version V1.0.2": the text of "SoftwareVersion" and the device's version.

@@ -281,17 +281,20 @@ void VXFirmwareCheck::configurationClick()
     if (!checksAvailable()) {
         VX_LOG_INFO("Firmware configuration service is not configured: no firmware check");
         VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kNotAvailableKey), {VXLocalized(kIknowKey)},
-                               [enableButton](qint64) { enableButton(); });
+                               [enableButton](qint64) { enableButton(); })
+            ->closesWith(this);
         return;
     }
     if (!isShowRedPoint()) {
         VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kLatestVersionKey),
-                               {VXLocalized(kIknowKey)}, [enableButton](qint64) { enableButton(); });
+                               {VXLocalized(kIknowKey)}, [enableButton](qint64) { enableButton(); })
+            ->closesWith(this);
         return;
     }
     const QString refusal = policy_->clickRefusal(subject());
     if (!refusal.isEmpty()) {
-        VXAlert::alertWithType(0, 2, VXLocalized(kNoticeTitleKey), refusal, {VXLocalized(kIknowKey)}, {});
+        VXAlert::alertWithType(0, 2, VXLocalized(kNoticeTitleKey), refusal, {VXLocalized(kIknowKey)}, {})
+            ->closesWith(this);
         enableButton();
         return;
     }
@@ -301,7 +304,8 @@ void VXFirmwareCheck::configurationClick()
         if (self == nullptr) return;
         if (detail == nullptr) {
             VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kCheckedFailedKey),
-                                   {VXLocalized(kIknowKey)}, {});
+                                   {VXLocalized(kIknowKey)}, {})
+                ->closesWith(self);
             return;
         }
         self->policy_->logFetched(detail->displayVersion);
@@ -354,9 +358,11 @@ void VXFirmwareCheck::offerAfterCheck()
         QPointer<VXDeviceUpdateButton> button = button_;
         VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey),
                                VXLocalized(checksAvailable() ? kLatestVersionKey : kNotAvailableKey),
-                               {VXLocalized(kIknowKey)}, [button](qint64) {
+                               {VXLocalized(kIknowKey)},
+                               [button](qint64) {
                                    if (button != nullptr) button->setEnabled(true);
-                               });
+                               })
+            ->closesWith(this);
         return;
     }
     QPointer<VXFirmwareCheck> self(this);
@@ -508,6 +514,7 @@ void VXFirmwareCheck::openConfirmation(std::function<void()> confirmed, const VX
         confirmed();
     });
     popUp->showWithTip(policy_->confirmationTip(model));
+    popUp->closesWith(this);
     confirmation_ = popUp;
 }
 
@@ -523,7 +530,8 @@ void VXFirmwareCheck::openAlertOffer(std::function<void()> confirmed)
                                if (self == nullptr) return;
                                self->releaseButton();
                                if (continueOnly || index != 0) confirmed();
-                           });
+                           })
+        ->closesWith(this);
 }
 
 void VXFirmwareCheck::confirm(const std::shared_ptr<VXUpgradeModel>& model)
@@ -545,7 +553,8 @@ void VXFirmwareCheck::showNewestVersion()
     VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kLatestVersionKey), {VXLocalized(kIknowKey)},
                            [self](qint64) {
                                if (self != nullptr) self->releaseButton();
-                           });
+                           })
+        ->closesWith(this);
 }
 
 void VXFirmwareCheck::showChecksUnavailable()
@@ -554,5 +563,6 @@ void VXFirmwareCheck::showChecksUnavailable()
     VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kNotAvailableKey), {VXLocalized(kIknowKey)},
                            [self](qint64) {
                                if (self != nullptr) self->releaseButton();
-                           });
+                           })
+        ->closesWith(this);
 }

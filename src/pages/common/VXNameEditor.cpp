@@ -132,6 +132,7 @@ void VXNameEditor::save()
         self->updateFieldHeight();
     });
     popUp->showWithTip(VXLanguageManager::manager().localStringbyKey(rules_.confirmationTip()));
+    popUp->closesWith(this);
     confirmation_ = popUp;
     setEditing(false);
 }

@@ -45,6 +45,8 @@ public:
     // Puts the panel into `superView` (when not there yet) below `topView` (nullptr: the top);
     // the holder of both lays the panel out with placeBelowTopView().
     void layoutWithSuperView(QWidget* superView, QWidget* topView);
+    // The view the panel stands below from now on (the holder's lower of a heading and its switch).
+    void setTopView(QWidget* topView) { topView_ = topView; }
     // Places the panel 16 below its top view (20 below the top without one), 24 inside the
     // superview's edges, preferredHeight() high.
     void placeBelowTopView();

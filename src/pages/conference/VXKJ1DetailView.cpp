@@ -233,6 +233,10 @@ QWidget* Page::buildAccessPointRows()
         placeLabel(apModeTitle_, startCameraBtn_, 24);
         placeAtRight(APModeButton_, kSwitchSize, apModeTitle_);
         fitBeside(apModeTitle_, APModeButton_);
+        // Below the switch; below the heading's last line when the heading wrapped onto more lines
+        // than the switch's row ("Режим точки доступа").
+        const bool headingLower = apModeTitle_->wordWrap() && bottomOf(apModeTitle_) > bottomOf(APModeButton_);
+        apModeView_->setTopView(headingLower ? static_cast<QWidget*>(apModeTitle_) : APModeButton_);
         apModeView_->placeBelowTopView();
         // The line follows the panel while it shows, else the switch.
         placeAcross(apModeLine_, apModeView_->isHidden() ? static_cast<QWidget*>(APModeButton_) : apModeView_, 16, 1);

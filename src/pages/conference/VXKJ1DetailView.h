@@ -140,6 +140,7 @@ public:
     std::shared_ptr<VXUpgradeModel> upgradeInfo() const;
     // KJ1 Pro only (nullptr on the KJ1).
     VXButton* startCameraBtn() const { return startCameraBtn_; }
+    QLabel* apModeTitle() const { return apModeTitle_; }
     VXButton* APModeButton() const { return APModeButton_; }
     VXAPModeDetailView* apModeView() const { return apModeView_; }
     QWidget* apModeLine() const { return apModeLine_; }

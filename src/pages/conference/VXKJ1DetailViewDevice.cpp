@@ -313,7 +313,8 @@ void Page::reset()
     resetButton_->setEnabled(false);
     QPointer<Page> self(this);
     VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("RestoreFactorySettingsTips"),
-                           {VXLocalized("Cancel"), VXLocalized("Continue")}, [self](qint64 index) {
+                           {VXLocalized("Cancel"), VXLocalized("Continue")},
+                           [self](qint64 index) {
                                // The page may have gone while the alert was open.
                                if (self == nullptr) return;
                                self->resetButton_->setEnabled(true);
@@ -321,7 +322,8 @@ void Page::reset()
                                self->act(conference::Reset);
                                platform::ClockTimer::singleShot(kReloadAfterResetMs, self,
                                                                 [self] { self->loadHIDData(); });
-                           });
+                           })
+        ->closesWith(this);
 }
 
 void Page::imageSetDefaultValue()

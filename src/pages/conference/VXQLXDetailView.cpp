@@ -758,14 +758,16 @@ void VXQLXDetailView::reset()
 {
     QPointer<VXQLXDetailView> self(this);
     VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("RestoreFactorySettingsTips"),
-                           {VXLocalized("Cancel"), VXLocalized("Continue")}, [self](qint64 index) {
+                           {VXLocalized("Cancel"), VXLocalized("Continue")},
+                           [self](qint64 index) {
                                if (self == nullptr || index != 1) return;
                                if (self->isMainWindows_) {
                                    self->resetInMainWindow();
                                } else if (!self->macAddr_.isEmpty() && self->session() != nullptr) {
                                    self->resetInSubWindow(0);
                                }
-                           });
+                           })
+        ->closesWith(this);
 }
 
 void VXQLXDetailView::resetInMainWindow()

@@ -386,7 +386,8 @@ void VXUSBControlDetailView::reset()
 {
     QPointer<VXUSBControlDetailView> self(this);
     VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("RestoreFactorySettingsTips"),
-                           {VXLocalized("Cancel"), VXLocalized("OK")}, [self](qint64 index) {
+                           {VXLocalized("Cancel"), VXLocalized("OK")},
+                           [self](qint64 index) {
                                if (self == nullptr || index == 0) {
                                    return;
                                }
@@ -394,7 +395,8 @@ void VXUSBControlDetailView::reset()
                                    self->session()->action(controlbutton::Restore);
                                }
                                VXProgressHUD::showHUDAddedTo(self, true);
-                           });
+                           })
+        ->closesWith(this);
 }
 
 void VXUSBControlDetailView::restoreDone()
@@ -402,11 +404,13 @@ void VXUSBControlDetailView::restoreDone()
     VXProgressHUD::hideHUDForView(this, true);
     QPointer<VXUSBControlDetailView> self(this);
     VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("RestoredFactorySettingsFinished"),
-                           {VXLocalized("OK")}, [self](qint64 index) {
+                           {VXLocalized("OK")},
+                           [self](qint64 index) {
                                if (self != nullptr && index == 0) {
                                    self->reloadSettings();
                                }
-                           });
+                           })
+        ->closesWith(this);
 }
 
 void VXUSBControlDetailView::keyOpertaionWithCode(std::uint8_t code, std::int64_t softPhoneCode)

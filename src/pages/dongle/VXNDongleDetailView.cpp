@@ -164,7 +164,8 @@ void VXNDongleDetailView::searchFailed()
 {
     currentDongleState_ = stateBeforeSearch_;
     endSearchTimer();
-    VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("Search failed"), {VXLocalized("Iknow")}, nullptr);
+    VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("Search failed"), {VXLocalized("Iknow")}, nullptr)
+        ->closesWith(this);
 }
 
 void VXNDongleDetailView::searchStarted()
@@ -197,7 +198,8 @@ bool VXNDongleDetailView::isSearchTimerActive() const
 void VXNDongleDetailView::searchTimeout()
 {
     endSearchTimer();
-    VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("DeviceNotFound"), {VXLocalized("OK")}, nullptr);
+    VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("DeviceNotFound"), {VXLocalized("OK")}, nullptr)
+        ->closesWith(this);
     searchButton_->setEnabled(true);
 }
 

@@ -343,10 +343,12 @@ void VXHeadsetPageBase::reset()
 {
     QPointer<VXHeadsetPageBase> self(this);
     VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("RestoreFactorySettingsTips"),
-                           {VXLocalized("Cancel"), VXLocalized("Continue")}, [self](qint64 index) {
+                           {VXLocalized("Cancel"), VXLocalized("Continue")},
+                           [self](qint64 index) {
                                if (self != nullptr && index != 0)
                                    self->sendToDevice([](VXESHeadsDevice& device) { return device.writeToReset(); });
-                           });
+                           })
+        ->closesWith(this);
 }
 
 // ---- Firmware ----

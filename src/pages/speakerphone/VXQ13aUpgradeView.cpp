@@ -68,7 +68,9 @@ void VXQ13aUpgradeView::setDevice(const VXUSBDevicePtr& device)
     if (!device) return;
     pages::showDeviceTexts(*this, *device);
     setBottomTips(pages::upgradeTimeTips(kUpgradeMinutes));
-    setUpgradeSucceedMsg(QStringLiteral("%1,%2").arg(VXLocalized(kUpdateCompletedKey), VXLocalized(kReplugKey)));
+    // The two texts are joined by the comma as the language writes it between two clauses: with a
+    // space after it in the languages that put one there, the ideographic comma without one.
+    setUpgradeSucceedMsg(VXLocalized(kUpdateCompletedKey) + VXLocalized("ClauseComma") + VXLocalized(kReplugKey));
 }
 
 void VXQ13aUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model)

@@ -482,10 +482,12 @@ void VXQ17DetailView::reset()
 {
     QPointer<VXQ17DetailView> self(this);
     VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("RestoreFactorySettingsTips"),
-                           {VXLocalized("Cancel"), VXLocalized("Continue")}, [self](qint64 index) {
+                           {VXLocalized("Cancel"), VXLocalized("Continue")},
+                           [self](qint64 index) {
                                if (self != nullptr && index == 1)
                                    self->sendToDevice([](VXSPKDevice& device) { return device.writeToReset(); });
-                           });
+                           })
+        ->closesWith(this);
 }
 
 // ---- Firmware ----

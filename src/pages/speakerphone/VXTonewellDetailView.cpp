@@ -14,6 +14,7 @@
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXCommitButton.h"
 #include "widgets/button/VXDeviceUpdateButton.h"
+#include "widgets/button/VXSwitchStyle.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
 #include "widgets/extensions/VXImage.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr QSize kSwitchSize{32, 16};
+constexpr QSize kSwitchSize = VXSwitchStyle::kSize;
 constexpr QSize kLightSwitchSize{32, 32};
 constexpr int kTitleHeight = 22;
 constexpr int kRowHeight = 20;
@@ -131,8 +132,10 @@ QWidget* VXTonewellDetailView::separator()
 
 QWidget* VXTonewellDetailView::switchRow(QLabel* text, VXButton*& button, std::function<void()> action, QSize size)
 {
-    button = VXButton::switchWithImage(VXImage::imageNamed(QStringLiteral("switch_off"), QSizeF(size)),
-                                       VXImage::imageNamed(QStringLiteral("switch_on"), QSizeF(size)),
+    // The pictures keep the kit's size in any frame: the light's taller frame centres them.
+    const QSizeF pictureSize(VXSwitchStyle::kSize);
+    button = VXButton::switchWithImage(VXImage::imageNamed(QLatin1String(VXSwitchStyle::kOffImage), pictureSize),
+                                       VXImage::imageNamed(QLatin1String(VXSwitchStyle::kOnImage), pictureSize),
                                        [action = std::move(action)](VXButton*) { action(); });
     button->resize(size);
     return new pagekit::TrailingRow(text, button, std::max(kRowHeight, size.height()), settingView());
@@ -550,10 +553,12 @@ void VXTonewellDetailView::reset()
 {
     QPointer<VXTonewellDetailView> self(this);
     VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("RestoreFactorySettingsTips"),
-                           {VXLocalized("Cancel"), VXLocalized("Continue")}, [self](qint64 index) {
+                           {VXLocalized("Cancel"), VXLocalized("Continue")},
+                           [self](qint64 index) {
                                if (self != nullptr && index == 1 && self->session() != nullptr)
                                    self->session()->set(tonewell::Reset, 1, kUsbUnit);
-                           });
+                           })
+        ->closesWith(this);
 }
 
 void VXTonewellDetailView::firmwareUpgrade()

@@ -281,7 +281,8 @@ void VXDongleTonewellView::search()
 void VXDongleTonewellView::searchTimeout()
 {
     stopTimer();
-    VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("DeviceNotFound"), {VXLocalized("OK")}, nullptr);
+    VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("DeviceNotFound"), {VXLocalized("OK")}, nullptr)
+        ->closesWith(this);
     searchButton_->setEnabled(true);
     searchButton_->setSelected(false);
 }
@@ -353,7 +354,8 @@ void VXDongleTonewellView::refreshConnectStatus()
     ++connectTimes_;
     if (isConnected_ || connectTimes_ <= kPollLimit) return;
     stopTimer();
-    VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("OperationFailed"), {VXLocalized("OK")}, nullptr);
+    VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("OperationFailed"), {VXLocalized("OK")}, nullptr)
+        ->closesWith(this);
     VX_LOG_INFO(QStringLiteral("vc-dongle refresh status timeout"));
     reloadData();
 }

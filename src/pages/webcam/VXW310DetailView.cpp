@@ -244,10 +244,11 @@ void VXW310DetailView::bindCameraReplies(Session& session)
         for (std::int64_t entry : list->entries) lines.append(static_cast<int>(entry));
         camera->setSupportResolution(lines, list->selectedIndex());
     });
-    session.onAcknowledgement(Resolution, [](const devices::Acknowledgement& answer) {
+    session.onAcknowledgement(Resolution, [this](const devices::Acknowledgement& answer) {
         // The camera takes a new resolution only after it was plugged in again.
         if (answer.status != devices::Acknowledgement::kAccepted) return;
-        VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("PlugBackReactivate"), {VXLocalized("Iknow")}, {});
+        VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("PlugBackReactivate"), {VXLocalized("Iknow")}, {})
+            ->closesWith(this);
     });
     session.on(FrameRate, [camera](const DeviceValue& value) {
         const auto report = valueAs<QByteArray>(value);
@@ -478,7 +479,8 @@ void VXW310DetailView::confirmReset(Burst rereadBurst)
                                    line->action(Reset);
                                    line->read(rereadBurst);
                                }
-                           });
+                           })
+        ->closesWith(this);
 }
 
 void VXW310DetailView::cameraReset()

@@ -313,9 +313,10 @@ void VXW350DetailView::bindSession(Session& session)
         // Nothing to pan at the widest view.
         if (panOffAtZoomMinimum() && zoomView_->curVal() == zoomView_->minVal()) zoomView_->HVButtonEnable(false);
     });
-    session.onAcknowledgement(Resolution, [](const devices::Acknowledgement& answer) {
+    session.onAcknowledgement(Resolution, [this](const devices::Acknowledgement& answer) {
         if (answer.status != devices::Acknowledgement::kAccepted) return;
-        VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("PlugBackReactivate"), {VXLocalized("Iknow")}, {});
+        VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("PlugBackReactivate"), {VXLocalized("Iknow")}, {})
+            ->closesWith(this);
     });
     session.on(Version, [this](const DeviceValue& value) {
         const auto version = valueAs<devices::FirmwareVersion>(value);
@@ -497,13 +498,15 @@ void VXW350DetailView::reset()
 {
     QPointer<VXW350DetailView> self(this);
     VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("RestoreFactorySettingsTips"),
-                           {VXLocalized("Cancel"), VXLocalized("Continue")}, [self](qint64 index) {
+                           {VXLocalized("Cancel"), VXLocalized("Continue")},
+                           [self](qint64 index) {
                                if (self == nullptr || index == 0) return;
                                self->beforeReset();
                                self->customData_ = self->presetRecord(3);
                                self->action(Reset);
                                self->loadData();
-                           });
+                           })
+        ->closesWith(this);
 }
 
 void VXW350DetailView::requestUpload(std::function<void()> completion)

@@ -23,6 +23,10 @@ struct HidDeviceInfo {
     // simulated devices; 0 when unknown (the HID manager's discovery does not read them).
     std::uint16_t usagePage = 0;
     std::uint16_t usage = 0;
+    // The USB device's number on its bus (sysfs "devnum"). The bus gives a device a new one each time it
+    // enumerates, so it tells the interface of a device that restarted from the one that left at the same
+    // location; 0 when unknown.
+    std::uint32_t usbDeviceNumber = 0;
 };
 
 } // namespace platform

@@ -71,6 +71,7 @@ HidDeviceInfo readHidrawProperties(const QString& hidrawSysPath, const QString& 
             info.productName = *product;
         }
         info.locationId = sysfs::locationIdFromUsbName(QFileInfo(usbFolder).fileName()).value_or(0);
+        info.usbDeviceNumber = sysfs::usbDeviceNumber(usbFolder);
     }
 
     // The interface folder sits between the USB device and the HID device.

@@ -1,6 +1,7 @@
 #include "platform/core/PlatformLog.h"
 #include "platform/modules/BackendFactories.h"
 #include "platform/sysfs/UdevMonitor.h"
+#include "platform/sysfs/UsbLocation.h"
 
 #include <QSocketNotifier>
 
@@ -21,6 +22,11 @@ UdevDevice describe(struct udev_device* device)
     }
     if (const char* node = udev_device_get_devnode(device)) {
         result.devNode = QString::fromUtf8(node);
+    }
+    if (const char* number = udev_device_get_property_value(device, "DEVNUM")) {
+        bool read = false;
+        const uint value = QByteArray(number).toUInt(&read);
+        result.usbDeviceNumber = read && value <= sysfs::kLargestUsbDeviceNumber ? value : 0;
     }
     return result;
 }

@@ -14,6 +14,9 @@ struct UdevDevice {
     QString sysPath;
     QString sysName;
     QString devNode; // empty when the device has no node
+    // A USB device's number on its bus as the event itself carries it ("DEVNUM"): the appearance the event is
+    // about, whatever sysfs holds by the time the event is handled; 0 for other devices.
+    std::uint32_t usbDeviceNumber = 0;
 };
 
 class UdevMonitor;

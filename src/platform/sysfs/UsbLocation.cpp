@@ -1,5 +1,7 @@
 #include "platform/sysfs/UsbLocation.h"
 
+#include "platform/sysfs/SysfsAttributes.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -17,6 +19,12 @@ bool isUsbDeviceName(const QString& name)
 }
 
 } // namespace
+
+std::uint32_t usbDeviceNumber(const QString& usbDeviceFolder)
+{
+    const std::int64_t number = readDecimal(usbDeviceFolder, QStringLiteral("devnum")).value_or(0);
+    return number > 0 && number <= kLargestUsbDeviceNumber ? static_cast<std::uint32_t>(number) : 0;
+}
 
 bool isRootHubName(const QString& usbDeviceName)
 {

@@ -31,6 +31,11 @@ std::optional<std::uint32_t> locationIdForSysfsPath(const QString& sysfsPath);
 // none. A USB device folder is recognised by its name (bus-port path) and an idVendor file.
 QString usbDeviceFolderFor(const QString& sysfsPath);
 
+// The number the bus gave the USB device in `usbDeviceFolder` when it enumerated it ("devnum"); 0 when it
+// cannot be read or is none a bus gives (1 to kLargestUsbDeviceNumber).
+std::uint32_t usbDeviceNumber(const QString& usbDeviceFolder);
+inline constexpr std::uint32_t kLargestUsbDeviceNumber = 127;
+
 // True for kernel names of USB root hubs ("usb1", "usb2"…), which the application never lists.
 bool isRootHubName(const QString& usbDeviceName);
 

@@ -40,6 +40,11 @@ private:
         }
         UsbDeviceInfo info = readUsbDeviceProperties(device.sysPath);
         info.sysPath = device.sysPath;
+        // An event handled late may find another appearance of the device in sysfs (it restarted
+        // meanwhile): the event's own number says which one it announces.
+        if (device.usbDeviceNumber != 0) {
+            info.usbDeviceNumber = device.usbDeviceNumber;
+        }
         info.arrivalId = nextArrivalId_++;
         present_.emplace(device.sysPath, info);
         if (handlers_.arrived) {

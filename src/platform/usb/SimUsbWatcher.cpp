@@ -2,6 +2,8 @@
 
 #include "platform/core/DispatchQueue.h"
 
+#include <utility>
+
 namespace platform {
 
 std::shared_ptr<SimUsbWatcher> SimUsbWatcher::create()
@@ -40,7 +42,9 @@ std::uint64_t SimUsbWatcher::plug(UsbDeviceInfo info)
         }
         devices_.push_back(info);
     }
-    if (started_ && handlers_.arrived) {
+    if (held_) {
+        heldEvents_.push_back({true, info});
+    } else if (started_ && handlers_.arrived) {
         handlers_.arrived(info);
     }
     return info.arrivalId;
@@ -77,9 +81,23 @@ void SimUsbWatcher::reportPendingRemovals()
     pendingRemovals_.reportAll([this](const UsbDeviceInfo& info) { reportRemoval(info); });
 }
 
+void SimUsbWatcher::release()
+{
+    held_ = false;
+    const std::vector<HeldEvent> events = std::exchange(heldEvents_, {});
+    for (const HeldEvent& event : events) {
+        const std::function<void(const UsbDeviceInfo&)> handler = event.arrived ? handlers_.arrived : handlers_.removed;
+        if (started_ && handler) {
+            handler(event.info);
+        }
+    }
+}
+
 void SimUsbWatcher::reportRemoval(const UsbDeviceInfo& info)
 {
-    if (started_ && handlers_.removed) {
+    if (held_) {
+        heldEvents_.push_back({false, info});
+    } else if (started_ && handlers_.removed) {
         handlers_.removed(info);
     }
 }

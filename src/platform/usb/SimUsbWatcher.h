@@ -36,12 +36,24 @@ public:
     std::vector<UsbDeviceInfo> devices() const;
     bool isStarted() const { return started_; }
 
+    // Holds the events from now on, as a USB stream that runs late behind the HID one does: arrivals and
+    // removals wait, in their order, until release() hands them on. Main thread.
+    void hold() { held_ = true; }
+    void release();
+
 private:
     SimUsbWatcher() = default;
     void reportRemoval(const UsbDeviceInfo& info);
 
+    struct HeldEvent {
+        bool arrived = false;
+        UsbDeviceInfo info;
+    };
+
     Handlers handlers_;
     bool started_ = false;
+    bool held_ = false;                 // main thread
+    std::vector<HeldEvent> heldEvents_; // main thread
     mutable std::mutex mutex_;
     std::vector<UsbDeviceInfo> devices_;
     // Removals made on other threads, not yet reported.

@@ -20,6 +20,9 @@ struct UsbDeviceInfo {
     QString speed;                           // sysfs text in Mbit/s ("12", "480", "5000"); empty when unknown
     QString deviceName;                      // product text, empty when unknown
     QString sysPath;                         // sysfs folder; a unique name for simulated devices
+    // The device's number on its bus ("devnum"), new at each enumeration: with the location it names this
+    // appearance of the device, as its HID interfaces name it (HidDeviceInfo::usbDeviceNumber); 0 when unknown.
+    std::uint32_t usbDeviceNumber = 0;
 
     // High speed is 480 Mbit/s; an unknown speed counts as high speed.
     bool runsAtOtherThanHighSpeed() const { return !speed.isEmpty() && speed != QLatin1String("480"); }

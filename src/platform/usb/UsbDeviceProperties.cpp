@@ -27,6 +27,7 @@ UsbDeviceInfo readUsbDeviceProperties(const QString& usbDeviceSysPath)
     }
     info.deviceName = sysfs::readText(folder, QStringLiteral("product")).value_or(QString());
     info.locationId = sysfs::locationIdFromUsbName(QFileInfo(folder).fileName());
+    info.usbDeviceNumber = sysfs::usbDeviceNumber(folder);
     return info;
 }
 

@@ -239,3 +239,10 @@ void VXMirraAlertView::setConfirmEnable(bool enabled)
     confirmBtn_->setBgDisableColor(QColor(0xAA, 0xAA, 0xAA));
     confirmBtn_->update();
 }
+
+VXModalKeyboard::Buttons VXMirraAlertView::keyboardButtons() const
+{
+    VXButton* cancel = cancleBtn_.data();
+    VXButton* confirm = confirmBtn_.data();
+    return {{cancel, confirm}, confirm, cancel != nullptr ? cancel : confirm};
+}

@@ -62,6 +62,10 @@ public:
     void setConfirmCanCloseBlock(Block block) { confirmCanCloseBlock_ = std::move(block); }
     void setCancleBlock(Block block) { cancleBlock_ = std::move(block); }
 
+protected:
+    // Cancel and confirm (a notice: confirm alone); Return confirms, Escape cancels.
+    VXModalKeyboard::Buttons keyboardButtons() const override;
+
 private:
     // The defaults, then the caller's title and size.
     void setNomalValue(QSizeF size, const QString& title);

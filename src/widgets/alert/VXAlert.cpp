@@ -68,6 +68,11 @@ std::shared_ptr<VXAlert> VXAlert::alertMsgWithController(QWidget* controller)
 void VXAlert::present(qint64 layoutType, const QString& title, const QString& content, const QString& iconName,
                       const QStringList& buttonTitles, SelectedBlock block)
 {
+    if (owned_ && !owner_) {
+        PLATFORM_LOG(platform::PlatformLogLevel::Info,
+                     QStringLiteral("alert \"%1\" not shown: what it belongs to is gone").arg(title.left(60)));
+        return;
+    }
     QWidget* host = VXHostWindow::mainContentView();
     if (!host) {
         PLATFORM_LOG(platform::PlatformLogLevel::Warn,
@@ -101,6 +106,36 @@ void VXAlert::attach(QWidget* controller)
     controller->setParent(host);
     controller->show();
     controller->raise();
+}
+
+std::shared_ptr<VXAlert> VXAlert::closesWith(QObject* owner)
+{
+    if (owner == nullptr) {
+        return shared_from_this();
+    }
+    owned_ = true;
+    owner_ = owner;
+    // The connection holds the presenter weakly: an alert answered before its owner goes is gone too.
+    QObject::connect(owner, &QObject::destroyed, [alert = weak_from_this()] {
+        if (const auto self = alert.lock()) {
+            self->ownerGone();
+        }
+    });
+    return shared_from_this();
+}
+
+void VXAlert::ownerGone()
+{
+    if (answered_) {
+        return;
+    }
+    answered_ = true;
+    if (popVC_) {
+        PLATFORM_LOG(platform::PlatformLogLevel::Info, QStringLiteral("alert closed: what it belongs to is gone"));
+    }
+    const auto self = shared_from_this();
+    block_ = nullptr;
+    dismiss();
 }
 
 void VXAlert::dismiss()

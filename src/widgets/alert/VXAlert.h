@@ -18,6 +18,12 @@
 //
 // Kinds: 1 success icon ("tip_succeed"), 2 failure icon ("tip_fail"), both with layout type 1;
 // any other kind has no icon.
+//
+// An alert that belongs to something (the page of a device: a question about the device) closes
+// with it, unanswered: closesWith(page). One whose owner is gone before it appears is not shown.
+// The keyboard answers it as the desktop's dialogs (VXAlertController).
+//
+// Threads: the factories from any thread; closesWith() and the rest on the main thread.
 class VXAlert : public VXAlertControllerDelegate, public std::enable_shared_from_this<VXAlert> {
 public:
     using SelectedBlock = std::function<void(qint64 index)>;
@@ -32,6 +38,8 @@ public:
     // Shows a caller's controller over the main controller's view (on the main thread).
     static std::shared_ptr<VXAlert> alertMsgWithController(QWidget* controller);
 
+    // Removes the alert, unanswered, when `owner` goes; returns this alert.
+    std::shared_ptr<VXAlert> closesWith(QObject* owner);
     // Removes the shown view.
     void dismiss();
     qint64 selectedIndex() const { return selectedIndex_; }
@@ -50,7 +58,11 @@ private:
                  const QStringList& buttonTitles, SelectedBlock block);
     void attach(QWidget* controller);
 
+    void ownerGone();
+
     SelectedBlock block_;
+    bool owned_ = false;
+    QPointer<QObject> owner_;
     qint64 selectedIndex_ = -1;
     bool answered_ = false;
     QPointer<QWidget> popVC_;

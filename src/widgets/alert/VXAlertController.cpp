@@ -5,6 +5,7 @@
 #include "widgets/extensions/VXFont.h"
 #include "widgets/modal/VXModalParts.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 
@@ -121,6 +122,35 @@ void VXAlertController::resizeEvent(QResizeEvent* event)
 {
     VXBaseViewController::resizeEvent(event);
     layoutCard();
+}
+
+VXModalKeyboard::Buttons VXAlertController::keyboardButtons() const
+{
+    VXModalKeyboard::Buttons keys;
+    keys.order.assign(buttons_.begin(), buttons_.end());
+    if (!buttons_.empty()) {
+        keys.defaultButton = buttons_.back();
+        keys.cancelButton = buttons_.front();
+    }
+    return keys;
+}
+
+void VXAlertController::showEvent(QShowEvent* event)
+{
+    VXBaseViewController::showEvent(event);
+    keyboard_.takeFocus(this);
+}
+
+void VXAlertController::keyPressEvent(QKeyEvent* event)
+{
+    if (!keyboard_.keyPressed(event)) {
+        VXBaseViewController::keyPressEvent(event);
+    }
+}
+
+bool VXAlertController::focusNextPrevChild(bool next)
+{
+    return keyboard_.moveFocus(next);
 }
 
 void VXAlertController::buttonPressed(VXButton* sender)

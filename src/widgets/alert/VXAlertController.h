@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/base/VXBaseViewController.h"
+#include "widgets/modal/VXModalKeyboard.h"
 
 #include <QPixmap>
 #include <QStringList>
@@ -25,6 +26,12 @@ public:
 //
 // Layout types: 0 plain (content 64 below the divider), 1 with the icon (content under the icon),
 // anything else long text (content centred 16 above the card's middle, 30 from both sides).
+//
+// Keyboard (VXModalKeyboard): shown, the last button (the filled one) has the focus; Tab moves it
+// along the buttons, Return presses the last one, Escape the first (Cancel, or a notice's only
+// button).
+//
+// Threads: main thread only.
 class VXAlertController : public VXBaseViewController {
     Q_OBJECT
 public:
@@ -61,6 +68,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void loadView();
@@ -79,4 +89,6 @@ private:
     QLabel* contentField_ = nullptr;
     QWidget* iconView_ = nullptr;
     std::vector<VXButton*> buttons_;
+    VXModalKeyboard keyboard_{[this] { return keyboardButtons(); }};
+    VXModalKeyboard::Buttons keyboardButtons() const;
 };

@@ -5,6 +5,8 @@
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,9 +26,9 @@ VXSettingTabBar::VXSettingTabBar(QWidget* parent) : QWidget(parent)
     const QString titles[] = {VXLocalized("Camera"), VXLocalized("Video"), VXLocalized("Settings")};
     for (int index = 0; index < 3; ++index) {
         VXButton* button = VXButton::switchWithColor(
-            titles[index], VXColor::colorWithHex(0x575757), VXColor::colorWithHex(0xFFFFFF),
+            titles[index], VXColor::colorWithHex(kTitleColor), VXColor::colorWithHex(kSelectedTitleColor),
             [this](VXButton* sender) { buttonPressed(sender); }, this);
-        button->setFont(VXFont::systemFont(18));
+        button->setFont(VXFont::systemFont(kTitlePixelSize));
         button->setProperty("tag", index);
         buttons_[static_cast<std::size_t>(index)] = button;
         titles_[static_cast<std::size_t>(index)] = titles[index];
@@ -44,6 +46,36 @@ QRectF VXSettingTabBar::tabFrame(int index, QSizeF barSize)
 {
     const qreal width = barSize.width() * 0.333;
     return {index * width, 0, width, barSize.height()};
+}
+
+std::array<QRectF, 3> VXSettingTabBar::tabFrames(const std::array<qreal, 3>& titleWidths, QSizeF barSize)
+{
+    std::array<QRectF, 3> frames{};
+    bool thirdsHold = true;
+    qreal needed = 0;
+    for (int index = 0; index < 3; ++index) {
+        const qreal tab = titleWidths[static_cast<std::size_t>(index)] + 2 * kTitleInset;
+        thirdsHold = thirdsHold && tab <= tabFrame(index, barSize).width();
+        needed += tab;
+    }
+    if (thirdsHold) {
+        for (int index = 0; index < 3; ++index) {
+            frames[static_cast<std::size_t>(index)] = tabFrame(index, barSize);
+        }
+        return frames;
+    }
+    const qreal room = barSize.width() * 0.999;
+    if (needed > room) {
+        return {};
+    }
+    const qreal share = (room - needed) / 3;
+    qreal left = 0;
+    for (int index = 0; index < 3; ++index) {
+        const qreal width = titleWidths[static_cast<std::size_t>(index)] + 2 * kTitleInset + share;
+        frames[static_cast<std::size_t>(index)] = QRectF(left, 0, width, barSize.height());
+        left += width;
+    }
+    return frames;
 }
 
 QRectF VXSettingTabBar::underlineFrame(const QRectF& tab, bool pressed)
@@ -78,24 +110,29 @@ void VXSettingTabBar::resizeEvent(QResizeEvent* event)
 void VXSettingTabBar::layoutParts()
 {
     const QSizeF barSize(size());
-    // The three titles share one size: a long translation ("Einstellungen") gives up a little of
-    // it rather than be cut, and the other two follow, so that no tab reads smaller than its
-    // neighbours.
+    // One size for the three titles, in every language; the tabs make room for the titles rather
+    // than the titles shrink. Only a bar too narrow for that gives up size, the three alike.
     QFont font = buttons_[0]->font();
-    font.setPixelSize(18);
-    for (int index = 0; index < 3; ++index) {
-        const QRect frame = toPixels(tabFrame(index, barSize));
-        const QFont fitted =
-            VXFont::fittedFont(font, titles_[static_cast<std::size_t>(index)], std::max(0, frame.width() - 8), 18, 12);
-        if (fitted.pixelSize() < font.pixelSize()) {
-            font = fitted;
+    std::array<QRectF, 3> frames{};
+    for (int pixels = kTitlePixelSize; pixels >= kSmallestTitlePixelSize; --pixels) {
+        font.setPixelSize(pixels);
+        const QFontMetricsF metrics(font);
+        std::array<qreal, 3> widths{};
+        for (std::size_t index = 0; index < 3; ++index) {
+            widths[index] = metrics.horizontalAdvance(titles_[index]);
+        }
+        frames = tabFrames(widths, barSize);
+        if (!frames[0].isEmpty() || pixels == kSmallestTitlePixelSize) {
+            break;
         }
     }
     for (int index = 0; index < 3; ++index) {
+        const QRectF frame = frames[0].isEmpty() ? tabFrame(index, barSize) : frames[static_cast<std::size_t>(index)];
         VXButton* button = buttons_[static_cast<std::size_t>(index)];
-        button->setGeometry(toPixels(tabFrame(index, barSize)));
+        button->setGeometry(toPixels(frame));
         button->setFont(font);
     }
-    sliderView_->setGeometry(toPixels(underlineFrame(tabFrame(selectedIndex_, barSize), pressedOnce_)));
+    const QRect selected = buttons_[static_cast<std::size_t>(selectedIndex_)]->geometry();
+    sliderView_->setGeometry(toPixels(underlineFrame(QRectF(selected), pressedOnce_)));
     sliderView_->raise();
 }

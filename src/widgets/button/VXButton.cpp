@@ -13,6 +13,7 @@
 
 namespace {
 const QColor kDefaultTitleColor = VXColor::colorWithHex(0x282D30);
+const QColor kFocusRingColor = VXColor::colorWithHex(0x1677D2);
 
 template <typename T>
 bool isSet(const T& value);
@@ -43,6 +44,19 @@ T pick(VXButtonStyle::State state, const T& normal, const T& selected, const T& 
         default:
             return normal;
     }
+}
+
+void paintFocusRing(QPainter& painter, const QRectF& bounds, qreal cornerRadius)
+{
+    // The kit's blue, with a white ring inside it: seen on a white button and on a blue one.
+    painter.setOpacity(1);
+    painter.setBrush(Qt::NoBrush);
+    const qreal radius = std::max<qreal>(2, cornerRadius);
+    painter.setPen(QPen(kFocusRingColor, 2));
+    painter.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), radius, radius);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRoundedRect(bounds.adjusted(2.5, 2.5, -2.5, -2.5), std::max<qreal>(0, radius - 1.5),
+                            std::max<qreal>(0, radius - 1.5));
 }
 
 template <typename T>
@@ -431,6 +445,10 @@ void VXButton::paintEvent(QPaintEvent*)
         paintDrawn(painter);
     }
     layer_.paintBorder(painter, bounds);
+    if (hasFocus()) {
+        // Only a button given the focus has it (the buttons of a confirmation, VXModalKeyboard).
+        paintFocusRing(painter, bounds, layer_.cornerRadius);
+    }
 }
 
 void VXButton::paintDrawn(QPainter& painter)

@@ -237,6 +237,11 @@ void VXConfirmPopUpView::cancelButtonAction()
     }
 }
 
+VXModalKeyboard::Buttons VXConfirmPopUpView::keyboardButtons() const
+{
+    return {{cancelButton_, confirmButton_}, confirmButton_, cancelButton_};
+}
+
 void VXConfirmPopUpView::confirmAction()
 {
     close();

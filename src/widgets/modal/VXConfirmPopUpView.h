@@ -58,6 +58,8 @@ protected:
     // Hooks for subclasses; both close by default.
     virtual void confirmAction();
     virtual void cancelAction();
+    // Cancel and OK; Return presses OK, Escape Cancel.
+    VXModalKeyboard::Buttons keyboardButtons() const override;
 
 private:
     void loadContainViews();

@@ -6,6 +6,7 @@
 #include "widgets/extensions/VXColor.h"
 #include "widgets/modal/VXCardShake.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -89,15 +90,38 @@ void VXPopUpBaseView::show(QWidget* content, bool dim, QWidget* host)
     }
     if (!host) {
         PLATFORM_LOG(platform::PlatformLogLevel::Warn, QStringLiteral("pop-up not shown: no main window"));
-        if (!parentWidget()) {
-            deleteLater(); // nobody holds it
+        if (!parentWidget() && testAttribute(Qt::WA_DeleteOnClose)) {
+            deleteLater(); // nobody holds it (an owner that keeps it turned deleting on close off)
         }
         return;
     }
     VXOverlayPin::pin(this, host);
     centreContent();
-    setFocus();
+    keyboard_.takeFocus(this);
     update();
+}
+
+void VXPopUpBaseView::closesWith(QObject* owner)
+{
+    if (owner == nullptr) {
+        return;
+    }
+    connect(owner, &QObject::destroyed, this, [this] {
+        PLATFORM_LOG(platform::PlatformLogLevel::Info, QStringLiteral("pop-up closed: what it belongs to is gone"));
+        close();
+    });
+}
+
+void VXPopUpBaseView::keyPressEvent(QKeyEvent* event)
+{
+    if (!keyboard_.keyPressed(event)) {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+bool VXPopUpBaseView::focusNextPrevChild(bool next)
+{
+    return keyboard_.moveFocus(next);
 }
 
 void VXPopUpBaseView::centreContent()

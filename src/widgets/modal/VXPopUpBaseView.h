@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/modal/VXModalKeyboard.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QPointer>
@@ -19,7 +21,13 @@ class VXCardShake;
 // deletes itself when closed (QWidget::close()).
 //
 // The shake turns a snapshot of the card about its centre: 0.6°, 0, −0.6°, 0, 0.6° over 0.1 s,
-// three times, on the platform clock. Threads: main thread only.
+// three times, on the platform clock.
+//
+// Keyboard: as the desktop's dialogs (VXModalKeyboard), over the buttons a pop-up names in
+// keyboardButtons(); shown, it takes the focus, closed, it gives it back. A pop-up that belongs to
+// something (a device's page) closes with it (closesWith()).
+//
+// Threads: main thread only.
 class VXPopUpBaseView : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +49,9 @@ public:
     // Dimmed, over `host` instead of the main window's content.
     void showPopViewInView(QWidget* content, QWidget* host);
 
+    // Closes the pop-up when `owner` goes (its answer would reach nothing).
+    void closesWith(QObject* owner);
+
     QWidget* popUpView() const { return popUpView_.data(); }
     bool isDimmed() const { return dimmed_; }
     bool isShaking() const;
@@ -55,6 +66,8 @@ protected:
     void setShakeAmplitude(qreal radians);
     // Shakes the card (what a click outside it does).
     void shakeCard();
+    // The buttons the keyboard reaches, the default and the cancelling one; none by default.
+    virtual VXModalKeyboard::Buttons keyboardButtons() const { return {}; }
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -62,6 +75,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void show(QWidget* content, bool dim, QWidget* host = nullptr);
@@ -71,4 +86,5 @@ private:
     bool dimmed_ = true;
     QColor dimColor_;
     VXCardShake* shake_ = nullptr;
+    VXModalKeyboard keyboard_{[this] { return keyboardButtons(); }};
 };

@@ -91,3 +91,8 @@ void VXTipPopUpView::buttonAction()
         close();
     }
 }
+
+VXModalKeyboard::Buttons VXTipPopUpView::keyboardButtons() const
+{
+    return {{button_}, button_, button_};
+}

@@ -31,6 +31,10 @@ public:
     QWidget* iconView() const { return iconView_; }
     VXButton* button() const { return button_; }
 
+protected:
+    // The one button: Return and Escape both acknowledge.
+    VXModalKeyboard::Buttons keyboardButtons() const override;
+
 private:
     void layoutCard();
 

@@ -272,6 +272,15 @@ TEST_F(MessageCenterTest, WithoutTheAccountServiceThePageSaysItIsNotAvailableHer
     EXPECT_TRUE(view->isEmptyStateShown()) << "never a blank page";
     EXPECT_EQ(view->noMessageTextField()->stringValue(), VXLocalized("ServiceNotConfigured"));
     EXPECT_TRUE(listCalls().empty());
+    // The sentence is read whole: on one line while the page has the room, wrapped in a narrow one,
+    // never cut short with an ellipsis.
+    const VXMessageTextField* sentence = view->noMessageTextField();
+    EXPECT_EQ(sentence->visibleLines(), QStringList{sentence->stringValue()});
+    view->resize(300, view->height());
+    EXPECT_GT(sentence->visibleLines().size(), 1);
+    EXPECT_EQ(sentence->visibleLines().join(QString()), sentence->stringValue());
+    EXPECT_LE(sentence->geometry().right(), view->width());
+    EXPECT_GE(sentence->height(), sentence->heightForWidth(sentence->width()));
     // The page goes before the client it was given.
     delete window.takeCentralWidget();
     page = nullptr;

@@ -540,10 +540,11 @@ TEST(FunctionsPanelHid, ReplyTable)
     EXPECT_EQ(rig.hidCommands(), QStringList{"6/108:"});
 }
 
-// The two families answer the flip queries in their own layouts: a webcam's reply (W320 4K, Y410)
-// carries the state in byte 8 after a byte of its own, a conference camera's (Y480) in byte 7. A
-// reply in the other family's layout shows the switch off.
-TEST(FunctionsPanelHid, FlipRepliesInTheLayoutOfEachFamily)
+// The W320 4K, the Y410 and the Y480 answer a flip query with its state in the data byte, byte 7:
+// [7, 6, 0x33 or 0x35, 0, 0, 1, 1, state]. A state read from another byte would show a flipped
+// picture as upright, and the panel's restore (Cancel, the end of the application) would then
+// write "upright" to the camera.
+TEST(FunctionsPanelHid, FlipRepliesCarryTheirStateInByte7)
 {
     struct Case {
         std::uint64_t type;
@@ -551,9 +552,15 @@ TEST(FunctionsPanelHid, FlipRepliesInTheLayoutOfEachFamily)
         bool on;
     };
     const Case cases[] = {
-        {32, QByteArray::fromHex("0001"), true}, {32, QByteArray::fromHex("0100"), false},
-        {15, QByteArray::fromHex("2001"), true}, {15, QByteArray::fromHex("0120"), false},
-        {33, QByteArray::fromHex("01"), true},   {33, QByteArray::fromHex("0001"), false},
+        {15, QByteArray::fromHex("01"), true},
+        {15, QByteArray::fromHex("00"), false},
+        {32, QByteArray::fromHex("01"), true},
+        {32, QByteArray::fromHex("00"), false},
+        {33, QByteArray::fromHex("01"), true},
+        {33, QByteArray::fromHex("00"), false},
+        // A byte after the state is not the state.
+        {32, QByteArray::fromHex("0001"), false},
+        {15, QByteArray::fromHex("0100"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("type %1, %2").arg(c.type).arg(QString::fromLatin1(c.data.toHex())).toStdString());
@@ -564,13 +571,34 @@ TEST(FunctionsPanelHid, FlipRepliesInTheLayoutOfEachFamily)
         // Each switch starts the other way round, so that the reply must move it.
         panel.hfButton()->setSelected(!c.on);
         panel.vfButton()->setSelected(!c.on);
-        ASSERT_TRUE(rig.hidDevice->sendInputReport(frame(6, 51, c.data)));
-        ASSERT_TRUE(rig.hidDevice->sendInputReport(frame(6, 53, c.data)));
+        ASSERT_TRUE(rig.hidDevice->sendInputReport(frame(6, 0x33, c.data)));
+        ASSERT_TRUE(rig.hidDevice->sendInputReport(frame(6, 0x35, c.data)));
         rig.settle();
         EXPECT_EQ(panel.hfButton()->selected(), c.on);
         EXPECT_EQ(panel.lastHf(), c.on);
         EXPECT_EQ(panel.vfButton()->selected(), c.on);
         EXPECT_EQ(panel.lastVf(), c.on);
+    }
+}
+
+// What the camera said is what the restore writes back: a flipped W320 4K or Y410 stays flipped.
+TEST(FunctionsPanelHid, RestoreWritesTheFlipsTheCameraReported)
+{
+    for (const std::uint64_t type : {15, 32}) {
+        SCOPED_TRACE(type);
+        VideoPanelWorld rig;
+        rig.addHidCamera(type);
+        VXDeviceDetailCameraView panel(type);
+        panel.setHidDevice(rig.record);
+        ASSERT_TRUE(rig.hidDevice->sendInputReport(frame(6, 0x33, QByteArray::fromHex("01"))));
+        ASSERT_TRUE(rig.hidDevice->sendInputReport(frame(6, 0x35, QByteArray::fromHex("01"))));
+        rig.settle();
+        rig.webcam->clearWrites();
+        panel.returnLast();
+        rig.settle();
+        const QStringList sent = rig.hidCommands();
+        EXPECT_TRUE(sent.contains(QStringLiteral("6/54:01"))) << sent.join(' ').toStdString();
+        EXPECT_TRUE(sent.contains(QStringLiteral("6/52:01"))) << sent.join(' ').toStdString();
     }
 }
 
@@ -599,6 +627,17 @@ TEST(FunctionsPanelHid, OrientationRepliesAndTheConfirmation)
     panel.hvbPopUpView()->confirmButtonAction();
     rig.settle();
     EXPECT_TRUE(rig.hidCommands().contains("6/92:00"));
+    // Closed, the confirmation is there for the next choice (the panel deletes it when it goes).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(panel.hvbPopUpView(), nullptr);
+    EXPECT_FALSE(panel.hvbPopUpView()->isVisible());
+    rig.webcam->clearWrites();
+    panel.hvbPopUpButton()->setItemIndex(1);
+    panel.handleHVBSelected();
+    rig.settle();
+    panel.hvbPopUpView()->confirmButtonAction();
+    rig.settle();
+    EXPECT_TRUE(rig.hidCommands().contains("6/92:01"));
 }
 
 TEST(FunctionsPanelHid, CustomModeGateComparesVersionTexts)

@@ -12,9 +12,13 @@
 #include "platform/core/NotificationCenter.h"
 #include "support/EventLoop.h"
 #include "widgets/Screenshot.h"
+#include "widgets/alert/VXAlertController.h"
+#include "widgets/base/VXHostWindow.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QMainWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +183,55 @@ TEST(ImagePanelReset, AsksFirstAndNeedsAController)
     answer(0); // Cancel
     rig.settle();
     EXPECT_TRUE(rig.uvcWrites().isEmpty());
+}
+
+// The reset question is the desktop's kind of dialog: Escape cancels it, Return takes Continue; and
+// it belongs to its camera: unplugged (its panel gone), the question goes too.
+TEST(ImagePanelReset, TheQuestionAnswersTheKeyboardAndGoesWithTheCamera)
+{
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    window.resize(800, 520);
+    window.show();
+    VXHostWindow::setMainWindow(&window);
+    QApplication::setActiveWindow(&window);
+    VideoPanelWorld rig;
+    rig.addUvcCamera();
+    auto panel = rig.openPanel(46);
+    const auto question = [&]() -> VXAlertController* {
+        const auto shown = window.centralWidget()->findChildren<VXAlertController*>(Qt::FindDirectChildrenOnly);
+        return shown.isEmpty() ? nullptr : shown.first();
+    };
+    const auto key = [&](Qt::Key pressed) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), pressed);
+        rig.settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    rig.clearUvc();
+    panel->reset();
+    rig.settle();
+    ASSERT_NE(question(), nullptr);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_TRUE(rig.uvcWrites().isEmpty());
+
+    panel->reset();
+    rig.settle();
+    ASSERT_NE(question(), nullptr);
+    key(Qt::Key_Return);
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_TRUE(rig.uvcWrites().contains(QStringLiteral("brightness=0000")));
+
+    panel->reset();
+    rig.settle();
+    ASSERT_NE(question(), nullptr);
+    panel.reset();
+    rig.settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(question(), nullptr);
+    VXHostWindow::setMainWindow(nullptr);
 }
 
 TEST(ImagePanelReset, WritesTheDefaultsAndConfirms)

@@ -408,4 +408,26 @@ TEST(ConferenceFlasherTest, ARunIsCancelledWhileAnImageIsOnItsWayButNotOnceTheCa
     }
 }
 
+// The camera restarts the moment it has answered the end of its image, and the main thread hears the
+// answer and the removal before the step looks at the answer: the answer still counts, and the camera
+// is taken back after its restart.
+TEST(ConferenceFlasherTest, TheEndsAnswerCountsWhenTheRestartItAnnouncedIsHeardFirst)
+{
+    for (const std::uint64_t type : {kConference, kConferencePro}) {
+        SCOPED_TRACE(type);
+        Camera camera(type);
+        const QByteArray image = sim::patternBytes(1000, 2);
+        const QString path = camera.files.write(image);
+        camera.world.device->leaveAfterReply([](const QByteArray& reply) {
+            return reply.startsWith(bytesOf({7, 3, 5}));
+        });
+        camera.start(type == kConferencePro ? firmware::conferenceProFlasher(path, md5Of(image), camera.port())
+                                            : firmware::conferenceFlasher(imagesOf({}, path), camera.port()));
+        ASSERT_TRUE(camera.restartIn(firmware::Phase::Attach)) << camera.message().toStdString();
+        ASSERT_TRUE(camera.runTo([&] { return camera.ended(); }));
+        EXPECT_TRUE(camera.results[0].succeeded()) << camera.message().toStdString();
+        EXPECT_EQ(camera.results[0].device, camera.world.world.recordFor(*camera.world.device));
+    }
+}
+
 } // namespace

@@ -234,4 +234,42 @@ TEST(ConferenceQlxFlasherTest, EachCameraReadsTheSecondPartOfItsVersionWhereItKe
     }
 }
 
+// A camera restarts the moment it has said what its restart follows (the W340Pro's answer to the begin,
+// outside its upgrade mode; every model's "flashed" state), and the main thread hears that report and the
+// removal before the step looks at the report: the report still counts, and the camera is taken back.
+TEST(ConferenceQlxFlasherTest, TheReportBeforeARestartCountsWhenTheRemovalIsHeardFirst)
+{
+    struct Case {
+        const char* name;
+        std::uint64_t type;
+        QByteArray leavesAfter; // the head of the report the camera restarts after
+    };
+    const QByteArray flashed = bytesOf({7, 3, 2, 0, 0, 1, 1, 5});
+    const Case cases[] = {
+        {"W340Pro 4K, its answer to the begin", 25, bytesOf({7, 3, 1})},
+        {"W340Pro 4K, flashed", 25, flashed},
+        {"W320 2K, flashed", 14, flashed},
+        {"Y480, flashed", 33, flashed},
+        {"QLX, flashed", 34, flashed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Camera camera(c.type, kQlxCrc);
+        Images images(camera.files);
+        answerEndWith(camera, 5);
+        const bool restartsAtTheBegin = c.leavesAfter != flashed;
+        // Not in its upgrade mode yet: it restarts into it once it has answered the begin.
+        if (restartsAtTheBegin) camera.world.device->scriptReplies(3, 7, {report::report7Set(3, 7, bytesOf({0}))});
+        const QByteArray head = c.leavesAfter;
+        camera.world.device->leaveAfterReply([head](const QByteArray& reply) { return reply.startsWith(head); });
+        camera.start(firmware::qlxFlasher(c.type, images.images, camera.port()));
+        if (restartsAtTheBegin) {
+            ASSERT_TRUE(camera.restartIn(firmware::Phase::Detach, 1)) << camera.message().toStdString();
+        }
+        ASSERT_TRUE(camera.restartIn(firmware::Phase::Attach)) << camera.message().toStdString();
+        ASSERT_TRUE(camera.runTo([&] { return camera.ended(); }));
+        EXPECT_TRUE(camera.results[0].succeeded()) << camera.message().toStdString();
+    }
+}
+
 } // namespace

@@ -203,6 +203,46 @@ TEST_F(ManagerFixture, RemovalPostsTheFormerIndexOnceWhicheverPathComesFirst)
     EXPECT_EQ(manager.devices()[0], thirdRecord);
 }
 
+// A device restarts quickly while the USB events run late behind the HID ones: the HID interface of its
+// return is listed before the old USB device's removal is heard. That removal takes only the record of
+// the device it names: the new record stays listed, is announced once, and goes with its own removal.
+TEST_F(ManagerFixture, ALateUsbRemovalTakesOnlyTheRecordOfTheDeviceItNames)
+{
+    VXDeviceManager& manager = world.startManager();
+    auto speakerphone = plugged(identity(0x2005, 0x01100000));
+    const VXUSBDevicePtr before = manager.devices().value(0);
+    ASSERT_TRUE(before);
+    world.advanceMs(VXDeviceManager::kAnnouncementDelayMs);
+    notifications.clear();
+
+    world.usb->hold();
+    speakerphone->unplug();
+    speakerphone->plug();
+    world.settle();
+    ASSERT_EQ(manager.devices().size(), 1);
+    const VXUSBDevicePtr after = manager.devices()[0];
+    EXPECT_NE(after, before);
+    world.usb->release(); // the old USB device leaves, the new one arrives
+    world.settle();
+    world.advanceMs(VXDeviceManager::kAnnouncementDelayMs);
+
+    ASSERT_EQ(manager.devices().size(), 1);
+    EXPECT_EQ(manager.devices()[0], after);
+    EXPECT_EQ(world.recordFor(*speakerphone), after);
+    EXPECT_TRUE(after->isOpen());
+    ASSERT_EQ(notifications.names(), (std::vector<QString>{kRemove, kMatch}));
+    EXPECT_EQ(deviceOf(notifications.entries()[0]), before);
+    EXPECT_EQ(deviceOf(notifications.entries()[1]), after);
+
+    // Its own USB device's removal takes it.
+    notifications.clear();
+    speakerphone->unplug(SimDevice::PlugOrder::UsbFirst);
+    world.settle();
+    ASSERT_EQ(notifications.names(), (std::vector<QString>{kRemove}));
+    EXPECT_EQ(deviceOf(notifications.entries()[0]), after);
+    EXPECT_TRUE(manager.devices().isEmpty());
+}
+
 TEST_F(ManagerFixture, DeviceUnpluggedWithinTheSecondIsRemovedThenStillAnnounced)
 {
     VXDeviceManager& manager = world.startManager();

@@ -237,4 +237,57 @@ TEST_F(SpeakerphoneFlasherTest, TheSimulatorPullsTheWholeImageAndRestartsAfterEa
     }
 }
 
+// The device restarts the moment it has ended a part, and the main thread hears the end and the removal
+// before the step has looked at the end: the restart is expected from the end's arrival on, so the run
+// goes on (and after the last part ends well).
+TEST_F(SpeakerphoneFlasherTest, TheRestartIsExpectedFromTheEndOfThePartOn)
+{
+    constexpr std::uint64_t kQ10 = 62;
+    enum class Ends { MainPart, BluetoothPart, OnlyPart };
+    struct Case {
+        const char* name;
+        std::uint64_t type;
+        Ends leavesAfter;
+    };
+    const Case cases[] = {
+        {"the main part", kUuidModel, Ends::MainPart},
+        {"the Bluetooth part", kUuidModel, Ends::BluetoothPart},
+        {"the Q10's only part", kQ10, Ends::OnlyPart},
+    };
+    // The end of a part: 3/3 with its status (0x20) and, but for the Q10's, its part at byte 8.
+    const auto leaveAfterTheEndOf = [](sim::SimSpeakerphone& device, std::uint8_t part) {
+        device.leaveAfterReply([part](const QByteArray& reply) {
+            return reply.startsWith(sim::bytesOf({7, 3, 3})) && reply.size() > 8 && reply[8] == char(part);
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Speakerphone speakerphone(c.type);
+        UpgradeScript script(*speakerphone.device, 600, "UUID-0001", {});
+        auto record = std::dynamic_pointer_cast<VXSPKDevice>(speakerphone.record);
+        ASSERT_TRUE(record);
+        record->setUuid(script.uuidReply());
+        const QString mainPath = files.write(sim::patternBytes(600));
+        if (c.leavesAfter != Ends::BluetoothPart) leaveAfterTheEndOf(*speakerphone.device, 0);
+        RunLog log;
+        firmware::UpdateRun run = speakerphone.engine->start(
+            c.type == kQ10 ? firmware::q10Flasher(mainPath)
+                           : firmware::speakerphoneFlasher(c.type, mainPath, files.write(sim::patternBytes(300, 3))),
+            record, log.listener());
+        if (c.type != kQ10) {
+            // The run waits for the device's return once it has taken the end of the main part.
+            ASSERT_TRUE(speakerphone.runUntil(
+                [&] { return std::ranges::count(log.phases, firmware::Phase::Attach) == 1 || !log.results.empty(); }));
+            ASSERT_TRUE(log.results.empty()) << log.results[0].message.toStdString();
+            speakerphone.unplug(); // the restart, where the device has not left by itself
+            speakerphone.replug(speakerphone.device->identity());
+            if (c.leavesAfter == Ends::BluetoothPart) leaveAfterTheEndOf(*speakerphone.device, 1);
+            speakerphone.advance(VXDeviceManager::kAnnouncementDelayMs);
+        }
+        ASSERT_TRUE(speakerphone.runTo([&] { return !log.results.empty(); }, 100));
+        EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+        EXPECT_EQ(speakerphone.device->isPlugged(), c.leavesAfter == Ends::MainPart);
+    }
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -72,6 +73,33 @@ TEST(TonewellAdapterFlasherTest, TheImageGoesBetweenTheUpgradeCommandsWithTheBre
             EXPECT_TRUE(adapter.device->streamed(0).isEmpty());
         }
     }
+}
+
+// An adapter that takes its whole image and never answers the close: the run fails on the
+// close's own wait and names it, not on the stream's 5 s of silence.
+TEST(TonewellAdapterFlasherTest, ACloseThatIsNeverAnsweredNamesTheCommandAwaited)
+{
+    Adapter adapter(kTonewellAdapter);
+    adapter.autoAdvance();
+    adapter.device->setUpgradeStatus(0x20);
+    adapter.device->silenceUpgradeCommand(0, 4);
+    sim::FirmwareFiles files;
+    const QByteArray image = sim::patternBytes(300);
+    RunLog log;
+    firmware::UpdateRun run =
+        adapter.engine->start(firmware::tonewellAdapterFlasher(files.write(image)), adapter.record, log.listener());
+    using Command = std::pair<std::uint8_t, std::uint8_t>;
+    const Command close{0, 4};
+    ASSERT_TRUE(adapter.runUntil(
+        [&] { return !log.results.empty() || std::ranges::count(adapter.device->upgradeCommands(), close) > 0; }));
+    // Only the close's answer is awaited now: the clock moves until the run gives up on it.
+    ASSERT_TRUE(adapter.runUntil([&] {
+        if (log.results.empty()) adapter.world.clock->advanceMs(1000);
+        return !log.results.empty();
+    }));
+    EXPECT_EQ(log.results[0].message, QStringLiteral("write (control end): control end: no reply within 10000 ms"));
+    EXPECT_EQ(adapter.device->streamed(0), image);
+    EXPECT_EQ(adapter.device->upgradeCommands(), (std::vector<Command>{{0, 0}, {0, 1}, {0, 4}}));
 }
 
 } // namespace

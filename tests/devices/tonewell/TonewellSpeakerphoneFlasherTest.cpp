@@ -2,15 +2,18 @@
 
 #include "devices/tonewell/TonewellSpeakerphoneFlasher.h"
 #include "devices/tonewell/VXTonewellDevice.h"
+#include "devices/tonewell/zlb/ZlbCommands.h"
 #include "devices/update/FlashSession.h"
 #include "devices/update/ImageCheck.h"
 #include "devices/update/StepSupport.h"
 #include "support/sim/report/FirmwareFiles.h"
 #include "support/sim/report/TestBytes.h"
 #include "support/sim/tonewell/SimTonewell.h"
+#include "support/sim/tonewell/SimTonewellSpeakerphone.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -114,6 +117,90 @@ TEST_F(TonewellSpeakerphoneFlasherTest, ARefusingSilentOrUnpluggedSpeakerphoneEn
         EXPECT_TRUE(message().startsWith(QString::fromLatin1(c.message))) << message().toStdString();
         EXPECT_EQ(log.results.size(), 1u);
         EXPECT_LE(device->streamPackets(), 2);
+    }
+}
+
+// A unit that takes its whole image and then never answers the close: the run fails on the
+// close's own wait and names it, not on the stream's 5 s of silence.
+TEST_F(TonewellSpeakerphoneFlasherTest, ACloseThatIsNeverAnsweredNamesTheCommandAwaited)
+{
+    Speakerphone speakerphone(kTonewellSpeakerphone, speakerphoneIdentity());
+    speakerphone.device->setUpgradeStatus(0x20);
+    speakerphone.device->silenceUpgradeCommand(2, 4);
+    speakerphone.autoAdvance();
+    firmware::UpdateRun run = start(speakerphone, files.write(image));
+    const Command close{2, 4};
+    ASSERT_TRUE(speakerphone.runUntil(
+        [&] { return ended() || std::ranges::count(speakerphone.device->upgradeCommands(), close) > 0; }));
+    // Only the close's answer is awaited now: the clock moves until the run gives up on it.
+    ASSERT_TRUE(speakerphone.runUntil([&] {
+        if (!ended()) speakerphone.world.clock->advanceMs(1000);
+        return ended();
+    }));
+    EXPECT_EQ(message(), QStringLiteral("write (control upgrade end): control upgrade end: no reply within 10000 ms"));
+    EXPECT_EQ(speakerphone.device->streamed(2), image);
+    EXPECT_EQ(speakerphone.device->upgradeCommands(), (std::vector<Command>{{2, 1}, {2, 4}}));
+}
+
+// The burn is bounded by the boot loader library alone, not by a silence limit of ours: a slow
+// boot loader that is silent longer than any such limit short of the library's own still burns
+// the image, and one that never answers ends the run when the library gives up.
+TEST(TonewellSpeakerphoneBurnTest, TheBurnWaitsAsLongAsTheBootLoaderLibraryDoes)
+{
+    using Fault = sim::ZlbBootLoaderEngine::Fault;
+    constexpr std::uint64_t kRepairType = 65; // stuck in its boot loader: the burn starts at once
+    constexpr std::int64_t kRequestDelayMs = 2000;
+    struct Case {
+        const char* name;
+        bool answersInTheEnd;
+        std::int64_t silentAtLeastMs; // before the burn's first progress, or its end
+        const char* message;          // empty: success
+    };
+    const Case cases[] = {
+        // Each request reaches the boot loader 2 s late (a busy bus), and it misses nine of ten
+        // answers to the erase (28 s each), the flash begin and the first block (1 s each): 9 x 30
+        // + 2 + 9 x 3 + 2 + 9 x 3 + 2 = 330 s before the first block is written.
+        {"slow, answering in the end", true, 330000, ""},
+        // Ten erases of 28 s, then the failure path's ten erases of 4096 bytes (4 s each).
+        {"never answering", false, 320000, "write (zlb burn): the ZLB burn of the kernel image failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        firmwaretest::FlasherWorld<sim::SimTonewellSpeakerphone> speakerphone(kRepairType);
+        speakerphone.device->setUpgradeStatus(0x20);
+        sim::ZlbBootLoaderEngine& bootLoader = speakerphone.device->bootLoader();
+        if (c.answersInTheEnd) {
+            for (const std::uint8_t code : {zlb::kCommandFlashEraseRegion, zlb::kCommandFlashBegin})
+                bootLoader.setFault(code, Fault::Silence, 9);
+            bootLoader.setFault(zlb::kCommandFlashBlock, Fault::Silence, 9);
+            bootLoader.setRequestHook([clock = speakerphone.world.clock](const sim::ZlbBootLoaderEngine::Request&) {
+                clock->sleepMs(kRequestDelayMs);
+            });
+        } else {
+            bootLoader.setFault(zlb::kCommandFlashEraseRegion, Fault::Silence);
+        }
+        speakerphone.autoAdvance();
+        sim::FirmwareFiles files;
+        const QByteArray kernel = sim::patternBytes(3 * 4096, 3);
+        const QByteArray bluetooth = sim::patternBytes(300);
+        RunLog log;
+        const std::int64_t startMs = speakerphone.world.clock->nowMs();
+        firmware::UpdateRun run = speakerphone.engine->start(
+            firmware::tonewellSpeakerphoneFlasher(kRepairType, files.write(kernel), files.write(bluetooth), true),
+            speakerphone.record, log.listener());
+        ASSERT_TRUE(speakerphone.runUntil([&] { return !log.results.empty(); }));
+        EXPECT_EQ(log.results[0].message, QString::fromLatin1(c.message));
+        EXPECT_GE(speakerphone.world.clock->nowMs() - startMs, c.silentAtLeastMs);
+        if (c.answersInTheEnd) {
+            EXPECT_EQ(speakerphone.device->flash(kernel.size()), kernel);
+            EXPECT_EQ(bootLoader.requestCount(zlb::kCommandFlashEraseRegion), 10);
+            // The first progress came only after the slow stretch: 33 % of the burn, 16 of the bar.
+            ASSERT_FALSE(log.progress.empty());
+            EXPECT_EQ(log.progress.front(), 16);
+        } else {
+            EXPECT_EQ(bootLoader.requestCount(zlb::kCommandFlashEraseRegion), 20);
+            EXPECT_EQ(bootLoader.requestCount(zlb::kCommandFlashBlock), 0);
+        }
     }
 }
 

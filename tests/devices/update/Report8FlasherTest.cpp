@@ -358,6 +358,84 @@ TEST_F(Report8FlasherTest, TheAdapterTakesItsFileAndFailsWhenUnpluggedOrRefusing
     }
 }
 
+// After the end a headset, an audio adapter or the control button may work on its image for
+// most of the upgrade its window announces (6 or 7 minutes) without a word, also after it said it
+// erases its flash: the run waits for the result as long as that, and gives up only on a device
+// silent well past it.
+TEST_F(Report8FlasherTest, HeadsetsAdaptersAndTheControlButtonAreGivenTheirWholeUpgradeToAnswer)
+{
+    enum class Family { Headset, Adapter, Button };
+    struct Case {
+        const char* name;
+        Family family;
+        bool erasingFirst;                         // the device says it erases one minute after the end
+        std::optional<std::int64_t> resultAfterMs; // of silence; nullopt: never
+        const char* message;                       // empty: success
+    };
+    constexpr std::int64_t kAnnouncedMs = 7 * 60 * 1000;
+    const char* const silentTooLong = "write (finish): no status report within 600000 ms";
+    const Case cases[] = {
+        {"headset", Family::Headset, false, kAnnouncedMs, ""},
+        {"headset, erasing", Family::Headset, true, kAnnouncedMs, ""},
+        {"headset, silent", Family::Headset, false, std::nullopt, silentTooLong},
+        {"adapter", Family::Adapter, false, kAnnouncedMs, ""},
+        {"adapter, erasing", Family::Adapter, true, kAnnouncedMs, ""},
+        {"adapter, silent after erasing", Family::Adapter, true, std::nullopt, silentTooLong},
+        {"button", Family::Button, false, kAnnouncedMs, ""},
+        {"button, erasing", Family::Button, true, kAnnouncedMs, ""},
+        {"button, silent", Family::Button, false, std::nullopt, silentTooLong},
+    };
+    const auto run = [&](auto& world, const firmware::Report8Family& family, const QString& path,
+                         std::uint8_t statusReport, const QString& endHeader, const Case& c) {
+        RunLog log;
+        firmware::UpdateRun handle = start(world, family, path, log);
+        ASSERT_TRUE(world.runTo([&] { return headers(world).contains(endHeader); }, 100));
+        const auto status = [&](std::uint8_t command, std::uint8_t value) {
+            ASSERT_TRUE(world.device->sendInputReport(sim::bytesOf({statusReport, 3, command, 0, 0, 1, 1, value})));
+        };
+        if (c.erasingFirst) {
+            world.advance(60000, 5000);
+            status(2, 3);
+        }
+        if (c.resultAfterMs) {
+            world.advance(*c.resultAfterMs, 5000);
+            ASSERT_TRUE(log.results.empty()) << log.results.front().message.toStdString();
+            status(3, 0x20);
+            ASSERT_TRUE(world.runUntil([&] { return !log.results.empty(); }));
+        } else {
+            // The clock keeps moving until the run has given up, however late the worker read it.
+            std::int64_t movedMs = 0;
+            ASSERT_TRUE(world.runUntil([&] {
+                if (log.results.empty() && movedMs < 11 * 60 * 1000) {
+                    world.world.clock->advanceMs(1000);
+                    movedMs += 1000;
+                }
+                return !log.results.empty();
+            }));
+            EXPECT_GE(movedMs, 10 * 60 * 1000 - 5000);
+        }
+        EXPECT_EQ(log.results[0].message, QString::fromLatin1(c.message));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.family == Family::Headset) {
+            FlasherWorld<sim::SimHeadset> headset(86);
+            headset.device->scriptReplies(8, 3, 1, {sim::bytesOf({8, 3, 1, 0, 0, 1, 1, 0x20})});
+            headset.device->scriptReplies(8, 3, 5, {}); // the end goes unanswered
+            run(headset, firmware::headsetFamily(), file(100), 8, QStringLiteral("8.3.5"), c);
+        } else if (c.family == Family::Adapter) {
+            FlasherWorld<sim::SimAudioAdapter> adapter(92);
+            run(adapter, firmware::dongleFamily(), file(100), 8, QStringLiteral("8.3.5"), c);
+        } else {
+            FlasherWorld<sim::SimControlButton> button(98);
+            button.device->respond(7, 3, 5, [](const sim::SimRequest&) { return sim::Replies{}; });
+            sim::FirmwareFiles hexFiles(QStringLiteral("hex"));
+            run(button, firmware::controlButtonFamily(),
+                hexFiles.write(QByteArrayLiteral(":021400000102E7\n:00000001FF\n")), 7, QStringLiteral("7.3.5"), c);
+        }
+    }
+}
+
 TEST_F(Report8FlasherTest, TheControlButtonIsFlashedOnlyWhenTheSameButtonComesBack)
 {
     using Button = FlasherWorld<sim::SimControlButton>;

@@ -150,3 +150,30 @@ TEST(WebcamCommands, SettingsReachTheCameraAndRepliesReachThePage)
     EXPECT_EQ(page.reports()[0], frame({7, 6, 48, 0, 0, 1, 1, 0x20}));
     EXPECT_EQ(page.reports()[1], frame({7, 6, 1, 0, 0, 2, 2, 0x12, 0x34}));
 }
+
+// A flip reply [7, 6, 51 or 53, ...]: most models put the state in the byte after the data byte
+// (byte 8); the W320 4K (15) and the Y410 (32) in the data byte itself (byte 7). Each record reads
+// its model's layout.
+TEST(WebcamCommands, FlipRepliesAreReadInTheLayoutOfTheModel)
+{
+    struct Case {
+        std::uint64_t type;
+        QByteArray reply;
+        bool on;
+    };
+    const Case cases[] = {
+        {21, frame({7, 6, 51, 0, 0, 2, 2, 0, 1}), true}, {21, frame({7, 6, 53, 0, 0, 2, 2, 1, 0}), false},
+        {5, frame({7, 6, 51, 0, 0, 2, 2, 0, 1}), true},  {26, frame({7, 6, 53, 0, 0, 2, 2, 0x20, 0}), false},
+        {15, frame({7, 6, 51, 0, 0, 1, 1, 1}), true},    {15, frame({7, 6, 53, 0, 0, 1, 1, 0}), false},
+        {32, frame({7, 6, 53, 0, 0, 1, 1, 1}), true},    {32, frame({7, 6, 51, 0, 0, 2, 2, 0, 1}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << ": " << c.reply.toHex(' ').toStdString());
+        VXWSeriesDevice record;
+        record.setDeviceType(c.type);
+        ASSERT_NE(record.commandTable(), nullptr);
+        const std::optional<devices::DecodedReply> decoded = record.commandTable()->decode(c.reply);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(devices::valueAs<bool>(decoded->value), std::optional<bool>(c.on));
+    }
+}

@@ -34,6 +34,10 @@ const std::map<QString, std::set<QString>> kSameAsEnglish = {
      {QStringLiteral("de"), QStringLiteral("es"), QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("ja"),
       QStringLiteral("pt-BR"), QStringLiteral("ru"), QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant")}},
     {QStringLiteral("OfflineTip"), {QStringLiteral("de")}},
+    // The comma between two clauses, with the space after it that these languages write too.
+    {QStringLiteral("ClauseComma"),
+     {QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("es"), QStringLiteral("it"), QStringLiteral("pt-BR"),
+      QStringLiteral("ru")}},
     {QStringLiteral("Account"), {QStringLiteral("it")}},
     {QStringLiteral("Nickname"), {QStringLiteral("it")}},
     {QStringLiteral("Zoom"),

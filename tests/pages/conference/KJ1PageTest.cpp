@@ -449,14 +449,19 @@ TEST_F(KJ1Page, ResetAsksFirstAndReadsAgainHalfASecondLater)
     EXPECT_EQ(written()[1], read(2, 9));
 }
 
-TEST_F(KJ1Page, AnAlertAnsweredAfterThePageWentDoesNothing)
+// The reset question belongs to the camera's page: when the page goes (the camera was unplugged)
+// the question goes with it, and nothing is written.
+TEST_F(KJ1Page, TheResetQuestionGoesWithThePage)
 {
     openAnswered();
     page->reset();
     settle();
+    ASSERT_FALSE(alerts().isEmpty());
     delete page;
     page = nullptr;
-    pressAlertButton(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    EXPECT_TRUE(alerts().isEmpty());
     advance(600, 100);
     EXPECT_TRUE(written().empty());
 }

@@ -247,12 +247,31 @@ TEST_F(KJ1ProPage, TheColumnFollowsItsGeometry)
     // Open, the panel shows between them and the column grows by its height and its gap.
     inject(report({7, 11, 9, 0, 0, 1, 1, 1}));
     ASSERT_FALSE(page->apModeView()->isHidden());
+    // On one line, the heading leaves the panel 16 below the switch.
+    EXPECT_EQ(page->apModeView()->y(), page->APModeButton()->y() + page->APModeButton()->height() + 16);
     EXPECT_EQ(page->apModeView()->x(), 24);
     EXPECT_EQ(page->apModeView()->width(), 240);
     EXPECT_EQ(page->apModeLine()->y(), page->apModeView()->y() + page->apModeView()->height() + 16);
     EXPECT_EQ(page->settingView()->minimumHeight(), closed + page->apModeView()->height() + 16);
     photograph(QStringLiteral("conference/kj1pro-page"));
     widgettest::saveScreenshot(page->settingView()->grab().toImage(), QStringLiteral("conference/kj1pro-column"));
+}
+
+// A heading that wraps ("Режим точки доступа" in Russian takes two lines beside its switch) gets
+// the height of its lines: the access-point panel stands below its last line, not over it.
+TEST_F(KJ1ProPage, TheAccessPointPanelStandsBelowAWrappedHeading)
+{
+    const unsigned before = VXLanguageManager::manager().languageType();
+    VXLanguageManager::manager().setLanguageByType(10);
+    openAnswered();
+    inject(report({7, 11, 9, 0, 0, 1, 1, 1}));
+    VXLanguageManager::manager().setLanguageByType(before);
+    ASSERT_FALSE(page->apModeView()->isHidden());
+    const QLabel* heading = page->apModeTitle();
+    ASSERT_TRUE(heading->wordWrap());
+    EXPECT_GE(heading->height(), heading->heightForWidth(heading->width())) << "every line of the heading";
+    EXPECT_GT(heading->y() + heading->height(), page->APModeButton()->y() + page->APModeButton()->height());
+    EXPECT_EQ(page->apModeView()->y(), heading->y() + heading->height() + 16);
 }
 
 TEST_F(KJ1ProPage, OnlyTheMainPartIsCompared)

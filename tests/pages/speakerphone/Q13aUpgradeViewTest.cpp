@@ -8,6 +8,7 @@
 #include "devices/speakerphone/VXSPKDevice.h"
 #include "devices/update/FlasherWorld.h"
 #include "firmware/manifest/VXUpgradeModel.h"
+#include "foundation/language/VXLanguageManager.h"
 #include "pages/common/UpgradeTexts.h"
 #include "pages/speakerphone/VXQ13aUpgradeView.h"
 #include "platform/core/ServiceSettings.h"
@@ -249,8 +250,41 @@ TEST_F(Q13aUpgradeViewTest, AWholeRunBurnsTheThreeImagesWithTheTool)
     EXPECT_EQ(view.failureReason(), QString());
     VXMirraAlertView* alert = finalAlert();
     ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alertHeadline(alert), text("UpdateCompleted") + QLatin1Char(',') + text("RePlugDeviceTrayAgain"));
+    EXPECT_EQ(alertHeadline(alert), QStringLiteral("Update completed, Unplug the device and plug it in again."));
     EXPECT_EQ(dismissals, 1);
+}
+
+// The success alert says the upgrade is done and what to do next, one sentence after the other,
+// in every language: the comma between them as the language writes it.
+TEST_F(Q13aUpgradeViewTest, TheSuccessAlertReadsAsOneSentenceInEveryLanguage)
+{
+    struct Case {
+        unsigned language;
+        const char* alert;
+    };
+    const Case cases[] = {
+        {1, "更新完成，请拔下设备并重新插入。"},
+        {2, "更新完成，請拔下裝置並重新插入。"},
+        {3, "Update completed, Unplug the device and plug it in again."},
+        {4, "更新が完了しました、デバイスを取り外して、もう一度接続してください。"},
+        {5, "Aktualisierung abgeschlossen, Trennen Sie das Gerät und schließen Sie es wieder an."},
+        {6, "Mise à jour terminée, Débranchez l'appareil et rebranchez-le."},
+        {7, "Actualización completada, Desconecte el dispositivo y vuelva a conectarlo."},
+        {8, "Aggiornamento completato, Scollega il dispositivo e ricollegalo."},
+        {9, "Atualização concluída, Desconecte o dispositivo e conecte-o novamente."},
+        {10, "Обновление завершено, Отключите устройство и подключите его снова."},
+    };
+    VXLanguageManager& languages = VXLanguageManager::manager();
+    const unsigned before = languages.getCurrentLanguageType();
+    Rig rig(sandbox);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        languages.setLanguageByType(c.language);
+        VXQ13aUpgradeView view(nullptr, rig.world.engine);
+        view.setDevice(rig.world.record);
+        EXPECT_EQ(view.upgradeSucceedMsg(), QString::fromUtf8(c.alert));
+    }
+    languages.setLanguageByType(before);
 }
 
 // The tool's end decides: a status other than 0 (also at 99 %), a crash, or silence fail the window.
@@ -272,7 +306,7 @@ TEST_F(Q13aUpgradeViewTest, TheToolsEndDecides)
         {"a crash", partitionScript(1) + QStringLiteral("crash\n"), false, "write (burn): the tool crashed"},
         {"bytes that are not UTF-8", QStringLiteral("out \\xff\\xfe(50%)\nexit 3\n"), false,
          "write (burn): the tool ended with status 3"},
-        {"silence", QStringLiteral("hang\n"), true, "write (burn): the tool said nothing for 300000 ms"},
+        {"silence", QStringLiteral("hang\n"), true, "write (burn): the tool said nothing for 600000 ms"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -93,7 +93,7 @@ TEST(RAVUVOUpgradeView, RelaysTheFileInPiecesAndSucceedsWhenTheAdapterReturns)
         VXUpgradeView* view = rig.open(image);
         ASSERT_TRUE(view);
         EXPECT_STREQ(view->metaObject()->className(), "VXRAVUVOUpgradeView");
-        EXPECT_EQ(view->titleTextField()->text(), text(VXUpgradeView::kTitleKey));
+        EXPECT_EQ(view->titleTextField()->text(), pages::upgradeTitle(*view->device()));
         EXPECT_TRUE(view->bottomTips().isNull());
         if (c.noise) {
             // The third piece waits for its resend (the clock stands still meanwhile).

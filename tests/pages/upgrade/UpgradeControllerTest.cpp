@@ -5,6 +5,8 @@
 #include "devices/core/ProductTable.h"
 #include "devices/core/VXUSBFactoy.h"
 #include "firmware/manifest/VXUpgradeModel.h"
+#include "pages/DevicePages.h"
+#include "pages/VXDevicePageRegistry.h"
 #include "pages/VXDeviceUpgradeController.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/common/UpgradeTexts.h"
@@ -128,7 +130,7 @@ TEST_F(UpgradeController, AWindowWithoutAnUpgradeOfItsOwnEndsInFailure)
     EXPECT_EQ(VXDeviceUpgradeController::overlay(nullptr, nullptr), nullptr);
 }
 
-// The windows that title themselves by the device ("W310 Firmware upgrade") name the product: the
+// The windows title themselves by the device ("W310 Firmware update") and name the product: the
 // factory gives each record its model's name.
 TEST_F(UpgradeController, TheFactoryNamesEachRecordForTheWindowTitles)
 {
@@ -140,6 +142,30 @@ TEST_F(UpgradeController, TheFactoryNamesEachRecordForTheWindowTitles)
         EXPECT_EQ(device->deviceTypeName(), shortName);
         EXPECT_EQ(pages::upgradeTitle(*device), shortName + QLatin1Char(' ') + text("VersionUpgrade"));
     }
+}
+
+// Every upgrade window of the program has the title in one form, its device's name and
+// "VersionUpgrade", whichever family it is.
+TEST_F(UpgradeController, EveryWindowIsTitledInOneForm)
+{
+    VXDevicePageRegistry pages;
+    registerDevicePages(pages, VXUpgradeViewRegistry::shared());
+    int windows = 0;
+    for (const devices::ProductRow& row : devices::productTable()) {
+        if (QLatin1String(row.upgradeView) == QLatin1String("VXUpgradeView")) continue;
+        SCOPED_TRACE(row.type);
+        const VXUSBDevicePtr device = VXUSBFactoy::createDevice(row.type);
+        ASSERT_NE(device, nullptr);
+        VXDeviceUpgradeController controller;
+        controller.setDevice(device);
+        ASSERT_TRUE(controller.upgradeView());
+        EXPECT_EQ(controller.upgradeView()->titleTextField()->text(),
+                  QString::fromLatin1(row.shortName) + QLatin1Char(' ') + text("VersionUpgrade"))
+            << controller.upgradeView()->metaObject()->className();
+        ++windows;
+    }
+    EXPECT_GT(windows, 40);
+    EXPECT_EQ(text("VersionUpgrade"), text(VXUpgradeView::kTitleKey)) << "one wording in English too";
 }
 
 TEST_F(UpgradeController, ForgetsOnlyTheDeviceBeingUpgradedWhenItLeaves)

@@ -436,13 +436,62 @@ TEST_F(UpgradeView, TheBottomLineShowsTheRunsPhase)
     };
     view.downloadWithModel({});
     ASSERT_TRUE(
-        testsupport::processEventsUntil([&] { return view.phaseText() == QStringLiteral("Writing the firmware"); }));
-    EXPECT_EQ(view.bottomTextField()->text(), QStringLiteral("Keep the device connected\nWriting the firmware"));
+        testsupport::processEventsUntil([&] { return view.phaseText() == QStringLiteral("Writing the firmware."); }));
+    EXPECT_EQ(view.bottomTextField()->text(), QStringLiteral("Keep the device connected\nWriting the firmware."));
     EXPECT_EQ(view.bottomTips(), QStringLiteral("Keep the device connected"));
     release = true;
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return view.isFinished(); }));
     settle();
     EXPECT_EQ(dismissals, 1);
+}
+
+// A run that prepares a further image after writing the first (the Roomorb: its dongle, then its
+// camera) never steps the line back to an earlier stage: it keeps saying that it writes until the
+// device restarts. Every stage line ends with its full stop, as the tips above it do.
+TEST_F(UpgradeView, TheStageLineNeverStepsBack)
+{
+    const auto engine = testEngine();
+    FlashingView view(nullptr, engine);
+    view.setDevice(std::make_shared<VXUSBDevice>());
+    QStringList shown;
+    std::atomic_int reached{0};
+    std::atomic_int allowed{0};
+    // Each step waits until the test has looked at the line it shows.
+    const auto stage = [&](firmware::Phase phase, const char* name) {
+        return firmware::Step{.phase = phase,
+                              .name = QString::fromLatin1(name),
+                              .run =
+                                  [&](firmware::FlashSession& session) {
+                                      const int mine = reached.fetch_add(1) + 1;
+                                      while (allowed.load() < mine) {
+                                          if (firmware::StepResult paused = session.pause(5); !paused.ok()) {
+                                              return paused;
+                                          }
+                                      }
+                                      return firmware::StepResult::done();
+                                  },
+                              .idleTimeoutMs = 0,
+                              .cancellable = false,
+                              .deviceMayLeave = false};
+    };
+    view.flasher.name = QStringLiteral("two images");
+    view.flasher.steps = {stage(firmware::Phase::Prepare, "dongle begin"), stage(firmware::Phase::Write, "dongle"),
+                          stage(firmware::Phase::Prepare, "camera begin"), stage(firmware::Phase::Write, "camera"),
+                          stage(firmware::Phase::Attach, "restart")};
+    view.downloadWithModel({});
+    for (int step = 1; step <= 5; ++step) {
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return reached.load() == step; })) << step;
+        settle();
+        shown << view.phaseText();
+        allowed = step;
+    }
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return view.isFinished(); }));
+    EXPECT_EQ(shown, (QStringList{text("UpgradePhasePrepare"), text("UpgradePhaseWrite"), text("UpgradePhaseWrite"),
+                                  text("UpgradePhaseWrite"), text("UpgradePhaseAttach")}));
+    for (const QString& line : shown) {
+        EXPECT_TRUE(line.endsWith(QLatin1Char('.'))) << line.toStdString();
+    }
+    settle();
 }
 
 // A view may start its run from a background queue (where the controller calls downloadWithModel()

@@ -203,8 +203,8 @@ TEST_F(HHWUpgradeView, ACopyThatCannotBeWrittenFailsBeforeTheErase)
     start(model(pattern(0x7100, 5)));
     ASSERT_TRUE(runToEnd(*view));
     ASSERT_NE(onlyAlert(), nullptr);
-    EXPECT_EQ(alertHeadline(onlyAlert()),
-              text(VXUpgradeView::kFailedKey) + QStringLiteral(", ") + text("RePlugDeviceTrayAgain"));
+    // The failure says what to do next, whichever step failed (not that the upgrade could not start).
+    EXPECT_EQ(alertHeadline(onlyAlert()), QStringLiteral("Upgrade failed, Unplug the device and plug it in again."));
     EXPECT_TRUE(alertReason(onlyAlert()).contains(QLatin1String("the patched image cannot be written")))
         << alertReason(onlyAlert()).toStdString();
     EXPECT_EQ(camera->erases(), 0);

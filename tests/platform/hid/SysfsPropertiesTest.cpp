@@ -29,6 +29,7 @@ public:
         write(usbFolder + QStringLiteral("/serial"), "VX2024001\n");
         write(usbFolder + QStringLiteral("/product"), "VOCTA Talkdeck Q13A\n");
         write(usbFolder + QStringLiteral("/speed"), "12\n");
+        write(usbFolder + QStringLiteral("/devnum"), "17\n");
         write(interfaceFolder + QStringLiteral("/bInterfaceNumber"), "03\n");
         write(hidFolder + QStringLiteral("/uevent"),
               "DRIVER=hid-generic\nHID_ID=0003:0000328F:0000004C\nHID_NAME=VOCTA Talkdeck Q13A\nHID_UNIQ=VX2024001\n");
@@ -68,6 +69,7 @@ TEST(SysfsProperties, HidrawNodeReadsItsUsbDeviceInterfaceAndDescriptor)
     EXPECT_EQ(info.interfaceNumber, 3);
     EXPECT_EQ(info.maxInputReportSize, 64);
     EXPECT_EQ(info.locationId, 0x02310000u);
+    EXPECT_EQ(info.usbDeviceNumber, 17u); // its USB device's: the same the USB side reads
 }
 
 TEST(SysfsProperties, MissingAttributesAndMalformedDescriptorLeaveFieldsEmpty)
@@ -98,6 +100,7 @@ TEST(SysfsProperties, UsbDeviceIdentityAndSpeed)
     EXPECT_EQ(info.serialNumber, QStringLiteral("VX2024001"));
     EXPECT_EQ(info.deviceName, QStringLiteral("VOCTA Talkdeck Q13A"));
     EXPECT_EQ(info.locationId, 0x02310000u);
+    EXPECT_EQ(info.usbDeviceNumber, 17u);
     EXPECT_TRUE(info.runsAtOtherThanHighSpeed()); // full speed
 
     const struct {
@@ -117,6 +120,14 @@ TEST(SysfsProperties, UsbDeviceIdentityAndSpeed)
     sysfs.remove(sysfs.usbFolder + QStringLiteral("/serial"));
     info = platform::readUsbDeviceProperties(sysfs.usbFolder);
     EXPECT_TRUE(info.serialNumber.isNull());
+
+    // A number the bus cannot give, or none: unknown.
+    for (const char* number : {"0\n", "128\n", "x\n"}) {
+        FakeSysfs::write(sysfs.usbFolder + QStringLiteral("/devnum"), number);
+        EXPECT_EQ(platform::readUsbDeviceProperties(sysfs.usbFolder).usbDeviceNumber, 0u) << number;
+    }
+    sysfs.remove(sysfs.usbFolder + QStringLiteral("/devnum"));
+    EXPECT_EQ(platform::readUsbDeviceProperties(sysfs.usbFolder).usbDeviceNumber, 0u);
 }
 
 // The real backends on this machine: they must start and stop cleanly, and never report a

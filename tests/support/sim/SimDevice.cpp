@@ -6,6 +6,19 @@
 
 namespace sim {
 
+namespace {
+
+// The number the simulated bus gives a device at each plug, as a bus gives a new one at each enumeration
+// (1 to 127, taken in turn).
+std::uint32_t nextUsbDeviceNumber()
+{
+    constexpr std::uint32_t kNumbers = 127;
+    static std::atomic<std::uint32_t> plugs{0};
+    return plugs.fetch_add(1) % kNumbers + 1;
+}
+
+} // namespace
+
 SimDevice::SimDevice(std::shared_ptr<platform::SimHidManager> hid, std::shared_ptr<platform::SimUsbWatcher> usb,
                      SimIdentity identity)
     : hidBackend_(std::move(hid)), usbBackend_(std::move(usb)), identity_(std::move(identity))
@@ -43,13 +56,19 @@ void SimDevice::plug(PlugOrder order)
         return;
     }
     answers_ = Answers::Normal;
+    {
+        std::lock_guard lock(mutex_);
+        leaveAfter_ = {};
+    }
     // A device that left from another thread (a restart in a write hook) has left both backends
     // before it comes back: the system tells every removal before the return.
     if (platform::DispatchQueue::main().isCurrent()) {
         if (hidBackend_) hidBackend_->reportPendingRemovals();
         if (usbBackend_) usbBackend_->reportPendingRemovals();
     }
-    auto plugUsb = [this] {
+    // The USB device and its interfaces name this appearance alike.
+    const std::uint32_t usbDeviceNumber = identity_.hasUsbDevice ? nextUsbDeviceNumber() : 0;
+    auto plugUsb = [this, usbDeviceNumber] {
         if (!identity_.hasUsbDevice || !usbBackend_) {
             return;
         }
@@ -61,9 +80,10 @@ void SimDevice::plug(PlugOrder order)
         info.locationId = identity_.locationId;
         info.speed = identity_.speed;
         info.deviceName = identity_.productName;
+        info.usbDeviceNumber = usbDeviceNumber;
         usbArrivalId_ = usbBackend_->plug(info);
     };
-    auto plugHid = [this] {
+    auto plugHid = [this, usbDeviceNumber] {
         if (!hidBackend_) {
             return;
         }
@@ -82,6 +102,7 @@ void SimDevice::plug(PlugOrder order)
             info.interfaceNumber = interface.interfaceNumber;
             info.maxInputReportSize = interface.maxInputReportSize;
             info.locationId = identity_.locationId.value_or(0);
+            info.usbDeviceNumber = usbDeviceNumber;
             info.usagePage = interface.usagePage;
             info.usage = interface.usage;
             // Discovery hands new interfaces to the device layer on a later turn of the main
@@ -153,6 +174,22 @@ void SimDevice::respond(std::uint8_t reportId, std::uint8_t group, std::uint8_t 
     responders_[Key{reportId, group, command}] = std::move(responder);
 }
 
+void SimDevice::leaveAfterReply(std::function<bool(const QByteArray& reply)> matches)
+{
+    std::lock_guard lock(mutex_);
+    leaveAfter_ = std::move(matches);
+}
+
+bool SimDevice::leavesAfter(const QByteArray& reply)
+{
+    std::lock_guard lock(mutex_);
+    if (!leaveAfter_ || !leaveAfter_(reply)) {
+        return false;
+    }
+    leaveAfter_ = {};
+    return true;
+}
+
 void SimDevice::setFallbackResponder(Responder responder)
 {
     std::lock_guard lock(mutex_);
@@ -222,6 +259,14 @@ void SimDevice::handleWrite(int index, const platform::HidWriteRecord& write)
             handle->injectInputReport(nonsense);
         } else {
             handle->injectInputReport(reply);
+            if (leavesAfter(reply)) {
+                unplug();
+                // The reply's delivery was queued first, then each backend's removal; the HID removal
+                // reaches the device layer through one more turn of the main queue.
+                for (int turn = 0; turn < 2 && !platform::DispatchQueue::main().isCurrent(); ++turn) {
+                    platform::DispatchQueue::main().sync([] {});
+                }
+            }
         }
     }
 }

@@ -116,6 +116,15 @@ public:
     void setAnswers(Answers answers) { answers_ = answers; }
     Answers answers() const { return answers_.load(); }
 
+    // The device restarts the moment it has sent a reply that `matches` takes (once; a plug() forgets it): the
+    // reply goes out, the device leaves both backends, and the thread that wrote the request (a flasher's
+    // worker) goes on only once the main thread has handled the reply and then the removal. That is the order
+    // a real machine gives when it is slow to wake the waiting thread: an answer and the removal it announced
+    // are both handled before the step looks at the answer. Only for writes from another thread than the
+    // main one. isPlugged() is false from the moment the device leaves: a test plugs it in again once the
+    // run has acted on its going (a plug on the main thread reports the removals still on their way first).
+    void leaveAfterReply(std::function<bool(const QByteArray& reply)> matches);
+
 protected:
     // From now on writes reach the backend's record only; returns once a write being answered is
     // done. Idempotent. Not from inside a responder.
@@ -128,6 +137,8 @@ protected:
 
 private:
     void handleWrite(int index, const platform::HidWriteRecord& write);
+    // True when `reply` is the one after which the device leaves (and it is then forgotten).
+    bool leavesAfter(const QByteArray& reply);
 
     std::shared_ptr<platform::SimHidManager> hidBackend_;
     std::shared_ptr<platform::SimUsbWatcher> usbBackend_;
@@ -144,6 +155,7 @@ private:
     mutable std::mutex mutex_;
     std::map<Key, Responder> responders_;
     Responder fallback_;
+    std::function<bool(const QByteArray& reply)> leaveAfter_;
     std::vector<platform::HidWriteRecord> writes_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

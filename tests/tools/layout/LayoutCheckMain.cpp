@@ -11,7 +11,12 @@
 //   kestrova_layout_check --exceptions FILE             known faults that pass (default: the
 //                                                       exceptions.txt beside this file)
 //   kestrova_layout_check --photographs DIR             also saves the window as each view is
-//                                                       checked (DIR/<view>-<language>-<size>.png)
+//                                                       checked (DIR/<view>-<language>-<size>.png;
+//                                                       from the X server when it runs on one), and
+//                                                       a camera page's reset question
+//
+// The shell's pages are looked at twice: with the world's service settings, and, last, as an
+// installation without any (" without services" after the page's name).
 //
 // An upgrade window is looked at as the showcase plays it from its product's page: at its start,
 // and midway (at 40 % of its progress), its run held by a device that falls silent just then; then
@@ -28,25 +33,31 @@
 #include "ShowcaseWorld.h"
 
 #include "app/ApplicationShell.h"
+#include "camera/panels/VXDeviceDetailVideoView.h"
 #include "devices/core/DeviceSession.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "pages/VXDeviceDetailController.h"
 #include "pages/VXDeviceDetailView.h"
 #include "platform/backends/LinkedBackends.h"
+#include "platform/core/ServiceSettings.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/help/VXHelpController.h"
 #include "shell/help/VXHelpEntry.h"
+#include "shell/help/VXHelpTab.h"
 #include "shell/help/VXShortcutKeyController.h"
 #include "shell/home/VXHomeController.h"
 #include "shell/home/VXHomePages.h"
 #include "shell/window/VXMainWindow.h"
 #include "support/VXSupportViewController.h"
 #include "widgets/account/VXMirraTitleTabbar.h"
+#include "widgets/alert/VXAlertController.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -231,7 +242,9 @@ public:
         settle();
     }
 
-    void checkShellPages()
+    // `condition` follows each page's name (" without services" for the installation that names
+    // none).
+    void checkShellPages(const QString& condition = QString())
     {
         VXHomeController* home = delegate_.mainController();
         const char* tabNames[] = {"devices tab (no device)", "settings", "message centre", "support", "account"};
@@ -245,12 +258,12 @@ public:
                 for (int sub = 0; sub < count; ++sub) {
                     support->titleBar()->setSelectIndex(sub);
                     settle();
-                    check(QStringLiteral("support page %1").arg(sub + 1),
+                    check(QStringLiteral("support page %1").arg(sub + 1) + condition,
                           [this] { return delegate_.mainController(); });
                 }
                 continue;
             }
-            check(QLatin1String(tabNames[tab]), [this] { return delegate_.mainController(); });
+            check(QLatin1String(tabNames[tab]) + condition, [this] { return delegate_.mainController(); });
         }
         home->setSelectedIndex(VXHomePages::Devices);
         settle();
@@ -261,16 +274,18 @@ public:
             if (VXHelpController* help = entry->helpPage()) {
                 const int tabs = help->tabView()->count();
                 for (int tab = 0; tab < tabs; ++tab) {
-                    help->helpTabSelectedIndex(tab);
+                    // As a person does: the tab's button, which marks it and shows its page.
+                    help->helpTab()->buttonPressed(help->helpTab()->buttons()[tab]);
                     settle();
-                    check(QStringLiteral("help page %1").arg(tab + 1), [entry] { return entry->helpPage(); });
+                    check(QStringLiteral("help page %1").arg(tab + 1) + condition,
+                          [entry] { return entry->helpPage(); });
                 }
                 help->hide();
                 help->deleteLater();
                 settle();
             }
         } else {
-            fault({QStringLiteral("help"), language_, QStringLiteral("-"), QStringLiteral("-"),
+            fault({QStringLiteral("help") + condition, language_, QStringLiteral("-"), QStringLiteral("-"),
                    QStringLiteral("the help entry was not found")});
         }
         // The shortcut table, a window of its own with a fixed size.
@@ -280,8 +295,21 @@ public:
         settle();
         ++looked_;
         for (const layoutcheck::Fault& found : layoutcheck::checkLayout(shortcuts)) {
-            fault({QStringLiteral("shortcuts"), language_, QStringLiteral("fixed"), found.widget, found.what});
+            fault({QStringLiteral("shortcuts") + condition, language_, QStringLiteral("fixed"), found.widget,
+                   found.what});
         }
+    }
+
+    // The shell's pages once more as an installation without any service settings shows them (no
+    // account, feedback, catalogue, contact or update service): their pages are built anew.
+    void checkShellPagesWithoutServices()
+    {
+        platform::ServiceSettings::instance().setValuesForTesting({});
+        delegate_.buildMainControllerAndSelectedIndex(VXHomePages::Devices);
+        settle();
+        runUntil([&] { return delegate_.mainController() != nullptr; });
+        pass(world_, 1500);
+        checkShellPages(QStringLiteral(" without services"));
     }
 
     void checkProduct(SimulatedProduct& product)
@@ -315,6 +343,9 @@ public:
                 VXDeviceDetailController* host = pageHost(delegate_);
                 return host != nullptr ? static_cast<QWidget*>(host->detailView()) : nullptr;
             });
+            if (!photographs_.isEmpty()) {
+                photographResetQuestion(who, *page);
+            }
         }
         world_.unplug(product);
         runUntil([&] {
@@ -376,6 +407,28 @@ public:
     }
 
 private:
+    // A camera page's image-settings Reset asks first: its question is photographed as it
+    // appears (the keyboard's focus on its default button), then answered with Escape.
+    void photographResetQuestion(const QString& who, VXDeviceDetailView& page)
+    {
+        auto* panel = page.findChild<VXDeviceDetailVideoView*>();
+        if (panel == nullptr || !panel->isVisible()) {
+            return;
+        }
+        panel->reset();
+        settle();
+        auto* question = delegate_.window()->findChild<VXAlertController*>();
+        if (question == nullptr || !question->isVisible()) {
+            return;
+        }
+        photograph(who + QStringLiteral(" reset question"), QStringLiteral("default"));
+        if (QWidget* focused = QApplication::focusWidget()) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(focused, &escape);
+        }
+        settle();
+    }
+
     static inline const showcase::UpgradeFault kHoldingFault = {showcase::UpgradeFault::Kind::Silence, 40};
 
     void photograph(const QString& page, const QString& size)
@@ -387,10 +440,28 @@ private:
         stem.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
         stem.remove(QRegularExpression(QStringLiteral("^-|-$")));
         const QString path = QDir(photographs_).filePath(QStringLiteral("%1-%2-%3.png").arg(stem, language_, size));
-        if (!QDir().mkpath(photographs_) || !delegate_.window()->grab().toImage().save(path)) {
+        if (!QDir().mkpath(photographs_) || !windowPicture().save(path)) {
             fault({page, language_, size, QStringLiteral("-"),
                    QStringLiteral("the photograph was not saved to ") + path});
         }
+    }
+
+    // The window as the display shows it: taken from the X server where there is one (what a person
+    // sees there, a background nothing paints included), else as the window paints itself.
+    QImage windowPicture() const
+    {
+        VXMainWindow* window = delegate_.window();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            window->repaint();
+            settle();
+            if (QScreen* screen = window->screen()) {
+                const QPixmap shot = screen->grabWindow(window->winId());
+                if (!shot.isNull()) {
+                    return shot.toImage();
+                }
+            }
+        }
+        return window->grab().toImage();
     }
 
     void fault(const QStringList& line)
@@ -482,6 +553,13 @@ int main(int argc, char* argv[])
                 } else if (options.devicePages) {
                     run.checkProduct(*product);
                 }
+            }
+        }
+        // Last, as nothing after it may need the world's settings.
+        if (options.shellPages) {
+            for (const Language* language : options.languages) {
+                run.setLanguage(*language);
+                run.checkShellPagesWithoutServices();
             }
         }
         unexcepted = run.unexcepted();

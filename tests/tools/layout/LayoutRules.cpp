@@ -1,7 +1,9 @@
 #include "LayoutRules.h"
 
+#include "account/message/VXMessageTextField.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXButtonStyle.h"
+#include "widgets/button/VXSwitchStyle.h"
 #include "widgets/extensions/VXImage.h"
 #include "widgets/label/VXLabel.h"
 #include "widgets/popup/VXPopUpButton.h"
@@ -63,12 +65,38 @@ constexpr qreal kSwitchLabelAbove = 12;
 // widget's coordinates).
 struct TextItem {
     QWidget* widget = nullptr;
+    // What the widget lays out; what it draws of it (the same unless the widget cuts it short with
+    // an ellipsis); the whole text it stands for (a field's own text, or a tool tip that tells
+    // the rest of a cut label).
     QString text;
+    QString drawn;
+    QString whole;
     QFont font;
     QRectF box;
     bool wraps = false;
+    // The height its wrapped lines take as the widget lays them out, where it says (0: as the
+    // font measures them).
+    qreal wrappedHeight = 0;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
+
+// "…", or three full stops standing for one.
+bool endsInEllipsis(const QString& text)
+{
+    const QString line = text.trimmed();
+    return line.endsWith(QChar(0x2026)) || line.endsWith(QLatin1String("..."));
+}
+
+QString withoutEllipsis(const QString& text)
+{
+    QString line = text.trimmed();
+    if (line.endsWith(QChar(0x2026))) {
+        line.chop(1);
+    } else if (line.endsWith(QLatin1String("..."))) {
+        line.chop(3);
+    }
+    return line;
+}
 
 QString quoted(const QString& text)
 {
@@ -128,6 +156,16 @@ std::optional<TextItem> textItemOf(QWidget& widget)
         item.text = vxLabel->stringValue();
         item.font = vxLabel->font();
         item.alignment = vxLabelAlignment(vxLabel->alignment());
+    } else if (auto* field = qobject_cast<VXMessageTextField*>(&widget)) {
+        item.text = field->stringValue();
+        item.font = field->textFont();
+        item.wraps = field->lineMode() != VXMessageTextField::LineMode::SingleLine;
+        item.alignment =
+            (field->alignment() & Qt::AlignHorizontal_Mask) | (item.wraps ? Qt::AlignTop : Qt::AlignVCenter);
+        item.drawn = field->visibleLines().join(QLatin1Char('\n'));
+        if (item.wraps) {
+            item.wrappedHeight = field->heightForWidth(field->width());
+        }
     } else if (auto* popUp = qobject_cast<VXPopUpButton*>(&widget)) {
         item.text = popUp->titleOfCurrentItem();
         // The title starts 8 from the left and must end before the arrow.
@@ -175,11 +213,23 @@ std::optional<TextItem> textItemOf(QWidget& widget)
     } else if (auto* combo = qobject_cast<QComboBox*>(&widget)) {
         item.text = combo->currentText();
         item.box = QRectF(widget.rect().adjusted(4, 0, -24, 0));
+        // The style cuts the chosen entry to the field with an ellipsis.
+        item.drawn = QFontMetricsF(item.font).elidedText(item.text, Qt::ElideRight, item.box.width());
     } else {
         return std::nullopt;
     }
     if (item.text.trimmed().isEmpty()) {
         return std::nullopt;
+    }
+    if (item.drawn.isNull()) {
+        item.drawn = item.text;
+    }
+    item.whole = item.text;
+    // A label cut short by its page, with the whole text in its tool tip.
+    const QString tip = widget.toolTip();
+    if (endsInEllipsis(item.text) && tip.size() > item.text.size() &&
+        tip.startsWith(withoutEllipsis(item.text).trimmed())) {
+        item.whole = tip;
     }
     return item;
 }
@@ -219,11 +269,43 @@ QRectF drawnRect(const TextItem& item)
     return {x, y, width, height};
 }
 
+// The size the kit's on/off switch is drawn at in `button`, when it is one (its picture is the
+// kit's "switch_off" at some size); nullopt for any other button.
+std::optional<QSizeF> kitSwitchDrawnSize(const VXButton& button)
+{
+    const QPixmap off = button.normalImage();
+    if (off.isNull() || !button.text().isEmpty()) {
+        return std::nullopt;
+    }
+    const QSizeF size = VXImage::logicalSize(off);
+    // The kit's picture at each size a page asked for, drawn once.
+    static QHash<QString, QImage> kitPictures;
+    const QString key = QStringLiteral("%1x%2@%3").arg(size.width()).arg(size.height()).arg(off.devicePixelRatio());
+    auto found = kitPictures.find(key);
+    if (found == kitPictures.end()) {
+        found = kitPictures.insert(key, VXImage::imageNamed(QLatin1String(VXSwitchStyle::kOffImage), size)
+                                            .toImage()
+                                            .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    if (found->isNull() || off.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) != *found) {
+        return std::nullopt;
+    }
+    QSizeF drawn = size;
+    if (button.isWantsUpdateLayer() && (drawn.width() > button.width() || drawn.height() > button.height())) {
+        // Layer mode scales a picture larger than the button down to fit it.
+        drawn = drawn.scaled(QSizeF(button.size()), Qt::KeepAspectRatio);
+    }
+    return drawn;
+}
+
 bool isSwitch(const QWidget& widget)
 {
     const auto* button = qobject_cast<const VXButton*>(&widget);
     if (button == nullptr || !button->text().isEmpty()) {
         return false;
+    }
+    if (kitSwitchDrawnSize(*button)) {
+        return true;
     }
     const QPixmap off = button->normalImage();
     const QPixmap on = button->selectedImage();
@@ -308,9 +390,13 @@ public:
     {
         collect(root_);
         for (const TextItem& item : texts_) {
-            checkFit(item);
+            if (!checkElided(item)) {
+                checkFit(item);
+            }
         }
         checkOverlaps();
+        checkCovered();
+        checkSwitchSizes();
         checkFonts();
         checkLabels();
         checkHiddenRows();
@@ -341,18 +427,34 @@ private:
         faults_.push_back({describe(widget, root_), what, rule});
     }
 
+    // A text drawn cut short with an ellipsis that its whole text does not end in. True when it
+    // is, so that the text is not also held to the box it does not fit (one fault, not two).
+    bool checkElided(const TextItem& item)
+    {
+        if (!endsInEllipsis(item.drawn) || endsInEllipsis(item.whole)) {
+            return false;
+        }
+        report(*item.widget, QStringLiteral("elided"),
+               QStringLiteral("text %1 is cut short to %2: a text meant to be read wraps")
+                   .arg(quoted(item.whole), quoted(item.drawn.section(QLatin1Char('\n'), -1))));
+        return true;
+    }
+
     void checkFit(const TextItem& item)
     {
         const QFontMetricsF metrics(item.font);
         const QRectF area(item.widget->rect());
         if (item.wraps) {
-            const QRectF need = drawnRect(item);
-            if (need.height() > item.box.height() + kTolerance) {
+            const qreal needed = item.wrappedHeight > 0 ? item.wrappedHeight : drawnRect(item).height();
+            if (needed > item.box.height() + kTolerance) {
                 report(*item.widget, QStringLiteral("cut"),
                        QStringLiteral("wrapped text %1 needs %2 px of height, its label has %3")
                            .arg(quoted(item.text))
-                           .arg(std::ceil(need.height()))
+                           .arg(std::ceil(needed))
                            .arg(item.box.height()));
+            }
+            if (item.wrappedHeight > 0) {
+                return; // the widget breaks a word longer than its line itself
             }
             for (const QString& word : unbreakablePieces(item.text)) {
                 if (metrics.horizontalAdvance(word) > item.box.width() + kTolerance) {
@@ -432,6 +534,106 @@ private:
                         *item.widget, QStringLiteral("overlap"),
                         QStringLiteral("text %1 runs into %2").arg(quoted(item.text), describe(*second.widget, root_)));
                 }
+            }
+        }
+    }
+
+    // Whether `later` is painted after `text` (over it): below their nearest common ancestor the
+    // branch of `later` comes after the branch of `text`. Descendants of `text` are its own.
+    static bool paintedOver(const QWidget* later, const QWidget* text)
+    {
+        if (related(later, text)) {
+            return false;
+        }
+        for (const QWidget* branch = text; branch->parentWidget() != nullptr; branch = branch->parentWidget()) {
+            const QWidget* parent = branch->parentWidget();
+            if (!parent->isAncestorOf(later)) {
+                continue;
+            }
+            const QWidget* laterBranch = later;
+            while (laterBranch->parentWidget() != parent) {
+                laterBranch = laterBranch->parentWidget();
+            }
+            const QObjectList& children = parent->children();
+            return children.indexOf(laterBranch) > children.indexOf(branch);
+        }
+        return false;
+    }
+
+    // Whether `widget` paints anything of its own (its background or its paintEvent, not its
+    // children) inside `area` (root coordinates).
+    bool paintsWithin(QWidget& widget, const QRectF& area) const
+    {
+        const QRect local = inRoot(widget, QRectF(widget.rect()), root_)
+                                .intersected(area)
+                                .translated(-QPointF(widget.mapTo(&root_, QPoint(0, 0))))
+                                .toAlignedRect()
+                                .intersected(widget.rect());
+        if (local.isEmpty()) {
+            return false;
+        }
+        QImage picture(local.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        // No flags: the background shows only where the widget fills it itself.
+        widget.render(&picture, QPoint(), QRegion(local), QWidget::RenderFlags());
+        for (int y = 0; y < picture.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qAlpha(line[x]) > 128) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // A text that a widget painted after it (a card, a picture, a panel laid below a heading that
+    // wrapped onto more lines than its place) hides in part. Controls and texts over a text are
+    // the overlap rule's.
+    void checkCovered()
+    {
+        for (const TextItem& item : texts_) {
+            if (!shownOnScreen(*item.widget, root_)) {
+                continue;
+            }
+            const QRectF drawn = drawnInRoot(item);
+            for (QWidget* other : visible_) {
+                if (other == &root_) {
+                    continue;
+                }
+                const QRectF place = inRoot(*other, QRectF(other->rect()), root_);
+                if (!overlaps(drawn, place) || isControl(*other) || isInnerPartOfControl(*other) ||
+                    textItemOf(*other).has_value() || !paintedOver(other, item.widget)) {
+                    continue;
+                }
+                if (shownOnScreen(*other, root_) && paintsWithin(*other, drawn.intersected(place))) {
+                    report(*item.widget, QStringLiteral("overlap"),
+                           QStringLiteral("text %1 lies under %2, which hides part of it")
+                               .arg(quoted(item.text), describe(*other, root_)));
+                    break;
+                }
+            }
+        }
+    }
+
+    // Every on/off switch of the kit is drawn at the kit's one size.
+    void checkSwitchSizes()
+    {
+        for (QWidget* widget : visible_) {
+            const auto* button = qobject_cast<const VXButton*>(widget);
+            const std::optional<QSizeF> drawn = button != nullptr ? kitSwitchDrawnSize(*button) : std::nullopt;
+            if (!drawn) {
+                continue;
+            }
+            const QSizeF kit(VXSwitchStyle::kSize);
+            if (std::abs(drawn->width() - kit.width()) > kTolerance ||
+                std::abs(drawn->height() - kit.height()) > kTolerance) {
+                report(*widget, QStringLiteral("switch"),
+                       QStringLiteral("a switch drawn %1 x %2, the kit's switch is %3 x %4")
+                           .arg(drawn->width())
+                           .arg(drawn->height())
+                           .arg(kit.width())
+                           .arg(kit.height()));
             }
         }
     }

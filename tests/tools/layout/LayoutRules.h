@@ -12,7 +12,8 @@ namespace layoutcheck {
 struct Fault {
     QString widget;
     QString what;
-    // The rule that found it: "cut", "overlap", "font", "unlabelled", "gap", "outside".
+    // The rule that found it: "cut", "elided", "overlap", "font", "unlabelled", "switch", "gap",
+    // "outside".
     QString rule;
 };
 
@@ -20,11 +21,16 @@ struct Fault {
 // - "cut": a text wider than the box it is drawn in (a single line that runs out of its label,
 //   button or pop-up, a wrapping label too low for its lines or a word wider than it), or a text
 //   whose letters reach above or below its box;
-// - "overlap": a text drawn under or over a control or another text that is not its own;
+// - "elided": a text drawn cut short with an ellipsis ("…") that its whole text does not end in:
+//   a text meant to be read wraps, it is never cut (the widget's own text, or the tool tip that
+//   holds the rest of a cut label, is the whole);
+// - "overlap": a text drawn under or over a control or another text that is not its own, or
+//   partly hidden by a widget painted after it (a card laid over the second line of a heading);
 // - "font": a text whose font is smaller than most texts of the same role on the page (same
 //   widget class in the same kind of container, same weight);
 // - "unlabelled": a switch or slider without a text that names it: left of it on its row, or
 //   just over it (a slider's may also stand further above it);
+// - "switch": an on/off switch of the kit drawn at another size than the kit's (32 x 16);
 // - "gap": a hidden widget that keeps its place between visible ones, so that the column shows
 //   an empty band;
 // - "outside": a visible widget that reaches outside its parent, where it is cut off, or scroll

@@ -1,7 +1,10 @@
 #include "LayoutExceptions.h"
 #include "LayoutRules.h"
 
+#include "account/message/VXMessageTextField.h"
 #include "widgets/button/VXButton.h"
+#include "widgets/button/VXSwitchStyle.h"
+#include "widgets/extensions/VXImage.h"
 #include "widgets/popup/VXPopUpButton.h"
 
 #include <QFont>
@@ -42,6 +45,44 @@ VXButton* switchAt(QWidget* parent, const QRect& place)
     made->setGeometry(place);
     return made;
 }
+
+// The kit's on/off switch with its pictures drawn at `pictures`, in a frame of `frame`.
+VXButton* kitSwitch(QWidget* parent, const QRect& frame, QSizeF pictures)
+{
+    VXButton* made =
+        VXButton::switchWithImage(VXImage::imageNamed(QLatin1String(VXSwitchStyle::kOffImage), pictures),
+                                  VXImage::imageNamed(QLatin1String(VXSwitchStyle::kOnImage), pictures), {}, parent);
+    made->setGeometry(frame);
+    return made;
+}
+
+VXMessageTextField* sentence(QWidget* parent, const QString& text, const QRect& place,
+                             VXMessageTextField::LineMode mode)
+{
+    auto* made = new VXMessageTextField(parent);
+    made->setLineMode(mode);
+    made->setStringValue(text);
+    made->setGeometry(place);
+    return made;
+}
+
+// "Режим точки доступа" in a column too narrow for one line, as tall as its two lines.
+QLabel* wrappedHeading(QWidget* parent)
+{
+    QLabel* heading = label(parent, QStringLiteral("Режим точки доступа"), QRect(20, 20, 130, 20), 14);
+    heading->setWordWrap(true);
+    heading->resize(130, heading->heightForWidth(130));
+    return heading;
+}
+
+// A card that paints itself white, as the access-point panel does.
+class Card : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::white); }
+};
 
 QStringList rulesOf(const QList<Fault>& faults)
 {
@@ -175,6 +216,87 @@ TEST(LayoutRules, ReportsEachFaultOfASmallPageAndNothingOnAGoodOne)
              label(over, longText, QRect(20, 105, 600, 20));
          },
          {QStringLiteral("overlap")}},
+        {"a sentence cut short with an ellipsis",
+         [](QWidget& page) {
+             sentence(&page, QStringLiteral("This service is not set up on this computer."), QRect(20, 20, 120, 20),
+                      VXMessageTextField::LineMode::SingleLine);
+         },
+         {QStringLiteral("elided")}},
+        {"the same sentence wrapped in the room for its lines",
+         [](QWidget& page) {
+             VXMessageTextField* text = sentence(&page, QStringLiteral("This service is not set up on this computer."),
+                                                 QRect(20, 20, 120, 20), VXMessageTextField::LineMode::Wrap);
+             text->resize(120, text->heightForWidth(120));
+         },
+         {}},
+        {"a sentence that fits its line",
+         [](QWidget& page) {
+             sentence(&page, QStringLiteral("No messages"), QRect(20, 20, 300, 20),
+                      VXMessageTextField::LineMode::SingleLine);
+         },
+         {}},
+        {"a text that ends in an ellipsis of its own",
+         [](QWidget& page) {
+             sentence(&page, QStringLiteral("Loading…"), QRect(20, 20, 300, 20),
+                      VXMessageTextField::LineMode::SingleLine);
+         },
+         {}},
+        {"a label cut short by its page, the rest in its tool tip",
+         [](QWidget& page) {
+             label(&page, QStringLiteral("Restore the camera's…"), QRect(20, 20, 300, 20))
+                 ->setToolTip(QStringLiteral("Restore the camera's image settings to their factory values?"));
+         },
+         {QStringLiteral("elided")}},
+        {"a heading whose second line a card laid below it hides",
+         [](QWidget& page) {
+             QLabel* heading = wrappedHeading(&page);
+             (new Card(&page))->setGeometry(10, heading->y() + heading->height() / 2, 300, 100);
+         },
+         {QStringLiteral("overlap")}},
+        {"a filled panel over the second line",
+         [](QWidget& page) {
+             QLabel* heading = wrappedHeading(&page);
+             auto* panel = new QWidget(&page);
+             panel->setAutoFillBackground(true);
+             panel->setGeometry(10, heading->y() + heading->height() / 2, 300, 100);
+         },
+         {QStringLiteral("overlap")}},
+        {"the same card below the heading's lines",
+         [](QWidget& page) {
+             QLabel* heading = wrappedHeading(&page);
+             (new Card(&page))->setGeometry(10, heading->geometry().bottom() + 8, 300, 100);
+         },
+         {}},
+        {"a clear holder laid over a label paints nothing over it",
+         [](QWidget& page) {
+             label(&page, QStringLiteral("Noise reduction"), QRect(20, 20, 200, 20));
+             (new QWidget(&page))->setGeometry(10, 10, 300, 100);
+         },
+         {}},
+        {"a kit switch at the kit's size",
+         [](QWidget& page) {
+             label(&page, QStringLiteral("Light"), QRect(20, 20, 200, 20));
+             kitSwitch(&page, QRect(300, 22, 32, 16), QSizeF(VXSwitchStyle::kSize));
+         },
+         {}},
+        {"a kit switch centred in a taller frame",
+         [](QWidget& page) {
+             label(&page, QStringLiteral("Light"), QRect(20, 20, 200, 32));
+             kitSwitch(&page, QRect(300, 20, 32, 32), QSizeF(VXSwitchStyle::kSize));
+         },
+         {}},
+        {"a kit switch whose pictures were stretched to a taller frame",
+         [](QWidget& page) {
+             label(&page, QStringLiteral("Light"), QRect(20, 20, 200, 32));
+             kitSwitch(&page, QRect(300, 20, 32, 32), QSizeF(32, 32));
+         },
+         {QStringLiteral("switch")}},
+        {"a kit switch squeezed into a smaller frame",
+         [](QWidget& page) {
+             label(&page, QStringLiteral("Light"), QRect(20, 20, 200, 20));
+             kitSwitch(&page, QRect(300, 22, 24, 16), QSizeF(VXSwitchStyle::kSize));
+         },
+         {QStringLiteral("switch")}},
         {"a pop-up whose title runs into its arrow",
          [&](QWidget& page) {
              auto* popUp = new VXPopUpButton(&page);

@@ -1,5 +1,6 @@
 #include "ShowcaseIdentity.h"
 
+#include "devices/core/ProductTable.h"
 #include "devices/report/Report7.h"
 #include "pages/webcam/WebcamModels.h"
 #include "support/sim/conference/SimConferenceCamera.h"
@@ -76,9 +77,14 @@ void dressWebcam(const Product& product, sim::SimWebcam& camera)
         {53, 0}, // vertical flip off
         {55, 0}, // privacy off
     };
+    // The models that answer their flips in the data byte do so in the camera's plain layout.
+    const bool flipsInDataByte = devices::productRow(product.type).has(devices::ProductFlag::kFlipsInDataByte);
     for (const Switch& setting : kSwitches) {
         camera.settings().setValue(6, setting.query, setting.value);
-        camera.setAnsweredAfterByte(setting.query);
+        const bool flip = setting.query == 51 || setting.query == 53;
+        if (!(flip && flipsInDataByte)) {
+            camera.setAnsweredAfterByte(setting.query);
+        }
     }
     // Some models' firmware reports its flips the other way round: 1 while the picture is upright.
     if (pages::webcamPageModel(product.presentedAs).invertedFlips) {

@@ -14,7 +14,6 @@
 #include "platform/core/Clock.h"
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <system_error>
@@ -199,16 +198,23 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
                                library->result.load() != doz760o::result::kRunning;
                     },
                     kDoz760oPollMs);
-                if (session.stopping()) stopped = session.stopResult();
+                if (session.stopping()) {
+                    // The run has failed (the camera left, the application closes): the library is asked
+                    // nothing more, and ends once the request under way has come back.
+                    stopped = session.stopResult();
+                    library->givenUp.store(true);
+                }
             } else {
-                // The library cannot be interrupted: wait for it without the clock.
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                // A request under way cannot be cut short: its return is awaited on the platform clock,
+                // under the same limit of silence, so that one that never comes back holds neither the
+                // step nor the application's quit for longer than that.
+                session.clock().sleepMs(kDoz760oPollMs);
             }
             const std::int64_t nowMs = session.clock().nowMs();
             if (const std::uint64_t back = library->requestsBack.load(); back != requestsSeen) {
                 requestsSeen = back;
                 lastRequestBackMs = nowMs;
-            } else if (stopped.ok() && library->result.load() == doz760o::result::kRunning &&
+            } else if (library->result.load() == doz760o::result::kRunning &&
                        nowMs - lastRequestBackMs >= kDoz760oRequestSilenceLimitMs) {
                 // A request that does not come back cannot be cut short. The library sends nothing
                 // more once it returns, and its thread ends then on its own, holding only what it shares.
@@ -217,6 +223,7 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
                 DOZ760O_FAILURE("UsbCamera upgrade failed: no request came back for %lld ms. \n",
                                 static_cast<long long>(kDoz760oRequestSilenceLimitMs));
                 DOZ760O_FAILURE("\n");
+                if (!stopped.ok()) return stopped;
                 return StepResult::failed(QStringLiteral("the camera has not answered a request for %1 ms")
                                               .arg(kDoz760oRequestSilenceLimitMs));
             }

@@ -24,7 +24,10 @@ namespace firmware {
 //   Write    "restart": the camera is told to restart and leaves the bus, which is expected.
 // The library's thread is joined before the step that started it returns, except after that
 // limit: a request that does not come back cannot be cut short, so the step gives the library up
-// (it sends nothing more once that request returns) and its thread ends on its own.
+// (it sends nothing more once that request returns) and its thread ends on its own. A run stopped
+// meanwhile (the camera removed, the application closing) gives the library up at once, and the
+// limit still holds while the request under way comes back: neither the step nor the application's
+// quit waits longer than that.
 Flasher doz760oFlasher(VXUSBDevicePtr device, QString path);
 
 // Which listed camera is the device, as a designator ("0", "1", ...). A camera in USB boot mode

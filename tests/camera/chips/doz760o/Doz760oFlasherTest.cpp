@@ -12,9 +12,11 @@
 #include "support/power/CountingInhibitor.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace doz760otest {
 namespace {
@@ -122,6 +124,32 @@ protected:
         return ended ? log.results.front() : firmware::UpdateResult{};
     }
 
+    // What the camera was asked, for a camera that stops answering partway through the image.
+    struct Seen {
+        std::atomic<int> commands{0};
+        std::atomic<int> dataPackets{0};
+        std::atomic<std::int64_t> hungAtMs{-1};
+    };
+    // The camera stops answering at the image's third data packet: that request does not come back until
+    // the gate lets it go.
+    std::shared_ptr<Seen> hangAtTheImagesThirdPacket(SimDoz760oCamera& camera,
+                                                     const std::shared_ptr<AnswerGate>& gate) const
+    {
+        auto seen = std::make_shared<Seen>();
+        const std::shared_ptr<platform::VirtualClock> time = clock;
+        camera.setCommandObserver([time, seen, gate](const SimDoz760oCamera::Command& command) {
+            seen->commands.fetch_add(1);
+            const bool dataPacket = command.request == platform::uvcrequest::kSetCur &&
+                                    std::string(SimDoz760oCamera::selectorName(command.selector)) == "dat_data";
+            // The boot code's packets, then the image's: the tenth is the image's third.
+            if (dataPacket && seen->dataPackets.fetch_add(1) + 1 == 10) {
+                seen->hungAtMs.store(time->nowMs());
+                gate->hold();
+            }
+        });
+        return seen;
+    }
+
     // A boot-ROM camera with large packets (few requests), and an image of eight of them.
     SimDoz760oCamera& camera2K()
     {
@@ -208,23 +236,7 @@ TEST_F(Doz760oFlasherTest, ARequestThatNeverComesBackFailsTheRunAfterTheLimit)
 {
     auto& camera = camera2K();
     auto gate = std::make_shared<AnswerGate>();
-    struct Seen {
-        std::atomic<int> commands{0};
-        std::atomic<int> dataPackets{0};
-        std::atomic<std::int64_t> hungAtMs{-1};
-    };
-    auto seen = std::make_shared<Seen>();
-    const std::shared_ptr<platform::VirtualClock> time = clock;
-    camera.setCommandObserver([time, seen, gate](const SimDoz760oCamera::Command& command) {
-        seen->commands.fetch_add(1);
-        const bool dataPacket = command.request == platform::uvcrequest::kSetCur &&
-                                std::string(SimDoz760oCamera::selectorName(command.selector)) == "dat_data";
-        // The boot code's packets, then the image's: the tenth is the image's third.
-        if (dataPacket && seen->dataPackets.fetch_add(1) + 1 == 10) {
-            seen->hungAtMs.store(time->nowMs());
-            gate->hold();
-        }
-    });
+    const std::shared_ptr<Seen> seen = hangAtTheImagesThirdPacket(camera, gate);
     std::int64_t endedAtMs = 0;
     const firmware::UpdateResult result =
         runHeld(file(imagePlus(0x7630, 0x0301, {{0, section()}})), *gate, 1000, false, &endedAtMs);
@@ -244,6 +256,85 @@ TEST_F(Doz760oFlasherTest, ARequestThatNeverComesBackFailsTheRunAfterTheLimit)
     EXPECT_EQ(seen->commands.load(), commandsThen);
     EXPECT_EQ(camera.restarts(), 0);
     EXPECT_GE(logged("the upgrade was given up"), 1);
+}
+
+// The run stops while a request of the library hangs: the camera is removed, or the application closes (the
+// engine goes). The library is asked nothing more, and the step waits for the request under way no longer
+// than the limit of silence: the run ends, and the engine's going returns, once that limit has passed since
+// the last request came back.
+TEST_F(Doz760oFlasherTest, ARunStoppedDuringARequestThatNeverComesBackEndsWithinTheLimit)
+{
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "the application closes" : "the camera is removed");
+        unplugAll();
+        auto& camera = camera2K();
+        auto gate = std::make_shared<AnswerGate>();
+        const std::shared_ptr<Seen> seen = hangAtTheImagesThirdPacket(camera, gate);
+        // The clock moves by the test alone while the camera is removed; it runs on its own while the engine
+        // goes (the main thread waits for the worker then).
+        clock->setAutoAdvance(closing);
+        const VXUSBDevicePtr device = bootModeDevice(0x763);
+        firmwaretest::RunLog log;
+        firmware::UpdateRun handle =
+            engine->start(firmware::doz760oFlasher(device, file(imagePlus(0x7630, 0x0301, {{0, section()}}))), device,
+                          log.listener());
+        bool stopped = false;
+        const bool ended = testsupport::processEventsUntil(
+            [&] {
+                if (!gate->holding()) {
+                    if (!closing && clock->sleepingThreads() > 0) clock->advanceMs(100);
+                } else if (!stopped) {
+                    stopped = true;
+                    if (closing) {
+                        // An engine whose going never returns would hold the test for ever: past the event
+                        // wait's bound the request is let go, and the test fails instead.
+                        struct Going {
+                            std::mutex mutex;
+                            std::condition_variable changed;
+                            bool gone = false;
+                        } going;
+                        bool rescued = false;
+                        std::thread rescue([&] {
+                            std::unique_lock lock(going.mutex);
+                            rescued =
+                                !going.changed.wait_for(lock, std::chrono::seconds(30), [&] { return going.gone; });
+                            if (rescued) gate->release();
+                        });
+                        engine.reset();
+                        {
+                            std::lock_guard lock(going.mutex);
+                            going.gone = true;
+                        }
+                        going.changed.notify_all();
+                        rescue.join();
+                        EXPECT_FALSE(rescued) << "the engine's going waited for the library";
+                    } else {
+                        watch->remove(device);
+                    }
+                } else if (clock->sleepingThreads() > 0) {
+                    clock->advanceMs(100);
+                }
+                return !log.results.empty();
+            },
+            60000);
+        const std::int64_t endedAtMs = clock->nowMs();
+        // Whatever happened, the library may end now.
+        gate->release();
+        {
+            const d::Doz760oLibraryLock waitForTheLibrary;
+        }
+        camera.setCommandObserver({});
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(log.results.front().message, closing ? QStringLiteral("write (flash): the application is closing")
+                                                       : QStringLiteral("write (flash): the device was removed"));
+        ASSERT_GE(seen->hungAtMs.load(), 0);
+        EXPECT_GE(endedAtMs - seen->hungAtMs.load(), firmware::kDoz760oRequestSilenceLimitMs);
+        EXPECT_LE(endedAtMs - seen->hungAtMs.load(), firmware::kDoz760oRequestSilenceLimitMs + 100);
+        EXPECT_EQ(camera.restarts(), 0);
+        if (closing) {
+            engine = std::make_unique<firmware::UpdateEngine>(watch, firmware::UpdateEngine::createWorker(), clock);
+        }
+    }
 }
 
 } // namespace

@@ -79,6 +79,7 @@ Replies SimTonewell::answer(const SimRequest& request)
             streamed_.erase(unit);
             lastCounter_ = -1;
         }
+        if (silentUpgradeCommands_.count({unit, command}) > 0) return {};
         return {Report9Store::reply(unit, function, subtype, command, QByteArray(1, char(upgradeStatus_)))};
     }
     if (auto replies = store_.handle(b)) return *replies;

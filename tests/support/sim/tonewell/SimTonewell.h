@@ -60,6 +60,12 @@ public:
     }
     // The status byte of its answers to the upgrade-control commands (0 unless set; 0x20 accepts).
     void setUpgradeStatus(std::uint8_t status) { lockedStore(mutex_, upgradeStatus_, status); }
+    // The upgrade-control command (unit, command) is taken (and listed) but never answered.
+    void silenceUpgradeCommand(std::uint8_t unit, std::uint8_t command)
+    {
+        std::lock_guard lock(mutex_);
+        silentUpgradeCommands_.insert({unit, command});
+    }
 
 protected:
     // The answer to one write (a family simulator built on this one routes what it serves itself).
@@ -78,6 +84,7 @@ private:
     QStringList streamErrors_;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> upgradeCommands_;
     std::uint8_t upgradeStatus_ = 0;
+    std::set<std::pair<std::uint8_t, std::uint8_t>> silentUpgradeCommands_;
     std::map<std::uint8_t, std::uint32_t> baud_;
     std::set<int> pauseAfter_;
     std::function<void()> pauseHook_;

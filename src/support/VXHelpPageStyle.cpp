@@ -1,10 +1,10 @@
-#include "support/VXDarkPage.h"
+#include "support/VXHelpPageStyle.h"
 
 #include "widgets/extensions/VXColor.h"
 
 #include <QWidget>
 
-namespace VXDarkPage {
+namespace VXHelpPageStyle {
 
 void applyBackground(QWidget* page)
 {
@@ -15,4 +15,4 @@ void applyBackground(QWidget* page)
     page->setPalette(palette);
 }
 
-} // namespace VXDarkPage
+} // namespace VXHelpPageStyle
