@@ -15,13 +15,16 @@
 //
 //   The first checkpoint after the warm-up (a third of the run, at most five minutes) is the
 //   baseline. Counters: "cycles" (plug and unplug of one device, after the warm-up);
-//   "rss_warm_mb" and "rss_end_mb" (the baseline and the last checkpoint); "growth_mb" (their
-//   difference); "mb_per_100_cycles" (the slope of the least-squares line through every
-//   checkpoint after the warm-up, per hundred cycles); "rss_storm_peak_mb" (the largest resident
-//   size between two steps of the storm after the warm-up, with devices and pages present); and
-//   "flat" (1 when the growth stays within kFlatWithinMb; the label says "flat" or "grows").
+//   "rss_warm_mb" and "rss_end_mb" (the resident size at the baseline and at the last
+//   checkpoint); "growth_mb" (their difference); "mb_per_100_cycles" (the slope of the
+//   least-squares line through every checkpoint's resident size, per hundred cycles);
+//   "anon_growth_mb" (the same difference without the file-backed pages); "heap_growth_mb" (of
+//   what the allocator has handed out); "rss_storm_peak_mb" (the largest resident size between
+//   two steps of the storm after the warm-up, with devices and pages present); and "flat" (1 when
+//   no checkpoint holds more than kFlatWithinMb above the baseline, resident or anonymous; the
+//   label says "flat" or "grows").
 //
-// The run lasts 90 s of wall time; KESTROVA_HOTPLUG_MINUTES=30 gives the long measure (any
+// The storm lasts a minute of wall time; KESTROVA_HOTPLUG_MINUTES=30 gives the long measure (any
 // number of minutes, fractions too). The figure belongs to the optimised build: a sanitizer build
 // keeps freed memory in its quarantine (256 MB by default) and grows by that much in any long run.
 #include "ShowcaseWorld.h"
@@ -47,6 +50,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
@@ -66,7 +71,7 @@ using showcase::SimulatedProduct;
 // 74 Tonewell speakerphone, 87 headset, 93 adapter, 98 control button.
 constexpr std::uint64_t kStormProducts[] = {4, 31, 28, 34, 62, 66, 74, 87, 93, 98};
 
-constexpr double kDefaultMinutes = 1.5;
+constexpr double kDefaultMinutes = 1;
 constexpr double kLongestWarmUpMinutes = 5;
 // Checkpoints: about twenty over the run, never closer than 15 s.
 constexpr int kCheckpointsPerRun = 20;
@@ -92,20 +97,38 @@ double runMinutes()
     return ok && minutes > 0 ? minutes : kDefaultMinutes;
 }
 
-// The resident size of this process (the second field of /proc/self/statm, in pages).
-std::optional<double> residentMb()
+// What the process holds at one moment, in MB.
+struct Memory {
+    // The resident size (the second field of /proc/self/statm).
+    double residentMb = 0;
+    // The resident size less its file-backed pages (the third field): the libraries' code and the
+    // fonts come and go as the machine's other work presses on memory; what stays is the
+    // program's own (its heap, stacks and images).
+    double anonymousMb = 0;
+    // The bytes the allocator has handed out and not taken back, wherever they lie.
+    double heapMb = 0;
+};
+
+std::optional<Memory> memoryNow()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
     const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
-    bool ok = false;
-    const qlonglong pages = fields.size() > 1 ? fields.at(1).toLongLong(&ok) : 0;
-    if (!ok) {
+    bool residentRead = false;
+    bool sharedRead = false;
+    const qlonglong resident = fields.size() > 2 ? fields.at(1).toLongLong(&residentRead) : 0;
+    const qlonglong shared = fields.size() > 2 ? fields.at(2).toLongLong(&sharedRead) : 0;
+    if (!residentRead || !sharedRead) {
         return std::nullopt;
     }
-    return static_cast<double>(pages) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    constexpr double kMb = 1024.0 * 1024.0;
+    const auto pageBytes = static_cast<double>(sysconf(_SC_PAGESIZE));
+    const struct mallinfo2 allocator = mallinfo2();
+    return Memory{static_cast<double>(resident) * pageBytes / kMb,
+                  static_cast<double>(resident - shared) * pageBytes / kMb,
+                  static_cast<double>(allocator.uordblks + allocator.hblkhd) / kMb};
 }
 
 // Runs the event loop (a loop of its own, so deferred deletions run as in the application's) for `ms`.
@@ -132,10 +155,10 @@ bool runUntil(const std::function<bool()>& condition, std::int64_t limitMs)
 
 struct Checkpoint {
     std::int64_t cycles = 0;
-    double residentMb = 0;
+    Memory memory;
 };
 
-// The slope of the least-squares line through the checkpoints, in MB per cycle.
+// The slope of the least-squares line through the checkpoints' resident sizes, in MB per cycle.
 double slopePerCycle(const std::vector<Checkpoint>& points)
 {
     if (points.size() < 2) {
@@ -145,7 +168,7 @@ double slopePerCycle(const std::vector<Checkpoint>& points)
     double meanMb = 0;
     for (const Checkpoint& point : points) {
         meanCycles += static_cast<double>(point.cycles);
-        meanMb += point.residentMb;
+        meanMb += point.memory.residentMb;
     }
     meanCycles /= static_cast<double>(points.size());
     meanMb /= static_cast<double>(points.size());
@@ -153,7 +176,7 @@ double slopePerCycle(const std::vector<Checkpoint>& points)
     double variance = 0;
     for (const Checkpoint& point : points) {
         const double offset = static_cast<double>(point.cycles) - meanCycles;
-        covariance += offset * (point.residentMb - meanMb);
+        covariance += offset * (point.memory.residentMb - meanMb);
         variance += offset * offset;
     }
     return variance > 0 ? covariance / variance : 0;
@@ -335,7 +358,7 @@ void HotplugStorm(benchmark::State& state)
         while (true) {
             storm.step();
             if (cyclesAtWarmUp >= 0) {
-                stormPeakMb = std::max(stormPeakMb, residentMb().value_or(0));
+                stormPeakMb = std::max(stormPeakMb, memoryNow().value_or(Memory{}).residentMb);
             }
             if (clock.elapsed() < nextCheckpointMs) {
                 continue;
@@ -344,28 +367,35 @@ void HotplugStorm(benchmark::State& state)
                 state.SkipWithError("the strip kept a device after every device left");
                 return;
             }
-            const std::optional<double> resident = residentMb();
-            if (!resident) {
+            const std::optional<Memory> memory = memoryNow();
+            if (!memory) {
                 state.SkipWithError("/proc/self/statm could not be read");
                 return;
             }
             if (cyclesAtWarmUp < 0) {
                 cyclesAtWarmUp = storm.cycles();
             }
-            measured.push_back({storm.cycles() - cyclesAtWarmUp, *resident});
+            measured.push_back({storm.cycles() - cyclesAtWarmUp, *memory});
             if (clock.elapsed() >= runMs) {
                 break;
             }
             nextCheckpointMs = std::min(static_cast<std::int64_t>(clock.elapsed()) + checkpointGapMs, runMs);
         }
 
-        const double growthMb = measured.back().residentMb - measured.front().residentMb;
-        const bool flat = growthMb <= kFlatWithinMb;
+        const Memory& warm = measured.front().memory;
+        const Memory& end = measured.back().memory;
+        // Flat: no checkpoint after the warm-up holds more than a few MB above the baseline.
+        const bool flat = std::all_of(measured.begin(), measured.end(), [&warm](const Checkpoint& point) {
+            return point.memory.residentMb - warm.residentMb <= kFlatWithinMb &&
+                   point.memory.anonymousMb - warm.anonymousMb <= kFlatWithinMb;
+        });
         state.counters["cycles"] = static_cast<double>(measured.back().cycles);
-        state.counters["rss_warm_mb"] = measured.front().residentMb;
-        state.counters["rss_end_mb"] = measured.back().residentMb;
-        state.counters["growth_mb"] = growthMb;
+        state.counters["rss_warm_mb"] = warm.residentMb;
+        state.counters["rss_end_mb"] = end.residentMb;
+        state.counters["growth_mb"] = end.residentMb - warm.residentMb;
         state.counters["mb_per_100_cycles"] = slopePerCycle(measured) * 100;
+        state.counters["anon_growth_mb"] = end.anonymousMb - warm.anonymousMb;
+        state.counters["heap_growth_mb"] = end.heapMb - warm.heapMb;
         state.counters["rss_storm_peak_mb"] = stormPeakMb;
         state.counters["flat"] = flat ? 1 : 0;
         state.SetLabel(flat ? "flat" : "grows");
