@@ -6,6 +6,7 @@
 #include "ShowcaseWorld.h"
 
 #include "app/ApplicationShell.h"
+#include "devices/core/HidQueue.h"
 #include "devices/core/VXDeviceManager.h"
 #include "pages/VXDeviceDetailController.h"
 #include "pages/VXDeviceDetailView.h"
@@ -178,6 +179,14 @@ TEST_F(Hotplug, DevicesThatCameAndWentLeaveNoRecordPageWidgetOrObserverBehind)
         unplugEverything();
     }
 
+    // What the pages' sessions still had queued for their devices runs out on the "hid_queue"
+    // (dropped, since the devices left); whatever still held a record or a page lets it go then.
+    devices::hidQueue()->sync([] {});
+    const auto allGone = [this] {
+        return std::all_of(records.begin(), records.end(), [](const auto& record) { return record.expired(); }) &&
+               std::all_of(pages.begin(), pages.end(), [](const auto& page) { return page.isNull(); });
+    };
+    (void)showcase::spinUntil(allGone); // the assertions below tell what stayed
     EXPECT_EQ(strip->numberOfItems(), 0);
     EXPECT_EQ(host->detailView(), nullptr);
     EXPECT_TRUE(host->controlViews().isEmpty());
