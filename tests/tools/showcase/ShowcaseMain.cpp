@@ -95,9 +95,9 @@ QSet<QString> pageSourceFiles()
 
 // Warning and error lines the pages write in a photograph run that a user would also find in the
 // log of the same real devices: the only lines the run lets pass. Everything else is a fault of a
-// page or of the simulated world. (None now: a camera model whose firmware the application never
-// updates says so at the information level.)
-const QStringList kLinesARealDeviceAlsoLogs = {};
+// page or of the simulated world. A W320 2K model whose firmware the application never updates
+// says so at the error level ("device: vid=0x328f, pid=0x007c, not support upgrade").
+const QStringList kLinesARealDeviceAlsoLogs = {QStringLiteral(", not support upgrade")};
 
 // Warnings and errors the pages wrote to the log of the run.
 QStringList pageWarnings(const QString& home)
@@ -258,6 +258,8 @@ int main(int argc, char* argv[])
     // Pictures and unattended upgrades run on a virtual clock the showcase moves itself, fast and
     // the same every run; people look at a world that follows the wall clock.
     const bool virtualTime = photographing || (upgrading && headless);
+    // Before the world's throw-away home hides where the desktop's audio server listens.
+    (void)ShowcaseWorld::keepDesktopAudioServer(); // without one the audio pages say so themselves
     ShowcaseWorld world(virtualTime ? sim::SimEnvironment::Time::Virtual : sim::SimEnvironment::Time::WallClock);
     QTimer clockPump;
     if (virtualTime) {
