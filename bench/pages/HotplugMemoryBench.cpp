@@ -27,6 +27,10 @@
 // The storm lasts a minute of wall time; KESTROVA_HOTPLUG_MINUTES=30 gives the long measure (any
 // number of minutes, fractions too). The figure belongs to the optimised build: a sanitizer build
 // keeps freed memory in its quarantine (256 MB by default) and grows by that much in any long run.
+//
+// Thirty minutes on the optimised build (1528 cycles after a five-minute warm-up): 110.9 MB resident
+// at the baseline, 108.7 MB at the end, -0.14 MB per 100 cycles, the anonymous part +0.09 MB, the
+// allocator's heap +0.66 MB, the storm's peak 110.9 MB: flat.
 #include "ShowcaseWorld.h"
 
 #include "app/ApplicationShell.h"
