@@ -9,6 +9,7 @@
 #include "support/sim/report/TestBytes.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 
@@ -193,6 +194,67 @@ TEST_F(FlashSessionReplyTest, TheResendFormRepeatsTheRequestUntilTheReplyComes)
     ASSERT_TRUE(waitForEnd(log));
     EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
     EXPECT_EQ(sent.load(), 3);
+}
+
+// A test that moves time only while the worker waits on the clock must see a wait for a reply as such a
+// wait, from the moment the worker blocks until its resend or time-out comes or a report wakes it, and
+// not while the worker, woken, has yet to run: a worker late at its resend (held here) then still sends
+// every resend of its period.
+TEST_F(FlashSessionReplyTest, AWaitForAReplyIsAWaitOnTheClockUntilItIsWoken)
+{
+    auto device = speakerphoneAt(0x01100000, QStringLiteral("SN1"));
+    std::atomic_int sent{0};
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool holding = false;
+        bool released = false;
+    } hold;
+    firmware::Flasher flasher = flasherOf({step(Phase::Prepare, "switch", [&](FlashSession& session) {
+        DecodedReply reply;
+        return session.waitForReply(ReplyFilter::of({speakerphone::UpgradeStart}), 1000, &reply, 100, [&] {
+            if (++sent == 1) {
+                std::unique_lock lock(hold.mutex);
+                hold.holding = true;
+                hold.changed.notify_all();
+                hold.changed.wait(lock, [&] { return hold.released; });
+            }
+            return true;
+        });
+    })});
+    RunLog log;
+    firmware::UpdateRun run = engine->start(flasher, device, log.listener());
+    const auto waits = [&] { return testsupport::processEventsUntil([&] { return clock->sleepingThreads() == 1; }); };
+    ASSERT_TRUE(waits());
+    clock->advanceMs(99);
+    EXPECT_EQ(clock->sleepingThreads(), 1);
+    clock->advanceMs(1);
+    EXPECT_EQ(clock->sleepingThreads(), 0); // the resend is due: asked before the worker can have run
+    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        std::lock_guard lock(hold.mutex);
+        return hold.holding;
+    }));
+    EXPECT_EQ(clock->sleepingThreads(), 0); // held in its resend, the worker waits for nothing
+    {
+        std::lock_guard lock(hold.mutex);
+        hold.released = true;
+    }
+    hold.changed.notify_all();
+    // The next resend counts from when this one went out, at 100 (the clock has stood still since).
+    ASSERT_TRUE(waits());
+    clock->advanceMs(99);
+    EXPECT_EQ(clock->sleepingThreads(), 1);
+    // A report passed over wakes the worker: it no longer waits until it has looked and waits again.
+    device->receiveData(webcamReplyNumberedLikeTheVersion());
+    EXPECT_EQ(clock->sleepingThreads(), 0);
+    ASSERT_TRUE(waits());
+    clock->advanceMs(1);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return sent.load() == 2 && clock->sleepingThreads() == 1; }));
+    device->receiveData(report::report7Set(3, 1, sim::bytesOf({0x20, 2})));
+    ASSERT_TRUE(waitForEnd(log));
+    EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+    EXPECT_EQ(sent.load(), 2);
+    EXPECT_EQ(clock->nowMs(), 200);
 }
 
 TEST_F(FlashSessionReplyTest, ADeviceWithoutACommandTableCannotBeWaitedOnByReply)
