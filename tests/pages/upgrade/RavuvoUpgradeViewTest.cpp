@@ -289,9 +289,9 @@ TEST(RAVUVOUpgradeView, AChipThatDoesNotAcceptEndsTheUpgrade)
         Ravuvo rig;
         sim::RavuvoScript script = c.script;
         if (c.lateAtFirstResend) {
-            // Five hundred turns of the rig: half a second of the clock for a rig that moves it by a
-            // millisecond on every turn, more than three resend periods.
-            const WorkerHold late(rig.world.world.clock, 500);
+            // Two hundred and fifty turns of the rig: a quarter of a second of the clock for a rig that
+            // moves it by a millisecond on every turn, more than one resend's period.
+            const WorkerHold late(rig.world.world.clock, 250);
             auto dataFrames = std::make_shared<std::atomic_int>(0);
             script = [late, dataFrames, refusedWithStatus2](const QByteArray& frame, const sim::Replies& own) {
                 if (static_cast<std::uint8_t>(frame[1]) == 2 && ++*dataFrames == 2) late.hold();

@@ -156,8 +156,8 @@ public:
         });
     }
     static constexpr std::int64_t kWindowWaitStepMs = 50;
-    // Moves the clock while the run waits for something with no worker pause of its own (a
-    // reply): `totalMs` in steps of `stepMs`.
+    // Moves the clock `totalMs` in steps of `stepMs`, whatever the worker does: for waits that are not
+    // the worker's (a device's announcement, the window's own), or that another thread ends.
     void wait(std::int64_t totalMs, std::int64_t stepMs = 500) { world.advance(totalMs, stepMs); }
 
     QList<VXMirraAlertView*> alerts() const
