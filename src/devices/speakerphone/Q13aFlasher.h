@@ -71,4 +71,11 @@ struct Q13aBurn {
 inline constexpr std::int64_t kQ13aToolSilenceMs = 600000;
 Flasher q13aFlasher(Q13aBurn burn);
 
+// The exit statuses besides 0 by which the tool tells why a burn ended: the speakerphone left the
+// bus, or stopped answering its frames. Any other status tells no cause (the person is told the
+// burn was not taken).
+inline constexpr int kQ13aToolDeviceGoneStatus = 3;
+inline constexpr int kQ13aToolNoAnswerStatus = 4;
+FailureCause q13aToolFailureCause(int exitStatus);
+
 } // namespace firmware

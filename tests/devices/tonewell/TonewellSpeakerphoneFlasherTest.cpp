@@ -86,6 +86,23 @@ TEST_F(TonewellSpeakerphoneFlasherTest, TheBluetoothImageGoesToUnitTwoBetweenIts
     EXPECT_TRUE(toldByRecord.empty());
 }
 
+// The speakerphone leaves its upgrade mode by restarting the moment it has answered the machine's end,
+// and the main thread hears the answer and the removal before the step looks at the answer: the
+// answer counts all the same.
+TEST_F(TonewellSpeakerphoneFlasherTest, TheMachineEndsAnswerCountsWhenTheRestartAfterItIsHeardFirst)
+{
+    Speakerphone speakerphone(kTonewellSpeakerphone, speakerphoneIdentity());
+    speakerphone.device->setUpgradeStatus(0x20);
+    speakerphone.autoAdvance();
+    speakerphone.device->leaveAfterReply([](const QByteArray& reply) {
+        return reply.startsWith(sim::bytesOf({9, 9, 0, 5}));
+    });
+    firmware::UpdateRun run = start(speakerphone, files.write(image));
+    ASSERT_TRUE(speakerphone.runUntil([&] { return ended(); }));
+    EXPECT_TRUE(log.results[0].succeeded()) << message().toStdString();
+    EXPECT_FALSE(speakerphone.device->isPlugged());
+}
+
 TEST_F(TonewellSpeakerphoneFlasherTest, ARefusingSilentOrUnpluggedSpeakerphoneEndsTheRun)
 {
     struct Case {
@@ -188,9 +205,11 @@ TEST(TonewellSpeakerphoneBurnTest, TheBurnWaitsAsLongAsTheBootLoaderLibraryDoes)
         if (c.answersInTheEnd) {
             EXPECT_EQ(speakerphone.device->flash(kernel.size()), kernel);
             EXPECT_EQ(bootLoader.requestCount(zlb::kCommandFlashEraseRegion), 10);
-            // The first progress came only after the slow stretch: 33 % of the burn, 16 of the bar.
+            // No progress came before the first block was written after the slow stretch: 33 % of
+            // the burn is 16 of the bar. The step shows the latest percentage the burn has reported
+            // when it wakes, so on a busy machine the first one shown may already be a later one.
             ASSERT_FALSE(log.progress.empty());
-            EXPECT_EQ(log.progress.front(), 16);
+            EXPECT_GE(log.progress.front(), 16);
         } else {
             EXPECT_EQ(bootLoader.requestCount(zlb::kCommandFlashEraseRegion), 20);
             EXPECT_EQ(bootLoader.requestCount(zlb::kCommandFlashBlock), 0);

@@ -149,9 +149,30 @@ TEST_F(VXAudioMixerTest, EachInputCountsWhateverChannelIsOpen)
     for (const auto& entry : cases) {
         VXAudioMixer::setAllInputDeviceVolume(0.0f);
         ASSERT_TRUE(VXAudioMixer::getAllInputDeviceIsMute());
-        setSource(QString::fromLatin1(entry.source), entry.volumes, true); // the mute switch does not count
+        setSource(QString::fromLatin1(entry.source), entry.volumes);
         EXPECT_FALSE(VXAudioMixer::getAllInputDeviceIsMute()) << entry.source;
     }
+}
+
+TEST_F(VXAudioMixerTest, AMutedSourceCountsAsSilentWhateverItsVolume)
+{
+    // A desktop's mute key mutes the source and leaves its volume.
+    setSource(QStringLiteral("mic"), {0.4f, 0.4f}, true);
+    setSource(QStringLiteral("mono"), {0.7f}, true);
+    setSource(QStringLiteral("array"), {0.4f, 0.4f, 0.4f, 0.4f}, false);
+    EXPECT_FALSE(VXAudioMixer::getAllInputDeviceIsMute()) << "the array is live";
+    setSource(QStringLiteral("array"), {0.4f, 0.4f, 0.4f, 0.4f}, true);
+    EXPECT_TRUE(VXAudioMixer::getAllInputDeviceIsMute());
+    // Reading changes nothing: the volumes stay the user's.
+    expectSource(QStringLiteral("mic"), 0.4f, true);
+    expectSource(QStringLiteral("mono"), 0.7f, true);
+    expectSource(QStringLiteral("array"), 0.4f, true);
+    setSource(QStringLiteral("mono"), {0.7f}, false);
+    EXPECT_FALSE(VXAudioMixer::getAllInputDeviceIsMute());
+    // A monitor's mute says nothing about the microphones.
+    setSource(QStringLiteral("mono"), {0.0f}, false);
+    setSource(QStringLiteral("speakers.monitor"), {0.6f, 0.6f}, true);
+    EXPECT_TRUE(VXAudioMixer::getAllInputDeviceIsMute());
 }
 
 TEST_F(VXAudioMixerTest, OutputsAndMonitorsAreNeitherExaminedNorChanged)

@@ -13,6 +13,7 @@
 #include "pages/speakerphone/VXQ13aUpgradeView.h"
 #include "platform/core/ServiceSettings.h"
 #include "support/EventLoop.h"
+#include "support/LogOfRun.h"
 #include "support/sim/report/TestBytes.h"
 #include "support/sim/speakerphone/SimSpeakerphone.h"
 #include "widgets/Screenshot.h"
@@ -205,6 +206,7 @@ TEST(Q13aOutput, PiecesGiveTheBurnsProgress)
 TEST_F(Q13aUpgradeViewTest, AWholeRunBurnsTheThreeImagesWithTheTool)
 {
     Rig rig(sandbox);
+    testsupport::LogOfRun log; // in the simulated world's home
     // The burning marker cut in the middle of its second character: the piece keeps the bytes for
     // the next one.
     const QByteArray marker = kBurning.toUtf8();
@@ -255,6 +257,22 @@ TEST_F(Q13aUpgradeViewTest, AWholeRunBurnsTheThreeImagesWithTheTool)
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alertHeadline(alert), QStringLiteral("Update completed, Unplug the device and plug it in again."));
     EXPECT_EQ(dismissals, 1);
+
+    // The tool's lines are in the log as its texts, one entry each, without their line ends.
+    QStringList toolLines;
+    for (const testsupport::LogOfRun::Entry& entry : log.entries()) {
+        if (entry.message.startsWith(QStringLiteral("Q13A烧录:"))) {
+            EXPECT_EQ(entry.level, QStringLiteral("INFO"));
+            EXPECT_FALSE(entry.message.contains(QLatin1String("\\n")) || entry.message.contains(QLatin1String("\\r")))
+                << entry.message.toStdString();
+            toolLines << entry.message.mid(7);
+        }
+    }
+    EXPECT_TRUE(toolLines.contains(QStringLiteral("start")));
+    for (const int partition : {1, 2, 3}) {
+        EXPECT_TRUE(toolLines.contains(QStringLiteral("%1 %2").arg(kPartition).arg(partition))) << partition;
+    }
+    EXPECT_TRUE(toolLines.contains(QStringLiteral("(45%)")));
 }
 
 // The success alert says the upgrade is done and what to do next, one sentence after the other,
@@ -298,18 +316,32 @@ TEST_F(Q13aUpgradeViewTest, TheToolsEndDecides)
         QString script;
         bool silent;
         const char* reason;
+        const char* sentence; // what the alert tells under the failure message
     };
+    // The tool's exit status tells the cause where it names one: 3 the speakerphone left, 4 it
+    // stopped answering; the tool's own silence is a time-out too.
     const Case cases[] = {
         {"exit 1 at 99 %", partitionScript(1) + partitionScript(2) + partitionScript(3) + QStringLiteral("exit 1\n"),
-         false, "write (burn): the tool ended with status 1 (it said last: \"(100%)\")"},
+         false, "write (burn): the tool ended with status 1 (it said last: \"(100%)\")", "UpgradeFailedRejected"},
         // What it said last tells the user why.
         {"exit 2 with a reason",
          QStringLiteral("out waiting\\n\ndrain\nout error: no device in burn mode\\n\nexit 2\n"), false,
-         "write (burn): the tool ended with status 2 (it said last: \"error: no device in burn mode\")"},
-        {"a crash", partitionScript(1) + QStringLiteral("crash\n"), false, "write (burn): the tool crashed"},
+         "write (burn): the tool ended with status 2 (it said last: \"error: no device in burn mode\")",
+         "UpgradeFailedRejected"},
+        {"a crash", partitionScript(1) + QStringLiteral("crash\n"), false, "write (burn): the tool crashed",
+         "UpgradeFailedRejected"},
         {"bytes that are not UTF-8", QStringLiteral("out \\xff\\xfe(50%)\nexit 3\n"), false,
-         "write (burn): the tool ended with status 3"},
-        {"silence", QStringLiteral("hang\n"), true, "write (burn): the tool said nothing for 600000 ms"},
+         "write (burn): the tool ended with status 3", "UpgradeFailedDeviceGone"},
+        {"the device gone", partitionScript(1) + QStringLiteral("out error: the device is gone\\n\nexit 3\n"), false,
+         "write (burn): the tool ended with status 3 (it said last: \"error: the device is gone\")",
+         "UpgradeFailedDeviceGone"},
+        {"the device silent",
+         partitionScript(1) + QStringLiteral("out error: the device did not answer within 3000 ms\\n\nexit 4\n"), false,
+         "write (burn): the tool ended with status 4 (it said last: \"error: the device did not answer within 3000 "
+         "ms\")",
+         "UpgradeFailedNoAnswer"},
+        {"silence", QStringLiteral("hang\n"), true, "write (burn): the tool said nothing for 600000 ms",
+         "UpgradeFailedNoAnswer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,6 +359,7 @@ TEST_F(Q13aUpgradeViewTest, TheToolsEndDecides)
         EXPECT_EQ(view.failureReason(), QString::fromLatin1(c.reason));
         ASSERT_NE(finalAlert(), nullptr);
         EXPECT_EQ(alertHeadline(finalAlert()), text(VXUpgradeView::kFailedKey));
+        EXPECT_EQ(alertSentence(finalAlert()), text(c.sentence));
         EXPECT_EQ(dismissals, 1);
         EXPECT_LT(view.progress(), 100);
         EXPECT_TRUE(testsupport::processEventsUntil([&] { return rig.toolGone(); }));
@@ -385,15 +418,18 @@ TEST_F(Q13aUpgradeViewTest, TheUserAndTheDeviceCanEndTheBurn)
     struct Case {
         const char* name;
         Event event;
-        const char* reason; // empty: the upgrade goes on
+        const char* reason;   // empty: the upgrade goes on
+        const char* sentence; // what the alert tells under the failure message
     };
     const Case cases[] = {
-        {"the instruction closed", Event::CloseInstruction, "the burn-mode instruction was closed"},
-        {"the window closed mid-burn", Event::CloseWindow, nullptr},
-        {"removed while the instruction shows", Event::RemovedWhileInstructed, ""},
+        {"the instruction closed", Event::CloseInstruction, "the burn-mode instruction was closed",
+         "UpgradeFailedCancelled"},
+        {"the window closed mid-burn", Event::CloseWindow, nullptr, nullptr},
+        {"removed while the instruction shows", Event::RemovedWhileInstructed, "", nullptr},
         {"removed while the images are fetched", Event::RemovedWhileFetching,
-         "a device was removed while the images were fetched"},
-        {"removed after 1 %", Event::RemovedAfterOnePercent, "a device was removed during the burn"},
+         "a device was removed while the images were fetched", "UpgradeFailedDeviceGone"},
+        {"removed after 1 %", Event::RemovedAfterOnePercent, "a device was removed during the burn",
+         "UpgradeFailedDeviceGone"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,6 +445,9 @@ TEST_F(Q13aUpgradeViewTest, TheUserAndTheDeviceCanEndTheBurn)
             rig.world.unplug();
             ASSERT_TRUE(rig.world.runUntil([&] { return dismissals > 0; }));
             EXPECT_EQ(view.failureReason(), QString::fromLatin1(c.reason));
+            settle();
+            ASSERT_NE(finalAlert(), nullptr);
+            EXPECT_EQ(alertSentence(finalAlert()), text(c.sentence));
             EXPECT_TRUE(rig.recorded().isEmpty());
             continue;
         }
@@ -445,6 +484,7 @@ TEST_F(Q13aUpgradeViewTest, TheUserAndTheDeviceCanEndTheBurn)
             ASSERT_TRUE(rig.world.runUntil([&] { return dismissals > 0; }));
             EXPECT_EQ(view.failureReason(), QString::fromLatin1(c.reason));
             ASSERT_NE(finalAlert(), nullptr);
+            EXPECT_EQ(alertSentence(finalAlert()), text(c.sentence));
             EXPECT_EQ(dismissals, 1);
             rig.view.reset(); // the overlay goes with its window
         }

@@ -6,6 +6,7 @@
 
 #include "foundation/config/KestrovaConfig.h"
 #include "foundation/language/VXLanguageManager.h"
+#include "platform/browser/UrlOpener.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
@@ -140,7 +141,7 @@ TEST_F(SettingsPageTest, RowsAndBandsInNormalAndTestMode)
                              "Software version",
                              "Check for updates",
                              "Notify me of software updates",
-                             "Download updates automatically",
+                             "Open a new version's download page automatically",
                              "Notifications",
                              "Allow pop-up notifications"};
     QStringList test = normal;
@@ -202,7 +203,7 @@ TEST_F(SettingsPageTest, SwitchesStartFromTheStoredTextsAndStoreOneOrZero)
     UserDefaults::standard().setValue(VXSettingsView::kUpdateAlertDefault, "1");
     VXSettingsView* view = build()->setView();
     VXSettingsCell* notices = row(view, "Notify me of software updates");
-    VXSettingsCell* automatic = row(view, "Download updates automatically");
+    VXSettingsCell* automatic = row(view, "Open a new version's download page automatically");
     VXSettingsCell* popups = row(view, "Allow pop-up notifications");
     EXPECT_TRUE(notices->rightSwitch()->selected());
     EXPECT_FALSE(automatic->rightSwitch()->selected()) << "absent reads as off";
@@ -224,6 +225,34 @@ TEST_F(SettingsPageTest, SwitchesStartFromTheStoredTextsAndStoreOneOrZero)
     QTest::mouseClick(automatic->rightSwitch(), Qt::LeftButton);
     EXPECT_FALSE(updater.automaticallyDownloadsUpdates());
     EXPECT_EQ(UserDefaults::standard().value(VXSettingsView::kAutoUpdateDefault).toString(), "0");
+}
+
+TEST_F(SettingsPageTest, TheAutomaticSwitchDoesWhatItsRowSays)
+{
+    // The application downloads nothing itself: the row promises the download page, and with it on
+    // a background check that finds a release opens that page without asking.
+    QStringList opened;
+    platform::UrlOpener::setHandlerForTesting([&opened](const QUrl& url) {
+        opened.append(url.toString());
+        return true;
+    });
+    server.route("GET", QStringLiteral("/updater.xml"),
+                 TestHttpServer::Response::with(200, updatetest::appcast({"1.3.0"}), "application/xml"));
+    VXSettingsView* view = build()->setView();
+    for (VXSettingsCell* cell : view->rows()) {
+        EXPECT_FALSE(cell->titleL()->stringValue().contains("Download updates", Qt::CaseInsensitive));
+    }
+    VXSettingsCell* automatic = row(view, "Open a new version's download page automatically");
+    ASSERT_NE(automatic, nullptr);
+    QTest::mouseClick(automatic->rightSwitch(), Qt::LeftButton);
+
+    QSignalSpy found(&updater, &platform::Updater::didFindValidUpdate);
+    updater.checkForUpdatesInBackground();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{"https://example.com/k/1.3.0"});
+    EXPECT_EQ(found.count(), 1);
+    EXPECT_EQ(driver->checks, 0) << "nobody was asked";
+    platform::UrlOpener::setHandlerForTesting({});
 }
 
 TEST_F(SettingsPageTest, UnlimitedUpgradeSaysSavedOnlyWhenTheFileIsWritten)
@@ -285,6 +314,13 @@ TEST_F(SettingsPageTest, LanguageChooserOpensTheListAndSwitchesTheLanguage)
     EXPECT_EQ(list->geometry(), QRect(rowCorner.x() - 160, rowCorner.y(), 160, 9 + 10 * 32 + 9));
     EXPECT_TRUE(language->rightChooseLanBtn()->selected());
     EXPECT_EQ(list->selectedBtn()->property("tag").toInt(), 3);
+    // Each language by its own name, whatever the page's language.
+    QStringList names;
+    for (VXButton* entry : list->rows()) {
+        names << entry->normalTitle();
+    }
+    EXPECT_EQ(names, (QStringList{"简体中文", "繁體中文", "English", "日本語", "Deutsch", "Français", "Español",
+                                  "Italiano", "Português", "Русский"}));
     screenshot("settings_page_language_open");
 
     // A click outside the list closes it.

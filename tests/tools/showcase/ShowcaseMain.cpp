@@ -2,7 +2,8 @@
 //
 //   kestrova_showcase --all                      every product that has a simulator, plugged
 //   kestrova_showcase --device "Q10 Plus" --device 4
-//   kestrova_showcase --upgrade 4 [--fault unplug@50]   upgrades it as a person would, to its end
+//   kestrova_showcase --upgrade 4 [--fault unplug@50] [--timing SEED]   upgrades it as a person would, to
+//                                                                      its end
 //   kestrova_showcase --all --screenshots DIR --language de
 //   kestrova_showcase --list
 //   kestrova_showcase --help
@@ -95,9 +96,9 @@ QSet<QString> pageSourceFiles()
 
 // Warning and error lines the pages write in a photograph run that a user would also find in the
 // log of the same real devices: the only lines the run lets pass. Everything else is a fault of a
-// page or of the simulated world. (None now: a camera model whose firmware the application never
-// updates says so at the information level.)
-const QStringList kLinesARealDeviceAlsoLogs = {};
+// page or of the simulated world. A W320 2K model whose firmware the application never updates
+// says so at the error level ("device: vid=0x328f, pid=0x007c, not support upgrade").
+const QStringList kLinesARealDeviceAlsoLogs = {QStringLiteral(", not support upgrade")};
 
 // Warnings and errors the pages wrote to the log of the run.
 QStringList pageWarnings(const QString& home)
@@ -258,7 +259,20 @@ int main(int argc, char* argv[])
     // Pictures and unattended upgrades run on a virtual clock the showcase moves itself, fast and
     // the same every run; people look at a world that follows the wall clock.
     const bool virtualTime = photographing || (upgrading && headless);
+    // Before the world's throw-away home hides where the desktop's audio server listens.
+    (void)ShowcaseWorld::keepDesktopAudioServer(); // without one the audio pages say so themselves
     ShowcaseWorld world(virtualTime ? sim::SimEnvironment::Time::Virtual : sim::SimEnvironment::Time::WallClock);
+    if (options.timingSeed) {
+        // Before the application makes its engine and device layer: they take the world's clock.
+        world.environment().useTiming(*options.timingSeed);
+        showcase::printLine(stdout, world.environment().timing()->describe() +
+                                        QStringLiteral(": the world delivers what a real machine may"));
+    }
+    // A failure under seeded timing names its seed, so that it can be played again.
+    const auto withSeed = [&world](const QString& line, bool succeeded) {
+        const auto& timing = world.environment().timing();
+        return timing && !succeeded ? line + QStringLiteral(" (%1)").arg(timing->describe()) : line;
+    };
     QTimer clockPump;
     if (virtualTime) {
         QObject::connect(&clockPump, &QTimer::timeout, &clockPump,
@@ -319,18 +333,40 @@ int main(int argc, char* argv[])
             showcase::printLine(stdout, QStringLiteral("(%1 s on the world's clock, %2 s of host time)")
                                             .arg(outcome.worldSeconds, 0, 'f', 1)
                                             .arg(outcome.wallSeconds, 0, 'f', 1));
-            if (options.fault.kind != showcase::UpgradeFault::Kind::None && !outcome.succeeded) {
+            const bool faultPlayed =
+                options.fault.kind != showcase::UpgradeFault::Kind::None || options.timingSeed.has_value();
+            if (faultPlayed && !outcome.succeeded) {
                 // What a person does next: plugs the device in again and starts the upgrade once
-                // more. The device must take it.
+                // more. The device must take it (under seeded timing too: a run the machine's
+                // timing failed must leave nothing that stops the next).
                 world.clearFaults();
                 world.unplugTwins();
                 world.unplug(product);
                 pass(world, 500);
                 const showcase::UpgradeOutcome again =
                     showcase::runUpgrade(world, shell.delegate(), product, {}, QString(), passing);
-                showcase::printLine(stdout, QStringLiteral("recovery: ") + again.line(*options.upgrade));
+                // A device the failed run had written whole runs its new firmware: it is offered
+                // nothing, and is well.
+                const bool alreadyNew =
+                    !again.succeeded && product.upgraded && again.reason.contains(QStringLiteral("offered no upgrade"));
+                const QString recovered = alreadyNew ? QStringLiteral("upgrade %1 (type %2): already runs %3")
+                                                           .arg(options.upgrade->name)
+                                                           .arg(options.upgrade->type)
+                                                           .arg(ShowcaseWorld::newVersionText(*options.upgrade))
+                                                     : withSeed(again.line(*options.upgrade), again.succeeded);
+                showcase::printLine(stdout, QStringLiteral("recovery: ") + recovered);
             }
-            showcase::printLine(stdout, outcome.line(*options.upgrade));
+            if (const auto& timing = world.environment().timing()) {
+                const platform::SimTiming::Counts counts = timing->counts();
+                showcase::printLine(stdout, QStringLiteral("(%1: %2 late discovery events, %3 main-loop holds, %4 "
+                                                           "held workers, %5 late answers)")
+                                                .arg(timing->describe())
+                                                .arg(counts.lateEvents)
+                                                .arg(counts.mainLoopHolds)
+                                                .arg(counts.heldWriters)
+                                                .arg(counts.lateAnswers));
+            }
+            showcase::printLine(stdout, withSeed(outcome.line(*options.upgrade), outcome.succeeded));
             result = outcome.succeeded ? 0 : 1;
         } else if (photographing) {
             runUntil([&] { return pageHost(shell.delegate()) != nullptr; });
@@ -343,11 +379,11 @@ int main(int argc, char* argv[])
             if (upgrading) {
                 // Once the application has started (not from the nested loop of the device
                 // layer's start), the run goes as in a window nobody watches; the window stays.
-                QTimer::singleShot(1500, &world, [&world, &shell, &options, &upgradeSucceeded] {
+                QTimer::singleShot(1500, &world, [&world, &shell, &options, &upgradeSucceeded, &withSeed] {
                     const showcase::UpgradeOutcome outcome =
                         showcase::runUpgrade(world, shell.delegate(), *world.find(options.upgrade->type), options.fault,
                                              options.screenshotFolder, [&world](std::int64_t ms) { pass(world, ms); });
-                    showcase::printLine(stdout, outcome.line(*options.upgrade));
+                    showcase::printLine(stdout, withSeed(outcome.line(*options.upgrade), outcome.succeeded));
                     upgradeSucceeded = outcome.succeeded;
                 });
             }
