@@ -108,24 +108,30 @@ TEST_F(VirtualClockFixture, AWaitOnTheClockCountsAsASleeperUntilItsTimeComesOrIt
             ++rounds;
         }
     });
-    const auto wake = [&] {
-        {
-            std::lock_guard lock(mutex);
-            woken = true;
-        }
+    // Called with `mutex` held.
+    const auto wakeLocked = [&] {
+        woken = true;
         condition.notify_all();
+    };
+    const auto wake = [&] {
+        std::lock_guard lock(mutex);
+        wakeLocked();
     };
     const auto untilItWaits = [&](int round) {
         while (rounds.load() < round || clock->sleepingThreads() == 0) std::this_thread::yield();
     };
 
-    // Woken by time: the callback that falls due at 300 notifies.
-    clock->schedule(300, wake);
+    // Woken by time: the callback that falls due at 300 notifies. The waiter, woken, cannot leave its
+    // wait while this thread holds `mutex`, nor begin its next one.
+    clock->schedule(300, wakeLocked);
     untilItWaits(0);
     clock->advanceMs(299);
     EXPECT_EQ(clock->sleepingThreads(), 1);
-    clock->advanceMs(1);
-    EXPECT_EQ(clock->sleepingThreads(), 0); // asked at once, before the woken thread can have run
+    {
+        std::lock_guard lock(mutex);
+        clock->advanceMs(1);
+        EXPECT_EQ(clock->sleepingThreads(), 0); // asked at once, before the woken thread can have run
+    }
 
     // Woken otherwise (a reply delivered on this thread), long before its time.
     untilItWaits(1);
