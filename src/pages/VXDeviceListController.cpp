@@ -6,6 +6,7 @@
 #include "pages/VXDeviceTabServices.h"
 #include "pages/VXDeviceViewItem.h"
 #include "pages/VXInputMuteWatch.h"
+#include "pages/VXUpgradeView.h"
 #include "platform/core/DispatchQueue.h"
 #include "shell/startup/VXFirstFrame.h"
 #include "widgets/button/VXButton.h"
@@ -84,6 +85,9 @@ VXDeviceListController::VXDeviceListController(VXDeviceListControllerDelegate* d
     removeToken_ = center.addObserver(
         QString::fromLatin1(VXDeviceRemoveNotification),
         [this](const platform::Notification& notification) { hidRemove(notification); }, this);
+    dismissToken_ = center.addObserver(
+        QString::fromLatin1(VXUpgradeView::kDismissNotification),
+        [this](const platform::Notification& notification) { upgradeDismissed(notification); }, this);
 
     layoutStrip();
     // The device layer's start spins the event loop for half a second: at launch it waits until
@@ -111,6 +115,7 @@ VXDeviceListController::~VXDeviceListController()
     auto& center = platform::NotificationCenter::defaultCenter();
     center.removeObserver(matchToken_);
     center.removeObserver(removeToken_);
+    center.removeObserver(dismissToken_);
 }
 
 VXDeviceListController::Names VXDeviceListController::namesForDevice(const VXUSBDevice& device)
@@ -206,8 +211,9 @@ void VXDeviceListController::checkOnlyDevice()
         return;
     }
     QPointer<VXDeviceListController> self(this);
-    platform::DispatchQueue::main().after(kSelectionDelayMs, [self] {
-        if (self && self->delegate_ != nullptr && !self->services_.manager().devices().isEmpty()) {
+    platform::DispatchQueue::main().after(kSelectionDelayMs, [self, chosen = chosenSelections_] {
+        if (self && self->delegate_ != nullptr && !self->services_.manager().devices().isEmpty() &&
+            self->chosenSelections_ == chosen) {
             self->delegate_->deviceListDidSelected(0);
         }
     });
@@ -235,10 +241,25 @@ void VXDeviceListController::didSelectItem(int index)
     if (index < 0 || index >= items_.size()) {
         return;
     }
+    ++chosenSelections_;
     selectItem(index);
     if (delegate_ != nullptr) {
         delegate_->deviceListDidSelected(index);
     }
+}
+
+void VXDeviceListController::upgradeDismissed(const platform::Notification& notification)
+{
+    const VXUSBDevicePtr ended =
+        notification.userInfo.value(QString::fromLatin1(kDeviceNotificationDeviceKey)).value<VXUSBDevicePtr>();
+    const int index = ended ? static_cast<int>(services_.manager().devices().indexOf(ended)) : -1;
+    if (index < 0 || index >= items_.size()) {
+        return; // the device has gone: the selection its removal made stands
+    }
+    if (index == selectedIndex_) {
+        return; // its page is shown, or is the one the pending automatic selection shows
+    }
+    didSelectItem(index);
 }
 
 void VXDeviceListController::scrollLeftPressed()

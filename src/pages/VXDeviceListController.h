@@ -39,7 +39,11 @@ public:
 //
 // Selection rules: an arrival keeps the selected item (and the shown page); every removal selects
 // item 0 again and the delegate is told 0.54088 s later, when the list is not empty then. The
-// delayed calls are not cancelled; they check the list when they run.
+// delayed calls are not cancelled; they check the list when they run, and one that finds a
+// selection made since (the user's click, the end of an upgrade) leaves it be. When an upgrade
+// window goes ("VXUpgradeViewDismiss"), the device it ended with is selected and its page shown,
+// if it is listed: a second unit of the model that arrived while the upgraded one restarted (and
+// was selected as the only device then) does not keep the page.
 //
 // Threads: main thread only.
 class VXDeviceListController : public VXBaseViewController {
@@ -66,6 +70,8 @@ public:
 
     void hidMatch(const platform::Notification& notification);
     void hidRemove(const platform::Notification& notification);
+    // An upgrade window went: selects the device it ended with (the notification's "device").
+    void upgradeDismissed(const platform::Notification& notification);
     void sendDeviceMactchNotification();
     void checkOnlyDevice();
     void scrollLeftPressed();
@@ -98,9 +104,13 @@ private:
     QHBoxLayout* collectionLayout_ = nullptr;
     QList<VXDeviceViewItem*> items_;
     int selectedIndex_ = -1;
+    // Counts the selections made by choice (a click, an upgrade's end); an automatic selection
+    // that was due before one of them is not told.
+    std::uint64_t chosenSelections_ = 0;
     VXDeviceTabServices services_;
     std::shared_ptr<platform::DispatchQueue> hidQueue_;
     std::unique_ptr<VXInputMuteWatch> muteWatch_;
     platform::NotificationCenter::Token matchToken_ = 0;
     platform::NotificationCenter::Token removeToken_ = 0;
+    platform::NotificationCenter::Token dismissToken_ = 0;
 };

@@ -173,7 +173,13 @@ void VXUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel>&)
 
 void VXUpgradeView::exitUpgrade(int)
 {
-    platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kDismissNotification));
+    // The device the upgrade ended with (the record that came back after a restart): the devices
+    // tab shows its page, not that of another unit that arrived meanwhile.
+    const VXUSBDevicePtr ended = endDevice_ ? endDevice_ : device_;
+    platform::NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(kDismissNotification),
+        ended ? QVariantMap{{QString::fromLatin1(kDeviceNotificationDeviceKey), QVariant::fromValue(ended)}}
+              : QVariantMap{});
 }
 
 void VXUpgradeView::errorUpgrade(const QString& reason, pages::UpgradeFailure kind)
@@ -537,6 +543,7 @@ void VXUpgradeView::startUpgrade(firmware::Flasher flasher, RunEnded ended)
                            .progress = [this](int percent) { showProgress(percent); },
                            .finished =
                                [this, ended = std::move(ended)](const firmware::UpdateResult& result) {
+                                   if (result.device) endDevice_ = result.device;
                                    if (ended) {
                                        ended(result);
                                    } else {
@@ -574,7 +581,7 @@ void VXUpgradeView::endUpToDate()
 
 void VXUpgradeView::downloadFailed(const VXFirmwareDownload::Result& failure)
 {
-    errorUpgrade(failure.error, pages::UpgradeFailure::Download);
+    errorUpgrade(failure.error, pages::failureOf(failure));
 }
 
 void VXUpgradeView::errorUpgradeAfter(std::int64_t delayMs, const QString& reason)

@@ -70,6 +70,8 @@ struct VXUpgradeModel;
 class VXUpgradeView : public QWidget {
     Q_OBJECT
 public:
+    // Its user info's "device" is the device the upgrade ended with: the record that came back
+    // after a restart, else the window's own (none when the window has gone).
     static inline constexpr char kDismissNotification[] = "VXUpgradeViewDismiss";
     // The device manager's removal (the overlay forgets its device on it; runs follow the device
     // through the engine).
@@ -227,6 +229,7 @@ private:
     QPointer<QWidget> superVC_;
     std::shared_ptr<firmware::UpdateEngine> engine_;
     VXUSBDevicePtr device_;
+    VXUSBDevicePtr endDevice_; // main thread: the device the last run ended with
     std::atomic_bool finished_{false};
     VXOSSleepController::Hold keepAwake_; // main thread: from the making to the end
     int progress_ = 0;                    // main thread

@@ -21,10 +21,16 @@ void VXContactController::loadView()
 {
     setObjectName(QStringLiteral("contactPage"));
     VXHelpPageStyle::applyBackground(this);
-    emailLabel_ = new VXPlainLabel(VXLocalized("SupportEmail") + settings_.helpSupportEmail, VXFont::systemFont(16),
-                                   VXColor::colorWithHex(VXHelpPageStyle::kAnswerColor), this);
+    // Without the address "Support e-mail: " would end in nothing; with no web site either, the page
+    // says that there are no contact details here.
+    const bool hasAddress = !settings_.helpSupportEmail.isEmpty();
+    const QString text =
+        hasAddress ? VXLocalized("SupportEmail") + settings_.helpSupportEmail : VXLocalized("ContactNotAvailable");
+    emailLabel_ =
+        new VXPlainLabel(text, VXFont::systemFont(16), VXColor::colorWithHex(VXHelpPageStyle::kAnswerColor), this);
     emailLabel_->setAlignment(Qt::AlignCenter);
     emailLabel_->setGeometry(QRect(QPoint(kLabelLeft, kLabelTop), emailLabel_->sizeHint()));
+    emailLabel_->setVisible(hasAddress || settings_.webSite.isEmpty());
     websiteButton_ = VXCommitButton::buttonWithText(
         VXLocalized("OfficialWebsite"), [this](auto*) { more(); }, this);
     websiteButton_->setObjectName(QStringLiteral("officialWebsiteButton"));

@@ -7,7 +7,9 @@ class QLabel;
 class VXCommitButton;
 
 // The help window's contact page, on the help window's light grey (VXHelpPageStyle): "SupportEmail" followed directly
-// by the help window's support address, and a large button that opens the maker's web site.
+// by the help window's support address, and a large button that opens the maker's web site. Each is there only when
+// the deployment's settings name its address; with neither, the label says that contact details are not available in
+// this installation ("ContactNotAvailable").
 //
 // Threads: main thread only.
 class VXContactController : public VXBaseViewController {

@@ -12,6 +12,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QStringList>
 
 VXMirraContactUsView::VXMirraContactUsView(VXSupportSettings settings, QWidget* parent)
     : QWidget(parent), settings_(std::move(settings))
@@ -22,13 +23,26 @@ VXMirraContactUsView::VXMirraContactUsView(VXSupportSettings settings, QWidget* 
 
 QList<VXMirraContactUsView::Row> VXMirraContactUsView::rows(const VXSupportSettings& settings)
 {
-    const QString email = VXLocalized("Support_") + QLatin1Char(' ') + settings.supportEmail + QStringLiteral("\n\n") +
-                          VXLocalized("Sales_") + QLatin1Char(' ') + settings.salesEmail;
-    return {
+    QStringList addresses;
+    if (!settings.supportEmail.isEmpty()) {
+        addresses << VXLocalized("Support_") + QLatin1Char(' ') + settings.supportEmail;
+    }
+    if (!settings.salesEmail.isEmpty()) {
+        addresses << VXLocalized("Sales_") + QLatin1Char(' ') + settings.salesEmail;
+    }
+    const QList<Row> all = {
         {"aboutus_phone", "Telephone", settings.telephone},
         {"aboutus_official", "OfficialWebsite", settings.webSite},
-        {"aboutus_email", "Email", email},
+        {"aboutus_email", "Email", addresses.join(QStringLiteral("\n\n"))},
     };
+    // A title over an empty value reads as details that failed to load.
+    QList<Row> shown;
+    for (const Row& row : all) {
+        if (!row.value.isEmpty()) {
+            shown.append(row);
+        }
+    }
+    return shown;
 }
 
 bool VXMirraContactUsView::isLink(const QString& value)
@@ -38,8 +52,17 @@ bool VXMirraContactUsView::isLink(const QString& value)
 
 void VXMirraContactUsView::setup()
 {
+    const QList<Row> shown = rows(settings_);
+    if (shown.isEmpty()) {
+        notice_ = new VXPlainLabel(VXLocalized("ContactNotAvailable"), VXFont::systemFont(14),
+                                   VXColor::colorWithHex(0x000000, 0.65f), this);
+        notice_->setObjectName(QStringLiteral("contactNotice"));
+        notice_->move(kLeft, kFirstTop);
+        notice_->resize(notice_->sizeHint());
+        return;
+    }
     int top = kFirstTop;
-    for (const Row& row : rows(settings_)) {
+    for (const Row& row : shown) {
         auto* icon =
             new VXImageView(VXImage::imageNamedAutoSize(QLatin1String(row.icon), QSizeF(kIconSize, kIconSize)), this);
         icon->setGeometry(kLeft, top, kIconSize, kIconSize);

@@ -13,6 +13,10 @@ class VXImageView;
 // that opens the maker's web site (whichever link it is); any other value is plain text. The
 // e-mail row reads "<Support_> <address>", a blank line, "<Sales_> <address>".
 //
+// The values are the deployment's settings: a row whose value is not configured is left out (and
+// an address of the e-mail row), and with none configured the tab says in one line that contact
+// details are not available in this installation ("ContactNotAvailable").
+//
 // Threads: main thread only.
 class VXMirraContactUsView : public QWidget {
     Q_OBJECT
@@ -31,7 +35,7 @@ public:
 
     explicit VXMirraContactUsView(VXSupportSettings settings, QWidget* parent = nullptr);
 
-    // The three rows for the settings, top to bottom.
+    // The rows the settings fill, top to bottom.
     static QList<Row> rows(const VXSupportSettings& settings);
     // Whether a value is shown as a link.
     static bool isLink(const QString& value);
@@ -42,9 +46,12 @@ public:
     // The value widget of each row: a VXButton for a link, a QLabel for text.
     const QList<QWidget*>& valueViews() const { return values_; }
     const QList<QLabel*>& titleLabels() const { return titles_; }
+    // The not-available line, while no row has a value; nullptr otherwise.
+    QLabel* notice() const { return notice_; }
 
 private:
     VXSupportSettings settings_;
     QList<QLabel*> titles_;
     QList<QWidget*> values_;
+    QLabel* notice_ = nullptr;
 };

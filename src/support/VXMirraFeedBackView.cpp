@@ -78,6 +78,12 @@ QStringList VXMirraFeedBackView::saleChannelKeys()
     return keys;
 }
 
+bool VXMirraFeedBackView::isAvailable(const VXAccountServiceSettings& settings)
+{
+    // A record needs a signed-in user (so the account service) and the feedback address.
+    return settings.isConfigured() && settings.isFeedbackConfigured();
+}
+
 bool VXMirraFeedBackView::shouldChangeText(int currentLength, int rangeLength, int replacementLength)
 {
     // The replaced range goes away with the change: replacing a selection at the limit by text of
@@ -237,6 +243,14 @@ void VXMirraFeedBackView::commitAction()
     if (submitting_) {
         return; // the overlay is up; one record at a time
     }
+    VXBusiness* business = services_.business != nullptr ? services_.business : &VXBusiness::shared();
+    if (!isAvailable(business->settings())) {
+        // "Please log in first" would send the user looking for an account service this
+        // installation does not have.
+        VX_LOG_INFO("feedback not sent: the account service or its feedback address is not configured");
+        VXToast::sheetWithTitle(VXLocalized("FeedbackNotAvailable"));
+        return;
+    }
     if (VXDevicePersonInfo::sharedInstanced().token().isNull()) {
         VXToast::sheetWithTitle(VXLocalized("Please_log_in_first"));
         return;
@@ -257,7 +271,6 @@ void VXMirraFeedBackView::commitAction()
         VXToast::sheetWithTitle(VXLocalized("Please_enter_your_question"));
         return;
     }
-    VXBusiness* business = services_.business != nullptr ? services_.business : &VXBusiness::shared();
     submitting_ = true;
     showProgress();
     QPointer<VXMirraFeedBackView> self(this);
@@ -276,7 +289,7 @@ void VXMirraFeedBackView::commitAction()
                 return;
             }
             self->finishSubmission();
-            VXToast::sheetWithTitle(error.code == VXNetworkError::kNotConfigured ? VXLocalized("ServiceNotConfigured")
+            VXToast::sheetWithTitle(error.code == VXNetworkError::kNotConfigured ? VXLocalized("FeedbackNotAvailable")
                                                                                  : VXLocalized("NetworkAbnormalTips"));
         });
 }

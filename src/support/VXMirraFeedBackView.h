@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/account/VXAccountServiceSettings.h"
 #include "support/VXSupportServices.h"
 
 #include <QJsonObject>
@@ -17,7 +18,9 @@ class VXTesselTextField;
 // where it was bought, describes the problem in at most 500 UTF-16 units and submits it to the
 // account service's feedback address (the signed-in account is sent as the contact).
 //
-// Submit checks, in order, and stops at the first that fails with its toast: a stored token
+// Submit checks, in order, and stops at the first that fails with its toast: that feedback can be
+// sent at all, which needs the account service (to sign in to) and its feedback address in the
+// deployment's settings ("FeedbackNotAvailable": not available in this installation), a stored token
 // ("Please_log_in_first"), a problem type ("SelectProblemType"), a device ("Please_Select" followed
 // by "DeviceName"), a sale channel ("selectSaleChannelTip"), a non-empty description
 // ("Please_enter_your_question"). A pull-down counts as answered once an entry (not its title
@@ -27,7 +30,7 @@ class VXTesselTextField;
 // The reply: code 200 clears the type, the device and the description and shows the code's text;
 // any other code keeps what the user entered (so nothing typed is lost) and shows that code's text,
 // or "FeedbackNotSent" when the code has none. No reply shows "NetworkAbnormalTips" (or
-// "ServiceNotConfigured" when the deployment names no feedback address) and keeps everything.
+// "FeedbackNotAvailable" when the service refuses as not configured) and keeps everything.
 // "Cancel" clears the type, the device and the description; the sale channel is kept by both.
 //
 // A change of the description is accepted when the text that would result is at most 500 units
@@ -62,6 +65,9 @@ public:
     // The overlay over the form while the record is on its way; nullptr otherwise.
     QWidget* progressOverlay() const;
 
+    // Whether the deployment's settings let feedback be sent: the account service and its
+    // feedback address.
+    static bool isAvailable(const VXAccountServiceSettings& settings);
     // The description limit: whether replacing `rangeLength` units of a text of `currentLength`
     // units with `replacementLength` units keeps it within maxLenth.
     static bool shouldChangeText(int currentLength, int rangeLength, int replacementLength);

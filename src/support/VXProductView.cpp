@@ -90,6 +90,12 @@ void VXProductView::setup()
 void VXProductView::loadCachedProductItems()
 {
     const QVariant cached = platform::UserDefaults::standard().value(QLatin1String(kCacheKey));
+    if (!cached.isValid()) {
+        // The first start, or no reply ever came: nothing went wrong, there is just nothing yet.
+        VX_LOG_DEBUG("ProductItem: no cached catalogue");
+        updateEmptyState();
+        return;
+    }
     const std::optional<QString> text =
         cached.typeId() == QMetaType::QString ? std::optional<QString>(cached.toString()) : std::nullopt;
     if (!updateWithBase64Data(text, false)) {

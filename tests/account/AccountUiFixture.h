@@ -5,6 +5,7 @@
 // region probe answering from a test server, and a main window like the application's.
 #include "cloud/account/VXBusiness.h"
 #include "cloud/http/VXNetworkManager.h"
+#include "cloud/image/ImageLoader.h"
 #include "cloud/user/VXDevicePersonInfo.h"
 #include "foundation/config/KestrovaConfig.h"
 #include "foundation/language/VXLanguageManager.h"
@@ -16,6 +17,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/keychain/Keychain.h"
 #include "support/EventLoop.h"
+#include "support/NetworkIdle.h"
 #include "support/Sandbox.h"
 #include "support/keychain/MemoryKeychain.h"
 #include "support/server/LoopbackAccountService.h"
@@ -154,6 +156,16 @@ protected:
     void advance(std::int64_t ms)
     {
         clock->advanceMs(ms);
+        testsupport::processPendingEvents();
+    }
+    // Waits until every reply of the session has come in and been dealt with, and every picture load has come
+    // back: what a click sent has reached the service by then, and nothing that follows a reply is still to run.
+    // What a check that nothing was sent or shown waits for.
+    void waitUntilQuiet()
+    {
+        ASSERT_TRUE(testsupport::waitForIdleNetwork(session->httpSession()));
+        ASSERT_TRUE(testsupport::processEventsUntil(
+            [] { return ImageLoader::shared().loadsInFlight() == 0 && ImageLoader::inOrder().loadsInFlight() == 0; }));
         testsupport::processPendingEvents();
     }
 

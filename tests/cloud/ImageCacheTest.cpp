@@ -207,7 +207,8 @@ TEST_F(ImageCache, LoaderRemembersPicturesAndDropsCancelledLoads)
     context.reset();
     ASSERT_TRUE(testsupport::processEventsUntil(
         [&] { return QFileInfo::exists(cache().cachePathForURLString(url("/RED.png"))); }));
-    testsupport::processEventsUntil([] { return false; }, 200);
+    // Both sources have returned and their pictures reached the main thread, where nobody was called.
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return loader.loadsInFlight() == 0; }));
     EXPECT_TRUE(delivered.empty());
 }
 

@@ -9,6 +9,7 @@
 #include "pages/VXDeviceViewItem.h"
 #include "pages/VXNoDeviceController.h"
 #include "pages/VXPopoverDeviceController.h"
+#include "pages/VXUpgradeView.h"
 
 #include <QPointer>
 #include <QScrollBar>
@@ -170,6 +171,58 @@ TEST_F(DeviceTab, RemovingTheLastDeviceShowsTheNoDevicePage)
     world.advanceMs(2000);
     EXPECT_EQ(strip()->numberOfItems(), 0);
     EXPECT_EQ(host()->detailView(), nullptr);
+}
+
+// An upgraded unit restarts; a second unit of its model is plugged in meanwhile and, as the only
+// device then, is selected. When the upgrade window goes naming the unit that came back, that
+// unit's page is shown, also while the twin's automatic selection is still due, and it stays.
+TEST_F(DeviceTab, AfterAnUpgradeThePageShownIsTheUpgradedUnitsNotTheTwinsThatArrivedMeanwhile)
+{
+    build();
+    sim::SimDevice& upgraded = plugLater(kWebcam, 0x01100000);
+    world.advanceMs(VXDeviceListController::kSelectionDelayMs);
+    ASSERT_EQ(shownDevice().get(), record(upgraded).get());
+    const VXUSBDevicePtr before = record(upgraded);
+
+    upgraded.unplug(); // its restart
+    world.settle();
+    EXPECT_EQ(host()->detailView(), nullptr);
+    sim::SimDevice& twin = make(kWebcam, 0x01200000);
+    twin.plug();
+    world.settle();
+    upgraded.plug();
+    world.settle();
+    world.advanceMs(VXDeviceManager::kAnnouncementDelayMs);
+    const VXUSBDevicePtr back = record(upgraded);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back.get(), before.get());
+    ASSERT_EQ(strip()->numberOfItems(), 2);
+    ASSERT_EQ(record(twin).get(), world.manager()->devices().front().get());
+    EXPECT_EQ(strip()->selectedIndex(), 0) << "the twin, selected as the only device on its arrival";
+    EXPECT_EQ(host()->detailView(), nullptr) << "its page is still due";
+
+    // The window goes before the twin's selection is due.
+    platform::NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(VXUpgradeView::kDismissNotification),
+        {{QString::fromLatin1(kDeviceNotificationDeviceKey), QVariant::fromValue(back)}});
+    EXPECT_EQ(shownDevice().get(), back.get());
+    EXPECT_EQ(strip()->selectedIndex(), 1);
+    world.advanceMs(2000);
+    EXPECT_EQ(shownDevice().get(), back.get()) << "the twin's due selection does not take the page back";
+    EXPECT_TRUE(strip()->itemAt(1)->isSelected());
+
+    // A window whose device has gone (or that names none) leaves the selection as it is.
+    for (const QVariantMap& info :
+         {QVariantMap{{QString::fromLatin1(kDeviceNotificationDeviceKey), QVariant::fromValue(before)}},
+          QVariantMap{}}) {
+        QPointer<VXDeviceDetailView> page = host()->detailView();
+        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(VXUpgradeView::kDismissNotification),
+                                                           info);
+        world.advanceMs(2000);
+        EXPECT_EQ(host()->detailView(), page.data());
+        EXPECT_EQ(strip()->selectedIndex(), 1);
+    }
+    EXPECT_NE(record(twin), nullptr);
 }
 
 TEST_F(DeviceTab, RemovalMatchesTheRecordItselfNotAnEqualOne)

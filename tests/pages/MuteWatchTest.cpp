@@ -21,6 +21,20 @@ struct MuteWatch : DeviceTabFixture {
         queue->sync([] {});
         testsupport::processPendingEvents();
     }
+    // Plugs `button` and starts a watch over the audio system in force, with a listener of its own
+    // (the status item's steps recorded), as the application makes them.
+    std::unique_ptr<VXInputMuteWatch> watchTheAudioSystem(sim::SimDevice& button)
+    {
+        button.plug();
+        VXDeviceManager& manager = world.startManager();
+        world.settle();
+        listener = std::make_shared<VXMuteWatch>(queue); // reads the audio server
+        statusItem = listener->addObserver([this](bool allMuted) { statusSteps.push_back(allMuted); });
+        auto watch = std::make_unique<VXInputMuteWatch>(listener);
+        watch->publishDevices(manager.devices());
+        EXPECT_TRUE(watch->start());
+        return watch;
+    }
     std::vector<QByteArray> syncReports(const sim::SimDevice& device) const
     {
         std::vector<QByteArray> reports;
@@ -202,6 +216,7 @@ TEST_F(MuteWatch, AButtonUnpluggedBeforeTheRoundIsSkippedWithoutHarm)
 // heard by the watch and reaches the control button as its sync report.
 #include "foundation/audio/VXAudioMixer.h"
 #include "platform/audio/PulseAudioSystem.h"
+#include "support/FakeAudioSystem.h"
 #include "support/pulse/PulseDaemon.h"
 
 namespace devicetab {
@@ -223,16 +238,8 @@ TEST_F(MuteWatch, MicrophonesMutedThroughTheAudioServerReachTheButton)
     VXAudioMixer::setAllInputDeviceVolume(0.5f);
 
     sim::SimDevice& button = make(kControlButton, 0x01100000);
-    button.plug();
-    VXDeviceManager& manager = world.startManager();
-    world.settle();
     {
-        listener = std::make_shared<VXMuteWatch>(queue); // reads the audio server
-        statusItem = listener->addObserver([this](bool allMuted) { statusSteps.push_back(allMuted); });
-        VXInputMuteWatch watch(listener);
-        watch.publishDevices(manager.devices());
-        ASSERT_TRUE(watch.start());
-
+        const std::unique_ptr<VXInputMuteWatch> watch = watchTheAudioSystem(button);
         const auto heard = [&](std::uint8_t code) {
             const auto reports = syncReports(button);
             return !reports.empty() && reports.back() == syncReport(kUnknownMode, code);
@@ -247,6 +254,58 @@ TEST_F(MuteWatch, MicrophonesMutedThroughTheAudioServerReachTheButton)
             return heard(VXInputMuteWatch::kButtonCodeUnmuted);
         }));
         EXPECT_TRUE(testsupport::processEventsUntil([&] { return !statusSteps.empty() && !statusSteps.back(); }));
+
+        // The desktop's mute key, through another client of the server: the source is muted and
+        // keeps its volume of 0.4. The button's light says muted, and live again after the unmute.
+        platform::PulseAudioSystem desktop(options);
+        const auto sources = desktop.devices(platform::AudioDeviceKind::Source);
+        ASSERT_TRUE(sources.has_value());
+        const auto mic = std::find_if(sources->begin(), sources->end(),
+                                      [](const platform::AudioDeviceInfo& device) { return device.name == "mic"; });
+        ASSERT_NE(mic, sources->end());
+        ASSERT_EQ(desktop.setMute(platform::AudioDeviceKind::Source, mic->index, true), platform::AudioStatus::Ok);
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return heard(VXInputMuteWatch::kButtonCodeMuted); }));
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return !statusSteps.empty() && statusSteps.back(); }));
+        EXPECT_NEAR(desktop.device(platform::AudioDeviceKind::Source, mic->index)->channelVolumes[0], 0.4f, 1e-4)
+            << "the volume is the user's: nothing else changes";
+        ASSERT_EQ(desktop.setMute(platform::AudioDeviceKind::Source, mic->index, false), platform::AudioStatus::Ok);
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return heard(VXInputMuteWatch::kButtonCodeUnmuted); }));
+    }
+    queue->sync([] {});
+    platform::AudioSystem::setInstance(nullptr);
+}
+
+TEST_F(MuteWatch, TheDesktopsMuteKeyOnTheSimulatedServerReachesTheButton)
+{
+    auto audio = std::make_shared<testsupport::FakeAudioSystem>();
+    audio->addMicrophone(1, QStringLiteral("mic"), 0.6f);
+    audio->addMicrophone(2, QStringLiteral("headset"), 0.3f);
+    platform::AudioSystem::setInstance(audio);
+    sim::SimDevice& button = make(kControlButton, 0x01100000);
+    {
+        const std::unique_ptr<VXInputMuteWatch> watch = watchTheAudioSystem(button);
+        const auto lastCode = [&]() -> int {
+            drain();
+            const auto reports = syncReports(button);
+            return reports.empty() ? -1 : static_cast<std::uint8_t>(reports.back()[8]);
+        };
+        // The watch hears the default microphone (1). With the headset live its mute key says
+        // nothing yet; muted by the key too (volumes untouched), everything is.
+        audio->changeMute(1, true);
+        EXPECT_EQ(lastCode(), VXInputMuteWatch::kButtonCodeUnmuted);
+        audio->changeMute(2, true);
+        audio->changeMute(1, false);
+        audio->changeMute(1, true);
+        EXPECT_EQ(lastCode(), VXInputMuteWatch::kButtonCodeMuted);
+        ASSERT_FALSE(statusSteps.empty());
+        EXPECT_TRUE(statusSteps.back());
+        audio->changeMute(1, false);
+        EXPECT_EQ(lastCode(), VXInputMuteWatch::kButtonCodeUnmuted);
+        EXPECT_FALSE(statusSteps.back());
+        for (const auto& write : audio->writes()) {
+            EXPECT_TRUE(write.isMute) << "the watch set no volume";
+        }
+        EXPECT_FLOAT_EQ(audio->source(1).channelVolumes[0], 0.6f);
     }
     queue->sync([] {});
     platform::AudioSystem::setInstance(nullptr);

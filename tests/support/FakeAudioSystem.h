@@ -10,9 +10,9 @@
 
 namespace testsupport {
 
-// An audio server in memory: microphones (sources) with a volume each, one of them the default.
-// Changing a volume tells the listeners on a thread of its own, as the real server's client does.
-// Every write the application makes is recorded with the platform clock's time.
+// An audio server in memory: microphones (sources) with a volume and a mute switch each, one of
+// them the default. Changing a volume or a mute switch tells the listeners on a thread of its own, as the real server's
+// client does. Every write the application makes is recorded with the platform clock's time.
 class FakeAudioSystem : public platform::AudioSystem {
 public:
     struct Write {
@@ -56,7 +56,18 @@ public:
             std::lock_guard lock(mutex_);
             sources_[index].channelVolumes = {volume, volume};
         }
-        notify(index);
+        notify(index, true, false);
+    }
+
+    // Switches the microphone's mute and leaves its volume, as a desktop's mute key does, and
+    // tells the listeners.
+    void changeMute(std::uint32_t index, bool muted)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            sources_[index].muted = muted;
+        }
+        notify(index, false, true);
     }
 
     std::optional<platform::AudioServerInfo> serverInfo(platform::AudioStatus* status) override
@@ -130,7 +141,7 @@ private:
             *status = value;
         }
     }
-    void notify(std::uint32_t index)
+    void notify(std::uint32_t index, bool volumeChanged, bool muteChanged)
     {
         std::map<ListenerId, Listener> listeners;
         {
@@ -141,7 +152,8 @@ private:
         change.type = platform::AudioChange::Type::DeviceChanged;
         change.kind = platform::AudioDeviceKind::Source;
         change.index = index;
-        change.volumeChanged = true;
+        change.volumeChanged = volumeChanged;
+        change.muteChanged = muteChanged;
         std::thread audioThread([&] {
             for (auto& [id, listener] : listeners) {
                 listener(change);

@@ -1,8 +1,10 @@
 // The product catalogue against the loopback catalogue service: the cache in the user defaults,
 // replies the service gets wrong, pictures from a real server, and reused cells and headers.
 #include "SupportFixture.h"
+#include "support/LogOfRun.h"
 
 #include "cloud/image/ImageDiskCache.h"
+#include "cloud/image/ImageLoader.h"
 #include "cloud/proto/ProductItem.pb.h"
 #include "platform/core/DispatchQueue.h"
 #include "support/StderrCapture.h"
@@ -130,7 +132,7 @@ protected:
     }
 };
 
-TEST_F(CatalogueView, FirstStartWithoutNetworkShowsTheEmptyStateAndLogsTwice)
+TEST_F(CatalogueView, FirstStartWithoutNetworkShowsTheEmptyStateAndLogsTheFailedRequestOnly)
 {
     testsupport::StderrCapture errors;
     auto view = offlineView();
@@ -142,9 +144,10 @@ TEST_F(CatalogueView, FirstStartWithoutNetworkShowsTheEmptyStateAndLogsTwice)
     EXPECT_NEAR(block.center().x(), 1138 / 2, 1);
     EXPECT_NEAR(block.center().y(), 660 / 2, 1);
     const QString log = QString::fromStdString(errors.text());
-    EXPECT_EQ(log.count(QStringLiteral("ProductItem decode failed")), 1) << log.toStdString();
+    // No cache yet is the first start, not a fault: only the request that failed is an error.
+    EXPECT_EQ(log.count(QStringLiteral("ProductItem decode failed")), 0) << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("ProductItem request failed")), 1) << log.toStdString();
-    EXPECT_EQ(log.count(QStringLiteral("ProductItem")), 2);
+    EXPECT_EQ(log.count(QStringLiteral("ProductItem")), 1);
     EXPECT_TRUE(cache().isNull());
     widgettest::saveScreenshot(view->grab().toImage(), "support_catalogue_empty");
 }
@@ -153,16 +156,18 @@ TEST_F(CatalogueView, WithoutACatalogueServiceTheEmptyStateSaysItIsNotAvailableH
 {
     VXSupportServices unconfigured = services();
     unconfigured.settings.catalogueTestDomain.clear();
+    testsupport::LogOfRun log;
     testsupport::StderrCapture errors;
     auto view = makeView(unconfigured);
     settle(*view);
     EXPECT_FALSE(view->emptyStateView()->isHidden());
     EXPECT_EQ(view->emptyDetailLabel()->text(), "This service is not set up on this computer.");
-    // Logged as information: an installation without the catalogue is not a fault.
-    const std::string log = errors.text();
-    EXPECT_EQ(log.find("ProductItem request failed"), std::string::npos) << log;
-    EXPECT_NE(log.find("[INFO]  VXProductItemService.cpp"), std::string::npos) << log;
-    EXPECT_NE(log.find("the catalogue service is not configured"), std::string::npos) << log;
+    // Logged once, as information: an installation without the catalogue is not a fault.
+    EXPECT_EQ(log.messagesAt("ERROR"), QStringList());
+    EXPECT_EQ(log.messagesAt("WARN"), QStringList());
+    EXPECT_EQ(log.levelsOf(QStringLiteral("the catalogue service is not configured")), QStringList{"INFO"});
+    const std::string echo = errors.text();
+    EXPECT_NE(echo.find("[INFO]  VXProductItemService.cpp"), std::string::npos) << echo;
     EXPECT_TRUE(catalogue.calls().empty());
 }
 
@@ -359,7 +364,7 @@ TEST_F(CatalogueView, AReusedCellNeverShowsTheFormerPicture)
     EXPECT_FALSE(cell->isLoadingImage());
     const QString slowFile = ImageDiskCache::sharedCache().cachePathForURLString(pictureUrl("/slow.png"));
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return QFile::exists(slowFile); }));
-    testsupport::processEventsUntil([] { return false; }, 100);
+    ASSERT_TRUE(testsupport::processEventsUntil([] { return ImageLoader::shared().loadsInFlight() == 0; }));
     EXPECT_TRUE(showsPlaceholder(cell));
     EXPECT_EQ(cell->device(), "First");
 }

@@ -270,18 +270,36 @@ TEST_F(FeedbackForm, RefusalsAndFailuresKeepWhatTheUserEntered)
     }
 }
 
-TEST_F(FeedbackForm, AFormWithoutFeedbackAddressSendsNothing)
+TEST_F(FeedbackForm, AnInstallationWithoutTheServiceSaysFeedbackIsNotAvailable)
 {
-    VXBusiness unconfigured(session, VXAccountServiceSettings{account.baseUrl(), supporttest::kPayloadKey, QString()});
-    VXSupportServices with = services();
-    with.business = &unconfigured;
-    build(with);
-    signIn();
-    fillIn();
-    submit();
-    EXPECT_EQ(toasts(), QStringList{"This service is not set up on this computer."});
-    EXPECT_EQ(feedbackRequests(), 0);
-    expectUntouched(QStringLiteral("The picture freezes."));
+    // Not "Please log in first": there may be no account service to log in to.
+    struct Case {
+        const char* name;
+        VXAccountServiceSettings settings;
+        bool signedIn;
+    };
+    const Case cases[] = {
+        {"nothing configured, nobody signed in", VXAccountServiceSettings{}, false},
+        {"no account service", VXAccountServiceSettings{QString(), std::nullopt, account.baseUrl()}, false},
+        {"no feedback address", VXAccountServiceSettings{account.baseUrl(), supporttest::kPayloadKey, QString()}, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        VXBusiness unconfigured(session, test.settings);
+        VXSupportServices with = services();
+        with.business = &unconfigured;
+        build(with);
+        if (test.signedIn) {
+            signIn();
+        } else {
+            VXDevicePersonInfo::attempDealloc();
+        }
+        fillIn();
+        submit();
+        EXPECT_EQ(toasts(), QStringList{"Feedback is not available in this installation."});
+        EXPECT_EQ(feedbackRequests(), 0);
+        expectUntouched(QStringLiteral("The picture freezes."));
+    }
 }
 
 TEST_F(FeedbackForm, ASlowReplyKeepsTheOverlayAndOneRecordOnItsWay)

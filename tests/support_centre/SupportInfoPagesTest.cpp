@@ -337,6 +337,81 @@ TEST_F(SupportInfoPages, ContactRowsStackUnderTheirTitles)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+TEST_F(SupportInfoPages, ContactPagesShowOnlyWhatIsConfiguredAndSayWhenNothingIs)
+{
+    const QString notAvailable = QStringLiteral("Contact details are not available in this installation.");
+    struct Case {
+        const char* name;
+        std::function<void(VXSupportSettings&)> configure;
+        QStringList titles;      // the support tab's rows
+        QStringList values;      // their texts
+        QString helpLabel;       // the help window's label, empty when hidden
+        bool helpButton = false; // the help window's web-site button
+    };
+    const Case cases[] = {
+        {"nothing", [](VXSupportSettings&) {}, {}, {}, notAvailable, false},
+        {"a telephone",
+         [](VXSupportSettings& s) { s.telephone = QStringLiteral("+1 555 0100"); },
+         {"Telephone"},
+         {"+1 555 0100"},
+         notAvailable,
+         false},
+        {"the sales address",
+         [](VXSupportSettings& s) { s.salesEmail = QStringLiteral("sales@example.com"); },
+         {"E-mail"},
+         {"Sales: sales@example.com"},
+         notAvailable,
+         false},
+        {"the web site",
+         [](VXSupportSettings& s) { s.webSite = kWebSite; },
+         {"Official website"},
+         {kWebSite},
+         QString(),
+         true},
+        {"the help address",
+         [](VXSupportSettings& s) { s.helpSupportEmail = QStringLiteral("help@example.com"); },
+         {},
+         {},
+         QStringLiteral("Support e-mail: help@example.com"),
+         false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        VXSupportSettings settings = services().settings;
+        test.configure(settings);
+        VXMirraContactUsView view(settings);
+        view.resize(1138, 660);
+        view.show();
+        QStringList titles;
+        QStringList values;
+        for (int row = 0; row < view.valueViews().size(); ++row) {
+            titles << view.titleLabels()[row]->text();
+            QWidget* value = view.valueViews()[row];
+            values << (qobject_cast<VXButton*>(value) ? qobject_cast<VXButton*>(value)->normalTitle()
+                                                      : qobject_cast<QLabel*>(value)->text());
+        }
+        EXPECT_EQ(titles, test.titles);
+        EXPECT_EQ(values, test.values);
+        if (test.titles.isEmpty()) {
+            ASSERT_NE(view.notice(), nullptr);
+            EXPECT_EQ(view.notice()->text(), notAvailable);
+            EXPECT_FALSE(view.notice()->isHidden());
+            EXPECT_EQ(view.notice()->pos(), QPoint(24, 16));
+        } else {
+            EXPECT_EQ(view.notice(), nullptr);
+        }
+
+        VXContactController contact(settings);
+        contact.resize(900, 600);
+        contact.show();
+        EXPECT_EQ(contact.emailLabel()->isHidden(), test.helpLabel.isEmpty());
+        if (!test.helpLabel.isEmpty()) {
+            EXPECT_EQ(contact.emailLabel()->text(), test.helpLabel);
+        }
+        EXPECT_EQ(!contact.websiteButton()->isHidden(), test.helpButton);
+    }
+}
+
 // The help window's question and contact pages keep its dark style and paint it themselves (every
 // pixel of it, the questions' scroll view too, so nothing shows through on a display without a
 // compositor), and their texts read on it.

@@ -13,6 +13,7 @@ struct ImageLoader::State {
     QCache<QString, QImage> memory{kMemoryCacheKilobytes};
     QSet<Ticket> pending;
     Ticket nextTicket = 1;
+    int inFlight = 0; // main thread only, like the rest
 };
 
 ImageLoader::ImageLoader(Source source) : ImageLoader(std::move(source), Options{}) {}
@@ -84,6 +85,7 @@ ImageLoader::Ticket ImageLoader::queue(const Source& source, const QString& urlS
 {
     const Ticket ticket = state_->nextTicket++;
     state_->pending.insert(ticket);
+    ++state_->inFlight;
     std::weak_ptr<State> weakState = state_;
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
@@ -92,6 +94,7 @@ ImageLoader::Ticket ImageLoader::queue(const Source& source, const QString& urlS
         platform::DispatchQueue::main().async(
             [image = std::move(image), urlString, remember, ticket, weakState, guard, hasContext, done] {
                 const std::shared_ptr<State> state = weakState.lock();
+                if (state) --state->inFlight;
                 if (!state || !state->pending.remove(ticket)) {
                     return; // cancelled, or the loader is gone
                 }
@@ -116,6 +119,11 @@ void ImageLoader::cancel(Ticket ticket)
 bool ImageLoader::isPending(Ticket ticket) const
 {
     return state_->pending.contains(ticket);
+}
+
+int ImageLoader::loadsInFlight() const
+{
+    return state_->inFlight;
 }
 
 void ImageLoader::clearMemory()

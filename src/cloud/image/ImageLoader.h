@@ -81,6 +81,9 @@ public:
     // The load's `done` will not run; unknown or finished tickets are ignored.
     void cancel(Ticket ticket);
     bool isPending(Ticket ticket) const;
+    // Loads queued and not yet back on the main thread, cancelled ones included: zero once every source has
+    // returned and what it handed back has been delivered or dropped (what a test waits for instead of a pause).
+    int loadsInFlight() const;
     void clearMemory();
 
 private:

@@ -45,6 +45,17 @@ bool isRecordOf(const VXUSBDevice& record, const VXUSBInfo& info)
     return recordNumber == 0 || info.usbDeviceNumber == 0 || recordNumber == info.usbDeviceNumber;
 }
 
+// The position of the record the removal of USB device `info` takes, or -1.
+qsizetype indexOfRecordOf(const QList<VXUSBDevicePtr>& records, const VXUSBInfo& info)
+{
+    for (qsizetype index = 0; index < records.size(); ++index) {
+        if (isRecordOf(*records[index], info)) {
+            return index;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 VXDeviceManager& VXDeviceManager::manager()
@@ -177,6 +188,8 @@ void VXDeviceManager::usbHidDidMatch(const platform::HidDeviceRef& device)
 
 void VXDeviceManager::usbHidDidRemove(const platform::HidDeviceRef& device)
 {
+    // What the interface said just before it left reaches its record first.
+    hidTools_.deliverPendingReports(device);
     for (qsizetype index = 0; index < devices_.size(); ++index) {
         auto record = std::dynamic_pointer_cast<VXHIDDevice>(devices_[index]);
         if (record && record->isEqualDeviceRef(device)) {
@@ -365,36 +378,43 @@ void VXDeviceManager::usbDidRemove(const VXUSBInfoPtr& info)
         }
     }
 
-    for (qsizetype index = 0; index < devices_.size(); ++index) {
-        const VXUSBDevicePtr& record = devices_[index];
-        if (!isRecordOf(*record, *info)) {
-            continue;
-        }
-        VX_LOG_INFO("usb did remove, vid:0x%04x, pid:0x%04x", static_cast<std::uint32_t>(info->vendorID),
-                    static_cast<std::uint32_t>(info->productID));
-        if (devices::productRow(record->deviceType()).has(kStreamingCamera)) {
-            VXAPModeService::manager()->removeDeviceWithUSBInfo(info);
-        }
-        if (auto* hidRecord = dynamic_cast<VXHIDDevice*>(record.get())) {
-            hidRecord->deviceRemoved();
-        } else {
-            record->setIsOpen(false);
-        }
-        const VXUSBDevicePtr removed = record;
-        devices_.removeAt(index);
-        // The chip library refreshes its camera list (what it finds is not needed here), on its
-        // own queue: during a burn it answers only when the burn is done.
-        chipQueue_->async([control = camControl_] {
-            std::uint32_t count = 0;
-            scDevice_t cameras[kMaximumCamerasForRemoval];
-            (void)control->enumCameras(count, cameras, kMaximumCamerasForRemoval);
-        });
-        platform::NotificationCenter::defaultCenter().post(
-            QString::fromLatin1(VXDeviceRemoveNotification),
-            {{QString::fromLatin1(kDeviceNotificationDeviceKey), QVariant::fromValue(removed)},
-             {QString::fromLatin1(kDeviceNotificationIndexKey), QVariant::fromValue(static_cast<uint>(index))}});
+    // What the device's HID interface said just before it left reaches its record first: those reports
+    // come to the main thread by another way than this removal, often later. The pages that handle them
+    // may run the main loop meanwhile, so the record is looked up again afterwards.
+    const qsizetype found = indexOfRecordOf(devices_, *info);
+    if (found < 0) {
         return;
     }
+    if (const auto* hidRecord = dynamic_cast<const VXHIDDevice*>(devices_[found].get())) {
+        hidTools_.deliverPendingReports(hidRecord->deviceRef());
+    }
+    const qsizetype index = indexOfRecordOf(devices_, *info);
+    if (index < 0) {
+        return;
+    }
+    const VXUSBDevicePtr removed = devices_[index];
+    VX_LOG_INFO("usb did remove, vid:0x%04x, pid:0x%04x", static_cast<std::uint32_t>(info->vendorID),
+                static_cast<std::uint32_t>(info->productID));
+    if (devices::productRow(removed->deviceType()).has(kStreamingCamera)) {
+        VXAPModeService::manager()->removeDeviceWithUSBInfo(info);
+    }
+    if (auto* hidRecord = dynamic_cast<VXHIDDevice*>(removed.get())) {
+        hidRecord->deviceRemoved();
+    } else {
+        removed->setIsOpen(false);
+    }
+    devices_.removeAt(index);
+    // The chip library refreshes its camera list (what it finds is not needed here), on its
+    // own queue: during a burn it answers only when the burn is done.
+    chipQueue_->async([control = camControl_] {
+        std::uint32_t count = 0;
+        scDevice_t cameras[kMaximumCamerasForRemoval];
+        (void)control->enumCameras(count, cameras, kMaximumCamerasForRemoval);
+    });
+    platform::NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(VXDeviceRemoveNotification),
+        {{QString::fromLatin1(kDeviceNotificationDeviceKey), QVariant::fromValue(removed)},
+         {QString::fromLatin1(kDeviceNotificationIndexKey), QVariant::fromValue(static_cast<uint>(index))}});
 }
 
 std::uint64_t VXDeviceManager::getPexonDeviceIndex(std::uint64_t count) const

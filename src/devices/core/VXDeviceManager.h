@@ -37,7 +37,8 @@ inline constexpr char kDeviceNotificationIndexKey[] = "index";   // uint: positi
 //   - "VXDeviceRemoveNotification" {"device", "index"} at once when a device leaves. A HID record goes with
 //     its interface's removal or with the removal of its USB device, whichever is heard first; the USB
 //     device's removal takes only a record of that appearance of the device (its location, and the number
-//     the bus gave it), never the record of its quick return listed meanwhile.
+//     the bus gave it), never the record of its quick return listed meanwhile. The input reports read from
+//     the interface before either removal was heard reach the record, in their order, before it goes.
 //   - "kNotSupportDeviceFoundNotification" 1.0 s after a product of the maker's other
 //     application was plugged in (also at start).
 // Delays run on the platform clock (DispatchQueue::main().after), so tests drive them with a

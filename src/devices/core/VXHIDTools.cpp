@@ -89,3 +89,10 @@ bool VXHIDTools::close()
 {
     return manager_ && manager_->close();
 }
+
+void VXHIDTools::deliverPendingReports(const platform::HidDeviceRef& device)
+{
+    if (manager_ && device) {
+        manager_->deliverPendingReports(device);
+    }
+}

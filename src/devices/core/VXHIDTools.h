@@ -23,7 +23,9 @@ public:
 //
 // Arrivals and removals reach the delegate on a later turn of the main loop, never inside the
 // platform event; input reports reach it on the main thread, one at a time, in arrival order
-// (the report bytes exactly as read, report id first).
+// (the report bytes exactly as read, report id first). Reports and removals come by separate
+// ways, in no fixed order: before the delegate lets a device go it takes what the device said
+// last with deliverPendingReports().
 //
 // The application uses share() (its context's), which runs on HidManager::shared(); tests construct their own
 // instance on a simulated backend.
@@ -49,6 +51,9 @@ public:
     // (or with one that is no number) is left out, with a log line.
     bool open(const QList<QVariantMap>& matching);
     bool close();
+    // Hands the delegate now (usbHidDidReport), in their order, the input reports already read from
+    // `device` that have not reached it yet.
+    void deliverPendingReports(const platform::HidDeviceRef& device);
 
     std::shared_ptr<platform::HidManager> managerRef() const { return manager_; }
 

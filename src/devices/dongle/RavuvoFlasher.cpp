@@ -1,5 +1,6 @@
 #include "devices/dongle/RavuvoFlasher.h"
 
+#include "devices/dongle/DongleCommands.h"
 #include "devices/dongle/VXNDongleDevice.h"
 #include "devices/update/FlashSession.h"
 #include "devices/update/ImageCheck.h"
@@ -119,8 +120,7 @@ StepResult data(FlashSession& session, const QString& path, RunData& run)
             });
         if (!accepted.ok()) {
             if (session.stopping()) return session.stopResult();
-            return StepResult::failed(
-                QStringLiteral("piece %1 of %2: %3").arg(piece + 1).arg(pieces).arg(accepted.context()));
+            return accepted.within(QStringLiteral("piece %1 of %2: ").arg(piece + 1).arg(pieces));
         }
         const std::uint8_t echo = byteAt(reply, kEchoByte);
         if (echo == kFirstDataCommand)
@@ -155,6 +155,26 @@ StepResult back(FlashSession& session, const RunData& run)
     return session.waitForDevice(left);
 }
 
+// The adapter that came back answers with its version: an adapter that arrives but says nothing
+// has not come back into a firmware that works, whatever the transfer looked like.
+StepResult version(FlashSession& session)
+{
+    auto adapter = adapterOf(session);
+    if (!adapter) return StepResult::failed(QStringLiteral("not an audio adapter"));
+    devices::DecodedReply reply;
+    StepResult heard = session.waitForReply(ReplyFilter::of({dongle::Version}), kRavuvoVersionWaitMs, &reply,
+                                            kRavuvoVersionAskEveryMs, [&adapter] {
+                                                (void)adapter->writeToGetVersion(); // a missed one is asked again
+                                                return true;
+                                            });
+    if (!heard.ok()) return heard.within(QStringLiteral("the adapter came back but did not tell its version: "));
+    const QString text =
+        devices::valueAs<devices::FirmwareVersion>(reply.value).value_or(devices::FirmwareVersion{}).text();
+    VX_LOG_INFO("RAVUVO upgrade: the adapter is back with version %s", qUtf8Printable(text));
+    session.reportVersion(text);
+    return StepResult::done();
+}
+
 } // namespace
 
 QByteArray ravuvoPacket(std::uint8_t command, QByteArrayView data)
@@ -183,7 +203,12 @@ Flasher ravuvoFlasher(const QString& path)
         makeStep(Phase::Write, "data", [path, run](FlashSession& session) { return data(session, path, *run); });
     Step closing = makeStep(Phase::Write, "close", [path](FlashSession& session) { return close(session, path); });
     Step returned = makeStep(Phase::Attach, "back", [run](FlashSession& session) { return back(session, *run); });
-    flasher.steps = {check, begin, pieces, closing, returned};
+    Step told = makeStep(Phase::Reload, "version", [](FlashSession& session) {
+        // The first request goes out with the step: the wait asks again while none is answered.
+        if (auto adapter = adapterOf(session)) (void)adapter->writeToGetVersion();
+        return version(session);
+    });
+    flasher.steps = {check, begin, pieces, closing, returned, told};
     return flasher;
 }
 

@@ -25,6 +25,8 @@ namespace firmware {
 //   Write    "close": the closing packet (command 4): header bytes 6 to 30, byte 17 of it cleared;
 //            its answer is not awaited
 //   Attach   "back": the same adapter returns within 30 s of the last piece
+//   Reload   "version": the returned adapter tells its version (asked again every second, 5 s in
+//            all); one that arrives but never answers has not come back working, and the run fails
 //
 // One step owns a piece's wait and its resends, so an answer and a resend of the same piece never
 // both move the transfer on; an answer that echoes another packet of the exchange (the start, the
@@ -42,5 +44,7 @@ inline constexpr std::int64_t kRavuvoStartReplyMs = 3000;
 inline constexpr std::int64_t kRavuvoResendEveryMs = 150;
 inline constexpr int kRavuvoResends = 4;
 inline constexpr std::int64_t kRavuvoReturnMs = 30000;
+inline constexpr std::int64_t kRavuvoVersionWaitMs = 5000;
+inline constexpr std::int64_t kRavuvoVersionAskEveryMs = 1000;
 
 } // namespace firmware

@@ -3,6 +3,7 @@
 #include "devices/headset/HeadsetCommands.h"
 #include "devices/headset/VXESHeadsDevice.h"
 #include "devices/update/FlashSession.h"
+#include "devices/update/Report8Flasher.h"
 #include "devices/update/StepSupport.h"
 #include "foundation/log/VXLogger.h"
 
@@ -32,10 +33,13 @@ constexpr std::int64_t kBeginType = 1;
 constexpr std::int64_t kKernelBeginType = 2;
 constexpr std::int64_t kDescribePauseMs = 1000;
 // The upgrade window waits for the headset without a limit; a headset that stops answering must
-// not hold it for ever. The kernel's answer comes once the headset has installed everything.
+// not hold it for ever. A begin is answered at once. An image is answered once the headset has
+// taken it in, and the kernel's answer comes once it has installed everything: its window tells
+// the user the upgrade takes about six minutes, nearly all of which may pass in one of those
+// silences, so they are given what the other headsets' own work is given.
 constexpr std::int64_t kBeginWaitMs = 10000;
-constexpr std::int64_t kImageAnswerWaitMs = 60000;
-constexpr std::int64_t kFinishWaitMs = 120000;
+constexpr std::int64_t kImageAnswerWaitMs = kReport8DeviceWorkWaitMs;
+constexpr std::int64_t kFinishWaitMs = kReport8DeviceWorkWaitMs;
 constexpr std::int64_t kStreamIdleMs = 5000;
 
 // The status of `image`'s answer in `reply` (decoded by the headset's table); std::nullopt for

@@ -64,6 +64,17 @@ using Send = std::function<void(VXKJ3UpgradeModel& client, VXLinkUpgradePendingC
 // Sends one request on the main thread and waits for its completion. `expectResult`: an accepted
 // answer opens the wait for the camera's controller result at once, on the main thread, so a
 // result that follows the acknowledgement in the same burst is not lost.
+// What an Orbus request's error came from: the client's time-out, or its port leaving the system
+// (also a port that closed or refused the frame under a camera that has left the bus).
+FailureCause orbusFailureCause(const VXOrbusError& error, bool deviceGone)
+{
+    if (error.domain == QLatin1String(VXOrbusError::kDomain)) {
+        if (error.code == VXOrbusError::TimedOut) return FailureCause::NoAnswer;
+        if (error.code == VXOrbusError::PortRemoved) return FailureCause::Removed;
+    }
+    return deviceGone ? FailureCause::Removed : FailureCause::Unstated;
+}
+
 StepResult exchange(FlashSession& session, const std::shared_ptr<Link>& link, Send send, std::int64_t limitMs,
                     std::optional<VXLinkUpgradeResponse>* answer, bool expectResult = false)
 {
@@ -108,8 +119,8 @@ StepResult exchange(FlashSession& session, const std::shared_ptr<Link>& link, Se
     std::lock_guard lock(link->mutex);
     if (link->error) {
         VX_LOG_ERROR("KJ3 Orbus command failed: %s", qUtf8Printable(link->error->localizedDescription));
-        return StepResult::failed(
-            QStringLiteral("KJ3 Orbus command failed: %1").arg(link->error->localizedDescription));
+        return StepResult::failed(QStringLiteral("KJ3 Orbus command failed: %1").arg(link->error->localizedDescription),
+                                  orbusFailureCause(*link->error, session.deviceGone()));
     }
     *answer = link->response;
     return StepResult::done();
@@ -127,7 +138,7 @@ StepResult command(FlashSession& session, const std::shared_ptr<Link>& link, std
             },
             limitMs, &answer, expectResult);
         !sent.ok()) {
-        return StepResult::failed(QStringLiteral("command %1: %2").arg(hex2(number), sent.context()));
+        return sent.within(QStringLiteral("command %1: ").arg(hex2(number)));
     }
     if (!answer || answer->data.isEmpty()) {
         VX_LOG_ERROR("KJ3 Orbus command %s returned no status: %s", qUtf8Printable(hex2(number)),
@@ -141,7 +152,8 @@ StepResult command(FlashSession& session, const std::shared_ptr<Link>& link, std
     }
     if (status == kRefused) {
         VX_LOG_ERROR("KJ3 Orbus command %s failed", qUtf8Printable(hex2(number)));
-        return StepResult::failed(QStringLiteral("command %1 failed (status 0x40)").arg(hex2(number)));
+        return StepResult::failed(QStringLiteral("command %1 failed (status 0x40)").arg(hex2(number)),
+                                  FailureCause::Refused);
     }
     VX_LOG_ERROR("KJ3 Orbus command %s returned unknown status %s: %s", qUtf8Printable(hex2(number)),
                  qUtf8Printable(hex2(status)), qUtf8Printable(rawText(answer)));
@@ -229,7 +241,7 @@ StepResult streamFile(FlashSession& session, const std::shared_ptr<Link>& link, 
                 kKj3RequestLimitMs, &answer);
             !sentChunk.ok()) {
             VX_LOG_ERROR("KJ3 Orbus data-stream packet failed: %s", qUtf8Printable(sentChunk.context()));
-            return StepResult::failed(QStringLiteral("data at offset %1: %2").arg(sent).arg(sentChunk.context()));
+            return sentChunk.within(QStringLiteral("data at offset %1: ").arg(sent));
         }
         if (!answer || !answer->isDataStreamFrame() || answer->data.isEmpty()) {
             VX_LOG_ERROR("KJ3 Orbus data-stream packet returned an invalid response: %s",
@@ -239,7 +251,8 @@ StepResult streamFile(FlashSession& session, const std::shared_ptr<Link>& link, 
         if (const std::uint8_t status = statusOf(*answer); status != kAccepted) {
             VX_LOG_ERROR("KJ3 Orbus data-stream packet failed with status %s: %s", qUtf8Printable(hex2(status)),
                          qUtf8Printable(rawText(answer)));
-            return StepResult::failed(QStringLiteral("data at offset %1: status %2").arg(sent).arg(hex2(status)));
+            return StepResult::failed(QStringLiteral("data at offset %1: status %2").arg(sent).arg(hex2(status)),
+                                      FailureCause::Refused);
         }
         sent += static_cast<std::uint64_t>(chunk.size());
         digest.addData(chunk);
@@ -285,7 +298,8 @@ StepResult awaitResult(FlashSession& session, const std::shared_ptr<Link>& link,
                 VX_LOG_ERROR("KJ3 controller %s upgrade failed.", qUtf8Printable(hex2(controller.id)));
                 return StepResult::failed(QStringLiteral("the camera reports that its %1 controller failed to take "
                                                          "the firmware")
-                                              .arg(controller.name));
+                                              .arg(controller.name),
+                                          FailureCause::Refused);
             }
             if (status == kAccepted) {
                 std::lock_guard lock(link->mutex);
@@ -300,7 +314,8 @@ StepResult awaitResult(FlashSession& session, const std::shared_ptr<Link>& link,
         if (left <= 0) {
             return StepResult::failed(QStringLiteral("the %1 controller's result: none within %2 ms")
                                           .arg(controller.name)
-                                          .arg(kKj3ControllerResultLimitMs));
+                                          .arg(kKj3ControllerResultLimitMs),
+                                      FailureCause::NoAnswer);
         }
         const StepResult waited = session.waitUntil(
             [&link] {

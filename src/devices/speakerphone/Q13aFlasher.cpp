@@ -6,6 +6,7 @@
 #include "foundation/log/VXLogger.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace firmware {
 
@@ -56,6 +57,16 @@ StepResult checkImages(const Q13aImages& images)
     return StepResult::done();
 }
 
+// The tool's output arrives in whatever pieces the pipe delivers, line ends included ("正在烧录分区
+// 2 (45%)\r\n"): the log takes its lines, each on its own, without their ends.
+void logToolOutput(const QString& piece)
+{
+    static const QRegularExpression lineEnds(QStringLiteral("[\r\n]+"));
+    for (const QString& line : piece.split(lineEnds, Qt::SkipEmptyParts)) {
+        VX_LOG_INFO("Q13A烧录:%s", qUtf8Printable(line));
+    }
+}
+
 } // namespace
 
 QStringList q13aToolArguments(const Q13aImages& images)
@@ -83,6 +94,18 @@ Q13aOutput::Piece Q13aOutput::take(const QString& piece)
     return read;
 }
 
+FailureCause q13aToolFailureCause(int exitStatus)
+{
+    switch (exitStatus) {
+        case kQ13aToolDeviceGoneStatus:
+            return FailureCause::Removed;
+        case kQ13aToolNoAnswerStatus:
+            return FailureCause::NoAnswer;
+        default:
+            return FailureCause::Unstated;
+    }
+}
+
 Flasher q13aFlasher(Q13aBurn burn)
 {
     Flasher flasher;
@@ -95,15 +118,17 @@ Flasher q13aFlasher(Q13aBurn burn)
     Step write = makeStep(Phase::Write, "burn", [burn](FlashSession& session) {
         Q13aOutput output;
         VX_LOG_INFO("Q13A: burning with %s", qUtf8Printable(burn.toolPath));
-        return session.runToolPieces(
+        const StepResult burned = session.runToolPieces(
             burn.toolPath, q13aToolArguments(burn.images),
             [&](const QString& piece) {
-                VX_LOG_INFO("Q13A烧录:%s", qUtf8Printable(piece));
+                logToolOutput(piece);
                 const Q13aOutput::Piece read = output.take(piece);
                 if (read.burningBegins && burn.burningBegun) burn.burningBegun();
                 if (read.progress) session.progress(*read.progress);
             },
             kQ13aToolSilenceMs);
+        if (burned.ok() || burned.cause() != FailureCause::Unstated) return burned;
+        return burned.because(q13aToolFailureCause(session.toolExitStatus()));
     });
     write.cancellable = true;
     write.deviceMayLeave = true;

@@ -61,11 +61,21 @@ struct Q13aBurn {
 //          its output read as Q13aOutput; its exit status 0 is success. It says nothing for
 //          kQ13aToolSilenceMs: failure. Cancelling (the window closes) ends the tool.
 // The speakerphone leaves the bus as it enters burn mode: both steps let it.
-// The tool burns through the same ZLB boot loader as the Tonewell speakerphones: before a
-// partition's first percentage it erases the partition, which the boot loader is given 4 s a MiB
-// for and which the tool retries up to 10 times (for the 7 MiB of flash, about 282 s in all). The
-// limit lies above that, so that only a tool that would never end is cut short.
-inline constexpr std::int64_t kQ13aToolSilenceMs = 300000;
+// The tool burns through the same ZLB boot loader as the Tonewell speakerphones, and may keep as
+// quiet as that loader's own bounds let it: before a partition's first percentage it erases the
+// partition, which the boot loader is given 4 s a MiB for and which may be tried up to 10 times,
+// each try about a second longer while a report read waits (for the 7 MiB of flash, about 290 s),
+// then the flash begin (up to about 12 s) and the first block (up to 22.5 s); between two
+// percentages of a 7 MiB image lie up to 18 blocks (about 405 s at their slowest). The limit lies
+// above all of that, so that only a tool that would never end is cut short.
+inline constexpr std::int64_t kQ13aToolSilenceMs = 600000;
 Flasher q13aFlasher(Q13aBurn burn);
+
+// The exit statuses besides 0 by which the tool tells why a burn ended: the speakerphone left the
+// bus, or stopped answering its frames. Any other status tells no cause (the person is told the
+// burn was not taken).
+inline constexpr int kQ13aToolDeviceGoneStatus = 3;
+inline constexpr int kQ13aToolNoAnswerStatus = 4;
+FailureCause q13aToolFailureCause(int exitStatus);
 
 } // namespace firmware

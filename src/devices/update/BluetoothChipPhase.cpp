@@ -24,6 +24,7 @@ struct Heard {
     bool reboot = false;
     bool success = false; // after the reboot only
     std::optional<QString> failure;
+    FailureCause failureCause = FailureCause::Unstated;
     bool ended = false;
     std::vector<platform::NotificationCenter::Token> observers;
 
@@ -74,6 +75,7 @@ void listen(const std::shared_ptr<Heard>& heard, const std::function<void()>& wa
         h.failure = QStringLiteral("the Bluetooth chip's update failed (%1 %2)")
                         .arg(n.userInfo.value(QStringLiteral("code")).toInt())
                         .arg(n.userInfo.value(QStringLiteral("text")).toString());
+        h.failureCause = chipFailureCause(n.userInfo.value(QStringLiteral("cause")).toString());
     });
 }
 
@@ -84,6 +86,21 @@ int shown(int percent)
 }
 
 } // namespace
+
+FailureCause chipFailureCause(const QString& cause)
+{
+    if (cause == QLatin1String("timeout")) return FailureCause::NoAnswer;
+    if (cause == QLatin1String("removed")) return FailureCause::Removed;
+    if (cause == QLatin1String("refused")) return FailureCause::Refused;
+    return FailureCause::Unstated;
+}
+
+// The bridge's failure, with what it came from; a unit that has left meanwhile was pulled out,
+// whatever the bridge made of it.
+StepResult chipFailed(const QString& failure, FailureCause cause, const FlashSession& session)
+{
+    return StepResult::failed(failure, session.deviceGone() ? FailureCause::Removed : cause);
+}
 
 std::vector<Step> bluetoothChipSteps(const BluetoothChipPhase& phase)
 {
@@ -104,17 +121,19 @@ std::vector<Step> bluetoothChipSteps(const BluetoothChipPhase& phase)
             std::deque<int> progress;
             bool reboot = false;
             std::optional<QString> failure;
+            FailureCause cause = FailureCause::Unstated;
             bool spoke = false;
             {
                 std::lock_guard lock(heard->mutex);
                 progress.swap(heard->progress);
                 reboot = heard->reboot;
                 failure = heard->failure;
+                cause = heard->failureCause;
                 spoke = heard->spoke;
                 heard->spoke = false;
             }
             for (int percent : progress) session.stepProgress(shown(percent));
-            if (failure) return StepResult::failed(*failure);
+            if (failure) return chipFailed(*failure, cause, session);
             if (reboot) return StepResult::done(); // its going was marked expected when the restart was told
             spokenOnce = spokenOnce || spoke;
             const std::int64_t limit = spokenOnce ? kChipSilenceLimitMs : kChipFirstReportLimitMs;
@@ -126,9 +145,10 @@ std::vector<Step> bluetoothChipSteps(const BluetoothChipPhase& phase)
                 limit);
             if (!waited.ok()) {
                 if (session.stopping()) return waited;
-                return StepResult::failed(
+                return chipFailed(
                     spokenOnce ? QStringLiteral("the Bluetooth chip's bridge fell silent for %1 ms").arg(limit)
-                               : QStringLiteral("the Bluetooth chip's bridge said nothing within %1 ms").arg(limit));
+                               : QStringLiteral("the Bluetooth chip's bridge said nothing within %1 ms").arg(limit),
+                    FailureCause::NoAnswer, session);
             }
         }
     });
@@ -143,7 +163,8 @@ std::vector<Step> bluetoothChipSteps(const BluetoothChipPhase& phase)
         const StepResult waited = phase.successOnReturn ? session.waitForDeviceOr(settled, kChipRebootLimitMs)
                                                         : session.waitUntil(settled, kChipRebootLimitMs);
         std::lock_guard lock(heard->mutex);
-        if (heard->failure) return StepResult::failed(*heard->failure);
+        // The unit restarts here: its going is no loss.
+        if (heard->failure) return StepResult::failed(*heard->failure, heard->failureCause);
         if (heard->success) return StepResult::done();
         if (waited.ok()) return StepResult::done(); // the same unit came back
         if (session.stopping()) return waited;

@@ -49,5 +49,7 @@ inline constexpr char kChipProgressNotification[] = "updateBTProgress";
 inline constexpr char kChipRebootNotification[] = "deviceReboot";
 inline constexpr char kChipSuccessNotification[] = "deviceUpdateSuccess";
 inline constexpr char kChipFailNotification[] = "deviceUpdateFail";
+// What the failure came from, in the fail notification's "cause": "timeout", "removed", "refused" or "".
+FailureCause chipFailureCause(const QString& cause);
 
 } // namespace firmware

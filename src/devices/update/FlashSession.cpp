@@ -150,7 +150,7 @@ StepResult FlashSession::waitForReport(const std::function<bool(const QByteArray
         if (state.stop != StopReason::None) return state.stopResultLocked();
         const std::int64_t now = state.clock->nowMs();
         if (deadline >= 0 && now >= deadline)
-            return StepResult::failed(QStringLiteral("no reply within %1 ms").arg(timeoutMs));
+            return StepResult::failed(QStringLiteral("no reply within %1 ms").arg(timeoutMs), FailureCause::NoAnswer);
         if (nextResend >= 0 && now >= nextResend) {
             lock.unlock();
             const bool sent = resend();
@@ -258,7 +258,7 @@ StepResult FlashSession::waitUntil(const std::function<bool()>& ready, std::int6
         if (ready()) return StepResult::done();
         if (state.stop != StopReason::None) return state.stopResultLocked();
         if (deadline >= 0 && state.clock->nowMs() >= deadline)
-            return StepResult::failed(QStringLiteral("no reply within %1 ms").arg(timeoutMs));
+            return StepResult::failed(QStringLiteral("no reply within %1 ms").arg(timeoutMs), FailureCause::NoAnswer);
         state.changed.wait(lock);
     }
 }
@@ -344,6 +344,13 @@ bool FlashSession::deviceGone() const
 {
     std::lock_guard lock(state_->mutex);
     return state_->gone;
+}
+
+bool FlashSession::leftWithin(std::int64_t graceMs)
+{
+    if (!deviceGone()) (void)pause(graceMs);
+    std::lock_guard lock(state_->mutex);
+    return state_->gone || state_->stop == StopReason::DeviceLost;
 }
 
 namespace {
@@ -437,12 +444,20 @@ StepResult FlashSession::waitForDeviceOr(const std::function<bool()>& ready, std
         if (state.stop != StopReason::None) return state.stopResultLocked();
         if (timeoutMs > 0 && state.clock->nowMs() >= deadline) {
             if (mayStay && !state.gone) return StepResult::done();
-            return StepResult::failed(state.gone
-                                          ? QStringLiteral("the device did not come back within %1 ms").arg(timeoutMs)
-                                          : QStringLiteral("the device did not restart within %1 ms").arg(timeoutMs));
+            if (state.gone)
+                return StepResult::failed(QStringLiteral("the device did not come back within %1 ms").arg(timeoutMs),
+                                          FailureCause::Removed);
+            return StepResult::failed(QStringLiteral("the device did not restart within %1 ms").arg(timeoutMs),
+                                      FailureCause::NoAnswer);
         }
         state.changed.wait(lock);
     }
+}
+
+int FlashSession::toolExitStatus() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->toolExitCode;
 }
 
 StepResult FlashSession::runTool(const QString& program, const QStringList& arguments,
@@ -524,7 +539,9 @@ StepResult FlashSession::runProcess(const QString& program, const QStringList& a
         state.changed.wait(lock);
     }
     if (state.stop != StopReason::None) return state.stopResultLocked();
-    if (timedOut) return StepResult::failed(QStringLiteral("the tool said nothing for %1 ms").arg(idleTimeoutMs));
+    if (timedOut)
+        return StepResult::failed(QStringLiteral("the tool said nothing for %1 ms").arg(idleTimeoutMs),
+                                  FailureCause::NoAnswer);
     if (!state.toolError.isEmpty()) return StepResult::failed(state.toolError);
     if (state.toolExitCode != 0 && !lastWords.isEmpty())
         return StepResult::failed(QStringLiteral("the tool ended with status %1 (it said last: \"%2\")")

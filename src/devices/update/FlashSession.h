@@ -175,6 +175,10 @@ public:
     void removalNoLongerExpected();
     // True once the device has left (expectedly) and not come back yet.
     bool deviceGone() const;
+    // After a transfer that found no answer: waits `graceMs` on the platform clock for a removal
+    // to be told (a pulled cable fails a transfer a moment before the system says the device
+    // left) and says whether the device has left meanwhile, expectedly or not.
+    bool leftWithin(std::int64_t graceMs);
     // Waits until the same device is back (SameDeviceRule) and makes it device(). Fails after
     // `timeoutMs`, or at once when a device of the model that is not the same one arrives.
     // With `mayStay`, a device that has not left within `timeoutMs` also leads on: a reset after
@@ -198,6 +202,9 @@ public:
     // and killed after a short grace.
     StepResult runToolPieces(const QString& program, const QStringList& arguments,
                              const std::function<void(const QString& piece)>& onPiece, std::int64_t idleTimeoutMs);
+    // The exit status of the last tool run() or runToolPieces() ran (0 before any; -1 when it did
+    // not end by itself).
+    int toolExitStatus() const;
 
 private:
     StepResult waitForDeviceOr(const std::function<bool()>& ready, std::int64_t timeoutMs, bool mayStay);

@@ -137,7 +137,8 @@ StepResult beginStep(const Report8Family& family, FlashSession& session)
         device = session.hidDevice();
         if (!device) return StepResult::failed(QStringLiteral("the device came back without HID"));
         if (family.begin(*device) != 0 && family.beginMustBeWritten)
-            return StepResult::failed(QStringLiteral("the second begin was not written"));
+            return StepResult::failed(QStringLiteral("the second begin was not written"),
+                                      session.deviceGone() ? FailureCause::Removed : FailureCause::Unstated);
     }
     return beginAnswered(family, session);
 }
@@ -153,7 +154,12 @@ StepResult beginAnswered(const Report8Family& family, FlashSession& session)
                                                                              (!accepted || upgrade.status == *accepted);
                                                                   }),
                                                    family.beginReplyTimeoutMs, &reply);
-        if (!answered.ok()) return StepResult::failed(QStringLiteral("begin: ") + answered.context());
+        if (!answered.ok()) {
+            // A device that restarts for its upgrade mode may leave here: one that is gone when
+            // its answer is missed was pulled out.
+            StepResult missed = answered.within(QStringLiteral("begin: "));
+            return session.deviceGone() ? missed.because(FailureCause::Removed) : missed;
+        }
     }
     return session.pause(family.pauseAfterBeginMs);
 }
@@ -200,7 +206,7 @@ StepResult finishStep(const Report8Family& family, FlashSession& session, const 
     std::int64_t waitMs = family.statusWaitMs;
     std::int64_t deadline = data.streamEndedMs + waitMs;
     const auto silent = [&waitMs] {
-        return StepResult::failed(QStringLiteral("no status report within %1 ms").arg(waitMs));
+        return StepResult::failed(QStringLiteral("no status report within %1 ms").arg(waitMs), FailureCause::NoAnswer);
     };
     for (;;) {
         const std::int64_t left = deadline - session.clock().nowMs();

@@ -155,8 +155,10 @@ void UpdateRunState::finish(UpdateResult result)
         std::lock_guard lock(mutex);
         // A device pulled out mid-write makes the write fail before its removal reaches this
         // thread: the removal, heard by the run's end, is what the user is told.
-        if (stop == StopReason::DeviceLost && !result.message.contains(stopContext))
-            result.message += QStringLiteral("; ") + stopContext;
+        if (stop == StopReason::DeviceLost) {
+            if (!result.message.contains(stopContext)) result.message += QStringLiteral("; ") + stopContext;
+            result.cause = FailureCause::Removed;
+        }
     }
     if (watch) watch->unwatch(watchToken);
     subscription.cancel();
@@ -324,8 +326,9 @@ StepResult UpdateRunState::stopResultLocked() const
         case StopReason::Cancelled:
             return StepResult::cancelled();
         case StopReason::TimedOut:
+            return StepResult::failed(stopContext, FailureCause::NoAnswer);
         case StopReason::DeviceLost:
-            return StepResult::failed(stopContext);
+            return StepResult::failed(stopContext, FailureCause::Removed);
         case StopReason::Shutdown:
             return StepResult::failed(QStringLiteral("the application is closing"));
     }
@@ -407,6 +410,7 @@ void runSteps(const std::shared_ptr<UpdateRunState>& state)
             result.outcome = stepResult.outcome();
             result.phase = step.phase;
             result.step = step.name;
+            result.cause = stepResult.cause();
             result.message = QStringLiteral("%1 (%2): %3")
                                  .arg(QString::fromLatin1(phaseName(step.phase)), step.name, stepResult.context());
         }

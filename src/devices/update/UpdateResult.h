@@ -25,23 +25,44 @@ const char* phaseName(Phase phase);
 
 enum class Outcome : std::uint8_t { Succeeded, Failed, Cancelled };
 
+// What a failure came from, as the device, its chip library or its flashing tool told it, so that
+// the person is told that kind and not a guess from the phase it happened in.
+//   Unstated  the context alone tells (a file that cannot be read, a protocol fault)
+//   NoAnswer  the device stopped answering: a reply, a transfer or the tool's output ran out of time
+//   Removed   the device left the bus
+//   Refused   the device, its library or its tool turned the image or a command down
+enum class FailureCause : std::uint8_t { Unstated, NoAnswer, Removed, Refused };
+
 // What one step returns: done, or why not, with the context a person needs to understand it
 // ("block 17 of 240: no reply within 2000 ms").
 class [[nodiscard]] StepResult {
 public:
     static StepResult done() { return StepResult(Outcome::Succeeded, {}); }
-    static StepResult failed(QString context) { return StepResult(Outcome::Failed, std::move(context)); }
+    static StepResult failed(QString context, FailureCause cause = FailureCause::Unstated)
+    {
+        return StepResult(Outcome::Failed, std::move(context), cause);
+    }
     static StepResult cancelled() { return StepResult(Outcome::Cancelled, QStringLiteral("cancelled")); }
 
     bool ok() const { return outcome_ == Outcome::Succeeded; }
     Outcome outcome() const { return outcome_; }
     const QString& context() const { return context_; }
+    FailureCause cause() const { return cause_; }
+    // The same failure with more context in front ("piece 3 of 9: " + a wait's own words), its
+    // cause kept.
+    StepResult within(const QString& prefix) const { return StepResult(outcome_, prefix + context_, cause_); }
+    // The same result with the cause a step learnt afterwards (a tool's exit status).
+    StepResult because(FailureCause cause) const { return StepResult(outcome_, context_, cause); }
 
 private:
-    StepResult(Outcome outcome, QString context) : outcome_(outcome), context_(std::move(context)) {}
+    StepResult(Outcome outcome, QString context, FailureCause cause = FailureCause::Unstated)
+        : outcome_(outcome), context_(std::move(context)), cause_(cause)
+    {
+    }
 
     Outcome outcome_;
     QString context_;
+    FailureCause cause_;
 };
 
 // How a run ended. Told exactly once per run, on the main thread.
@@ -53,6 +74,9 @@ struct UpdateResult {
     QString step;
     // "write (stream file): block 17 of 240: no reply within 2000 ms"; empty on success.
     QString message;
+    // What the failure came from (its first failing step's cause, or the removal or silence the
+    // engine saw); Unstated on success and where nothing told.
+    FailureCause cause = FailureCause::Unstated;
     // The device at the end: the record the run started with or, once the device came back after
     // a reset, the record of the returned device (a view shows and keeps this one).
     VXUSBDevicePtr device;

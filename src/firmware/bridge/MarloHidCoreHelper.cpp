@@ -185,7 +185,8 @@ void MarloHidCoreHelper::endAttempt(int code, const QString& text)
     }
     // A receive thread still running drops whatever the earlier run's SDK session reports from now on.
     mWake.notify_all();
-    post(kDeviceUpdateFailNotification, {{QLatin1String(kCodeKey), code}, {QLatin1String(kTextKey), text}});
+    post(kDeviceUpdateFailNotification,
+         {{QLatin1String(kCodeKey), code}, {QLatin1String(kTextKey), text}, {QLatin1String(kCauseKey), QString()}});
 }
 
 bool MarloHidCoreHelper::onReceiveThread() const
@@ -312,7 +313,9 @@ void MarloHidCoreHelper::postFor(const Run& run, const char* name, const QVarian
 void MarloHidCoreHelper::actOn(const BaseMessage& result, Run& run)
 {
     const std::string text = recordText(result);
-    const auto fail = [&] { postFail(static_cast<int>(result.code), QString::fromStdString(text), run); };
+    const auto fail = [&](const char* cause) {
+        postFail(static_cast<int>(result.code), QString::fromStdString(text), cause, run);
+    };
     switch (result.status) {
         case chipsdk::STATUS_SUCCESS:
             qCInfo(lcBridge) << "initialize finish";
@@ -341,7 +344,7 @@ void MarloHidCoreHelper::actOn(const BaseMessage& result, Run& run)
             } else {
                 qCWarning(lcBridge) << "update failed:" << result.code << text.c_str();
             }
-            fail();
+            fail(result.status == chipsdk::STATUS_TIMEOUT ? kCauseTimeout : kCauseRefused);
             break;
         case chipsdk::STATUS_CANCEL:
             qCInfo(lcBridge) << "cancel Transfer";
@@ -350,7 +353,7 @@ void MarloHidCoreHelper::actOn(const BaseMessage& result, Run& run)
                 run.stopRequested = true;
                 mSdk->stopDataTransfer(handle());
             }
-            fail();
+            fail(kCauseRefused);
             break;
         case chipsdk::STATUS_REBOOT:
             run.rebootPosted = true;
@@ -364,7 +367,7 @@ void MarloHidCoreHelper::actOn(const BaseMessage& result, Run& run)
         case chipsdk::STATUS_DISCONNECT:
             qCInfo(lcBridge) << "disconnect - stop Transfer";
             // After "deviceReboot" the device is expected to go away and come back; before it the run is lost.
-            if (!run.rebootPosted) fail();
+            if (!run.rebootPosted) fail(kCauseRemoved);
             break;
         case chipsdk::STATUS_NOTIFY:
             if (result.code == kCodeProgress) {
@@ -379,7 +382,7 @@ void MarloHidCoreHelper::actOn(const BaseMessage& result, Run& run)
                 }
                 mSdk->close();
                 qCWarning(lcBridge, "%d: read write error", static_cast<int>(result.code));
-                fail();
+                fail(kCauseRemoved);
             }
             break;
         default:
@@ -387,9 +390,12 @@ void MarloHidCoreHelper::actOn(const BaseMessage& result, Run& run)
     }
 }
 
-void MarloHidCoreHelper::postFail(int code, const QString& text, Run& run)
+void MarloHidCoreHelper::postFail(int code, const QString& text, const char* cause, Run& run)
 {
     if (run.ended) return;
     run.ended = true;
-    postFor(run, kDeviceUpdateFailNotification, {{QLatin1String(kCodeKey), code}, {QLatin1String(kTextKey), text}});
+    postFor(run, kDeviceUpdateFailNotification,
+            {{QLatin1String(kCodeKey), code},
+             {QLatin1String(kTextKey), text},
+             {QLatin1String(kCauseKey), QString::fromLatin1(cause)}});
 }

@@ -24,7 +24,13 @@
 // | "updateBTProgress"    | "progress": int                  | the transfer's overall progress                  |
 // | "deviceReboot"        | none                             | the image is verified; the commit follows        |
 // | "deviceUpdateSuccess" | none                             | this run's commit came back good, once per run    |
-// | "deviceUpdateFail"    | "code": int, "text": QString     | the run ended without success, once per run       |
+// | "deviceUpdateFail"    | "code": int, "text": QString,    | the run ended without success, once per run       |
+// |                       | "cause": QString                 |                                                  |
+//
+// "cause" says what the SDK's end came from, for the person to be told that kind: "timeout" (a command the chip
+// never answered, after the SDK's own resends), "removed" (the device went away, or its HID handle failed under the
+// host's read or write), "refused" (the SDK or the chip ended the transfer: a failed check, a low battery, a cancel),
+// or "" where the bridge knows none (no firmware file, a chip that does not open).
 //
 // A run ends in success only through its own "Commit ok" (or the version record after it): the version record
 // every run reports at its start, and a failed commit, never count. "deviceUpdateFail" covers every other end: a chip
@@ -58,6 +64,10 @@ public:
     static inline constexpr char kProgressKey[] = "progress";
     static inline constexpr char kCodeKey[] = "code";
     static inline constexpr char kTextKey[] = "text";
+    static inline constexpr char kCauseKey[] = "cause";
+    static inline constexpr char kCauseTimeout[] = "timeout";
+    static inline constexpr char kCauseRemoved[] = "removed";
+    static inline constexpr char kCauseRefused[] = "refused";
     // Posted by the application shell when it quits (the shell sits above this layer, so the name is repeated).
     static inline constexpr char kAppFinishNotification[] = "kVXAppFinishNotification";
 
@@ -148,7 +158,7 @@ private:
     void actOn(const chipsdk::BaseMessage& result, Run& run);
     bool isLive(const Run& run);
     void postFor(const Run& run, const char* name, const QVariantMap& userInfo = {});
-    void postFail(int code, const QString& text, Run& run);
+    void postFail(int code, const QString& text, const char* cause, Run& run);
     uint16_t handle() const { return static_cast<uint16_t>(mHandle.load()); }
 
     const std::shared_ptr<FlatSdk> mSdk;

@@ -557,6 +557,17 @@ bool VXAudioMixer::getAllInputDeviceIsMute()
     }
     bool answer = true;
     for (const InputDevice& input : *inputs) {
+        // A desktop's mute key mutes the source and leaves its volume: a muted source is silent,
+        // as a volume of 0 is.
+        std::uint32_t muted = 0;
+        std::uint32_t mutedSize = sizeof muted;
+        const OSStatus muteStatus = propertyData(input.id, inputAddress(kAudioDevicePropertyMute), &mutedSize, &muted);
+        if (muteStatus == kAudioHardwareNoError && muted == 1) {
+            continue;
+        }
+        if (muteStatus == kAudioHardwareNotRunningError) {
+            serverFailed = true;
+        }
         for (std::uint32_t element : input.volumeElements) {
             float volume = 0.0f;
             std::uint32_t size = sizeof volume;
@@ -671,7 +682,14 @@ AudioObjectID VXAudioMixer::getDefaultDeviceID(bool input)
                       kAudioObjectPropertyScopeGlobal, kAudioObjectPropertyElementMain},
                      &size, &device);
     if (status != kAudioHardwareNoError) {
-        logError(QStringLiteral("get default device id error"));
+        const QString line = QStringLiteral("get default device id error");
+        // No audio server is one outage, said once with the walk's lines, not at every start of
+        // a watch; any other failure is an error of its own.
+        if (status == kAudioHardwareNotRunningError) {
+            logOutage(line + QStringLiteral(": ") + QLatin1String(failureText(status)));
+        } else {
+            logError(line);
+        }
         return kAudioObjectUnknown;
     }
     return device;

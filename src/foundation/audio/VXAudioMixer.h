@@ -13,8 +13,9 @@
 // page mute or unmute every microphone by setting the input volume of all input devices, and the
 // status item shows its mute icon while all of them are silent.
 //
-// Muted means that no input device has an input volume above zero; the devices' own mute switches
-// are written alongside the volume but are not what the all-muted test reads.
+// Muted means that no input device has an input volume above zero. A device whose own mute switch
+// is on counts as a volume of zero: a desktop's mute key mutes the source and leaves its volume as
+// it was. The mute switches are written alongside the volume.
 //
 // Devices and their properties are addressed the way the rest of the application expects (an
 // object id and a property address of selector, scope and element); underneath, they are the
@@ -80,8 +81,8 @@ using VXAudioListenerBlock = std::shared_ptr<VXAudioObjectPropertyListener>;
 
 class VXAudioMixer {
 public:
-    // YES when no input device has a volume above 0. Answers NO when the audio server cannot be
-    // reached or fails during the walk, so that a missing server never reads as "all muted".
+    // YES when no input device has a volume above 0 (a muted device counts as 0). Answers NO when the audio server
+    // cannot be reached or fails during the walk, so that a missing server never reads as "all muted".
     static bool getAllInputDeviceIsMute();
     // Sets the input volume (clamped to 0…1) and the input mute of every input device.
     static void setAllInputDeviceVolume(float volume);

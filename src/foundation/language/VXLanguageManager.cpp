@@ -11,8 +11,10 @@
 const std::array<const char*, 12> VXLanguageTypeStr = {
     "FollowSystem",  "LanguageZH_CN", "LanguageZH_TW", "LanguageEN_US", "LanguageJA_JP", "LanguageDE_DE",
     "LanguageFR_FR", "LanguageES_ES", "LanguageIT_IT", "LanguagePT_BR", "LanguageRU_RU", ""};
+// Each language as its own speakers name it in a list of languages ("Deutsch", not the adjective
+// "Deutsche"). Only shown: the setting stores the type, so a name can be mended freely.
 const std::array<const char*, 12> VXLanguageTypeLanguageStr = {"FollowSystem", "简体中文",  "繁體中文", "English",
-                                                               "日本語",       "Deutsche",  "Français", "Español",
+                                                               "日本語",       "Deutsch",   "Français", "Español",
                                                                "Italiano",     "Português", "Русский",  ""};
 const std::array<const char*, 12> VXLanguageTypeValue = {"system", "zh-Hans", "zh-Hant", "en",    "ja", "de",
                                                          "fr",     "es",      "it",      "pt-BR", "ru", ""};

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cstdarg>
@@ -81,7 +82,61 @@ void flushSharedLoggerAtExit()
     }
 }
 
+platform::PlatformLogLevel levelOfQtMessage(QtMsgType type)
+{
+    switch (type) {
+        case QtDebugMsg:
+            return platform::PlatformLogLevel::Debug;
+        case QtInfoMsg:
+            return platform::PlatformLogLevel::Info;
+        case QtWarningMsg:
+            return platform::PlatformLogLevel::Warn;
+        case QtCriticalMsg:
+        case QtFatalMsg:
+            return platform::PlatformLogLevel::Error;
+    }
+    return platform::PlatformLogLevel::Error;
+}
+
+// Set while this thread hands a Qt message on: a message raised on the way (a Qt warning while
+// the log folder is found, say) must not come round again.
+thread_local bool handingOnQtMessage = false;
+
+// Qt's messages (its own warnings, qDebug() and the logging categories such as "kestrova.bridge")
+// take the road of the platform layer's lines: into the shared logger once it exists, and before
+// that to standard error in the logger's form, kept for the file. So they get a time stamp and a
+// place in the day's file, like every other line.
+void handOnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const char* category = context.category;
+    const QString text = category != nullptr && std::strcmp(category, "default") != 0
+                             ? QLatin1String(category) + QStringLiteral(": ") + message
+                             : message;
+    if (handingOnQtMessage) {
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        return;
+    }
+    handingOnQtMessage = true;
+    platform::platformLog(levelOfQtMessage(type), context.file, context.line, text);
+    if (type == QtFatalMsg) {
+        platform::flushPlatformLog(); // Qt ends the process when this returns
+    }
+    handingOnQtMessage = false;
+}
+
+// Every program that links the logger routes Qt's messages through it from its start, before
+// main(): the lines of the chip bridge's logging category among them.
+const bool qtMessagesRouted = [] {
+    VXLogger::routeQtMessages();
+    return true;
+}();
+
 } // namespace
+
+void VXLogger::routeQtMessages()
+{
+    qInstallMessageHandler(handOnQtMessage);
+}
 
 VXLogger* VXLogger::sharedLogger()
 {

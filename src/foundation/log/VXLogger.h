@@ -27,6 +27,9 @@ struct PlatformLogLine;
 //
 // The shared instance installs itself as the platform layer's log sink, so PLATFORM_LOG lines of
 // the platform code land in the same file, including those logged before the logger existed.
+// Qt's own messages (its warnings, qDebug() and the logging categories, "kestrova.bridge: …") take
+// the same road in every program that links the logger: DEBUG, INFO, WARN and ERROR (critical and
+// fatal), the category's name before the text.
 // KESTROVA_LOG_LEVEL in the environment raises the lowest level logged at all (platform/core/PlatformLog.h).
 //
 // Threads: every member may be called from any thread. Entries are written whole and in the
@@ -87,6 +90,9 @@ public:
     static void callSite(int level, const char* file, int line, const QString& message);
     // True when a line of `level` would reach the shared logger's file.
     static bool isEnabled(int level);
+    // Installs the handler that hands Qt's messages to the log (done before main() already; again
+    // after a test or a library has installed its own).
+    static void routeQtMessages();
 
     // Text that came from outside (server replies, device names and strings, file contents, error
     // texts that quote them) made fit for a log line: control characters escaped ("\n", "\x1B",

@@ -39,8 +39,16 @@ constexpr std::array<UpgradeFailure, 7> kFailureByPhase = {
     UpgradeFailure::Rejected,      // Cleanup
 };
 
+// The kind each cause a run carries is told as.
+constexpr std::pair<firmware::FailureCause, UpgradeFailure> kFailureByCause[] = {
+    {firmware::FailureCause::NoAnswer, UpgradeFailure::NoAnswer},
+    {firmware::FailureCause::Removed, UpgradeFailure::DeviceGone},
+    {firmware::FailureCause::Refused, UpgradeFailure::Rejected},
+};
+
 constexpr std::pair<UpgradeFailure, const char*> kFailureSentences[] = {
     {UpgradeFailure::Download, "UpgradeFailedDownload"},
+    {UpgradeFailure::ImageDamaged, "UpgradeFailedImageDamaged"},
     {UpgradeFailure::DeviceGone, "UpgradeFailedDeviceGone"},
     {UpgradeFailure::ImageMismatch, "UpgradeFailedImageMismatch"},
     {UpgradeFailure::Rejected, "UpgradeFailedRejected"},
@@ -55,6 +63,11 @@ UpgradeFailure failureOf(const firmware::UpdateResult& result)
     if (result.outcome == firmware::Outcome::Cancelled) {
         return UpgradeFailure::Cancelled;
     }
+    for (const auto& [cause, kind] : kFailureByCause) {
+        if (result.cause == cause) {
+            return kind;
+        }
+    }
     for (const auto& [marker, kind] : kFailureMarkers) {
         if (result.message.contains(QLatin1String(marker))) {
             return kind;
@@ -62,6 +75,12 @@ UpgradeFailure failureOf(const firmware::UpdateResult& result)
     }
     const auto phase = static_cast<std::size_t>(result.phase);
     return phase < kFailureByPhase.size() ? kFailureByPhase[phase] : UpgradeFailure::Unexplained;
+}
+
+UpgradeFailure failureOf(const VXFirmwareDownload::Result& failure)
+{
+    return failure.failure == VXFirmwareDownload::Failure::Checksum ? UpgradeFailure::ImageDamaged
+                                                                    : UpgradeFailure::Download;
 }
 
 const char* failureSentenceKey(UpgradeFailure kind)

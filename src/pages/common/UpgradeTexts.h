@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/update/UpdateResult.h"
+#include "firmware/download/VXFirmwareDownload.h"
 
 #include <QString>
 
@@ -23,18 +24,24 @@ QString upgradeVersion(const VXUSBDevice& device);
 // What went wrong in an upgrade, as the user is told it: one sentence per kind in the failure
 // alert, the technical reason in the log only.
 enum class UpgradeFailure {
-    Unexplained, // the alert says only that the upgrade failed
-    Download,    // the firmware could not be brought
-    DeviceGone,  // the device was not found, or left during the upgrade
+    Unexplained,  // the alert says only that the upgrade failed
+    Download,     // the firmware could not be brought
+    ImageDamaged, // the file arrived but is not the one expected (its checksum differs)
+    DeviceGone,   // the device was not found, or left during the upgrade
     ImageMismatch,
     Rejected, // the device did not take the image
     NoAnswer, // the device did not answer in time
     Cancelled,
 };
 
-// The kind of a run's failure: a cancellation, else what its message tells (the engine's and the
-// flash session's own texts for a removed device or a missed answer), else the phase it failed in.
+// The kind of a run's failure: a cancellation, else the cause the run carries (the device's, its
+// library's or its tool's own word: a time-out, a removal, a refusal), else what its message tells
+// (the engine's and the flash session's own texts for a removed device or a missed answer), else
+// the phase it failed in.
 UpgradeFailure failureOf(const firmware::UpdateResult& result);
+// The kind of a failed download: a file that arrived with another checksum is damaged (fetched
+// anew on the next try), anything else could not be brought.
+UpgradeFailure failureOf(const VXFirmwareDownload::Result& failure);
 // The localisation key of the sentence for `kind`; nullptr for Unexplained.
 const char* failureSentenceKey(UpgradeFailure kind);
 

@@ -22,8 +22,9 @@ bool W3202KCheckPolicy::decide(const VXUpgradeModel& manifest, const Subject& su
 
 void W3202KCheckPolicy::logRefused(const Subject& subject) const
 {
-    VX_LOG_INFO("device: vid=0x%04x, pid=0x%04x, not support upgrade", unsigned(subject.vendorId),
-                unsigned(subject.productId));
+    // At the error level, with its "[ERROR]" echo: the maker's own tools look for this line.
+    VX_LOG_ERROR("device: vid=0x%04x, pid=0x%04x, not support upgrade", unsigned(subject.vendorId),
+                 unsigned(subject.productId));
 }
 
 void W3202KCheckPolicy::logFailure(const Subject& subject, const QString& error) const

@@ -20,7 +20,7 @@ void VXRAVUVOUpgradeView::downloadFailed(const VXFirmwareDownload::Result& failu
     // A download that came to an error is told a second later; the wrong file, or development
     // mode's missing one (which has had its wait), at once.
     if (failure.failure != VXFirmwareDownload::Failure::Download) {
-        errorUpgrade(failure.error, pages::UpgradeFailure::Download);
+        errorUpgrade(failure.error, pages::failureOf(failure));
         return;
     }
     VX_LOG_ERROR("download error!");

@@ -136,7 +136,9 @@ void VXQ13aUpgradeView::watingBurnMode()
     if (alert->confirmBtn()) alert->confirmBtn()->hide();
     QPointer<VXQ13aUpgradeView> self(this);
     alert->setCancleBlock([self] {
-        if (self) self->errorUpgrade(QStringLiteral("the burn-mode instruction was closed"));
+        if (self)
+            self->errorUpgrade(QStringLiteral("the burn-mode instruction was closed"),
+                               pages::UpgradeFailure::Cancelled);
     });
     instruction_ = alert;
     if (QWidget* root = VXMirraViewUtility::getRootViewController()) {
@@ -177,10 +179,11 @@ void VXQ13aUpgradeView::hidRemove()
     const Stage stage = stage_.load();
     if (stage == Stage::Fetching) {
         stage_ = Stage::GivenUp;
-        errorUpgrade(QStringLiteral("a device was removed while the images were fetched"));
+        errorUpgrade(QStringLiteral("a device was removed while the images were fetched"),
+                     pages::UpgradeFailure::DeviceGone);
     } else if (progress() >= 1) {
         stage_ = Stage::GivenUp;
-        errorUpgrade(QStringLiteral("a device was removed during the burn"));
+        errorUpgrade(QStringLiteral("a device was removed during the burn"), pages::UpgradeFailure::DeviceGone);
     }
     // Nothing burned yet and the instruction up: the speakerphone leaves for its burn mode.
 }

@@ -15,6 +15,10 @@ namespace platform {
 // On/off settings are stored as the texts "1" and "0" and read back as the boolean value of
 // what is stored; an absent key reads as off.
 //
+// A damaged file is mended before it is read: entries the INI reader would rebuild from Qt's data
+// stream at an unbounded cost (UserDefaultsFileCheck) are cut out and named in the log, and read as
+// absent; the file as it was is kept beside it with ".damaged" added to its name.
+//
 // Threads: every member may be called from any thread (one mutex guards the store).
 class UserDefaults {
 public:

@@ -12,6 +12,7 @@ class UnavailableHidManager : public HidManager {
 public:
     bool open(const std::vector<Matching>&, Handlers) override { return false; }
     bool close() override { return true; }
+    void deliverPendingReports(const HidDeviceRef&) override {}
 };
 
 } // namespace

@@ -22,9 +22,9 @@ namespace platform {
 //   auto manager = HidManager::shared();           // the real one unless a test installed another
 //   manager->open({{0x328F, 0x2015}}, handlers);   // present devices reach `matched` during open()
 //
-// Threads: open(), close() and the handlers run on the main thread. `matched` and `removed`
-// are called while the platform event is handled; `report` is called for each input report of
-// an open device, on the main thread, one at a time, in arrival order.
+// Threads: open(), close(), deliverPendingReports() and the handlers run on the main thread.
+// `matched` and `removed` are called while the platform event is handled; `report` is called for
+// each input report of an open device, on the main thread, one at a time, in arrival order.
 class HidManager {
 public:
     struct Matching {
@@ -45,6 +45,11 @@ public:
     virtual bool open(const std::vector<Matching>& matching, Handlers handlers) = 0;
     // Stops discovery and closes every device; true when the platform reported success.
     virtual bool close() = 0;
+    // Hands `report` now, in their order, the input reports already read from `device` that have not
+    // reached it yet (with those of other devices read before them). Reports and removals reach the main
+    // thread by separate ways, in no fixed order, and so does the removal of the USB device the interface
+    // belongs to: the device layer calls this before it lets a device's record go.
+    virtual void deliverPendingReports(const HidDeviceRef& device) = 0;
 
     // The backend in force for the process: the real one unless setShared() installed another.
     static std::shared_ptr<HidManager> shared();

@@ -247,6 +247,8 @@ public:
         return true;
     }
 
+    void deliverPendingReports(const HidDeviceRef& device) override { pump_->deliverPendingOf(device); }
+
 private:
     void added(const UdevDevice& udevDevice)
     {

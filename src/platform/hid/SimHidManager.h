@@ -119,11 +119,17 @@ public:
 
     bool open(const std::vector<Matching>& matching, Handlers handlers) override;
     bool close() override;
+    void deliverPendingReports(const HidDeviceRef& device) override { pump_->deliverPendingOf(device); }
 
     SimHidDeviceRef plug(const HidDeviceInfo& info);
     void unplug(const SimHidDeviceRef& device);
     // Main thread: reports the removals made on other threads that are still on their way.
     void reportPendingRemovals();
+    // Holds the delivery of input reports from now on, as a main queue that is slow to run it does: the
+    // reports the devices send wait, in their order, until releaseInputReports() lets them go. Any thread
+    // (a device's answer is held from the thread that wrote the request).
+    void holdInputReports() { pump_->hold(); }
+    void releaseInputReports() { pump_->release(); }
 
     void setOpenFails(bool fails) { openFails_ = fails; }
     bool isOpen() const { return open_; }

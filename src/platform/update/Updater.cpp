@@ -101,6 +101,16 @@ void Updater::check(bool userInitiated)
                   PLATFORM_LOG(PlatformLogLevel::Info,
                                QStringLiteral("update check: version %1 is available").arg(item->displayVersion()));
                   emit self->didFindValidUpdate(*item);
+                  if (!userInitiated && self->automaticallyDownloadsUpdates()) {
+                      // What an automatic download can be here: the browser is sent to the
+                      // release's download page without the question first. A check the user
+                      // asked for still asks, as the user is there to answer.
+                      PLATFORM_LOG(PlatformLogLevel::Info,
+                                   QStringLiteral("update check: opening the download page of %1 (automatic)")
+                                       .arg(item->displayVersion()));
+                      self->openDownloadPage(*item);
+                      return;
+                  }
                   if (self->driver_) {
                       const AppcastItem found = *item;
                       self->driver_->showUpdateFound(found, userInitiated, [self, found](bool download) {

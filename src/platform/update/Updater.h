@@ -26,8 +26,9 @@ class UserDefaults;
 // Checks: checkForUpdates() is the user's "check now" (found, up to date and failures are all
 // shown); checkForUpdatesInBackground() tells the user only about a newer release. A check asked
 // for while one runs is ignored. The automatic-check and automatic-download switches live in the
-// user defaults ("1"/"0"); with nothing to install, automatic downloads change nothing beyond
-// being remembered.
+// user defaults ("1"/"0"). With automatic downloads on, a background check that finds a newer
+// release opens its download page at once instead of asking first: the browser's download is the
+// only download there is.
 //
 // Threads: main thread only.
 class Updater : public QObject {

@@ -19,8 +19,10 @@ class VXTesselTextField;
 //
 // Rows are 56 high, 16 in from both edges; the rows under a header start 26 further right; bands
 // are 8 high across the whole page. The switches store "1"/"0" under "KestrovaUpdateAlert",
-// "KestrovaAutoUpdate" and "userNotificationAlertAllow" (the automatic-update switch also sets
-// the updater's automatic downloads). The unlimited-upgrade switch, shown only in test mode,
+// "KestrovaAutoUpdate" and "userNotificationAlertAllow". The automatic-update switch also sets the
+// updater's automatic downloads, which here means that a background check that finds a newer
+// release opens its download page without asking (the application downloads nothing itself), and
+// its row says exactly that. The unlimited-upgrade switch, shown only in test mode,
 // rewrites the configuration file and says so only when the file was written.
 //
 // Building the page starts a direct check of the production update feed (2 s time-out, never

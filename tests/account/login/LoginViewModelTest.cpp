@@ -502,7 +502,7 @@ TEST_F(LoginActions, ExistenceCheckRefusesBadInputAndOutlivesNoViewModel)
             .isNull());
     gone.reset();
     waitFor([&] { return !service.callsTo(kUserPath + QStringLiteral("checkAccountExists")).empty(); });
-    testsupport::processEventsUntil([] { return false; }, 200);
+    waitUntilQuiet();
     EXPECT_EQ(closures, 0);
     EXPECT_TRUE(service.callsTo(kUserPath + QStringLiteral("getVerifyCodeV2")).empty());
 

@@ -74,7 +74,7 @@ TEST_F(LoginViewTest, EveryTipAtOnceAndNothingSentWhileOneStands)
     EXPECT_EQ(tipOf(view->accountValueField()), localized("PleaseInputYourEmail"));
     EXPECT_EQ(tipOf(view->passwordValueField()), localized("PasswordLengthBetween"));
     EXPECT_FALSE(overlayShown(stage.panel));
-    testsupport::processEventsUntil([] { return false; }, 100);
+    waitUntilQuiet();
     EXPECT_TRUE(service.calls().empty());
     screenshot(QStringLiteral("login_form_tips"));
 
@@ -249,7 +249,7 @@ TEST_F(LoginViewTest, CodeRequestAndCountdown)
     EXPECT_EQ(view->getCodeBtn()->textLabel()->text(), QStringLiteral("31s") + localized("Retry"));
     screenshot(QStringLiteral("login_code_form_countdown"));
     view->getCodeBtn()->click();
-    testsupport::processEventsUntil([] { return false; }, 100);
+    waitUntilQuiet();
     EXPECT_EQ(service.calls().size(), 3u) << "clicks during the countdown send nothing";
     advance(31000);
     EXPECT_EQ(view->getCodeBtn()->textLabel()->text(), localized("Retry"));

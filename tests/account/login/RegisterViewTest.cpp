@@ -66,10 +66,6 @@ protected:
         return titles;
     }
     void screenshot(const QString& name) { widgettest::saveScreenshot(widgettest::grabWithPopovers(&window), name); }
-    void quietFor(int ms)
-    {
-        testsupport::processEventsUntil([] { return false; }, ms);
-    }
 
     accounttest::LoginStage stage;
     VXTesselLoginViewModel model;
@@ -191,7 +187,7 @@ TEST_F(RegisterViewTest, FourTipsAtOnceThenTheAgreementInBothModes)
             EXPECT_EQ(tipOf(field), QString());
         }
     }
-    quietFor(100);
+    waitUntilQuiet();
     EXPECT_TRUE(service.calls().empty());
 }
 
@@ -248,7 +244,7 @@ TEST_F(RegisterViewTest, TheCountdownBelongsToTheAccountKindItWasStartedOn)
     EXPECT_EQ(button->textLabel()->text(), QStringLiteral("59s") + localized("Retry"));
     EXPECT_EQ(button->textLabel()->textColor(), VXColor::colorWithHexString(QStringLiteral("#BDC6CB")));
     button->click();
-    quietFor(100);
+    waitUntilQuiet();
     EXPECT_EQ(service.callsTo(codePath).size(), 1u) << "the same kind waits";
 
     // The other kind: the button offers a code and asks at once, restarting the count for e-mail.
@@ -314,7 +310,7 @@ TEST_F(RegisterViewTest, RefusedCodeRequestsStartNoCountdown)
     EXPECT_EQ(tipOf(view->accountValueField()), localized("EnterCorrectEMail"));
     EXPECT_EQ(toasts().last(), localized("EnterCorrectEMail"));
     EXPECT_FALSE(overlayShown(stage.panel));
-    quietFor(100);
+    waitUntilQuiet();
     EXPECT_EQ(service.calls().size(), before);
 }
 
@@ -386,7 +382,7 @@ TEST_F(RegisterViewTest, AReplyAfterTheFormIsGoneDoesNothing)
     view->commitButton()->click();
     delete view;
     waitFor([&] { return !service.callsTo(kUserPath + QStringLiteral("registerInternationalV2")).empty(); });
-    quietFor(400);
+    waitUntilQuiet();
     EXPECT_TRUE(stage.host->calls.isEmpty());
 }
 

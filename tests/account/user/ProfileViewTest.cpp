@@ -189,7 +189,7 @@ TEST_F(ProfileViewTest, AStoredAddressShowsItsPictureAndTheCachesSpareRequests)
     testsupport::processPendingEvents();
     delete view;
     waitFor([&] { return webRequests(QStringLiteral("/avatar/slow.png")) == 1; });
-    quietFor(400);
+    waitUntilQuiet();
 }
 
 TEST_F(ProfileViewTest, WithoutAnAddressTheServiceIsAsked)
@@ -277,7 +277,7 @@ TEST_F(ProfileViewTest, AvatarUpload)
         EXPECT_EQ(avatarColour(view->avatarBtn()), QColor(Qt::red));
     }
     EXPECT_EQ(lastToast(), localized("AvatarNotAnImage"));
-    quietFor(100);
+    waitUntilQuiet();
     EXPECT_TRUE(service.callsTo(uploadPath).empty());
 
     // Refused, and no reply: the picked picture stays, the stored address too.
@@ -366,7 +366,7 @@ TEST_F(ProfileViewTest, NicknameUpdateSendsWhatTheRecordHoldsAndNoBlanksForTheRe
     view->updateUserInfoKey(QStringLiteral("nickName"), QString(200000, QLatin1Char('n')));
     waitFor([&] { return !overlayShown(view); });
     EXPECT_EQ(lastToast(), localized("UnableChangeSettings"));
-    quietFor(100);
+    waitUntilQuiet();
     EXPECT_EQ(service.callsTo(path).size(), before);
 }
 

@@ -51,10 +51,6 @@ protected:
         testsupport::processPendingEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    static void quietFor(int ms)
-    {
-        testsupport::processEventsUntil([] { return false; }, ms);
-    }
     // The decrypted Authorization of a signed-in call.
     static QJsonObject signedInAs() { return QJsonObject{{"userId", kUserId}, {"token", kToken}}; }
 };

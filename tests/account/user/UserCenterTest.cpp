@@ -79,7 +79,7 @@ TEST_F(AccountTabTest, TheFirstShowPushesByTheStoredTokenAndReentryKeepsThePage)
     ASSERT_EQ(pages().size(), 1);
     QPointer<VXMirraPersonalController> personal = shown<VXMirraPersonalController>();
     ASSERT_NE(personal, nullptr);
-    quietFor(100);
+    waitUntilQuiet();
     EXPECT_TRUE(service.calls().empty());
 
     tab->hide();
@@ -127,7 +127,7 @@ TEST_F(AccountTabTest, PersonalPageSwitchesOnlyBetweenItsTwoViews)
     EXPECT_FALSE(page->accountSecurityView()->isVisible());
     VXPersonInfoView* profile = page->personInfoView();
     waitFor([&] { return !service.callsTo(kUserPath + QStringLiteral("getAvatar")).empty(); });
-    quietFor(100);
+    waitUntilQuiet();
     const std::size_t calls = service.calls().size();
 
     page->tabbar()->setSelectIndex(1);
@@ -136,7 +136,7 @@ TEST_F(AccountTabTest, PersonalPageSwitchesOnlyBetweenItsTwoViews)
     page->tabbar()->setSelectIndex(0);
     EXPECT_EQ(page->personInfoView(), profile);
     EXPECT_TRUE(profile->isVisible());
-    quietFor(100);
+    waitUntilQuiet();
     EXPECT_EQ(service.calls().size(), calls) << "switching reloads nothing";
 }
 
@@ -235,7 +235,7 @@ TEST_F(AccountTabTest, APasswordChangeSignsOutWhenTheNoticeIsDismissed)
     VXTipPopUpView* tip = popUps<VXTipPopUpView>().first();
     EXPECT_EQ(tip->tipTextField()->text(), localized("Password_changed_successfully"));
     screenshot(QStringLiteral("account_password_changed_tip"));
-    quietFor(100);
+    waitUntilQuiet();
     EXPECT_NE(shown<VXMirraPersonalController>(), nullptr) << "signed in until the notice goes";
     EXPECT_EQ(service.account(kEmail).passwordDigest, service.passwordDigest(QStringLiteral("new-pass-1")));
 

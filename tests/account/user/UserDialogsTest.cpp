@@ -159,7 +159,7 @@ TEST_F(UserDialogsTest, DeletionChecksBothEntriesAtOnce)
             screenshot(QStringLiteral("account_deletion_tips"));
         }
     }
-    quietFor(100);
+    waitUntilQuiet();
     EXPECT_TRUE(service.calls().empty());
 }
 
@@ -194,7 +194,7 @@ TEST_F(UserDialogsTest, DeletionCodeRequestAndCountdown)
     const std::size_t calls = service.calls().size();
     const qsizetype toastCount = toasts().size();
     button->click();
-    quietFor(100);
+    waitUntilQuiet();
     EXPECT_EQ(service.calls().size(), calls);
     EXPECT_EQ(toasts().size(), toastCount) << "a click during the countdown shows nothing";
     advance(59000);
@@ -215,7 +215,7 @@ TEST_F(UserDialogsTest, DeletionCodeRequestAndCountdown)
     const std::size_t before = service.calls().size();
     empty->getCodeBtn()->click();
     EXPECT_EQ(lastToast(), localized("PleaseInputYourEmail"));
-    quietFor(100);
+    waitUntilQuiet();
     EXPECT_EQ(service.calls().size(), before);
 }
 

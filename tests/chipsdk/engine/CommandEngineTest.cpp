@@ -1,9 +1,11 @@
 #include "EngineFakes.h"
+#include "chipsdk/base/VirtualSdkClock.h"
 #include "chipsdk/records/registry/DeviceRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,8 +15,10 @@ using namespace enginefakes;
 
 namespace {
 
-constexpr uint32_t kFastMs = 5;
-constexpr uint32_t kNeverMs = 3600 * 1000; // for tests that must see no time-out
+// The fixture's control runs on a virtual clock: a response window only closes when a test moves time, so an answer
+// injected before the move is always seen first, however slowly the machine runs the receive thread.
+constexpr uint32_t kWindowMs = 5;
+constexpr uint32_t kNeverMs = 3600 * 1000; // for tests that must see no time-out even when time moves
 
 class CommandEngineTest : public ::testing::Test {
 protected:
@@ -66,6 +70,25 @@ protected:
         return {};
     }
 
+    // Lets the command's response windows close one by one: each of its three resends reaches the host before time
+    // moves on (resends handed out together would leave as one frame), and the tick after the last one ends the
+    // command. Returns the time-out record, or an empty record when none came.
+    BaseMessage closeEveryWindow(uint32_t windowMs)
+    {
+        const std::size_t sentBefore = host->frames.values().size();
+        for (std::size_t resend = 1; resend <= 3; ++resend) {
+            clock->advance(std::chrono::milliseconds(windowMs));
+            host->frames.waitFor(sentBefore + resend);
+        }
+        clock->advance(std::chrono::milliseconds(windowMs));
+        for (const BaseMessage& message : records.values())
+            if (message.status == STATUS_TIMEOUT) return message;
+        return {};
+    }
+
+    // Made before the host and the control, which take the clock in force when they are built.
+    std::shared_ptr<VirtualSdkClock> clock = std::make_shared<VirtualSdkClock>();
+    ScopedSdkClock installedClock{clock};
     std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
     FakeApiListener apiListener;
     std::unique_ptr<MarloCommonControl> control = std::make_unique<MarloCommonControl>(0, host, &apiListener);
@@ -184,11 +207,11 @@ TEST_F(CommandEngineTest, PacketsForAnotherControlAreLeftAlone)
 
 TEST_F(CommandEngineTest, UnansweredCommandIsResentThenTimesOut)
 {
-    control->setRespTimeout(kFastMs);
+    control->setRespTimeout(kWindowMs);
     auto silent = packet(0x0A0C, "RcpReadNV");
-    silent->mTimeoutMs = kFastMs;
+    silent->mTimeoutMs = kWindowMs;
     control->addTask(task("Silent", {silent}));
-    const BaseMessage timeout = waitForStatus(STATUS_TIMEOUT);
+    const BaseMessage timeout = closeEveryWindow(kWindowMs);
     EXPECT_EQ(timeout.code, 4242u);
     EXPECT_EQ(timeout.textString(), "READ_NV->RcpReadNV(0x0000):RESPONSE_TIMEOUT timeout");
 
@@ -238,14 +261,16 @@ TEST_F(CommandEngineTest, FailedStatusIsResentAtOnceThenFails)
 
 TEST_F(CommandEngineTest, StatusOnlyTheFrameCheckSeesEndsInATimeoutNamingIt)
 {
-    control->setRespTimeout(kFastMs);
+    control->setRespTimeout(kWindowMs);
     auto command = packet(0x0C01, "Busy");
-    command->mTimeoutMs = kFastMs;
+    command->mTimeoutMs = kWindowMs;
     control->addTask(task("BusyTask", {command}));
     host->inject(response(0x0C01, 0x03));
     host->waitIdle();
     EXPECT_EQ(host->consumed.values(), std::vector<bool>{false});
-    EXPECT_EQ(waitForStatus(STATUS_TIMEOUT).textString(), "READ_NV->Busy(0x0000):ERROR_STATUS timeout");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"start task BusyTask(0x0000)", "start command Busy(0x0000)"}))
+        << "the refused status is no record of its own";
+    EXPECT_EQ(closeEveryWindow(kWindowMs).textString(), "READ_NV->Busy(0x0000):ERROR_STATUS timeout");
 }
 
 TEST_F(CommandEngineTest, FinalFailureDoesNotLoseACallStartedByItsReport)

@@ -1,4 +1,5 @@
 #include "EngineFakes.h"
+#include "chipsdk/base/VirtualSdkClock.h"
 #include "chipsdk/link/FakeHidBackend.h"
 #include "chipsdk/link/GeneralHost.h"
 #include "support/sim/chip/SimulatedChip.h"
@@ -6,14 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 
 using namespace enginefakes;
 using chipsim::SimulatedChip;
 
 // The engine over the real host, the fake HID backend and the simulated chip, which answers every command with
-// a response of status 0 unless told to stay silent for an id.
+// a response of status 0 unless told to stay silent for an id. The engine's windows run on a virtual clock (the link
+// keeps its real pacing): an answer is never raced by a window that a slow machine let close first.
 TEST(EngineIntegration, TasksRunOverTheHidLink)
 {
+    // Installed before the host and the control are made: they keep the clock in force at their making.
+    auto clock = std::make_shared<VirtualSdkClock>();
+    ScopedSdkClock installedClock(clock);
     auto backend = std::make_shared<FakeHidBackend>();
     auto chip = std::make_shared<SimulatedChip>();
     std::atomic<int> silentId{-1};
@@ -50,7 +56,7 @@ TEST(EngineIntegration, TasksRunOverTheHidLink)
     std::vector<std::shared_ptr<BaseRcpPacket>> packets;
     for (uint16_t id : {0x0A0C, 0x0A0D, 0x1C04}) {
         auto made = std::make_shared<TestPacket>(0, id, "Cmd" + std::to_string(id));
-        made->mTimeoutMs = 1000; // generous: the answer comes within a few cycles
+        made->mTimeoutMs = 1000; // time stands still until the silent command below: never reached
         packets.push_back(made);
     }
     auto work = std::make_shared<TestTask>(0, "LinkTask", packets, 31);
@@ -67,16 +73,22 @@ TEST(EngineIntegration, TasksRunOverTheHidLink)
     EXPECT_EQ(all.back().textString(), "Cmd2572(0x0000);Cmd2573(0x0000);Cmd7172(0x0000);");
     EXPECT_EQ(chip->receivedFrames().size(), 3u);
 
-    // A command the chip never answers: resent, then timed out.
+    // A command the chip never answers: resent window by window (each resend on the wire before time moves on),
+    // then timed out.
     silentId = 0x2222;
     auto silent = std::make_shared<TestPacket>(0, 0x2222, "Silent");
     silent->mTimeoutMs = 5;
     auto silentTask = std::make_shared<TestTask>(0, "SilentTask", std::vector<std::shared_ptr<BaseRcpPacket>>{silent});
     records.clear();
     control.addTask(silentTask);
+    chip->waitForFrames(3 + 1);
+    for (std::size_t resend = 1; resend <= 3; ++resend) {
+        clock->advance(std::chrono::milliseconds(5));
+        chip->waitForFrames(3 + 1 + resend);
+    }
+    clock->advance(std::chrono::milliseconds(5));
     all = records.waitUntil(isFinal);
     EXPECT_EQ(all.back().status, STATUS_TIMEOUT);
-    chip->waitForFrames(3 + 4);
     EXPECT_EQ(chip->receivedFrames().size(), 3u + 4u) << "sent once and resent three times";
     EXPECT_EQ(apiListener.cleared.waitFor(1).size(), 1u);
 

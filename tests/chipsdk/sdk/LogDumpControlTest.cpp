@@ -101,7 +101,12 @@ protected:
             const std::size_t frames = rig.chip->receivedFrames().size();
             rig.chip->waitUntilAnswersTaken(frames);
             rig.clock->advance(std::chrono::milliseconds(2000));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            // The window closed: a resend is on its way to the chip, or the command ran out of resends and the
+            // call ended. Either is waited for before time moves again.
+            for (int poll = 0; poll < 10000 && rig.chip->receivedFrames().size() == frames &&
+                               rig.records.finals().size() == finalsBefore;
+                 ++poll)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
 

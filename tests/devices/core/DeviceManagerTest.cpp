@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 using sim::SimDevice;
 using sim::SimIdentity;
@@ -75,6 +76,22 @@ public:
     void upgradeProgress(int) override {}
     void gotNewVersion() override {}
     std::vector<QByteArray> reports;
+};
+
+// A page that notes with each report how many notifications had been posted when it came.
+class NoticeCountingPage : public VXHIDDeviceDelegate {
+public:
+    explicit NoticeCountingPage(const sim::NotificationRecorder& notifications) : notifications_(notifications) {}
+    void hidReadData(const QByteArray& data, VXHIDDevice*) override
+    {
+        reports.emplace_back(data, notifications_.entries().size());
+    }
+    void upgradeProgress(int) override {}
+    void gotNewVersion() override {}
+    std::vector<std::pair<QByteArray, std::size_t>> reports;
+
+private:
+    const sim::NotificationRecorder& notifications_;
 };
 
 } // namespace
@@ -241,6 +258,60 @@ TEST_F(ManagerFixture, ALateUsbRemovalTakesOnlyTheRecordOfTheDeviceItNames)
     ASSERT_EQ(notifications.names(), (std::vector<QString>{kRemove}));
     EXPECT_EQ(deviceOf(notifications.entries()[0]), after);
     EXPECT_TRUE(manager.devices().isEmpty());
+}
+
+// What a device said just before it left is still on its way to the main thread when its removal is
+// handled (reports and removals come by separate ways, in no fixed order): it reaches the record's page
+// first, in its order, and only then does the record go and its removal notice follow. Whichever of the
+// device's removals comes first, also when the device is back at once.
+TEST_F(ManagerFixture, ReportsReadBeforeARemovalReachTheRecordBeforeItsRemovalNotice)
+{
+    enum class Leaves { HidFirst, UsbFirst, OnAnotherThreadAndReturnsAtOnce };
+    VXDeviceManager& manager = world.startManager();
+    for (const Leaves leaves : {Leaves::HidFirst, Leaves::UsbFirst, Leaves::OnAnotherThreadAndReturnsAtOnce}) {
+        SCOPED_TRACE(static_cast<int>(leaves));
+        auto speakerphone = plugged(identity(0x2005, 0x01100000));
+        const auto record = std::dynamic_pointer_cast<VXHIDDevice>(world.recordFor(*speakerphone));
+        ASSERT_TRUE(record);
+        NoticeCountingPage page(notifications);
+        record->setHidDeviceDelegate(&page);
+        world.advanceMs(VXDeviceManager::kAnnouncementDelayMs);
+        notifications.clear();
+
+        world.hid->holdInputReports();
+        ASSERT_TRUE(speakerphone->sendInputReport(QByteArray::fromHex("0701020304")));
+        ASSERT_TRUE(speakerphone->sendInputReport(QByteArray::fromHex("0702")));
+        switch (leaves) {
+            case Leaves::HidFirst:
+                speakerphone->unplug(SimDevice::PlugOrder::HidFirst);
+                break;
+            case Leaves::UsbFirst:
+                speakerphone->unplug(SimDevice::PlugOrder::UsbFirst);
+                break;
+            case Leaves::OnAnotherThreadAndReturnsAtOnce:
+                std::thread([&] { speakerphone->unplug(); }).join();
+                speakerphone->plug(); // tells the removals on their way first
+                break;
+        }
+        world.settle();
+
+        using Seen = std::pair<QByteArray, std::size_t>;
+        EXPECT_EQ(page.reports,
+                  (std::vector<Seen>{{QByteArray::fromHex("0701020304"), 0}, {QByteArray::fromHex("0702"), 0}}));
+        ASSERT_EQ(notifications.names(), (std::vector<QString>{kRemove}));
+        EXPECT_EQ(deviceOf(notifications.entries()[0]), record);
+        EXPECT_FALSE(manager.devices().contains(record));
+        // Released, nothing comes twice, and the device's return has heard nothing of it.
+        world.hid->releaseInputReports();
+        world.settle();
+        EXPECT_EQ(page.reports.size(), 2u);
+        if (const auto back = std::dynamic_pointer_cast<VXHIDDevice>(world.recordFor(*speakerphone))) {
+            EXPECT_NE(back, record);
+        }
+        speakerphone->unplug();
+        world.settle();
+        ASSERT_TRUE(manager.devices().isEmpty());
+    }
 }
 
 TEST_F(ManagerFixture, DeviceUnpluggedWithinTheSecondIsRemovedThenStillAnnounced)

@@ -53,4 +53,35 @@ TEST(RavuvoRestartTest, TheLastPiecesAcknowledgementCountsWhenTheRemovalIsHeardF
     }
 }
 
+// The acknowledgement of the last piece is still waiting to be delivered when the device manager handles
+// the adapter's removal (the two reach the main thread by separate ways): it reaches the run all the same,
+// as what the adapter said before it left, and the upgrade goes on to the adapter's return.
+TEST(RavuvoRestartTest, TheLastPiecesAcknowledgementCountsWhenItsDeliveryWaitsBehindTheRemoval)
+{
+    Adapter adapter(kRavuvo);
+    adapter.device->setRavuvoChip(true);
+    adapter.device->leaveAfterReply(
+        [](const QByteArray& reply) {
+            return reply.startsWith(sim::bytesOf({7, 6, 2}));
+        },
+        sim::SimDevice::ReplyDelivery::HeldBehindTheRemoval);
+    sim::FirmwareFiles files;
+    const QByteArray image = sim::patternBytes(firmware::kRavuvoHeaderBytes, 7) + sim::patternBytes(20, 9);
+    RunLog log;
+    firmware::UpdateRun run =
+        adapter.engine->start(firmware::ravuvoFlasher(files.write(image)), adapter.record, log.listener());
+    ASSERT_TRUE(adapter.runUntil([&] { return adapter.world.manager()->devices().isEmpty() || !log.results.empty(); }));
+    adapter.world.hid->releaseInputReports();
+    // The clock stands still: a lost acknowledgement leaves the step waiting, and the run never gets here.
+    ASSERT_TRUE(adapter.runUntil(
+        [&] { return std::ranges::count(log.phases, firmware::Phase::Attach) == 1 || !log.results.empty(); }));
+    ASSERT_TRUE(log.results.empty()) << log.results[0].message.toStdString();
+
+    adapter.replug(adapter.device->identity());
+    adapter.advance(VXDeviceManager::kAnnouncementDelayMs);
+    ASSERT_TRUE(adapter.runUntil([&] { return !log.results.empty(); }));
+    EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+    EXPECT_EQ(adapter.device->ravuvoData(), image.mid(firmware::kRavuvoHeaderBytes));
+}
+
 } // namespace

@@ -290,11 +290,11 @@ TEST_F(HeadsetTwoFileFlasherTest, ASilentOrUnpluggedHeadsetEndsTheRunWhereItStop
     };
     const Case cases[] = {
         {"begin", false, writes(1), "prepare (begin): no reply within 10000 ms"},
-        {"root", false, imageDone(kRoot, "root answer"), "write (root answer): no reply within 60000 ms"},
+        {"root", false, imageDone(kRoot, "root answer"), "write (root answer): no reply within 600000 ms"},
         {"bluetooth", false, imageDone(kBluetooth, "bluetooth answer"),
-         "write (bluetooth answer): no reply within 60000 ms"},
+         "write (bluetooth answer): no reply within 600000 ms"},
         {"kernel begin", false, kernelBegun, "prepare (kernel begin): no reply within 10000 ms"},
-        {"kernel", false, imageDone(kKernel, "finish"), "write (finish): no reply within 120000 ms"},
+        {"kernel", false, imageDone(kKernel, "finish"), "write (finish): no reply within 600000 ms"},
         {"begin", true, writes(1), "prepare (begin): the device was removed"},
         {"", true, writes(2), "prepare (describe): the device was removed"}, // in the pause after the information
         {"root", true, imageDone(kRoot, "root answer"), "write (root answer): the device was removed"},
@@ -317,6 +317,41 @@ TEST_F(HeadsetTwoFileFlasherTest, ASilentOrUnpluggedHeadsetEndsTheRunWhereItStop
         }));
         EXPECT_EQ(message(), QString::fromLatin1(c.message));
         EXPECT_EQ(log.results.size(), 1u);
+    }
+}
+
+// The headset may take most of its announced six minutes before it answers an image: an answer
+// seven minutes late still carries the run on.
+TEST_F(HeadsetTwoFileFlasherTest, AnAnswerMinutesLateStillCounts)
+{
+    auto imageDone = [this](int command, const char* answerStep) {
+        const int packets = static_cast<int>((sizes().at(command) + kPiece - 1) / kPiece);
+        return [command, packets, answerStep](const TwoFileScript& s, const StepTrace& trace) {
+            return s.packets(command) == packets && trace.begun(QString::fromLatin1(answerStep));
+        };
+    };
+    struct Case {
+        const char* silentAt;
+        int command;
+        const char* answerStep;
+    };
+    for (const Case& c : {Case{"root", kRoot, "root answer"}, Case{"bluetooth", kBluetooth, "bluetooth answer"},
+                          Case{"kernel", kKernel, "finish"}}) {
+        SCOPED_TRACE(c.silentAt);
+        log = {};
+        Headset headset(kEs25);
+        TwoFileScript script(*headset.device, sizes());
+        script.silentAt = c.silentAt;
+        StepTrace trace;
+        firmware::UpdateRun run = start(headset, trace.follow(flasher()));
+        const auto reached = imageDone(c.command, c.answerStep);
+        ASSERT_TRUE(headset.runTo([&] { return ended() || reached(script, trace); }, 100));
+        for (int second = 0; second < 7 * 60 && !ended(); ++second) headset.world.clock->advanceMs(1000);
+        ASSERT_FALSE(ended()) << message().toStdString();
+        ASSERT_TRUE(headset.device->sendInputReport(report::report7Set(3, c.command, sim::bytesOf({0, 0, 0x20}))));
+        headset.autoAdvance();
+        ASSERT_TRUE(headset.runUntil([&] { return ended(); }));
+        EXPECT_TRUE(log.results[0].succeeded()) << message().toStdString();
     }
 }
 

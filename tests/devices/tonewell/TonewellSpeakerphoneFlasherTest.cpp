@@ -194,9 +194,11 @@ TEST(TonewellSpeakerphoneBurnTest, TheBurnWaitsAsLongAsTheBootLoaderLibraryDoes)
         if (c.answersInTheEnd) {
             EXPECT_EQ(speakerphone.device->flash(kernel.size()), kernel);
             EXPECT_EQ(bootLoader.requestCount(zlb::kCommandFlashEraseRegion), 10);
-            // The first progress came only after the slow stretch: 33 % of the burn, 16 of the bar.
+            // No progress came before the first block was written after the slow stretch: 33 % of
+            // the burn is 16 of the bar. The step shows the latest percentage the burn has reported
+            // when it wakes, so on a busy machine the first one shown may already be a later one.
             ASSERT_FALSE(log.progress.empty());
-            EXPECT_EQ(log.progress.front(), 16);
+            EXPECT_GE(log.progress.front(), 16);
         } else {
             EXPECT_EQ(bootLoader.requestCount(zlb::kCommandFlashEraseRegion), 20);
             EXPECT_EQ(bootLoader.requestCount(zlb::kCommandFlashBlock), 0);

@@ -16,6 +16,8 @@
 #include "support/sim/chip/VirtualTimeDriver.h"
 
 #ifndef KESTROVA_BRIDGE_QT_CORE_ONLY
+#include "support/LogOfRun.h"
+#include "support/StderrCapture.h"
 #include "support/sim/SimEnvironment.h"
 #endif
 
@@ -260,19 +262,20 @@ TEST(BridgeChipUpdate, RunsThatEndWithoutSuccessPostOneFailure)
         {"the device comes back with its old firmware",
          [](SimulatedFotaDevice::Settings& settings) { settings.commitFails = true; },
          untouched,
-         {"deviceReboot", "deviceUpdateFail 10013 Commit fail"},
+         {"deviceReboot", "deviceUpdateFail 10013 Commit fail (refused)"},
          1},
         {"the battery is too low for the commit",
          unchanged,
          [](SimulatedFotaDevice& device) { device.setBattery(15); },
-         {"deviceReboot", "deviceUpdateFail 10015 GET_BATTERY_INFO->GET_BATTERY(0x0000):BATTERY_LEVEL_LOW fail"},
+         {"deviceReboot",
+          "deviceUpdateFail 10015 GET_BATTERY_INFO->GET_BATTERY(0x0000):BATTERY_LEVEL_LOW fail (refused)"},
          0},
         {"the device cancels in the middle of programming",
          unchanged,
          [](SimulatedFotaDevice& device) {
              device.onCommand(kPageProgram, 5, [] { return std::vector<Frame>{SimulatedFotaDevice::stopRequest(0)}; });
          },
-         {"deviceUpdateFail 10005 DEVICE_CANCELLED"},
+         {"deviceUpdateFail 10005 DEVICE_CANCELLED (refused)"},
          0},
         {"the device is unplugged in the middle of programming",
          unchanged,
@@ -282,12 +285,23 @@ TEST(BridgeChipUpdate, RunsThatEndWithoutSuccessPostOneFailure)
                  return std::vector<Frame>{};
              });
          },
-         {"deviceUpdateFail -1 DEVICE_NOT_CONNECTED"},
+         {"deviceUpdateFail -1 DEVICE_NOT_CONNECTED (removed)"},
+         0},
+        {"the device stops answering in the middle of programming",
+         unchanged,
+         [](SimulatedFotaDevice& device) {
+             device.onCommand(kPageProgram, 5, [&device] {
+                 device.setSilent(kPageProgram, true);
+                 return std::vector<Frame>{};
+             });
+         },
+         {"deviceUpdateFail -1 PROGRAM_DIFF_STORAGE_TASK->STORAGE_PAGE_PROGRAM_0x000A1000(0x0000):RESPONSE_TIMEOUT "
+          "timeout (timeout)"},
          0},
         {"the device never comes back from the reboot",
          [](SimulatedFotaDevice::Settings& settings) { settings.rebootNeverReturns = true; },
          untouched,
-         {"deviceReboot", "deviceUpdateFail 10007 REBOOT_FAIL"},
+         {"deviceReboot", "deviceUpdateFail 10007 REBOOT_FAIL (refused)"},
          1},
     };
     for (const Row& row : rows) {
@@ -322,3 +336,29 @@ TEST(BridgeChipUpdate, OnlyTheNamedOfTwoAlikeChipsIsWritten)
     EXPECT_EQ(first.device->version(), "1.0.0");
     EXPECT_EQ(first.device->state(), 0xFFFF);
 }
+
+#ifndef KESTROVA_BRIDGE_QT_CORE_ONLY
+// The bridge's lines are entries of the day's log, with their time stamps, in a program that links the bridge with the
+// logger (the application, this test): none reaches standard error past the logger.
+TEST(BridgeChipUpdate, TheBridgesLinesAreInTheLog)
+{
+    testsupport::LogOfRun log;
+    testsupport::StderrCapture echo;
+    {
+        World world;
+        world.plug("SN-1");
+        world.startUpgrade("SN-1");
+        ASSERT_TRUE(world.runToTheEnd());
+        ASSERT_EQ(world.endings(), (std::vector<std::string>{"deviceReboot", "deviceUpdateSuccess"}));
+    }
+    for (const char* line : {"kestrova.bridge: handle has opened", "kestrova.bridge: update success!"}) {
+        EXPECT_EQ(log.levelsOf(QLatin1String(line)), QStringList{QStringLiteral("INFO")}) << line;
+    }
+    const std::string text = echo.text();
+    const std::size_t opened = text.find("kestrova.bridge: handle has opened");
+    ASSERT_NE(opened, std::string::npos) << text;
+    const std::size_t lineStart = text.rfind('\n', opened) == std::string::npos ? 0 : text.rfind('\n', opened) + 1;
+    EXPECT_EQ(text.compare(lineStart, 8, "[INFO]  "), 0)
+        << "echoed as the logger echoes: " << text.substr(lineStart, 80);
+}
+#endif

@@ -33,6 +33,9 @@ std::vector<std::string> posted(const Recorder& recorder)
         if (entry.userInfo.contains(QStringLiteral("code")))
             line += " " + std::to_string(entry.userInfo.value(QStringLiteral("code")).toInt()) + " " +
                     entry.userInfo.value(QStringLiteral("text")).toString().toStdString();
+        // What the failure came from, where the bridge knows it: "(timeout)", "(removed)", "(refused)".
+        if (const QString cause = entry.userInfo.value(QStringLiteral("cause")).toString(); !cause.isEmpty())
+            line += " (" + cause.toStdString() + ")";
         lines.push_back(line);
     }
     return lines;

@@ -188,26 +188,29 @@ TEST_F(BridgeReceiveThread, RecordsBecomeNotificationsAndCalls)
          {{STATUS_DFU_SUCCESS, 10012, "Commit ok"}, {STATUS_SUCCESS, 10003, "2.0.0"}},
          {"deviceUpdateSuccess"},
          {}},
-        {"commit fail", {{STATUS_FAIL, 10013, "Commit fail"}}, {"deviceUpdateFail 10013 Commit fail"}, {}},
-        {"product category failed", {{STATUS_FAIL, 9001, "no answer"}}, {"deviceUpdateFail 9001 no answer"}, {"close"}},
+        {"commit fail", {{STATUS_FAIL, 10013, "Commit fail"}}, {"deviceUpdateFail 10013 Commit fail (refused)"}, {}},
+        {"product category failed",
+         {{STATUS_FAIL, 9001, "no answer"}},
+         {"deviceUpdateFail 9001 no answer (refused)"},
+         {"close"}},
         {"product category timed out",
          {{STATUS_TIMEOUT, 9001, "TIMEOUT"}},
-         {"deviceUpdateFail 9001 TIMEOUT"},
+         {"deviceUpdateFail 9001 TIMEOUT (timeout)"},
          {"close"}},
-        {"a run's failure", {{STATUS_FAIL, 10006, "PING_FAIL"}}, {"deviceUpdateFail 10006 PING_FAIL"}, {}},
-        {"a run's time-out", {{STATUS_TIMEOUT, 2001, "TIMEOUT"}}, {"deviceUpdateFail 2001 TIMEOUT"}, {}},
+        {"a run's failure", {{STATUS_FAIL, 10006, "PING_FAIL"}}, {"deviceUpdateFail 10006 PING_FAIL (refused)"}, {}},
+        {"a run's time-out", {{STATUS_TIMEOUT, 2001, "TIMEOUT"}}, {"deviceUpdateFail 2001 TIMEOUT (timeout)"}, {}},
         {"only the first end is posted",
          {{STATUS_FAIL, 10005, "device stop"}, {STATUS_FAIL, 10013, "Commit fail"}},
-         {"deviceUpdateFail 10005 device stop"},
+         {"deviceUpdateFail 10005 device stop (refused)"},
          {}},
         {"cancel",
          {{STATUS_CANCEL, 10014, "Stopped unfinished FOTA stages"}},
-         {"deviceUpdateFail 10014 Stopped unfinished FOTA stages"},
+         {"deviceUpdateFail 10014 Stopped unfinished FOTA stages (refused)"},
          {"stopDataTransfer 0"}},
         // The stop answers with a cancel record of its own: it is not answered with another stop.
         {"cancel answered once",
          {{STATUS_CANCEL, 0, "gone"}, {STATUS_CANCEL, 10014, "stopped"}},
-         {"deviceUpdateFail 0 gone"},
+         {"deviceUpdateFail 0 gone (refused)"},
          {"stopDataTransfer 0"}},
         {"reboot",
          {{STATUS_REBOOT, 10011, "APP_INTEGRITY_CHECK_SUCCESS"}},
@@ -215,7 +218,7 @@ TEST_F(BridgeReceiveThread, RecordsBecomeNotificationsAndCalls)
          {"applyNewFirmware 0 20"}},
         {"disconnect before the reboot",
          {{STATUS_DISCONNECT, 0xFFFFFFFF, "DEVICE_NOT_CONNECTED"}},
-         {"deviceUpdateFail -1 DEVICE_NOT_CONNECTED"},
+         {"deviceUpdateFail -1 DEVICE_NOT_CONNECTED (removed)"},
          {}},
         {"disconnect after the reboot",
          {{STATUS_REBOOT, 10011, "APP_INTEGRITY_CHECK_SUCCESS"},
@@ -225,7 +228,7 @@ TEST_F(BridgeReceiveThread, RecordsBecomeNotificationsAndCalls)
           {STATUS_DFU_SUCCESS, 10012, "Commit ok"}},
          {"deviceReboot", "deviceUpdateSuccess"},
          {"applyNewFirmware 0 20"}},
-        {"host error", {{STATUS_NOTIFY, 10016, "-5"}}, {"deviceUpdateFail 10016 -5"}, {"close"}},
+        {"host error", {{STATUS_NOTIFY, 10016, "-5"}}, {"deviceUpdateFail 10016 -5 (removed)"}, {"close"}},
         // The chip restarts on the commit: its handle drops under a read. That is the loss the reconnection is for.
         {"host error while the chip restarts",
          {{STATUS_REBOOT, 10011, "APP_INTEGRITY_CHECK_SUCCESS"},
@@ -240,7 +243,7 @@ TEST_F(BridgeReceiveThread, RecordsBecomeNotificationsAndCalls)
          {{STATUS_REBOOT, 10011, "APP_INTEGRITY_CHECK_SUCCESS"},
           {STATUS_CONNECT, 10008, "Connect OK"},
           {STATUS_NOTIFY, 10016, "-5"}},
-         {"deviceReboot", "deviceUpdateFail 10016 -5"},
+         {"deviceReboot", "deviceUpdateFail 10016 -5 (removed)"},
          {"applyNewFirmware 0 20", "close"}},
         {"statuses without an action",
          {{STATUS_DFU_SUCCESS, 10000, "x"},
@@ -374,8 +377,8 @@ TEST_F(BridgeReceiveThread, StartAndShutdownFromAnObserverOnTheReceiveThread)
     sdk->clearCalls();
     sdk->feed(chipsdk::STATUS_CANCEL, 10014, "stopped");
     ASSERT_TRUE(drained(bridge));
-    EXPECT_EQ(posted(recorder),
-              (std::vector<std::string>{"deviceUpdateFail 10006 PING_FAIL", "deviceUpdateFail 10014 stopped"}));
+    EXPECT_EQ(posted(recorder), (std::vector<std::string>{"deviceUpdateFail 10006 PING_FAIL (refused)",
+                                                          "deviceUpdateFail 10014 stopped (refused)"}));
     EXPECT_EQ(sdk->calls(), (std::vector<std::string>{"stopDataTransfer 256"}));
 
     // A shutdown from an observer: the SDK is closed and later records are acted on by nobody.
@@ -418,7 +421,7 @@ TEST_F(BridgeReceiveThread, ASecondUpgradeJoinsTheFirstAndDropsItsRecords)
     sdk->feed(chipsdk::STATUS_DISCONNECT, 0xFFFFFFFF, "DEVICE_NOT_CONNECTED");
     ASSERT_TRUE(drained(bridge));
     EXPECT_EQ(posted(recorder),
-              (std::vector<std::string>{"updateBTProgress 5", "deviceUpdateFail -1 DEVICE_NOT_CONNECTED"}));
+              (std::vector<std::string>{"updateBTProgress 5", "deviceUpdateFail -1 DEVICE_NOT_CONNECTED (removed)"}));
 }
 
 // Quitting while the thread waits for records: the application's end joins it and closes the SDK.

@@ -7,6 +7,7 @@
 #include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "support/EventLoop.h"
+#include "support/NetworkIdle.h"
 #include "support/Sandbox.h"
 #include "support/server/TestHttpServer.h"
 
@@ -478,7 +479,8 @@ TEST_F(FirmwareDownload, SeveralFilesEndOnceWithAllPathsOrTheFirstFailure)
                 outcome->error = failure.error;
             });
         testsupport::processEventsUntil([&] { return outcome->calls > 0; });
-        testsupport::processEventsUntil([] { return false; }, 200);
+        // Every transfer of the round has ended and been dealt with: a second end would have come by then.
+        EXPECT_TRUE(testsupport::waitForIdleNetwork(session->httpSession()));
         return outcome;
     };
     const auto good = run({two, one});

@@ -101,6 +101,8 @@ TEST_F(VXAudioMixerFailureTest, AnOutageIsWarnedOnceUntilTheServerIsBack)
     for (int walk = 0; walk < 3; ++walk) {
         server_->answeredRequests = server_->requests();
         EXPECT_FALSE(VXAudioMixer::getAllInputDeviceIsMute());
+        // The mute watch asks for the default input at its start: part of the same outage.
+        EXPECT_EQ(VXAudioMixer::getDefaultDeviceID(true), kAudioObjectUnknown);
     }
     EXPECT_EQ(warnings(), 1);
     server_->answeredRequests = -1;
@@ -165,6 +167,37 @@ TEST_F(VXAudioMixerFailureTest, NaNVolumeIsRefused)
     EXPECT_NE(VXAudioMixer::setDefaultInputDeviceVolume(std::nanf("")), kAudioHardwareNoError);
     EXPECT_EQ(server_->find(AudioDeviceKind::Source, QStringLiteral("mic"))->channelVolumes,
               (std::vector<float>{0.4f, 0.4f}));
+}
+
+TEST_F(VXAudioMixerFailureTest, AMutedSourceCountsAsAVolumeOfZero)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> mic;
+        bool micMuted;
+        std::vector<float> mono;
+        bool monoMuted;
+        bool allMuted;
+    };
+    const Case cases[] = {
+        {"both muted by the mute key", {0.5f, 0.5f}, true, {0.9f}, true, true},
+        {"one muted, the other at 0", {0.5f, 0.5f}, true, {0.0f}, false, true},
+        {"one muted, the other live", {0.5f, 0.5f}, true, {0.2f}, false, false},
+        {"neither muted, both live", {0.5f, 0.5f}, false, {0.2f}, false, false},
+        {"unmuted at 0", {0.0f, 0.0f}, false, {0.0f}, false, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        AudioDeviceInfo* mic = server_->find(AudioDeviceKind::Source, QStringLiteral("mic"));
+        AudioDeviceInfo* mono = server_->find(AudioDeviceKind::Source, QStringLiteral("mono"));
+        mic->channelVolumes = test.mic;
+        mic->muted = test.micMuted;
+        mono->channelVolumes = test.mono;
+        mono->muted = test.monoMuted;
+        EXPECT_EQ(VXAudioMixer::getAllInputDeviceIsMute(), test.allMuted);
+        EXPECT_EQ(mic->channelVolumes, test.mic) << "read only";
+        EXPECT_EQ(mic->muted, test.micMuted);
+    }
 }
 
 } // namespace

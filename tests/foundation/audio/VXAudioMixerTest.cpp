@@ -149,9 +149,30 @@ TEST_F(VXAudioMixerTest, EachInputCountsWhateverChannelIsOpen)
     for (const auto& entry : cases) {
         VXAudioMixer::setAllInputDeviceVolume(0.0f);
         ASSERT_TRUE(VXAudioMixer::getAllInputDeviceIsMute());
-        setSource(QString::fromLatin1(entry.source), entry.volumes, true); // the mute switch does not count
+        setSource(QString::fromLatin1(entry.source), entry.volumes);
         EXPECT_FALSE(VXAudioMixer::getAllInputDeviceIsMute()) << entry.source;
     }
+}
+
+TEST_F(VXAudioMixerTest, AMutedSourceCountsAsSilentWhateverItsVolume)
+{
+    // A desktop's mute key mutes the source and leaves its volume.
+    setSource(QStringLiteral("mic"), {0.4f, 0.4f}, true);
+    setSource(QStringLiteral("mono"), {0.7f}, true);
+    setSource(QStringLiteral("array"), {0.4f, 0.4f, 0.4f, 0.4f}, false);
+    EXPECT_FALSE(VXAudioMixer::getAllInputDeviceIsMute()) << "the array is live";
+    setSource(QStringLiteral("array"), {0.4f, 0.4f, 0.4f, 0.4f}, true);
+    EXPECT_TRUE(VXAudioMixer::getAllInputDeviceIsMute());
+    // Reading changes nothing: the volumes stay the user's.
+    expectSource(QStringLiteral("mic"), 0.4f, true);
+    expectSource(QStringLiteral("mono"), 0.7f, true);
+    expectSource(QStringLiteral("array"), 0.4f, true);
+    setSource(QStringLiteral("mono"), {0.7f}, false);
+    EXPECT_FALSE(VXAudioMixer::getAllInputDeviceIsMute());
+    // A monitor's mute says nothing about the microphones.
+    setSource(QStringLiteral("mono"), {0.0f}, false);
+    setSource(QStringLiteral("speakers.monitor"), {0.6f, 0.6f}, true);
+    EXPECT_TRUE(VXAudioMixer::getAllInputDeviceIsMute());
 }
 
 TEST_F(VXAudioMixerTest, OutputsAndMonitorsAreNeitherExaminedNorChanged)
@@ -323,12 +344,29 @@ TEST_F(VXAudioMixerTest, ListenerHearsChangesFromOtherClientsUntilRemoved)
     };
     ASSERT_EQ(mixer.listenInputDevice(mic, block), kAudioHardwareNoError);
     EXPECT_NE(mixer.listenInputDevice(mic, block), kAudioHardwareNoError); // the same closure twice
+    // A second listener that stays: changes are told in order, so what it hears tells what the first had to hear.
+    const auto witnessed = std::make_shared<Heard>();
+    auto witness = std::make_shared<VXAudioObjectPropertyListener>(
+        [witnessed](std::uint32_t, const std::vector<VXAudioPropertyAddress>& addresses) {
+            std::lock_guard lock(witnessed->mutex);
+            witnessed->addresses.insert(witnessed->addresses.end(), addresses.begin(), addresses.end());
+        });
+    ASSERT_EQ(mixer.listenInputDevice(mic, witness), kAudioHardwareNoError);
+    auto witnessedAddress = [witnessed](const VXAudioPropertyAddress& address) {
+        std::lock_guard lock(witnessed->mutex);
+        return std::find(witnessed->addresses.begin(), witnessed->addresses.end(), address) !=
+               witnessed->addresses.end();
+    };
+    auto forgetWitnessed = [witnessed] {
+        std::lock_guard lock(witnessed->mutex);
+        witnessed->addresses.clear();
+    };
 
-    // The listener's subscription starts in the background: repeat the change until it is heard.
+    // The listeners' subscription starts in the background: repeat the change until both hear it.
     ASSERT_TRUE(testsupport::processEventsUntil([&] {
         observer_->setMute(AudioDeviceKind::Source, micInfo.index, true);
         observer_->setMute(AudioDeviceKind::Source, micInfo.index, false);
-        return heardAddress(mixer.mutePropertyAddress());
+        return heardAddress(mixer.mutePropertyAddress()) && witnessedAddress(mixer.mutePropertyAddress());
     }));
     ASSERT_EQ(observer_->setVolumes(AudioDeviceKind::Source, micInfo.index, {0.2f, 0.2f}), AudioStatus::Ok);
     const VXAudioPropertyAddress volume{kAudioDevicePropertyVolumeScalar, kAudioDevicePropertyScopeInput,
@@ -339,13 +377,19 @@ TEST_F(VXAudioMixerTest, ListenerHearsChangesFromOtherClientsUntilRemoved)
     ASSERT_EQ(observer_->setMute(AudioDeviceKind::Source, micInfo.index, true), AudioStatus::Ok);
     EXPECT_EQ(mixer.unlistenInputDevice(mic, block), kAudioHardwareNoError);
     EXPECT_FALSE(source(QStringLiteral("mic")).muted);
-    testsupport::processEventsUntil([] { return false; }, 100); // let the unmute's own event pass
+    // The volume events before this point were heard by both at once; once the witness hears a later volume
+    // change, the unmute's own event has passed too.
+    forgetWitnessed();
+    ASSERT_EQ(observer_->setVolumes(AudioDeviceKind::Source, micInfo.index, {0.5f, 0.5f}), AudioStatus::Ok);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return witnessedAddress(volume); }));
     {
         std::lock_guard lock(heard->mutex);
         heard->addresses.clear();
     }
+    forgetWitnessed();
     ASSERT_EQ(observer_->setVolumes(AudioDeviceKind::Source, micInfo.index, {0.6f, 0.6f}), AudioStatus::Ok);
-    testsupport::processEventsUntil([] { return false; }, 200);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return witnessedAddress(volume); }));
+    EXPECT_EQ(mixer.unlistenInputDevice(mic, witness), kAudioHardwareNoError);
     std::lock_guard lock(heard->mutex);
     EXPECT_TRUE(heard->addresses.empty());
 }

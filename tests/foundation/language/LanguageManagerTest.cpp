@@ -4,6 +4,7 @@
 #include "support/Sandbox.h"
 #include "support/StderrCapture.h"
 
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -213,12 +214,26 @@ TEST_F(LanguageManagerTest, SystemLocaleChoosesAFolder)
 TEST_F(LanguageManagerTest, TypeTablesMatchEachOther)
 {
     EXPECT_STREQ(VXLanguageTypeStr[4], "LanguageJA_JP");
-    EXPECT_STREQ(VXLanguageTypeLanguageStr[5], "Deutsche");
+    EXPECT_STREQ(VXLanguageTypeLanguageStr[5], "Deutsch");
     EXPECT_STREQ(VXLanguageTypeValue[9], "pt-BR");
     EXPECT_STREQ(VXLanguageTypeValue[11], "");
     EXPECT_STREQ(VXLanguageTypeStr[11], "");
     for (unsigned type = 1; type < VXLanguageManager::kLanguageTypeCount; ++type) {
         EXPECT_FALSE(manager().loadTable(QString::fromUtf8(VXLanguageTypeValue[type])).isEmpty()) << type;
+    }
+}
+
+TEST_F(LanguageManagerTest, EachLanguageIsListedByItsOwnName)
+{
+    // Qt's locale data names each language in that language ("Deutsch", "русский", "American
+    // English", "español de España"): the list's name is that name or its core, capitalised as a
+    // list entry is.
+    for (unsigned type = 1; type < VXLanguageManager::kLanguageTypeCount; ++type) {
+        const QString own = QString::fromUtf8(VXLanguageTypeLanguageStr[type]);
+        const QLocale locale(QString::fromUtf8(VXLanguageTypeValue[type]));
+        EXPECT_TRUE(locale.nativeLanguageName().contains(own, Qt::CaseInsensitive))
+            << type << ": " << own.toStdString() << " is not in " << locale.nativeLanguageName().toStdString();
+        EXPECT_FALSE(own.front().isLower()) << own.toStdString();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include <ctime>
 #include <thread>
 #include <vector>
+
+Q_LOGGING_CATEGORY(lcLoggerTest, "kestrova.loggertest")
 
 namespace {
 
@@ -325,4 +328,56 @@ TEST_F(VXLoggerTest, PlatformLinesFromBeforeTheLoggerReachItsFileOnce)
     const std::string early = "[ERROR] VXLoggerTest.cpp:" + std::to_string(earlyLine) + "\tsettings file is not JSON\n";
     ASSERT_NE(echo.find(early), std::string::npos) << echo;
     EXPECT_EQ(echo.find(early, echo.find(early) + 1), std::string::npos) << "echoed twice: " << echo;
+}
+
+// Qt's messages (a logging category's, plain ones, Qt's own warnings) are entries like any other:
+// time stamp, level, the category before the text, and the logger's echo, never Qt's bare line.
+TEST_F(VXLoggerTest, QtMessagesAreEntriesWithTheirLevelAndCategory)
+{
+    VXLogger* logger = VXLogger::sharedLogger();
+    testsupport::StderrCapture capture;
+    qCDebug(lcLoggerTest) << "a trace";
+    qCInfo(lcLoggerTest) << "handle has opened";
+    qCWarning(lcLoggerTest, "the chip did not open: %d", -3);
+    qCritical("without a category");
+    logger->flush();
+    const QStringList lines = linesOf(logger->currentLogFilePath());
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+    const struct {
+        const char* level;
+        const char* message;
+    } expected[] = {{"DEBUG", "kestrova.loggertest: a trace"},
+                    {"INFO ", "kestrova.loggertest: handle has opened"},
+                    {"WARN ", "kestrova.loggertest: the chip did not open: -3"},
+                    {"ERROR", "without a category"}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(lines[i].startsWith(QStringLiteral("[2024-03-05 14:30:15.123] [%1] [").arg(expected[i].level)))
+            << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].endsWith(QStringLiteral("] ") + expected[i].message)) << lines[i].toStdString();
+    }
+    const std::string echo = capture.text();
+    for (const std::string& line : {std::string("[INFO]  "), std::string("[WARN]  "), std::string("[ERROR] ")}) {
+        EXPECT_NE(echo.find(line), std::string::npos) << echo;
+    }
+    EXPECT_EQ(echo.find("a trace"), std::string::npos) << "debug lines have no echo";
+    std::size_t start = 0;
+    for (std::size_t end = echo.find('\n'); end != std::string::npos; start = end + 1, end = echo.find('\n', start)) {
+        EXPECT_EQ(echo[start], '[') << "a bare line past the logger: " << echo.substr(start, end - start);
+    }
+}
+
+TEST_F(VXLoggerTest, QtMessagesFromBeforeTheLoggerReachItsFile)
+{
+    VXLogger::resetSharedLoggerForTesting();
+    {
+        testsupport::StderrCapture capture;
+        qCWarning(lcLoggerTest) << "before the logger";
+        EXPECT_NE(capture.text().find("[WARN]  "), std::string::npos) << capture.text();
+    }
+    VXLogger* logger = VXLogger::sharedLogger();
+    logger->flush();
+    const QStringList lines = linesOf(logger->currentLogFilePath());
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("[2024-03-05 14:30:15.123] [WARN ] [")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith("] kestrova.loggertest: before the logger")) << lines[0].toStdString();
 }

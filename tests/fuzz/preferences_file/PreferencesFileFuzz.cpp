@@ -1,11 +1,13 @@
 // The preferences file ($XDG_CONFIG_HOME/Kestrova/Kestrova.conf, INI) as it is read at start: the
 // switches the program asks for, each an on/off read of whatever text the file holds for it, and
 // a switch set afterwards, which must read back - in this store and after the next start - while
-// the other switches stay.
+// the other switches stay. A damaged file is mended when the store opens it: what is left holds
+// nothing the INI reader would rebuild at an unbounded cost, and an undamaged file stays as it was.
 #include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/QtFuzzSupport.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/core/UserDefaultsFileCheck.h"
 
 #include <QFile>
 #include <QSettings>
@@ -41,6 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         FUZZ_REQUIRE(file.write(contents) == contents.size());
     }
+    const bool damaged = !platform::UserDefaultsFileCheck::check(contents).damaged.empty();
+
+    platform::UserDefaults defaults(path);
+    QByteArray mended;
+    {
+        QFile file(path);
+        FUZZ_REQUIRE(file.open(QIODevice::ReadOnly));
+        mended = file.readAll();
+    }
+    FUZZ_REQUIRE(platform::UserDefaultsFileCheck::check(mended).damaged.empty());
+    if (!damaged) FUZZ_REQUIRE(mended == contents);
     QStringList before;
     bool readable = false;
     {
@@ -49,7 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         readable = plain.status() == QSettings::NoError;
     }
 
-    platform::UserDefaults defaults(path);
     for (const char* key : kStartKeys) {
         const QString name = QLatin1String(key);
         const bool read = defaults.boolForKey(name);

@@ -6,6 +6,7 @@
 #include "platform/core/ServiceSettings.h"
 #include "platform/core/UserDefaults.h"
 #include "support/EventLoop.h"
+#include "support/NetworkIdle.h"
 #include "widgets/alert/VXAlertController.h"
 #include "widgets/base/VXHostWindow.h"
 #include "widgets/modal/VXConfirmPopUpView.h"
@@ -107,6 +108,13 @@ void FirmwareCheckFixture::settle()
 {
     world.settle();
     testsupport::processPendingEvents();
+}
+
+bool FirmwareCheckFixture::waitForReplies()
+{
+    const bool idle = testsupport::waitForIdleNetwork(session->httpSession());
+    settle();
+    return idle;
 }
 
 QList<VXAlertController*> FirmwareCheckFixture::alerts() const

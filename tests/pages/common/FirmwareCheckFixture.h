@@ -49,6 +49,10 @@ public:
     // Lets replies and queued main-thread work run until `done` or the (real-time) limit, 30 s.
     bool waitFor(const std::function<bool()>& done);
     void settle();
+    // Waits until no request of the HTTP session is on its way: every reply has come in and its handler has run
+    // (and so has what the handler started on the main thread). The event a check that something did not follow
+    // a reply waits for.
+    bool waitForReplies();
     // The alert, pop-up and toasts shown now.
     QList<VXAlertController*> alerts() const;
     VXConfirmPopUpView* popUp() const;

@@ -2,6 +2,7 @@
 // a bare holder: refused models, forced models, the progress overlay, the development mode with
 // and without the manifest's local copy, and the keep-awake around the hand-off.
 #include "FirmwareCheckFixture.h"
+#include "support/LogOfRun.h"
 
 #include "cloud/http/VXManifestFetch.h"
 #include "firmware/manifest/VXUpgradeModel.h"
@@ -98,12 +99,19 @@ TEST_F(PageCheck, RefusedW3202KModelsSendNothing)
     VXFirmwareCheck* check = makeCheck(std::make_unique<W3202KCheckPolicy>(), 13, 0x007C, QStringLiteral("1.0.0"));
     button->setIsShowRedPoint(true);
     setUnlimited(true);
+    testsupport::LogOfRun log;
     testsupport::StderrCapture stderrText;
     EXPECT_EQ(checkNow(check), 1);
     VXLogger::sharedLogger()->flush();
     EXPECT_EQ(requests(), 0);
     EXPECT_FALSE(button->isShowRedPoint()) << "refused: not even the unlimited switch offers firmware";
-    EXPECT_NE(stderrText.text().find("device: vid=0x328f, pid=0x007c, not support upgrade"), std::string::npos);
+    // At the error level, in the file and in its "[ERROR]" echo.
+    const std::string echo = stderrText.text();
+    const std::size_t line = echo.find("device: vid=0x328f, pid=0x007c, not support upgrade");
+    ASSERT_NE(line, std::string::npos) << echo;
+    EXPECT_EQ(echo.rfind("[ERROR] W3202KCheckPolicy.cpp:", line), echo.rfind('\n', line) + 1) << echo;
+    EXPECT_EQ(log.levelsOf(QStringLiteral("device: vid=0x328f, pid=0x007c, not support upgrade")),
+              QStringList{"ERROR"});
 
     // Its click ends in the notice.
     button->click();

@@ -424,7 +424,7 @@ TEST_F(VersionStrip, RepliesApplyInArrivalOrderAndALateReplyForAGoneStripTouches
     column.reset();
     releaseFirst = true;
     ASSERT_TRUE(waitFor([&] { return answered == 1; }));
-    testsupport::processEventsUntil([] { return false; }, 300); // let the reply come in
+    EXPECT_TRUE(waitForReplies()); // the reply has come in and found the strip gone
     EXPECT_EQ(*late, 0);
 }
 

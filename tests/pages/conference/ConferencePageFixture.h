@@ -157,7 +157,8 @@ protected:
     void photograph(const QString& name)
     {
         world.advanceMs(1000);
-        testsupport::processEventsUntil([] { return false; }, 200);
+        waitForReplies();
+        settleDevice();
         QImage shot = widgettest::grabWithPopovers(&window);
         {
             QPainter painter(&shot);

@@ -108,7 +108,7 @@ protected:
     }
     ~QLXPage() override
     {
-        testsupport::processEventsUntil([] { return false; }, 100);
+        waitForReplies(); // requests still on their way finish before the page goes
         delete page;
         settle();
         ModeManager::manager().setModeState(0);
@@ -181,11 +181,14 @@ protected:
         });
         page->show();
     }
+    // The UVC, HID and capture queues take their turn (the capture queue opens the preview's camera, after which
+    // the UVC lookups run), and what they posted runs, before the clock moves on.
     void settleAll()
     {
         for (int round = 0; round < 4; ++round) {
             if (page != nullptr) page->uvcQueue()->sync([] {});
             devices::hidQueue()->sync([] {});
+            capture->serialQueue()->sync([] {});
             settle();
         }
     }
@@ -202,7 +205,6 @@ protected:
         for (std::int64_t spent = 0; spent < limitMs && !done(); spent += 5) {
             world.advanceMs(5);
             settleAll();
-            testsupport::processEventsUntil([] { return false; }, 1);
         }
         EXPECT_TRUE(done());
     }
@@ -236,7 +238,8 @@ protected:
     void photograph(const QString& name)
     {
         world.advanceMs(1000);
-        testsupport::processEventsUntil([] { return false; }, 200);
+        waitForReplies();
+        settleAll();
         QImage shot = widgettest::grabWithPopovers(&window);
         {
             QPainter painter(&shot);
@@ -375,7 +378,7 @@ TEST_F(QLXPage, TheManifestCheckJudgesTheFirstVersionPart)
             inject(*camera, frame({7, 2, 9, 0, 0, 9, 9, 1, 0, 2, 0, 0, 0, 0, 0, 5}));
         }
         EXPECT_TRUE(waitFor([&] { return requestsFor(kManifestPath) > before; }));
-        testsupport::processEventsUntil([] { return false; }, 200);
+        EXPECT_TRUE(waitForReplies());
         settleAll();
         EXPECT_EQ(page->checkButton()->isShowRedPoint(), c.redPoint);
         ASSERT_NE(page->firmwareCheck()->upgradeInfo(), nullptr);
@@ -387,7 +390,7 @@ TEST_F(QLXPage, TheManifestCheckJudgesTheFirstVersionPart)
     const int before = requestsFor(kManifestPath);
     page->firmwareCheck()->requestUpload();
     EXPECT_TRUE(waitFor([&] { return requestsFor(kManifestPath) > before; }));
-    testsupport::processEventsUntil([] { return false; }, 200);
+    EXPECT_TRUE(waitForReplies());
     EXPECT_TRUE(page->checkButton()->isShowRedPoint());
 }
 

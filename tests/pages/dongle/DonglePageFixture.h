@@ -178,7 +178,8 @@ protected:
     }
     void photograph(const QString& name)
     {
-        testsupport::processEventsUntil([] { return false; }, 200);
+        waitForReplies();
+        settleDevice();
         QImage shot = widgettest::grabWithPopovers(&window);
         {
             QPainter painter(&shot);

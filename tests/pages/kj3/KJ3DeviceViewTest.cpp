@@ -108,12 +108,7 @@ protected:
     ~KJ3Page() override
     {
         // Requests still on their way finish before the HTTP session goes.
-        std::size_t seen = config.calls().size();
-        for (int round = 0; round < 10; ++round) {
-            testsupport::processEventsUntil([] { return false; }, 50);
-            if (config.calls().size() == seen && round > 2) break;
-            seen = config.calls().size();
-        }
+        waitForReplies();
         delete page;
         settle();
         VXDeviceAVCaptureManager::setShared(nullptr);
@@ -172,11 +167,14 @@ protected:
         // The preview opens, the UVC lookups run, then the reads and the burst.
         advance(400);
     }
+    // The UVC, HID and capture queues take their turn (the capture queue opens the preview's camera, after which
+    // the UVC lookups run), and what they posted runs, before the clock moves on.
     void settleAll()
     {
         for (int round = 0; round < 4; ++round) {
             if (page != nullptr) page->uvcQueue()->sync([] {});
             devices::hidQueue()->sync([] {});
+            capture->serialQueue()->sync([] {});
             settle();
         }
     }
@@ -238,7 +236,8 @@ protected:
     void photograph(const QString& name)
     {
         world.advanceMs(1000);
-        testsupport::processEventsUntil([] { return false; }, 300);
+        waitForReplies();
+        settleAll();
         QImage shot = widgettest::grabWithPopovers(&window);
         {
             QPainter painter(&shot);

@@ -155,6 +155,12 @@ public:
         const auto shown = alerts();
         return shown.isEmpty() ? QString() : alertHeadline(shown.first());
     }
+    // The sentence under a failure's headline.
+    QString sentence()
+    {
+        const auto shown = alerts();
+        return shown.isEmpty() ? QString() : alertSentence(shown.first());
+    }
     // The commands the camera heard, data frames as -1 and runs of them as one.
     std::vector<int> conversation() const
     {
@@ -362,21 +368,26 @@ TEST(Kj3UpgradeView, AnythingButAcceptanceEndsTheUpgrade)
         std::function<void(SimOrbusCamera&)> script;
         bool succeeds;
         const char* reason;
+        const char* sentence; // what the alert tells under the failure message
     };
+    // A refusal of the camera is told as one; a request the client gave up on (its time-out) as
+    // a camera that did not answer.
     const Case cases[] = {
         {"command 0 refused", [](SimOrbusCamera& c) { c.answerCommandWith(0, SimOrbusCamera::kFailure); }, false,
-         "command 0x00 failed"},
+         "command 0x00 failed", "UpgradeFailedRejected"},
         {"command 2, unknown status", [](SimOrbusCamera& c) { c.answerCommandWith(2, 0x33); }, false,
-         "unknown status 0x33"},
+         "unknown status 0x33", "UpgradeFailedRejected"},
         {"a data frame refused", [](SimOrbusCamera& c) { c.answerDataWith(SimOrbusCamera::kFailure); }, false,
-         "status 0x40"},
-        {"command 3 silent", [](SimOrbusCamera& c) { c.answerCommandWith(3, std::nullopt); }, false, "0x03"},
+         "status 0x40", "UpgradeFailedRejected"},
+        {"command 3 silent", [](SimOrbusCamera& c) { c.answerCommandWith(3, std::nullopt); }, false, "0x03",
+         "UpgradeFailedNoAnswer"},
         {"command 5 refused", [](SimOrbusCamera& c) { c.answerCommandWith(5, SimOrbusCamera::kFailure); }, false,
-         "command 0x05 failed"},
+         "command 0x05 failed", "UpgradeFailedRejected"},
         {"the controller's result a failure",
-         [](SimOrbusCamera& c) { c.sendResultAfterFinish(SimOrbusCamera::kFailure); }, false, "failed to take"},
-        {"command 4 never acknowledged", [](SimOrbusCamera& c) { c.answerCommandWith(4, std::nullopt); }, false,
-         "0x04"},
+         [](SimOrbusCamera& c) { c.sendResultAfterFinish(SimOrbusCamera::kFailure); }, false, "failed to take",
+         "UpgradeFailedRejected"},
+        {"command 4 never acknowledged", [](SimOrbusCamera& c) { c.answerCommandWith(4, std::nullopt); }, false, "0x04",
+         "UpgradeFailedNoAnswer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -392,6 +403,8 @@ TEST(Kj3UpgradeView, AnythingButAcceptanceEndsTheUpgrade)
         EXPECT_EQ(world.headline(), upgradetest::UpgradeFixture::text(VXUpgradeView::kFailedKey));
         EXPECT_TRUE(view.failureReason().contains(QLatin1String(c.reason))) << view.failureReason().toStdString();
         ASSERT_EQ(world.alerts().size(), 1);
+        EXPECT_EQ(world.sentence(), upgradetest::UpgradeFixture::text(c.sentence))
+            << view.failureReason().toStdString();
     }
 
     // Passed over: a result for the audio controller and a three-byte result; then the right one.
@@ -453,6 +466,8 @@ TEST(Kj3UpgradeView, TheCamerasRemovalEndsTheUpgrade)
         world.camera.advance(2000, 100);
         upgradetest::UpgradeFixture::settle();
         EXPECT_EQ(world.headline(), upgradetest::UpgradeFixture::text(VXUpgradeView::kFailedKey));
+        EXPECT_EQ(world.sentence(), upgradetest::UpgradeFixture::text("UpgradeFailedDeviceGone"))
+            << view.failureReason().toStdString();
         EXPECT_EQ(world.alerts().size(), 1);
         EXPECT_EQ(world.orbus().requests().size(), heard);
         if (!duringStream) {

@@ -5,6 +5,8 @@
 //   out <text>    writes the text to standard output at once ("\n" and "\xNN" escapes), no line end added
 //   err <text>    the same on standard error
 //   sleep <ms>    pauses
+//   hold <name>   waits until a file of that name stands beside the script (the test makes it once the
+//                 window is where the test wants it), so that what follows never overtakes the test
 //   drain         waits until the reader has taken everything written to standard output so far,
 //                 so that what follows reaches it as a piece of its own, however busy the machine
 //   exit <n>      ends with that status
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -223,6 +226,9 @@ int main(int argc, char** argv)
             write(STDERR_FILENO, unescape(argument));
         } else if (command == "sleep") {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(argument)));
+        } else if (command == "hold") {
+            const std::filesystem::path release = std::filesystem::path(scriptPath).parent_path() / argument;
+            while (!std::filesystem::exists(release)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         } else if (command == "drain") {
             int unread = 0;
             while (::ioctl(STDOUT_FILENO, FIONREAD, &unread) == 0 && unread > 0)

@@ -408,7 +408,8 @@ TEST_F(Q13aPage, TheDevelopmentModeOffersTheLocalCopy)
     checkNow();
     EXPECT_TRUE(page->checkButton()->isShowRedPoint());
     page->firmwareUpgrade();
-    testsupport::processEventsUntil([] { return false; }, 200);
+    EXPECT_TRUE(waitForReplies());
+    settleDevice();
     EXPECT_TRUE(alerts().isEmpty());
     EXPECT_TRUE(page->checkButton()->isEnabled());
 
@@ -476,7 +477,8 @@ TEST_F(Q13aPage, ADeviceWithoutAVersionIsOfferedItsFirmware)
             pressAlertButton(0);
             ASSERT_EQ(handedOn.size(), 1u);
         } else {
-            testsupport::processEventsUntil([] { return false; }, 200);
+            EXPECT_TRUE(waitForReplies());
+            settleDevice();
             EXPECT_TRUE(alerts().isEmpty());
             if (c.situation != Situation::VersionTold) {
                 EXPECT_EQ(requests(), before) << "no check ran";

@@ -317,11 +317,12 @@ TEST_F(Q10PlusPage, TheDevelopmentModeNeitherAsksNorFetches)
     settleDevice();
     checkNow();
     EXPECT_TRUE(page->checkButton()->isShowRedPoint());
-    testsupport::processEventsUntil([] { return false; }, 200);
+    EXPECT_TRUE(waitForReplies()); // a request the check started would have reached the server by then
     EXPECT_EQ(requests(), 0) << "no manifest request and no download of the local copy";
     // Without a local copy a click ends silently.
     page->firmwareUpgrade();
-    testsupport::processEventsUntil([this] { return popUp() != nullptr; }, 300);
+    EXPECT_TRUE(waitForReplies());
+    settleDevice();
     EXPECT_EQ(popUp(), nullptr);
     EXPECT_TRUE(alerts().isEmpty());
     // With one, the click offers it.

@@ -13,6 +13,7 @@
 #include "pages/speakerphone/VXQ13aUpgradeView.h"
 #include "platform/core/ServiceSettings.h"
 #include "support/EventLoop.h"
+#include "support/LogOfRun.h"
 #include "support/sim/report/TestBytes.h"
 #include "support/sim/speakerphone/SimSpeakerphone.h"
 #include "widgets/Screenshot.h"
@@ -82,6 +83,8 @@ public:
         platform::ServiceSettings::instance().setValuesForTesting(values);
     }
     void script(const QString& text) { sandbox.writeFile(QStringLiteral("tool-script.txt"), text.toUtf8()); }
+    // Lets the tool go on past its "hold <name>".
+    void release(const QString& name) { sandbox.writeFile(name, {}); }
 
     VXQ13aUpgradeView& make()
     {
@@ -203,6 +206,7 @@ TEST(Q13aOutput, PiecesGiveTheBurnsProgress)
 TEST_F(Q13aUpgradeViewTest, AWholeRunBurnsTheThreeImagesWithTheTool)
 {
     Rig rig(sandbox);
+    testsupport::LogOfRun log; // in the simulated world's home
     // The burning marker cut in the middle of its second character: the piece keeps the bytes for
     // the next one.
     const QByteArray marker = kBurning.toUtf8();
@@ -212,11 +216,11 @@ TEST_F(Q13aUpgradeViewTest, AWholeRunBurnsTheThreeImagesWithTheTool)
     QString escapedTail;
     for (const char byte : marker.mid(4))
         escapedTail += QStringLiteral("\\x%1").arg(static_cast<std::uint8_t>(byte), 2, 16, QLatin1Char('0'));
-    rig.script(
-        QStringLiteral(
-            "sleep 400\nout start\\n\nerr a line for the log\\n\nout %1\ndrain\nsleep 50\nout %2\\n\ndrain\nsleep 50\n")
-            .arg(escapedHead, escapedTail) +
-        partitionScript(1) + partitionScript(2, 150) + partitionScript(3) + QStringLiteral("exit 0\n"));
+    rig.script(QStringLiteral("hold photographed\nout start\\n\nerr a line for the log\\n\nout %1\ndrain\nsleep "
+                              "50\nout %2\\n\ndrain\nsleep "
+                              "50\n")
+                   .arg(escapedHead, escapedTail) +
+               partitionScript(1) + partitionScript(2, 150) + partitionScript(3) + QStringLiteral("exit 0\n"));
     VXQ13aUpgradeView& view = rig.make();
     // The model's name (its short name while the record has none), then "VersionUpgrade".
     EXPECT_EQ(view.title(), pages::upgradeTitle(*rig.world.record));
@@ -226,6 +230,7 @@ TEST_F(Q13aUpgradeViewTest, AWholeRunBurnsTheThreeImagesWithTheTool)
     ASSERT_NE(view.instruction(), nullptr);
     EXPECT_TRUE(view.instruction()->findChild<QLabel*>(QString::fromLatin1(VXQ13aUpgradeView::kPhoneButtonImage)));
     rig.screenshot(QStringLiteral("q13a-instruction"), root);
+    rig.release(QStringLiteral("photographed"));
     ASSERT_TRUE(rig.world.runUntil([&] { return view.progress() >= 40 || view.isFinished(); }));
     EXPECT_EQ(view.instruction(), nullptr);
     rig.screenshot(QStringLiteral("q13a-second-partition"), &view);
@@ -252,6 +257,22 @@ TEST_F(Q13aUpgradeViewTest, AWholeRunBurnsTheThreeImagesWithTheTool)
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alertHeadline(alert), QStringLiteral("Update completed, Unplug the device and plug it in again."));
     EXPECT_EQ(dismissals, 1);
+
+    // The tool's lines are in the log as its texts, one entry each, without their line ends.
+    QStringList toolLines;
+    for (const testsupport::LogOfRun::Entry& entry : log.entries()) {
+        if (entry.message.startsWith(QStringLiteral("Q13A烧录:"))) {
+            EXPECT_EQ(entry.level, QStringLiteral("INFO"));
+            EXPECT_FALSE(entry.message.contains(QLatin1String("\\n")) || entry.message.contains(QLatin1String("\\r")))
+                << entry.message.toStdString();
+            toolLines << entry.message.mid(7);
+        }
+    }
+    EXPECT_TRUE(toolLines.contains(QStringLiteral("start")));
+    for (const int partition : {1, 2, 3}) {
+        EXPECT_TRUE(toolLines.contains(QStringLiteral("%1 %2").arg(kPartition).arg(partition))) << partition;
+    }
+    EXPECT_TRUE(toolLines.contains(QStringLiteral("(45%)")));
 }
 
 // The success alert says the upgrade is done and what to do next, one sentence after the other,
@@ -295,18 +316,32 @@ TEST_F(Q13aUpgradeViewTest, TheToolsEndDecides)
         QString script;
         bool silent;
         const char* reason;
+        const char* sentence; // what the alert tells under the failure message
     };
+    // The tool's exit status tells the cause where it names one: 3 the speakerphone left, 4 it
+    // stopped answering; the tool's own silence is a time-out too.
     const Case cases[] = {
         {"exit 1 at 99 %", partitionScript(1) + partitionScript(2) + partitionScript(3) + QStringLiteral("exit 1\n"),
-         false, "write (burn): the tool ended with status 1 (it said last: \"(100%)\")"},
+         false, "write (burn): the tool ended with status 1 (it said last: \"(100%)\")", "UpgradeFailedRejected"},
         // What it said last tells the user why.
         {"exit 2 with a reason",
          QStringLiteral("out waiting\\n\ndrain\nout error: no device in burn mode\\n\nexit 2\n"), false,
-         "write (burn): the tool ended with status 2 (it said last: \"error: no device in burn mode\")"},
-        {"a crash", partitionScript(1) + QStringLiteral("crash\n"), false, "write (burn): the tool crashed"},
+         "write (burn): the tool ended with status 2 (it said last: \"error: no device in burn mode\")",
+         "UpgradeFailedRejected"},
+        {"a crash", partitionScript(1) + QStringLiteral("crash\n"), false, "write (burn): the tool crashed",
+         "UpgradeFailedRejected"},
         {"bytes that are not UTF-8", QStringLiteral("out \\xff\\xfe(50%)\nexit 3\n"), false,
-         "write (burn): the tool ended with status 3"},
-        {"silence", QStringLiteral("hang\n"), true, "write (burn): the tool said nothing for 300000 ms"},
+         "write (burn): the tool ended with status 3", "UpgradeFailedDeviceGone"},
+        {"the device gone", partitionScript(1) + QStringLiteral("out error: the device is gone\\n\nexit 3\n"), false,
+         "write (burn): the tool ended with status 3 (it said last: \"error: the device is gone\")",
+         "UpgradeFailedDeviceGone"},
+        {"the device silent",
+         partitionScript(1) + QStringLiteral("out error: the device did not answer within 3000 ms\\n\nexit 4\n"), false,
+         "write (burn): the tool ended with status 4 (it said last: \"error: the device did not answer within 3000 "
+         "ms\")",
+         "UpgradeFailedNoAnswer"},
+        {"silence", QStringLiteral("hang\n"), true, "write (burn): the tool said nothing for 600000 ms",
+         "UpgradeFailedNoAnswer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,6 +359,7 @@ TEST_F(Q13aUpgradeViewTest, TheToolsEndDecides)
         EXPECT_EQ(view.failureReason(), QString::fromLatin1(c.reason));
         ASSERT_NE(finalAlert(), nullptr);
         EXPECT_EQ(alertHeadline(finalAlert()), text(VXUpgradeView::kFailedKey));
+        EXPECT_EQ(alertSentence(finalAlert()), text(c.sentence));
         EXPECT_EQ(dismissals, 1);
         EXPECT_LT(view.progress(), 100);
         EXPECT_TRUE(testsupport::processEventsUntil([&] { return rig.toolGone(); }));
@@ -382,28 +418,36 @@ TEST_F(Q13aUpgradeViewTest, TheUserAndTheDeviceCanEndTheBurn)
     struct Case {
         const char* name;
         Event event;
-        const char* reason; // empty: the upgrade goes on
+        const char* reason;   // empty: the upgrade goes on
+        const char* sentence; // what the alert tells under the failure message
     };
     const Case cases[] = {
-        {"the instruction closed", Event::CloseInstruction, "the burn-mode instruction was closed"},
-        {"the window closed mid-burn", Event::CloseWindow, nullptr},
-        {"removed while the instruction shows", Event::RemovedWhileInstructed, ""},
+        {"the instruction closed", Event::CloseInstruction, "the burn-mode instruction was closed",
+         "UpgradeFailedCancelled"},
+        {"the window closed mid-burn", Event::CloseWindow, nullptr, nullptr},
+        {"removed while the instruction shows", Event::RemovedWhileInstructed, "", nullptr},
         {"removed while the images are fetched", Event::RemovedWhileFetching,
-         "a device was removed while the images were fetched"},
-        {"removed after 1 %", Event::RemovedAfterOnePercent, "a device was removed during the burn"},
+         "a device was removed while the images were fetched", "UpgradeFailedDeviceGone"},
+        {"removed after 1 %", Event::RemovedAfterOnePercent, "a device was removed during the burn",
+         "UpgradeFailedDeviceGone"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearAlerts();
         Rig rig(sandbox);
         QFile::remove(rig.record);
-        rig.script(QStringLiteral("out waiting\\n\nsleep 300\nout %1 1 (6%)\nhang\n").arg(kPartition));
+        QFile::remove(sandbox.path(QStringLiteral("event")));
+        // The tool's first progress waits until the case's event has happened.
+        rig.script(QStringLiteral("out waiting\\n\nhold event\nout %1 1 (6%)\nhang\n").arg(kPartition));
         VXQ13aUpgradeView& view = rig.make();
         rig.start();
         if (c.event == Event::RemovedWhileFetching) {
             rig.world.unplug();
             ASSERT_TRUE(rig.world.runUntil([&] { return dismissals > 0; }));
             EXPECT_EQ(view.failureReason(), QString::fromLatin1(c.reason));
+            settle();
+            ASSERT_NE(finalAlert(), nullptr);
+            EXPECT_EQ(alertSentence(finalAlert()), text(c.sentence));
             EXPECT_TRUE(rig.recorded().isEmpty());
             continue;
         }
@@ -413,19 +457,23 @@ TEST_F(Q13aUpgradeViewTest, TheUserAndTheDeviceCanEndTheBurn)
             case Event::CloseInstruction:
                 ASSERT_NE(view.instruction(), nullptr);
                 view.instruction()->cancleAction();
+                rig.release(QStringLiteral("event"));
                 break;
             case Event::RemovedWhileInstructed:
                 rig.world.unplug(); // it leaves for its burn mode
                 settle();
                 EXPECT_FALSE(view.isFinished());
+                rig.release(QStringLiteral("event"));
                 ASSERT_TRUE(rig.world.runUntil([&] { return view.progress() >= 1; }));
                 rig.view.reset(); // then the window goes
                 break;
             case Event::RemovedAfterOnePercent:
+                rig.release(QStringLiteral("event"));
                 ASSERT_TRUE(rig.world.runUntil([&] { return view.progress() >= 1; }));
                 rig.world.unplug();
                 break;
             case Event::CloseWindow:
+                rig.release(QStringLiteral("event"));
                 ASSERT_TRUE(rig.world.runUntil([&] { return view.progress() >= 1; }));
                 rig.view.reset();
                 break;
@@ -436,6 +484,7 @@ TEST_F(Q13aUpgradeViewTest, TheUserAndTheDeviceCanEndTheBurn)
             ASSERT_TRUE(rig.world.runUntil([&] { return dismissals > 0; }));
             EXPECT_EQ(view.failureReason(), QString::fromLatin1(c.reason));
             ASSERT_NE(finalAlert(), nullptr);
+            EXPECT_EQ(alertSentence(finalAlert()), text(c.sentence));
             EXPECT_EQ(dismissals, 1);
             rig.view.reset(); // the overlay goes with its window
         }

@@ -292,7 +292,7 @@ TEST_F(Q14MaxPage, PressesThatEndWithoutAnOffer)
         qDeleteAll(toasts());
         page->firmwareUpgrade();
         ASSERT_TRUE(waitFor([&] { return requestsFor(kManifestPath) > before; }));
-        testsupport::processEventsUntil([] { return false; }, 300);
+        ASSERT_TRUE(waitForReplies());
         EXPECT_EQ(popUp(), nullptr);
         EXPECT_TRUE(alerts().isEmpty());
         EXPECT_TRUE(toasts().isEmpty());

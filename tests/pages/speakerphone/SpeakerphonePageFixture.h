@@ -130,7 +130,8 @@ protected:
     void photograph(const QString& name)
     {
         world.advanceMs(1000);
-        testsupport::processEventsUntil([] { return false; }, 300);
+        waitForReplies();
+        settleDevice();
         QImage shot = widgettest::grabWithPopovers(&window);
         {
             // Overlays over the page (alerts, pop-ups) drawn on top, each as it draws itself.

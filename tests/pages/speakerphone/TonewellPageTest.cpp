@@ -131,12 +131,7 @@ protected:
     }
     ~TonewellPage() override
     {
-        std::size_t seen = config.calls().size();
-        for (int round = 0; round < 10; ++round) {
-            testsupport::processEventsUntil([] { return false; }, 50);
-            if (config.calls().size() == seen && round > 2) break;
-            seen = config.calls().size();
-        }
+        waitForReplies();
         delete page;
         settle();
         ModeManager::manager().setModeState(0);
@@ -227,7 +222,8 @@ protected:
     void photograph(const QString& name)
     {
         world.advanceMs(1000);
-        testsupport::processEventsUntil([] { return false; }, 300);
+        waitForReplies();
+        settleAll();
         QImage shot = widgettest::grabWithPopovers(&window);
         {
             QPainter painter(&shot);

@@ -569,7 +569,8 @@ TEST_F(DongleTonewellView, Screenshot)
     injectList(SimTonewellAdapter::list({{kMacA, "Conference Room 12AB"}, {kMacB, "Talkdeck Q17"}}));
     pair(1);
     takeToasts();
-    testsupport::processEventsUntil([] { return false; }, 200);
+    waitForReplies();
+    settleDevice();
     QImage shot = widgettest::grabWithPopovers(&window);
     widgettest::saveScreenshot(shot, QStringLiteral("tonewell/dongle-tonewell-connecting"));
     EXPECT_EQ(page->item(1)->statusImage(), QStringLiteral("dongle_bt_connect"));

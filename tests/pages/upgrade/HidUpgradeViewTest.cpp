@@ -234,6 +234,29 @@ TEST(USBControlUpgradeView, FlashesOnlyTheSameButtonAfterItsRestart)
     }
 }
 
+// The button pulled out once it is back from its restart, before it answers the begin again: the
+// window tells a removal, not a button that did not answer.
+TEST(USBControlUpgradeView, AButtonPulledOutAfterItsRestartIsToldAsGone)
+{
+    Button rig(98);
+    rig.world.device->setRestartsIntoUpgradeMode(true);
+    ModeManager::manager().setModeState(1);
+    VXUpgradeView* view =
+        rig.open(kernelModel(rig.serve(QStringLiteral("button.hex"), ":021400000102E7\n:00000001FF\n")));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(rig.world.runUntil([&] { return rig.world.device->writes().size() == 1; }));
+    rig.world.unplug();
+    rig.world.replug(rig.world.device->identity());
+    rig.world.advance(VXDeviceManager::kAnnouncementDelayMs);
+    ASSERT_TRUE(rig.world.runUntil([&] { return view->progress() == 10; }));
+    rig.world.unplug();
+    ASSERT_TRUE(rig.runToEndSilent());
+    ASSERT_EQ(rig.alerts().size(), 1);
+    EXPECT_EQ(rig.alertHeadline(), text(VXUpgradeView::kFailedKey));
+    EXPECT_EQ(rig.alertSentence(), text("UpgradeFailedDeviceGone")) << rig.alertReason().toStdString();
+    EXPECT_TRUE(rig.alertReason().startsWith("prepare (begin)")) << rig.alertReason().toStdString();
+}
+
 // ---- Headset and audio adapters ------------------------------------------------------------------
 
 using Headset = ViewRig<sim::SimHeadset>;

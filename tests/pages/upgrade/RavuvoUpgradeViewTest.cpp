@@ -117,6 +117,47 @@ TEST(RAVUVOUpgradeView, RelaysTheFileInPiecesAndSucceedsWhenTheAdapterReturns)
         EXPECT_EQ(rig.alertHeadline(), text(VXUpgradeView::kSucceededKey));
         EXPECT_EQ(rig.dismissals, 1);
         EXPECT_EQ(rig.world.inhibitor->held(), 0);
+        // The window goes naming the adapter that came back, whose page the devices tab shows.
+        ASSERT_NE(rig.dismissedWith, nullptr);
+        EXPECT_EQ(rig.dismissedWith, rig.world.world.recordFor(*rig.world.device));
+        EXPECT_NE(rig.dismissedWith, std::static_pointer_cast<VXUSBDevice>(rig.world.record));
+    }
+}
+
+// The adapter takes every piece and the closing packet, restarts and arrives again, but says
+// nothing more: it has not come back working, and the window says it did not answer, never that
+// the upgrade succeeded.
+TEST(RAVUVOUpgradeView, AnAdapterThatReturnsButNeverAnswersHasNotComeBack)
+{
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "it answers its version" : "it says nothing");
+        Ravuvo rig;
+        const QByteArray image = firmwareOf(60);
+        VXUpgradeView* view = rig.open(image);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(rig.world.runUntil([&] { return !rig.world.device->isPlugged() || rig.dismissals > 0; }));
+        ASSERT_EQ(rig.dismissals, 0);
+        EXPECT_EQ(rig.world.device->ravuvoData(), image.mid(firmware::kRavuvoHeaderBytes));
+        rig.world.device->setVersion(sim::bytesOf({1, 0, 1}));
+        rig.world.replug(rig.world.device->identity());
+        // Silent from its return on (before the manager announces it, and so before the window
+        // hears of it).
+        if (!answers) rig.world.device->setAnswers(sim::SimDevice::Answers::Silent);
+        rig.world.advance(VXDeviceManager::kAnnouncementDelayMs);
+        ASSERT_TRUE(rig.runToEndSilent());
+        ASSERT_EQ(rig.alerts().size(), 1);
+        ASSERT_TRUE(rig.view);
+        if (answers) {
+            EXPECT_EQ(rig.alertHeadline(), text(VXUpgradeView::kSucceededKey));
+            EXPECT_TRUE(rig.view->failureReason().isEmpty());
+        } else {
+            EXPECT_EQ(rig.alertHeadline(), text(VXUpgradeView::kFailedKey));
+            EXPECT_EQ(rig.alertSentence(), text("UpgradeFailedNoAnswer"));
+            EXPECT_TRUE(rig.view->failureReason().startsWith(
+                QLatin1String("reload (version): the adapter came back but did not tell its version")))
+                << rig.view->failureReason().toStdString();
+        }
+        EXPECT_EQ(rig.dismissals, 1);
     }
 }
 

@@ -222,14 +222,19 @@ TEST_F(UpgradeView, TheDownloadStepEndsTheUpgradeOnEveryFailure)
         QString url;
         QString md5;
         bool succeeds;
-        const char* reason; // a part of the reason the alert gives
+        const char* reason;   // a part of the reason the alert gives
+        const char* sentence; // the sentence under the failure message
     };
+    // A file that arrived with another MD5 is damaged, not missing: the alert says so, and that a
+    // new try fetches it anew; one that could not be brought asks to check the connection.
     const Case cases[] = {
-        {"the file arrives", server.url(QStringLiteral("/fw/kernel.bin")).toString(), md5.toUpper(), true, ""},
-        {"not found", server.url(QStringLiteral("/fw/none.bin")).toString(), md5, false, "404"},
-        {"wrong MD5", server.url(QStringLiteral("/fw/bad.bin")).toString(), md5, false,
-         "MD5 of the downloaded file is"},
-        {"a model without URL or MD5", QString(), QString(), false, "the firmware model names no URL or no MD5"},
+        {"the file arrives", server.url(QStringLiteral("/fw/kernel.bin")).toString(), md5.toUpper(), true, "", nullptr},
+        {"not found", server.url(QStringLiteral("/fw/none.bin")).toString(), md5, false, "404",
+         "UpgradeFailedDownload"},
+        {"wrong MD5", server.url(QStringLiteral("/fw/bad.bin")).toString(), md5, false, "MD5 of the downloaded file is",
+         "UpgradeFailedImageDamaged"},
+        {"a model without URL or MD5", QString(), QString(), false, "the firmware model names no URL or no MD5",
+         "UpgradeFailedDownload"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,8 +262,9 @@ TEST_F(UpgradeView, TheDownloadStepEndsTheUpgradeOnEveryFailure)
                   text(c.succeeds ? VXUpgradeView::kSucceededKey : VXUpgradeView::kFailedKey));
         // A failure keeps its why on the alert (not shown) and tells the download's sentence.
         EXPECT_EQ(alertReason(alerts().first()), view.failureReason());
-        if (!c.succeeds && QString::fromLatin1(c.name) != QLatin1String("a model without URL or MD5")) {
-            EXPECT_EQ(alertSentence(alerts().first()), text("UpgradeFailedDownload"));
+        if (c.sentence != nullptr) {
+            EXPECT_EQ(alertSentence(alerts().first()), text(c.sentence));
+            EXPECT_NE(text(c.sentence), QString::fromLatin1(c.sentence)) << "the table has the sentence";
         }
         EXPECT_EQ(view.failureReason().isEmpty(), c.succeeds);
         EXPECT_TRUE(view.failureReason().contains(QLatin1String(c.reason))) << view.failureReason().toStdString();
@@ -360,9 +366,10 @@ TEST_F(UpgradeView, AFailureAlertSaysWhatKindOfFailureItWasInTheUsersLanguage)
         std::function<firmware::StepResult()> result;
         const char* sentenceKey;
     };
-    const auto failed = [](const char* context) {
-        return [context] { return firmware::StepResult::failed(QString::fromLatin1(context)); };
+    const auto failed = [](const char* context, firmware::FailureCause cause = firmware::FailureCause::Unstated) {
+        return [context, cause] { return firmware::StepResult::failed(QString::fromLatin1(context), cause); };
     };
+    using Cause = firmware::FailureCause;
     const Case cases[] = {
         {"no answer", firmware::Phase::Write, failed("no reply within 2000 ms"), "UpgradeFailedNoAnswer"},
         {"refused", firmware::Phase::Write, failed("packet 3 refused (status 0x05)"), "UpgradeFailedRejected"},
@@ -373,6 +380,15 @@ TEST_F(UpgradeView, AFailureAlertSaysWhatKindOfFailureItWasInTheUsersLanguage)
          "UpgradeFailedDeviceGone"},
         {"cancelled", firmware::Phase::Write, [] { return firmware::StepResult::cancelled(); },
          "UpgradeFailedCancelled"},
+        // The cause a chip library or tool gave wins over the phase and over the words of its
+        // message.
+        {"a library's time-out", firmware::Phase::Write, failed("library result -1", Cause::NoAnswer),
+         "UpgradeFailedNoAnswer"},
+        {"a tool's removal", firmware::Phase::Write, failed("the tool ended with status 3", Cause::Removed),
+         "UpgradeFailedDeviceGone"},
+        {"a library's refusal", firmware::Phase::Attach, failed("result 4", Cause::Refused), "UpgradeFailedRejected"},
+        {"a cause over the words", firmware::Phase::Write,
+         failed("command 05: no reply within 500 ms; the port left", Cause::Removed), "UpgradeFailedDeviceGone"},
     };
     for (const unsigned language : {0u, 5u}) {
         VXLanguageManager::manager().setLanguageByType(language);

@@ -64,8 +64,11 @@ public:
         window.show();
         QApplication::setActiveWindow(&window);
         dismissObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-            QString::fromLatin1(VXUpgradeView::kDismissNotification), [this](const platform::Notification&) {
+            QString::fromLatin1(VXUpgradeView::kDismissNotification),
+            [this](const platform::Notification& notification) {
                 ++dismissals;
+                dismissedWith = notification.userInfo.value(QString::fromLatin1(kDeviceNotificationDeviceKey))
+                                    .value<VXUSBDevicePtr>();
                 // As the home controller removes it; the window stays for the test to look at.
                 if (overlay) overlay->hide();
             });
@@ -208,6 +211,8 @@ public:
     QPointer<VXUpgradeView> view;
     std::vector<int> progressShown;
     int dismissals = 0;
+    // The device the last dismissal named (the one the upgrade ended with).
+    VXUSBDevicePtr dismissedWith;
 
 private:
     platform::NotificationCenter::Token dismissObserver_ = 0;

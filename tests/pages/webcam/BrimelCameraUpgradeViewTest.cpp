@@ -168,16 +168,19 @@ TEST_F(BrimelCameraUpgradeView, FailuresEndWithOneAlertAndTheirReason)
         const char* name;
         std::function<std::shared_ptr<VXUpgradeModel>(BrimelCameraUpgradeView&)> arrange;
         const char* reason;
-        bool erased; // whether the flash was touched
+        bool erased;          // whether the flash was touched
+        const char* sentence; // what the alert tells under the failure message
     };
+    // The library's own word decides the sentence: a refusal before it writes or a flash that does
+    // not hold what was written, a camera that stops answering once it writes.
     const Case cases[] = {
         {"file not on the server", [](BrimelCameraUpgradeView& t) { return t.missingFile(QStringLiteral("y410.bin")); },
-         "404", false},
+         "404", false, "UpgradeFailedDownload"},
         {"wrong MD5",
          [](BrimelCameraUpgradeView& t) {
              return t.serve(QStringLiteral("y410.bin"), t.image, QStringLiteral("00112233445566778899aabbccddeeff"));
          },
-         "MD5", false},
+         "MD5", false, "UpgradeFailedImageDamaged"},
         {"a file cut short (its MD5 is the whole image's)",
          [](BrimelCameraUpgradeView& t) {
              auto model = t.serve(QStringLiteral("y410.bin"), t.image);
@@ -185,35 +188,41 @@ TEST_F(BrimelCameraUpgradeView, FailuresEndWithOneAlertAndTheirReason)
                             testsupport::TestHttpServer::Response::with(200, t.image.left(0x1000)));
              return model;
          },
-         "MD5", false},
+         "MD5", false, "UpgradeFailedImageDamaged"},
         {"an image the library does not know",
          [](BrimelCameraUpgradeView& t) {
              return t.serve(QStringLiteral("y410.bin"), toQt(brimeltest::filler(kImageLength)));
          },
-         "does not recognise the image", false},
+         "does not recognise the image", false, "UpgradeFailedImageMismatch"},
         {"an image for another chip",
          [](BrimelCameraUpgradeView& t) {
              return t.serve(QStringLiteral("y410.bin"), toQt(firmwareFor(106, kImageLength)));
          },
-         "did not take the image", false},
+         "did not take the image", false, "UpgradeFailedRejected"},
         {"a sector that never erases",
          [](BrimelCameraUpgradeView& t) {
              t.camera->failSectorErase(0x3000, -1);
              return t.serve(QStringLiteral("y410.bin"), t.image);
          },
-         "did not take the image", true},
+         "did not take the image", true, "UpgradeFailedRejected"}, // the read-back differs
         {"data requests that stall mid-flash",
          [](BrimelCameraUpgradeView& t) {
              t.camera->failRequests(brimel::selector::kFlashData, platform::uvcrequest::kSetCur, 2);
              return t.serve(QStringLiteral("y410.bin"), t.image);
          },
-         "did not take the image", true},
+         "did not take the image", true, "UpgradeFailedNoAnswer"},
+        {"a camera that falls silent mid-flash",
+         [](BrimelCameraUpgradeView& t) {
+             t.camera->faultAfterProgrammed(kImageLength / 2, SimBrimelCamera::Fault::Silent);
+             return t.serve(QStringLiteral("y410.bin"), t.image);
+         },
+         "did not take the image", true, "UpgradeFailedNoAnswer"},
         {"no camera at the device's location",
          [](BrimelCameraUpgradeView& t) {
              t.device->setLocationID(0x01150000);
              return t.serve(QStringLiteral("y410.bin"), t.image);
          },
-         "cannot be opened", false},
+         "cannot be opened", false, "UpgradeFailedDeviceGone"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,6 +234,7 @@ TEST_F(BrimelCameraUpgradeView, FailuresEndWithOneAlertAndTheirReason)
         camera->flash().load(0, QByteArray(0x20000, '\0'));
         camera->failSectorErase(0x3000, 0);
         camera->failRequests(brimel::selector::kFlashData, platform::uvcrequest::kSetCur, 0, 0);
+        camera->clearFault();
         device->setLocationID(kLocation);
         start(c.arrange(*this));
         finish();
@@ -233,6 +243,7 @@ TEST_F(BrimelCameraUpgradeView, FailuresEndWithOneAlertAndTheirReason)
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alertHeadline(alert), text(VXUpgradeView::kFailedKey));
         EXPECT_TRUE(alertReason(alert).contains(QLatin1String(c.reason))) << alertReason(alert).toStdString();
+        EXPECT_EQ(alertSentence(alert), text(c.sentence));
         EXPECT_EQ(!camera->erases().empty(), c.erased);
         if (!c.erased) {
             EXPECT_EQ(camera->flash().read(0, 16), QByteArray(16, '\0'));
@@ -259,6 +270,7 @@ TEST_F(BrimelCameraUpgradeView, UnpluggedMidFlashFails)
     VXMirraAlertView* alert = onlyAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alertHeadline(alert), text(VXUpgradeView::kFailedKey));
+    EXPECT_EQ(alertSentence(alert), text("UpgradeFailedDeviceGone"));
     EXPECT_EQ(dismissals, 1);
     EXPECT_FALSE(flashHoldsImage());
 }

@@ -208,7 +208,7 @@ protected:
     void photograph(const QString& name)
     {
         std::static_pointer_cast<platform::SimCaptureSession>(capture->captureSession())->deliverFrame();
-        testsupport::processEventsUntil([] { return false; }, 100);
+        settleAll(); // the frame's notice is posted to the main thread
         widgettest::saveScreenshot(widgettest::grabWithPopovers(&window), name);
     }
 

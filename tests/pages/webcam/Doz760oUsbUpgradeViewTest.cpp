@@ -154,20 +154,23 @@ TEST_F(Doz760oUsbUpgradeView, TheDevicesCameraIsWrittenReadBackAndRestarted)
     SimDoz760oCamera& other = plugRunning(kOtherLocation, QStringLiteral("SN-7"));
     SimDoz760oCamera& camera = plugRunning(kLocation, QStringLiteral("SN-7"));
     const VXUSBDevicePtr device = record(kLocation, kVendorId, kProductId, QStringLiteral("SN-7"));
-    // Once the window has shown the write, the read-back is held halfway (the image's 0x3000 bytes
-    // come back in 64-byte packets) until the window has shown it too: the flasher samples the
-    // library's progress, and a quick read-back could otherwise end unseen. The hold gives up only
-    // where the run itself would (runUntil's limit): five seconds were too few on a busy machine.
+    // The write and then the read-back are each held halfway (the image's 0x3000 bytes go out and
+    // come back in 64-byte packets) until the window has shown that half: the flasher samples the
+    // library's progress, and a quick half could otherwise end unseen (on a loaded machine the write
+    // did). A hold gives up only where the run itself would (runUntil's limit): five seconds were too
+    // few on a busy machine.
+    int writtenPackets = 0;
     int readBackPackets = 0;
     camera.setCommandObserver([&](const SimDoz760oCamera::Command& command) {
-        if (!writeShown || command.request != platform::uvcrequest::kGetCur ||
-            std::string_view(SimDoz760oCamera::selectorName(command.selector)) != "dat_data" ||
-            ++readBackPackets != 0x3000 / 64 / 2) {
-            return;
-        }
-        for (int waited = 0; !readBackShown && waited < 60000; ++waited) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        if (std::string_view(SimDoz760oCamera::selectorName(command.selector)) != "dat_data") return;
+        const auto holdUntil = [](const std::atomic<bool>& shown) {
+            for (int waited = 0; !shown && waited < 60000; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        constexpr int kHalfway = 0x3000 / 64 / 2;
+        if (command.request == platform::uvcrequest::kSetCur && ++writtenPackets == kHalfway) holdUntil(writeShown);
+        if (command.request == platform::uvcrequest::kGetCur && writeShown && ++readBackPackets == kHalfway)
+            holdUntil(readBackShown);
     });
     start(device, model(image));
     ASSERT_TRUE(runUntil([&] { return (view->progress() > 50 && view->progress() < 100) || view->isFinished(); }));
@@ -195,9 +198,10 @@ TEST_F(Doz760oUsbUpgradeView, TheDevicesCameraIsWrittenReadBackAndRestarted)
     screenshot(QStringLiteral("doz760o-success"));
 }
 
-// Without a sink the run's lines go to the application log with the library's texts: what it
-// reports as it works at info level, its diagnostics at error level; nothing to standard output,
-// no line end of its own in an entry and no empty entry.
+// Without a sink the run's lines go to the application log with the library's texts: what happened
+// (versions, progress, success) at info level, its traces at debug level, nothing at error level in
+// a run that succeeds; nothing to standard output, no line end of its own in an entry and no empty
+// entry.
 TEST_F(Doz760oUsbUpgradeView, TheRunsLinesReachTheLogWithTheirTextsAndLevels)
 {
     // The shared logger lives as long as the program: made by an earlier test, it writes into that
@@ -230,17 +234,19 @@ TEST_F(Doz760oUsbUpgradeView, TheRunsLinesReachTheLogWithTheirTextsAndLevels)
                    entry.endsWith(QStringLiteral("] ") + message);
         });
     };
-    EXPECT_TRUE(logged("INFO ", QStringLiteral("SN-70"))); // the listed camera's serial number, then its index
-    EXPECT_TRUE(logged("ERROR", QStringLiteral("Firmware Version:V123.")));
-    EXPECT_TRUE(logged("ERROR", QStringLiteral("TestEnd. ")));
-    EXPECT_TRUE(logged("ERROR", QStringLiteral("Upgrade progress = 100%.")));
+    // What happened at INFO, the traces at DEBUG, and no ERROR of the library's in a run that succeeded.
+    EXPECT_TRUE(logged("DEBUG", QStringLiteral("SN-70"))); // the listed camera's serial number, then its index
+    EXPECT_TRUE(logged("INFO ", QStringLiteral("Firmware Version:V123.")));
+    EXPECT_TRUE(logged("DEBUG", QStringLiteral("TestEnd. ")));
+    EXPECT_TRUE(logged("INFO ", QStringLiteral("Upgrade progress = 100%.")));
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const QString& entry) {
-        return entry.contains(QLatin1String("[ERROR]")) && entry.contains(QLatin1String("] Verify progress = "));
+        return entry.contains(QLatin1String("[INFO ]")) && entry.contains(QLatin1String("] Verify progress = "));
     }));
-    EXPECT_TRUE(logged("ERROR", QStringLiteral("UsbCamera upgrade success. ")));
+    EXPECT_TRUE(logged("INFO ", QStringLiteral("UsbCamera upgrade success. ")));
     for (const QString& entry : entries) {
         EXPECT_FALSE(entry.contains(QLatin1Char('\r'))) << entry.toStdString();
         EXPECT_FALSE(entry.endsWith(QStringLiteral("] "))) << "an empty entry";
+        EXPECT_FALSE(entry.contains(QLatin1String("[ERROR] [Doz760o"))) << entry.toStdString();
     }
 }
 
@@ -272,6 +278,7 @@ TEST_F(Doz760oUsbUpgradeView, FailuresEndWithOneAlertBeforeAnythingIsWritten)
         const char* name;
         std::function<std::shared_ptr<VXUpgradeModel>(Doz760oUsbUpgradeView&)> arrange;
         const char* reason;
+        const char* sentence; // what the alert tells under the failure message
     };
     const Case cases[] = {
         {"another serial number at the device's place",
@@ -279,14 +286,15 @@ TEST_F(Doz760oUsbUpgradeView, FailuresEndWithOneAlertBeforeAnythingIsWritten)
              t.plugRunning(kLocation, QStringLiteral("SN-8"));
              return t.model(t.image);
          },
-         "no listed camera is the device"},
-        {"no camera", [](Doz760oUsbUpgradeView& t) { return t.model(t.image); }, "no DOZ760o camera is listed"},
+         "no listed camera is the device", "UpgradeFailedDeviceGone"},
+        {"no camera", [](Doz760oUsbUpgradeView& t) { return t.model(t.image); }, "no DOZ760o camera is listed",
+         "UpgradeFailedDeviceGone"},
         {"a file that is no image",
          [](Doz760oUsbUpgradeView& t) {
              t.plugRunning(kLocation, QStringLiteral("SN-7"));
              return t.model(QByteArray("not an image at all"));
          },
-         "not a DOZ760o image"},
+         "not a DOZ760o image", "UpgradeFailedImageMismatch"},
         {"an MD5 mismatch",
          [](Doz760oUsbUpgradeView& t) {
              t.plugRunning(kLocation, QStringLiteral("SN-7"));
@@ -294,7 +302,7 @@ TEST_F(Doz760oUsbUpgradeView, FailuresEndWithOneAlertBeforeAnythingIsWritten)
              offered->kernel_md5 = QStringLiteral("00112233445566778899AABBCCDDEEFF");
              return offered;
          },
-         "MD5"},
+         "MD5", "UpgradeFailedImageDamaged"},
         {"a download error",
          [](Doz760oUsbUpgradeView& t) {
              t.plugRunning(kLocation, QStringLiteral("SN-7"));
@@ -302,7 +310,7 @@ TEST_F(Doz760oUsbUpgradeView, FailuresEndWithOneAlertBeforeAnythingIsWritten)
              offered->kernel_version = QStringLiteral("2");
              return offered;
          },
-         "404"},
+         "404", "UpgradeFailedDownload"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,6 +327,7 @@ TEST_F(Doz760oUsbUpgradeView, FailuresEndWithOneAlertBeforeAnythingIsWritten)
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alertHeadline(alert), text(VXUpgradeView::kFailedKey));
         EXPECT_TRUE(alertReason(alert).contains(QLatin1String(c.reason))) << alertReason(alert).toStdString();
+        EXPECT_EQ(alertSentence(alert), text(c.sentence));
         for (const auto& camera : cameras) {
             EXPECT_TRUE(camera->flashWrites().empty());
             EXPECT_EQ(camera->restarts(), 0);
@@ -327,7 +336,7 @@ TEST_F(Doz760oUsbUpgradeView, FailuresEndWithOneAlertBeforeAnythingIsWritten)
 }
 
 // The camera stops answering (a failed transfer: result 8) or is unplugged mid-flash: the run
-// fails, once, and the camera is not told to restart.
+// fails, once, the camera is not told to restart, and the alert tells which of the two it was.
 TEST_F(Doz760oUsbUpgradeView, AFlashThatStopsHalfWayFails)
 {
     for (const bool unplugged : {false, true}) {
@@ -352,6 +361,7 @@ TEST_F(Doz760oUsbUpgradeView, AFlashThatStopsHalfWayFails)
         ASSERT_TRUE(runToEnd(*view));
         ASSERT_NE(onlyAlert(), nullptr);
         EXPECT_EQ(alertHeadline(onlyAlert()), text(VXUpgradeView::kFailedKey));
+        EXPECT_EQ(alertSentence(onlyAlert()), text(unplugged ? "UpgradeFailedDeviceGone" : "UpgradeFailedNoAnswer"));
         EXPECT_EQ(dismissals, 1);
         EXPECT_EQ(camera.restarts(), 0);
     }

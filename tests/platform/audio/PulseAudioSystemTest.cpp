@@ -187,6 +187,10 @@ TEST_F(PulseAudioSystemTest, ListenersHearChangesMadeByOtherClients)
     ChangeLog log;
     const auto id = audio_->addListener([&log](const AudioChange& change) { log.add(change); });
     const ScopedListener listening(*audio_, id);
+    // A second listener that stays: events arrive in order, so what it hears tells what the first had to hear.
+    ChangeLog witnessLog;
+    const ScopedListener witnessing(
+        *audio_, audio_->addListener([&witnessLog](const AudioChange& change) { witnessLog.add(change); }));
 
     // The listener's connection subscribes in the background; wait until it hears something.
     PulseAudioSystem other(optionsFor(*daemon_));
@@ -229,7 +233,13 @@ TEST_F(PulseAudioSystemTest, ListenersHearChangesMadeByOtherClients)
     const std::size_t before = log.count([](const AudioChange&) { return true; });
     ASSERT_EQ(other.setMute(AudioDeviceKind::Source, mic.index, true), AudioStatus::Ok);
     ASSERT_EQ(other.setVolumes(AudioDeviceKind::Source, mic.index, {0.7f, 0.7f}), AudioStatus::Ok);
-    testsupport::processEventsUntil([] { return false; }, 200);
+    // Once the witness hears a later change of "mono", every event of those two changes has been handed out.
+    const auto witnessedMonoChanges = [&] {
+        return witnessLog.count([&](const AudioChange& c) { return c.index == mono->index && c.volumeChanged; });
+    };
+    const int monoChangesBefore = witnessedMonoChanges();
+    ASSERT_EQ(other.setVolumes(AudioDeviceKind::Source, mono->index, {0.4f}), AudioStatus::Ok);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return witnessedMonoChanges() > monoChangesBefore; }));
     EXPECT_EQ(log.count([](const AudioChange&) { return true; }), static_cast<int>(before));
 }
 

@@ -1,3 +1,4 @@
+#include "platform/core/PlatformLog.h"
 #include "platform/core/ServiceSettings.h"
 #include "platform/core/StandardPaths.h"
 #include "platform/core/UserDefaults.h"
@@ -89,6 +90,92 @@ TEST(UserDefaults, ASwitchStoredAsAOneByteNumberCanBeTurnedOn)
     EXPECT_EQ(defaults.value("KestrovaAutoUpdate").toString(), "1");
     UserDefaults reopened(path);
     EXPECT_TRUE(reopened.boolForKey("KestrovaAutoUpdate"));
+}
+
+// Values the INI reader rebuilds from Qt's data stream trust the lengths inside them: a damaged one asked for
+// gigabytes before a single item was read, or recursed without end. The store mends the file before it reads it:
+// the damaged entry is cut out and named in the log, the rest stays, and the file as it was is kept beside it.
+TEST(UserDefaults, ADamagedStreamValueIsLeftOutAndNamedWhileTheRestIsRead)
+{
+    QByteArray nestedWithoutEnd;
+    for (int level = 0; level < 40; ++level) nestedWithoutEnd += "\\0\\0\\0\\t\\0\\0\\0\\x1";
+    const struct {
+        const char* what;
+        QByteArray value;
+        const char* problem;
+    } cases[] = {
+        {"a list announcing four billion items", "@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xff)",
+         "a list of 4294967295 announced"},
+        {"a type number nothing can be built of", "@Variant(0\\\\0a\\0\\0)", "type 811348065 is no kind of"},
+        {"lists nested without end", "@Variant(" + nestedWithoutEnd + ")", "nested more than 16 deep"},
+        {"a text longer than the value", "@Variant(\\0\\0\\0\\n\\0\\x1\\0\\0ab)", "a text of 65536 announced"},
+        {"a text of half a character", "@Variant(\\0\\0\\0\\n\\0\\0\\0\\x3\\0a\\0)",
+         "a text of 3 bytes, which is no whole number"},
+        {"a map announcing more entries than fit", "@Variant(\\0\\0\\0\\b\\0\\0\\x1\\0)", "a map of 256 announced"},
+        {"an item of a list", "1, @Variant(\\0\\0\\0\\v\\xff\\xff\\xff\\xff)", "a list of 4294967295"},
+        {"a quoted item running over a line end", "1, \"@Variant(\\0\\0\\0\\v\n\\xff\\xff\\xff\\xff)\"",
+         "a list of 184549375"},
+        {"a sign spelled as an escape", "\\x40Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xff)", "a list of 4294967295"},
+        {"the later stream form", "@DateTime(\\0\\0\\0\\v\\0\\x7f\\xff\\xff\\xff)", "a list of 2147483647"},
+        {"a value ending inside its number", "@Variant(\\0\\0\\0\\x2\\0)", "ends inside a number"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        testsupport::Sandbox sandbox;
+        const QString path = sandbox.path(".config/Kestrova/Kestrova.conf");
+        const QByteArray original = "[General]\nuserNotificationAlertAllow=1\nKestrovaUpdateAlert=" + each.value +
+                                    "\nVX_UserDefault_UserAutoLogin=@Variant(\\0\\0\\0\\x1\\x1)\n";
+        sandbox.writeFile(".config/Kestrova/Kestrova.conf", original);
+
+        testsupport::StderrCapture capture;
+        UserDefaults defaults(path);
+        EXPECT_FALSE(defaults.contains("KestrovaUpdateAlert"));
+        EXPECT_FALSE(defaults.boolForKey("KestrovaUpdateAlert"));
+        EXPECT_TRUE(defaults.boolForKey("userNotificationAlertAllow"));
+        EXPECT_TRUE(defaults.boolForKey("VX_UserDefault_UserAutoLogin")) << "a sound stream value is still read";
+        platform::flushPlatformLog();
+        const std::string log = capture.text();
+        EXPECT_NE(log.find("the value of KestrovaUpdateAlert is damaged (" + std::string(each.problem)),
+                  std::string::npos)
+            << log;
+
+        QFile kept(path + ".damaged");
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), original);
+        // The mended file opens again without a word, and a write to it keeps the other switches.
+        defaults.setBool("KestrovaUpdateAlert", true);
+        testsupport::StderrCapture reopenCapture;
+        UserDefaults reopened(path);
+        EXPECT_TRUE(reopened.boolForKey("KestrovaUpdateAlert"));
+        EXPECT_TRUE(reopened.boolForKey("userNotificationAlertAllow"));
+        platform::flushPlatformLog();
+        EXPECT_EQ(reopenCapture.text().find("damaged"), std::string::npos) << reopenCapture.text();
+    }
+}
+
+TEST(UserDefaults, AFileWithSoundStreamValuesIsReadAsItIs)
+{
+    testsupport::Sandbox sandbox;
+    const QString path = sandbox.path(".config/Kestrova/Kestrova.conf");
+    // A text list, a map of a number, a byte string, a text that only starts with the sign, a comment.
+    const QByteArray original =
+        "[General]\n; written by hand\n"
+        "names=@Variant(\\0\\0\\0\\v\\0\\0\\0\\x1\\0\\0\\0\\x2\\0x)\n"
+        "counts=@Variant(\\0\\0\\0\\b\\0\\0\\0\\x1\\0\\0\\0\\x2\\0k\\0\\0\\0\\x2\\0\\0\\0\\a)\n"
+        "raw=@ByteArray(abc)\n"
+        "note=@@Variant(x)\n"
+        "KestrovaUpdateAlert=@Variant(\\0\\0\\0\\x1\\x1)\n";
+    sandbox.writeFile(".config/Kestrova/Kestrova.conf", original);
+    UserDefaults defaults(path);
+    EXPECT_EQ(defaults.value("names").toStringList(), QStringList{"x"});
+    EXPECT_EQ(defaults.value("counts").toMap().value("k").toInt(), 7);
+    EXPECT_EQ(defaults.value("raw").toByteArray(), "abc");
+    EXPECT_TRUE(defaults.stringForKey("note").startsWith("@Variant("));
+    EXPECT_TRUE(defaults.boolForKey("KestrovaUpdateAlert"));
+    EXPECT_FALSE(QFile::exists(path + ".damaged"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), original);
 }
 
 TEST(StandardPaths, FollowTheSandbox)

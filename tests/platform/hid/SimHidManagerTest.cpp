@@ -160,6 +160,96 @@ TEST(SimHidManager, UnplugFromAnotherThreadFailsWritesAtOnceAndReportsOnTheMainT
     EXPECT_EQ(events.log.back(), QStringLiteral("remove a"));
 }
 
+// A main queue slow to run the delivery: held reports wait in their order, also those sent while held,
+// and go once released, each once.
+TEST(SimHidManager, HeldInputReportsWaitInTheirOrderUntilReleased)
+{
+    auto backend = SimHidManager::create();
+    Events events;
+    ASSERT_TRUE(backend->open({{0x328F, 0x2005}}, events.handlers()));
+    auto device = backend->plug(deviceInfo(0x2005, QStringLiteral("a")));
+    ASSERT_TRUE(device->open(32));
+    ASSERT_TRUE(device->injectInputReport(QByteArray::fromHex("0701")));
+    backend->holdInputReports(); // the delivery of the report sent before is held too
+    ASSERT_TRUE(device->injectInputReport(QByteArray::fromHex("0702")));
+    testsupport::processPendingEvents();
+    EXPECT_TRUE(events.reports.empty());
+
+    backend->releaseInputReports();
+    ASSERT_TRUE(device->injectInputReport(QByteArray::fromHex("0703")));
+    testsupport::processEventsUntil([&] { return events.reports.size() >= 3; });
+    testsupport::processPendingEvents();
+    const std::vector<std::pair<QString, QByteArray>> expected = {{QStringLiteral("a"), QByteArray::fromHex("0701")},
+                                                                  {QStringLiteral("a"), QByteArray::fromHex("0702")},
+                                                                  {QStringLiteral("a"), QByteArray::fromHex("0703")}};
+    EXPECT_EQ(events.reports, expected);
+}
+
+// Before a device's record goes, what the device said last is handed on at once, held or not: its
+// reports, with those of other devices read before them, in the order read; the rest waits as before.
+TEST(SimHidManager, ADevicesPendingReportsAreDeliveredAtOnceInTheOrderOfAll)
+{
+    auto backend = SimHidManager::create();
+    Events events;
+    ASSERT_TRUE(backend->open({{0x328F, 0x2005}, {0x328F, 0x0041}}, events.handlers()));
+    auto first = backend->plug(deviceInfo(0x2005, QStringLiteral("a")));
+    auto second = backend->plug(deviceInfo(0x0041, QStringLiteral("b")));
+    ASSERT_TRUE(first->open(32));
+    ASSERT_TRUE(second->open(32));
+    backend->holdInputReports();
+    ASSERT_TRUE(first->injectInputReport(QByteArray::fromHex("0701")));
+    ASSERT_TRUE(second->injectInputReport(QByteArray::fromHex("0711")));
+    ASSERT_TRUE(first->injectInputReport(QByteArray::fromHex("0702")));
+    ASSERT_TRUE(second->injectInputReport(QByteArray::fromHex("0712")));
+
+    using Reports = std::vector<std::pair<QString, QByteArray>>;
+    const QString a = QStringLiteral("a");
+    const QString b = QStringLiteral("b");
+    backend->deliverPendingReports(first);
+    EXPECT_EQ(events.reports, (Reports{{a, QByteArray::fromHex("0701")},
+                                       {b, QByteArray::fromHex("0711")},
+                                       {a, QByteArray::fromHex("0702")}}));
+    backend->deliverPendingReports(first); // nothing of it waits any more
+    EXPECT_EQ(events.reports.size(), 3u);
+
+    backend->releaseInputReports();
+    testsupport::processEventsUntil([&] { return events.reports.size() >= 4; });
+    testsupport::processPendingEvents();
+    EXPECT_EQ(events.reports, (Reports{{a, QByteArray::fromHex("0701")},
+                                       {b, QByteArray::fromHex("0711")},
+                                       {a, QByteArray::fromHex("0702")},
+                                       {b, QByteArray::fromHex("0712")}}));
+}
+
+// A page that handles a report runs the main loop, and in it the device's removal is heard: the device's
+// later reports are handed on there and then, not after its record has gone, and none comes twice.
+TEST(SimHidManager, ARemovalHeardInsideADeliveryStillGetsTheDevicesLaterReports)
+{
+    auto backend = SimHidManager::create();
+    std::vector<QByteArray> reports;
+    std::size_t deliveredInside = 0;
+    platform::SimHidDeviceRef device;
+    HidManager::Handlers handlers;
+    handlers.report = [&](const HidDeviceRef&, const QByteArray& report) {
+        reports.push_back(report);
+        if (reports.size() == 1) {
+            backend->deliverPendingReports(device);
+            deliveredInside = reports.size() - 1;
+        }
+    };
+    ASSERT_TRUE(backend->open({{0x328F, 0x2005}}, handlers));
+    device = backend->plug(deviceInfo(0x2005, QStringLiteral("a")));
+    ASSERT_TRUE(device->open(32));
+    for (const char* report : {"0701", "0702", "0703"}) {
+        ASSERT_TRUE(device->injectInputReport(QByteArray::fromHex(report)));
+    }
+    testsupport::processEventsUntil([&] { return reports.size() >= 3; });
+    testsupport::processPendingEvents();
+    EXPECT_EQ(reports, (std::vector<QByteArray>{QByteArray::fromHex("0701"), QByteArray::fromHex("0702"),
+                                                QByteArray::fromHex("0703")}));
+    EXPECT_EQ(deliveredInside, 2u);
+}
+
 TEST(SimUsbWatcher, PresentDevicesDuringStartThenHotPlugAndRemoval)
 {
     auto watcher = platform::SimUsbWatcher::create();

@@ -124,6 +124,34 @@ TEST_F(UpdaterTest, BackgroundChecksSpeakOnlyOfNewerReleases)
     EXPECT_TRUE(opened.isEmpty()) << "\"later\" opens nothing";
 }
 
+TEST_F(UpdaterTest, AutomaticDownloadsOpenTheDownloadPageOfABackgroundFindWithoutAsking)
+{
+    const QString page = QStringLiteral("https://example.com/k/2.0");
+    driver->acceptDownload = false; // whoever would be asked says "later"
+    updater.setAutomaticallyDownloadsUpdates(true);
+    serve(updatetest::appcast({"2.0"}));
+    runCheck(false);
+    EXPECT_TRUE(driver->events.isEmpty()) << "nobody is asked";
+    EXPECT_EQ(opened, QStringList{page});
+    EXPECT_EQ(server.requestCount(QStringLiteral("/k/2.0")), 0) << "the browser fetches it, not the updater";
+
+    // Nothing newer: nothing opens. A check the user asked for still asks.
+    opened.clear();
+    serve(updatetest::appcast({"1.2.0"}));
+    runCheck(false);
+    serve(updatetest::appcast({"2.0"}));
+    runCheck(true);
+    EXPECT_EQ(driver->events, QStringList{"found 2.0"});
+    EXPECT_TRUE(opened.isEmpty());
+
+    // Switched off, the background find asks again.
+    updater.setAutomaticallyDownloadsUpdates(false);
+    driver->events.clear();
+    runCheck(false);
+    EXPECT_EQ(driver->events, QStringList{"found 2.0 (background)"});
+    EXPECT_TRUE(opened.isEmpty());
+}
+
 TEST_F(UpdaterTest, OnlyWebAddressesAreOpenedAndNothingIsDownloaded)
 {
     serve(updatetest::appcast({"2.0"}, QStringLiteral("file:///usr/bin")));

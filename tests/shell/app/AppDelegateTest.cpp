@@ -243,7 +243,10 @@ TEST_F(AppDelegateTest, WorkHeldForTheFirstFrameGoesWithAWindowThatGoesFirst)
 
     delegate.reset();
     EXPECT_FALSE(VXFirstFrame::isAwaiting());
-    testsupport::processEventsUntil([] { return false; }, 100);
+    // What was posted runs, and time moves on well past any start-up pause: still nothing.
+    testsupport::processPendingEvents();
+    dynamic_cast<platform::VirtualClock&>(platform::Clock::instance()).advanceMs(60000);
+    testsupport::processPendingEvents();
     EXPECT_TRUE(steps.isEmpty()) << steps.join(" | ").toStdString();
 }
 
@@ -368,7 +371,9 @@ TEST(VXSingleInstanceTest, ASecondStartHandsOverToTheRunningOneAndAStaleSocketIs
         ASSERT_TRUE(stranger.waitForConnected(1000));
         stranger.write("open /etc/passwd\n");
         stranger.waitForBytesWritten(1000);
-        testsupport::processEventsUntil([] { return false; }, 100);
+        // The program reads one line and hangs up: once it has, the line was judged.
+        EXPECT_TRUE(
+            testsupport::processEventsUntil([&] { return stranger.state() == QLocalSocket::UnconnectedState; }));
         EXPECT_EQ(reopened, 1);
     }
     // The first program ended; its socket may be left behind. A new start takes over.

@@ -6,6 +6,7 @@
 
 #include "foundation/config/KestrovaConfig.h"
 #include "foundation/language/VXLanguageManager.h"
+#include "platform/browser/UrlOpener.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
@@ -22,6 +23,7 @@
 
 #include "../../platform/update/AppcastFeed.h"
 #include "support/EventLoop.h"
+#include "support/NetworkIdle.h"
 #include "support/Sandbox.h"
 #include "support/server/TestHttpServer.h"
 #include "widgets/Screenshot.h"
@@ -31,6 +33,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMainWindow>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -38,6 +41,10 @@
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -72,11 +79,10 @@ protected:
         VXLanguageManager::manager().setRebuildHook({});
         platform::Clock::setInstance(nullptr);
     }
-    void serveFeed(const QByteArray& body, int status = 200, int delayMs = 0)
+    void serveFeed(const QByteArray& body, int status = 200)
     {
-        auto response = TestHttpServer::Response::with(status, body, "application/xml");
-        response.delayMs = delayMs;
-        server.route("GET", QStringLiteral("/feed.xml"), response);
+        server.route("GET", QStringLiteral("/feed.xml"),
+                     TestHttpServer::Response::with(status, body, "application/xml"));
     }
     void setTestMode(bool on) { UserDefaults::standard().setBool(KestrovaConfig::kDebugOrReleaseDefault, on); }
     // Builds the page as the home controller does and shows it.
@@ -135,7 +141,7 @@ TEST_F(SettingsPageTest, RowsAndBandsInNormalAndTestMode)
                              "Software version",
                              "Check for updates",
                              "Notify me of software updates",
-                             "Download updates automatically",
+                             "Open a new version's download page automatically",
                              "Notifications",
                              "Allow pop-up notifications"};
     QStringList test = normal;
@@ -197,7 +203,7 @@ TEST_F(SettingsPageTest, SwitchesStartFromTheStoredTextsAndStoreOneOrZero)
     UserDefaults::standard().setValue(VXSettingsView::kUpdateAlertDefault, "1");
     VXSettingsView* view = build()->setView();
     VXSettingsCell* notices = row(view, "Notify me of software updates");
-    VXSettingsCell* automatic = row(view, "Download updates automatically");
+    VXSettingsCell* automatic = row(view, "Open a new version's download page automatically");
     VXSettingsCell* popups = row(view, "Allow pop-up notifications");
     EXPECT_TRUE(notices->rightSwitch()->selected());
     EXPECT_FALSE(automatic->rightSwitch()->selected()) << "absent reads as off";
@@ -219,6 +225,34 @@ TEST_F(SettingsPageTest, SwitchesStartFromTheStoredTextsAndStoreOneOrZero)
     QTest::mouseClick(automatic->rightSwitch(), Qt::LeftButton);
     EXPECT_FALSE(updater.automaticallyDownloadsUpdates());
     EXPECT_EQ(UserDefaults::standard().value(VXSettingsView::kAutoUpdateDefault).toString(), "0");
+}
+
+TEST_F(SettingsPageTest, TheAutomaticSwitchDoesWhatItsRowSays)
+{
+    // The application downloads nothing itself: the row promises the download page, and with it on
+    // a background check that finds a release opens that page without asking.
+    QStringList opened;
+    platform::UrlOpener::setHandlerForTesting([&opened](const QUrl& url) {
+        opened.append(url.toString());
+        return true;
+    });
+    server.route("GET", QStringLiteral("/updater.xml"),
+                 TestHttpServer::Response::with(200, updatetest::appcast({"1.3.0"}), "application/xml"));
+    VXSettingsView* view = build()->setView();
+    for (VXSettingsCell* cell : view->rows()) {
+        EXPECT_FALSE(cell->titleL()->stringValue().contains("Download updates", Qt::CaseInsensitive));
+    }
+    VXSettingsCell* automatic = row(view, "Open a new version's download page automatically");
+    ASSERT_NE(automatic, nullptr);
+    QTest::mouseClick(automatic->rightSwitch(), Qt::LeftButton);
+
+    QSignalSpy found(&updater, &platform::Updater::didFindValidUpdate);
+    updater.checkForUpdatesInBackground();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{"https://example.com/k/1.3.0"});
+    EXPECT_EQ(found.count(), 1);
+    EXPECT_EQ(driver->checks, 0) << "nobody was asked";
+    platform::UrlOpener::setHandlerForTesting({});
 }
 
 TEST_F(SettingsPageTest, UnlimitedUpgradeSaysSavedOnlyWhenTheFileIsWritten)
@@ -280,6 +314,13 @@ TEST_F(SettingsPageTest, LanguageChooserOpensTheListAndSwitchesTheLanguage)
     EXPECT_EQ(list->geometry(), QRect(rowCorner.x() - 160, rowCorner.y(), 160, 9 + 10 * 32 + 9));
     EXPECT_TRUE(language->rightChooseLanBtn()->selected());
     EXPECT_EQ(list->selectedBtn()->property("tag").toInt(), 3);
+    // Each language by its own name, whatever the page's language.
+    QStringList names;
+    for (VXButton* entry : list->rows()) {
+        names << entry->normalTitle();
+    }
+    EXPECT_EQ(names, (QStringList{"简体中文", "繁體中文", "English", "日本語", "Deutsch", "Français", "Español",
+                                  "Italiano", "Português", "Русский"}));
     screenshot("settings_page_language_open");
 
     // A click outside the list closes it.
@@ -373,14 +414,24 @@ TEST_F(SettingsPageTest, DirectCheckLightsTheRedPointOnlyForANewerRelease)
 
 TEST_F(SettingsPageTest, ASlowFeedNeverHoldsUpThePageAndGivesUpAfterTwoSeconds)
 {
-    serveFeed(updatetest::appcast({"1.3.0"}), 200, 300);
+    // The feed holds its answer until the page has given up, however long the machine takes to get there.
+    // (Shared with the route, which the server keeps after this test's body has ended.)
+    const auto release = std::make_shared<std::atomic_bool>(false);
+    server.route("GET", QStringLiteral("/feed.xml"), [release](const TestHttpServer::Request&) {
+        while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return TestHttpServer::Response::with(200, updatetest::appcast({"1.3.0"}), "application/xml");
+    });
     VXSettingsView* view = build()->setView();
     EXPECT_TRUE(view->isCheckingForUpdate()) << "the page is built before the feed answers";
     QSignalSpy finished(view, &VXSettingsView::updateCheckFinished);
     clock->advanceMs(VXSettingsView::kUpdateCheckTimeoutMs);
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return finished.count() > 0; }));
     EXPECT_FALSE(finished.first().first().toBool());
-    testsupport::processEventsUntil([] { return false; }, 400);
+    // The late answer comes in (or its request was dropped) and lights nothing.
+    *release = true;
+    auto* network = updater.findChild<QNetworkAccessManager*>();
+    ASSERT_NE(network, nullptr);
+    EXPECT_TRUE(testsupport::waitForIdleNetwork(*network));
     EXPECT_FALSE(view->checkUpdateCell()->rightCheckVerBtn()->isShowRedPoint());
 }
 

@@ -110,7 +110,9 @@ TEST_F(StatusItemTest, IconAndPopoverFollowTheMuteStateOncePerMutedPeriod)
     EXPECT_TRUE(delegate->isPopUp());
     VXPopover* closed = delegate->popover();
     audio->changeVolume(1, 0.0f);
-    testsupport::processEventsUntil([] { return false; }, 50);
+    // The news is judged on the mute watch's queue, then handed to the main thread.
+    VXMuteWatch::shared()->queue()->sync([] {});
+    testsupport::processPendingEvents();
     EXPECT_EQ(delegate->popover(), closed);
     EXPECT_FALSE(popoverShown());
 

@@ -174,20 +174,21 @@ void SimDevice::respond(std::uint8_t reportId, std::uint8_t group, std::uint8_t 
     responders_[Key{reportId, group, command}] = std::move(responder);
 }
 
-void SimDevice::leaveAfterReply(std::function<bool(const QByteArray& reply)> matches)
+void SimDevice::leaveAfterReply(std::function<bool(const QByteArray& reply)> matches, ReplyDelivery delivery)
 {
     std::lock_guard lock(mutex_);
     leaveAfter_ = std::move(matches);
+    leaveAfterDelivery_ = delivery;
 }
 
-bool SimDevice::leavesAfter(const QByteArray& reply)
+std::optional<SimDevice::ReplyDelivery> SimDevice::leavesAfter(const QByteArray& reply)
 {
     std::lock_guard lock(mutex_);
     if (!leaveAfter_ || !leaveAfter_(reply)) {
-        return false;
+        return std::nullopt;
     }
     leaveAfter_ = {};
-    return true;
+    return leaveAfterDelivery_;
 }
 
 void SimDevice::setFallbackResponder(Responder responder)
@@ -258,8 +259,12 @@ void SimDevice::handleWrite(int index, const platform::HidWriteRecord& write)
             }
             handle->injectInputReport(nonsense);
         } else {
+            const std::optional<ReplyDelivery> leaving = leavesAfter(reply);
+            if (leaving == ReplyDelivery::HeldBehindTheRemoval && hidBackend_) {
+                hidBackend_->holdInputReports();
+            }
             handle->injectInputReport(reply);
-            if (leavesAfter(reply)) {
+            if (leaving) {
                 unplug();
                 // The reply's delivery was queued first, then each backend's removal; the HID removal
                 // reaches the device layer through one more turn of the main queue.

@@ -122,8 +122,17 @@ public:
     // a real machine gives when it is slow to wake the waiting thread: an answer and the removal it announced
     // are both handled before the step looks at the answer. Only for writes from another thread than the
     // main one. isPlugged() is false from the moment the device leaves: a test plugs it in again once the
-    // run has acted on its going (a plug on the main thread reports the removals still on their way first).
-    void leaveAfterReply(std::function<bool(const QByteArray& reply)> matches);
+    // run has acted on its going (a plug on the main thread reports the removals still on their way first,
+    // before input reports still on theirs, as a real machine may: the device manager hands a record the
+    // reports that wait for it before the record goes, so the reply is heard all the same).
+    //
+    // `delivery` HeldBehindTheRemoval holds the input reports of the HID backend from the moment the reply
+    // goes out (SimHidManager::holdInputReports()), so that the main thread handles the removal while the
+    // reply still waits to be delivered, the other order a real machine may give; the test lets the reports
+    // go with SimHidManager::releaseInputReports().
+    enum class ReplyDelivery { Queued, HeldBehindTheRemoval };
+    void leaveAfterReply(std::function<bool(const QByteArray& reply)> matches,
+                         ReplyDelivery delivery = ReplyDelivery::Queued);
 
 protected:
     // From now on writes reach the backend's record only; returns once a write being answered is
@@ -137,8 +146,9 @@ protected:
 
 private:
     void handleWrite(int index, const platform::HidWriteRecord& write);
-    // True when `reply` is the one after which the device leaves (and it is then forgotten).
-    bool leavesAfter(const QByteArray& reply);
+    // How the reply goes out when it is the one after which the device leaves (and that is then forgotten);
+    // nothing otherwise.
+    std::optional<ReplyDelivery> leavesAfter(const QByteArray& reply);
 
     std::shared_ptr<platform::SimHidManager> hidBackend_;
     std::shared_ptr<platform::SimUsbWatcher> usbBackend_;
@@ -156,6 +166,7 @@ private:
     std::map<Key, Responder> responders_;
     Responder fallback_;
     std::function<bool(const QByteArray& reply)> leaveAfter_;
+    ReplyDelivery leaveAfterDelivery_ = ReplyDelivery::Queued;
     std::vector<platform::HidWriteRecord> writes_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -145,6 +145,8 @@ int main(int argc, char* argv[])
     // Pictures and unattended upgrades run on a virtual clock the showcase moves itself, fast and
     // the same every run; people look at a world that follows the wall clock.
     const bool virtualTime = photographing || (upgrading && headless);
+    // Before the world's throw-away home hides where the desktop's audio server listens.
+    (void)ShowcaseWorld::keepDesktopAudioServer(); // without one the audio pages say so themselves
     ShowcaseWorld world(virtualTime ? sim::SimEnvironment::Time::Virtual : sim::SimEnvironment::Time::WallClock);
     // The photograph pass moves the world's clock whenever the program has nothing else to do; an
     // unattended upgrade runs on a clock pump and its own steps.

@@ -66,9 +66,9 @@ QSet<QString> pageSourceFiles(const QString& folder)
 
 // Warning and error lines the pages write in a photograph run that a user would also find in the
 // log of the same real devices: the only lines the run lets pass. Everything else is a fault of a
-// page or of the simulated world. (None now: a camera model whose firmware the application never
-// updates says so at the information level.)
-const QStringList kLinesARealDeviceAlsoLogs = {};
+// page or of the simulated world. A W320 2K model whose firmware the application never updates
+// says so at the error level ("device: vid=0x328f, pid=0x007c, not support upgrade").
+const QStringList kLinesARealDeviceAlsoLogs = {QStringLiteral(", not support upgrade")};
 
 } // namespace
 

@@ -11,19 +11,25 @@
 #include "devices/webcam/WebcamFlasher.h"
 #include "firmware/download/VXFirmwareDownload.h"
 #include "firmware/manifest/VXUpgradeModel.h"
+#include "platform/audio/PulseAudioSystem.h"
 #include "support/EventLoop.h"
+#include "support/pulse/PulseDaemon.h"
 #include "support/sim/report/RecordingDelegate.h"
 #include "support/sim/report/TestBytes.h"
 #include "support/sim/webcam/SimWebcam.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -290,6 +296,90 @@ TEST(Showcase, TheSideWindowFitsItsRowsAndStandsBesideTheMainWindow)
             << label->text().toStdString();
     }
     EXPECT_FALSE(panel.frameGeometry().intersects(mainWindow.frameGeometry()));
+}
+
+// The world's timers (the firmware watch of a wall-clock world, the frame pump) stop before any of
+// it goes: the events the world's end still runs find none of them.
+TEST(Showcase, TheWorldsTimersStopBeforeItEnds)
+{
+    auto world = std::make_unique<showcase::ShowcaseWorld>(sim::SimEnvironment::Time::WallClock);
+    world->add(*showcase::productOfType(4));
+    std::vector<QPointer<QTimer>> timers;
+    for (QTimer* timer : world->findChildren<QTimer*>()) {
+        if (timer->isActive()) {
+            timers.emplace_back(timer);
+        }
+    }
+    ASSERT_GE(timers.size(), 2u) << "the firmware watch and the frame pump";
+    bool looked = false;
+    int running = 0;
+    // Runs in the first event loop of the world's end.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            looked = true;
+            for (const QPointer<QTimer>& timer : timers) {
+                running += timer && timer->isActive() ? 1 : 0;
+            }
+        },
+        Qt::QueuedConnection);
+    world.reset();
+    testsupport::processPendingEvents();
+    ASSERT_TRUE(looked);
+    EXPECT_EQ(running, 0);
+}
+
+// The world's throw-away home replaces XDG_RUNTIME_DIR; the desktop's audio server, found through
+// the user's runtime folder before the world is made, is still the one the application reaches.
+TEST(Showcase, TheDesktopsAudioServerIsReachedFromInsideTheWorld)
+{
+    if (!testsupport::PulseDaemon::available()) {
+        GTEST_SKIP() << "pulseaudio is not installed (scripts/bootstrap installs it)";
+    }
+    const struct Saved {
+        const char* name;
+        bool set;
+        QByteArray value;
+    } saved[] = {{"XDG_RUNTIME_DIR", qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"), qgetenv("XDG_RUNTIME_DIR")},
+                 {"PULSE_SERVER", qEnvironmentVariableIsSet("PULSE_SERVER"), qgetenv("PULSE_SERVER")},
+                 {"PULSE_COOKIE", qEnvironmentVariableIsSet("PULSE_COOKIE"), qgetenv("PULSE_COOKIE")}};
+    QString address;
+    {
+        testsupport::PulseDaemon desktop({{QStringLiteral("mic"), 2}});
+        QString error;
+        if (!desktop.start(&error)) {
+            GTEST_SKIP() << "the audio server did not start: " << error.toStdString();
+        }
+        // The user's runtime folder, with the server's socket where desktops put it.
+        QTemporaryDir runtime;
+        ASSERT_TRUE(QFile::link(desktop.folder(), runtime.filePath(QStringLiteral("pulse"))));
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        qunsetenv("PULSE_SERVER");
+        qunsetenv("PULSE_COOKIE");
+        address = showcase::ShowcaseWorld::keepDesktopAudioServer();
+        EXPECT_EQ(address, QStringLiteral("unix:") + runtime.filePath(QStringLiteral("pulse/native")));
+        {
+            showcase::ShowcaseWorld world(sim::SimEnvironment::Time::Virtual);
+            EXPECT_NE(qEnvironmentVariable("XDG_RUNTIME_DIR"), runtime.path()) << "the world has its own";
+            platform::PulseAudioSystem audio; // the lookup the application's audio system makes
+            const auto server = audio.serverInfo();
+            ASSERT_TRUE(server.has_value());
+            EXPECT_EQ(server->defaultSourceName, QStringLiteral("mic"));
+        }
+    }
+    for (const Saved& variable : saved) {
+        if (variable.set) {
+            qputenv(variable.name, variable.value);
+        } else {
+            qunsetenv(variable.name);
+        }
+    }
+    // Without a socket in the runtime folder nothing is passed on.
+    QTemporaryDir empty;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", empty.path().toLocal8Bit());
+    EXPECT_EQ(showcase::ShowcaseWorld::keepDesktopAudioServer(), QString());
+    qputenv("XDG_RUNTIME_DIR", runtime);
 }
 
 } // namespace

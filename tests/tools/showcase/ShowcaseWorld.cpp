@@ -41,6 +41,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -487,6 +488,12 @@ ShowcaseWorld::ShowcaseWorld(sim::SimEnvironment::Time time) : environment_(time
 
 ShowcaseWorld::~ShowcaseWorld()
 {
+    // First of all: the firmware watch would otherwise fire while the environment below ends,
+    // after the products it walks are gone.
+    delete firmwareWatch_;
+    firmwareWatch_ = nullptr;
+    delete framePump_;
+    framePump_ = nullptr;
     server_.stop();
     for (auto& twin : twins_) {
         simulated_.push_back(std::move(twin));
@@ -501,6 +508,26 @@ ShowcaseWorld::~ShowcaseWorld()
     }
     environment_.settle();
     platform::UvcBus::setInstance(nullptr);
+}
+
+QString ShowcaseWorld::keepDesktopAudioServer()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString socket = runtime + QStringLiteral("/pulse/native");
+    if (runtime.isEmpty() || !QFileInfo(socket).exists()) {
+        return QString();
+    }
+    const QString address = QStringLiteral("unix:") + socket;
+    if (!qEnvironmentVariableIsSet("PULSE_SERVER")) {
+        qputenv("PULSE_SERVER", address.toLocal8Bit());
+    }
+    // PipeWire and a PulseAudio of the same user let a client in without it; a server that asks
+    // for it finds it here.
+    const QString cookie = qEnvironmentVariable("HOME") + QStringLiteral("/.config/pulse/cookie");
+    if (!qEnvironmentVariableIsSet("PULSE_COOKIE") && QFileInfo(cookie).isFile()) {
+        qputenv("PULSE_COOKIE", cookie.toLocal8Bit());
+    }
+    return qEnvironmentVariable("PULSE_SERVER");
 }
 
 SimulatedProduct* ShowcaseWorld::add(const Product& product)

@@ -60,7 +60,17 @@ public:
     static QString newVersionText(const Product& product);
 
     explicit ShowcaseWorld(sim::SimEnvironment::Time time);
+    // Stops the world's timers before anything of it goes: the environment still runs the events
+    // that are due while it ends, and a timer of the world must not reach products already gone.
     ~ShowcaseWorld() override;
+
+    // The desktop's audio server for a world about to be made: the world's throw-away home
+    // replaces XDG_RUNTIME_DIR, where the server has its socket ("pulse/native", PipeWire's too),
+    // and HOME, where its cookie lies. Called before the world, this passes the server's address
+    // on in PULSE_SERVER (and its cookie in PULSE_COOKIE), unless they are set already, so that the
+    // audio pages run against the desktop's real audio. Returns the address passed on, or an empty
+    // text when the user's runtime folder holds no such socket.
+    static QString keepDesktopAudioServer();
 
     sim::SimEnvironment& environment() { return environment_; }
     const std::shared_ptr<platform::SimCaptureBackend>& capture() const { return cameraServices_.capture; }

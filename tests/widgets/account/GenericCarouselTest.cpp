@@ -7,6 +7,7 @@
 #include "widgets/extensions/VXColor.h"
 
 #include "cloud/image/ImageDiskCache.h"
+#include "cloud/image/ImageLoader.h"
 #include "platform/core/Clock.h"
 #include "support/EventLoop.h"
 #include "support/Sandbox.h"
@@ -223,7 +224,7 @@ TEST_F(GenericCarouselTest, UrlPagesShowThePlaceholderUntilTheirPictureArrives)
     ASSERT_TRUE(testsupport::processEventsUntil(
         [&] { return pages[0]->imageView()->image().toImage().pixelColor(1, 1) == QColor(Qt::red); }));
     testsupport::processEventsUntil([&] { return server.requestCount("/missing.png") > 0; }, 10000);
-    testsupport::processEventsUntil([] { return false; }, 200);
+    ASSERT_TRUE(testsupport::processEventsUntil([] { return ImageLoader::inOrder().loadsInFlight() == 0; }));
     EXPECT_NE(pages[1]->imageView()->image().toImage().pixelColor(1, 1), QColor(Qt::red));
     EXPECT_FALSE(pages[1]->imageView()->image().isNull()) << "a failure leaves the placeholder";
 }

@@ -28,7 +28,31 @@ struct BrimelRun {
     std::uint8_t flashType = 0;
     std::uint8_t percentage = 0; // the library's own count; not shown
     std::shared_ptr<std::atomic_bool> previewStopped = std::make_shared<std::atomic_bool>(false);
+    // The library reported progress short of its end: its checks had passed and it was writing.
+    bool writeBegun = false;
 };
+
+int negatedStatus(int status)
+{
+    return static_cast<int>(-static_cast<std::int64_t>(status));
+}
+
+// What a failed Download_FW came from. The library names a transfer that found no answer (a
+// stalled or timed-out request, a busy chip) by its status; once it is writing, its other failures
+// mean the same: the camera stopped answering in the middle. A flash that does not hold what was
+// written, and everything the library turns down before it writes (an image for another chip, a
+// streaming camera, the wrong bank), is a refusal.
+FailureCause downloadFailureCause(int result, bool writeBegun, bool deviceGone)
+{
+    if (deviceGone) return FailureCause::Removed;
+    if (result == negatedStatus(brimel::status::kTransferFailed) ||
+        result == negatedStatus(brimel::status::kBusyTimeout))
+        return FailureCause::NoAnswer;
+    const bool flashDisagrees = result == negatedStatus(brimel::status::kCompareFailed) ||
+                                result == negatedStatus(brimel::status::kImageNotAllowed) ||
+                                result == negatedStatus(brimel::status::kUnusableSlot);
+    return writeBegun && !flashDisagrees ? FailureCause::NoAnswer : FailureCause::Refused;
+}
 
 StepResult readImage(const QString& path, std::vector<std::uint8_t>* image)
 {
@@ -57,8 +81,10 @@ Flasher brimelFlasher(VXUSBDevicePtr device, QString path)
         if (StepResult read = readImage(path, &run->image); !read.ok()) return read;
         if (brimel::BrimelCamera_Init_ByLocation(&run->camera, locationId) != 0 || run->camera == brimel::kNoHandle) {
             VX_LOG_ERROR("initial fail.");
-            return StepResult::failed(QStringLiteral("the camera at location 0x%1 cannot be opened")
-                                          .arg(locationId, 8, 16, QLatin1Char('0')));
+            // Nothing at its place answers: the camera was not found.
+            return StepResult::failed(
+                QStringLiteral("the camera at location 0x%1 cannot be opened").arg(locationId, 8, 16, QLatin1Char('0')),
+                FailureCause::Removed);
         }
         brimel::BinInformation information{};
         if (brimel::Get_information_BIN(run->camera, &information, run->image.data(),
@@ -81,21 +107,29 @@ Flasher brimelFlasher(VXUSBDevicePtr device, QString path)
             session.waitUntil([stopped = run->previewStopped] { return stopped->load(); }, kBrimelPreviewStopWaitMs);
         if (!idle.ok()) return StepResult::failed(QStringLiteral("the camera preview did not stop: ") + idle.context());
         if (brimel::Get_FlashType(run->camera, &run->flashType) != 0) {
-            VX_LOG_INFO("Get flash type fail, try default\n");
+            VX_LOG_INFO("Get flash type fail, try default");
             run->flashType = 0;
         }
         return StepResult::done();
     });
 
     Step write = makeStep(Phase::Write, "download", [run](FlashSession& session) {
-        VX_LOG_INFO("Start download progress\n");
+        VX_LOG_INFO("Start download progress");
         const int result = brimel::Download_FW(
             run->camera, run->image.data(), static_cast<std::uint32_t>(run->image.size()), run->flashType, nullptr,
-            nullptr, nullptr, &run->percentage, [&session](std::uint32_t) { session.activity(); }, true, true);
-        VX_LOG_INFO("Download progress finished\n");
+            nullptr, nullptr, &run->percentage,
+            [&session, run](std::uint32_t percent) {
+                if (percent < 100) run->writeBegun = true;
+                session.activity();
+            },
+            true, true);
+        VX_LOG_INFO("Download progress finished");
         if (result != 0) {
+            FailureCause cause = downloadFailureCause(result, run->writeBegun, session.deviceGone());
+            if (cause == FailureCause::NoAnswer && session.leftWithin(kBrimelRemovalGraceMs))
+                cause = FailureCause::Removed;
             return StepResult::failed(
-                QStringLiteral("the camera did not take the image (library result %1)").arg(result));
+                QStringLiteral("the camera did not take the image (library result %1)").arg(result), cause);
         }
         return StepResult::done();
     });

@@ -30,5 +30,8 @@ inline constexpr std::int64_t kBrimelPreviewStopWaitMs = 5000;
 // The longest silence of the download: the library reports progress per block; its own transfers
 // give up long before this.
 inline constexpr std::int64_t kBrimelWriteIdleTimeoutMs = 60000;
+// How long a download the library failed for want of an answer waits for the camera's removal to
+// be told, so that a pulled cable is told as such and not as a camera that stopped answering.
+inline constexpr std::int64_t kBrimelRemovalGraceMs = 2000;
 
 } // namespace firmware

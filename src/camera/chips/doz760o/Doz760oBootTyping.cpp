@@ -55,7 +55,7 @@ std::uint64_t doz760oBootDeviceType(std::uint16_t vendorId, std::uint16_t produc
     // A camera in its boot ROM reads its flash only once its RAM boot code runs.
     (void)FIC760_Device_Check(designator);
     // Where the read goes: a trace of the work, not a failure.
-    DOZ760O_OUTPUT("0x55000\n");
+    DOZ760O_TRACE("0x55000\n");
     _Customer_Memory_t block;
     if (!Doz760o_CustomerMemory_Get(designator, &block, kCustomerMemoryAddress)) {
         DOZ760O_FAILURE("Doz760o_CustomerMemory_Get failed. \n");
@@ -64,8 +64,9 @@ std::uint64_t doz760oBootDeviceType(std::uint16_t vendorId, std::uint16_t produc
         return 0;
     }
     if (block.layoutVersion() != kCustomerLayoutVersion) {
-        DOZ760O_FAILURE("Customer Ver No V1 %d. \n", int{block.layoutVersion()});
-        DOZ760O_OUTPUT("\n");
+        // A block of another layout names no product here: worth knowing, nothing broken.
+        DOZ760O_OUTPUT("Customer Ver No V1 %d. \n", int{block.layoutVersion()});
+        DOZ760O_TRACE("\n");
         return 0;
     }
     const auto* data = reinterpret_cast<const char*>(block.data());

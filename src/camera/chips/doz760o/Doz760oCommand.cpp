@@ -3,10 +3,14 @@
 #include "camera/chips/doz760o/Doz760oBytes.h"
 #include "camera/chips/doz760o/Doz760oLibraryLock.h"
 #include "camera/chips/doz760o/Doz760oLog.h"
+#include "camera/uvc/UVCUtil.h"
 #include "camera/uvc/UVCUtilCommand.h"
+#include "foundation/log/VXLogStream.h"
+#include "foundation/log/VXLogger.h"
 
 #include <cstring>
 #include <span>
+#include <string_view>
 
 namespace doz760o {
 
@@ -36,6 +40,27 @@ std::optional<std::size_t> deviceIndexOf(const char* designator)
 // The watch of this thread's requests, if any (RequestWatch).
 thread_local RequestWatch* requestWatch = nullptr;
 
+// The level of one message of the utility: its errors ("ERROR:  unable to write new value to
+// control start") are what went wrong, its warnings are warnings, and its information notes and
+// listings are traces.
+int frontEndLevel(std::string_view line)
+{
+    if (line.starts_with("ERROR:")) return VXLogger::Error;
+    if (line.starts_with("WARNING:")) return VXLogger::Warn;
+    return VXLogger::Debug;
+}
+
+// The utility writes its messages to the streams its caller chooses and to none without them: a
+// failed call would leave the log without the utility's reason. These reach the log. They are made
+// once and kept to the end of the process, since the utility holds on to them.
+void giveTheUtilityTheLog()
+{
+    static VXLogStream* const output =
+        new VXLogStream(__FILE__, __LINE__, [](std::string_view) { return VXLogger::Debug; });
+    static VXLogStream* const errors = new VXLogStream(__FILE__, __LINE__, frontEndLevel);
+    UVCUtilSetStreams(output->file(), errors->file());
+}
+
 // One exchange through the utility, seen by this thread's watch.
 int exchange(std::size_t index, uvcutil::Action action, const std::string& name, std::span<std::uint8_t> channel,
              const char* value = nullptr)
@@ -44,6 +69,7 @@ int exchange(std::size_t index, uvcutil::Action action, const std::string& name,
         DOZ760O_FAILURE("DOZ760o: %s not sent, the upgrade was given up\n", name.c_str());
         return -1;
     }
+    giveTheUtilityTheLog();
     const int code = value != nullptr ? uvcutil::extensionCommand(index, action, name, channel, value)
                                       : uvcutil::extensionCommand(index, action, name, channel);
     RequestWatch::requestCameBack();
@@ -441,6 +467,7 @@ bool FicFoundDevice(std::vector<std::string>* list, std::uint32_t* count)
     }
     FicFreeDevice(list, count);
     std::vector<uvcutil::Device> devices;
+    giveTheUtilityTheLog();
     if (uvcutil::listDevices(&devices) != 0 || devices.empty()) {
         return false;
     }
@@ -470,6 +497,7 @@ std::optional<DeviceIdentity> identityOf(const char* designator)
         return std::nullopt;
     }
     std::vector<uvcutil::Device> devices;
+    giveTheUtilityTheLog();
     if (uvcutil::listDevices(&devices) != 0 || *index >= devices.size()) {
         DOZ760O_FAILURE("DOZ760o: no camera at index %s\n", designator);
         return std::nullopt;

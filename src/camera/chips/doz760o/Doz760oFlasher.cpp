@@ -29,13 +29,43 @@ constexpr std::uint32_t kSerialCapacity = 64;
 // What the steps of one run share; the worker runs them one after the other.
 struct Doz760oRun {
     std::string designator;
+    std::uint32_t locationId = 0; // of the chosen camera
 };
+
+// Whether the chosen camera is still on the bus: a transfer that fails because the cable was
+// pulled ends in the library before the system has told the removal. A library still busy (a
+// request that never came back holds it) cannot be asked: the camera counts as there.
+bool stillListed(const Doz760oRun& run)
+{
+    doz760o::Doz760oLibraryLock lock(std::try_to_lock);
+    if (!lock.ownsLock()) return true;
+    const std::optional<doz760o::DeviceIdentity> identity = doz760o::identityOf(run.designator.c_str());
+    return identity && identity->locationId == run.locationId;
+}
 
 QString serialOf(std::span<const std::uint8_t> block)
 {
     char16_t serial[kSerialCapacity];
     if (!doz760o::Fic_UsbDescFlash_GetUsbSnStr(block, serial, kSerialCapacity)) return {};
     return QString::fromUtf16(serial);
+}
+
+// What a failed FicUpdateCode came from. The library fails a request the camera does not answer
+// (and one that finds no camera) as a failed transfer, mode query, identification or opening; an
+// image it cannot read, or one for another chip, it turns down before writing anything.
+FailureCause upgradeFailureCause(std::int32_t code, bool deviceGone)
+{
+    if (deviceGone) return FailureCause::Removed;
+    switch (code) {
+        case doz760o::result::kChipIdentificationFailed:
+        case doz760o::result::kModeQueryFailed:
+        case doz760o::result::kTransferFailed:
+            return FailureCause::NoAnswer;
+        case doz760o::result::kOpeningFailed:
+            return FailureCause::Removed;
+        default:
+            return FailureCause::Refused;
+    }
 }
 
 } // namespace
@@ -80,7 +110,7 @@ std::optional<std::string> doz760oChooseCamera(const VXUSBDevice& device, QStrin
         if (!doz760o::Fic_UsbDescFlash_Get(designator.c_str(), &block)) continue;
         const QString serial = serialOf(block);
         // The serial number is the camera's own text: made fit for a log line.
-        DOZ760O_OUTPUT("%s\n", qUtf8Printable(VXLogger::outsideText(serial) + QString::fromStdString(designator)));
+        DOZ760O_TRACE("%s\n", qUtf8Printable(VXLogger::outsideText(serial) + QString::fromStdString(designator)));
         std::uint16_t vendorId = 0;
         std::uint16_t productId = 0;
         if (doz760o::Fic_UsbDescFlash_GetVid(block, &vendorId) && doz760o::Fic_UsbDescFlash_GetPid(block, &productId) &&
@@ -115,7 +145,7 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
             DOZ760O_FAILURE("get firmware to memory failed. [%s]\n", local.constData());
             return StepResult::failed(QStringLiteral("the file is not a DOZ760o image: %1").arg(path));
         }
-        DOZ760O_FAILURE("Firmware Version:V%03X.\n", version);
+        DOZ760O_OUTPUT("Firmware Version:V%03X.\n", version);
         return StepResult::done();
     });
 
@@ -124,13 +154,17 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
         CapturePreview::stop();
         QString why;
         const std::optional<std::string> designator = device ? doz760oChooseCamera(*device, &why) : std::nullopt;
-        if (!designator) return StepResult::failed(why.isEmpty() ? QStringLiteral("there is no camera") : why);
+        // No camera of the device's own is listed: it was not found.
+        if (!designator)
+            return StepResult::failed(why.isEmpty() ? QStringLiteral("there is no camera") : why,
+                                      FailureCause::Removed);
         run->designator = *designator;
+        run->locationId = device->locationID();
         std::uint32_t version = 0;
         if (doz760o::DOZ760o_Device_Version_Get(designator->c_str(), &version)) {
-            DOZ760O_FAILURE("Device Version:V%X.\n", version);
+            DOZ760O_OUTPUT("Device Version:V%X.\n", version);
         }
-        DOZ760O_FAILURE("TestEnd. \n");
+        DOZ760O_TRACE("TestEnd. \n");
         return StepResult::done();
     });
 
@@ -178,13 +212,13 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
             if (now != last) {
                 if (now < last && !readBack) {
                     readBack = true;
-                    DOZ760O_FAILURE("Upgrade progress = 100%%.\r");
+                    DOZ760O_OUTPUT("Upgrade progress = 100%%.\r");
                 }
                 last = now;
                 if (readBack) {
-                    DOZ760O_FAILURE("Verify progress = %d%%.\r", static_cast<int>(now * 100.0F));
+                    DOZ760O_OUTPUT("Verify progress = %d%%.\r", static_cast<int>(now * 100.0F));
                 } else {
-                    DOZ760O_FAILURE("Upgrade progress = %d%%.\r", static_cast<int>(now * 100.0F));
+                    DOZ760O_OUTPUT("Upgrade progress = %d%%.\r", static_cast<int>(now * 100.0F));
                 }
                 session.progress(doz760oShownProgress(now, readBack));
             }
@@ -224,21 +258,26 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
                                 static_cast<long long>(kDoz760oRequestSilenceLimitMs));
                 DOZ760O_FAILURE("\n");
                 if (!stopped.ok()) return stopped;
-                return StepResult::failed(QStringLiteral("the camera has not answered a request for %1 ms")
-                                              .arg(kDoz760oRequestSilenceLimitMs));
+                return StepResult::failed(
+                    QStringLiteral("the camera has not answered a request for %1 ms")
+                        .arg(kDoz760oRequestSilenceLimitMs),
+                    session.deviceGone() || !stillListed(*run) ? FailureCause::Removed : FailureCause::NoAnswer);
             }
         }
         worker.join();
         const std::int32_t code = library->result.load();
-        DOZ760O_FAILURE("Upgrade progress = %d%%.\n", static_cast<int>(library->progress.load() * 100.0F));
+        DOZ760O_OUTPUT("Upgrade progress = %d%%.\n", static_cast<int>(library->progress.load() * 100.0F));
         if (!stopped.ok()) return stopped;
         if (code != doz760o::result::kSuccess) {
             DOZ760O_FAILURE("UsbCamera upgrade failed(%08X). \n", static_cast<unsigned>(code));
             DOZ760O_FAILURE("\n");
-            return StepResult::failed(QStringLiteral("the camera's upgrade failed with result %1").arg(code));
+            FailureCause cause = upgradeFailureCause(code, !stillListed(*run));
+            if (cause == FailureCause::NoAnswer && (session.leftWithin(kDoz760oRemovalGraceMs) || !stillListed(*run)))
+                cause = FailureCause::Removed;
+            return StepResult::failed(QStringLiteral("the camera's upgrade failed with result %1").arg(code), cause);
         }
-        DOZ760O_FAILURE("UsbCamera upgrade success. \n");
-        DOZ760O_FAILURE("\n");
+        DOZ760O_OUTPUT("UsbCamera upgrade success. \n");
+        DOZ760O_OUTPUT("\n");
         return StepResult::done();
     });
     // No idle limit of the engine's: the library bounds each of its own waits (the erase wait, every

@@ -48,5 +48,8 @@ inline constexpr std::int64_t kDoz760oPollMs = 30;
 // failed one the utility lists the cameras again, and the erase wait pauses 300 ms between its polls:
 // each of those is far below this.
 inline constexpr std::int64_t kDoz760oRequestSilenceLimitMs = 30000;
+// How long a transfer the library failed for want of an answer waits for the camera's removal to
+// be told, so that a pulled cable is told as such and not as a camera that stopped answering.
+inline constexpr std::int64_t kDoz760oRemovalGraceMs = 2000;
 
 } // namespace firmware

@@ -23,6 +23,20 @@ Doz760oLogSink& installedSink()
     return sink;
 }
 
+int levelOf(Doz760oLogChannel channel)
+{
+    switch (channel) {
+        case Doz760oLogChannel::Trace:
+            return VXLogger::Debug;
+        case Doz760oLogChannel::Output:
+            return VXLogger::Info;
+        case Doz760oLogChannel::Failure:
+        case Doz760oLogChannel::Error:
+            return VXLogger::Error;
+    }
+    return VXLogger::Error;
+}
+
 } // namespace
 
 void setDoz760oLogSink(Doz760oLogSink sink)
@@ -45,7 +59,8 @@ void writeDoz760oLine(Doz760oLogChannel channel, const std::string& line, const 
     std::string_view text(line);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
     if (text.empty()) return;
-    const int level = channel == Doz760oLogChannel::Output ? VXLogger::Info : VXLogger::Error;
+    const int level = levelOf(channel);
+    if (level == VXLogger::Debug && !VXLogger::isEnabled(level)) return;
     VXLogger::callSite(level, file != nullptr ? file : __FILE__, lineNumber,
                        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }

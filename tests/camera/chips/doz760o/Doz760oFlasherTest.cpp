@@ -9,8 +9,10 @@
 #include "foundation/sleep/VXOSSleepController.h"
 #include "platform/power/PowerInhibitor.h"
 #include "support/EventLoop.h"
+#include "support/LogOfRun.h"
 #include "support/power/CountingInhibitor.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -256,6 +258,50 @@ TEST_F(Doz760oFlasherTest, ARequestThatNeverComesBackFailsTheRunAfterTheLimit)
     EXPECT_EQ(seen->commands.load(), commandsThen);
     EXPECT_EQ(camera.restarts(), 0);
     EXPECT_GE(logged("the upgrade was given up"), 1);
+}
+
+// The log of a run as the application writes it (no sink: the lines reach the logger): a success
+// writes nothing above the information level, its progress at that level and its traces below;
+// a camera that leaves mid-transfer is in the log at the error level, with the UVC utility's own
+// reason for the request that failed.
+TEST_F(Doz760oFlasherTest, TheLogOfARunSaysWhatHappenedAtItsLevel)
+{
+    d::setDoz760oLogSink({});
+    {
+        testsupport::LogOfRun log;
+        auto& camera = camera2K();
+        const firmware::UpdateResult result = run(file(imagePlus(0x7630, 0x0301, {{0, section()}})));
+        ASSERT_EQ(result.outcome, firmware::Outcome::Succeeded) << result.message.toStdString();
+        EXPECT_EQ(camera.restarts(), 1);
+        EXPECT_EQ(log.messagesAt("ERROR"), QStringList()) << "a success is no error";
+        EXPECT_EQ(log.messagesAt("WARN"), QStringList());
+        for (const char* text : {"Firmware Version:V301.", "Device Version:V",
+                                 "Upgrade progress = ", "Verify progress = ", "UsbCamera upgrade success."}) {
+            const QStringList levels = log.levelsOf(QLatin1String(text));
+            EXPECT_FALSE(levels.isEmpty()) << text;
+            EXPECT_EQ(levels.count(QStringLiteral("INFO")), levels.size()) << text;
+        }
+        EXPECT_EQ(log.levelsOf(QStringLiteral("TestEnd.")), QStringList{"DEBUG"});
+        for (const testsupport::LogOfRun::Entry& entry : log.entries()) {
+            EXPECT_FALSE(entry.message.contains(QLatin1String("\\r")) || entry.message.contains(QLatin1String("\\n")))
+                << "a line end is no text: " << entry.message.toStdString();
+            EXPECT_FALSE(entry.message.trimmed().isEmpty());
+        }
+    }
+    unplugAll();
+    {
+        testsupport::LogOfRun log;
+        auto& camera = camera2K();
+        camera.faultAfterProgrammed(4 * 2048, SimDoz760oCamera::Fault::Leave);
+        const firmware::UpdateResult result = run(file(imagePlus(0x7630, 0x0301, {{0, section()}})));
+        EXPECT_EQ(result.outcome, firmware::Outcome::Failed);
+        const QStringList errors = log.messagesAt("ERROR");
+        EXPECT_TRUE(std::ranges::any_of(errors, [](const QString& m) { return m.startsWith("ERROR:  unable to "); }))
+            << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(std::ranges::any_of(errors, [](const QString& m) {
+            return m.startsWith("UsbCamera upgrade failed(");
+        })) << errors.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // The run stops while a request of the library hangs: the camera is removed, or the application closes (the
