@@ -4,16 +4,14 @@
 
 #include <QThread>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 namespace showcase {
 
@@ -47,6 +45,7 @@ ShowcaseIdleClock::ShowcaseIdleClock(std::shared_ptr<platform::VirtualClock> clo
 {
     inForce = this;
     sinceStep_.start();
+    sinceStart_.start();
     inNestedLoops_.setTimerType(Qt::PreciseTimer);
     inNestedLoops_.setInterval(1);
     QObject::connect(&inNestedLoops_, &QTimer::timeout, &inNestedLoops_, [this] {
@@ -67,6 +66,9 @@ ShowcaseIdleClock::~ShowcaseIdleClock()
     for (const auto& [thread, file] : threadFiles_) {
         ::close(file);
     }
+    if (threadFolder_ >= 0) {
+        ::close(threadFolder_);
+    }
 }
 
 ShowcaseIdleClock* ShowcaseIdleClock::current()
@@ -76,15 +78,19 @@ ShowcaseIdleClock* ShowcaseIdleClock::current()
 
 bool ShowcaseIdleClock::mayStep(bool mainThreadIdle)
 {
-    if (mainThreadIdle) {
-        constexpr std::int64_t kNanosecondsPerStep = kStepMs * 1'000'000 / kFastestPace;
-        const std::int64_t since = sinceStep_.nsecsElapsed();
-        if (since < kNanosecondsPerStep) {
-            std::this_thread::sleep_for(std::chrono::nanoseconds(kNanosecondsPerStep - since));
-        }
-        if (otherThreadsBlocked()) {
-            return true;
-        }
+    // The pace bound: real time earns the world kFastestPace times its length, a few steps' worth
+    // at most, and each step spends kStepMs of it.
+    const std::int64_t now = sinceStart_.nsecsElapsed();
+    allowanceNs_ = std::min(kMostStepsAhead * kStepMs * 1'000'000, allowanceNs_ + (now - lastLookNs_) * kFastestPace);
+    lastLookNs_ = now;
+    if (allowanceNs_ < kStepMs * 1'000'000) {
+        return false;
+    }
+    if (!mainThreadIdle && sinceStep_.elapsed() < kMainThreadBusyHoldMs) {
+        return false;
+    }
+    if (otherThreadsBlocked()) {
+        return true;
     }
     if (sinceStep_.elapsed() < kBusyHoldMs) {
         return false;
@@ -95,6 +101,7 @@ bool ShowcaseIdleClock::mayStep(bool mainThreadIdle)
 
 void ShowcaseIdleClock::step()
 {
+    allowanceNs_ -= kStepMs * 1'000'000;
     clock_->advanceMs(kStepMs);
     sinceStep_.restart();
     ++steps_;
@@ -102,42 +109,65 @@ void ShowcaseIdleClock::step()
 
 bool ShowcaseIdleClock::otherThreadsBlocked()
 {
-    DIR* tasks = ::opendir("/proc/self/task");
-    if (tasks == nullptr) {
-        return true; // nothing to look at: the pace bound alone paces the world
+    if (threadFolder_ < 0) {
+        threadFolder_ = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (threadFolder_ < 0) {
+            return true; // nothing to look at: the pace bound alone paces the world
+        }
+    }
+    if (::lseek(threadFolder_, 0, SEEK_SET) < 0) {
+        return true;
     }
     const long self = static_cast<long>(::syscall(SYS_gettid));
-    std::map<long, int> files;
+    listed_.clear();
     bool blocked = true;
-    while (const dirent* entry = ::readdir(tasks)) {
-        char* end = nullptr;
-        const long thread = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0' || thread == self) {
-            continue;
+    alignas(8) char entries[4096];
+    for (;;) {
+        const long length = ::syscall(SYS_getdents64, threadFolder_, entries, sizeof entries);
+        if (length <= 0) {
+            break;
         }
-        int file = -1;
-        if (const auto known = threadFiles_.find(thread); known != threadFiles_.end()) {
-            file = known->second;
-            threadFiles_.erase(known);
-        } else {
-            char path[64];
-            std::snprintf(path, sizeof path, "/proc/self/task/%ld/stat", thread);
-            file = ::open(path, O_RDONLY | O_CLOEXEC);
-        }
-        if (file < 0) {
-            continue; // it ended meanwhile
-        }
-        files.emplace(thread, file);
-        if (blocked && threadAtWork(file)) {
-            blocked = false;
+        for (long offset = 0; offset < length;) {
+            // The kernel's directory entry: inode (8 bytes), offset (8), record length (2), type
+            // (1), then the name.
+            const char* entry = entries + offset;
+            unsigned short recordLength = 0;
+            std::memcpy(&recordLength, entry + 16, sizeof recordLength);
+            offset += recordLength;
+            const char* name = entry + 19;
+            char* end = nullptr;
+            const long thread = std::strtol(name, &end, 10);
+            if (end == name || *end != '\0' || thread == self) {
+                continue;
+            }
+            int file = -1;
+            const auto known =
+                std::find_if(threadFiles_.begin(), threadFiles_.end(),
+                             [thread](const std::pair<long, int>& kept) { return kept.first == thread; });
+            if (known != threadFiles_.end()) {
+                file = known->second;
+                known->second = -1; // still there: kept
+            } else {
+                char path[64];
+                std::snprintf(path, sizeof path, "/proc/self/task/%ld/stat", thread);
+                file = ::open(path, O_RDONLY | O_CLOEXEC);
+            }
+            if (file < 0) {
+                continue; // it ended meanwhile
+            }
+            listed_.emplace_back(thread, file);
+            if (blocked && threadAtWork(file)) {
+                blocked = false;
+            }
         }
     }
-    ::closedir(tasks);
     // The files of the threads that ended.
     for (const auto& [thread, file] : threadFiles_) {
-        ::close(file);
+        if (file >= 0) {
+            ::close(file);
+        }
     }
-    threadFiles_ = std::move(files);
+    threadFiles_.swap(listed_);
     return blocked;
 }
 
