@@ -389,9 +389,8 @@ public:
             world_.environment().advanceMs(ms);
             QElapsedTimer step;
             step.start();
-            do {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-            } while (step.elapsed() * kWorldPace < ms);
+            (void)showcase::runPendingEvents(); // what fell due runs even when no host time is owed
+            runUntil([&] { return step.elapsed() * kWorldPace >= ms; });
         };
         QStringList seen;
         const auto look = [&](const QString& moment) {
