@@ -98,6 +98,9 @@ Flasher tonewellAdapterFlasher(const QString& path)
         return tonewellCommand(session, "machine upgrade end", tonewell::UpgradeMachineEnd,
                                [](VXTonewellDevice& device) { return device.hidEndUpgradeMachine(kAdapterUnit); });
     });
+    // The device leaves its upgrade mode by restarting, as soon as it has answered: its removal may be
+    // heard before the step has taken the answer, which still counts.
+    end.deviceMayLeave = true;
     flasher.steps = {check, machine, control};
     flasher.steps.insert(flasher.steps.end(), image.begin(), image.end());
     flasher.steps.push_back(end);

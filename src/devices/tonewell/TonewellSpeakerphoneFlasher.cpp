@@ -42,6 +42,9 @@ std::vector<Step> tonewellBluetoothPart(const QString& path)
         return tonewellCommand(session, "machine upgrade end", tonewell::UpgradeMachineEnd,
                                [](VXTonewellDevice& device) { return device.hidEndUpgradeMachine(kMachineUnit); });
     });
+    // The device leaves its upgrade mode by restarting, as soon as it has answered: its removal may be
+    // heard before the step has taken the answer, which still counts.
+    end.deviceMayLeave = true;
     std::vector<Step> steps = {open};
     steps.insert(steps.end(), image.begin(), image.end());
     steps.push_back(end);

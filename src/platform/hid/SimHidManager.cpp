@@ -8,6 +8,8 @@
 
 namespace platform {
 
+thread_local int SimHidDevice::repliesInAnswer_ = 0;
+
 SimHidDevice::SimHidDevice(HidDeviceInfo info, std::shared_ptr<InputReportPump> pump,
                            std::weak_ptr<SimHidManager> manager)
     : HidDevice(std::move(info)), pump_(std::move(pump)), manager_(std::move(manager))
@@ -83,9 +85,36 @@ int SimHidDevice::write(HidReportKind kind, const QByteArray& report, bool throu
         manager->recordWrite(record);
     }
     if (hook) {
-        hook(record);
+        answer(hook, record);
     }
     return record.accepted ? static_cast<int>(report.size()) : -1;
+}
+
+std::shared_ptr<SimTiming> SimHidDevice::timing() const
+{
+    const auto manager = manager_.lock();
+    return manager ? manager->timing() : nullptr;
+}
+
+void SimHidDevice::answer(const WriteHook& hook, const HidWriteRecord& record)
+{
+    const std::shared_ptr<SimTiming> timing = this->timing();
+    // Only a worker's writes: the main thread cannot be held against itself.
+    if (!timing || DispatchQueue::main().isCurrent()) {
+        hook(record);
+        return;
+    }
+    // What the device said before comes before it takes this request.
+    timing->releaseHeldReplies();
+    timing->beginAnswer();
+    const int repliesBefore = repliesInAnswer_;
+    hook(record);
+    const bool answered = repliesInAnswer_ != repliesBefore;
+    std::weak_ptr<SimHidDevice> weakSelf = self_;
+    timing->endAnswer(answered, isRemoved(), [weakSelf] {
+        const auto self = weakSelf.lock();
+        return !self || self->removalReported_.load();
+    });
 }
 
 QByteArray SimHidDevice::getFeatureReport(std::uint8_t reportId, int length)
@@ -109,6 +138,32 @@ QByteArray SimHidDevice::getFeatureReport(std::uint8_t reportId, int length)
 }
 
 bool SimHidDevice::injectInputReport(const QByteArray& report)
+{
+    const std::shared_ptr<SimTiming> timing = this->timing();
+    if (timing && !DispatchQueue::main().isCurrent()) {
+        if (timing->isAnswering()) {
+            ++repliesInAnswer_;
+            {
+                std::lock_guard lock(mutex_);
+                if (removed_ || report.isEmpty() || (!open_ && rawReaders_.empty())) {
+                    return false;
+                }
+            }
+            std::weak_ptr<SimHidDevice> weakSelf = self_;
+            if (timing->holdReply(this, [weakSelf, report] {
+                    if (const auto self = weakSelf.lock()) {
+                        (void)self->deliverInputReport(report); // a device that left meanwhile took it along
+                    }
+                })) {
+                return true;
+            }
+        }
+        timing->maybeHoldMainLoop();
+    }
+    return deliverInputReport(report);
+}
+
+bool SimHidDevice::deliverInputReport(const QByteArray& report)
 {
     QByteArray delivered;
     std::vector<RawReader> rawReaders;
@@ -260,20 +315,47 @@ SimHidDeviceRef SimHidManager::plug(const HidDeviceInfo& info)
         std::lock_guard lock(mutex_);
         devices_.push_back(device);
     }
-    if (open_ && matches(matching_, info.vendorId, info.productId) && handlers_.matched) {
+    if (const std::shared_ptr<SimTiming> timing = this->timing()) {
+        std::weak_ptr<SimHidManager> weakSelf = weak_from_this();
+        timing->deliver(SimTiming::Stream::Hid, [weakSelf, device] {
+            if (auto self = weakSelf.lock()) {
+                self->reportArrival(device);
+            }
+        });
+        return device;
+    }
+    reportArrival(device);
+    return device;
+}
+
+void SimHidManager::reportArrival(const SimHidDeviceRef& device)
+{
+    if (open_ && matches(matching_, device->info().vendorId, device->info().productId) && handlers_.matched) {
         handlers_.matched(device);
     }
-    return device;
 }
 
 void SimHidManager::unplug(const SimHidDeviceRef& device)
 {
+    const std::shared_ptr<SimTiming> timing = this->timing();
+    if (device && timing) {
+        timing->releaseHeldRepliesOf(device.get()); // it answered before it left
+    }
     if (!device || !device->markRemoved()) {
         return;
     }
     {
         std::lock_guard lock(mutex_);
         devices_.erase(std::remove(devices_.begin(), devices_.end(), device), devices_.end());
+    }
+    if (timing) {
+        std::weak_ptr<SimHidManager> weakSelf = weak_from_this();
+        timing->deliver(SimTiming::Stream::Hid, [weakSelf, device] {
+            if (auto self = weakSelf.lock()) {
+                self->reportRemoval(device);
+            }
+        });
+        return;
     }
     pendingRemovals_.add(device);
     if (DispatchQueue::main().isCurrent()) {
@@ -299,6 +381,7 @@ void SimHidManager::reportRemoval(const SimHidDeviceRef& device)
     if (open_ && matches(matching_, device->info().vendorId, device->info().productId) && handlers_.removed) {
         handlers_.removed(device);
     }
+    device->removalReported_ = true;
 }
 
 std::vector<SimHidDeviceRef> SimHidManager::devices() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/PendingEvents.h"
+#include "platform/core/SimTiming.h"
 #include "platform/hid/HidManager.h"
 #include "platform/hid/InputReportPump.h"
 
@@ -78,8 +79,13 @@ private:
     friend class SimHidManager;
     SimHidDevice(HidDeviceInfo info, std::shared_ptr<InputReportPump> pump, std::weak_ptr<SimHidManager> manager);
     int write(HidReportKind kind, const QByteArray& report, bool throughRawHandle = false);
+    // Runs the write hook; under seeded timing the answer it gives may come late or hold the writer.
+    void answer(const WriteHook& hook, const HidWriteRecord& record);
+    // Hands an input report to the readers and the main thread, now.
+    bool deliverInputReport(const QByteArray& report);
     // Marks the device gone; returns whether it was present before.
     bool markRemoved();
+    std::shared_ptr<SimTiming> timing() const;
 
     std::shared_ptr<InputReportPump> pump_;
     std::weak_ptr<SimHidManager> manager_;
@@ -97,6 +103,10 @@ private:
     std::map<int, RawReader> rawReaders_;
     int nextRawReaderId_ = 1;
     std::vector<HidWriteRecord> writes_;
+    // Replies injected by the answer running on this thread (seeded timing).
+    static thread_local int repliesInAnswer_;
+    // The main thread has handled the removal (the device layer heard it).
+    std::atomic_bool removalReported_{false};
 };
 
 using SimHidDeviceRef = std::shared_ptr<SimHidDevice>;
@@ -110,7 +120,9 @@ using SimHidDeviceRef = std::shared_ptr<SimHidDevice>;
 //                                        // queue (any other thread, e.g. inside a write hook)
 //
 // Events reach the handlers in the order they happened, as the system's do: a removal made on
-// another thread and not yet reported is reported before a later plug's `matched`.
+// another thread and not yet reported is reported before a later plug's `matched`. With a seeded
+// timing (setTiming()) they reach them as a machine may deliver them: late, with the main loop
+// held, the answers of writes late or their writers held (SimTiming).
 //
 // Threads: plug() on the main thread; unplug() and the device controls from any thread.
 class SimHidManager final : public HidManager, public std::enable_shared_from_this<SimHidManager> {
@@ -133,6 +145,9 @@ public:
 
     void setOpenFails(bool fails) { openFails_ = fails; }
     bool isOpen() const { return open_; }
+    // From now on events and answers come with the seeded timing of `timing` (nullptr: at once).
+    void setTiming(std::shared_ptr<SimTiming> timing) { timing_.store(std::move(timing)); }
+    std::shared_ptr<SimTiming> timing() const { return timing_.load(); }
     // Devices currently plugged in, in plug order.
     std::vector<SimHidDeviceRef> devices() const;
     // Every write to every device, in the order made.
@@ -141,6 +156,7 @@ public:
 private:
     SimHidManager();
     void recordWrite(const HidWriteRecord& record);
+    void reportArrival(const SimHidDeviceRef& device);
     void reportRemoval(const SimHidDeviceRef& device);
 
     std::shared_ptr<InputReportPump> pump_;
@@ -153,6 +169,7 @@ private:
     std::vector<HidWriteRecord> writes_;
     // Removals made on other threads, not yet reported.
     PendingEvents<SimHidDeviceRef> pendingRemovals_;
+    std::atomic<std::shared_ptr<SimTiming>> timing_;
     friend class SimHidDevice;
 };
 

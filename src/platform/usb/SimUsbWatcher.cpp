@@ -42,12 +42,26 @@ std::uint64_t SimUsbWatcher::plug(UsbDeviceInfo info)
         }
         devices_.push_back(info);
     }
+    if (const std::shared_ptr<SimTiming> timing = this->timing()) {
+        std::weak_ptr<SimUsbWatcher> weakSelf = weak_from_this();
+        timing->deliver(SimTiming::Stream::Usb, [weakSelf, info] {
+            if (auto self = weakSelf.lock()) {
+                self->reportArrival(info);
+            }
+        });
+        return info.arrivalId;
+    }
+    reportArrival(info);
+    return info.arrivalId;
+}
+
+void SimUsbWatcher::reportArrival(const UsbDeviceInfo& info)
+{
     if (held_) {
         heldEvents_.push_back({true, info});
     } else if (started_ && handlers_.arrived) {
         handlers_.arrived(info);
     }
-    return info.arrivalId;
 }
 
 void SimUsbWatcher::unplug(std::uint64_t arrivalId)
@@ -62,6 +76,15 @@ void SimUsbWatcher::unplug(std::uint64_t arrivalId)
         }
         removed = *it;
         devices_.erase(it);
+    }
+    if (const std::shared_ptr<SimTiming> timing = this->timing()) {
+        std::weak_ptr<SimUsbWatcher> weakSelf = weak_from_this();
+        timing->deliver(SimTiming::Stream::Usb, [weakSelf, removed] {
+            if (auto self = weakSelf.lock()) {
+                self->reportRemoval(removed);
+            }
+        });
+        return;
     }
     pendingRemovals_.add(removed);
     if (DispatchQueue::main().isCurrent()) {

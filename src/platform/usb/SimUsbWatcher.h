@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/PendingEvents.h"
+#include "platform/core/SimTiming.h"
 #include "platform/usb/UsbWatcher.h"
 
 #include <atomic>
@@ -18,7 +19,8 @@ namespace platform {
 //   usb->unplug(id);             // `removed` runs now (main thread) or on the main queue
 //
 // Events reach the handlers in the order they happened, as the system's do: a removal made on
-// another thread and not yet reported is reported before a later plug's `arrived`.
+// another thread and not yet reported is reported before a later plug's `arrived`. With a seeded
+// timing (setTiming()) they come as a machine's USB stream may: late, in their own order.
 //
 // Threads: plug() on the main thread; unplug() from any thread.
 class SimUsbWatcher final : public UsbWatcher, public std::enable_shared_from_this<SimUsbWatcher> {
@@ -35,6 +37,8 @@ public:
     void reportPendingRemovals();
     std::vector<UsbDeviceInfo> devices() const;
     bool isStarted() const { return started_; }
+    // From now on arrivals and removals come with the seeded timing of `timing` (nullptr: at once).
+    void setTiming(std::shared_ptr<SimTiming> timing) { timing_.store(std::move(timing)); }
 
     // Holds the events from now on, as a USB stream that runs late behind the HID one does: arrivals and
     // removals wait, in their order, until release() hands them on. Main thread.
@@ -43,7 +47,9 @@ public:
 
 private:
     SimUsbWatcher() = default;
+    void reportArrival(const UsbDeviceInfo& info);
     void reportRemoval(const UsbDeviceInfo& info);
+    std::shared_ptr<SimTiming> timing() const { return timing_.load(); }
 
     struct HeldEvent {
         bool arrived = false;
@@ -59,6 +65,7 @@ private:
     // Removals made on other threads, not yet reported.
     PendingEvents<UsbDeviceInfo> pendingRemovals_;
     std::uint64_t nextArrivalId_ = 1;
+    std::atomic<std::shared_ptr<SimTiming>> timing_;
 };
 
 } // namespace platform

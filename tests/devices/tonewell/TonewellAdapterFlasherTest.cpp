@@ -102,4 +102,26 @@ TEST(TonewellAdapterFlasherTest, ACloseThatIsNeverAnsweredNamesTheCommandAwaited
     EXPECT_EQ(adapter.device->upgradeCommands(), (std::vector<Command>{{0, 0}, {0, 1}, {0, 4}}));
 }
 
+// The adapter leaves its upgrade mode by restarting the moment it has answered the machine's end, and
+// the main thread hears the answer and the removal before the step looks at the answer: the answer
+// counts all the same.
+TEST(TonewellAdapterFlasherTest, TheMachineEndsAnswerCountsWhenTheRestartAfterItIsHeardFirst)
+{
+    Adapter adapter(kTonewellAdapter);
+    adapter.autoAdvance();
+    adapter.device->setUpgradeStatus(0x20);
+    adapter.device->leaveAfterReply([](const QByteArray& reply) {
+        return reply.startsWith(sim::bytesOf({9, 9, 0, 5}));
+    });
+    auto record = std::dynamic_pointer_cast<VXTonewellDevice>(adapter.record);
+    ASSERT_TRUE(record);
+    sim::FirmwareFiles files;
+    RunLog log;
+    firmware::UpdateRun run = adapter.engine->start(
+        firmware::tonewellAdapterFlasher(files.write(sim::patternBytes(300))), record, log.listener());
+    ASSERT_TRUE(adapter.runUntil([&] { return !log.results.empty(); }));
+    EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+    EXPECT_FALSE(adapter.device->isPlugged());
+}
+
 } // namespace

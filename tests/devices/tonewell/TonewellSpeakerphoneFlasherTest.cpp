@@ -86,6 +86,23 @@ TEST_F(TonewellSpeakerphoneFlasherTest, TheBluetoothImageGoesToUnitTwoBetweenIts
     EXPECT_TRUE(toldByRecord.empty());
 }
 
+// The speakerphone leaves its upgrade mode by restarting the moment it has answered the machine's end,
+// and the main thread hears the answer and the removal before the step looks at the answer: the
+// answer counts all the same.
+TEST_F(TonewellSpeakerphoneFlasherTest, TheMachineEndsAnswerCountsWhenTheRestartAfterItIsHeardFirst)
+{
+    Speakerphone speakerphone(kTonewellSpeakerphone, speakerphoneIdentity());
+    speakerphone.device->setUpgradeStatus(0x20);
+    speakerphone.autoAdvance();
+    speakerphone.device->leaveAfterReply([](const QByteArray& reply) {
+        return reply.startsWith(sim::bytesOf({9, 9, 0, 5}));
+    });
+    firmware::UpdateRun run = start(speakerphone, files.write(image));
+    ASSERT_TRUE(speakerphone.runUntil([&] { return ended(); }));
+    EXPECT_TRUE(log.results[0].succeeded()) << message().toStdString();
+    EXPECT_FALSE(speakerphone.device->isPlugged());
+}
+
 TEST_F(TonewellSpeakerphoneFlasherTest, ARefusingSilentOrUnpluggedSpeakerphoneEndsTheRun)
 {
     struct Case {

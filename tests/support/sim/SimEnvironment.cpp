@@ -3,6 +3,7 @@
 #include "devices/Families.h"
 #include "devices/core/DeviceFamilies.h"
 #include "foundation/log/VXLogger.h"
+#include "platform/core/SimTimingClock.h"
 #include "support/EventLoop.h"
 
 #include <QCoreApplication>
@@ -40,10 +41,11 @@ SimEnvironment::SimEnvironment(Time time) : time_(time)
 {
     VXLogger::resetSharedLoggerForTesting(); // the next log line opens a logger in the sandbox
     if (time_ == Time::WallClock) {
-        context_.set<platform::Clock>(std::make_shared<platform::RealClock>());
+        worldClock_ = std::make_shared<platform::RealClock>();
     } else {
-        context_.set<platform::Clock>(clock);
+        worldClock_ = clock;
     }
+    context_.set<platform::Clock>(worldClock_);
     context_.set<platform::HidManager>(hid);
     context_.set<platform::UsbWatcher>(usb);
     context_.set<platform::RawHidAccess>(rawHid);
@@ -97,6 +99,16 @@ void SimEnvironment::advanceMs(std::int64_t deltaMs)
         clock->advanceMs(deltaMs);
     }
     settle();
+}
+
+void SimEnvironment::useTiming(std::uint64_t seed)
+{
+    timing_ = std::make_shared<platform::SimTiming>(seed, worldClock_);
+    hid->setTiming(timing_);
+    usb->setTiming(timing_);
+    // The application's waits go through the world's clock as before; what its workers do with it
+    // tells a late answer when its limit ends.
+    context_.set<platform::Clock>(std::make_shared<platform::SimTimingClock>(worldClock_, timing_));
 }
 
 VXUSBDevicePtr SimEnvironment::recordFor(const SimDevice& device) const

@@ -4,6 +4,7 @@
 #include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/SimTiming.h"
 #include "platform/hid/SimHidManager.h"
 #include "platform/hid/SimRawHidAccess.h"
 #include "platform/serial/SimSerialPortList.h"
@@ -77,6 +78,13 @@ public:
     // Moves the virtual clock (running what falls due) and settles; on the wall clock only settles.
     void advanceMs(std::int64_t deltaMs);
 
+    // From now on the world delivers what a real machine may, as chosen by `seed` (SimTiming): its
+    // discovery streams late and apart, its main loop held, answers late or their writers held.
+    // Before the device manager and the update engine are made: they take the clock it installs.
+    void useTiming(std::uint64_t seed);
+    // nullptr unless useTiming() was called.
+    const std::shared_ptr<platform::SimTiming>& timing() const { return timing_; }
+
     // The record listed for a simulated device's HID interface or USB device; nullptr if none. Also
     // asks the manager of an application built over the world's context.
     VXUSBDevicePtr recordFor(const SimDevice& device) const;
@@ -98,6 +106,9 @@ public:
 
 private:
     Time time_;
+    // The world's own clock: `clock`, or the real one of a wall-clock world.
+    std::shared_ptr<platform::Clock> worldClock_;
+    std::shared_ptr<platform::SimTiming> timing_;
     std::unique_ptr<VXHIDTools> hidTools_;
     std::unique_ptr<VXUSBTools> usbTools_;
     std::shared_ptr<VXDeviceManager> manager_;

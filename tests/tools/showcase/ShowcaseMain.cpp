@@ -2,7 +2,8 @@
 //
 //   kestrova_showcase --all                      every product that has a simulator, plugged
 //   kestrova_showcase --device "Q10 Plus" --device 4
-//   kestrova_showcase --upgrade 4 [--fault unplug@50]   upgrades it as a person would, to its end
+//   kestrova_showcase --upgrade 4 [--fault unplug@50] [--timing SEED]   upgrades it as a person would, to
+//                                                                      its end
 //   kestrova_showcase --all --screenshots DIR --language de
 //   kestrova_showcase --list
 //   kestrova_showcase --help
@@ -148,6 +149,17 @@ int main(int argc, char* argv[])
     // Before the world's throw-away home hides where the desktop's audio server listens.
     (void)ShowcaseWorld::keepDesktopAudioServer(); // without one the audio pages say so themselves
     ShowcaseWorld world(virtualTime ? sim::SimEnvironment::Time::Virtual : sim::SimEnvironment::Time::WallClock);
+    if (options.timingSeed) {
+        // Before the application makes its engine and device layer: they take the world's clock.
+        world.environment().useTiming(*options.timingSeed);
+        showcase::printLine(stdout, world.environment().timing()->describe() +
+                                        QStringLiteral(": the world delivers what a real machine may"));
+    }
+    // A failure under seeded timing names its seed, so that it can be played again.
+    const auto withSeed = [&world](const QString& line, bool succeeded) {
+        const auto& timing = world.environment().timing();
+        return timing && !succeeded ? line + QStringLiteral(" (%1)").arg(timing->describe()) : line;
+    };
     // The photograph pass moves the world's clock whenever the program has nothing else to do; an
     // unattended upgrade runs on a clock pump and its own steps.
     std::optional<showcase::ShowcaseIdleClock> idleClock;
@@ -213,18 +225,40 @@ int main(int argc, char* argv[])
             showcase::printLine(stdout, QStringLiteral("(%1 s on the world's clock, %2 s of host time)")
                                             .arg(outcome.worldSeconds, 0, 'f', 1)
                                             .arg(outcome.wallSeconds, 0, 'f', 1));
-            if (options.fault.kind != showcase::UpgradeFault::Kind::None && !outcome.succeeded) {
+            const bool faultPlayed =
+                options.fault.kind != showcase::UpgradeFault::Kind::None || options.timingSeed.has_value();
+            if (faultPlayed && !outcome.succeeded) {
                 // What a person does next: plugs the device in again and starts the upgrade once
-                // more. The device must take it.
+                // more. The device must take it (under seeded timing too: a run the machine's
+                // timing failed must leave nothing that stops the next).
                 world.clearFaults();
                 world.unplugTwins();
                 world.unplug(product);
                 pass(world, 500);
                 const showcase::UpgradeOutcome again =
                     showcase::runUpgrade(world, shell.delegate(), product, {}, QString(), passing);
-                showcase::printLine(stdout, QStringLiteral("recovery: ") + again.line(*options.upgrade));
+                // A device the failed run had written whole runs its new firmware: it is offered
+                // nothing, and is well.
+                const bool alreadyNew =
+                    !again.succeeded && product.upgraded && again.reason.contains(QStringLiteral("offered no upgrade"));
+                const QString recovered = alreadyNew ? QStringLiteral("upgrade %1 (type %2): already runs %3")
+                                                           .arg(options.upgrade->name)
+                                                           .arg(options.upgrade->type)
+                                                           .arg(ShowcaseWorld::newVersionText(*options.upgrade))
+                                                     : withSeed(again.line(*options.upgrade), again.succeeded);
+                showcase::printLine(stdout, QStringLiteral("recovery: ") + recovered);
             }
-            showcase::printLine(stdout, outcome.line(*options.upgrade));
+            if (const auto& timing = world.environment().timing()) {
+                const platform::SimTiming::Counts counts = timing->counts();
+                showcase::printLine(stdout, QStringLiteral("(%1: %2 late discovery events, %3 main-loop holds, %4 "
+                                                           "held workers, %5 late answers)")
+                                                .arg(timing->describe())
+                                                .arg(counts.lateEvents)
+                                                .arg(counts.mainLoopHolds)
+                                                .arg(counts.heldWriters)
+                                                .arg(counts.lateAnswers));
+            }
+            showcase::printLine(stdout, withSeed(outcome.line(*options.upgrade), outcome.succeeded));
             result = outcome.succeeded ? 0 : 1;
         } else if (photographing) {
             runUntil([&] { return pageHost(shell.delegate()) != nullptr; });
@@ -237,11 +271,11 @@ int main(int argc, char* argv[])
             if (upgrading) {
                 // Once the application has started (not from the nested loop of the device
                 // layer's start), the run goes as in a window nobody watches; the window stays.
-                QTimer::singleShot(1500, &world, [&world, &shell, &options, &upgradeSucceeded] {
+                QTimer::singleShot(1500, &world, [&world, &shell, &options, &upgradeSucceeded, &withSeed] {
                     const showcase::UpgradeOutcome outcome =
                         showcase::runUpgrade(world, shell.delegate(), *world.find(options.upgrade->type), options.fault,
                                              options.screenshotFolder, [&world](std::int64_t ms) { pass(world, ms); });
-                    showcase::printLine(stdout, outcome.line(*options.upgrade));
+                    showcase::printLine(stdout, withSeed(outcome.line(*options.upgrade), outcome.succeeded));
                     upgradeSucceeded = outcome.succeeded;
                 });
             }

@@ -51,7 +51,8 @@ Options parseArguments(const QStringList& arguments)
         const QString& argument = arguments[i];
         const bool takesValue = argument == QLatin1String("--device") || argument == QLatin1String("--upgrade") ||
                                 argument == QLatin1String("--screenshots") || argument == QLatin1String("--language") ||
-                                argument == QLatin1String("--part") || argument == QLatin1String("--fault");
+                                argument == QLatin1String("--part") || argument == QLatin1String("--fault") ||
+                                argument == QLatin1String("--timing");
         if (takesValue && i + 1 >= arguments.size()) {
             options.error = QStringLiteral("%1 needs a value").arg(argument);
             break;
@@ -88,6 +89,14 @@ Options parseArguments(const QStringList& arguments)
                                     "unknown fault \"%1\" (unplug@P, silence@P, garbage@P, server, image "
                                     "or stranger)")
                                     .arg(arguments[i]);
+            }
+        } else if (argument == QLatin1String("--timing")) {
+            bool read = false;
+            const std::uint64_t seed = arguments[++i].toULongLong(&read);
+            if (read) {
+                options.timingSeed = seed;
+            } else {
+                options.error = QStringLiteral("--timing needs a seed (a whole number), not \"%1\"").arg(arguments[i]);
             }
         } else if (argument == QLatin1String("--screenshots")) {
             options.screenshotFolder = arguments[++i];
@@ -127,6 +136,9 @@ Options parseArguments(const QStringList& arguments)
     }
     if (options.fault.kind != UpgradeFault::Kind::None && options.upgrade == nullptr && options.error.isEmpty()) {
         options.error = QStringLiteral("--fault needs --upgrade");
+    }
+    if (options.timingSeed && options.upgrade == nullptr && options.error.isEmpty()) {
+        options.error = QStringLiteral("--timing needs --upgrade");
     }
     if (options.partCount > 1 && options.error.isEmpty()) {
         std::vector<const Product*> part;
@@ -218,6 +230,12 @@ QStringList usage()
         QStringLiteral("                     answering or answers nonsense at P % of the transfer), server (the"),
         QStringLiteral("                     download fails), image (a corrupted image), stranger (another device of"),
         QStringLiteral("                     the same model arrives during the restart)"),
+        QStringLiteral(
+            "  --timing SEED      in an upgrade run: the world delivers what a real machine may, as the seed"),
+        QStringLiteral("                     chooses: USB and HID events late and skewed by up to a second, the main"),
+        QStringLiteral("                     loop held up to half a second, a worker held while its answer and the"),
+        QStringLiteral("                     removal after it are handled, answers at the last moment of their limit;"),
+        QStringLiteral("                     the same seed plays the same choices again (a failure prints its seed)"),
         QStringLiteral(
             "  --screenshots DIR  photograph each chosen product's page as DIR/<product>-<language>.png, exit"),
         QStringLiteral("  --language CODE    the language of the run: en, de or ru (default en)"),

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace showcase {
@@ -19,6 +21,9 @@ struct Options {
     const Product* upgrade = nullptr;
     // --fault KIND[@P]: what goes wrong during the --upgrade run.
     UpgradeFault fault;
+    // --timing SEED: the --upgrade run's world delivers what a real machine may, as the seed
+    // chooses (late and skewed discovery, a held main loop, late answers, held workers).
+    std::optional<std::uint64_t> timingSeed;
     QString screenshotFolder;
     QString language = QStringLiteral("en");
     // --part K/N: of the chosen products only the K-th, (K+N)-th, ... (1-based), so that a long

@@ -372,6 +372,15 @@ void preparePull(ShowcaseWorld& world, const Product& product, sim::SimSpeakerph
     });
 }
 
+bool restartMayCome(ShowcaseWorld& world, SimulatedProduct& product, bool windowReady)
+{
+    if (product.restartGoesAhead < 0) {
+        const auto& timing = world.environment().timing();
+        product.restartGoesAhead = timing && timing->deviceGoesAhead(2) ? 1 : 0;
+    }
+    return product.restartGoesAhead == 1 || windowReady;
+}
+
 void giveTwinIdentity(sim::SimDevice& device)
 {
     if (auto* speaker = dynamic_cast<sim::SimSpeakerphone*>(&device)) {
@@ -391,9 +400,11 @@ bool playChipRestart(ShowcaseWorld& world, SimulatedProduct& product, sim::SimDe
     const std::shared_ptr<chipsim::SimulatedFotaDevice> chip = chips != nullptr ? chips->chipOf(device) : nullptr;
     const QString newVersion = ShowcaseWorld::newVersionText(*product.product);
     if (chip == nullptr || product.upgraded || chip->commits() == 0 || chip->rebooting() ||
-        QString::fromStdString(chip->version()) != newVersion || !device.isPlugged() || !windowLetsGo()) {
+        QString::fromStdString(chip->version()) != newVersion || !device.isPlugged() ||
+        !restartMayCome(world, product, windowLetsGo())) {
         return false;
     }
+    product.restartGoesAhead = -1;
     const auto [major, minor, patch] = ShowcaseWorld::newVersion(*product.product);
     const QByteArray fresh =
         QByteArray(1, static_cast<char>(major)) + static_cast<char>(minor) + static_cast<char>(patch);
@@ -418,9 +429,10 @@ bool playRestartAfterPart(ShowcaseWorld& world, SimulatedProduct& product, Simul
         return playChipRestart(world, product, *product.device, stranger);
     }
     if (speaker == nullptr || !pullsFirmware(*product.product) || !speaker->restartPending() ||
-        (speaker->isPlugged() && !windowLetsGo())) {
+        (speaker->isPlugged() && !restartMayCome(world, product, windowLetsGo()))) {
         return false;
     }
+    product.restartGoesAhead = -1;
     // The main part is the first half of the version (the USB part), the Bluetooth part the second;
     // the Q10's only part holds both.
     const sim::SimSpeakerphone::Restart restart = speaker->takeRestart();

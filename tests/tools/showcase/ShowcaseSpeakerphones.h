@@ -59,6 +59,12 @@ void preparePull(ShowcaseWorld& world, const Product& product, sim::SimSpeakerph
 // Another speakerphone of the model tells a UUID and MAC address of its own.
 void giveTwinIdentity(sim::SimDevice& device);
 
+// Whether a device's restart may come now: once its window is ready for it (`windowReady`: it has
+// taken the device's last word, the kind world's order), or, under seeded timing and as the seed
+// chooses for each restart, at once, as a real device restarts without waiting for anyone. The
+// caller that plays the restart sets product.restartGoesAhead back to -1.
+bool restartMayCome(ShowcaseWorld& world, SimulatedProduct& product, bool windowReady);
+
 // Plays the restart a speakerphone asked for at the end of a part (or, for the Selka Plus, that
 // its chip's commit brought): it leaves the bus and comes back
 // (after `stranger`, where one is to arrive meanwhile) with the version of the parts it now holds.

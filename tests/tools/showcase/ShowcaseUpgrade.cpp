@@ -210,6 +210,7 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
     }
 
     // The page of the device, its burst read.
+    const std::size_t writesBeforePage = product.device->writes().size();
     world.plug(product);
     VXDeviceDetailView* page = nullptr;
     VXUSBDevicePtr record;
@@ -241,6 +242,18 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         }
     }
     pass(1000);
+    // A page may begin to read its device only once its preview runs (the KJ3's versions and supply
+    // voltage come last), and a machine may take its time over it: a person looks at the page until
+    // it has read its device before anything is asked again (a check asked again before the page knows
+    // the versions it judges answers on none).
+    stepUntil(
+        [&] {
+            pass(50);
+            return product.device->writes().size() > writesBeforePage &&
+                   (page->session() == nullptr || page->session()->pending() == 0);
+        },
+        kStepLimitMs / 10);
+    pass(500);
     // A check that asks the firmware-configuration service answers before the click (its answer
     // lights the red point the click decides on); a few seconds at most.
     constexpr int kCheckAnswerLimitMs = 10000;
@@ -278,6 +291,14 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
             });
         },
         kCheckAnswerLimitMs);
+
+    // Its check may light the red point before the page's reads are over (the KJ3's supply voltage
+    // comes last, and the click is refused at 0 V until then): the person waits for them.
+    stepUntil([&] {
+        pass(50);
+        return page->session() == nullptr || page->session()->pending() == 0;
+    });
+    pass(500);
 
     QList<VXDeviceUpdateButton*> buttons;
     for (VXDeviceUpdateButton* button : page->findChildren<VXDeviceUpdateButton*>()) {
@@ -385,6 +406,9 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
             }
             world.takeRestarts();                  // devices that restart during the run come back
             followBurnInstruction(world, product); // the Q13A is put into its burn mode when asked
+            if (view == nullptr) {
+                return true; // the window ended (and went) while a device restarted
+            }
             const int progress = view->progress();
             if (!faultPlayed && progress >= fault.percent && progress > 0) {
                 faultPlayed = true;

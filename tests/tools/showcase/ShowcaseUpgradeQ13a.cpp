@@ -12,6 +12,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <map>
+
 namespace showcase {
 
 namespace {
@@ -42,6 +44,16 @@ std::vector<BurnModeDevice*>& burnModeDevices()
     static std::vector<BurnModeDevice*> devices;
     return devices;
 }
+
+// When a speakerphone the person unplugged to put it into burn mode comes back in it.
+std::map<const BurnModeDevice*, std::int64_t>& burnModeReplugs()
+{
+    static std::map<const BurnModeDevice*, std::int64_t> replugs;
+    return replugs;
+}
+
+// How long a person takes to plug the speakerphone in again with both buttons held.
+constexpr std::int64_t kPersonReplugMs = 2500;
 
 QString deviceEnvironmentKey()
 {
@@ -99,6 +111,7 @@ BurnModeDevice::BurnModeDevice(const sim::SimDevice& speaker, const Product& pro
 BurnModeDevice::~BurnModeDevice()
 {
     std::erase(burnModeDevices(), this);
+    burnModeReplugs().erase(this);
     leave();
 }
 
@@ -244,21 +257,32 @@ BurnModeDevice* burnModeOf(const sim::SimDevice& device)
 bool followBurnInstruction(ShowcaseWorld& world, SimulatedProduct& product)
 {
     BurnModeDevice* burn = burnModeOf(*product.device);
-    if (burn == nullptr || burn->inBurnMode() || !product.device->isPlugged()) {
+    if (burn == nullptr || burn->inBurnMode()) {
         return false;
     }
-    bool instructed = false;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        for (VXQ13aUpgradeView* view : top->findChildren<VXQ13aUpgradeView*>()) {
-            instructed = instructed || (view->instruction() != nullptr && view->instruction()->isVisible());
+    std::map<const BurnModeDevice*, std::int64_t>& replugDueMs = burnModeReplugs();
+    const std::int64_t now = world.environment().clock->nowMs();
+    if (!replugDueMs.contains(burn)) {
+        bool instructed = false;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            for (VXQ13aUpgradeView* view : top->findChildren<VXQ13aUpgradeView*>()) {
+                instructed = instructed || (view->instruction() != nullptr && view->instruction()->isVisible());
+            }
         }
+        if (!instructed || !product.device->isPlugged()) {
+            return false;
+        }
+        // Both buttons held while it is plugged in again: it leaves the bus and comes back in burn
+        // mode. In a world of seeded timing the person takes their time over it, as hands do (the
+        // speakerphone's removal may reach the window late, but not after the burn has begun).
+        replugDueMs[burn] = now + (world.environment().timing() ? kPersonReplugMs : 0);
+        world.unplug(product);
+        world.environment().settle();
     }
-    if (!instructed) {
+    if (now < replugDueMs[burn]) {
         return false;
     }
-    // Both buttons held while it is plugged in again: it leaves the bus and comes back in burn mode.
-    world.unplug(product);
-    world.environment().settle();
+    replugDueMs.erase(burn);
     burn->enter();
     return true;
 }

@@ -394,11 +394,12 @@ bool playTonewellRestart(ShowcaseWorld& world, SimulatedProduct& product, Simula
     const int starts = count(commands, kMachineStart);
     const int ends = count(commands, kMachineEnd);
     bool restart = false;
-    if (state->speakerphone && starts > state->machineStartsPlayed && windowWaitsForReturn()) {
+    if (state->speakerphone && starts > state->machineStartsPlayed &&
+        restartMayCome(world, product, windowWaitsForReturn())) {
         // Into upgrade mode: it leaves and comes back as it was.
         state->machineStartsPlayed = starts;
         restart = true;
-    } else if (ends > state->machineEndsPlayed && runningWindow() == nullptr) {
+    } else if (ends > state->machineEndsPlayed && restartMayCome(world, product, runningWindow() == nullptr)) {
         // Out of upgrade mode: it restarts into what it now holds.
         state->machineEndsPlayed = ends;
         state->machineStartsPlayed = starts;
@@ -407,6 +408,7 @@ bool playTonewellRestart(ShowcaseWorld& world, SimulatedProduct& product, Simula
     if (!restart) {
         return false;
     }
+    product.restartGoesAhead = -1;
     world.restart(product, stranger);
     product.upgraded = product.upgraded || (state->bluetoothNew && (!state->speakerphone || state->usbNew));
     return true;

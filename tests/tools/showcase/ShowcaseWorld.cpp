@@ -796,7 +796,9 @@ void ShowcaseWorld::takeRestarts()
         if (!simulated->upgraded && simulated->device->isPlugged() && simulated->restartDueMs < 0 &&
             upgradesThroughCamera(*simulated->product) && cameraRestartsInWindow(*simulated->product) &&
             cameraTookImage(*simulated)) {
-            simulated->restartDueMs = now + kCameraRestartMs;
+            // Under seeded timing the camera takes its own time over it, at once or up to the moment.
+            const auto& timing = environment_.timing();
+            simulated->restartDueMs = now + (timing ? timing->deviceMomentMs(kCameraRestartMs) : kCameraRestartMs);
         }
         if (simulated->restartDueMs >= 0 && now >= simulated->restartDueMs) {
             simulated->restartDueMs = -1;

@@ -34,6 +34,9 @@ struct SimulatedProduct {
     bool upgraded = false;
     // When a camera that took its image restarts (the world's clock); -1 while none is due.
     std::int64_t restartDueMs = -1;
+    // Under seeded timing, whether the device's next restart waits for its window to have taken
+    // its last word (0), comes at once (1), or is not chosen yet (-1).
+    int restartGoesAhead = -1;
 };
 
 // The world the showcase runs the application over: a sim::SimEnvironment (its own application
