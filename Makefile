@@ -76,9 +76,9 @@ showcase: bootstrap
 # tests 16 min (15.6 min for the 260, the thread-checked 22 in 36 s). A warm compiler cache takes
 # most of it away.
 # The thread-checker tree builds while the sanitizer tree's tests run (its output goes to
-# build/tsan/build.log, shown when it fails): the tests wait on events and on the world's clock,
-# never on a pace of real time, so the build beside them only slows them. Both test runs always run;
-# `make test` fails when either fails.
+# build/tsan/build.log, shown when it fails): no test decides its outcome on real time (they move
+# the virtual clock or wait for the event), so the build beside them only slows them. Both test runs
+# always run; `make test` fails when either fails.
 test: bootstrap
 	$(configure_sanitizer_tree)
 	@cmake --build $(TEST_DIR) -j $(JOBS)

@@ -22,7 +22,8 @@ struct SimulatedProduct;
 //
 // The cameras' pictures move with the visit: it hands the running previews a frame every 100 ms of
 // the world's clock while it waits for the picture, and a few more before the photograph rule's
-// second look (secondLook()), beside the world's own frames on real time.
+// second look (the wait ShowcasePhotographs::faults() is given), beside the world's own frames on
+// real time.
 //
 // Threads: main thread.
 class ShowcasePageVisit {
