@@ -93,30 +93,34 @@ void VXDeviceDetailController::hidRemove(const platform::Notification& notificat
 {
     const VXUSBDevicePtr removed =
         notification.userInfo.value(QString::fromLatin1(kDeviceNotificationDeviceKey)).value<VXUSBDevicePtr>();
-    if (!removed || !device_ || removed.get() != device_.get()) {
-        return;
-    }
-    VXDeviceDetailView* page = detailView_.data();
-    detailView_ = nullptr;
-    // Cached pages of buttons that have been closed go now; the shown page goes in any case.
+    const bool shownLeft = removed && device_ && removed.get() == device_.get();
+    VXDeviceDetailView* shown = detailView_.data();
+    // Cached pages of buttons that have been closed go at every removal, not only at the shown
+    // device's: a button plugged and unplugged again and again while another device's page is
+    // shown would otherwise leave a page, with its session and its record, behind each time. The
+    // shown page goes only when its own device leaves.
     QList<VXDeviceDetailView*> kept;
     QList<VXDeviceDetailView*> dropped;
     for (VXDeviceDetailView* cachedPage : std::as_const(controlViews_)) {
         const VXUSBDevicePtr cachedDevice = cachedPage->device();
-        if (cachedDevice && cachedDevice->isOpen()) {
+        if ((cachedDevice && cachedDevice->isOpen()) || (cachedPage == shown && !shownLeft)) {
             kept.append(cachedPage);
         } else {
             dropped.append(cachedPage);
         }
     }
     controlViews_ = kept;
-    releasePage(page);
     for (VXDeviceDetailView* cachedPage : std::as_const(dropped)) {
-        if (cachedPage != page) {
+        if (cachedPage != shown) {
             cachedPage->closeSession();
             cachedPage->deleteLater();
         }
     }
+    if (!shownLeft) {
+        return;
+    }
+    detailView_ = nullptr;
+    releasePage(shown);
     device_.reset();
 }
 

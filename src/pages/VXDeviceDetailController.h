@@ -18,8 +18,9 @@ class VXDevicePageRegistry;
 //
 // setDevice() always builds a fresh page, also for the device already shown: the old page's view
 // is taken off first, then released, unless it is a cached control-button page. Pages of control
-// buttons (product flag kControlButton) are kept in `controlViews`, one per button record, until the button is closed
-// and the shown device is removed.
+// buttons (product flag kControlButton) are kept in `controlViews`, one per button record, while the button is open:
+// the first removal of any device after the button closed (mostly its own) drops its page, unless that page is the
+// one shown, which goes when its device leaves.
 //
 // Threads: main thread only.
 class VXDeviceDetailController : public VXBaseViewController {

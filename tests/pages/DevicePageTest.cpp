@@ -389,5 +389,48 @@ TEST_F(PageHost, OpenButtonsKeepTheirCachedPageAcrossARemoval)
     EXPECT_EQ(host.controlViews()[0]->device().get(), button.get());
 }
 
+// A button plugged and unplugged again and again while another device's page is shown: each
+// removal takes its button's cached page (and so its record) with it; the shown page stays, also
+// a shown button's page whose device never opened.
+TEST_F(PageHost, AButtonLeavingWhileAnotherPageIsShownTakesItsCachedPageWithIt)
+{
+    const VXUSBDevicePtr webcam = recordOfType(1);
+    const auto removal = [](const VXUSBDevicePtr& device) {
+        return platform::Notification{QString::fromLatin1(VXDeviceRemoveNotification),
+                                      {{QStringLiteral("device"), QVariant::fromValue(device)}},
+                                      {}};
+    };
+    for (int plugging = 0; plugging < 3; ++plugging) {
+        const VXUSBDevicePtr button = recordOfType(98, 0x0021);
+        host.setDevice(button);
+        QPointer<VXDeviceDetailView> cached = host.detailView();
+        host.setDevice(webcam);
+        QPointer<VXDeviceDetailView> shown = host.detailView();
+        ASSERT_EQ(host.controlViews().size(), 1) << plugging;
+        button->setIsOpen(false);
+        host.hidRemove(removal(button));
+        EXPECT_TRUE(host.controlViews().isEmpty()) << plugging;
+        EXPECT_EQ(host.detailView(), shown.data()) << plugging;
+        EXPECT_EQ(host.device(), webcam) << plugging;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(cached.isNull()) << plugging;
+        EXPECT_FALSE(shown.isNull()) << plugging;
+    }
+
+    const VXUSBDevicePtr unopened = recordOfType(98, 0x0021);
+    unopened->setIsOpen(false);
+    host.setDevice(unopened);
+    QPointer<VXDeviceDetailView> shown = host.detailView();
+    host.hidRemove(removal(webcam));
+    ASSERT_EQ(host.controlViews().size(), 1);
+    EXPECT_EQ(host.controlViews()[0], shown.data());
+    EXPECT_EQ(host.detailView(), shown.data());
+    host.hidRemove(removal(unopened));
+    EXPECT_TRUE(host.controlViews().isEmpty());
+    EXPECT_EQ(host.detailView(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
+}
+
 } // namespace
 } // namespace devicetab

@@ -396,6 +396,12 @@ std::vector<HidWriteRecord> SimHidManager::writes() const
     return writes_;
 }
 
+void SimHidManager::clearWrites()
+{
+    std::lock_guard lock(mutex_);
+    writes_.clear();
+}
+
 void SimHidManager::recordWrite(const HidWriteRecord& record)
 {
     std::lock_guard lock(mutex_);

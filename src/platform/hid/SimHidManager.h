@@ -152,6 +152,8 @@ public:
     std::vector<SimHidDeviceRef> devices() const;
     // Every write to every device, in the order made.
     std::vector<HidWriteRecord> writes() const;
+    // Forgets the writes recorded so far: a long run that never looks at them keeps no record.
+    void clearWrites();
 
 private:
     SimHidManager();

@@ -147,6 +147,9 @@ TEST(DispatchQueue, AMainQueueTaskRunsInTheNextPassWhileWorkersPost)
 {
     constexpr int kWorkers = 4;
     constexpr int kRounds = 3000;
+    // The workers keep at most this many tasks waiting: on a busy machine four posting threads
+    // would otherwise outrun the main thread, and each round would drain an ever longer queue.
+    constexpr int kBacklog = 256;
     std::atomic_bool stop = false;
     // Shared with the tasks, which may outlive a failed test.
     auto posted = std::make_shared<std::atomic_int>(0);
@@ -155,6 +158,10 @@ TEST(DispatchQueue, AMainQueueTaskRunsInTheNextPassWhileWorkersPost)
     for (int index = 0; index < kWorkers; ++index) {
         workers.emplace_back([&stop, posted, ran] {
             while (!stop.load()) {
+                if (posted->load() - ran->load() >= kBacklog) {
+                    std::this_thread::yield();
+                    continue;
+                }
                 posted->fetch_add(1);
                 DispatchQueue::main().async([ran] { ran->fetch_add(1); });
                 std::this_thread::yield();
