@@ -90,12 +90,14 @@ bool ShowcaseIdleClock::mayStep(bool mainThreadIdle)
         return false;
     }
     if (otherThreadsBlocked()) {
+        pastBusyThread_ = false;
         return true;
     }
     if (sinceStep_.elapsed() < kBusyHoldMs) {
         return false;
     }
-    ++stepsPastBusyThreads_;
+    // Counted when the step is taken: the loop may still run what a thread handed over instead.
+    pastBusyThread_ = true;
     return true;
 }
 
@@ -105,6 +107,9 @@ void ShowcaseIdleClock::step()
     clock_->advanceMs(kStepMs);
     sinceStep_.restart();
     ++steps_;
+    if (pastBusyThread_) {
+        ++stepsPastBusyThreads_;
+    }
 }
 
 bool ShowcaseIdleClock::otherThreadsBlocked()

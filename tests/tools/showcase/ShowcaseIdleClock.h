@@ -93,6 +93,7 @@ private:
     std::vector<std::pair<long, int>> listed_;
     std::int64_t steps_ = 0;
     std::int64_t stepsPastBusyThreads_ = 0;
+    bool pastBusyThread_ = false; // what the last mayStep() that allowed a step found
 };
 
 } // namespace showcase
