@@ -1,5 +1,6 @@
 #include "devices/tonewell/TonewellAdapterFlasher.h"
 
+#include "devices/tonewell/TonewellUnits.h"
 #include "devices/tonewell/VXTonewellDevice.h"
 #include "devices/update/FlashSession.h"
 #include "devices/update/ImageCheck.h"
@@ -11,7 +12,7 @@ namespace firmware {
 
 namespace {
 
-constexpr std::uint8_t kAdapterUnit = 0;
+using tonewell::kAdapterUnit;
 constexpr std::int64_t kBeforeStreamMs = 3000;
 constexpr std::int64_t kAfterStreamMs = 50;
 

@@ -2,6 +2,7 @@
 
 #include "devices/core/ProductTable.h"
 #include "devices/tonewell/TonewellAdapterFlasher.h"
+#include "devices/tonewell/TonewellUnits.h"
 #include "devices/tonewell/VXTonewellDevice.h"
 #include "devices/tonewell/zlb/ListenUpgradeControl.h"
 #include "devices/tonewell/zlb/ZlbPlatformServices.h"
@@ -20,8 +21,9 @@ namespace firmware {
 
 namespace {
 
-constexpr std::uint8_t kBluetoothUnit = 2;
-constexpr std::uint8_t kMachineUnit = 0;
+using tonewell::kBluetoothUnit;
+using tonewell::kUsbUnit;
+using tonewell::kWholeDeviceUnit;
 constexpr std::int64_t kBeforeStreamMs = 50;
 
 } // namespace
@@ -40,7 +42,7 @@ std::vector<Step> tonewellBluetoothPart(const QString& path)
                                                        kTonewellBluetoothShare);
     Step end = makeStep(Phase::Write, "machine end", [](FlashSession& session) {
         return tonewellCommand(session, "machine upgrade end", tonewell::UpgradeMachineEnd,
-                               [](VXTonewellDevice& device) { return device.hidEndUpgradeMachine(kMachineUnit); });
+                               [](VXTonewellDevice& device) { return device.hidEndUpgradeMachine(kWholeDeviceUnit); });
     });
     // The device leaves its upgrade mode by restarting, as soon as it has answered: its removal may be
     // heard before the step has taken the answer, which still counts.
@@ -59,8 +61,7 @@ namespace firmware {
 
 namespace {
 
-constexpr std::uint8_t kUsbUnit = 1;
-constexpr std::uint8_t kLinkRateUnit = 2;
+// The burn's link rate, set on the Bluetooth unit.
 constexpr std::int32_t kBurnLinkRate = 1000000;
 constexpr std::uint16_t kBootLoaderUsagePage = 0x84;
 constexpr std::uint16_t kBootLoaderUsage = 0x84;
@@ -151,7 +152,7 @@ StepResult openUsbPart(FlashSession& session, platform::RawHidHandleRef& handle)
             [](VXTonewellDevice& speakerphone) { return speakerphone.hidStartUpgradeControl(kUsbUnit); });
         !opened.ok())
         return opened;
-    if (device->hidSetBaudRate(kBurnLinkRate, kLinkRateUnit) != 0)
+    if (device->hidSetBaudRate(kBurnLinkRate, kBluetoothUnit) != 0)
         return StepResult::failed(QStringLiteral("set baud rate: not written"));
     // The burn starts on the answer whatever its status: the boot loader copes with the old rate.
     devices::DeviceValue answer;
@@ -208,8 +209,9 @@ Flasher tonewellSpeakerphoneFlasher(std::uint64_t deviceType, const QString& ker
         return checkImage(bluetoothPath, {});
     });
     Step machine = makeStep(Phase::Detach, "machine upgrade", [](FlashSession& session) {
-        return tonewellCommand(session, "machine upgrade begin", tonewell::UpgradeMachineStart,
-                               [](VXTonewellDevice& device) { return device.hidStartUpgradeMachine(0); });
+        return tonewellCommand(
+            session, "machine upgrade begin", tonewell::UpgradeMachineStart,
+            [](VXTonewellDevice& device) { return device.hidStartUpgradeMachine(kWholeDeviceUnit); });
     });
     machine.deviceMayLeave = true;
     Step back =

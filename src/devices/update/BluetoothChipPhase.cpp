@@ -18,6 +18,7 @@ namespace {
 
 // What the bridge said, handed from its thread to the steps.
 struct Heard {
+    // Taken after the run's lock, never before it: a waiting step looks at this under the run's lock.
     std::mutex mutex;
     std::deque<int> progress;
     bool spoke = false;
@@ -35,17 +36,30 @@ struct Heard {
     }
 };
 
-// Listens to the bridge's notifications; each wakes the step that waits.
+// Once the part has ended, what the bridge still says counts for nothing.
+bool hasEnded(Heard& heard)
+{
+    std::lock_guard lock(heard.mutex);
+    return heard.ended;
+}
+
+// Listens to the bridge's notifications; each wakes the step that waits. `first`, where given,
+// runs before the word is recorded and outside our lock: it takes the run's lock, and a waiting
+// step holds the run's lock while it takes ours to look at what was heard. Taken the other way
+// round on the bridge's thread, the two threads would wait for each other for ever.
 void listen(const std::shared_ptr<Heard>& heard, const std::function<void()>& wake,
             const std::function<void()>& expectRemoval)
 {
     auto& center = platform::NotificationCenter::defaultCenter();
     std::weak_ptr<Heard> weak = heard;
-    const auto observe = [&](const char* name, std::function<void(Heard&, const platform::Notification&)> act) {
+    const auto observe = [&](const char* name, std::function<void(Heard&, const platform::Notification&)> act,
+                             std::function<void()> first = {}) {
         heard->observers.push_back(center.addObserver(
-            QString::fromLatin1(name), [weak, wake, act = std::move(act)](const platform::Notification& notification) {
+            QString::fromLatin1(name),
+            [weak, wake, act = std::move(act), first = std::move(first)](const platform::Notification& notification) {
                 const auto shared = weak.lock();
                 if (!shared) return;
+                if (first && !hasEnded(*shared)) first();
                 {
                     std::lock_guard lock(shared->mutex);
                     if (shared->ended) return;
@@ -60,10 +74,8 @@ void listen(const std::shared_ptr<Heard>& heard, const std::function<void()>& wa
     });
     // The device restarts right after: its going is expected from this moment on, not only once
     // the step has looked.
-    observe(kChipRebootNotification, [expectRemoval](Heard& h, const platform::Notification&) {
-        h.reboot = true;
-        expectRemoval();
-    });
+    observe(
+        kChipRebootNotification, [](Heard& h, const platform::Notification&) { h.reboot = true; }, expectRemoval);
     observe(kChipSuccessNotification, [](Heard& h, const platform::Notification&) {
         if (h.reboot) {
             h.success = true;
@@ -162,10 +174,18 @@ std::vector<Step> bluetoothChipSteps(const BluetoothChipPhase& phase)
         };
         const StepResult waited = phase.successOnReturn ? session.waitForDeviceOr(settled, kChipRebootLimitMs)
                                                         : session.waitUntil(settled, kChipRebootLimitMs);
-        std::lock_guard lock(heard->mutex);
+        std::optional<QString> failure;
+        FailureCause cause = FailureCause::Unstated;
+        bool success = false;
+        {
+            std::lock_guard lock(heard->mutex);
+            failure = heard->failure;
+            cause = heard->failureCause;
+            success = heard->success;
+        }
         // The unit restarts here: its going is no loss.
-        if (heard->failure) return StepResult::failed(*heard->failure, heard->failureCause);
-        if (heard->success) return StepResult::done();
+        if (failure) return StepResult::failed(*failure, cause);
+        if (success) return StepResult::done();
         if (waited.ok()) return StepResult::done(); // the same unit came back
         if (session.stopping()) return waited;
         return StepResult::failed(

@@ -3,6 +3,7 @@
 
 #include "camera/panels/preview/VXCameraView.h"
 #include "foundation/language/VXLanguageManager.h"
+#include "pages/common/PageFirmwareCheck.h"
 #include "pages/common/VXFirmwareCheck.h"
 #include "pages/conference/ConferenceCheckPolicy.h"
 #include "pages/conference/VXAPModeDetailView.h"
@@ -197,10 +198,9 @@ void Page::loadViews()
     layoutPreview();
 
     firmwareCheck_ =
-        new VXFirmwareCheck(this, checkButton_,
-                            std::make_unique<ConferenceCheckPolicy>(ConferenceCheckPolicy::Facts{
-                                .manifest = model_->manifest, .bluetoothVersion = model_->bluetoothVersion}));
-    firmwareCheck_->setSubjectSource([this] { return checkSubject(); });
+        pages::attachFirmwareCheck(*this, checkButton_,
+                                   std::make_unique<ConferenceCheckPolicy>(ConferenceCheckPolicy::Facts{
+                                       .manifest = model_->manifest, .bluetoothVersion = model_->bluetoothVersion}));
     firmwareCheck_->setHandoff([this](const std::shared_ptr<VXUpgradeModel>& model) { handOn(model); });
 
     if (model_->accessPoint) section_ = std::make_unique<VXKJ1ProAPSection>(*this);

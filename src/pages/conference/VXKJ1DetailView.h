@@ -2,7 +2,6 @@
 
 #include "devices/conference/ConferenceCommands.h"
 #include "pages/VXDeviceDetailView.h"
-#include "pages/common/FirmwareCheckPolicy.h"
 #include "pages/conference/ConferenceModels.h"
 
 #include "camera/panels/VXAngleSettingView.h"
@@ -196,7 +195,6 @@ private:
     void cameraEvent(const QByteArray& fields);
     void setSensitivityShown(std::int64_t reported);
     void panEnabled(bool enabled);
-    FirmwareCheckPolicy::Subject checkSubject() const;
     void handOn(const std::shared_ptr<VXUpgradeModel>& model);
 
     // The model's facts, by the page's type (known from loadViews() on).

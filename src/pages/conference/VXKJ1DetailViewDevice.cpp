@@ -607,18 +607,6 @@ void Page::cameraEvent(const QByteArray& fields)
 
 // ---- firmware ----
 
-FirmwareCheckPolicy::Subject Page::checkSubject() const
-{
-    FirmwareCheckPolicy::Subject subject;
-    subject.type = deviceType();
-    if (const VXUSBDevicePtr& record = device()) {
-        subject.vendorId = record->vendor_id();
-        subject.productId = record->product_id();
-        subject.version = record->version();
-    }
-    return subject;
-}
-
 void Page::requestUpload(std::function<void()> completion)
 {
     firmwareCheck_->requestUpload(std::move(completion));

@@ -10,6 +10,7 @@
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "pages/common/PageFirmwareCheck.h"
 #include "pages/common/QLXCheckPolicy.h"
 #include "pages/common/VXFirmwareCheck.h"
 #include "platform/core/Clock.h"
@@ -60,6 +61,33 @@ QString percentText(double percent)
     return QString::asprintf("%.f", percent);
 }
 
+VXButton* imageSwitch(QWidget* column, VXButton::Action action)
+{
+    VXButton* button = VXButton::switchWithImage(VXImage::imageNamed(QStringLiteral("switch_off"), kSwitchSize),
+                                                 VXImage::imageNamed(QStringLiteral("switch_on"), kSwitchSize),
+                                                 std::move(action), column);
+    button->setUseDisalbeStyle(true);
+    button->resize(kSwitchSize.toSize());
+    return button;
+}
+
+// Section titles (information, firmware).
+QLabel* heading(QWidget* column, const char* key)
+{
+    return pagekit::heading(column, VXLocalized(key));
+}
+
+// The titles of the switches' own rows.
+QLabel* subHeading(QWidget* column, const char* key)
+{
+    return pagekit::text(column, pagekit::Role::SubHeading, VXLocalized(key));
+}
+
+QLabel* rowLabel(QWidget* column, const char* key)
+{
+    return pagekit::rowLabel(column, VXLocalized(key));
+}
+
 } // namespace
 
 VXQLXDetailView::VXQLXDetailView() : uvcQueue_(platform::DispatchQueue::createSerial(QStringLiteral("qlx_uvc"))) {}
@@ -96,24 +124,22 @@ VXSlider* VXQLXDetailView::viewAddSlider(const QString& title, QWidget* labelTra
     return slider;
 }
 
+// The sections build the views in one fixed order, which is the order of the column's children
+// (their painting and focus order).
 void VXQLXDetailView::loadViews()
 {
-    QWidget* column = settingView();
-    auto imageSwitch = [column](VXButton::Action action) {
-        VXButton* button = VXButton::switchWithImage(VXImage::imageNamed(QStringLiteral("switch_off"), kSwitchSize),
-                                                     VXImage::imageNamed(QStringLiteral("switch_on"), kSwitchSize),
-                                                     std::move(action), column);
-        button->setUseDisalbeStyle(true);
-        button->resize(kSwitchSize.toSize());
-        return button;
-    };
-    // Section titles (information, firmware) and the titles of the switches' own rows.
-    auto heading = [column](const char* key) { return pagekit::heading(column, VXLocalized(key)); };
-    auto subHeading = [column](const char* key) {
-        return pagekit::text(column, pagekit::Role::SubHeading, VXLocalized(key));
-    };
-    auto rowLabel = [column](const char* key) { return pagekit::rowLabel(column, VXLocalized(key)); };
+    buildSwitchRows();
+    buildImageSliders();
+    buildInformationRows();
+    buildPreviewSide();
+    firmwareCheck_ = pages::attachFirmwareCheck(*this, checkButton_, std::make_unique<QLXCheckPolicy>());
+    layoutPage();
+    pagekit::relayoutOnRowChanges(settingView(), [this] { layoutPage(); });
+}
 
+void VXQLXDetailView::buildSwitchRows()
+{
+    QWidget* column = settingView();
     startCameraBtn_ = VXButton::buttonWithTitle(
         VXLocalized("VideoClose"), VXFont::systemFont(12), VXColor::colorWithHex(0x282D30),
         VXColor::colorWithHex(0xF3F3F3), VXColor::colorWithHex(0xF3F3F3), [this](VXButton*) { startCameraChecked(); },
@@ -122,28 +148,28 @@ void VXQLXDetailView::loadViews()
     startCameraBtn_->setRadius(16);
     startCameraBtn_->setRectCorners(-1);
     startCameraBtn_->setSelected(true);
-    autoPowerONField_ = subHeading("autoPowerOnBtn");
-    autoPowerONButton_ = imageSwitch([this](VXButton*) { autoPowerONChecked(); });
+    autoPowerONField_ = subHeading(column, "autoPowerOnBtn");
+    autoPowerONButton_ = imageSwitch(column, [this](VXButton*) { autoPowerONChecked(); });
     autoPowerONTipBtn_ = VXTrackingAreaButton::buttonWithTips(
         VXLocalized("autoPowerOnBtnTip"), VXImage::imageNamed(QStringLiteral("tipsIcon_nomal"), QSizeF(16, 16)),
         VXImage::imageNamed(QStringLiteral("tipsIcon_selected"), QSizeF(16, 16)), column);
-    QLabel* flipHeading = subHeading("FlipMirror");
-    QLabel* horizontalLabel = rowLabel("FlipHorizontal");
-    hfButton_ = imageSwitch([this](VXButton*) { horizontalFlipChecked(); });
-    QLabel* verticalLabel = rowLabel("FlipVertical");
-    vfButton_ = imageSwitch([this](VXButton*) { verticalFlipChecked(); });
+    QLabel* flipHeading = subHeading(column, "FlipMirror");
+    QLabel* horizontalLabel = rowLabel(column, "FlipHorizontal");
+    hfButton_ = imageSwitch(column, [this](VXButton*) { horizontalFlipChecked(); });
+    QLabel* verticalLabel = rowLabel(column, "FlipVertical");
+    vfButton_ = imageSwitch(column, [this](VXButton*) { verticalFlipChecked(); });
     QWidget* separator1 = pagekit::separator(column);
-    QLabel* autoFlipHeading = subHeading("autoFlipTip");
-    autoFilpButton_ = imageSwitch([this](VXButton*) { autoFlipChecked(); });
+    QLabel* autoFlipHeading = subHeading(column, "autoFlipTip");
+    autoFilpButton_ = imageSwitch(column, [this](VXButton*) { autoFlipChecked(); });
     QWidget* separator2 = pagekit::separator(column);
-    QLabel* antiFlickerLabel = rowLabel("AntiFlicker");
+    QLabel* antiFlickerLabel = rowLabel(column, "AntiFlicker");
     plfPopUpButton_ = new VXPopUpButton(column);
     plfPopUpButton_->setFont(VXFont::systemFont(14));
     plfPopUpButton_->addItemWithTitle(VXLocalized("AntiFlicker"));
     plfPopUpButton_->addItemsWithTitles({QStringLiteral("50Hz"), QStringLiteral("60Hz")});
     plfPopUpButton_->setAction([this](VXPopUpButton*) { handlePLFSelected(); });
-    QLabel* autoImageHeading = subHeading("AutoImage");
-    autoImageButton_ = imageSwitch([this](VXButton*) { autoImageChecked(); });
+    QLabel* autoImageHeading = subHeading(column, "AutoImage");
+    autoImageButton_ = imageSwitch(column, [this](VXButton*) { autoImageChecked(); });
 
     // The auto power-on title keeps room for its tip icon, 6 right of its text (layoutPage()).
     column_.setRows({
@@ -159,8 +185,13 @@ void VXQLXDetailView::loadViews()
         {plfPopUpButton_, 10, 28},
         {.widget = autoImageHeading, .gap = 16, .trailing = autoImageButton_},
     });
+}
+
+void VXQLXDetailView::buildImageSliders()
+{
+    QWidget* column = settingView();
     // The white-balance switch stands on its slider's label line.
-    wbBtn_ = imageSwitch([this](VXButton*) { checkWB(); });
+    wbBtn_ = imageSwitch(column, [this](VXButton*) { checkWB(); });
     brightnessSlider_ = viewAddSlider(VXLocalized("Brightness"));
     contrastSlider_ = viewAddSlider(VXLocalized("Contrast"));
     sharpenSlider_ = viewAddSlider(VXLocalized("Sharpness"));
@@ -171,12 +202,16 @@ void VXQLXDetailView::loadViews()
     QObject::connect(sharpenSlider_, &VXSlider::userValueChanged, this, [this](int) { sliderSharpen(); });
     QObject::connect(saturationSlider_, &VXSlider::userValueChanged, this, [this](int) { sliderSaturation(); });
     QObject::connect(wbSlider_, &VXSlider::userValueChanged, this, [this](int) { sliderWB(); });
+}
 
+void VXQLXDetailView::buildInformationRows()
+{
+    QWidget* column = settingView();
     resetButton_ = VXCommitButton::buttonWithText(
         VXLocalized("Factory_reset"), [this](VXCommitButton*) { reset(); }, column);
     resetButton_->setFont(pagekit::font(pagekit::Role::RowLabel));
     QWidget* separator3 = pagekit::separator(column);
-    QLabel* informationHeading = heading("DeviceInformation");
+    QLabel* informationHeading = heading(column, "DeviceInformation");
     const QPixmap copyImage = VXImage::imageNamed(QStringLiteral("btn_copy"), QSizeF(20, 20));
     btnCopy_ = VXButton::switchWithImage(
         copyImage, copyImage, [this](VXButton*) { btnCopyAction(); }, column);
@@ -185,7 +220,7 @@ void VXQLXDetailView::loadViews()
                                    QStringLiteral("%1: %2").arg(VXLocalized("PID"), QLatin1String(kPlaceholder)));
     SNValueField_ = pagekit::text(column, pagekit::Role::Value,
                                   QStringLiteral("%1: %2").arg(VXLocalized("SN"), VXLocalized(kPlaceholder)));
-    QLabel* firmwareHeading = heading("Firmware_update");
+    QLabel* firmwareHeading = heading(column, "Firmware_update");
     checkButton_ = VXDeviceUpdateButton::buttonWithText(
         VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); }, column);
     pagekit::fitToTitle(checkButton_, {checkButton_->text()}, 24, kColumnWidth / 2);
@@ -198,7 +233,10 @@ void VXQLXDetailView::loadViews()
     column_.add({SNValueField_, 16});
     column_.add({.widget = firmwareHeading, .gap = 24, .trailing = checkButton_});
     column_.add({sVersionValueField_, 16});
+}
 
+void VXQLXDetailView::buildPreviewSide()
+{
     // The picture side: a container over the whole picture panel for the live preview.
     auto* container = new QWidget(representView());
     container->setAutoFillBackground(true);
@@ -211,24 +249,9 @@ void VXQLXDetailView::loadViews()
     representView()->installEventFilter(this);
 
     // The veil over the settings while the preview is stopped: it swallows their clicks.
-    maskView_ = VXButton::switchWithColor(QString(), Qt::transparent, Qt::white, {}, column);
+    maskView_ = VXButton::switchWithColor(QString(), Qt::transparent, Qt::white, {}, settingView());
     maskView_->layer().backgroundColor = QColor(255, 255, 255, 102);
     maskView_->hide();
-
-    firmwareCheck_ = new VXFirmwareCheck(this, checkButton_, std::make_unique<QLXCheckPolicy>());
-    firmwareCheck_->setSubjectSource([this] {
-        FirmwareCheckPolicy::Subject subject;
-        subject.type = deviceType();
-        if (const VXUSBDevicePtr& record = device()) {
-            subject.vendorId = record->vendor_id();
-            subject.productId = record->product_id();
-            subject.version = record->version();
-        }
-        return subject;
-    });
-    firmwareCheck_->setHandoff([this](const std::shared_ptr<VXUpgradeModel>& model) { upgradeWithModel(model); });
-    layoutPage();
-    pagekit::relayoutOnRowChanges(settingView(), [this] { layoutPage(); });
 }
 
 void VXQLXDetailView::layoutPage()

@@ -158,6 +158,15 @@ private:
     // A slider row (its label, the slider and its value box) at the column's end; `labelTrailing`
     // stands at the right end of the label's line.
     VXSlider* viewAddSlider(const QString& title, QWidget* labelTrailing = nullptr);
+    // The sections of loadViews(), in the order it runs them.
+    // The camera button, the auto power-on, flip and mirror, auto flip, anti-flicker and auto image rows.
+    void buildSwitchRows();
+    // The image sliders with the white-balance switch.
+    void buildImageSliders();
+    // The factory reset, the device information and the firmware rows.
+    void buildInformationRows();
+    // The container over the picture panel that takes the live preview, and the veil over the settings.
+    void buildPreviewSide();
     void layoutPage();
     void setupVideoInputOutput();
     void statusReplied(const conference::QlxStatus& status);

@@ -6,6 +6,7 @@
 #include "foundation/audio/VXAudioMixer.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "pages/common/PageFirmwareCheck.h"
 #include "pages/common/VXFirmwareCheck.h"
 #include "pages/control/ControlButtonCheckPolicy.h"
 #include "pages/control/ControlKeyReceivers.h"
@@ -145,18 +146,7 @@ void VXUSBControlDetailView::loadViews()
 
     auto policy = std::make_unique<ControlButtonCheckPolicy>();
     checkPolicy_ = policy.get();
-    firmwareCheck_ = new VXFirmwareCheck(this, checkButton_, std::move(policy));
-    firmwareCheck_->setSubjectSource([this] {
-        FirmwareCheckPolicy::Subject subject;
-        subject.type = deviceType();
-        if (const VXUSBDevicePtr& record = device()) {
-            subject.vendorId = record->vendor_id();
-            subject.productId = record->product_id();
-            subject.version = record->version();
-        }
-        return subject;
-    });
-    firmwareCheck_->setHandoff([this](const std::shared_ptr<VXUpgradeModel>& model) { upgradeWithModel(model); });
+    firmwareCheck_ = pages::attachFirmwareCheck(*this, checkButton_, std::move(policy));
     layoutColumn();
     pagekit::relayoutOnRowChanges(settingView(), [this] { layoutColumn(); });
 }

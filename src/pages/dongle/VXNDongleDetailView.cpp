@@ -5,6 +5,7 @@
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/strings/VXUtils.h"
 #include "pages/common/DongleCheckPolicy.h"
+#include "pages/common/PageFirmwareCheck.h"
 #include "pages/common/VXFirmwareCheck.h"
 #include "pages/dongle/DongleModels.h"
 #include "pages/dongle/VXBTPairingItem.h"
@@ -34,18 +35,10 @@ void VXNDongleDetailView::loadViews()
     DongleCheckPolicy::Facts facts;
     facts.manifest = model.manifest;
     facts.blockedVersion = QString::fromLatin1(model.blockedVersion);
-    firmwareCheck_ = new VXFirmwareCheck(this, checkButton_, std::make_unique<DongleCheckPolicy>(facts));
-    firmwareCheck_->setSubjectSource([this] {
-        FirmwareCheckPolicy::Subject subject;
-        subject.type = deviceType();
-        if (const VXUSBDevicePtr& record = device()) {
-            subject.vendorId = record->vendor_id();
-            subject.productId = record->product_id();
-            // Only the version the adapter reported counts.
-            if (versionKnown_) subject.version = record->version();
-        }
-        return subject;
-    });
+    // Only the version the adapter reported counts.
+    firmwareCheck_ = pages::attachFirmwareCheck(
+        *this, checkButton_, std::make_unique<DongleCheckPolicy>(facts),
+        [this](const VXUSBDevice& record) { return versionKnown_ ? record.version() : QString(); });
     firmwareCheck_->setHandoff([this](const std::shared_ptr<VXUpgradeModel>& upgrade) {
         // The poll and the search time-out end before the upgrade window takes the adapter.
         stopAllTimer();

@@ -5,6 +5,7 @@
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "pages/common/FirmwareCheckPolicy.h"
+#include "pages/common/PageFirmwareCheck.h"
 #include "pages/common/VXFirmwareCheck.h"
 #include "pages/common/VXNameEditor.h"
 #include "widgets/account/VXInputTextField.h"
@@ -161,18 +162,7 @@ void VXHeadsetPageBase::buildUpdateButton()
 
 void VXHeadsetPageBase::buildFirmwareCheck(std::unique_ptr<FirmwareCheckPolicy> policy)
 {
-    firmwareCheck_ = new VXFirmwareCheck(this, checkButton_, std::move(policy));
-    firmwareCheck_->setSubjectSource([this] {
-        FirmwareCheckPolicy::Subject subject;
-        subject.type = deviceType();
-        if (const VXUSBDevicePtr& record = device()) {
-            subject.vendorId = record->vendor_id();
-            subject.productId = record->product_id();
-            subject.version = record->version();
-        }
-        return subject;
-    });
-    firmwareCheck_->setHandoff([this](const std::shared_ptr<VXUpgradeModel>& model) { upgradeWithModel(model); });
+    firmwareCheck_ = pages::attachFirmwareCheck(*this, checkButton_, std::move(policy));
 }
 
 // ---- Placement ----

@@ -9,6 +9,7 @@
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "pages/common/KJ3CheckPolicy.h"
+#include "pages/common/PageFirmwareCheck.h"
 #include "pages/common/VXFirmwareCheck.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
@@ -102,10 +103,44 @@ VXSlider* VXKJ3DeviceView::viewAddSlider(const QString& title, QWidget* labelTra
     return slider;
 }
 
+// The views of the column's upper rows that the page keeps no member for (titles, separators, the
+// dial's lowest label), from their building to the column's first rows.
+struct VXKJ3DeviceView::UpperRows {
+    QLabel* videoModeHeading = nullptr;
+    QWidget* separator1 = nullptr;
+    QLabel* panoramicHeading = nullptr;
+    QWidget* separator2 = nullptr;
+    QLabel* sensitivityHeading = nullptr;
+    pagekit::SliderBlock* sensitivityBlock = nullptr;
+    QWidget* separator3 = nullptr;
+    QLabel* angleHeading = nullptr;
+    QLabel* dialBottomLabel = nullptr;
+    QWidget* separator4 = nullptr;
+    QLabel* antiFlickerHeading = nullptr;
+    QWidget* separator5 = nullptr;
+    QLabel* imageHeading = nullptr;
+};
+
+// The sections build the views in one fixed order, which is the order of the column's children
+// (their painting and focus order). The panoramic row joins its title and switch only after the
+// image title exists, so the upper rows are arranged once both of their sections have run.
 void VXKJ3DeviceView::loadViews()
 {
-    QWidget* column = settingView();
+    UpperRows upperRows;
+    buildCameraRows(upperRows);
+    buildPictureRows(upperRows);
+    arrangeUpperRows(upperRows);
+    buildImageSliders();
+    buildLowerRows();
+    buildPreviewSide();
+    buildFirmwareCheck();
+    layoutPage();
+    pagekit::relayoutOnRowChanges(settingView(), [this] { layoutPage(); });
+}
 
+void VXKJ3DeviceView::buildCameraRows(UpperRows& rows)
+{
+    QWidget* column = settingView();
     // The warning sign stands on the notice's first line, left of it (layoutPage()).
     warningSign_ = new QLabel(column);
     warningSign_->setPixmap(VXImage::imageNamed(QStringLiteral("blue_warning"), QSizeF(14, 14)));
@@ -124,7 +159,7 @@ void VXKJ3DeviceView::loadViews()
     cameraBtn_->setRectCorners(-1);
     cameraBtn_->setSelected(true);
 
-    QLabel* videoModeHeading = heading("VideoMode", column);
+    rows.videoModeHeading = heading("VideoMode", column);
     videoModeBtn_ = new VXPopUpButton(column);
     videoModeBtn_->setFont(VXFont::systemFont(14));
     videoModeBtn_->addItemWithTitle(VXLocalized("VideoMode"));
@@ -149,15 +184,19 @@ void VXKJ3DeviceView::loadViews()
         button->setToolTip(VXLocalized(key));
         button->setAccessibleName(VXLocalized(key));
     }
+}
 
-    QWidget* separator1 = pagekit::separator(column);
-    QLabel* panoramicHeading = heading("PanoramicFrame", column);
+void VXKJ3DeviceView::buildPictureRows(UpperRows& rows)
+{
+    QWidget* column = settingView();
+    rows.separator1 = pagekit::separator(column);
+    rows.panoramicHeading = heading("PanoramicFrame", column);
     panoramicFrameBtn_ = imageSwitch(
         "switch_off", "switch_on", kSwitchSize, [this](VXButton*) { panoramicFrameChecked(); }, column);
     panoramicFrameBtn_->setUseDisalbeStyle(true);
-    QWidget* separator2 = pagekit::separator(column);
+    rows.separator2 = pagekit::separator(column);
 
-    QLabel* sensitivityHeading = heading("SensitivityModulation", column);
+    rows.sensitivityHeading = heading("SensitivityModulation", column);
     sensitivitySlider_ = pagekit::slider(nullptr, 0, 2);
     sensitivitySlider_->setNumberOfTickMarks(3);
     sensitivitySlider_->setAllowsTickMarkValuesOnly(true);
@@ -168,11 +207,11 @@ void VXKJ3DeviceView::loadViews()
         sensitivityScale.push_back(pagekit::text(nullptr, pagekit::Role::Note, VXLocalized(key)));
     }
     // The scale's end labels stand 2 out of the column's margins.
-    auto* sensitivityBlock = new pagekit::SliderBlock(sensitivitySlider_, nullptr, std::move(sensitivityScale), 8, 2,
-                                                      column, kSensitivitySliderHeight);
-    QWidget* separator3 = pagekit::separator(column);
+    rows.sensitivityBlock = new pagekit::SliderBlock(sensitivitySlider_, nullptr, std::move(sensitivityScale), 8, 2,
+                                                     column, kSensitivitySliderHeight);
+    rows.separator3 = pagekit::separator(column);
 
-    QLabel* angleHeading = heading("AngleInitialPosTip", column);
+    rows.angleHeading = heading("AngleInitialPosTip", column);
     const QColor blue = VXColor::colorWithHex(0x2D9DFF);
     resetAngleBtn_ = VXButton::buttonWithTitle(
         VXLocalized("ResetBtn"), VXFont::systemFont(14), blue, QColor(), QColor(), [this](VXButton*) { resetAngle(); },
@@ -194,61 +233,70 @@ void VXKJ3DeviceView::loadViews()
     QLabel* right = degreeLabel("90°");
     right->move(dial.right() + 1, (kDialBox - right->height()) / 2);
     QLabel* bottom = degreeLabel("180°");
+    rows.dialBottomLabel = bottom;
     bottom->move((kDialBox - bottom->width()) / 2, dial.bottom() + 1);
     QLabel* left = degreeLabel("270°");
     left->move(dial.left() - left->width(), (kDialBox - left->height()) / 2);
-    QWidget* separator4 = pagekit::separator(column);
+    rows.separator4 = pagekit::separator(column);
 
-    QLabel* antiFlickerHeading = heading("AntiFlicker", column);
+    rows.antiFlickerHeading = heading("AntiFlicker", column);
     antiFlickerBtn_ = new VXPopUpButton(column);
     antiFlickerBtn_->setFont(VXFont::systemFont(14));
     antiFlickerBtn_->addItemWithTitle(VXLocalized("AntiFlicker"));
     antiFlickerBtn_->addItemsWithTitles({QStringLiteral("50Hz"), QStringLiteral("60Hz")});
     antiFlickerBtn_->setAction([this](VXPopUpButton*) { selectFrequency(); });
-    QWidget* separator5 = pagekit::separator(column);
+    rows.separator5 = pagekit::separator(column);
 
-    QLabel* imageHeading = heading("Image", column);
+    rows.imageHeading = heading("Image", column);
     resetImageBtn_ = VXButton::buttonWithTitle(
         VXLocalized("ResetBtn"), VXFont::systemFont(14), blue, QColor(), QColor(), [this](VXButton*) { resetImage(); },
         column);
     resetImageBtn_->setDisableColor(VXColor::colorWithHex(0x2D9DFF, 0.5f));
     resetImageBtn_->resize(QFontMetrics(VXFont::systemFont(14)).size(0, VXLocalized("ResetBtn")));
+}
 
+void VXKJ3DeviceView::arrangeUpperRows(const UpperRows& rows)
+{
+    QWidget* column = settingView();
     muteBtn_->resize(kColumnWidth / 2 - 6, 40);
     closeVideoBtn_->resize(kColumnWidth / 2 - 6, 40);
     // The panoramic switch (32 high) stands centred on its title's line; the row is as tall as the
     // switch, so the title comes 6 lower than the row's top.
     panoramicFrameBtn_->resize(32, 32);
-    auto* panoramicRow = new pagekit::TrailingRow(panoramicHeading, panoramicFrameBtn_, 32, column);
-    const int panoramicRise = (32 - panoramicHeading->height()) / 2;
+    auto* panoramicRow = new pagekit::TrailingRow(rows.panoramicHeading, panoramicFrameBtn_, 32, column);
+    const int panoramicRise = (32 - rows.panoramicHeading->height()) / 2;
     // Between the dial's "180°" label, which hangs under the dial, and the next separator.
-    const int belowDial = 24 - (kDialBox - bottom->geometry().bottom() - 1);
+    const int belowDial = 24 - (kDialBox - rows.dialBottomLabel->geometry().bottom() - 1);
     column_.setRows({
         {.widget = supplyVoltageNotice_, .gap = 22, .indent = 14 + 8},
         {cameraBtn_, 24, 32},
-        {videoModeHeading, 32},
+        {rows.videoModeHeading, 32},
         {videoModeBtn_, 16, 28},
         {.widget = muteBtn_,
          .gap = 24,
          .height = 40,
          .trailing = closeVideoBtn_,
          .trailingRoom = kColumnWidth / 2 - 6 + 12},
-        {separator1, 16, 1},
+        {rows.separator1, 16, 1},
         {panoramicRow, 24 - panoramicRise},
-        {separator2, 24, 1},
-        {sensitivityHeading, 24},
-        {sensitivityBlock, 16, 0, 2},
-        {separator3, 24, 1},
-        {.widget = angleHeading, .gap = 24, .trailing = resetAngleBtn_},
+        {rows.separator2, 24, 1},
+        {rows.sensitivityHeading, 24},
+        {rows.sensitivityBlock, 16, 0, 2},
+        {rows.separator3, 24, 1},
+        {.widget = rows.angleHeading, .gap = 24, .trailing = resetAngleBtn_},
         // The dial's box (220 square) is centred in the column.
         {dialBox_, 20, kDialBox, -(kColumnWidth - kDialBox) / 2},
-        {separator4, belowDial, 1},
-        {antiFlickerHeading, 24},
+        {rows.separator4, belowDial, 1},
+        {rows.antiFlickerHeading, 24},
         {antiFlickerBtn_, 16, 28},
-        {separator5, 24, 1},
-        {.widget = imageHeading, .gap = 24, .trailing = resetImageBtn_},
+        {rows.separator5, 24, 1},
+        {.widget = rows.imageHeading, .gap = 24, .trailing = resetImageBtn_},
     });
+}
 
+void VXKJ3DeviceView::buildImageSliders()
+{
+    QWidget* column = settingView();
     // The auto white-balance switch stands on its slider's title line.
     autoWhiteBalanceBtn_ = imageSwitch(
         "switch_off", "switch_on", kSwitchSize, [this](VXButton*) { autoWhiteBalance(); }, column);
@@ -272,7 +320,11 @@ void VXKJ3DeviceView::loadViews()
         QObject::connect(slider, &VXSlider::userValueChanged, this,
                          [this, action = action](int) { (this->*action)(); });
     }
+}
 
+void VXKJ3DeviceView::buildLowerRows()
+{
+    QWidget* column = settingView();
     QWidget* separator6 = pagekit::separator(column);
     QLabel* flipHeading = heading("FlipMirror", column);
     QLabel* horizontalLabel = pagekit::rowLabel(column, VXLocalized("FlipHorizontal"));
@@ -319,7 +371,10 @@ void VXKJ3DeviceView::loadViews()
                  .gap = 16,
                  .trailing = upgradeBtn_,
                  .trailingRoom = upgradeBtn_->width() + kVersionGap});
+}
 
+void VXKJ3DeviceView::buildPreviewSide()
+{
     // The picture side: a container over the whole picture panel for the live preview.
     auto* container = new QWidget(representView());
     container->setAutoFillBackground(true);
@@ -330,29 +385,23 @@ void VXKJ3DeviceView::loadViews()
     container->raise();
     setCameraView(container);
     representView()->installEventFilter(this);
+}
 
-    firmwareCheck_ =
-        new VXFirmwareCheck(this, upgradeBtn_, std::make_unique<KJ3CheckPolicy>([this] {
-                                const VXUSBDevicePtr& record = device();
-                                return KJ3CheckPolicy::Facts{audioVersion_, imageVersion_, supplyVoltage_,
-                                                             record != nullptr ? record->serial_number() : QString()};
-                            }));
-    firmwareCheck_->setSubjectSource([this] {
-        FirmwareCheckPolicy::Subject subject;
-        subject.type = deviceType();
-        if (const VXUSBDevicePtr& record = device()) {
-            subject.vendorId = record->vendor_id();
-            subject.productId = record->product_id();
-        }
-        return subject;
+void VXKJ3DeviceView::buildFirmwareCheck()
+{
+    auto policy = std::make_unique<KJ3CheckPolicy>([this] {
+        const VXUSBDevicePtr& record = device();
+        return KJ3CheckPolicy::Facts{audioVersion_, imageVersion_, supplyVoltage_,
+                                     record != nullptr ? record->serial_number() : QString()};
     });
+    // The camera's versions reach the policy as its facts; the subject carries none.
+    firmwareCheck_ =
+        pages::attachFirmwareCheck(*this, upgradeBtn_, std::move(policy), [](const VXUSBDevice&) { return QString(); });
     firmwareCheck_->setHandoff([this](const std::shared_ptr<VXUpgradeModel>& model) {
         // The camera is released while its firmware is written.
         if (cameraBtn_->selected()) openCamera();
         upgradeWithModel(model);
     });
-    layoutPage();
-    pagekit::relayoutOnRowChanges(settingView(), [this] { layoutPage(); });
 }
 
 void VXKJ3DeviceView::layoutPage()

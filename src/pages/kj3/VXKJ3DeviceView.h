@@ -153,6 +153,21 @@ private:
     // A slider row (its title, the slider and its value box) at the column's end; `labelTrailing`
     // stands at the right end of the title's line.
     VXSlider* viewAddSlider(const QString& title, QWidget* labelTrailing = nullptr);
+    // The sections of loadViews(), in the order it runs them.
+    struct UpperRows;
+    // The supply-voltage notice, the camera button, the video mode and the two mute buttons.
+    void buildCameraRows(UpperRows& rows);
+    // The panoramic switch, the sensitivity, the angle dial, the anti-flicker choice and the image title.
+    void buildPictureRows(UpperRows& rows);
+    // The column's rows from the notice to the image title.
+    void arrangeUpperRows(const UpperRows& rows);
+    // The image sliders with the auto white-balance switch.
+    void buildImageSliders();
+    // Flip and mirror, the reset, the device information and the firmware rows.
+    void buildLowerRows();
+    // The container over the picture panel that takes the live preview.
+    void buildPreviewSide();
+    void buildFirmwareCheck();
     void layoutPage();
     void setupVideoInputOutput();
     void lookUpUvcController(int attempt);

@@ -6,6 +6,7 @@
 #include "devices/speakerphone/VXSPKDevice.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
+#include "pages/common/PageFirmwareCheck.h"
 #include "pages/common/SpeakerphoneCheckPolicy.h"
 #include "pages/common/VXFirmwareCheck.h"
 #include "pages/speakerphone/SpeakerphoneModels.h"
@@ -173,19 +174,9 @@ void VXQ17DetailView::loadViews()
 
 void VXQ17DetailView::setUpFirmwareCheck()
 {
-    firmwareCheck_ = new VXFirmwareCheck(this, checkButton_, makeCheckPolicy());
+    firmwareCheck_ = pages::attachFirmwareCheck(*this, checkButton_, makeCheckPolicy(),
+                                                [this](const VXUSBDevice&) { return checkedVersion(); });
     checkButton_->setEnabled(checkButtonStartsEnabled());
-    firmwareCheck_->setSubjectSource([this] {
-        FirmwareCheckPolicy::Subject subject;
-        subject.type = deviceType();
-        if (const VXUSBDevicePtr& record = device()) {
-            subject.vendorId = record->vendor_id();
-            subject.productId = record->product_id();
-            subject.version = checkedVersion();
-        }
-        return subject;
-    });
-    firmwareCheck_->setHandoff([this](const std::shared_ptr<VXUpgradeModel>& model) { upgradeWithModel(model); });
 }
 
 std::vector<VXQ17DetailView::Row> VXQ17DetailView::arrangement()

@@ -5,6 +5,7 @@
 #include "devices/command/CommandTable.h"
 #include "devices/core/VXHIDDevice.h"
 #include "devices/report/ByteOrder.h"
+#include "devices/tonewell/TonewellUnits.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "pages/common/TonewellCheckPolicy.h"
@@ -30,6 +31,9 @@
 
 namespace {
 
+using tonewell::kBluetoothUnit;
+using tonewell::kUsbUnit;
+
 constexpr QSize kSwitchSize = VXSwitchStyle::kSize;
 constexpr QSize kLightSwitchSize{32, 32};
 constexpr int kTitleHeight = 22;
@@ -49,16 +53,6 @@ const QString kZeroVersion = QStringLiteral("0.0.0");
 QString minutesItem(int minutes)
 {
     return VXLocalizedCount(minutes, "Minute", "Minutes");
-}
-
-// Three data bytes of a setting.
-QByteArray fields(int first, int second, int third)
-{
-    QByteArray out(3, '\0');
-    out[0] = static_cast<char>(first);
-    out[1] = static_cast<char>(second);
-    out[2] = static_cast<char>(third);
-    return out;
 }
 
 void logAcknowledgement(const char* what, const devices::Acknowledgement& answer)
@@ -476,17 +470,17 @@ void VXTonewellDetailView::handletimePop()
     if (session() == nullptr) return;
     const qint64 index = std::clamp<qint64>(timePopUpButton_->itemIndex(), 0, 3);
     const int minutes = kStandbyMinutes[index];
-    // Never: the switch off and no minutes.
-    const QByteArray data = minutes != 0 ? fields(1, minutes & 0xFF, minutes >> 8) : fields(0, 0, 0);
-    session()->setData(tonewell::StandbyTime, data, settingsUnit());
+    // Never (0): the switch off and no minutes.
+    session()->setData(tonewell::StandbyTime, tonewell::standbyTimePayload(static_cast<std::uint16_t>(minutes)),
+                       settingsUnit());
 }
 
 void VXTonewellDetailView::soundChecked()
 {
     soundButton_->setSelected(!soundButton_->selected());
     if (session() == nullptr) return;
-    session()->setData(tonewell::NotificationSound, fields(kPromptSound, soundButton_->selected() ? 1 : 0, 0),
-                       settingsUnit());
+    session()->setData(tonewell::NotificationSound,
+                       tonewell::notificationSoundPayload(kPromptSound, soundButton_->selected(), 0), settingsUnit());
 }
 
 void VXTonewellDetailView::slider(int value)
@@ -508,7 +502,7 @@ void VXTonewellDetailView::btSwitchChecked()
         btConnectedButton_->setEnabled(false);
         btConnectedButton_->setSelected(false);
         if (session() != nullptr) {
-            session()->setData(tonewell::BtReconnect, fields(0, kReconnectTime & 0xFF, kReconnectTime >> 8),
+            session()->setData(tonewell::BtReconnect, tonewell::reconnectionPayload(false, kReconnectTime),
                                settingsUnit());
         }
     }
@@ -526,8 +520,7 @@ void VXTonewellDetailView::btReconnectChecked()
     btConnectedButton_->setSelected(!btConnectedButton_->selected());
     if (session() == nullptr) return;
     session()->setData(tonewell::BtReconnect,
-                       fields(btConnectedButton_->selected() ? 1 : 0, kReconnectTime & 0xFF, kReconnectTime >> 8),
-                       settingsUnit());
+                       tonewell::reconnectionPayload(btConnectedButton_->selected(), kReconnectTime), settingsUnit());
 }
 
 void VXTonewellDetailView::lightChecked()
@@ -570,35 +563,27 @@ void VXTonewellDetailView::firmwareUpgrade()
 
 void VXTonewellDetailView::saveName(const QString& name)
 {
-    const QByteArray utf8 = name.toUtf8();
-    if (utf8.size() > 255) return;
-    // The message: the name's length in bytes, then the name, in packets of 24 bytes.
-    const QByteArray message = QByteArray(1, static_cast<char>(utf8.size())) + utf8;
-    auto packets = std::make_shared<std::vector<QByteArray>>();
-    for (qsizetype start = 0; start < message.size(); start += kNamePacketBytes)
-        packets->push_back(message.mid(start, kNamePacketBytes));
-    sendNamePacket(packets, 0, static_cast<std::uint16_t>(message.size()));
+    std::optional<std::vector<tonewell::NamePacket>> packets = tonewell::namePackets(name);
+    if (!packets) return;
+    sendNamePacket(std::make_shared<const std::vector<tonewell::NamePacket>>(std::move(*packets)), 0);
 }
 
-void VXTonewellDetailView::sendNamePacket(std::shared_ptr<std::vector<QByteArray>> packets, std::size_t index,
-                                          std::uint16_t total)
+void VXTonewellDetailView::sendNamePacket(std::shared_ptr<const std::vector<tonewell::NamePacket>> packets,
+                                          std::size_t index)
 {
     Session* conversation = session();
     if (conversation == nullptr || index >= packets->size()) return;
-    const QByteArray piece = packets->at(index);
-    const devices::WireHeader header =
-        devices::headerBytes(static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(total & 0xFF),
-                             static_cast<std::uint8_t>(total >> 8), static_cast<std::uint8_t>(piece.size()));
+    const tonewell::NamePacket packet = packets->at(index);
     QPointer<VXTonewellDetailView> self(this);
     conversation->send(
-        [piece, header](VXHIDDevice& device) {
-            return device.sendPacket(tonewell::BtName, true, piece, header, kBluetoothUnit);
+        [packet](VXHIDDevice& device) {
+            return device.sendPacket(tonewell::BtName, true, packet.data, packet.header, kBluetoothUnit);
         },
-        [self, packets, index, total](int result) {
+        [self, packets, index](int result) {
             // A failed packet stops the rest of the name.
             if (self == nullptr || result != 0 || index + 1 >= packets->size()) return;
-            platform::Clock::instance().schedule(kNamePacketPauseMs, [self, packets, index, total] {
-                if (self != nullptr) self->sendNamePacket(packets, index + 1, total);
+            platform::Clock::instance().schedule(kNamePacketPauseMs, [self, packets, index] {
+                if (self != nullptr) self->sendNamePacket(packets, index + 1);
             });
         });
 }

@@ -3,6 +3,7 @@
 #include "pages/common/PageKit.h"
 
 #include "devices/tonewell/TonewellCommands.h"
+#include "devices/tonewell/TonewellPayloads.h"
 #include "devices/tonewell/TonewellReplies.h"
 #include "pages/VXDeviceDetailView.h"
 #include "pages/common/VXNameEditor.h"
@@ -55,12 +56,9 @@ public:
     static constexpr int kMargin = 28;
     static constexpr int kStandbyMinutes[] = {30, 60, 120, 0};
     static constexpr int kGainOrigin = 128;
-    static constexpr std::uint8_t kUsbUnit = 1;
-    static constexpr std::uint8_t kBluetoothUnit = 2;
     static constexpr std::uint8_t kPromptSound = 2;
     static constexpr std::uint16_t kReconnectTime = 300;
     static constexpr int kNameLimit = 20;
-    static constexpr int kNamePacketBytes = 24;
     static constexpr std::int64_t kNamePacketPauseMs = 100;
     static inline constexpr char kNamePrefix[] = "VOCTA ";
 
@@ -134,7 +132,7 @@ private:
     void startCheck();
     void lightSwitch(bool on);
     void setBluetoothDependents(bool on);
-    void sendNamePacket(std::shared_ptr<std::vector<QByteArray>> packets, std::size_t index, std::uint16_t total);
+    void sendNamePacket(std::shared_ptr<const std::vector<tonewell::NamePacket>> packets, std::size_t index);
 
     pagekit::Column column_;
     VXPopUpButton* timePopUpButton_ = nullptr;

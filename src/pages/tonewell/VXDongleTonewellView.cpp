@@ -2,6 +2,7 @@
 #include "pages/common/PageKit.h"
 
 #include "devices/tonewell/TonewellBtList.h"
+#include "devices/tonewell/TonewellUnits.h"
 #include "devices/tonewell/VXTonewellDevice.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
@@ -169,7 +170,7 @@ VXDongleTonewellView::Burst VXDongleTonewellView::readBurst() const
 {
     using namespace tonewell;
     return Burst::paced(devices::kSlowReadBurstPauseMs,
-                        {{SerialNumber, {}, kUnit}, {Version, {}, kUnit}, {BtStatus, {}, kUnit}});
+                        {{SerialNumber, {}, kAdapterUnit}, {Version, {}, kAdapterUnit}, {BtStatus, {}, kAdapterUnit}});
 }
 
 void VXDongleTonewellView::setDevice(const VXUSBDevicePtr& device)
@@ -269,7 +270,7 @@ void VXDongleTonewellView::search()
     reloadData();
     sendToDevice([](VXHIDDevice& device) {
         auto* adapter = dynamic_cast<VXTonewellDevice*>(&device);
-        return adapter != nullptr ? adapter->hidBtSearch(kUnit) : -1;
+        return adapter != nullptr ? adapter->hidBtSearch(tonewell::kAdapterUnit) : -1;
     });
     if (searchButton_->selected()) {
         searchButton_->setEnabled(false);
@@ -341,7 +342,7 @@ void VXDongleTonewellView::selectEntry(int row)
     const QByteArray address = btList_[static_cast<std::size_t>(row)].mac();
     sendToDevice([address](VXHIDDevice& device) {
         auto* adapter = dynamic_cast<VXTonewellDevice*>(&device);
-        return adapter != nullptr ? adapter->hidPairBtAddress(address, kUnit) : -1;
+        return adapter != nullptr ? adapter->hidPairBtAddress(address, tonewell::kAdapterUnit) : -1;
     });
 }
 
@@ -349,7 +350,7 @@ void VXDongleTonewellView::refreshConnectStatus()
 {
     sendToDevice([](VXHIDDevice& device) {
         auto* adapter = dynamic_cast<VXTonewellDevice*>(&device);
-        return adapter != nullptr ? adapter->hidGetBtStatus(kUnit) : -1;
+        return adapter != nullptr ? adapter->hidGetBtStatus(tonewell::kAdapterUnit) : -1;
     });
     ++connectTimes_;
     if (isConnected_ || connectTimes_ <= kPollLimit) return;

@@ -60,7 +60,6 @@ public:
     static constexpr int kPollLimit = 10;
     static constexpr int kItemWidth = 244;
     static constexpr int kItemHeight = 30;
-    static constexpr std::uint8_t kUnit = 0;
     static constexpr int kConnected = 3;
 
     enum class TimerUse { None, SearchTimeout, Poll };

@@ -5,6 +5,7 @@
 #include "devices/webcam/WebcamLists.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "pages/common/PageFirmwareCheck.h"
 #include "pages/common/VXFirmwareCheck.h"
 #include "pages/webcam/VXWebcamColumn.h"
 #include "pages/webcam/WebcamCheckPolicy.h"
@@ -95,18 +96,7 @@ void VXW310DetailView::loadViews()
     captionField_->setPalette(palette);
 
     auto policy = std::make_unique<WebcamCheckPolicy>(pages::webcamPageModel(deviceType()).developmentMode);
-    firmwareCheck_ = new VXFirmwareCheck(this, nullptr, std::move(policy));
-    firmwareCheck_->setSubjectSource([this] {
-        FirmwareCheckPolicy::Subject subject;
-        subject.type = deviceType();
-        if (const VXUSBDevicePtr& record = device()) {
-            subject.vendorId = record->vendor_id();
-            subject.productId = record->product_id();
-            subject.version = record->version();
-        }
-        return subject;
-    });
-    firmwareCheck_->setHandoff([this](const std::shared_ptr<VXUpgradeModel>& model) { upgradeWithModel(model); });
+    firmwareCheck_ = pages::attachFirmwareCheck(*this, nullptr, std::move(policy));
 }
 
 void VXW310DetailView::resizeEvent(QResizeEvent* event)

@@ -4,6 +4,7 @@
 #include "devices/webcam/VXWSeriesDevice.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "pages/common/PageFirmwareCheck.h"
 #include "pages/common/VXFirmwareCheck.h"
 #include "pages/webcam/WebcamCheckPolicy.h"
 #include "pages/webcam/WebcamModels.h"
@@ -172,19 +173,8 @@ void VXW350DetailView::finishColumn(pagekit::Column column)
     new webcamcolumn::EdgePin(container, {});
     setCameraView(container);
 
-    firmwareCheck_ = new VXFirmwareCheck(
-        this, checkButton_, std::make_unique<WebcamCheckPolicy>(pages::webcamPageModel(deviceType()).developmentMode));
-    firmwareCheck_->setSubjectSource([this] {
-        FirmwareCheckPolicy::Subject subject;
-        subject.type = deviceType();
-        if (const VXUSBDevicePtr& record = device()) {
-            subject.vendorId = record->vendor_id();
-            subject.productId = record->product_id();
-            subject.version = record->version();
-        }
-        return subject;
-    });
-    firmwareCheck_->setHandoff([this](const std::shared_ptr<VXUpgradeModel>& model) { upgradeWithModel(model); });
+    firmwareCheck_ = pages::attachFirmwareCheck(
+        *this, checkButton_, std::make_unique<WebcamCheckPolicy>(pages::webcamPageModel(deviceType()).developmentMode));
 }
 
 VXFilterPreset VXW350DetailView::presetRecord(std::int64_t index) const

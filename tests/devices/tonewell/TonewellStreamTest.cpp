@@ -25,7 +25,7 @@ TEST_F(TonewellStream, FileGoesIn60BytePacketsWithProgressAndATailPause)
     sim::RecordingDelegate page;
     rig.record->setHidDeviceDelegate(&page);
     const QByteArray contents = sim::patternBytes(120);
-    ASSERT_EQ(rig.record->hidSendFile(writeFile(contents), 2), 0);
+    ASSERT_EQ(rig.record->streamFile(writeFile(contents), 2, {}).result, 0);
     const auto written = rig.written();
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written[0].left(4), bytesOf({10, 0x5F, 0, 60}));
@@ -40,7 +40,7 @@ TEST_F(TonewellStream, CounterWrapsAfter255)
 {
     Rig rig;
     const QByteArray contents = sim::patternBytes(60 * 300 + 7);
-    ASSERT_EQ(rig.record->hidSendFile(writeFile(contents), 1), 0);
+    ASSERT_EQ(rig.record->streamFile(writeFile(contents), 1, {}).result, 0);
     const auto written = rig.written();
     ASSERT_EQ(written.size(), 301u);
     EXPECT_EQ(static_cast<std::uint8_t>(written[255][2]), 255);
@@ -57,7 +57,7 @@ TEST_F(TonewellStream, AdapterStreamPausesOncePerFlowControlRequest)
     // The adapter's upgrade view sets the flag when the adapter asks for a pause.
     rig.device->requestPauseAfter({1, 3}, [record] { record->setSleepingForWait(true); });
     const QByteArray contents = sim::patternBytes(60 * 6);
-    ASSERT_EQ(rig.record->hidDongleSendFile(writeFile(contents), 0), 0);
+    ASSERT_EQ(rig.record->streamDongleFile(writeFile(contents), 0, {}).result, 0);
     EXPECT_EQ(clock->sleptMs(), 1000); // two pauses of 0.5 s, none at the tail
     EXPECT_FALSE(rig.record->sleepingForWait());
     EXPECT_EQ(rig.device->streamed(0), contents);
@@ -72,11 +72,11 @@ TEST_F(TonewellStream, AdapterStreamPausesOncePerFlowControlRequest)
 TEST_F(TonewellStream, MissingEmptyAndFailingStreams)
 {
     Rig rig;
-    EXPECT_EQ(rig.record->hidSendFile(files.missing(), 1), -1);
-    EXPECT_EQ(rig.record->hidDongleSendFile(files.missing(), 0), -1);
-    EXPECT_EQ(rig.record->hidSendFile(writeFile({}), 1), -1);
+    EXPECT_EQ(rig.record->streamFile(files.missing(), 1, {}).result, -1);
+    EXPECT_EQ(rig.record->streamDongleFile(files.missing(), 0, {}).result, -1);
+    EXPECT_EQ(rig.record->streamFile(writeFile({}), 1, {}).result, -1);
     EXPECT_TRUE(rig.device->writes().empty());
     rig.device->failWrite(3);
-    EXPECT_EQ(rig.record->hidSendFile(writeFile(sim::patternBytes(600)), 1), -1);
+    EXPECT_EQ(rig.record->streamFile(writeFile(sim::patternBytes(600)), 1, {}).result, -1);
     EXPECT_EQ(rig.device->writes().size(), 3u);
 }

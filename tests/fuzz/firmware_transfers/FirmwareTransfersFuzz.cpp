@@ -146,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 3:
             transfer<sim::SimTonewell, VXTonewellDevice>(0, [&](VXTonewellDevice& device) {
                 const std::uint8_t control = input.takeByte();
-                (void)(input.takeBool() ? device.hidDongleSendFile(path, control) : device.hidSendFile(path, control));
+                (void)(input.takeBool() ? device.streamDongleFile(path, control, {})
+                                        : device.streamFile(path, control, {}));
             });
             break;
         case 4: {

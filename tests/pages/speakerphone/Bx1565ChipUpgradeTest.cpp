@@ -22,6 +22,7 @@
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "pages/speakerphone/VXbx1565Upgrade.h"
 #include "support/server/TestHttpServer.h"
+#include "support/sim/chip/BoundedCall.h"
 #include "support/sim/chip/HidLinkWatch.h"
 #include "support/sim/chip/HidLoopbackPeer.h"
 #include "support/sim/chip/JobThread.h"
@@ -38,7 +39,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -112,7 +112,8 @@ public:
     static void hand(VXUpgradeView& view, const VXUpgradeModel& model)
     {
         auto shared = std::make_shared<VXUpgradeModel>(model);
-        std::thread([&view, shared] { view.downloadWithModel(shared); }).join();
+        chipsim::callWithin([&view, shared] { view.downloadWithModel(shared); },
+                            "the model handed from another thread");
     }
     bool ended() const { return dismissals > 0; }
 

@@ -14,6 +14,7 @@
 #include "pages/speakerphone/VXbx1565Upgrade.h"
 #include "platform/core/NotificationCenter.h"
 #include "support/server/TestHttpServer.h"
+#include "support/sim/chip/BoundedCall.h"
 #include "support/sim/dongle/SimAudioAdapter.h"
 #include "support/sim/headset/SimHeadset.h"
 #include "support/sim/report/TestBytes.h"
@@ -26,7 +27,6 @@
 #include <QProgressBar>
 
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -67,12 +67,14 @@ struct FakeBridge {
                 ++stops_;
             });
     }
-    // Posts as the bridge's receive thread does.
+    // Posts as the bridge's receive thread does, from a thread of its own whose observers run on it.
     static void post(const char* name, const QVariantMap& userInfo = {})
     {
-        std::thread([name, userInfo] {
-            platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(name), userInfo);
-        }).join();
+        chipsim::callWithin(
+            [name, userInfo] {
+                platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(name), userInfo);
+            },
+            std::string("posting ") + name);
     }
     static void progress(int percent) { post("updateBTProgress", {{QStringLiteral("progress"), percent}}); }
 
@@ -103,7 +105,8 @@ public:
     static void hand(VXUpgradeView& view, const VXUpgradeModel& model)
     {
         auto shared = std::make_shared<VXUpgradeModel>(model);
-        std::thread([&view, shared] { view.downloadWithModel(shared); }).join();
+        chipsim::callWithin([&view, shared] { view.downloadWithModel(shared); },
+                            "the model handed from another thread");
     }
     bool ended() const { return dismissals > 0; }
     bool until(const std::function<bool()>& condition) { return device.runUntil(condition); }

@@ -530,6 +530,8 @@ TEST_F(TonewellPage, SavingSendsThePrefixedNameInPacketsAndStopsAtAFailedOne)
          QStringLiteral("Conference Room B 12"),
          2,
          {"2/6/3/7 0 27 24:1a564f43544120436f6e666572656e636520526f6f6d2042"}},
+        // 255 bytes with the prefix, one more than the device takes: refused, not cut.
+        {"longer than the device takes", QString(249, QLatin1Char('x')), 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -55,7 +56,9 @@ protected:
         return device;
     }
 
-    firmware::UpdateResult run(const QString& path, std::uint32_t chip = 0x763)
+    // `eachPass` runs on the test's thread every time the run's events have been handled.
+    firmware::UpdateResult run(const QString& path, std::uint32_t chip = 0x763,
+                               const std::function<void()>& eachPass = {})
     {
         firmwaretest::RunLog log;
         firmware::UpdateRun handle =
@@ -64,6 +67,7 @@ protected:
         const bool ended = testsupport::processEventsUntil(
             [&] {
                 clock->runDue();
+                if (eachPass) eachPass();
                 return !log.results.empty();
             },
             120000);
@@ -79,7 +83,7 @@ protected:
         {
             std::unique_lock lock(mutex);
             const int mine = ++arrived;
-            changed.wait(lock, [&] { return released >= mine; });
+            changed.wait(lock, [&] { return open || released >= mine; });
         }
         bool holding()
         {
@@ -94,10 +98,21 @@ protected:
             }
             changed.notify_all();
         }
+        // Lets the answer held go and holds none from now on (a run that did not end must not leave
+        // the library's thread held in the camera).
+        void openForGood()
+        {
+            {
+                std::lock_guard lock(mutex);
+                open = true;
+            }
+            changed.notify_all();
+        }
         std::mutex mutex;
         std::condition_variable changed;
         int arrived = 0;
         int released = 0;
+        bool open = false;
     };
 
     // The run with the clock moved by the test alone: `heldMs` while an answer is held (then it is
@@ -270,7 +285,36 @@ TEST_F(Doz760oFlasherTest, TheLogOfARunSaysWhatHappenedAtItsLevel)
     {
         testsupport::LogOfRun log;
         auto& camera = camera2K();
-        const firmware::UpdateResult result = run(file(imagePlus(0x7630, 0x0301, {{0, section()}})));
+        // The progress lines exist only for the progress the flasher samples, and it tells the read-back by
+        // a value below the last one it saw. Each pass here is a few packets: on a loaded machine the
+        // flasher's last look at the write came before the image's last section was written, the read-back
+        // then rose above that look, and all of it was logged as write progress. The flasher looks each
+        // time a request comes back, so the camera holds the read-back's first packet until the write's end
+        // is in the log (requests have come back since the write ended: the flasher's next look finds it),
+        // then its third until a read-back line is (the first has come back and been counted, below the
+        // write's end).
+        AnswerGate writeEnd;
+        AnswerGate readBack;
+        camera.setCommandObserver([&writeEnd, &readBack, reading = false,
+                                   readBackPackets = 0](const SimDoz760oCamera::Command& command) mutable {
+            const std::string name = SimDoz760oCamera::selectorName(command.selector);
+            if (command.request == platform::uvcrequest::kSetCur && name == "data_addr_info")
+                reading = (static_cast<std::uint8_t>(command.data.at(0)) & d::kind::kReadFlag) != 0;
+            if (!reading || command.request != platform::uvcrequest::kGetCur || name != "dat_data") return;
+            ++readBackPackets;
+            if (readBackPackets == 1) writeEnd.hold();
+            if (readBackPackets == 3) readBack.hold();
+        });
+        const auto releaseOnceLogged = [&log](AnswerGate& gate, const char* text) {
+            if (gate.holding() && !log.levelsOf(QLatin1String(text)).isEmpty()) gate.release();
+        };
+        const firmware::UpdateResult result = run(file(imagePlus(0x7630, 0x0301, {{0, section()}})), 0x763, [&] {
+            releaseOnceLogged(writeEnd, "Upgrade progress = 100%");
+            releaseOnceLogged(readBack, "Verify progress = ");
+        });
+        writeEnd.openForGood();
+        readBack.openForGood();
+        camera.setCommandObserver({});
         ASSERT_EQ(result.outcome, firmware::Outcome::Succeeded) << result.message.toStdString();
         EXPECT_EQ(camera.restarts(), 1);
         EXPECT_EQ(log.messagesAt("ERROR"), QStringList()) << "a success is no error";

@@ -1,5 +1,7 @@
 #include "support/sim/chip/VirtualTimeDriver.h"
 
+#include "support/sim/chip/BoundedCall.h"
+
 #include <chrono>
 #include <thread>
 
@@ -31,7 +33,12 @@ void VirtualTimeDriver::settle()
             if (!check()) return false;
         return !mClock->hasBusyTicks();
     };
-    while (!(quiet() && quiet())) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    const auto start = std::chrono::steady_clock::now();
+    while (!(quiet() && quiet())) {
+        if (std::chrono::steady_clock::now() - start >= kThreadWaitBound)
+            endStuck("the virtual-time driver's wait for the threads to settle", kThreadWaitBound);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
 }
 
 bool VirtualTimeDriver::runUntil(const std::function<bool()>& done, Duration limit)

@@ -30,7 +30,8 @@ public:
     VirtualTimeDriver(std::shared_ptr<chipsdk::VirtualSdkClock> clock, std::initializer_list<JobThread*> threads,
                       std::vector<QuietCheck> checks);
 
-    // Waits (in real time, briefly) until nothing more happens without time moving.
+    // Waits (in real time, briefly) until nothing more happens without time moving. A thread still
+    // busy after kThreadWaitBound (blocked for ever) ends the program with a message instead.
     void settle();
     // Moves from deadline to deadline until `done` holds; false once `limit` of virtual time has passed, or when
     // nothing has been due for kNothingDueBound of real time.
