@@ -44,17 +44,17 @@ function(check_includes files forbidden allowed)
   set(failures "${failures}${found}" PARENT_SCOPE)
 endfunction()
 
-# The device layer sits below the camera core, except the HHW module library it builds on.
-check_includes("${device_files}" "${ui_prefixes}|camera/|firmware/" "camera/chips/hhw/")
+# The device layer, the HHW module library in it included, sits below the camera core.
+check_includes("${device_files}" "${ui_prefixes}|camera/|firmware/" "")
 check_includes("${firmware_files}" "${ui_prefixes}|devices/|camera/" "")
 check_includes("${camera_files}" "${ui_prefixes}" "")
 # The shared parts of the device layer (core, commands, reports, the engine) include no family.
 set(shared_device_files ${device_files})
 list(FILTER shared_device_files INCLUDE REGEX "/src/devices/(core|command|report|update|chip|serial)/")
 check_includes("${shared_device_files}" "devices/(webcam|conference|kj3|speakerphone|tonewell|headset|dongle|control)/|devices/Families" "")
-# The HHW module library is below the device layer.
-file(GLOB_RECURSE hhw_files ${SOURCE_DIR}/src/camera/chips/hhw/*.h ${SOURCE_DIR}/src/camera/chips/hhw/*.cpp)
-check_includes("${hhw_files}" "devices/|camera/|firmware/" "camera/chips/hhw/")
+# The HHW module library is below the rest of the device layer: it includes only itself of it.
+file(GLOB_RECURSE hhw_files ${SOURCE_DIR}/src/devices/chip/hhw/*.h ${SOURCE_DIR}/src/devices/chip/hhw/*.cpp)
+check_includes("${hhw_files}" "devices/|camera/|firmware/" "devices/chip/hhw/")
 
 if(failures)
   message(FATAL_ERROR "The core reaches the UI:\n${failures}")

@@ -65,7 +65,6 @@ void registerHomePages(VXHomePages& pages, VXHomeServices& services, platform::U
         return notice;
     });
     services.setAutoLogInService(std::make_shared<VXAccountAutoLogIn>());
-    services.setUpgradeOverlayFactory(&VXDeviceUpgradeController::overlay);
 }
 
 // The camera-chip libraries the device layer reaches through its own interfaces.
@@ -102,7 +101,15 @@ ApplicationShell::ApplicationShell(platform::AppContext& context, Options option
     registerDevicePages(VXDevicePageRegistry::shared(), VXUpgradeViewRegistry::shared());
     installChipLibraries();
     // The one update engine every flasher runs on, following the device manager's notifications.
-    context.set(std::make_shared<firmware::UpdateEngine>(std::make_shared<firmware::NotificationDeviceWatch>()));
+    auto engine = std::make_shared<firmware::UpdateEngine>(std::make_shared<firmware::NotificationDeviceWatch>());
+    context.set(engine);
+    // The upgrade overlay runs its windows on that engine while the context holds it: the overlay
+    // maker keeps no engine alive past the context's own release of it.
+    VXHomeServices::shared().setUpgradeOverlayFactory(
+        [weakEngine = std::weak_ptr<firmware::UpdateEngine>(engine)](const std::shared_ptr<VXUSBDevice>& device,
+                                                                     const std::shared_ptr<VXUpgradeModel>& model) {
+            return VXDeviceUpgradeController::overlay(weakEngine.lock(), device, model);
+        });
 
     AppDelegate::Hooks hooks;
     hooks.updater = AppStartup::hooksFor(*updater_);

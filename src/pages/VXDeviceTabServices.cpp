@@ -1,8 +1,8 @@
 #include "pages/VXDeviceTabServices.h"
 
 #include "devices/core/VXDeviceManager.h"
+#include "foundation/audio/VXMuteWatch.h"
 #include "pages/VXDevicePageRegistry.h"
-#include "shell/status/VXMuteWatch.h"
 
 VXDeviceTabServices VXDeviceTabServices::fromContext()
 {

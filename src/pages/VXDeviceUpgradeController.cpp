@@ -12,8 +12,10 @@
 #include <QMouseEvent>
 
 #include <cstdio>
+#include <utility>
 
-VXDeviceUpgradeController::VXDeviceUpgradeController(QWidget* parent) : VXBaseViewController(parent)
+VXDeviceUpgradeController::VXDeviceUpgradeController(std::shared_ptr<firmware::UpdateEngine> engine, QWidget* parent)
+    : VXBaseViewController(parent), engine_(std::move(engine))
 {
     resize(kWidth, kHeight);
     // The overlay itself is clear: only the backdrop dims what lies below.
@@ -35,18 +37,19 @@ VXDeviceUpgradeController::~VXDeviceUpgradeController()
     platform::NotificationCenter::defaultCenter().removeObserver(removeObserver_);
 }
 
-VXUpgradeView* VXDeviceUpgradeController::makeUpgradeView(std::uint64_t deviceType, QWidget* controller)
+VXUpgradeView* VXDeviceUpgradeController::makeUpgradeView(std::uint64_t deviceType, QWidget* controller,
+                                                          std::shared_ptr<firmware::UpdateEngine> engine)
 {
     const devices::ProductRow& row = devices::productRow(deviceType);
     const QString className = QString::fromLatin1(row.upgradeView);
     const VXUpgradeViewRegistry::ViewMaker maker = VXUpgradeViewRegistry::shared().maker(className);
-    VXUpgradeView* view = maker ? maker(controller) : nullptr;
+    VXUpgradeView* view = maker ? maker(controller, engine) : nullptr;
     if (!view) {
         if (className != QLatin1String("VXUpgradeView")) {
             VX_LOG_ERROR("upgrade: %s is not part of this build; the upgrade of type %llu cannot run",
                          qUtf8Printable(className), static_cast<unsigned long long>(deviceType));
         }
-        view = new VXUpgradeView(controller);
+        view = new VXUpgradeView(controller, std::move(engine));
     }
     if (row.fixErrorUpgrade) {
         view->setFixErrorUpgrade(true);
@@ -54,13 +57,14 @@ VXUpgradeView* VXDeviceUpgradeController::makeUpgradeView(std::uint64_t deviceTy
     return view;
 }
 
-QWidget* VXDeviceUpgradeController::overlay(const std::shared_ptr<VXUSBDevice>& device,
+QWidget* VXDeviceUpgradeController::overlay(std::shared_ptr<firmware::UpdateEngine> engine,
+                                            const std::shared_ptr<VXUSBDevice>& device,
                                             const std::shared_ptr<VXUpgradeModel>& model)
 {
     if (!device) {
         return nullptr;
     }
-    auto* controller = new VXDeviceUpgradeController;
+    auto* controller = new VXDeviceUpgradeController(std::move(engine));
     controller->setDevice(device);
     controller->setUpgradeInfo(model ? model : std::make_shared<VXUpgradeModel>());
     return controller;
@@ -74,7 +78,7 @@ void VXDeviceUpgradeController::setDevice(const VXUSBDevicePtr& device)
         upgradeView_->deleteLater();
     }
     const std::uint64_t type = device ? device->deviceType() : devices::kNoDeviceType;
-    upgradeView_ = makeUpgradeView(type, this);
+    upgradeView_ = makeUpgradeView(type, this, engine_);
     const char* className = upgradeView_->metaObject()->className();
     VXLogger::sharedLogger()->log(VXLogger::Info, __FILE__, __LINE__, kBeginUpgradeFormat, className);
     upgradeView_->setDevice(device);

@@ -37,7 +37,8 @@ public:
     static constexpr int kHeight = 720;
     static inline constexpr char kBeginUpgradeFormat[] = "Begin upgrade: %s";
 
-    explicit VXDeviceUpgradeController(QWidget* parent = nullptr);
+    // `engine` runs the upgrade of every window the overlay shows.
+    explicit VXDeviceUpgradeController(std::shared_ptr<firmware::UpdateEngine> engine, QWidget* parent = nullptr);
     ~VXDeviceUpgradeController() override;
 
     // Stores the device and shows its family's upgrade window.
@@ -49,12 +50,14 @@ public:
     VXButton* backdrop() const { return backdrop_; }
 
     // The application's overlay maker for the home controller: a controller with the device's
-    // window, its upgrade started.
-    static QWidget* overlay(const std::shared_ptr<VXUSBDevice>& device, const std::shared_ptr<VXUpgradeModel>& model);
+    // window on `engine`, its upgrade started.
+    static QWidget* overlay(std::shared_ptr<firmware::UpdateEngine> engine, const std::shared_ptr<VXUSBDevice>& device,
+                            const std::shared_ptr<VXUpgradeModel>& model);
 
-    // The window for a device type: the registered family view of its row, else the base view;
-    // fixErrorUpgrade set as the row says.
-    static VXUpgradeView* makeUpgradeView(std::uint64_t deviceType, QWidget* controller);
+    // The window for a device type on `engine`: the registered family view of its row, else the
+    // base view; fixErrorUpgrade set as the row says.
+    static VXUpgradeView* makeUpgradeView(std::uint64_t deviceType, QWidget* controller,
+                                          std::shared_ptr<firmware::UpdateEngine> engine);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -64,6 +67,7 @@ private:
     void hidRemove(const platform::Notification& notification);
     void centreUpgradeView();
 
+    std::shared_ptr<firmware::UpdateEngine> engine_;
     VXUSBDevicePtr device_;
     QPointer<VXUpgradeView> upgradeView_;
     VXButton* backdrop_ = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/core/VXUSBDevice.h"
-#include "shell/status/VXMuteWatch.h"
+#include "foundation/audio/VXMuteWatch.h"
 
 #include <QByteArray>
 #include <QList>

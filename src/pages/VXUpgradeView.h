@@ -92,8 +92,7 @@ public:
     using RunEnded = std::function<void(const firmware::UpdateResult& result)>;
 
     // `controller` is the hosting upgrade controller (kept weakly); `engine` runs the upgrade.
-    explicit VXUpgradeView(QWidget* controller = nullptr,
-                           std::shared_ptr<firmware::UpdateEngine> engine = firmware::UpdateEngine::shared());
+    explicit VXUpgradeView(QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine);
     ~VXUpgradeView() override;
 
     // The start of the upgrade; the controller calls it once. The base has nothing to flash and

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "devices/core/VXDeviceManager.h"
+#include "foundation/audio/VXMuteWatch.h"
 #include "pages/VXDeviceDetailView.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXDeviceTabServices.h"
 #include "platform/core/ServiceSettings.h"
-#include "shell/status/VXMuteWatch.h"
 #include "support/Sandbox.h"
 #include "support/sim/SimEnvironment.h"
 

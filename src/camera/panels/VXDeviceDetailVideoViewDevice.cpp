@@ -4,10 +4,10 @@
 
 #include "camera/uvc/UVCController.h"
 #include "camera/uvc/UVCValue.h"
-#include "devices/chip/PexonRegisterAccess.h"
 #include "devices/conference/VXKJ1Device.h"
 #include "devices/core/HidQueue.h"
 #include "devices/core/VXDeviceManager.h"
+#include "devices/core/services/PexonRegisterAccess.h"
 #include "devices/webcam/VXHHWDevice.h"
 #include "foundation/log/VXLogger.h"
 #include "platform/core/Clock.h"

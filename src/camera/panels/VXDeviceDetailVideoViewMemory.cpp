@@ -5,10 +5,10 @@
 
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/uvc/UVCController.h"
-#include "devices/chip/PexonRegisterAccess.h"
 #include "devices/core/HidQueue.h"
 #include "devices/core/ProductTable.h"
 #include "devices/core/VXDeviceManager.h"
+#include "devices/core/services/PexonRegisterAccess.h"
 #include "devices/webcam/VXWSeriesDevice.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"

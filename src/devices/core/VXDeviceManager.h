@@ -1,12 +1,12 @@
 #pragma once
 
-#include "devices/chip/PexonRegisterAccess.h"
 #include "devices/core/VXDeviceTypes.h"
 #include "devices/core/VXHIDDevice.h"
 #include "devices/core/VXHIDTools.h"
 #include "devices/core/VXUSBDevice.h"
 #include "devices/core/VXUSBTools.h"
 #include "devices/core/services/PexonCameralibControl.h"
+#include "devices/core/services/PexonRegisterAccess.h"
 #include "platform/core/DispatchQueue.h"
 
 #include <QList>

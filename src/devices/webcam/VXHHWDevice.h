@@ -1,6 +1,6 @@
 #pragma once
 
-#include "camera/chips/hhw/HHWCameraXUManager.h"
+#include "devices/chip/hhw/HHWCameraXUManager.h"
 #include "devices/core/VXUSBDevice.h"
 
 #include <QByteArray>

@@ -14,7 +14,8 @@ namespace conference {
 
 // One line per page class and per upgrade view, by the names the product table gives:
 //   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
-//   views.registerUpgradeView("VXExampleUpgradeView", [](QWidget* controller) { ... });
+//   views.registerUpgradeView("VXExampleUpgradeView",
+//                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
     // The KJ1 Pro hands its access point to QLX cameras on USB through the controller, which hears
@@ -31,10 +32,18 @@ void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
         page->initWithDevice(context.device);
         return page;
     });
-    views.registerUpgradeView("VXQLXUpgradeView", [](QWidget* controller) { return new VXQLXUpgradeView(controller); });
-    views.registerUpgradeView("VXKJ1UpgradeView", [](QWidget* controller) { return new VXKJ1UpgradeView(controller); });
+    views.registerUpgradeView("VXQLXUpgradeView",
+                              [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
+                                  return new VXQLXUpgradeView(controller, std::move(engine));
+                              });
+    views.registerUpgradeView("VXKJ1UpgradeView",
+                              [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
+                                  return new VXKJ1UpgradeView(controller, std::move(engine));
+                              });
     views.registerUpgradeView("VXKJ1ProUpgradeView",
-                              [](QWidget* controller) { return new VXKJ1ProUpgradeView(controller); });
+                              [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
+                                  return new VXKJ1ProUpgradeView(controller, std::move(engine));
+                              });
 }
 
 } // namespace conference

@@ -12,8 +12,7 @@
 class VXUSBControlUpgradeView : public VXUpgradeView {
     Q_OBJECT
 public:
-    explicit VXUSBControlUpgradeView(QWidget* controller = nullptr,
-                                     std::shared_ptr<firmware::UpdateEngine> engine = firmware::UpdateEngine::shared());
+    explicit VXUSBControlUpgradeView(QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine);
 
     void setDevice(const VXUSBDevicePtr& device) override;
     void downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model) override;

@@ -11,7 +11,8 @@ namespace dongle {
 
 // One line per page class and per upgrade view, by the names the product table gives:
 //   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
-//   views.registerUpgradeView("VXExampleUpgradeView", [](QWidget* controller) { ... });
+//   views.registerUpgradeView("VXExampleUpgradeView",
+//                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
     pages.registerPage(QStringLiteral("VXDongleDetailView"), [](const VXDevicePageRegistry::Context& context) {
@@ -21,9 +22,13 @@ void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
         return VXDeviceDetailView::create<VXNDongleDetailView>(context.controller, context.deviceType);
     });
     views.registerUpgradeView("VXRAVUVOUpgradeView",
-                              [](QWidget* controller) { return new VXRAVUVOUpgradeView(controller); });
+                              [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
+                                  return new VXRAVUVOUpgradeView(controller, std::move(engine));
+                              });
     views.registerUpgradeView("VXDongleUpgradeView",
-                              [](QWidget* controller) { return new VXDongleUpgradeView(controller); });
+                              [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
+                                  return new VXDongleUpgradeView(controller, std::move(engine));
+                              });
 }
 
 } // namespace dongle

@@ -11,7 +11,8 @@ namespace headset {
 
 // One line per page class and per upgrade view, by the names the product table gives:
 //   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
-//   views.registerUpgradeView("VXExampleUpgradeView", [](QWidget* controller) { ... });
+//   views.registerUpgradeView("VXExampleUpgradeView",
+//                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
     pages.registerPage(QStringLiteral("VXES25DetailView"), [](const VXDevicePageRegistry::Context& context) {
@@ -21,9 +22,13 @@ void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
         return VXDeviceDetailView::create<VXES18DetailView>(context.controller, context.deviceType);
     });
     views.registerUpgradeView("VXES25UpgradeView",
-                              [](QWidget* controller) { return new VXES25UpgradeView(controller); });
+                              [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
+                                  return new VXES25UpgradeView(controller, std::move(engine));
+                              });
     views.registerUpgradeView("VXHeadSetsUpgradeView",
-                              [](QWidget* controller) { return new VXHeadSetsUpgradeView(controller); });
+                              [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
+                                  return new VXHeadSetsUpgradeView(controller, std::move(engine));
+                              });
 }
 
 } // namespace headset

@@ -24,8 +24,7 @@
 class VXKJ3UpgradeView : public VXUpgradeView {
     Q_OBJECT
 public:
-    explicit VXKJ3UpgradeView(QWidget* controller = nullptr,
-                              std::shared_ptr<firmware::UpdateEngine> engine = firmware::UpdateEngine::shared());
+    explicit VXKJ3UpgradeView(QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine);
 
     void downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model) override;
 

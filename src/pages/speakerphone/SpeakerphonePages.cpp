@@ -19,7 +19,8 @@ namespace speakerphone {
 
 // One line per page class and per upgrade view, by the names the product table gives:
 //   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
-//   views.registerUpgradeView("VXExampleUpgradeView", [](QWidget* controller) { ... });
+//   views.registerUpgradeView("VXExampleUpgradeView",
+//                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
     pages.registerPage(QStringLiteral("VXQ17DetailView"), [](const VXDevicePageRegistry::Context& context) {
@@ -47,12 +48,22 @@ void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
         return VXDeviceDetailView::create<VXTonewellDetailView>(context.controller, context.deviceType);
     });
     // The BX1565 window serves the ES18 headset and the X35 adapters as well.
-    views.registerUpgradeView("VXbx1565Upgrade", [](QWidget* controller) { return new VXbx1565Upgrade(controller); });
+    views.registerUpgradeView("VXbx1565Upgrade",
+                              [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
+                                  return new VXbx1565Upgrade(controller, std::move(engine));
+                              });
     views.registerUpgradeView("VXSpeakerUpgradeView",
-                              [](QWidget* controller) { return new VXSpeakerUpgradeView(controller); });
-    views.registerUpgradeView("VXQ10UpgradeView", [](QWidget* controller) { return new VXQ10UpgradeView(controller); });
+                              [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
+                                  return new VXSpeakerUpgradeView(controller, std::move(engine));
+                              });
+    views.registerUpgradeView("VXQ10UpgradeView",
+                              [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
+                                  return new VXQ10UpgradeView(controller, std::move(engine));
+                              });
     views.registerUpgradeView("VXQ13aUpgradeView",
-                              [](QWidget* controller) { return new VXQ13aUpgradeView(controller); });
+                              [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
+                                  return new VXQ13aUpgradeView(controller, std::move(engine));
+                              });
 }
 
 } // namespace speakerphone

@@ -33,8 +33,7 @@ public:
     static constexpr int kUpgradeMinutes = 6;
     static constexpr std::int64_t kBeforeEachImageMs = 1000;
 
-    explicit VXQ13aUpgradeView(QWidget* controller = nullptr,
-                               std::shared_ptr<firmware::UpdateEngine> engine = firmware::UpdateEngine::shared());
+    explicit VXQ13aUpgradeView(QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine);
     ~VXQ13aUpgradeView() override;
 
     void setDevice(const VXUSBDevicePtr& device) override;

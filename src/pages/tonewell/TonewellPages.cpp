@@ -10,14 +10,19 @@ namespace tonewell {
 
 // One line per page class and per upgrade view, by the names the product table gives:
 //   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
-//   views.registerUpgradeView("VXExampleUpgradeView", [](QWidget* controller) { ... });
+//   views.registerUpgradeView("VXExampleUpgradeView",
+//                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
     (void)pages;
     views.registerUpgradeView("VXTonewellUpgradeView",
-                              [](QWidget* controller) { return new VXTonewellUpgradeView(controller); });
+                              [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
+                                  return new VXTonewellUpgradeView(controller, std::move(engine));
+                              });
     views.registerUpgradeView("VXDongleTonewellUpgradeView",
-                              [](QWidget* controller) { return new VXDongleTonewellUpgradeView(controller); });
+                              [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
+                                  return new VXDongleTonewellUpgradeView(controller, std::move(engine));
+                              });
     pages.registerPage(QStringLiteral("VXDongleTonewellView"), [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXDongleTonewellView>(context.controller, context.deviceType);
     });

@@ -10,8 +10,7 @@
 class VXDongleTonewellUpgradeView : public VXUpgradeView {
     Q_OBJECT
 public:
-    explicit VXDongleTonewellUpgradeView(QWidget* controller = nullptr, std::shared_ptr<firmware::UpdateEngine> engine =
-                                                                            firmware::UpdateEngine::shared());
+    explicit VXDongleTonewellUpgradeView(QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine);
 
     void downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model) override;
 };

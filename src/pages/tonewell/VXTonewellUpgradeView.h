@@ -12,8 +12,7 @@
 class VXTonewellUpgradeView : public VXUpgradeView {
     Q_OBJECT
 public:
-    explicit VXTonewellUpgradeView(QWidget* controller = nullptr,
-                                   std::shared_ptr<firmware::UpdateEngine> engine = firmware::UpdateEngine::shared());
+    explicit VXTonewellUpgradeView(QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine);
 
     void downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model) override;
 };

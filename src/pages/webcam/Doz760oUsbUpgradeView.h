@@ -12,8 +12,7 @@
 class Doz760oUsbUpgradeView : public VXUpgradeView {
     Q_OBJECT
 public:
-    explicit Doz760oUsbUpgradeView(QWidget* controller = nullptr,
-                                   std::shared_ptr<firmware::UpdateEngine> engine = firmware::UpdateEngine::shared());
+    explicit Doz760oUsbUpgradeView(QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine);
 
     void downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model) override;
 };

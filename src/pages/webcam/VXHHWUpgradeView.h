@@ -17,8 +17,7 @@
 class VXHHWUpgradeView : public VXUpgradeView {
     Q_OBJECT
 public:
-    explicit VXHHWUpgradeView(QWidget* controller = nullptr,
-                              std::shared_ptr<firmware::UpdateEngine> engine = firmware::UpdateEngine::shared());
+    explicit VXHHWUpgradeView(QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine);
     ~VXHHWUpgradeView() override;
 
     void downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model) override;

@@ -20,7 +20,8 @@ namespace webcam {
 
 // One line per page class and per upgrade view, by the names the product table gives:
 //   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
-//   views.registerUpgradeView("VXExampleUpgradeView", [](QWidget* controller) { ... });
+//   views.registerUpgradeView("VXExampleUpgradeView",
+//                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
     pages.registerPage(QStringLiteral("VXW310DetailView"), [](const VXDevicePageRegistry::Context& context) {
@@ -57,14 +58,25 @@ void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
         return VXDeviceDetailView::create<VXY410TOFDetailView>(context.controller, context.deviceType);
     });
     views.registerUpgradeView("VXCameraUpgradeView",
-                              [](QWidget* controller) { return new VXCameraUpgradeView(controller); });
+                              [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
+                                  return new VXCameraUpgradeView(controller, std::move(engine));
+                              });
     views.registerUpgradeView("VXBrimelCameraUpgradeView",
-                              [](QWidget* controller) { return new VXBrimelCameraUpgradeView(controller); });
+                              [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
+                                  return new VXBrimelCameraUpgradeView(controller, std::move(engine));
+                              });
     views.registerUpgradeView("Doz760oUsbUpgradeView",
-                              [](QWidget* controller) { return new Doz760oUsbUpgradeView(controller); });
-    views.registerUpgradeView("VXHHWUpgradeView", [](QWidget* controller) { return new VXHHWUpgradeView(controller); });
+                              [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
+                                  return new Doz760oUsbUpgradeView(controller, std::move(engine));
+                              });
+    views.registerUpgradeView("VXHHWUpgradeView",
+                              [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
+                                  return new VXHHWUpgradeView(controller, std::move(engine));
+                              });
     views.registerUpgradeView("VXPexonCameraUpgradeView",
-                              [](QWidget* controller) { return new VXPexonCameraUpgradeView(controller); });
+                              [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
+                                  return new VXPexonCameraUpgradeView(controller, std::move(engine));
+                              });
 }
 
 } // namespace webcam

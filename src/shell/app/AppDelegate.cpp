@@ -1,6 +1,7 @@
 #include "shell/app/AppDelegate.h"
 
 #include "foundation/audio/VXAudioMixer.h"
+#include "foundation/audio/VXMuteWatch.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "platform/core/AppContext.h"
@@ -8,7 +9,6 @@
 #include "platform/core/DispatchQueue.h"
 #include "shell/home/VXHomeController.h"
 #include "shell/startup/VXFirstFrame.h"
-#include "shell/status/VXMuteWatch.h"
 #include "shell/status/VXStatusBarPopoverController.h"
 #include "shell/status/VXStatusItem.h"
 #include "shell/window/VXMainWindow.h"

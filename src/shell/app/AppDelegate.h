@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/audio/VXMuteWatch.h"
 #include "shell/home/VXHomeController.h"
 #include "shell/startup/AppStartup.h"
-#include "shell/status/VXMuteWatch.h"
 
 #include <QObject>
 #include <QPointer>

@@ -4,9 +4,9 @@
 #include "VideoPanelFixture.h"
 
 #include "camera/capture/VXDeviceAVCaptureManager.h"
-#include "devices/chip/PexonRegisterAccess.h"
 #include "devices/core/VXDeviceManager.h"
 #include "devices/core/services/PexonCameralibControl.h"
+#include "devices/core/services/PexonRegisterAccess.h"
 #include "foundation/log/VXLogger.h"
 #include "platform/capture/SimCaptureBackend.h"
 #include "platform/core/NotificationCenter.h"

@@ -1,6 +1,6 @@
 #include "devices/update/EngineFixture.h"
 
-#include "camera/chips/hhw/HHWLog.h"
+#include "devices/chip/hhw/HHWLog.h"
 #include "devices/webcam/HHWFlasher.h"
 #include "devices/webcam/VXHHWDevice.h"
 #include "platform/uvc/SimulatedUvcCamera.h"

@@ -1,4 +1,4 @@
-#include "devices/chip/PexonRegisterAccess.h"
+#include "devices/core/services/PexonRegisterAccess.h"
 
 #include "devices/core/VXUSBDevice.h"
 #include "platform/core/Clock.h"

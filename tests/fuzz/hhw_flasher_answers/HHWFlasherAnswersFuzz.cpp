@@ -4,7 +4,7 @@
 // fuzzer shapes, in a length it chooses, or fails; every SET_CUR is taken. The image is fixed: five
 // chunks, one of them held back to the end. Whatever the module says, the progress stays between
 // 0 and 1 and never goes back, and a flash that reports success got through the whole image.
-#include "camera/chips/hhw/HHWCameraXUManager.h"
+#include "devices/chip/hhw/HHWCameraXUManager.h"
 #include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/HHWFuzzCamera.h"

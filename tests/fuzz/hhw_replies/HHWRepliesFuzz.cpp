@@ -1,8 +1,8 @@
 // The HHW camera module's replies (register values, flash read packets, status bytes) as the
 // library reads them: each GET_CUR is answered with bytes the fuzzer shapes, in a length it
 // chooses, or fails. The readers must keep to what they promise whatever the module says.
-#include "camera/chips/hhw/HHWCameraXU.h"
-#include "camera/chips/hhw/HHWCameraXUManager.h"
+#include "devices/chip/hhw/HHWCameraXU.h"
+#include "devices/chip/hhw/HHWCameraXUManager.h"
 #include "fuzz/support/FuzzCheck.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/HHWFuzzCamera.h"

@@ -4,7 +4,7 @@
 // answers the fuzzer shapes: each is bytes of a length the input chooses, or a failure (0xFF or
 // the input's end); every SET_CUR is taken. Installed as the current UVC bus, on a virtual clock
 // that moves by itself, with the module library's log silenced.
-#include "camera/chips/hhw/HHWLog.h"
+#include "devices/chip/hhw/HHWLog.h"
 #include "fuzz/support/FuzzInput.h"
 #include "platform/core/Clock.h"
 #include "platform/uvc/SimulatedUvcCamera.h"

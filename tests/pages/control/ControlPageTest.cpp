@@ -5,6 +5,7 @@
 #include "ControlSelectorsHelpers.h"
 
 #include "firmware/manifest/VXUpgradeModel.h"
+#include "foundation/audio/VXMuteWatch.h"
 #include "foundation/log/VXLogger.h"
 #include "pages/VXDeviceDetailController.h"
 #include "pages/VXDevicePageRegistry.h"
@@ -13,7 +14,6 @@
 #include "pages/common/VXFirmwareCheck.h"
 #include "pages/control/ControlButtonPages.h"
 #include "pages/control/VXUSBControlPopBtnView.h"
-#include "shell/status/VXMuteWatch.h"
 #include "support/EventLoop.h"
 #include "support/StderrCapture.h"
 #include "widgets/Screenshot.h"

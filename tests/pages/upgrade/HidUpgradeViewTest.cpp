@@ -486,7 +486,8 @@ TEST(HidUpgradeViews, EachTypeOpensItsWindowThroughTheOverlay)
     for (const Case& c : cases) {
         for (const std::uint64_t type : c.types) {
             SCOPED_TRACE(type);
-            std::unique_ptr<VXUpgradeView> view(VXDeviceUpgradeController::makeUpgradeView(type, nullptr));
+            std::unique_ptr<VXUpgradeView> view(
+                VXDeviceUpgradeController::makeUpgradeView(type, nullptr, firmware::UpdateEngine::shared()));
             EXPECT_STREQ(view->metaObject()->className(), c.className);
         }
     }

@@ -4,6 +4,8 @@
 
 #include "devices/core/ProductTable.h"
 #include "devices/core/VXUSBFactoy.h"
+#include "devices/update/DeviceWatch.h"
+#include "devices/update/UpdateEngine.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "pages/DevicePages.h"
 #include "pages/VXDevicePageRegistry.h"
@@ -39,7 +41,10 @@ QString familyOf(int type)
 // Stands in for a family view: records its family and where its upgrade started.
 class RecordingFamilyView : public VXUpgradeView {
 public:
-    RecordingFamilyView(QWidget* controller, QString family) : VXUpgradeView(controller), family(std::move(family)) {}
+    RecordingFamilyView(QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine, QString family)
+        : VXUpgradeView(controller, std::move(engine)), family(std::move(family))
+    {
+    }
     void downloadWithModel(const std::shared_ptr<VXUpgradeModel>& model) override
     {
         startedOn = QThread::currentThread();
@@ -76,16 +81,20 @@ TEST_F(UpgradeController, EveryTypeGetsItsFamilyWindowAndStartsOnTheRightThread)
         const QString name = QString::fromLatin1(row.upgradeView);
         if (name != QLatin1String("VXUpgradeView")) {
             VXUpgradeViewRegistry::shared().registerUpgradeView(
-                name, [name](QWidget* controller) { return new RecordingFamilyView(controller, name); });
+                name, [name](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
+                    return new RecordingFamilyView(controller, std::move(engine), name);
+                });
         }
     }
     auto model = std::make_shared<VXUpgradeModel>();
+    const auto engine = std::make_shared<firmware::UpdateEngine>(std::make_shared<firmware::NotificationDeviceWatch>());
     for (int type = 0; type <= 100; ++type) {
         SCOPED_TRACE(type);
-        VXDeviceUpgradeController controller;
+        VXDeviceUpgradeController controller(engine);
         controller.setDevice(deviceOfType(type));
         VXUpgradeView* view = controller.upgradeView();
         ASSERT_TRUE(view);
+        EXPECT_EQ(view->engine(), engine) << "the window runs on the overlay's engine";
         EXPECT_EQ(view->parentWidget(), &controller);
         EXPECT_EQ(view->superVC(), &controller);
         EXPECT_EQ(view->fixErrorUpgrade(), devices::productRow(type).fixErrorUpgrade);
@@ -116,7 +125,8 @@ TEST_F(UpgradeController, AWindowWithoutAnUpgradeOfItsOwnEndsInFailure)
     for (const int type : {0, 5, 61, 66, 89, 100}) {
         SCOPED_TRACE(type);
         dismissals = 0;
-        QWidget* overlay = VXDeviceUpgradeController::overlay(deviceOfType(type), std::make_shared<VXUpgradeModel>());
+        QWidget* overlay = VXDeviceUpgradeController::overlay(firmware::UpdateEngine::shared(), deviceOfType(type),
+                                                              std::make_shared<VXUpgradeModel>());
         ASSERT_TRUE(overlay);
         ASSERT_TRUE(testsupport::processEventsUntil([&] { return dismissals == 1; }));
         settle();
@@ -127,7 +137,7 @@ TEST_F(UpgradeController, AWindowWithoutAnUpgradeOfItsOwnEndsInFailure)
                   QStringLiteral("this version of the application cannot upgrade this device"));
         delete overlay;
     }
-    EXPECT_EQ(VXDeviceUpgradeController::overlay(nullptr, nullptr), nullptr);
+    EXPECT_EQ(VXDeviceUpgradeController::overlay(firmware::UpdateEngine::shared(), nullptr, nullptr), nullptr);
 }
 
 // The windows title themselves by the device ("W310 Firmware update") and name the product: the
@@ -156,7 +166,7 @@ TEST_F(UpgradeController, EveryWindowIsTitledInOneForm)
         SCOPED_TRACE(row.type);
         const VXUSBDevicePtr device = VXUSBFactoy::createDevice(row.type);
         ASSERT_NE(device, nullptr);
-        VXDeviceUpgradeController controller;
+        VXDeviceUpgradeController controller(firmware::UpdateEngine::shared());
         controller.setDevice(device);
         ASSERT_TRUE(controller.upgradeView());
         EXPECT_EQ(controller.upgradeView()->titleTextField()->text(),
@@ -170,7 +180,7 @@ TEST_F(UpgradeController, EveryWindowIsTitledInOneForm)
 
 TEST_F(UpgradeController, ForgetsOnlyTheDeviceBeingUpgradedWhenItLeaves)
 {
-    VXDeviceUpgradeController controller;
+    VXDeviceUpgradeController controller(firmware::UpdateEngine::shared());
     const auto device = deviceOfType(66);
     controller.setDevice(device);
     const auto other = deviceOfType(5);
@@ -196,7 +206,7 @@ TEST_F(UpgradeController, DimsThePageAndSwallowsClicks)
     below->setGeometry(20, 20, 100, 30);
     paintPage(window, Qt::white);
     window.show();
-    auto* controller = new VXDeviceUpgradeController;
+    auto* controller = new VXDeviceUpgradeController(firmware::UpdateEngine::shared());
     controller->setDevice(deviceOfType(66));
     controller->setParent(root);
     controller->setGeometry(root->rect());
@@ -220,7 +230,7 @@ TEST_F(UpgradeController, Screenshots)
     auto* page = new QLabel(QStringLiteral("A device page below the overlay"), root);
     page->move(40, 40);
     window.show();
-    auto* controller = new VXDeviceUpgradeController;
+    auto* controller = new VXDeviceUpgradeController(firmware::UpdateEngine::shared());
     controller->setDevice(deviceOfType(66));
     controller->setParent(root);
     controller->setGeometry(root->rect());
@@ -239,7 +249,7 @@ TEST_F(UpgradeController, Screenshots)
     widgettest::saveScreenshot(widgettest::grabWithPopovers(&window), QStringLiteral("upgrade_overlay_success"));
     delete alerts().first();
 
-    controller = new VXDeviceUpgradeController;
+    controller = new VXDeviceUpgradeController(firmware::UpdateEngine::shared());
     controller->setDevice(deviceOfType(66));
     controller->setParent(root);
     controller->setGeometry(root->rect());

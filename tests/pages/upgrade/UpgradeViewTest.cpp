@@ -48,7 +48,7 @@ TEST_F(UpgradeView, KeepAwakeIsHeldWhileTheWindowRunsAndGivenBackOnEveryEnd)
         const int inhibitsBefore = inhibitor->inhibits;
         const int releasesBefore = inhibitor->releases;
         {
-            VXUpgradeView view;
+            VXUpgradeView view(nullptr, firmware::UpdateEngine::shared());
             EXPECT_EQ(inhibitor->inhibits - inhibitsBefore, 1);
             EXPECT_EQ(inhibitor->held(), 1);
             EXPECT_EQ(inhibitor->lastReason(), QStringLiteral("Keep runing..."));
@@ -79,7 +79,7 @@ TEST_F(UpgradeView, OnlyTheFirstEndCounts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dismissals = 0;
-        VXUpgradeView view;
+        VXUpgradeView view(nullptr, firmware::UpdateEngine::shared());
         view.setProgress(40);
         settle();
         c.firstSucceeds ? view.succeedUpgrade() : view.errorUpgrade();
@@ -107,7 +107,7 @@ TEST_F(UpgradeView, OnlyTheFirstEndCounts)
 
 TEST_F(UpgradeView, ProgressFromOtherThreadsShowsTheLastValueOnTheMainThread)
 {
-    VXUpgradeView view;
+    VXUpgradeView view(nullptr, firmware::UpdateEngine::shared());
     std::thread([&view] { view.setProgress(37); }).join();
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return view.progressBar()->value() == 37; }));
     EXPECT_EQ(view.progress(), 37);
@@ -135,12 +135,12 @@ TEST_F(UpgradeView, ProgressFromOtherThreadsShowsTheLastValueOnTheMainThread)
 
 TEST_F(UpgradeView, TheFinalAlertReplacesAnEarlierOneAndTakesTheViewsOwnMessage)
 {
-    VXUpgradeView earlier;
+    VXUpgradeView earlier(nullptr, firmware::UpdateEngine::shared());
     earlier.errorUpgrade();
     settle();
     ASSERT_EQ(alerts().size(), 1);
 
-    VXUpgradeView view;
+    VXUpgradeView view(nullptr, firmware::UpdateEngine::shared());
     view.setUpgradeSucceedMsg(QStringLiteral("UpgradeSuccessfulTips"));
     view.succeedUpgrade();
     settle();
@@ -152,7 +152,7 @@ TEST_F(UpgradeView, TheFinalAlertReplacesAnEarlierOneAndTakesTheViewsOwnMessage)
 
 TEST_F(UpgradeView, TextsAreShownAndTheVersionOnlyStored)
 {
-    VXUpgradeView view;
+    VXUpgradeView view(nullptr, firmware::UpdateEngine::shared());
     EXPECT_EQ(view.titleTextField()->text(), text(VXUpgradeView::kTitleKey));
     EXPECT_EQ(view.bottomTextField()->text(), text(VXUpgradeView::kBottomTipsKey));
     EXPECT_EQ(view.progressTextField()->text(), QStringLiteral("0%"));
@@ -173,7 +173,7 @@ TEST_F(UpgradeView, ALongBottomLineMakesTheWindowTallerAboutItsCentre)
 {
     QWidget host;
     host.resize(1000, 700);
-    auto* view = new VXUpgradeView(&host);
+    auto* view = new VXUpgradeView(&host, firmware::UpdateEngine::shared());
     view->setGeometry(290, 230, VXUpgradeView::kWidth, VXUpgradeView::kHeight);
     const int centre = view->geometry().center().y();
     const QString longTips = QStringLiteral(
@@ -242,7 +242,7 @@ TEST_F(UpgradeView, TheDownloadStepEndsTheUpgradeOnEveryFailure)
         for (VXMirraAlertView* alert : alerts()) {
             delete alert;
         }
-        DownloadingView view;
+        DownloadingView view(nullptr, firmware::UpdateEngine::shared());
         VXFirmwareDownload::Options options = view.downloadOptions();
         options.folder = sandbox.path(QStringLiteral("Downloads"));
         options.testEnvironment = true;
@@ -300,7 +300,7 @@ firmware::Step writeStep(std::function<firmware::StepResult(firmware::FlashSessi
             .deviceMayLeave = false};
 }
 
-// A view receives its engine when it is made; without one it takes the application's.
+// A view receives its engine when it is made, whatever engine the application holds.
 TEST_F(UpgradeView, AViewRunsOnTheEngineItIsGiven)
 {
     const auto engine = testEngine();
@@ -308,7 +308,7 @@ TEST_F(UpgradeView, AViewRunsOnTheEngineItIsGiven)
     platform::AppContext::current().set(application);
     EXPECT_EQ(VXUpgradeView(nullptr, engine).engine(), engine);
     EXPECT_EQ(FlashingView(nullptr, engine).engine(), engine);
-    EXPECT_EQ(FlashingView().engine(), application);
+    EXPECT_EQ(FlashingView(nullptr, application).engine(), application);
     platform::AppContext::current().set<firmware::UpdateEngine>(nullptr);
 
     // Without any engine the upgrade cannot start: it fails and says why.

@@ -114,7 +114,7 @@ public:
     // `model`; the window in it.
     VXUpgradeView* open(const std::shared_ptr<VXUpgradeModel>& model)
     {
-        overlay = VXDeviceUpgradeController::overlay(world.record, model);
+        overlay = VXDeviceUpgradeController::overlay(world.engine, world.record, model);
         overlay->setParent(&window);
         overlay->setGeometry(0, 0, 1138, 720);
         overlay->show();

@@ -3,7 +3,7 @@
 // W110 4K on the simulated UVC bus, and the window's end and alerts.
 #include "CameraChipViewRig.h"
 
-#include "camera/chips/hhw/HHWLog.h"
+#include "devices/chip/hhw/HHWLog.h"
 #include "devices/webcam/HHWFlasher.h"
 #include "devices/webcam/VXHHWDevice.h"
 #include "foundation/files/FileTools.h"

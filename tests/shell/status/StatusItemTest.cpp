@@ -1,6 +1,6 @@
+#include "foundation/audio/VXMuteWatch.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/startup/VXFirstFrame.h"
-#include "shell/status/VXMuteWatch.h"
 #include "shell/status/VXStatusBarPopoverController.h"
 #include "shell/status/VXStatusItem.h"
 #include "shell/window/VXMainWindow.h"

@@ -1,7 +1,7 @@
-#include "camera/chips/hhw/HHWCameraXUManager.h"
+#include "devices/chip/hhw/HHWCameraXUManager.h"
 
-#include "camera/chips/hhw/HHWCameraXU.h"
-#include "camera/chips/hhw/HHWLog.h"
+#include "devices/chip/hhw/HHWCameraXU.h"
+#include "devices/chip/hhw/HHWLog.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"

@@ -1,4 +1,4 @@
-#include "camera/chips/hhw/HHWDeviceHandle.h"
+#include "devices/chip/hhw/HHWDeviceHandle.h"
 
 #include "foundation/log/VXLogger.h"
 

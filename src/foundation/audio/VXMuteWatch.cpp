@@ -1,4 +1,4 @@
-#include "shell/status/VXMuteWatch.h"
+#include "foundation/audio/VXMuteWatch.h"
 
 #include "foundation/audio/VXAudioMixer.h"
 #include "foundation/log/VXLogger.h"

@@ -1,6 +1,6 @@
-#include "camera/chips/hhw/HHWCameraXU.h"
+#include "devices/chip/hhw/HHWCameraXU.h"
 
-#include "camera/chips/hhw/HHWLog.h"
+#include "devices/chip/hhw/HHWLog.h"
 #include "platform/core/Clock.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "camera/chips/hhw/HHWLog.h"
+#include "devices/chip/hhw/HHWLog.h"
 
 #include "foundation/log/VXLogger.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "camera/chips/hhw/HHWCameraXUManager.h"
-#include "camera/chips/hhw/HHWLog.h"
+#include "devices/chip/hhw/HHWCameraXUManager.h"
+#include "devices/chip/hhw/HHWLog.h"
 #include "platform/core/Clock.h"
 #include "platform/uvc/SimulatedUvcCamera.h"
 #include "support/sim/hhw/SimHHWCamera.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "camera/chips/hhw/HHWDeviceHandle.h"
+#include "devices/chip/hhw/HHWDeviceHandle.h"
 
 #include <QByteArray>
 #include <QString>

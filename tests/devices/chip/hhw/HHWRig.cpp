@@ -1,6 +1,6 @@
 #include "HHWRig.h"
 
-#include "camera/chips/hhw/HHWCameraXU.h"
+#include "devices/chip/hhw/HHWCameraXU.h"
 
 #include <QFile>
 
