@@ -75,6 +75,9 @@ showcase: bootstrap
 # cores as busy, load 30-40): 63 min (3754 s): sanitizer tree 36 min, thread-checker tree 10 min,
 # tests 16 min (15.6 min for the 260, the thread-checked 22 in 36 s). A warm compiler cache takes
 # most of it away.
+# Both test runs always run (a failure in the first does not hide the second's); `make test` fails
+# when either fails. The thread-checker tree builds before the tests start: a build beside them
+# would only load the machine while they run.
 test: bootstrap
 	$(configure_sanitizer_tree)
 	@cmake --build $(TEST_DIR) -j $(JOBS)
@@ -82,9 +85,12 @@ test: bootstrap
 	@# The update engine's tool steps start processes (fork and exec) from a threaded test: die_after_fork=0 lets them.
 	$(call configure_clang_tree,$(TSAN_DIR),$(THREAD_CHECKER_TREE))
 	@cmake --build $(TSAN_DIR) -j $(JOBS)
-	@cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
-	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
-	@cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j $(JOBS)
+	@failed=0; \
+	(cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)) || failed=1; \
+	(cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/tests/tsan.supp" \
+	  ctest --output-on-failure -j $(JOBS)) || failed=1; \
+	exit $$failed
 
 # Benchmarks log warnings and errors only (KESTROVA_LOG_LEVEL=info or debug shows more); the
 # logger's own benchmark clears it, to measure the lines a user's run writes.

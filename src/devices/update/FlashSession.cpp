@@ -108,18 +108,34 @@ public:
     void at(std::int64_t dueMs)
     {
         cancel();
-        id_ = state_.wakeAfter(std::max<std::int64_t>(0, dueMs - state_.clock->nowMs()));
+        const std::int64_t nowMs = state_.clock->nowMs();
+        dueMs_ = std::max(nowMs, dueMs);
+        id_ = state_.wakeAfter(dueMs_ - nowMs);
     }
     void cancel()
     {
         if (id_ != 0) state_.clock->cancel(id_);
         id_ = 0;
+        dueMs_ = platform::Clock::kNever;
     }
+    // When it comes; Clock::kNever when none is set.
+    std::int64_t dueMs() const { return dueMs_; }
 
 private:
     UpdateRunState& state_;
     platform::Clock::TimerId id_ = 0;
+    std::int64_t dueMs_ = platform::Clock::kNever;
 };
+
+// Waits for the run's state to change, on the platform clock until the first of `wakes` (the device's
+// reports and arrivals, delivered on the main thread, end it too): a test that moves time while the
+// worker waits on the clock sees this wait as it sees a pause.
+void waitOnClock(UpdateRunState& state, std::unique_lock<std::mutex>& lock, std::initializer_list<const Wake*> wakes)
+{
+    std::int64_t wakeAtMs = platform::Clock::kNever;
+    for (const Wake* wake : wakes) wakeAtMs = std::min(wakeAtMs, wake->dueMs());
+    state.changed.waitOnClock(lock, *state.clock, wakeAtMs);
+}
 
 } // namespace
 
@@ -162,7 +178,7 @@ StepResult FlashSession::waitForReport(const std::function<bool(const QByteArray
             resendWake.at(nextResend);
             continue;
         }
-        state.changed.wait(lock);
+        waitOnClock(state, lock, {&deadlineWake, &resendWake});
     }
 }
 
@@ -249,6 +265,11 @@ void FlashSession::setStepShare(double fromPercent, double widthPercent, bool we
 
 StepResult FlashSession::waitUntil(const std::function<bool()>& ready, std::int64_t timeoutMs)
 {
+    return waitUntil(ready, timeoutMs, WokenBy::AnyThread);
+}
+
+StepResult FlashSession::waitUntil(const std::function<bool()>& ready, std::int64_t timeoutMs, WokenBy wokenBy)
+{
     UpdateRunState& state = *state_;
     const std::int64_t deadline = timeoutMs > 0 ? state.clock->nowMs() + timeoutMs : -1;
     Wake deadlineWake(state);
@@ -259,7 +280,10 @@ StepResult FlashSession::waitUntil(const std::function<bool()>& ready, std::int6
         if (state.stop != StopReason::None) return state.stopResultLocked();
         if (deadline >= 0 && state.clock->nowMs() >= deadline)
             return StepResult::failed(QStringLiteral("no reply within %1 ms").arg(timeoutMs), FailureCause::NoAnswer);
-        state.changed.wait(lock);
+        if (wokenBy == WokenBy::MainThread)
+            waitOnClock(state, lock, {&deadlineWake});
+        else
+            state.changed.wait(lock);
     }
 }
 
@@ -302,7 +326,7 @@ StepResult FlashSession::askDevice(const std::shared_ptr<VXHIDDevice>& other,
     devices::DeviceSubscription subscription = other->events().subscribe(std::move(listener));
     if (send(*other) != 0) return StepResult::failed(QStringLiteral("the request was not written"));
 
-    // waitUntil() asks this under the state's lock.
+    // waitUntil() asks this under the state's lock. The other device's reports come on the main thread.
     return waitUntil(
         [&state, &matches, reply] {
             while (!state.otherReports.empty()) {
@@ -315,7 +339,7 @@ StepResult FlashSession::askDevice(const std::shared_ptr<VXHIDDevice>& other,
             }
             return false;
         },
-        timeoutMs);
+        timeoutMs, WokenBy::MainThread);
 }
 
 void FlashSession::expectRemoval()
@@ -450,7 +474,11 @@ StepResult FlashSession::waitForDeviceOr(const std::function<bool()>& ready, std
             return StepResult::failed(QStringLiteral("the device did not restart within %1 ms").arg(timeoutMs),
                                       FailureCause::NoAnswer);
         }
-        state.changed.wait(lock);
+        // `ready` may be made true by any thread; arrivals and removals come on the main thread.
+        if (ready)
+            state.changed.wait(lock);
+        else
+            waitOnClock(state, lock, {&deadlineWake});
     }
 }
 

@@ -58,7 +58,9 @@ bool answers(const devices::DecodedReply& reply, Setting setting)
 //
 // Every wait here ends early when the run is stopping (cancelled in a cancellable step, timed
 // out, the device lost) and then returns that reason: a step just passes a result that is not
-// ok() on.
+// ok() on. The waits for the device (its reports, its replies, its return) wait on the platform
+// clock until their time-out or resend (a virtual clock counts the worker among its sleepers, as in
+// pause()); waitUntil() and waitForDeviceOr() with `ready`, which other threads end, do not.
 //
 //   firmware::StepResult streamImage(firmware::FlashSession& session) {
 //       for (...) {
@@ -207,6 +209,11 @@ public:
     int toolExitStatus() const;
 
 private:
+    // What ends a wait besides its time-out: the main thread alone (the device's reports and arrivals,
+    // which a test delivers by running its loop), or any thread (a transport's reader, a chip library's
+    // thread, which a test does not run). Only the first kind of wait counts as a wait on the clock.
+    enum class WokenBy : std::uint8_t { MainThread, AnyThread };
+    StepResult waitUntil(const std::function<bool()>& ready, std::int64_t timeoutMs, WokenBy wokenBy);
     StepResult waitForDeviceOr(const std::function<bool()>& ready, std::int64_t timeoutMs, bool mayStay);
     StepResult runProcess(const QString& program, const QStringList& arguments,
                           const std::function<void(const QString& text)>& onText, std::int64_t idleTimeoutMs,

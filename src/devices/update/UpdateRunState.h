@@ -6,6 +6,7 @@
 #include "devices/update/UpdateEngine.h"
 #include "foundation/sleep/VXOSSleepController.h"
 #include "platform/core/Clock.h"
+#include "platform/core/ClockCondition.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -13,7 +14,6 @@
 #include <QStringList>
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -48,7 +48,9 @@ public:
 
     // ---- shared, under `mutex`
     mutable std::mutex mutex;
-    std::condition_variable changed;
+    // The worker's waits for the device (a reply, its return) count as sleepers of the clock until their
+    // time-out or resend: a test moves time while the worker waits for them, never while it works.
+    platform::ClockCondition changed;
     VXUSBDevicePtr device;
     std::deque<QByteArray> reports;
     // The device whose reports reach `reports` (set on the main thread once its subscription is in

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <iterator>
 #include <thread>
 
@@ -159,6 +160,20 @@ void VirtualClock::cancel(TimerId id)
     }
 }
 
+Clock::WaitId VirtualClock::beginWait(std::int64_t wakeAtMs)
+{
+    std::lock_guard lock(mutex_);
+    const WaitId id = nextWaitId_++;
+    waiters_.emplace(id, wakeAtMs);
+    return id;
+}
+
+void VirtualClock::endWait(WaitId id)
+{
+    std::lock_guard lock(mutex_);
+    waiters_.erase(id);
+}
+
 void VirtualClock::advanceMs(std::int64_t deltaMs)
 {
     std::unique_lock lock(mutex_);
@@ -196,8 +211,10 @@ std::int64_t VirtualClock::sleptMs() const
 int VirtualClock::sleepingThreads() const
 {
     std::lock_guard lock(mutex_);
-    if (autoAdvance_) return 0;
-    return static_cast<int>(std::distance(sleepers_.upper_bound(now_), sleepers_.end()));
+    // Auto-advance lets no sleeper block, but a wait for a callback still waits for someone to move time.
+    const auto sleeping = autoAdvance_ ? 0 : std::distance(sleepers_.upper_bound(now_), sleepers_.end());
+    const auto waiting = std::ranges::count_if(waiters_, [this](const auto& waiter) { return waiter.second > now_; });
+    return static_cast<int>(sleeping + waiting);
 }
 
 std::size_t VirtualClock::pendingCallbacks() const

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,22 @@ public:
     // Cancels a scheduled callback that has not run yet; unknown ids are ignored.
     virtual void cancel(TimerId id) = 0;
 
+    using WaitId = std::uint64_t;
+    // A wake time for a wait that only something else than time ends.
+    static constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+    // The calling thread blocks on something that a callback of this clock ends too (a condition that a
+    // scheduled time-out or resend notifies) and wakes at `wakeAtMs` at the latest. A virtual clock counts
+    // it as a sleeper, as a thread in sleepMs(), until that time has come or endWait() is called; the real
+    // clock keeps no count and returns 0. ClockCondition is the way to wait so.
+    virtual WaitId beginWait(std::int64_t wakeAtMs)
+    {
+        (void)wakeAtMs;
+        return 0;
+    }
+    // The wait has been woken (by anyone, on any thread): it stops counting at once, before its thread has
+    // run. Unknown and ended ids are ignored.
+    virtual void endWait(WaitId id) { (void)id; }
+
     // The clock in force for the process (a RealClock unless a test installed another one).
     static Clock& instance();
     static std::shared_ptr<Clock> shared();
@@ -70,7 +87,10 @@ private:
 // A clock that only moves when a test advances it.
 //
 // advanceMs() runs every callback that falls due, in time order, on the calling thread (tests
-// call it on the main thread), and wakes threads blocked in sleepMs() whose time has come.
+// call it on the main thread), and wakes threads blocked in sleepMs() whose time has come. Threads
+// waiting for a callback of the clock (beginWait()) are counted with the sleepers, so that a test that
+// moves time only while its worker waits sees a worker waiting for a reply's time-out or a resend as
+// it sees one in a pause.
 // With auto-advance on, sleepMs() moves the clock forward itself and returns at once, which
 // lets a worker thread run a paced firmware transfer instantly while the total pacing is still
 // measurable through nowMs() and sleptMs().
@@ -84,6 +104,8 @@ public:
     void sleepMs(std::int64_t delayMs) override;
     TimerId schedule(std::int64_t delayMs, std::function<void()> callback) override;
     void cancel(TimerId id) override;
+    WaitId beginWait(std::int64_t wakeAtMs) override;
+    void endWait(WaitId id) override;
 
     // Moves time forward, running due callbacks (on this thread) and waking sleepers.
     void advanceMs(std::int64_t deltaMs);
@@ -92,9 +114,11 @@ public:
     void setAutoAdvance(bool on);
     // Total time spent in sleepMs() by all threads.
     std::int64_t sleptMs() const;
-    // Number of threads blocked in sleepMs() whose wake time has not come. A sleeper that time has
-    // reached stops counting at once, not when its thread next gets the processor: a test that moves
-    // time whenever a worker sleeps must not move it again before the worker has run.
+    // Number of threads blocked in sleepMs(), or waiting on the clock (beginWait()), whose wake time has
+    // not come. A sleeper that time has reached, or a waiter woken otherwise, stops counting at once, not
+    // when its thread next gets the processor: a test that moves time whenever a worker sleeps must not
+    // move it again before the worker has run. With auto-advance on, only the waiters count (sleepMs()
+    // then returns at once).
     int sleepingThreads() const;
     // Number of scheduled callbacks not yet run.
     std::size_t pendingCallbacks() const;
@@ -105,7 +129,9 @@ private:
     QDateTime start_;
     std::int64_t now_ = 0;
     std::int64_t slept_ = 0;
-    std::multiset<std::int64_t> sleepers_; // wake times of the threads in sleepMs()
+    std::multiset<std::int64_t> sleepers_;   // wake times of the threads in sleepMs()
+    std::map<WaitId, std::int64_t> waiters_; // wake times of the waits begun and not ended
+    WaitId nextWaitId_ = 1;
     bool autoAdvance_ = false;
     TimerId nextId_ = 1;
     // (due time, id) -> callback: callbacks due at the same time run in the order scheduled.

@@ -311,10 +311,7 @@ TEST_F(HeadsetTwoFileFlasherTest, ASilentOrUnpluggedHeadsetEndsTheRunWhereItStop
         firmware::UpdateRun run = start(headset, trace.follow(flasher()));
         ASSERT_TRUE(headset.runTo([&] { return ended() || c.reached(headset, script, trace); }, 100));
         if (c.unplug) headset.unplug();
-        ASSERT_TRUE(headset.runUntil([&] {
-            headset.world.clock->advanceMs(1000);
-            return ended();
-        }));
+        ASSERT_TRUE(headset.runTo([&] { return ended(); }, 1000));
         EXPECT_EQ(message(), QString::fromLatin1(c.message));
         EXPECT_EQ(log.results.size(), 1u);
     }

@@ -195,10 +195,7 @@ TEST_F(SpeakerphoneBlockFlasherTest, ARefusingSilentOrUnpluggedDeviceEndsTheRunW
         };
         ASSERT_TRUE(selka.runTo([&] { return ended(log) || held.at(c.hold)(); }));
         if (c.unplug) selka.unplug();
-        ASSERT_TRUE(selka.runUntil([&] {
-            selka.world.clock->advanceMs(500);
-            return ended(log);
-        }));
+        ASSERT_TRUE(selka.runTo([&] { return ended(log); }, 500));
         const QStringList expected = QString::fromLatin1(c.message).split(QLatin1Char('|'));
         EXPECT_TRUE(std::ranges::any_of(expected, [&](const QString& text) { return message().startsWith(text); }))
             << message().toStdString();
@@ -246,12 +243,13 @@ TEST_F(SpeakerphoneBlockFlasherTest, OnlyTheSameDeviceIsTakenInItsUpgradeIdentit
         const QByteArray accepted = upgradeReply(1, {0x20});
         // The switch looks for its device's leaving every 100 ms: a worker that began such a look
         // after the clock last moved sees the device gone only when the clock moves on. It moves
-        // by looks, well inside the switch's 7 s.
+        // by looks while the worker waits, well inside the switch's 7 s.
         const std::int64_t looksUntil = selka.world.clock->nowMs() + 4000;
         ASSERT_TRUE(selka.runUntil([&] {
             if (!ended(log) && selka.device->writes().empty()) selka.device->sendInputReport(accepted);
-            // Passed over, the run waits on until its time is up, however late its wait began.
-            if (c.message[0] != '\0' || selka.world.clock->nowMs() < looksUntil) selka.world.clock->advanceMs(100);
+            // Passed over, the run waits on until its time is up.
+            if ((c.message[0] != '\0' || selka.world.clock->nowMs() < looksUntil) && selka.pausing())
+                selka.world.clock->advanceMs(100);
             return ended(log) || !selka.device->writes().empty();
         }));
         selka.autoAdvance();

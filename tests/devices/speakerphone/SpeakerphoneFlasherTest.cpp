@@ -126,9 +126,9 @@ TEST_F(SpeakerphoneFlasherTest, FailuresOfTheDeviceEndTheRun)
             ASSERT_TRUE(speakerphone.runUntil([&] { return script.sequences().size() == 1; }));
             speakerphone.unplug();
         }
-        // Time passes until the run gives up on the silent device.
+        // Time passes while the run waits, until it gives up on the silent device.
         ASSERT_TRUE(speakerphone.runUntil([&] {
-            if (c.silent) speakerphone.world.clock->advanceMs(1000);
+            if (c.silent && speakerphone.pausing()) speakerphone.world.clock->advanceMs(1000);
             return !log.results.empty();
         }));
         EXPECT_EQ(log.results[0].message, QString::fromLatin1(c.message));

@@ -92,11 +92,8 @@ TEST(TonewellAdapterFlasherTest, ACloseThatIsNeverAnsweredNamesTheCommandAwaited
     const Command close{0, 4};
     ASSERT_TRUE(adapter.runUntil(
         [&] { return !log.results.empty() || std::ranges::count(adapter.device->upgradeCommands(), close) > 0; }));
-    // Only the close's answer is awaited now: the clock moves until the run gives up on it.
-    ASSERT_TRUE(adapter.runUntil([&] {
-        if (log.results.empty()) adapter.world.clock->advanceMs(1000);
-        return !log.results.empty();
-    }));
+    // Only the close's answer is awaited now: the clock moves while the run waits, until it gives up on it.
+    ASSERT_TRUE(adapter.runTo([&] { return !log.results.empty(); }, 1000));
     EXPECT_EQ(log.results[0].message, QStringLiteral("write (control end): control end: no reply within 10000 ms"));
     EXPECT_EQ(adapter.device->streamed(0), image);
     EXPECT_EQ(adapter.device->upgradeCommands(), (std::vector<Command>{{0, 0}, {0, 1}, {0, 4}}));

@@ -127,10 +127,7 @@ TEST_F(TonewellSpeakerphoneFlasherTest, ARefusingSilentOrUnpluggedSpeakerphoneEn
         sim::SimTonewell* device = speakerphone.device.get();
         if (c.unplugInImage) device->requestPauseAfter({1}, [device] { device->unplug(); });
         firmware::UpdateRun run = start(speakerphone, files.write(image));
-        ASSERT_TRUE(speakerphone.runUntil([&] {
-            if (speakerphone.pausing() || !device->writes().empty()) speakerphone.world.clock->advanceMs(50);
-            return ended();
-        }));
+        ASSERT_TRUE(speakerphone.runTo([&] { return ended(); }, 50));
         EXPECT_TRUE(message().startsWith(QString::fromLatin1(c.message))) << message().toStdString();
         EXPECT_EQ(log.results.size(), 1u);
         EXPECT_LE(device->streamPackets(), 2);
@@ -149,11 +146,8 @@ TEST_F(TonewellSpeakerphoneFlasherTest, ACloseThatIsNeverAnsweredNamesTheCommand
     const Command close{2, 4};
     ASSERT_TRUE(speakerphone.runUntil(
         [&] { return ended() || std::ranges::count(speakerphone.device->upgradeCommands(), close) > 0; }));
-    // Only the close's answer is awaited now: the clock moves until the run gives up on it.
-    ASSERT_TRUE(speakerphone.runUntil([&] {
-        if (!ended()) speakerphone.world.clock->advanceMs(1000);
-        return ended();
-    }));
+    // Only the close's answer is awaited now: the clock moves while the run waits, until it gives up on it.
+    ASSERT_TRUE(speakerphone.runTo([&] { return ended(); }, 1000));
     EXPECT_EQ(message(), QStringLiteral("write (control upgrade end): control upgrade end: no reply within 10000 ms"));
     EXPECT_EQ(speakerphone.device->streamed(2), image);
     EXPECT_EQ(speakerphone.device->upgradeCommands(), (std::vector<Command>{{2, 1}, {2, 4}}));

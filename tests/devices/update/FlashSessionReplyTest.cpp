@@ -9,6 +9,8 @@
 #include "support/sim/report/TestBytes.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 
@@ -193,6 +195,96 @@ TEST_F(FlashSessionReplyTest, TheResendFormRepeatsTheRequestUntilTheReplyComes)
     ASSERT_TRUE(waitForEnd(log));
     EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
     EXPECT_EQ(sent.load(), 3);
+}
+
+// Holds the worker at one point of its run until the test lets it go on; the test waits until it is there.
+class WorkerGate {
+public:
+    // Worker thread.
+    void holdHere()
+    {
+        std::unique_lock lock(mutex_);
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+    }
+    // Test thread: blocks (not running the main loop) until the worker is held; false after a bound that
+    // only a worker that never comes reaches.
+    bool waitUntilHeld()
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(30), [this] { return held_; });
+    }
+    void open()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool open_ = false;
+};
+
+// A test that moves time only while the worker waits on the clock must see a wait for a reply as such a
+// wait, from the moment the worker blocks until its resend or time-out comes or a report wakes it, and
+// not while the worker, woken, has yet to run: a worker late at its resend (held here) then still sends
+// every resend of its period.
+TEST_F(FlashSessionReplyTest, AWaitForAReplyIsAWaitOnTheClockUntilItIsWoken)
+{
+    auto device = speakerphoneAt(0x01100000, QStringLiteral("SN1"));
+    const QByteArray answer = report::report7Set(3, 1, sim::bytesOf({0x20, 2}));
+    std::atomic_int sent{0};
+    WorkerGate atFirstResend;
+    WorkerGate atReportPassedOver;
+    firmware::Flasher flasher = flasherOf({step(Phase::Prepare, "switch", [&](FlashSession& session) {
+        return session.waitForReport(
+            [&](const QByteArray& report) {
+                if (report == answer) return true;
+                atReportPassedOver.holdHere();
+                return false;
+            },
+            1000, nullptr, 100,
+            [&] {
+                if (++sent == 1) atFirstResend.holdHere();
+                return true;
+            });
+    })});
+    RunLog log;
+    firmware::UpdateRun run = engine->start(flasher, device, log.listener());
+    const auto waits = [&] { return testsupport::processEventsUntil([&] { return clock->sleepingThreads() == 1; }); };
+    ASSERT_TRUE(waits());
+    clock->advanceMs(99);
+    EXPECT_EQ(clock->sleepingThreads(), 1);
+    clock->advanceMs(1);
+    EXPECT_EQ(clock->sleepingThreads(), 0); // the resend is due: asked before the worker can have run
+    ASSERT_TRUE(atFirstResend.waitUntilHeld());
+    EXPECT_EQ(clock->sleepingThreads(), 0); // held in its resend, the worker waits for nothing
+    atFirstResend.open();
+    // The next resend counts from when this one went out, at 100 (the clock has stood still since).
+    ASSERT_TRUE(waits());
+    clock->advanceMs(99);
+    EXPECT_EQ(clock->sleepingThreads(), 1);
+    // A report passed over wakes the worker: it no longer waits while it looks (held there) and until it
+    // waits again.
+    device->receiveData(webcamReplyNumberedLikeTheVersion());
+    EXPECT_EQ(clock->sleepingThreads(), 0);
+    ASSERT_TRUE(atReportPassedOver.waitUntilHeld());
+    EXPECT_EQ(clock->sleepingThreads(), 0);
+    atReportPassedOver.open();
+    ASSERT_TRUE(waits());
+    clock->advanceMs(1);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return sent.load() == 2 && clock->sleepingThreads() == 1; }));
+    device->receiveData(answer);
+    ASSERT_TRUE(waitForEnd(log));
+    EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+    EXPECT_EQ(sent.load(), 2);
+    EXPECT_EQ(clock->nowMs(), 200);
 }
 
 TEST_F(FlashSessionReplyTest, ADeviceWithoutACommandTableCannotBeWaitedOnByReply)

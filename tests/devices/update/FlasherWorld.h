@@ -69,12 +69,21 @@ public:
     bool runTo(const std::function<bool()>& condition, std::int64_t stepMs = 1)
     {
         return runUntil([&] {
-            if (!condition() && pausing()) world.clock->advanceMs(stepMs);
+            // What pausing() delivers may be what the condition waits for.
+            if (!condition() && pausing() && !condition()) world.clock->advanceMs(stepMs);
             return condition();
         });
     }
-    // True once the worker sleeps in a pause of the platform clock.
-    bool pausing() const { return world.clock->sleepingThreads() > 0; }
+    // True once the worker waits on the platform clock, in a pause or for the device until a time-out or
+    // a resend, with nothing on its way to it: what the device has already sent (posted to the main
+    // thread before the worker began to wait) is delivered first, and a worker it wakes is no longer
+    // waiting. A loop that moves time only then never moves it while the worker works or is about to.
+    bool pausing()
+    {
+        if (world.clock->sleepingThreads() == 0) return false;
+        testsupport::processPendingEvents();
+        return world.clock->sleepingThreads() > 0;
+    }
     // Moves the clock in steps, letting the worker run between them.
     void advance(std::int64_t totalMs, std::int64_t stepMs = 100)
     {

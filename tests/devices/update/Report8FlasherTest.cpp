@@ -146,12 +146,11 @@ TEST_F(Report8FlasherTest, ASilentCameraEndsTheRunAtItsWait)
         camera.advance(c.waitMs - (camera.world.clock->nowMs() - streamEnd) - 100, 5000);
         EXPECT_TRUE(log.results.empty());
         // A worker that read the clock just before one of those big steps waits that much longer
-        // (it counts its wait from its own reading), and on a loaded machine one may not have read
-        // it before they were all made: the clock keeps moving in small steps, at most one whole
-        // wait more, until the run ends.
+        // (it counts its wait from its own reading): the clock keeps moving in small steps while it
+        // waits, at most one whole wait more, until the run ends.
         std::int64_t movedMs = 0;
         ASSERT_TRUE(camera.runUntil([&] {
-            if (log.results.empty() && movedMs < c.waitMs + 5200) {
+            if (log.results.empty() && movedMs < c.waitMs + 5200 && camera.pausing()) {
                 camera.world.clock->advanceMs(10);
                 movedMs += 10;
             }
@@ -403,10 +402,10 @@ TEST_F(Report8FlasherTest, HeadsetsAdaptersAndTheControlButtonAreGivenTheirWhole
             status(3, 0x20);
             ASSERT_TRUE(world.runUntil([&] { return !log.results.empty(); }));
         } else {
-            // The clock keeps moving until the run has given up, however late the worker read it.
+            // The clock moves while the worker waits, until the run has given up.
             std::int64_t movedMs = 0;
             ASSERT_TRUE(world.runUntil([&] {
-                if (log.results.empty() && movedMs < 11 * 60 * 1000) {
+                if (log.results.empty() && movedMs < 11 * 60 * 1000 && world.pausing()) {
                     world.world.clock->advanceMs(1000);
                     movedMs += 1000;
                 }

@@ -153,7 +153,8 @@ TEST_F(VersionStrip, UnlimitedSwitchAppliesAfterEveryReplyButNotAfterAFailure)
         if (entry.reply == Case::NotJson) serve(path, "<html>busy</html>", 200, "text/html");
         if (entry.reply == Case::Failure) serve(path, "down", 503, "text/plain");
         strip->setDevice(record(entry.type, 0x0103, QStringLiteral("100")));
-        settle();
+        // The automatic check has ended before the next one, and before the next case counts requests.
+        ASSERT_TRUE(waitForReplies());
         EXPECT_EQ(checkNow(strip), 1);
         EXPECT_EQ(redPoint(strip), entry.redPoint);
         EXPECT_EQ(requests() > 0, entry.reply != Case::NoAddress) << "no address sends nothing";
@@ -259,7 +260,9 @@ TEST_F(VersionStrip, AClickConfirmsAndHandsOnTheModelHeldAtConfirmation)
     VXDeviceDetailVersionView* strip = makeStrip(58);
     strip->setUpdateApi({"m.json", "m.json"});
     strip->setDevice(record(58, 0x0103, QStringLiteral("1.0.0")));
-    settle();
+    // The automatic check's reply comes in before the click: replies apply in the order they
+    // arrive, and a late one would replace the model of every check after it.
+    ASSERT_TRUE(waitForReplies());
     clickUpdate(strip);
     ASSERT_TRUE(waitFor([&] { return popUp() != nullptr; }));
     EXPECT_EQ(requestsFor(path), 2) << "the automatic check, then the click's own";
@@ -335,7 +338,7 @@ TEST_F(VersionStrip, AClickThatCannotAskSaysSoUnlessAnEarlierAnswerOfferedFirmwa
     strip->setUpdateApi({"m.json", "m.json"});
     serve(path, "down", 503, "text/plain");
     strip->setDevice(record(58, 0x0103, QStringLiteral("1.0.0")));
-    settle();
+    ASSERT_TRUE(waitForReplies()); // the automatic check has failed before the click
     clickUpdate(strip);
     ASSERT_TRUE(waitFor([&] { return !toasts().isEmpty(); }));
     EXPECT_EQ(toasts()[0]->textField()->text(), text("NetworkAbnormalTips"));

@@ -238,11 +238,8 @@ TEST_F(SpeakerphoneUpgradeViewTest, AnIdentityNotStoredIsReadAtTheStart)
                 EXPECT_EQ(rig.world.device->stream().bytes(), rig.bluetooth);
                 EXPECT_EQ(view.failureReason(), QString());
             } else {
-                // Time passes until the run gives up on the silent device.
-                ASSERT_TRUE(rig.world.runUntil([&] {
-                    rig.world.world.clock->advanceMs(100);
-                    return dismissals > 0;
-                }));
+                // Time passes while the run waits, until it gives up on the silent device.
+                ASSERT_TRUE(rig.world.runTo([&] { return dismissals > 0; }, 100));
                 EXPECT_EQ(view.failureReason(),
                           namedByMac(type) ? QStringLiteral("check (identity): the device did not tell its MAC address")
                                            : QStringLiteral("check (identity): the device did not tell its UUID"));

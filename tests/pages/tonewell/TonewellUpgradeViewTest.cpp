@@ -334,17 +334,11 @@ TEST_F(TonewellUpgradeViewTest, FailuresOfTheSpeakerphoneEndTheWindow)
             ASSERT_TRUE(rig.world.runUntil([&] { return rig.phaseIs("UpgradePhaseAttach") || dismissals > 0; }));
             rig.comeBack();
         } else if (c.trouble == Trouble::GoneBeforeBegin) {
-            ASSERT_TRUE(rig.world.runUntil([&] {
-                rig.world.world.clock->advanceMs(1000);
-                return dismissals > 0;
-            }));
+            ASSERT_TRUE(rig.world.runTo([&] { return dismissals > 0; }, 1000));
         } else if (c.trouble == Trouble::NeverBack) {
             ASSERT_TRUE(rig.world.runUntil([&] { return rig.phaseIs("UpgradePhaseAttach"); }));
             rig.world.unplug();
-            ASSERT_TRUE(rig.world.runUntil([&] {
-                rig.world.world.clock->advanceMs(1000);
-                return dismissals > 0;
-            }));
+            ASSERT_TRUE(rig.world.runTo([&] { return dismissals > 0; }, 1000));
         }
         ASSERT_TRUE(rig.world.runUntil([&] { return dismissals > 0; }));
         EXPECT_TRUE(view.failureReason().startsWith(QString::fromLatin1(c.reason)))

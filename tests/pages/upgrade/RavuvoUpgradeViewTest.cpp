@@ -4,6 +4,8 @@
 
 #include "devices/dongle/RavuvoFlasher.h"
 #include "pages/dongle/VXRAVUVOUpgradeView.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DispatchQueue.h"
 #include "support/sim/dongle/SimAudioAdapter.h"
 #include "support/sim/report/TestBytes.h"
 #include "support/sim/webcam/SimWebcam.h"
@@ -11,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -39,6 +44,56 @@ QStringList packets(const sim::SimAudioAdapter& adapter)
                    .arg(static_cast<std::uint8_t>(frame[5]));
     return out;
 }
+
+// Holds the worker at one point of its run for a number of the rig's turns, as a loaded machine holds
+// a worker thread. The turns are counted on the platform clock: a callback due at once, which the rig
+// runs on each of its turns (runDue() and advanceMs() alike), books the next one through the main
+// queue, so that it counts once a turn and not for ever within one.
+class WorkerHold {
+public:
+    WorkerHold(const std::shared_ptr<platform::VirtualClock>& clock, int turns) : clock_(clock), turns_(turns) {}
+
+    // Worker thread: returns once the rig has taken the turns since the call.
+    void hold() const
+    {
+        {
+            std::lock_guard lock(shared_->mutex);
+            shared_->taken = 0;
+            shared_->counting = true;
+        }
+        platform::DispatchQueue::main().async([shared = shared_, clock = clock_] { book(shared, clock); });
+        std::unique_lock lock(shared_->mutex);
+        // The bound only ends a hold whose rig has stopped turning.
+        shared_->changed.wait_for(lock, std::chrono::seconds(30), [&] { return shared_->taken >= turns_; });
+        shared_->counting = false;
+    }
+
+private:
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int taken = 0;
+        bool counting = false;
+    };
+    static void book(const std::shared_ptr<Shared>& shared, const std::weak_ptr<platform::VirtualClock>& weak)
+    {
+        const std::shared_ptr<platform::VirtualClock> clock = weak.lock();
+        if (!clock) return;
+        clock->schedule(0, [shared, weak] {
+            {
+                std::lock_guard lock(shared->mutex);
+                if (!shared->counting) return;
+                ++shared->taken;
+            }
+            shared->changed.notify_all();
+            platform::DispatchQueue::main().async([shared, weak] { book(shared, weak); });
+        });
+    }
+
+    std::weak_ptr<platform::VirtualClock> clock_;
+    int turns_;
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+};
 
 // An adapter of type 94 with its chip answering; the chip restarts at the closing packet.
 struct Ravuvo : Adapter {
@@ -100,7 +155,7 @@ TEST(RAVUVOUpgradeView, RelaysTheFileInPiecesAndSucceedsWhenTheAdapterReturns)
             ASSERT_TRUE(rig.world.runUntil([&] { return frames->load() == 4 && view->progress() == 70; }));
             rig.shoot(QStringLiteral("dongle/VXRAVUVOUpgradeView-writing"));
             ASSERT_TRUE(rig.world.runUntil([&] {
-                if (frames->load() == 4) rig.world.world.clock->advanceMs(10);
+                if (frames->load() == 4 && rig.world.pausing()) rig.world.world.clock->advanceMs(10);
                 return frames->load() > 4;
             }));
         }
@@ -239,11 +294,18 @@ TEST(RAVUVOUpgradeView, AChipThatDoesNotAcceptEndsTheUpgrade)
         sim::RavuvoScript script;
         QStringList packets;
         const char* reason;
+        bool lateAtFirstResend = false; // the worker is held at the first resend for many of the rig's turns
     };
     const auto dropAll = [](std::uint8_t command) {
         return [command](const QByteArray& frame, const sim::Replies& own) {
             return static_cast<std::uint8_t>(frame[1]) == command ? sim::Replies{} : own;
         };
+    };
+    const sim::RavuvoScript refusedWithStatus2 = [](const QByteArray& frame, const sim::Replies& own) {
+        if (static_cast<std::uint8_t>(frame[1]) != 2) return own;
+        QByteArray refused = own.front();
+        refused[7] = 2;
+        return sim::Replies{refused};
     };
     const Case cases[] = {
         {"no answer to the start", dropAll(1), {"1:1"}, "prepare (start): no reply within 3000 ms"},
@@ -252,19 +314,32 @@ TEST(RAVUVOUpgradeView, AChipThatDoesNotAcceptEndsTheUpgrade)
          {"1:1", "2:25", "3:25", "3:25", "3:25", "3:25", "3:25"},
          "write (data): piece 2 of 3: no reply within 750 ms"},
         {"status 2",
-         [](const QByteArray& frame, const sim::Replies& own) {
-             if (static_cast<std::uint8_t>(frame[1]) != 2) return own;
-             QByteArray refused = own.front();
-             refused[7] = 2;
-             return sim::Replies{refused};
-         },
+         refusedWithStatus2,
          {"1:1", "2:25", "2:25", "2:25", "2:25", "2:25"},
          "write (data): piece 1 of 3: no reply within 750 ms"},
+        // However late the worker comes to its resend, the period counts from when it goes out: the clock
+        // stands still until the worker waits again, and the piece is still resent four times.
+        {"status 2, the worker late at its first resend",
+         {},
+         {"1:1", "2:25", "2:25", "2:25", "2:25", "2:25"},
+         "write (data): piece 1 of 3: no reply within 750 ms",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Ravuvo rig;
-        rig.world.device->setRavuvoScript(c.script);
+        sim::RavuvoScript script = c.script;
+        if (c.lateAtFirstResend) {
+            // Two hundred and fifty turns of the rig: a quarter of a second of the clock for a rig that
+            // moves it by a millisecond on every turn, more than one resend's period.
+            const WorkerHold late(rig.world.world.clock, 250);
+            auto dataFrames = std::make_shared<std::atomic_int>(0);
+            script = [late, dataFrames, refusedWithStatus2](const QByteArray& frame, const sim::Replies& own) {
+                if (static_cast<std::uint8_t>(frame[1]) == 2 && ++*dataFrames == 2) late.hold();
+                return refusedWithStatus2(frame, own);
+            };
+        }
+        rig.world.device->setRavuvoScript(script);
         rig.open(firmwareOf(60));
         ASSERT_TRUE(rig.world.runUntil([&] { return !rig.world.device->relayed().empty(); }));
         // In steps of 1 ms: the worker, however slow, never misses a resend of the 0.15 s period.
@@ -291,9 +366,9 @@ TEST(RAVUVOUpgradeView, ALateAnswerAndAResendOfOnePieceMoveTheTransferOnOnce)
     });
     const QByteArray image = firmwareOf(25 * 4);
     rig.open(image);
-    // The clock moves only until the second resend has been answered.
+    // The clock moves only until the second resend has been answered, and only while the worker waits.
     ASSERT_TRUE(rig.world.runUntil([&] {
-        if (seen->load() >= 1 && seen->load() < 3) rig.world.world.clock->advanceMs(10);
+        if (seen->load() >= 1 && seen->load() < 3 && rig.world.pausing()) rig.world.world.clock->advanceMs(10);
         return seen->load() >= 3;
     }));
     ASSERT_TRUE(rig.restartAndReturn());

@@ -134,14 +134,12 @@ public:
         testsupport::processPendingEvents();
         return ended;
     }
-    // The same for a run that waits for a device that says nothing: the clock also moves while the
-    // worker waits for a reply (only once nothing is left to stream, or a transfer could time out).
+    // The same for a run that waits for a device that says nothing, to the window's end after the run:
+    // the clock moves by `stepMs` while the worker waits on it (a pause, a reply's time-out or resend),
+    // and once no run is left, in small steps for the window's own waits.
     bool runToEndSilent(std::int64_t stepMs = 100)
     {
-        const bool ended = world.runUntil([&] {
-            if (dismissals == 0) world.world.clock->advanceMs(stepMs);
-            return dismissals > 0;
-        });
+        const bool ended = runWithWaits([this] { return dismissals > 0; }, stepMs);
         testsupport::processPendingEvents();
         return ended;
     }
@@ -161,8 +159,8 @@ public:
         });
     }
     static constexpr std::int64_t kWindowWaitStepMs = 50;
-    // Moves the clock while the run waits for something with no worker pause of its own (a
-    // reply): `totalMs` in steps of `stepMs`.
+    // Moves the clock `totalMs` in steps of `stepMs`, whatever the worker does: for waits that are not
+    // the worker's (a device's announcement, the window's own), or that another thread ends.
     void wait(std::int64_t totalMs, std::int64_t stepMs = 500) { world.advance(totalMs, stepMs); }
 
     QList<VXMirraAlertView*> alerts() const

@@ -19,8 +19,10 @@
 #include <QProgressBar>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -255,16 +257,26 @@ TEST_F(BrimelCameraUpgradeView, FailuresEndWithOneAlertAndTheirReason)
 // The camera unplugged while the image goes in: the library's transfers fail and so does the run.
 TEST_F(BrimelCameraUpgradeView, UnpluggedMidFlashFails)
 {
-    // The cable goes as the library starts to erase.
+    // The cable goes as the library starts to erase, and the library stands there until the removal
+    // has been told. A failed library is told as a removal when the removal came within the flasher's
+    // grace (which passes at once on this virtual clock) or by the run's end: on a loaded machine this
+    // thread handled the run's end before the test told the removal, and the alert said the camera
+    // had stopped answering.
     std::atomic_bool unplugged{false};
+    std::atomic_bool removalTold{false};
     brimel::setBrimelLogSink([&](const std::string& line) {
-        if (line.find("## Erase") != std::string::npos && !unplugged.exchange(true)) camera->uvc()->setUnplugged(true);
+        if (line.find("## Erase") == std::string::npos || unplugged.exchange(true)) return;
+        camera->uvc()->setUnplugged(true);
+        for (int waited = 0; !removalTold && waited < 60000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
     start(serve(QStringLiteral("y410.bin"), image));
-    ASSERT_TRUE(runUntil([&] { return unplugged.load() || view->isFinished(); }));
+    const bool reached = runUntil([&] { return unplugged.load() || view->isFinished(); });
     screenshot(QStringLiteral("brimel-writing"), false);
     bus->removeDevice(kLocation);
     watch->remove(device);
+    removalTold = true;
+    ASSERT_TRUE(reached);
     finish();
     EXPECT_TRUE(unplugged.load());
     VXMirraAlertView* alert = onlyAlert();

@@ -7,6 +7,7 @@
 #include "camera/chips/doz760o/Doz760oBootCode.h"
 #include "camera/chips/doz760o/Doz760oCommand.h"
 #include "camera/chips/doz760o/Doz760oFlasher.h"
+#include "camera/chips/doz760o/Doz760oLibraryLock.h"
 #include "camera/chips/doz760o/Doz760oUsbDesc.h"
 #include "camera/uvc/UVCUtil.h"
 #include "foundation/log/VXLogger.h"
@@ -82,11 +83,42 @@ public:
     void TearDown() override
     {
         view.reset();
-        cameras.clear();
-        UVCUtilReleaseDevices();
+        releaseCameras();
         CameraChipViewRig::TearDown();
         platform::ServiceSettings::instance().setValuesForTesting({});
         doz760o::setDoz760oLogSink({});
+    }
+
+    // Unplugs the simulated cameras and drops the library's device list once the library has ended. A
+    // run that failed as its camera left may have let the library's thread go with a request under
+    // way (on the virtual clock the limit of its silence passes at once), and that thread reaches
+    // both until the request comes back.
+    void releaseCameras()
+    {
+        const doz760o::Doz760oLibraryLock idle;
+        cameras.clear();
+        UVCUtilReleaseDevices();
+    }
+
+    // Holds the write half-way and then the read-back a third of the way (the image's 0x3000 bytes go
+    // out and come back in 64-byte packets) until the window has shown that pass. The flasher samples
+    // the library's progress and tells the read-back by a value below the last one it saw: a quick
+    // pass could otherwise end between two samples, unseen (on a loaded machine the write did), and a
+    // read-back held where the write was held would not drop below it. A hold gives up only where the
+    // run itself would (runUntil's limit): five seconds were too few on a busy machine.
+    void holdEachPassUntilShown(SimDoz760oCamera& camera)
+    {
+        camera.setCommandObserver([this, written = 0, readBack = 0](const SimDoz760oCamera::Command& command) mutable {
+            if (std::string_view(SimDoz760oCamera::selectorName(command.selector)) != "dat_data") return;
+            const auto holdUntil = [](const std::atomic<bool>& shown) {
+                for (int waited = 0; !shown && waited < 60000; ++waited)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            };
+            constexpr int kPackets = 0x3000 / 64;
+            if (command.request == platform::uvcrequest::kSetCur && ++written == kPackets / 2) holdUntil(writeShown);
+            if (command.request == platform::uvcrequest::kGetCur && writeShown && ++readBack == kPackets / 3)
+                holdUntil(readBackShown);
+        });
     }
 
     // A camera whose firmware runs, with its descriptor block in flash.
@@ -154,24 +186,7 @@ TEST_F(Doz760oUsbUpgradeView, TheDevicesCameraIsWrittenReadBackAndRestarted)
     SimDoz760oCamera& other = plugRunning(kOtherLocation, QStringLiteral("SN-7"));
     SimDoz760oCamera& camera = plugRunning(kLocation, QStringLiteral("SN-7"));
     const VXUSBDevicePtr device = record(kLocation, kVendorId, kProductId, QStringLiteral("SN-7"));
-    // The write and then the read-back are each held halfway (the image's 0x3000 bytes go out and
-    // come back in 64-byte packets) until the window has shown that half: the flasher samples the
-    // library's progress, and a quick half could otherwise end unseen (on a loaded machine the write
-    // did). A hold gives up only where the run itself would (runUntil's limit): five seconds were too
-    // few on a busy machine.
-    int writtenPackets = 0;
-    int readBackPackets = 0;
-    camera.setCommandObserver([&](const SimDoz760oCamera::Command& command) {
-        if (std::string_view(SimDoz760oCamera::selectorName(command.selector)) != "dat_data") return;
-        const auto holdUntil = [](const std::atomic<bool>& shown) {
-            for (int waited = 0; !shown && waited < 60000; ++waited)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        };
-        constexpr int kHalfway = 0x3000 / 64 / 2;
-        if (command.request == platform::uvcrequest::kSetCur && ++writtenPackets == kHalfway) holdUntil(writeShown);
-        if (command.request == platform::uvcrequest::kGetCur && writeShown && ++readBackPackets == kHalfway)
-            holdUntil(readBackShown);
-    });
+    holdEachPassUntilShown(camera);
     start(device, model(image));
     ASSERT_TRUE(runUntil([&] { return (view->progress() > 50 && view->progress() < 100) || view->isFinished(); }));
     screenshot(QStringLiteral("doz760o-read-back"), false);
@@ -208,7 +223,8 @@ TEST_F(Doz760oUsbUpgradeView, TheRunsLinesReachTheLogWithTheirTextsAndLevels)
     // test's home folder, gone by now. This test's logger writes into this test's home.
     VXLogger::resetSharedLoggerForTesting();
     doz760o::setDoz760oLogSink({});
-    plugRunning(kLocation, QStringLiteral("SN-7"));
+    // The read-back's lines are written only for the progress the flasher sees of it.
+    holdEachPassUntilShown(plugRunning(kLocation, QStringLiteral("SN-7")));
     {
         testsupport::StdoutCapture standardOutput;
         start(record(kLocation, kVendorId, kProductId, QStringLiteral("SN-7")), model(image));
@@ -316,8 +332,7 @@ TEST_F(Doz760oUsbUpgradeView, FailuresEndWithOneAlertBeforeAnythingIsWritten)
         SCOPED_TRACE(c.name);
         clearAlerts();
         view.reset();
-        cameras.clear();
-        UVCUtilReleaseDevices();
+        releaseCameras();
         server.clearRoutes();
         QDir(downloadFolder()).removeRecursively();
         start(record(kLocation, kVendorId, kProductId, QStringLiteral("SN-7")), c.arrange(*this));
@@ -343,8 +358,7 @@ TEST_F(Doz760oUsbUpgradeView, AFlashThatStopsHalfWayFails)
         SCOPED_TRACE(unplugged ? "unplugged" : "stalled");
         clearAlerts();
         view.reset();
-        cameras.clear();
-        UVCUtilReleaseDevices();
+        releaseCameras();
         SimDoz760oCamera& camera = plugRunning(kLocation, QStringLiteral("SN-7"));
         const VXUSBDevicePtr device = record(kLocation, kVendorId, kProductId, QStringLiteral("SN-7"));
         camera.setCommandObserver([&camera, unplugged, writes = 0](const SimDoz760oCamera::Command& command) mutable {

@@ -263,29 +263,43 @@ TEST_F(PexonCameraUpgradeView, AFailedEraseEndsTheRun)
 }
 
 // The burn fails half-way (the camera stops answering), or the camera is unplugged while it
-// burns: the run fails, once, after the library has let go of the image.
+// burns: the run fails, once, after the library has let go of the image. The camera holds the
+// burn half-way until the window has shown its progress and the fault is in place: a whole burn
+// takes a fraction of a second, and a test that was late to arm its fault saw the run succeed.
 TEST_F(PexonCameraUpgradeView, ABurnThatStopsHalfWayFails)
 {
+    constexpr std::uint32_t kHalfway = 0xC000; // of the image's 0x18000 bytes
     for (const bool unplugged : {false, true}) {
         SCOPED_TRACE(unplugged ? "unplugged" : "stopped answering");
         clearAlerts();
         view.reset();
         shownProgress.clear();
         camera->failAfterTransfers(-1);
+        camera->holdWriteAt(kHalfway);
         start(serve(QStringLiteral("w320.bin"), burnableImage()));
-        ASSERT_TRUE(runUntil([&] { return view->progress() > 0 || view->isFinished(); }));
+        const bool reached =
+            runUntil([&] { return (camera->holding() && view->progress() > 0) || view->isFinished(); });
+        const bool heldWhileShown = camera->holding() && view->progress() > 0;
         camera->failAfterTransfers(0);
-        if (!unplugged) screenshot(QStringLiteral("pexon-burning"), false);
+        if (heldWhileShown && !unplugged) screenshot(QStringLiteral("pexon-burning"), false);
         if (unplugged) {
             bus->removeDevice(kLocation);
             watch->remove(device);
         }
+        camera->release();
+        ASSERT_TRUE(reached && heldWhileShown) << "the burn ended before it reached half-way";
         ASSERT_TRUE(runToEnd(*view));
         EXPECT_EQ(dismissals, 1);
         ASSERT_NE(onlyAlert(), nullptr);
         EXPECT_EQ(alertHeadline(onlyAlert()), text(VXUpgradeView::kFailedKey));
+        // The fault ended the run, not a wait that ran out while the burn stood still.
+        EXPECT_TRUE(view->failureReason().contains(
+            QLatin1String(unplugged ? "the device was removed" : "the camera did not take the image")))
+            << view->failureReason().toStdString();
         EXPECT_GT(view->progress(), 0);
         EXPECT_LT(view->progress(), 100);
+        // Nothing past the half-way block reached the flash.
+        EXPECT_EQ(camera->flash().read(kHalfway + 8, 8), QByteArray(8, '\xFF'));
         device->setIsOpen(true);
         if (unplugged) camera->plugInto(*bus);
     }

@@ -63,6 +63,12 @@ protected:
         advance(VXW350DetailView::kPreviewDelayMs + 200);
         for (int command : {1, 3, 41, 7}) inject(ranged(command, 100, 0, 1000));
         inject(ranged(11, 4600, 0, 10000));
+        // The camera's version reply started the page's check: its request is in (and found nothing)
+        // before the test serves a manifest. On a loaded machine it came in later, found the test's
+        // manifest and was counted with the test's own check.
+        ASSERT_TRUE(waitFor([this] { return !page->wSeriesDevice()->version().isEmpty(); }));
+        ASSERT_TRUE(waitFor([this] { return requestsFor(kManifestPath) > 0; }));
+        settleDevice();
         camera->clearWrites();
     }
     // The reports a preset sends: filter, four sliders, white balance, its mode (and the value again).

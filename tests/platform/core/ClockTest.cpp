@@ -1,13 +1,16 @@
 #include "platform/core/Clock.h"
+#include "platform/core/ClockCondition.h"
 #include "platform/core/ClockTimer.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 using platform::Clock;
+using platform::ClockCondition;
 using platform::ClockTimer;
 using platform::VirtualClock;
 
@@ -86,6 +89,58 @@ TEST_F(VirtualClockFixture, ASleeperStopsCountingWhenItsTimeComesNotWhenItsThrea
     early.join();
     late.join();
     EXPECT_EQ(clock->sleepingThreads(), 0);
+}
+
+// A worker waiting for a reply whose time-out or resend a callback of the clock brings is, for a test
+// that moves time only while its worker waits, a sleeper as one in sleepMs(): it counts from the moment
+// it blocks until its time comes or it is woken otherwise, and stops counting at once either way.
+TEST_F(VirtualClockFixture, AWaitOnTheClockCountsAsASleeperUntilItsTimeComesOrItIsWoken)
+{
+    std::mutex mutex;
+    ClockCondition condition;
+    bool woken = false; // under `mutex`
+    std::atomic_int rounds{0};
+    std::thread waiter([&] {
+        std::unique_lock lock(mutex);
+        for (const std::int64_t wakeAtMs : {300, 600}) {
+            woken = false;
+            while (!woken) condition.waitOnClock(lock, *clock, wakeAtMs);
+            ++rounds;
+        }
+    });
+    // Called with `mutex` held.
+    const auto wakeLocked = [&] {
+        woken = true;
+        condition.notify_all();
+    };
+    const auto wake = [&] {
+        std::lock_guard lock(mutex);
+        wakeLocked();
+    };
+    const auto untilItWaits = [&](int round) {
+        while (rounds.load() < round || clock->sleepingThreads() == 0) std::this_thread::yield();
+    };
+
+    // Woken by time: the callback that falls due at 300 notifies. The waiter, woken, cannot leave its
+    // wait while this thread holds `mutex`, nor begin its next one.
+    clock->schedule(300, wakeLocked);
+    untilItWaits(0);
+    clock->advanceMs(299);
+    EXPECT_EQ(clock->sleepingThreads(), 1);
+    {
+        std::lock_guard lock(mutex);
+        clock->advanceMs(1);
+        EXPECT_EQ(clock->sleepingThreads(), 0); // asked at once, before the woken thread can have run
+    }
+
+    // Woken otherwise (a reply delivered on this thread), long before its time.
+    untilItWaits(1);
+    wake();
+    EXPECT_EQ(clock->sleepingThreads(), 0);
+    waiter.join();
+    EXPECT_EQ(rounds.load(), 2);
+    EXPECT_EQ(clock->nowMs(), 300);
+    EXPECT_EQ(clock->sleptMs(), 0); // waiting is not sleeping
 }
 
 TEST_F(VirtualClockFixture, AutoAdvanceLetsPacedWorkRunAtOnceAndStillCountsTheTime)

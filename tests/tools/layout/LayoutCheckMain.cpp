@@ -14,6 +14,9 @@
 //                                                       checked (DIR/<view>-<language>-<size>.png;
 //                                                       from the X server when it runs on one), and
 //                                                       a camera page's reset question
+//   kestrova_layout_check --showcase-photographs DIR    also takes the showcase's photograph of each
+//                                                       product's page (DIR/<product>-<language>.png)
+//                                                       with the checks the showcase makes of it
 //
 // The shell's pages are looked at twice: with the world's service settings, and, last, as an
 // installation without any (" without services" after the page's name).
@@ -22,12 +25,23 @@
 // and midway (at 40 % of its progress), its run held by a device that falls silent just then; then
 // the device is pulled out, which ends the run.
 //
+// With --showcase-photographs each product's page is photographed as the showcase's photograph pass
+// does it, in the same visit, before its layout is looked at: the photograph is held to the
+// photograph rule, the page to the type its device arrived as and the class the registry names
+// (ShowcasePhotographs::pageFaults()), and at the end the run's log is read for the warnings its
+// pages wrote. These faults are never excepted ("photograph" in the widget's place).
+//
+// The world's clock moves whenever the program has nothing else to do (ShowcaseIdleClock); the
+// upgrade windows' runs keep the clock pump and the steps of the showcase's upgrade runs.
+//
 // Each fault is printed as "page | language | size | widget | what", the form of a line of the
 // exceptions file without its reason. The program exits 1 when a fault is not excepted.
 #include "LayoutExceptions.h"
 #include "LayoutRules.h"
 #include "ShowcaseCatalogue.h"
+#include "ShowcaseIdleClock.h"
 #include "ShowcaseLoop.h"
+#include "ShowcasePageVisit.h"
 #include "ShowcasePhotographs.h"
 #include "ShowcaseUpgrade.h"
 #include "ShowcaseWorld.h"
@@ -64,13 +78,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
 
+using showcase::ShowcasePageVisit;
 using showcase::ShowcaseWorld;
 using showcase::SimulatedProduct;
-
-constexpr std::int64_t kControlReadsMs = 1500;
 
 struct Language {
     const char* code; // the folder under resources/strings
@@ -87,8 +101,7 @@ bool runUntil(const std::function<bool()>& condition, int limitMs = showcase::kS
 
 void pass(ShowcaseWorld& world, std::int64_t ms)
 {
-    const std::int64_t until = world.environment().clock->nowMs() + ms;
-    runUntil([&] { return world.environment().clock->nowMs() >= until; });
+    ShowcasePageVisit::pass(world, ms);
 }
 
 void settle()
@@ -108,7 +121,8 @@ struct Options {
     int partIndex = 1;
     int partCount = 1;
     QString exceptions = QStringLiteral(KESTROVA_LAYOUT_EXCEPTIONS);
-    QString photographs; // folder for a photograph of each checked view; empty: none
+    QString photographs;         // folder for a photograph of each checked view; empty: none
+    QString showcasePhotographs; // folder for the showcase's photograph of each product page; empty: none
     QString error;
 };
 
@@ -120,7 +134,8 @@ Options parse(const QStringList& arguments)
         const QString& argument = arguments[i];
         const bool takesValue = argument == QLatin1String("--language") || argument == QLatin1String("--part") ||
                                 argument == QLatin1String("--device") || argument == QLatin1String("--exceptions") ||
-                                argument == QLatin1String("--photographs");
+                                argument == QLatin1String("--photographs") ||
+                                argument == QLatin1String("--showcase-photographs");
         if (takesValue && i + 1 >= arguments.size()) {
             options.error = argument + QStringLiteral(" needs a value");
             break;
@@ -163,6 +178,8 @@ Options parse(const QStringList& arguments)
             options.exceptions = arguments[++i];
         } else if (argument == QLatin1String("--photographs")) {
             options.photographs = arguments[++i];
+        } else if (argument == QLatin1String("--showcase-photographs")) {
+            options.showcasePhotographs = arguments[++i];
         } else {
             options.error = QStringLiteral("unknown option \"%1\"").arg(argument);
         }
@@ -183,24 +200,27 @@ Options parse(const QStringList& arguments)
     if (options.upgrades && !options.devicePages) {
         options.error = QStringLiteral("--upgrades and --shell-only exclude each other");
     }
+    if (options.upgrades && !options.showcasePhotographs.isEmpty()) {
+        options.error = QStringLiteral("--showcase-photographs photographs product pages, not --upgrades");
+    }
     return options;
 }
 
 VXDeviceDetailController* pageHost(AppDelegate& delegate)
 {
-    VXHomeController* home = delegate.mainController();
-    return home != nullptr ? home->findChild<VXDeviceDetailController*>() : nullptr;
+    return ShowcasePageVisit::pageHost(delegate);
 }
 
 class Run {
 public:
     Run(ShowcaseWorld& world, AppDelegate& delegate, QTimer& clockPump, layoutcheck::LayoutExceptions& exceptions,
-        QString photographs)
+        QString photographs, QString showcasePhotographs)
         : world_(world),
           delegate_(delegate),
           clockPump_(clockPump),
           exceptions_(exceptions),
-          photographs_(std::move(photographs))
+          photographs_(std::move(photographs)),
+          showcasePhotographs_(std::move(showcasePhotographs))
     {
     }
 
@@ -314,46 +334,41 @@ public:
 
     void checkProduct(SimulatedProduct& product)
     {
-        const showcase::Product& row = *product.product;
-        const QString who = QStringLiteral("%1 (type %2)").arg(row.name).arg(row.type);
         delegate_.mainController()->setSelectedIndex(VXHomePages::Devices);
         settle();
-        world_.plug(product);
-        VXDeviceDetailView* page = nullptr;
-        const bool shown = runUntil([&] {
-            VXUSBDevicePtr record = world_.recordFor(product);
-            VXDeviceDetailController* host = pageHost(delegate_);
-            page = host != nullptr ? host->detailView() : nullptr;
-            return record && page != nullptr && page->device() == record &&
-                   (page->session() == nullptr || page->session()->pending() == 0);
-        });
-        if (!shown) {
+        ShowcasePageVisit visit(world_, delegate_, product);
+        const QString& who = visit.who();
+        if (visit.page() == nullptr) {
             fault({who, language_, QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("its page did not open")});
         } else {
-            pass(world_, 300);
-            if (runUntil(
-                    [&] {
-                        pass(world_, 100);
-                        return showcase::ShowcasePhotographs::pictureShown(row, *page);
-                    },
-                    showcase::kFirstPictureLimitMs)) {
-                pass(world_, kControlReadsMs);
+            if (!showcasePhotographs_.isEmpty()) {
+                for (const QString& found : visit.photograph(showcasePhotographs_, language_)) {
+                    unexceptedFault({who, language_, QStringLiteral("default"), QStringLiteral("photograph"), found});
+                }
             }
             check(who, [this] {
                 VXDeviceDetailController* host = pageHost(delegate_);
                 return host != nullptr ? static_cast<QWidget*>(host->detailView()) : nullptr;
             });
             if (!photographs_.isEmpty()) {
-                photographResetQuestion(who, *page);
+                photographResetQuestion(who, *visit.page());
             }
         }
-        world_.unplug(product);
-        runUntil([&] {
-            VXDeviceDetailController* host = pageHost(delegate_);
-            return host == nullptr || host->detailView() == nullptr || host->detailView()->device() == nullptr ||
-                   !world_.recordFor(product);
-        });
-        pass(world_, 100);
+        if (!visit.leave() && !showcasePhotographs_.isEmpty()) {
+            unexceptedFault({who, language_, QStringLiteral("-"), QStringLiteral("photograph"),
+                             QStringLiteral("its page stayed after the removal")});
+        }
+    }
+
+    // The warnings the pages wrote to the run's log (ShowcasePhotographs::pageWarnings()), once the
+    // products' pages have been photographed.
+    void checkPageWarnings()
+    {
+        for (const QString& warning : showcase::ShowcasePhotographs::pageWarnings(
+                 world_.environment().sandbox.home(), QStringLiteral(KESTROVA_PAGES_SOURCE_DIR))) {
+            unexceptedFault({QStringLiteral("the run's log"), language_, QStringLiteral("-"),
+                             QStringLiteral("photograph"), QStringLiteral("page warning: ") + warning});
+        }
     }
 
     // Plays the product's upgrade as the showcase does and checks its window at the run's start
@@ -374,9 +389,8 @@ public:
             world_.environment().advanceMs(ms);
             QElapsedTimer step;
             step.start();
-            do {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-            } while (step.elapsed() * kWorldPace < ms);
+            (void)showcase::runPendingEvents(); // what fell due runs even when no host time is owed
+            runUntil([&] { return step.elapsed() * kWorldPace >= ms; });
         };
         QStringList seen;
         const auto look = [&](const QString& moment) {
@@ -466,14 +480,21 @@ private:
 
     void fault(const QStringList& line)
     {
-        const QString text = line.join(QStringLiteral(" | "));
         if (const auto* entry = exceptions_.match(line)) {
             ++excepted_;
-            showcase::printLine(stdout, QStringLiteral("excepted (line %1): %2").arg(entry->line).arg(text));
+            showcase::printLine(
+                stdout,
+                QStringLiteral("excepted (line %1): %2").arg(entry->line).arg(line.join(QStringLiteral(" | "))));
             return;
         }
+        unexceptedFault(line);
+    }
+
+    // A fault no line of the exceptions file can pass (the showcase's photograph checks).
+    void unexceptedFault(const QStringList& line)
+    {
         ++unexcepted_;
-        showcase::printLine(stderr, text);
+        showcase::printLine(stderr, line.join(QStringLiteral(" | ")));
     }
 
     ShowcaseWorld& world_;
@@ -481,6 +502,7 @@ private:
     QTimer& clockPump_;
     layoutcheck::LayoutExceptions& exceptions_;
     QString photographs_;
+    QString showcasePhotographs_;
     QString language_;
     int unexcepted_ = 0;
     int excepted_ = 0;
@@ -509,13 +531,22 @@ int main(int argc, char* argv[])
     }
 
     QApplication application(argc, argv);
+    QElapsedTimer hostTime;
+    hostTime.start();
     app::ApplicationShell::nameApplication(QStringLiteral(KESTROVA_VERSION));
     platform::useLinkedBackends();
 
     ShowcaseWorld world(sim::SimEnvironment::Time::Virtual);
+    // The pages' world moves whenever the program has nothing else to do; the upgrade windows' runs
+    // keep the clock pump of the showcase's upgrade runs (stopped while a window is looked at).
+    std::optional<showcase::ShowcaseIdleClock> idleClock;
     QTimer clockPump;
     QObject::connect(&clockPump, &QTimer::timeout, &clockPump, [&world] { world.environment().clock->advanceMs(20); });
-    clockPump.start(1);
+    if (options.upgrades) {
+        clockPump.start(1);
+    } else {
+        idleClock.emplace(world.environment().clock);
+    }
     for (const showcase::Product* product : options.devices) {
         world.add(*product);
     }
@@ -536,7 +567,7 @@ int main(int argc, char* argv[])
         shell.start();
         runUntil([&] { return pageHost(shell.delegate()) != nullptr; });
         pass(world, 1500);
-        Run run(world, shell.delegate(), clockPump, exceptions, options.photographs);
+        Run run(world, shell.delegate(), clockPump, exceptions, options.photographs, options.showcasePhotographs);
         // The products added above (an upgrade run adds a twin of its device to the world).
         std::vector<SimulatedProduct*> products;
         for (const auto& product : world.simulated()) {
@@ -555,6 +586,9 @@ int main(int argc, char* argv[])
                 }
             }
         }
+        if (!options.showcasePhotographs.isEmpty()) {
+            run.checkPageWarnings();
+        }
         // Last, as nothing after it may need the world's settings.
         if (options.shellPages) {
             for (const Language* language : options.languages) {
@@ -567,6 +601,15 @@ int main(int argc, char* argv[])
                                         .arg(run.looked())
                                         .arg(run.unexcepted() + run.excepted())
                                         .arg(run.excepted()));
+        if (idleClock) {
+            showcase::printLine(stdout,
+                                QStringLiteral("(the world's clock moved %1 s in %2 steps, %3 of them past a busy "
+                                               "thread; %4 s of host time)")
+                                    .arg(static_cast<double>(idleClock->movedMs()) / 1000.0, 0, 'f', 1)
+                                    .arg(idleClock->steps())
+                                    .arg(idleClock->stepsPastBusyThreads())
+                                    .arg(static_cast<double>(hostTime.elapsed()) / 1000.0, 0, 'f', 1));
+        }
     }
     return unexcepted == 0 ? 0 : 1;
 }

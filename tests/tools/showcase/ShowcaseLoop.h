@@ -16,8 +16,13 @@ void printLine(FILE* stream, const QString& line);
 constexpr int kStuckLimitMs = 120000;
 constexpr int kFirstPictureLimitMs = 30000;
 
+// Runs what the main thread has to do now (its events, deferred deletions included); true when
+// anything ran.
+bool runPendingEvents();
+
 // Runs the event loop (deferred deletions included) until `condition` holds; false once `limitMs`
-// of real time have passed without it.
+// of real time have passed without it. It waits for events rather than spinning, and, with a
+// ShowcaseIdleClock in force, moves the world's clock whenever the program has nothing to do.
 bool spinUntil(const std::function<bool()>& condition, int limitMs = kStuckLimitMs);
 
 } // namespace showcase

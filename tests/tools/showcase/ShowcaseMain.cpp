@@ -11,22 +11,21 @@
 // It runs the start-up of `kestrova` (app::ApplicationShell) over a simulated world: a throw-away
 // home folder (removed at exit), an in-memory keyring, simulated HID, USB, capture and UVC
 // backends, and a loopback firmware server. A side window plugs and unplugs the devices.
+#include "ShowcaseIdleClock.h"
 #include "ShowcaseLoop.h"
 #include "ShowcaseOptions.h"
+#include "ShowcasePageVisit.h"
 #include "ShowcasePanel.h"
 #include "ShowcasePhotographs.h"
 #include "ShowcaseUpgrade.h"
 #include "ShowcaseWorld.h"
 
 #include "app/ApplicationShell.h"
-#include "devices/core/DeviceSession.h"
 #include "devices/core/ProductTable.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
-#include "foundation/log/VXLogger.h"
 #include "pages/VXDeviceDetailController.h"
 #include "pages/VXDeviceDetailView.h"
-#include "pages/VXDevicePageRegistry.h"
 #include "platform/backends/LinkedBackends.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/VXTerminationSignals.h"
@@ -35,27 +34,19 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QSet>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
 
 using showcase::ShowcaseWorld;
 using showcase::SimulatedProduct;
-
-// How long the world runs before the second look at a preview: a few frames of real time.
-constexpr std::int64_t kSecondLookMs = 250;
-// World time a camera page takes to read its controls once its preview runs.
-constexpr std::int64_t kControlReadsMs = 1500;
 
 // Runs the event loop until `condition` holds or the real-time limit passes.
 bool runUntil(const std::function<bool()>& condition, int limitMs = showcase::kStuckLimitMs)
@@ -82,56 +73,6 @@ VXDeviceDetailController* pageHost(AppDelegate& delegate)
     return home != nullptr ? home->findChild<VXDeviceDetailController*>() : nullptr;
 }
 
-// The source files of the pages (src/pages and below), by file name: the log names its lines' files.
-QSet<QString> pageSourceFiles()
-{
-    QSet<QString> names;
-    QDirIterator files(QStringLiteral(KESTROVA_PAGES_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                       QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        names.insert(QFileInfo(files.next()).fileName());
-    }
-    return names;
-}
-
-// Warning and error lines the pages write in a photograph run that a user would also find in the
-// log of the same real devices: the only lines the run lets pass. Everything else is a fault of a
-// page or of the simulated world. A W320 2K model whose firmware the application never updates
-// says so at the error level ("device: vid=0x328f, pid=0x007c, not support upgrade").
-const QStringList kLinesARealDeviceAlsoLogs = {QStringLiteral(", not support upgrade")};
-
-// Warnings and errors the pages wrote to the log of the run.
-QStringList pageWarnings(const QString& home)
-{
-    VXLogger::resetSharedLoggerForTesting(); // writes out what is queued
-    const QSet<QString> pageFiles = pageSourceFiles();
-    QStringList found;
-    static const QRegularExpression warning(QStringLiteral(R"(\[(WARN|ERROR) ?\]\s*\[([^\]:]+):\d+\])"));
-    static const QRegularExpression anyLine(QStringLiteral(R"(^\[[^\]]+\] \[(DEBUG|INFO|WARN|ERROR) ?\])"));
-    int logLines = 0;
-    QDirIterator files(home, {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (!file.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const QString text = QString::fromUtf8(line);
-            logLines += anyLine.match(text).hasMatch() ? 1 : 0;
-            const QRegularExpressionMatch match = warning.match(text);
-            const bool expected = std::ranges::any_of(
-                kLinesARealDeviceAlsoLogs, [&text](const QString& fragment) { return text.endsWith(fragment); });
-            if (match.hasMatch() && !expected && pageFiles.contains(QFileInfo(match.captured(2)).fileName())) {
-                found << text;
-            }
-        }
-    }
-    if (logLines == 0) {
-        found << QStringLiteral("the run's log was not found in %1").arg(home);
-    }
-    return found;
-}
-
 // Plugs each product in turn, waits for its page to read its burst and photographs the window.
 int takeScreenshots(ShowcaseWorld& world, AppDelegate& delegate, const showcase::Options& options)
 {
@@ -141,70 +82,16 @@ int takeScreenshots(ShowcaseWorld& world, AppDelegate& delegate, const showcase:
     }
     QStringList failures;
     for (const auto& simulated : world.simulated()) {
-        SimulatedProduct& product = *simulated;
-        const showcase::Product& row = *product.product;
-        const QString who = QStringLiteral("%1 (type %2)").arg(row.name).arg(row.type);
-        world.plug(product);
-        VXDeviceDetailView* page = nullptr;
-        const bool shown = runUntil([&] {
-            VXUSBDevicePtr record = world.recordFor(product);
-            VXDeviceDetailController* host = pageHost(delegate);
-            page = host != nullptr ? host->detailView() : nullptr;
-            return record && page != nullptr && page->device() == record &&
-                   (page->session() == nullptr || page->session()->pending() == 0);
-        });
-        if (!shown) {
-            failures << who + QStringLiteral(": its page did not open");
-        } else {
-            pass(world, 300); // late replies reach the page
-            // A camera page starts its preview a moment after it opened, then reads the camera's
-            // controls: the photograph waits for the picture and the reads.
-            if (runUntil(
-                    [&] {
-                        pass(world, 100);
-                        return showcase::ShowcasePhotographs::pictureShown(row, *page);
-                    },
-                    showcase::kFirstPictureLimitMs)) {
-                pass(world, kControlReadsMs);
-            }
-            const VXUSBDevicePtr record = world.recordFor(product);
-            const QString expected = VXDevicePageRegistry::shared().hasPage(row.presentedAs)
-                                         ? QString::fromLatin1(devices::productRow(row.presentedAs).page)
-                                         : QStringLiteral("VXDeviceDetailView");
-            const QString actual = QString::fromLatin1(page->metaObject()->className());
-            const QImage image = delegate.window()->grab().toImage();
-            if (record && record->deviceType() != row.presentedAs) {
-                failures << who + QStringLiteral(": arrived as type %1").arg(record->deviceType());
-            }
-            if (actual != expected) {
-                failures << who + QStringLiteral(": shows %1, the registry names %2").arg(actual, expected);
-            }
-            // The cameras stream on real time, whatever clock the world keeps.
-            const auto secondLook = [] {
-                QElapsedTimer timer;
-                timer.start();
-                runUntil([&timer] { return timer.elapsed() >= kSecondLookMs; });
-            };
-            for (const QString& fault : showcase::ShowcasePhotographs::faults(row, image, *page, secondLook)) {
-                failures << who + QStringLiteral(": ") + fault;
-            }
-            const QString path = QDir(options.screenshotFolder)
-                                     .filePath(QStringLiteral("%1-%2.png").arg(row.fileStem(), options.language));
-            if (!image.save(path)) {
-                failures << who + QStringLiteral(": not saved to ") + path;
-            }
+        showcase::ShowcasePageVisit visit(world, delegate, *simulated);
+        for (const QString& fault : visit.photograph(options.screenshotFolder, options.language)) {
+            failures << visit.who() + QStringLiteral(": ") + fault;
         }
-        world.unplug(product);
-        if (!runUntil([&] {
-                VXDeviceDetailController* host = pageHost(delegate);
-                return host == nullptr || host->detailView() == nullptr || host->detailView()->device() == nullptr ||
-                       !world.recordFor(product);
-            })) {
-            failures << who + QStringLiteral(": its page stayed after the removal");
+        if (!visit.leave()) {
+            failures << visit.who() + QStringLiteral(": its page stayed after the removal");
         }
-        pass(world, 100);
     }
-    for (const QString& warning : pageWarnings(world.environment().sandbox.home())) {
+    for (const QString& warning : showcase::ShowcasePhotographs::pageWarnings(
+             world.environment().sandbox.home(), QStringLiteral(KESTROVA_PAGES_SOURCE_DIR))) {
         failures << QStringLiteral("page warning: ") + warning;
     }
     for (const QString& failure : failures) {
@@ -273,8 +160,13 @@ int main(int argc, char* argv[])
         const auto& timing = world.environment().timing();
         return timing && !succeeded ? line + QStringLiteral(" (%1)").arg(timing->describe()) : line;
     };
+    // The photograph pass moves the world's clock whenever the program has nothing else to do; an
+    // unattended upgrade runs on a clock pump and its own steps.
+    std::optional<showcase::ShowcaseIdleClock> idleClock;
     QTimer clockPump;
-    if (virtualTime) {
+    if (photographing && !upgrading) {
+        idleClock.emplace(world.environment().clock);
+    } else if (virtualTime) {
         QObject::connect(&clockPump, &QTimer::timeout, &clockPump,
                          [&world] { world.environment().clock->advanceMs(20); });
         clockPump.start(1);

@@ -8,6 +8,8 @@
 #include <functional>
 
 class QWidget;
+class VXDeviceDetailView;
+class VXUSBDevice;
 
 namespace showcase {
 
@@ -18,6 +20,13 @@ namespace showcase {
 //   some frames apart differ).
 // A camera in its boot ROM streams nothing, as on real hardware, and one page shows only its
 // camera's firmware strip; those are held to the first rule only.
+//
+// A product's page, when it is photographed, is also held to what the showcase knows of it (the
+// type it arrived as, the page class the registry names), and a run that photographed pages reads
+// its log for the warnings its pages wrote (pageWarnings()). The showcase's photograph pass and the
+// layout check's runs do all of it on every page they photograph.
+//
+// Threads: main thread.
 class ShowcasePhotographs {
 public:
     static constexpr double kPageColourLimit = 0.98;
@@ -35,6 +44,19 @@ public:
     // world run on for the second look at the preview.
     static QStringList faults(const Product& product, const QImage& page, QWidget& pageWidget,
                               const std::function<void()>& wait);
+
+    // The faults of the page of `product` (empty: none), photographed as `picture`: the device's
+    // `record` arrived as the type the product presents, the page is of the class the registry
+    // names for it, and the picture passes the photograph rule (faults()).
+    static QStringList pageFaults(const Product& product, const VXUSBDevice* record, VXDeviceDetailView& page,
+                                  const QImage& picture, const std::function<void()>& wait);
+    // Saves the photograph of `product`'s page in `folder` ("<product>-<language>.png"); the fault
+    // when it could not.
+    static QString save(const Product& product, const QImage& picture, const QString& folder, const QString& language);
+    // The warning and error lines the pages (the files under `pagesSourceFolder`) wrote to the logs
+    // under `home`, but for those a user would also find with the same real devices; a line
+    // saying so when there was no log to read.
+    static QStringList pageWarnings(const QString& home, const QString& pagesSourceFolder);
 };
 
 } // namespace showcase

@@ -144,6 +144,7 @@ SimPexonCamera::SimPexonCamera(Options options)
 
 SimPexonCamera::~SimPexonCamera()
 {
+    release();
     // The bus may still hold the UVC side; it must not call into a simulator that is gone.
     uvc_->setRequestHandler({});
 }
@@ -156,7 +157,7 @@ void SimPexonCamera::plugInto(platform::SimulatedUvcBus& bus) const
 std::optional<bool> SimPexonCamera::handle(platform::UvcRequest& request)
 {
     if (request.unitId() != kUnit) return std::nullopt;
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     ++transfers_;
     const int ofSelector = ++transfersBySelector_[request.selector()];
     if (failingTransfers_.count({-1, transfers_}) != 0 ||
@@ -197,6 +198,7 @@ std::optional<bool> SimPexonCamera::handle(platform::UvcRequest& request)
             break;
     }
     if (handled) request.transferred = request.length;
+    released_.wait(lock, [this] { return !holding_; });
     return handled;
 }
 
@@ -245,8 +247,7 @@ bool SimPexonCamera::handleFlash(platform::UvcRequest& request)
         flashCount_ = count;
         return true;
     }
-    // A protected flash takes the transfer and keeps its old bytes.
-    (void)flash_->program(address, QByteArray(reinterpret_cast<const char*>(data + 3), static_cast<qsizetype>(count)));
+    programFlashLocked(address, QByteArray(reinterpret_cast<const char*>(data + 3), static_cast<qsizetype>(count)));
     return true;
 }
 
@@ -285,8 +286,8 @@ bool SimPexonCamera::handleBlock(platform::UvcRequest& request)
     const std::uint32_t count = std::min<std::uint32_t>(request.length, windowEnd_ - windowPosition_);
     if (request.isSet()) {
         if (windowRead_) return false;
-        (void)flash_->program(windowPosition_,
-                              QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count)));
+        programFlashLocked(windowPosition_,
+                           QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count)));
     } else {
         if (!windowRead_) return false;
         std::memset(data, 0, request.length);
@@ -295,6 +296,16 @@ bool SimPexonCamera::handleBlock(platform::UvcRequest& request)
     }
     windowPosition_ += count;
     return true;
+}
+
+void SimPexonCamera::programFlashLocked(std::uint32_t address, const QByteArray& bytes)
+{
+    // A protected flash takes the transfer and keeps its old bytes.
+    (void)flash_->program(address, bytes);
+    if (holdAt_ == address) {
+        holdAt_.reset();
+        holding_ = true;
+    }
 }
 
 bool SimPexonCamera::handleSensor(platform::UvcRequest& request)
@@ -559,6 +570,28 @@ int SimPexonCamera::transfers() const
 {
     std::lock_guard lock(mutex_);
     return transfers_;
+}
+
+void SimPexonCamera::holdWriteAt(std::uint32_t address)
+{
+    std::lock_guard lock(mutex_);
+    holdAt_ = address;
+}
+
+bool SimPexonCamera::holding() const
+{
+    std::lock_guard lock(mutex_);
+    return holding_;
+}
+
+void SimPexonCamera::release()
+{
+    {
+        std::lock_guard lock(mutex_);
+        holdAt_.reset();
+        holding_ = false;
+    }
+    released_.notify_all();
 }
 
 } // namespace sim

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -41,8 +42,10 @@ namespace sim {
 //   camera.flash().load(0x160, header);          // what the flash holds
 //   camera.failTransfer(40);                     // the 40th request from now stalls
 //   camera.registerWrites();                     // what the host wrote, in order
+//   camera.holdWriteAt(0xC000);                  // a burn stands there until release()
 //
-// Threads: every member may be called from any thread.
+// Threads: every member may be called from any thread. A held request keeps the simulated UVC
+// camera locked: while holding() is true, reach the camera through this class only.
 class SimPexonCamera {
 public:
     enum class ExtensionUnits { Pexon, OtherGuidFirst, None };
@@ -121,6 +124,13 @@ public:
     void failRegisterWrite(std::uint16_t address, bool fail = true);
     int transfers() const;
 
+    // The request that programs the flash from `address` on (selector 3 or a selector-6 window)
+    // is answered and then held until release(), once: a test puts its fault in place while the
+    // host is known to stand half-way, rather than hoping to be quicker than the host.
+    void holdWriteAt(std::uint32_t address);
+    bool holding() const;
+    void release();
+
 private:
     struct FlashControllerRegisters {
         std::uint16_t ready, mode, chipSelect, dataOut, dataIn, trigger;
@@ -139,6 +149,7 @@ private:
     void writeRegister(std::uint16_t address, std::uint8_t value);
     void runIndirectTransfer();
     void completeI2c(std::uint16_t control, std::uint16_t data, bool read);
+    void programFlashLocked(std::uint32_t address, const QByteArray& bytes);
 
     Options options_;
     FlashControllerRegisters layout_;
@@ -177,6 +188,10 @@ private:
     int failAfter_ = -1;
     std::set<std::uint16_t> failingReads_;
     std::set<std::uint16_t> failingWrites_;
+    // The hold.
+    std::optional<std::uint32_t> holdAt_;
+    bool holding_ = false;
+    std::condition_variable released_;
 };
 
 } // namespace sim
