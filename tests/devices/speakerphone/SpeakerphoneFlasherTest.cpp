@@ -23,6 +23,13 @@ using speakerphonetest::UpgradeScript;
 constexpr std::uint64_t kUuidModel = 71;
 constexpr std::uint64_t kMacModel = 67;
 
+// A model whose simulator pulls its main firmware: the Q10's one part, or the main and the Bluetooth part.
+struct PulledUpgrade {
+    const char* name;
+    std::uint64_t type;
+    bool twoParts;
+};
+
 class SpeakerphoneFlasherTest : public ::testing::Test {
 protected:
     sim::FirmwareFiles files;
@@ -175,12 +182,7 @@ TEST_F(SpeakerphoneFlasherTest, TheQ10EndsWithItsOnlyPartAndMayRestartAfterIt)
 // for every slice, ends each part, restarts when it has ended one, and comes back to take the next.
 TEST_F(SpeakerphoneFlasherTest, TheSimulatorPullsTheWholeImageAndRestartsAfterEachPart)
 {
-    struct Case {
-        const char* name;
-        std::uint64_t type;
-        bool twoParts;
-    };
-    const Case cases[] = {
+    const PulledUpgrade cases[] = {
         {"Q10, one part", 62, false},
         {"Q17, two parts, recognised by its UUID", kUuidModel, true},
         {"Q14 Max, two parts, recognised by its MAC address", kMacModel, true},
@@ -188,7 +190,7 @@ TEST_F(SpeakerphoneFlasherTest, TheSimulatorPullsTheWholeImageAndRestartsAfterEa
     // Not a multiple of the slice: the last slice asked for is shorter.
     const QByteArray main = sim::patternBytes(2 * sim::SimSpeakerphone::kPullSliceBytes * 3 + 17);
     const QByteArray bluetooth = sim::patternBytes(700, 3);
-    for (const Case& c : cases) {
+    for (const PulledUpgrade& c : cases) {
         SCOPED_TRACE(c.name);
         Speakerphone speakerphone(c.type);
         sim::SimSpeakerphone& device = *speakerphone.device;
@@ -244,12 +246,7 @@ TEST_F(SpeakerphoneFlasherTest, TheSimulatorPullsTheWholeImageAndRestartsAfterEa
 // device, on the writing thread, before the write that asked for it has returned.
 TEST_F(SpeakerphoneFlasherTest, TheRestartIsDueOnlyOnceTheEndOfThePartHasGoneOut)
 {
-    struct Case {
-        const char* name;
-        std::uint64_t type;
-        bool twoParts;
-    };
-    const Case cases[] = {
+    const PulledUpgrade cases[] = {
         {"Q10, one part", 62, false},
         {"Q17, the main part and then the Bluetooth part", kUuidModel, true},
     };
@@ -257,7 +254,7 @@ TEST_F(SpeakerphoneFlasherTest, TheRestartIsDueOnlyOnceTheEndOfThePartHasGoneOut
         QByteArray report;
         bool restartDue = false;
     };
-    for (const Case& c : cases) {
+    for (const PulledUpgrade& c : cases) {
         SCOPED_TRACE(c.name);
         // Outlive the world: its devices' readers write here.
         std::mutex sentMutex;
