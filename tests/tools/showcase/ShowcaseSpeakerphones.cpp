@@ -13,6 +13,7 @@
 #include "pages/VXUpgradeView.h"
 #include "platform/core/Clock.h"
 #include "support/sim/chip/HidLoopbackPeer.h"
+#include "support/sim/chip/PacedSdkClock.h"
 #include "support/sim/chip/SimulatedFotaDevice.h"
 #include "support/sim/dongle/SimAudioAdapter.h"
 #include "support/sim/headset/SimHeadset.h"
@@ -35,59 +36,12 @@ bool twoParts(const Product& product)
 constexpr char kChipWorldName[] = "showcase chip SDK";
 constexpr char kOldChipVersion[] = "1.0.0";
 
-// The chip SDK's protocol waits on the world's clock: its pauses (seconds before and after the chip's
-// reconnection) then pass as fast as the flasher's own limits around them. A waiting SDK thread
-// looks at the world's time every millisecond of host time.
-class WorldSdkClock : public chipsdk::SdkClock {
-public:
-    explicit WorldSdkClock(std::shared_ptr<platform::Clock> clock) : clock_(std::move(clock)) {}
-
-    TimePoint now() override
-    {
-        if (!released_) {
-            return TimePoint(std::chrono::milliseconds(clock_->nowMs()));
-        }
-        return TimePoint(std::chrono::milliseconds(releasedAtMs_)) + (std::chrono::steady_clock::now() - releasedAt_);
-    }
-    // From now on time flows on host time from where the world's clock stands, which no one moves
-    // any more: the SDK's pauses under way as it closes end as they would on the steady clock.
-    void release()
-    {
-        releasedAtMs_ = clock_->nowMs();
-        releasedAt_ = std::chrono::steady_clock::now();
-        released_ = true;
-    }
-    bool sleepUntil(TimePoint deadline, std::stop_token stop) override
-    {
-        while (!stop.stop_requested()) {
-            if (now() >= deadline) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
-    std::unique_ptr<TickSource> makeTickSource() override { return std::make_unique<Ticks>(*this); }
-
-private:
-    class Ticks : public TickSource {
-    public:
-        explicit Ticks(WorldSdkClock& clock) : clock_(clock) {}
-        bool waitForTick(TimePoint deadline, std::stop_token stop) override
-        {
-            return clock_.sleepUntil(deadline, std::move(stop));
-        }
-        void tickDone() override {}
-
-    private:
-        WorldSdkClock& clock_;
-    };
-
-    std::shared_ptr<platform::Clock> clock_;
-    std::int64_t releasedAtMs_ = 0;
-    std::chrono::steady_clock::time_point releasedAt_;
-    std::atomic_bool released_{false};
-};
+// The chip SDK's protocol waits follow the world's clock: its pauses (seconds before and after the
+// chip's reconnection) then pass about as fast as the flasher's own limits around them. But no
+// faster than ten times the host's time, the pace the upgrade run itself keeps at the least: the
+// SDK's link (its threads, the chip's answers) takes host time, and its response limits must not
+// run out under a thread that a loaded machine lets wait for a moment.
+constexpr std::int64_t kChipSdkPace = 10;
 
 // A chip SDK registry of the world's own, in force while the world lives, over a simulated HID
 // backend into which the Bluetooth chip of each Selka Plus is plugged (its interface has the
@@ -97,7 +51,8 @@ public:
     // `clock`: the world's clock, for the SDK's waits (null: they stay on host time).
     ChipWorld(QObject* owner, std::shared_ptr<platform::Clock> clock)
         : QObject(owner),
-          clock_(clock ? std::make_shared<WorldSdkClock>(std::move(clock)) : nullptr),
+          clock_(clock ? std::make_shared<chipsim::PacedSdkClock>([clock] { return clock->nowMs(); }, kChipSdkPace)
+                       : nullptr),
           clockInForce_(clock_),
           previousFactory_(chipsdk::EngineTaskFactory::install(std::make_shared<chipsdk::SettingsTaskFactory>()))
     {
@@ -167,7 +122,7 @@ public:
     }
 
 private:
-    std::shared_ptr<WorldSdkClock> clock_;
+    std::shared_ptr<chipsim::PacedSdkClock> clock_;
     chipsdk::ScopedSdkClock clockInForce_; // first: the SDK's objects take the clock in force when they are made
     std::shared_ptr<chipsdk::IEngineTaskFactory> previousFactory_;
     std::shared_ptr<chipsdk::FakeHidBackend> backend_ = std::make_shared<chipsdk::FakeHidBackend>();
