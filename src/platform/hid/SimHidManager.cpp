@@ -165,15 +165,20 @@ bool SimHidDevice::injectInputReport(const QByteArray& report)
 
 bool SimHidDevice::deliverInputReport(const QByteArray& report)
 {
-    QByteArray delivered;
+    bool posted = false;
     std::vector<RawReader> rawReaders;
     {
         std::lock_guard lock(mutex_);
         if (removed_ || report.isEmpty()) {
             return false;
         }
-        if (open_) {
-            delivered = report.left(receiveLength_);
+        // Queued under the lock that marks the device removed: a report read before the device left
+        // waits on the main thread's way before its removal can be told, as a real backend's reader
+        // hands on what it read before the node's removal is reported. Otherwise a removal handled
+        // between the look and the queueing would find nothing of the device's last words to deliver.
+        if (open_ && receiveLength_ > 0) {
+            pump_->post(self_.lock(), report.left(receiveLength_));
+            posted = true;
         }
         for (const auto& [id, reader] : rawReaders_) {
             rawReaders.push_back(reader);
@@ -182,11 +187,7 @@ bool SimHidDevice::deliverInputReport(const QByteArray& report)
     for (const RawReader& reader : rawReaders) {
         reader(report);
     }
-    if (delivered.isEmpty()) {
-        return !rawReaders.empty();
-    }
-    pump_->post(self_.lock(), std::move(delivered));
-    return true;
+    return posted || !rawReaders.empty();
 }
 
 int SimHidDevice::addRawReader(RawReader reader)

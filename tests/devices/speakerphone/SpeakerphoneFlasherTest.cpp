@@ -23,6 +23,13 @@ using speakerphonetest::UpgradeScript;
 constexpr std::uint64_t kUuidModel = 71;
 constexpr std::uint64_t kMacModel = 67;
 
+// A model whose simulator pulls its main firmware: the Q10's one part, or the main and the Bluetooth part.
+struct PulledUpgrade {
+    const char* name;
+    std::uint64_t type;
+    bool twoParts;
+};
+
 class SpeakerphoneFlasherTest : public ::testing::Test {
 protected:
     sim::FirmwareFiles files;
@@ -175,12 +182,7 @@ TEST_F(SpeakerphoneFlasherTest, TheQ10EndsWithItsOnlyPartAndMayRestartAfterIt)
 // for every slice, ends each part, restarts when it has ended one, and comes back to take the next.
 TEST_F(SpeakerphoneFlasherTest, TheSimulatorPullsTheWholeImageAndRestartsAfterEachPart)
 {
-    struct Case {
-        const char* name;
-        std::uint64_t type;
-        bool twoParts;
-    };
-    const Case cases[] = {
+    const PulledUpgrade cases[] = {
         {"Q10, one part", 62, false},
         {"Q17, two parts, recognised by its UUID", kUuidModel, true},
         {"Q14 Max, two parts, recognised by its MAC address", kMacModel, true},
@@ -188,7 +190,7 @@ TEST_F(SpeakerphoneFlasherTest, TheSimulatorPullsTheWholeImageAndRestartsAfterEa
     // Not a multiple of the slice: the last slice asked for is shorter.
     const QByteArray main = sim::patternBytes(2 * sim::SimSpeakerphone::kPullSliceBytes * 3 + 17);
     const QByteArray bluetooth = sim::patternBytes(700, 3);
-    for (const Case& c : cases) {
+    for (const PulledUpgrade& c : cases) {
         SCOPED_TRACE(c.name);
         Speakerphone speakerphone(c.type);
         sim::SimSpeakerphone& device = *speakerphone.device;
@@ -234,6 +236,75 @@ TEST_F(SpeakerphoneFlasherTest, TheSimulatorPullsTheWholeImageAndRestartsAfterEa
         EXPECT_EQ(log.progress.back(), 100);
         ASSERT_TRUE(device.restartPending()); // after the Bluetooth part too
         EXPECT_TRUE(device.takeRestart().bluetoothEnded);
+    }
+}
+
+// A device says a part ended and then restarts: its restart is never due before that end is on its way.
+// An owner that plays the restart the moment it is due (the showcase's main thread, while the worker is
+// still in the write the end answers) would otherwise take the device away with the end unsaid, and a
+// healthy run would fail with "the device was removed". Every report is looked at as it leaves the
+// device, on the writing thread, before the write that asked for it has returned.
+TEST_F(SpeakerphoneFlasherTest, TheRestartIsDueOnlyOnceTheEndOfThePartHasGoneOut)
+{
+    const PulledUpgrade cases[] = {
+        {"Q10, one part", 62, false},
+        {"Q17, the main part and then the Bluetooth part", kUuidModel, true},
+    };
+    struct Sent {
+        QByteArray report;
+        bool restartDue = false;
+    };
+    for (const PulledUpgrade& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Outlive the world: its devices' readers write here.
+        std::mutex sentMutex;
+        std::vector<Sent> sent;
+        Speakerphone speakerphone(c.type);
+        sim::SimSpeakerphone& device = *speakerphone.device;
+        device.setPullsFirmware(true);
+        const auto watchReports = [&] {
+            device.hid()->addRawReader([&](const QByteArray& report) {
+                const bool due = device.restartPending();
+                std::lock_guard lock(sentMutex);
+                sent.push_back({report, due});
+            });
+        };
+        const auto endsSeen = [&](std::uint8_t part) {
+            std::lock_guard lock(sentMutex);
+            return std::ranges::count_if(sent, [part](const Sent& one) {
+                return one.report.startsWith(sim::bytesOf({7, 3, 3})) && one.report.size() > 8 &&
+                       one.report[8] == char(part);
+            });
+        };
+        const auto dueWhileSaying = [&] {
+            std::lock_guard lock(sentMutex);
+            return std::ranges::count_if(sent, [](const Sent& one) { return one.restartDue; });
+        };
+        watchReports();
+        RunLog log;
+        const QString mainPath = files.write(sim::patternBytes(3 * sim::SimSpeakerphone::kPullSliceBytes + 5));
+        firmware::UpdateRun run = speakerphone.engine->start(
+            c.twoParts ? firmware::speakerphoneFlasher(c.type, mainPath, files.write(sim::patternBytes(400, 3)))
+                       : firmware::q10Flasher(mainPath),
+            speakerphone.record, log.listener());
+        ASSERT_TRUE(speakerphone.runUntil([&] { return device.restartPending(); }));
+        EXPECT_EQ(endsSeen(0), 1);
+        EXPECT_EQ(dueWhileSaying(), 0);
+        if (c.twoParts) {
+            ASSERT_TRUE(speakerphone.runUntil(
+                [&] { return std::ranges::count(log.phases, firmware::Phase::Attach) == 1 || !log.results.empty(); }));
+            speakerphone.unplug();
+            EXPECT_TRUE(device.takeRestart().mainEnded);
+            speakerphone.replug(device.identity());
+            watchReports();
+            speakerphone.advance(VXDeviceManager::kAnnouncementDelayMs);
+            ASSERT_TRUE(speakerphone.runTo([&] { return device.restartPending() || !log.results.empty(); }, 100));
+            EXPECT_EQ(endsSeen(1), 1);
+            EXPECT_EQ(dueWhileSaying(), 0);
+        }
+        ASSERT_TRUE(speakerphone.runTo([&] { return !log.results.empty(); }, 100));
+        EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+        EXPECT_TRUE(device.restartPending());
     }
 }
 

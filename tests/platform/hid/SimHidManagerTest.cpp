@@ -1,3 +1,4 @@
+#include "platform/core/DispatchQueue.h"
 #include "platform/hid/SimHidManager.h"
 #include "platform/usb/SimUsbWatcher.h"
 #include "support/EventLoop.h"
@@ -248,6 +249,35 @@ TEST(SimHidManager, ARemovalHeardInsideADeliveryStillGetsTheDevicesLaterReports)
     EXPECT_EQ(reports, (std::vector<QByteArray>{QByteArray::fromHex("0701"), QByteArray::fromHex("0702"),
                                                 QByteArray::fromHex("0703")}));
     EXPECT_EQ(deliveredInside, 2u);
+}
+
+// The device leaves right after a report, and the main thread handles its removal at that moment, before
+// the sending thread has gone on (another handle on the node reads the report and the removal is handled
+// there and then). A real backend hands on what its reader read before the node's removal is told: the
+// report waits for the main thread by then, and the device layer, which delivers what waits for a
+// record before the record goes, gets it before the removal.
+TEST(SimHidManager, AReportSentBeforeTheRemovalIsHandedOnBeforeIt)
+{
+    auto backend = SimHidManager::create();
+    std::vector<QString> log;
+    HidManager::Handlers handlers;
+    handlers.removed = [&](const HidDeviceRef& removed) {
+        backend->deliverPendingReports(removed);
+        log.push_back(QStringLiteral("remove ") + removed->info().path);
+    };
+    handlers.report = [&](const HidDeviceRef&, const QByteArray& report) {
+        log.push_back(QStringLiteral("report ") + QString::fromLatin1(report.toHex()));
+    };
+    ASSERT_TRUE(backend->open({{0x328F, 0x2005}}, handlers));
+    platform::SimHidDeviceRef device = backend->plug(deviceInfo(0x2005, QStringLiteral("a")));
+    ASSERT_TRUE(device->open(32));
+    (void)device->addRawReader(
+        [&](const QByteArray&) { platform::DispatchQueue::main().sync([&] { backend->unplug(device); }); });
+    std::thread sender([&] { EXPECT_TRUE(device->injectInputReport(QByteArray::fromHex("070303"))); });
+    testsupport::processEventsUntil([&] { return log.size() >= 2; });
+    sender.join();
+    testsupport::processPendingEvents();
+    EXPECT_EQ(log, (std::vector<QString>{QStringLiteral("report 070303"), QStringLiteral("remove a")}));
 }
 
 TEST(SimUsbWatcher, PresentDevicesDuringStartThenHotPlugAndRemoval)

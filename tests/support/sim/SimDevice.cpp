@@ -258,12 +258,14 @@ void SimDevice::handleWrite(int index, const platform::HidWriteRecord& write)
                 byte = static_cast<char>(~static_cast<unsigned char>(byte));
             }
             handle->injectInputReport(nonsense);
+            replySent(reply);
         } else {
             const std::optional<ReplyDelivery> leaving = leavesAfter(reply);
             if (leaving == ReplyDelivery::HeldBehindTheRemoval && hidBackend_) {
                 hidBackend_->holdInputReports();
             }
             handle->injectInputReport(reply);
+            replySent(reply);
             if (leaving) {
                 unplug();
                 // The reply's delivery was queued first, then each backend's removal; the HID removal

@@ -143,6 +143,10 @@ protected:
     virtual Key keyOf(const SimRequest& request) const;
     // Called for every write before the responders (state changes of the family simulator).
     virtual void observe(const SimRequest&) {}
+    // Called on the writing thread once a responder's reply has gone out (as nonsense too, when the
+    // device answers so): what a device does only after it has said something, such as the restart a
+    // reply announces, must not come before that reply is on its way.
+    virtual void replySent(const QByteArray&) {}
 
 private:
     void handleWrite(int index, const platform::HidWriteRecord& write);

@@ -206,6 +206,7 @@ Replies SimSpeakerphone::startPart(std::uint8_t part, std::uint32_t length)
     if (part > 1) return replies;
     announced_[part] = length;
     restartPending_ = false;
+    restartAnnouncement_.reset();
     if (part == 1) {
         stream_.reset();
         return replies;
@@ -257,8 +258,8 @@ Replies SimSpeakerphone::takeSlice(const QByteArray& packet)
     if (held >= total) {
         askedSlice_.reset();
         ended_.mainEnded = true;
-        restartPending_ = true;
-        replies.push_back(report::report7Set(3, 3, report::byte(0x20) + report::byte(0)));
+        restartAnnouncement_ = report::report7Set(3, 3, report::byte(0x20) + report::byte(0));
+        replies.push_back(*restartAnnouncement_);
         return replies;
     }
     askedSlice_ = {held, std::min<std::uint32_t>(total - held, kPullSliceBytes)};
@@ -276,9 +277,9 @@ Replies SimSpeakerphone::finishBluetooth(std::uint32_t length)
     if (sound && whole) {
         replies.push_back(report::report7Set(3, 2, report::byte(1) + report::byte(100)));
         ended_.bluetoothEnded = true;
-        restartPending_ = true;
     }
     replies.push_back(report::report7Set(3, 3, report::byte(sound && whole ? 0x20 : kPullRefused) + report::byte(1)));
+    if (sound && whole) restartAnnouncement_ = replies.back();
     return replies;
 }
 
@@ -388,6 +389,15 @@ std::uint32_t SimSpeakerphone::announcedLength(int part) const
     return part == 0 || part == 1 ? announced_[static_cast<std::size_t>(part)] : 0;
 }
 
+void SimSpeakerphone::replySent(const QByteArray& reply)
+{
+    std::lock_guard lock(mutex_);
+    if (restartAnnouncement_ && reply == *restartAnnouncement_) {
+        restartAnnouncement_.reset();
+        restartPending_ = true;
+    }
+}
+
 SimSpeakerphone::Restart SimSpeakerphone::takeRestart()
 {
     stream_.reset();
@@ -395,6 +405,7 @@ SimSpeakerphone::Restart SimSpeakerphone::takeRestart()
     const Restart restart = ended_;
     ended_ = {};
     restartPending_ = false;
+    restartAnnouncement_.reset();
     pulledMain_.clear();
     announced_ = {};
     askedSlice_.reset();

@@ -35,8 +35,10 @@ namespace sim {
 // the announced length, or with kPullRefused when a packet was not the one asked for. The start of
 // part 1 (3/1 with its length) is accepted and its stream collected; the finish (3/5 with the
 // length) ends part 1: 0x20 when the stream is sound and as long as both announcements said.
-// After each successful end the device restarts: restartPending() holds until the owner plays the
-// restart (unplugs and plugs it) and takes it with takeRestart().
+// After each successful end the device restarts: restartPending() holds from the moment the end
+// has gone out (never before: a device says a part ended and then restarts, so an owner that plays the
+// restart at once still finds the end on its way) until the owner plays the restart (unplugs and plugs
+// it) and takes it with takeRestart().
 //
 // The block upgrade (off by default, setTakesBlocks()), the USB part of the model with a Bluetooth
 // audio chip: the switch into the upgrade mode (3/1 type 2) is accepted (3/1, 0x20); the firmware
@@ -119,6 +121,7 @@ private:
     Replies takeSlice(const QByteArray& packet);
     Replies finishBluetooth(std::uint32_t length);
     void afterUpgradePacket();
+    void replySent(const QByteArray& reply) override;
     Replies takeBlockUpgrade(const SimRequest& request);
     Replies takePiece(int packetType, const QByteArray& packet);
     static QByteArray dataRequest(std::uint32_t offset, std::uint32_t length);
@@ -151,6 +154,8 @@ private:
     bool sliceRefused_ = false;
     Restart ended_;
     bool restartPending_ = false;
+    // The end of a part after which the device restarts, until it has gone out.
+    std::optional<QByteArray> restartAnnouncement_;
     std::atomic_bool blocks_{false};
     std::map<int, QByteArray> pendingBlock_;
     std::map<int, int> nextBlock_;
