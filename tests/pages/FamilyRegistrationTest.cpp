@@ -5,6 +5,7 @@
 #include "devices/Families.h"
 #include "devices/control/ControlButtonFamily.h"
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/ModelTable.h"
 #include "devices/core/ProductTable.h"
 #include "devices/dongle/DongleFamily.h"
 #include "devices/headset/HeadsetFamily.h"
@@ -14,7 +15,6 @@
 #include "pages/DevicePages.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
-#include "pages/common/PageModels.h"
 #include "pages/control/ControlButtonModels.h"
 #include "pages/dongle/DongleModels.h"
 #include "pages/headset/HeadsetModels.h"
@@ -152,12 +152,12 @@ std::vector<std::string> modelFaults(const FamilyModels& models)
 const std::vector<FamilyModels>& familyModels()
 {
     static const std::vector<FamilyModels> all = {
-        {"control button", controlbutton::registerFamily, pages::modelTypes(controlbutton::controlButtonModels())},
-        {"dongle", dongle::registerFamily, pages::modelTypes(dongle::dongleModels())},
-        {"headset", headset::registerFamily, pages::modelTypes(headset::headsetModels())},
-        {"speakerphone", speakerphone::registerFamily, pages::modelTypes(pages::speakerphoneModels())},
-        {"webcam", webcam::registerFamily, pages::modelTypes(pages::webcamPageModels())},
-        {"tonewell", tonewell::registerFamily, pages::modelTypes(pages::tonewellModels())},
+        {"control button", controlbutton::registerFamily, devices::modelTypes(controlbutton::controlButtonModels())},
+        {"dongle", dongle::registerFamily, devices::modelTypes(dongle::dongleModels())},
+        {"headset", headset::registerFamily, devices::modelTypes(headset::headsetModels())},
+        {"speakerphone", speakerphone::registerFamily, devices::modelTypes(pages::speakerphoneModels())},
+        {"webcam", webcam::registerFamily, devices::modelTypes(pages::webcamPageModels())},
+        {"tonewell", tonewell::registerFamily, devices::modelTypes(pages::tonewellModels())},
     };
     return all;
 }
@@ -175,11 +175,11 @@ TEST(PageModels, TheCheckFindsATypeOfAnotherFamilyAndATypeListedTwice)
     struct Facts {
         int limit = 0;
     };
-    constexpr pages::ModelRow<Facts> rows[] = {{71, {20}}, {5, {8}}, {71, {9}}, {0, {1}}};
-    const std::span<const pages::ModelRow<Facts>> table(rows);
-    EXPECT_EQ(pages::findModel(table, 71)->limit, 20);
-    EXPECT_EQ(pages::findModel(table, 42), nullptr);
-    EXPECT_EQ(pages::modelOf(table, 42).limit, 0);
+    constexpr devices::ModelRow<Facts> rows[] = {{71, {20}}, {5, {8}}, {71, {9}}, {0, {1}}};
+    const std::span<const devices::ModelRow<Facts>> table(rows);
+    EXPECT_EQ(devices::findModel(table, 71)->limit, 20);
+    EXPECT_EQ(devices::findModel(table, 42), nullptr);
+    EXPECT_EQ(devices::modelOf(table, 42).limit, 0);
 
     // Type 71 is a speakerphone, type 5 a webcam.
     const FamilyModels speakerphone{"speakerphone",
@@ -187,7 +187,7 @@ TEST(PageModels, TheCheckFindsATypeOfAnotherFamilyAndATypeListedTwice)
                                         families.addRecordClass(QStringLiteral("VXSPKDevice"), nullptr);
                                         families.addRecordClass(QStringLiteral("VXQSeriesDevice"), nullptr);
                                     },
-                                    pages::modelTypes(table)};
+                                    devices::modelTypes(table)};
     const std::vector<std::string> faults = modelFaults(speakerphone);
     EXPECT_EQ(faults,
               (std::vector<std::string>{"speakerphone type 5: a VXWSeriesDevice of another family",

@@ -6,7 +6,7 @@ namespace panels {
 
 namespace {
 
-using Row = pages::ModelRow<CameraPanelModel>;
+using Row = devices::ModelRow<CameraPanelModel>;
 
 constexpr Row kModels[] = {
     {7, {.noPrivacy = true, .flips = FlipEncoding::RollSwapped}},
@@ -66,12 +66,12 @@ constexpr Row kModels[] = {
 
 const CameraPanelModel& cameraPanelModel(std::uint64_t type)
 {
-    return pages::modelOf(std::span<const Row>(kModels), type);
+    return devices::modelOf(std::span<const Row>(kModels), type);
 }
 
 std::vector<std::uint64_t> cameraPanelModelTypes()
 {
-    return pages::modelTypes(std::span<const Row>(kModels));
+    return devices::modelTypes(std::span<const Row>(kModels));
 }
 
 } // namespace panels

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/common/PageModels.h"
+#include "devices/core/ModelTable.h"
 
 #include <cstdint>
 #include <vector>

@@ -12,7 +12,7 @@ constexpr std::array<std::int32_t, 11> kShortRangeSteps = {1, 2, 5, 10, 20, 39, 
 constexpr std::array<std::int32_t, 15> kLongRangeSteps = {2,   5,    10,   20,   39,    78,    156,  312,
                                                           625, 1250, 2500, 5000, 10000, 20000, 40000};
 
-using Row = pages::ModelRow<VideoPanelModel>;
+using Row = devices::ModelRow<VideoPanelModel>;
 
 constexpr Row kModels[] = {
     {1, {.presetMatch = true, .standardAllowed = true, .resetAutoWhiteBalance = true}},
@@ -555,12 +555,12 @@ constexpr Row kModels[] = {
 
 const VideoPanelModel& videoPanelModel(std::uint64_t type)
 {
-    return pages::modelOf(std::span<const Row>(kModels), type);
+    return devices::modelOf(std::span<const Row>(kModels), type);
 }
 
 std::vector<std::uint64_t> videoPanelModelTypes()
 {
-    return pages::modelTypes(std::span<const Row>(kModels));
+    return devices::modelTypes(std::span<const Row>(kModels));
 }
 
 std::span<const std::int32_t> exposureSteps(ExposureSteps steps)

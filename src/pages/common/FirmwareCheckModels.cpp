@@ -38,7 +38,7 @@ constexpr VersionStripModel kNoticeOnly{.automaticCheck = false, .noticeOnly = t
 constexpr VersionStripModel kNoticeOnlyRedPointOff{
     .automaticCheck = false, .noticeOnly = true, .redPointOff = true, .manifest = {}};
 
-constexpr ModelRow<VersionStripModel> kVersionStripModels[] = {
+constexpr devices::ModelRow<VersionStripModel> kVersionStripModels[] = {
     {6, kNoticeOnly},
     {7, kNoticeOnlyRedPointOff},
     {8, kNoticeOnlyRedPointOff},
@@ -56,7 +56,7 @@ constexpr ModelRow<VersionStripModel> kVersionStripModels[] = {
     {61, {.automaticCheck = false, .forcedRedPoint = true, .moduleSerial = true, .redPointOff = true, .manifest = {}}},
 };
 
-constexpr ModelRow<W3202KCheckModel> kW3202KCheckModels[] = {
+constexpr devices::ModelRow<W3202KCheckModel> kW3202KCheckModels[] = {
     {13, {.refused = true}},        {39, {.forcedRedPoint = true}}, {40, {.refused = true}},
     {41, {.refused = true}},        {42, {.refused = true}},        {43, {.refused = true}},
     {44, {.refused = true}},        {45, {.refused = true}},        {46, {.refused = true}},
@@ -88,7 +88,7 @@ constexpr ManifestAddressRow kW3202KAddresses[] = {
      .paths = {"Kestrova_device_json_3_0/device_upgrade_Y410_NEW.json", "W172/device_upgrade_Y410_NEW.json"}},
 };
 
-constexpr ModelRow<TOFCheckModel> kTOFCheckModels[] = {
+constexpr devices::ModelRow<TOFCheckModel> kTOFCheckModels[] = {
     {25, {.gateVersion = "1.1.6", .gateExemptVersion = "1.0.0"}},
     {32, {.plainOrderMinimum = "3.4.1"}},
     {33, {.checksAfterVersionReply = true}},
@@ -121,24 +121,24 @@ constexpr ManifestAddressRow kTOFAddresses[] = {
 
 } // namespace
 
-std::span<const ModelRow<VersionStripModel>> versionStripModels()
+std::span<const devices::ModelRow<VersionStripModel>> versionStripModels()
 {
     return kVersionStripModels;
 }
 
 const VersionStripModel& versionStripModel(std::uint64_t type)
 {
-    return modelOf(versionStripModels(), type);
+    return devices::modelOf(versionStripModels(), type);
 }
 
-std::span<const ModelRow<W3202KCheckModel>> w3202KCheckModels()
+std::span<const devices::ModelRow<W3202KCheckModel>> w3202KCheckModels()
 {
     return kW3202KCheckModels;
 }
 
 const W3202KCheckModel& w3202KCheckModel(std::uint64_t type)
 {
-    return modelOf(w3202KCheckModels(), type);
+    return devices::modelOf(w3202KCheckModels(), type);
 }
 
 ManifestPaths w3202KManifestPaths(std::uint64_t type, std::uint16_t productId)
@@ -146,14 +146,14 @@ ManifestPaths w3202KManifestPaths(std::uint64_t type, std::uint16_t productId)
     return resolveManifestPaths(kW3202KAddresses, kW3202KDefault, type, productId);
 }
 
-std::span<const ModelRow<TOFCheckModel>> tofCheckModels()
+std::span<const devices::ModelRow<TOFCheckModel>> tofCheckModels()
 {
     return kTOFCheckModels;
 }
 
 const TOFCheckModel& tofCheckModel(std::uint64_t type)
 {
-    return modelOf(tofCheckModels(), type);
+    return devices::modelOf(tofCheckModels(), type);
 }
 
 ManifestPaths tofManifestPaths(std::uint64_t type, std::uint16_t productId)

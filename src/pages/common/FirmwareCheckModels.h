@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/common/PageModels.h"
+#include "devices/core/ModelTable.h"
 
 #include <QString>
 
@@ -58,7 +58,7 @@ struct VersionStripModel {
     // The UVC webcam page's manifest address (none for most types).
     ManifestPaths manifest;
 };
-std::span<const ModelRow<VersionStripModel>> versionStripModels();
+std::span<const devices::ModelRow<VersionStripModel>> versionStripModels();
 const VersionStripModel& versionStripModel(std::uint64_t type);
 
 // The W320 2K page (VXW3202KDetailView).
@@ -68,7 +68,7 @@ struct W3202KCheckModel {
     // Any parsed manifest lights the red point, whatever the versions.
     bool forcedRedPoint = false;
 };
-std::span<const ModelRow<W3202KCheckModel>> w3202KCheckModels();
+std::span<const devices::ModelRow<W3202KCheckModel>> w3202KCheckModels();
 const W3202KCheckModel& w3202KCheckModel(std::uint64_t type);
 // The page's manifest address for a device: its default row, replaced by every later row that holds.
 ManifestPaths w3202KManifestPaths(std::uint64_t type, std::uint16_t productId);
@@ -84,7 +84,7 @@ struct TOFCheckModel {
     // The page checks once the device's version reply has arrived, not when it gets the device.
     bool checksAfterVersionReply = false;
 };
-std::span<const ModelRow<TOFCheckModel>> tofCheckModels();
+std::span<const devices::ModelRow<TOFCheckModel>> tofCheckModels();
 const TOFCheckModel& tofCheckModel(std::uint64_t type);
 // The page's manifest address, worked out anew at every check.
 ManifestPaths tofManifestPaths(std::uint64_t type, std::uint16_t productId);

@@ -36,7 +36,7 @@ constexpr Setting kKJ1ProBurst[] = {
     Sharpness,   Saturation,     WhitebalanceMode, Whitebalance, AccessPointMode,
 };
 
-constexpr ModelRow<ConferenceCameraModel> kModels[] = {
+constexpr devices::ModelRow<ConferenceCameraModel> kModels[] = {
     {28,
      {.videoModes = kKJ1Modes,
       .burst = kKJ1Burst,
@@ -58,14 +58,14 @@ constexpr ModelRow<ConferenceCameraModel> kModels[] = {
 
 } // namespace
 
-std::span<const ModelRow<ConferenceCameraModel>> conferenceCameraModels()
+std::span<const devices::ModelRow<ConferenceCameraModel>> conferenceCameraModels()
 {
     return kModels;
 }
 
 const ConferenceCameraModel& conferenceCameraModel(std::uint64_t type)
 {
-    return modelOf(conferenceCameraModels(), type);
+    return devices::modelOf(conferenceCameraModels(), type);
 }
 
 const ConferenceVideoMode* videoModeShowing(const ConferenceCameraModel& model, std::int64_t mode)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "devices/conference/ConferenceCommands.h"
+#include "devices/core/ModelTable.h"
 #include "pages/common/FirmwareCheckModels.h"
-#include "pages/common/PageModels.h"
 
 #include <cstdint>
 #include <span>
@@ -55,7 +55,7 @@ struct ConferenceCameraModel {
     ManifestPaths manifest;
 };
 
-std::span<const ModelRow<ConferenceCameraModel>> conferenceCameraModels();
+std::span<const devices::ModelRow<ConferenceCameraModel>> conferenceCameraModels();
 const ConferenceCameraModel& conferenceCameraModel(std::uint64_t type);
 
 // The option that shows `mode`, or nullptr (a mode the pull-down has no option for).

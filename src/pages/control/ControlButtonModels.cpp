@@ -5,20 +5,20 @@ namespace controlbutton {
 namespace {
 
 // The knob's production manifest lives with the speakerphones'.
-constexpr pages::ModelRow<ControlButtonModel> kModels[] = {
+constexpr devices::ModelRow<ControlButtonModel> kModels[] = {
     {98, {.manifest = {"USBControl/device_upgrade_USBControl.json", "Speaker/device_upgrade_USBControl.json"}}},
 };
 
 } // namespace
 
-std::span<const pages::ModelRow<ControlButtonModel>> controlButtonModels()
+std::span<const devices::ModelRow<ControlButtonModel>> controlButtonModels()
 {
     return kModels;
 }
 
 const ControlButtonModel& controlButtonModel(std::uint64_t type)
 {
-    return pages::modelOf(controlButtonModels(), type);
+    return devices::modelOf(controlButtonModels(), type);
 }
 
 } // namespace controlbutton

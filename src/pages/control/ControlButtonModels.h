@@ -1,7 +1,7 @@
 #pragma once
 
+#include "devices/core/ModelTable.h"
 #include "pages/common/FirmwareCheckModels.h"
-#include "pages/common/PageModels.h"
 
 #include <cstdint>
 #include <span>
@@ -14,7 +14,7 @@ struct ControlButtonModel {
     pages::ManifestPaths manifest;
 };
 
-std::span<const pages::ModelRow<ControlButtonModel>> controlButtonModels();
+std::span<const devices::ModelRow<ControlButtonModel>> controlButtonModels();
 const ControlButtonModel& controlButtonModel(std::uint64_t type);
 
 } // namespace controlbutton

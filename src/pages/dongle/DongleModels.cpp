@@ -4,7 +4,7 @@ namespace dongle {
 
 namespace {
 
-constexpr pages::ModelRow<DongleModel> kDongleModels[] = {
+constexpr devices::ModelRow<DongleModel> kDongleModels[] = {
     {92,
      {.upgradeImage = "big_X30",
       .manifest = {"Dongle/X30/device_upgrade_N_Dongle.json", "Speaker/device_upgrade_N_Dongle.json"},
@@ -30,14 +30,14 @@ constexpr pages::ModelRow<DongleModel> kDongleModels[] = {
 
 } // namespace
 
-std::span<const pages::ModelRow<DongleModel>> dongleModels()
+std::span<const devices::ModelRow<DongleModel>> dongleModels()
 {
     return kDongleModels;
 }
 
 const DongleModel& dongleModel(std::uint64_t type)
 {
-    return pages::modelOf(dongleModels(), type);
+    return devices::modelOf(dongleModels(), type);
 }
 
 } // namespace dongle

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "devices/core/ModelTable.h"
 #include "pages/common/FirmwareCheckModels.h"
-#include "pages/common/PageModels.h"
 
 #include <cstdint>
 #include <span>
@@ -21,7 +21,7 @@ struct DongleModel {
     const char* blockedVersion = nullptr;
 };
 
-std::span<const pages::ModelRow<DongleModel>> dongleModels();
+std::span<const devices::ModelRow<DongleModel>> dongleModels();
 const DongleModel& dongleModel(std::uint64_t type);
 
 } // namespace dongle

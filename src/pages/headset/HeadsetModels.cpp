@@ -6,7 +6,7 @@ namespace {
 
 constexpr pages::ManifestPaths kEs18{"Es18/device_upgrade_Es18.json", "Speaker/device_upgrade_Es18.json"};
 
-constexpr pages::ModelRow<HeadsetModel> kHeadsetModels[] = {
+constexpr devices::ModelRow<HeadsetModel> kHeadsetModels[] = {
     {86,
      {.manifest = {"Es20/device_upgrade_Es20.json", "Speaker/device_upgrade_Es20.json"},
       .talkBackAndWear = true,
@@ -28,14 +28,14 @@ constexpr pages::ModelRow<HeadsetModel> kHeadsetModels[] = {
 
 } // namespace
 
-std::span<const pages::ModelRow<HeadsetModel>> headsetModels()
+std::span<const devices::ModelRow<HeadsetModel>> headsetModels()
 {
     return kHeadsetModels;
 }
 
 const HeadsetModel& headsetModel(std::uint64_t type)
 {
-    return pages::modelOf(headsetModels(), type);
+    return devices::modelOf(headsetModels(), type);
 }
 
 } // namespace headset

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "devices/core/ModelTable.h"
 #include "pages/common/FirmwareCheckModels.h"
-#include "pages/common/PageModels.h"
 
 #include <cstdint>
 #include <span>
@@ -26,7 +26,7 @@ struct HeadsetModel {
     const char* copyName = nullptr;
 };
 
-std::span<const pages::ModelRow<HeadsetModel>> headsetModels();
+std::span<const devices::ModelRow<HeadsetModel>> headsetModels();
 const HeadsetModel& headsetModel(std::uint64_t type);
 
 } // namespace headset

@@ -4,7 +4,7 @@ namespace pages {
 
 namespace {
 
-constexpr ModelRow<SpeakerphoneModel> kModels[] = {
+constexpr devices::ModelRow<SpeakerphoneModel> kModels[] = {
     {62,
      {.manifest = {"Q10/device_upgrade_Q10.json", "Speaker/device_upgrade_Q10.json"},
       .lightOnImage = "light_q10_on",
@@ -42,14 +42,14 @@ constexpr ModelRow<SpeakerphoneModel> kModels[] = {
 
 } // namespace
 
-std::span<const ModelRow<SpeakerphoneModel>> speakerphoneModels()
+std::span<const devices::ModelRow<SpeakerphoneModel>> speakerphoneModels()
 {
     return kModels;
 }
 
 const SpeakerphoneModel& speakerphoneModel(std::uint64_t type)
 {
-    return modelOf(speakerphoneModels(), type);
+    return devices::modelOf(speakerphoneModels(), type);
 }
 
 } // namespace pages

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "devices/core/ModelTable.h"
 #include "pages/common/FirmwareCheckModels.h"
-#include "pages/common/PageModels.h"
 
 #include <cstdint>
 #include <span>
@@ -37,7 +37,7 @@ struct SpeakerphoneModel {
     bool offersFirmwareWithoutVersion = false;
 };
 
-std::span<const ModelRow<SpeakerphoneModel>> speakerphoneModels();
+std::span<const devices::ModelRow<SpeakerphoneModel>> speakerphoneModels();
 // The facts of `type` (a default-made row for a type the table does not list).
 const SpeakerphoneModel& speakerphoneModel(std::uint64_t type);
 

@@ -16,7 +16,7 @@ constexpr TonewellCheckPolicy::Model sibling(std::uint16_t productId)
     return {.source = Source::Configuration, .configurationProductId = productId, .zeroVersions = true};
 }
 
-constexpr ModelRow<TonewellModel> kModels[] = {
+constexpr devices::ModelRow<TonewellModel> kModels[] = {
     {64,
      {.layout = TonewellLayout::SettingsWithBluetooth,
       .check = {.source = Source::Manifest, .manifest = kQ10PlusManifest}}},
@@ -52,14 +52,14 @@ constexpr ModelRow<TonewellModel> kModels[] = {
 
 } // namespace
 
-std::span<const ModelRow<TonewellModel>> tonewellModels()
+std::span<const devices::ModelRow<TonewellModel>> tonewellModels()
 {
     return kModels;
 }
 
 const TonewellModel& tonewellModel(std::uint64_t type)
 {
-    return modelOf(tonewellModels(), type);
+    return devices::modelOf(tonewellModels(), type);
 }
 
 } // namespace pages

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/common/PageModels.h"
+#include "devices/core/ModelTable.h"
 #include "pages/common/TonewellCheckPolicy.h"
 
 #include <cstdint>
@@ -23,7 +23,7 @@ struct TonewellModel {
     const char* lightOffImage = nullptr;
 };
 
-std::span<const ModelRow<TonewellModel>> tonewellModels();
+std::span<const devices::ModelRow<TonewellModel>> tonewellModels();
 // The facts of `type` (a default-made row for a type the table does not list).
 const TonewellModel& tonewellModel(std::uint64_t type);
 

@@ -7,7 +7,7 @@
 namespace pages {
 namespace {
 
-using Row = ModelRow<CameraPageModel>;
+using Row = devices::ModelRow<CameraPageModel>;
 
 constexpr CameraPageModel kW310{};
 constexpr CameraPageModel kW310Shown{.serialShown = true};
@@ -84,14 +84,14 @@ constexpr Row kModels[] = {
 
 } // namespace
 
-std::span<const ModelRow<CameraPageModel>> cameraPageModels()
+std::span<const devices::ModelRow<CameraPageModel>> cameraPageModels()
 {
     return kModels;
 }
 
 const CameraPageModel& cameraPageModel(std::uint64_t type)
 {
-    return modelOf(cameraPageModels(), type);
+    return devices::modelOf(cameraPageModels(), type);
 }
 
 bool isOldCameraFirmware(const QString& version)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/common/PageModels.h"
+#include "devices/core/ModelTable.h"
 
 #include <QString>
 
@@ -48,7 +48,7 @@ struct CameraPageModel {
     bool imagePanelOnly = false;
 };
 
-std::span<const ModelRow<CameraPageModel>> cameraPageModels();
+std::span<const devices::ModelRow<CameraPageModel>> cameraPageModels();
 const CameraPageModel& cameraPageModel(std::uint64_t type);
 
 // The old-firmware rule: v, the leading decimal number of the version text (0 without digits),

@@ -28,7 +28,7 @@ constexpr WebcamPageModel withManifest(WebcamPageModel model, ManifestPaths path
     return model;
 }
 
-constexpr ModelRow<WebcamPageModel> kWebcamPageModels[] = {
+constexpr devices::ModelRow<WebcamPageModel> kWebcamPageModels[] = {
     {4,
      {.manifest = {"Borealis/device_upgrade_Borealis.json", "Speaker/device_upgrade_Borealis.json"},
       .clickHonoursUnlimited = true,
@@ -43,14 +43,14 @@ constexpr ModelRow<WebcamPageModel> kWebcamPageModels[] = {
 
 } // namespace
 
-std::span<const ModelRow<WebcamPageModel>> webcamPageModels()
+std::span<const devices::ModelRow<WebcamPageModel>> webcamPageModels()
 {
     return kWebcamPageModels;
 }
 
 const WebcamPageModel& webcamPageModel(std::uint64_t type)
 {
-    return modelOf(webcamPageModels(), type);
+    return devices::modelOf(webcamPageModels(), type);
 }
 
 } // namespace pages

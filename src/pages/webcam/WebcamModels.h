@@ -1,7 +1,7 @@
 #pragma once
 
+#include "devices/core/ModelTable.h"
 #include "pages/common/FirmwareCheckModels.h"
-#include "pages/common/PageModels.h"
 
 #include <span>
 
@@ -30,7 +30,7 @@ struct WebcamPageModel {
     bool panOffAtZoomMinimum = false;
 };
 
-std::span<const ModelRow<WebcamPageModel>> webcamPageModels();
+std::span<const devices::ModelRow<WebcamPageModel>> webcamPageModels();
 const WebcamPageModel& webcamPageModel(std::uint64_t type);
 
 } // namespace pages

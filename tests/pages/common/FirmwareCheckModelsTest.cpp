@@ -70,13 +70,13 @@ TEST(FirmwareCheckModels, RowsBelongToTheirHoldersPages)
 {
     const QSet<QString> stripPages{QStringLiteral("VXW310UVCDetailView"), QStringLiteral("VXQuasraDetailView"),
                                    QStringLiteral("VXW320UVCDetailView")};
-    for (std::uint64_t type : pages::modelTypes(pages::versionStripModels())) {
+    for (std::uint64_t type : devices::modelTypes(pages::versionStripModels())) {
         EXPECT_TRUE(stripPages.contains(QString::fromLatin1(devices::productRow(type).page))) << type;
     }
-    for (std::uint64_t type : pages::modelTypes(pages::w3202KCheckModels())) {
+    for (std::uint64_t type : devices::modelTypes(pages::w3202KCheckModels())) {
         EXPECT_STREQ(devices::productRow(type).page, "VXW3202KDetailView") << type;
     }
-    for (std::uint64_t type : pages::modelTypes(pages::tofCheckModels())) {
+    for (std::uint64_t type : devices::modelTypes(pages::tofCheckModels())) {
         EXPECT_STREQ(devices::productRow(type).page, "VXY410TOFDetailView") << type;
     }
 }

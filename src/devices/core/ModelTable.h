@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-namespace pages {
+namespace devices {
 
 // A family's page facts, one row per device type: what its pages do differently per model (the
 // rows of a panel, the manifest path per environment, version gates, name limits, refused and
@@ -13,11 +13,12 @@ namespace pages {
 // to the pages that read it, instead of columns of the product table or type numbers in code:
 //
 //   struct SpeakerphoneModel { int nameLimit = 20; const char* manifestPath = nullptr; };
-//   constexpr pages::ModelRow<SpeakerphoneModel> kSpeakerphoneModels[] = {
+//   constexpr devices::ModelRow<SpeakerphoneModel> kSpeakerphoneModels[] = {
 //       {71, {.nameLimit = 20, .manifestPath = "/q17/manifest.json"}},
 //   };
-//   const SpeakerphoneModel& model = pages::modelOf(std::span(kSpeakerphoneModels), type);
+//   const SpeakerphoneModel& model = devices::modelOf(std::span(kSpeakerphoneModels), type);
 //
+// The camera panels keep their per-model tables the same way, which is why this sits below both.
 // A type appears once per table, and only types whose product row belongs to the family (a test
 // over every family's table checks both).
 template <typename Facts>
@@ -56,4 +57,4 @@ std::vector<std::uint64_t> modelTypes(std::span<const ModelRow<Facts>> rows)
     return types;
 }
 
-} // namespace pages
+} // namespace devices
