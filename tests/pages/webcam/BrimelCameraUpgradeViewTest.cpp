@@ -10,6 +10,7 @@
 #include "camera/chips/brimel/BrimelTypes.h"
 #include "pages/webcam/VXBrimelCameraUpgradeView.h"
 #include "platform/core/DispatchQueue.h"
+#include "support/Signal.h"
 #include "support/sim/brimel/SimBrimelCamera.h"
 #include "widgets/account/VXMirraAlertView.h"
 #include "widgets/button/VXButton.h"
@@ -263,19 +264,18 @@ TEST_F(BrimelCameraUpgradeView, UnpluggedMidFlashFails)
     // thread handled the run's end before the test told the removal, and the alert said the camera
     // had stopped answering.
     std::atomic_bool unplugged{false};
-    std::atomic_bool removalTold{false};
+    testsupport::Signal removalTold;
     brimel::setBrimelLogSink([&](const std::string& line) {
         if (line.find("## Erase") == std::string::npos || unplugged.exchange(true)) return;
         camera->uvc()->setUnplugged(true);
-        for (int waited = 0; !removalTold && waited < 60000; ++waited)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        (void)removalTold.wait();
     });
     start(serve(QStringLiteral("y410.bin"), image));
     const bool reached = runUntil([&] { return unplugged.load() || view->isFinished(); });
     screenshot(QStringLiteral("brimel-writing"), false);
     bus->removeDevice(kLocation);
     watch->remove(device);
-    removalTold = true;
+    removalTold.set();
     ASSERT_TRUE(reached);
     finish();
     EXPECT_TRUE(unplugged.load());

@@ -14,6 +14,7 @@
 #include "pages/webcam/Doz760oUsbUpgradeView.h"
 #include "platform/core/ServiceSettings.h"
 #include "platform/uvc/UvcTransport.h"
+#include "support/Signal.h"
 #include "support/StderrCapture.h"
 #include "support/sim/doz760o/SimDoz760oCamera.h"
 #include "widgets/account/VXMirraAlertView.h"
@@ -110,14 +111,10 @@ public:
     {
         camera.setCommandObserver([this, written = 0, readBack = 0](const SimDoz760oCamera::Command& command) mutable {
             if (std::string_view(SimDoz760oCamera::selectorName(command.selector)) != "dat_data") return;
-            const auto holdUntil = [](const std::atomic<bool>& shown) {
-                for (int waited = 0; !shown && waited < 60000; ++waited)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            };
             constexpr int kPackets = 0x3000 / 64;
-            if (command.request == platform::uvcrequest::kSetCur && ++written == kPackets / 2) holdUntil(writeShown);
-            if (command.request == platform::uvcrequest::kGetCur && writeShown && ++readBack == kPackets / 3)
-                holdUntil(readBackShown);
+            if (command.request == platform::uvcrequest::kSetCur && ++written == kPackets / 2) (void)writeShown.wait();
+            if (command.request == platform::uvcrequest::kGetCur && writeShown.isSet() && ++readBack == kPackets / 3)
+                (void)readBackShown.wait();
         });
     }
 
@@ -165,8 +162,8 @@ public:
         view = makeView<::Doz760oUsbUpgradeView>(device);
         QObject::connect(view->progressBar(), &QProgressBar::valueChanged, [this](int value) {
             shownProgress.push_back(value);
-            if (value > 0 && value <= 50) writeShown = true;
-            if (value > 50 && value < 100) readBackShown = true;
+            if (value > 0 && value <= 50) writeShown.set();
+            if (value > 50 && value < 100) readBackShown.set();
         });
         std::thread([this, offered] { view->downloadWithModel(offered); }).join();
     }
@@ -177,8 +174,8 @@ public:
     QByteArray image;
     std::unique_ptr<::Doz760oUsbUpgradeView> view;
     std::vector<int> shownProgress;
-    std::atomic<bool> writeShown{false};
-    std::atomic<bool> readBackShown{false};
+    testsupport::Signal writeShown;
+    testsupport::Signal readBackShown;
 };
 
 TEST_F(Doz760oUsbUpgradeView, TheDevicesCameraIsWrittenReadBackAndRestarted)
