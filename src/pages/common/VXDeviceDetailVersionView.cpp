@@ -3,11 +3,11 @@
 #include "devices/webcam/VXHHWDevice.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
-#include "pages/common/PageKit.h"
 #include "pages/common/VersionStripCheckPolicy.h"
 #include "platform/core/DispatchQueue.h"
 #include "widgets/button/VXDeviceUpdateButton.h"
 #include "widgets/extensions/VXColor.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -24,9 +24,9 @@ constexpr char kSnCodeKey[] = "SnCode";
 constexpr char kDeviceIDKey[] = "Device_ID";
 constexpr char kNoVersionKey[] = "0.0.0";
 
-QLabel* makeField(QWidget* parent, pagekit::Role role)
+QLabel* makeField(QWidget* parent, rowkit::Role role)
 {
-    QLabel* field = pagekit::text(parent, role, QString());
+    QLabel* field = rowkit::text(parent, role, QString());
     field->setTextFormat(Qt::PlainText);
     return field;
 }
@@ -83,17 +83,17 @@ void VXDeviceDetailVersionView::loadViews()
     hairlinePalette.setColor(QPalette::Window, VXColor::colorWithHex(kHairlineColor));
     hairline_->setPalette(hairlinePalette);
 
-    firmwareTextField_ = makeField(this, pagekit::Role::Heading);
+    firmwareTextField_ = makeField(this, rowkit::Role::Heading);
     firmwareTextField_->setText(VXLocalized(kTitleKey));
 
     checkButton_ = VXDeviceUpdateButton::buttonWithText(
         VXLocalized(kUpdateKey), [this](VXButton*) { firmwareUpgrade(); }, this);
 
-    sVersionValueField_ = makeField(this, pagekit::Role::Value);
+    sVersionValueField_ = makeField(this, rowkit::Role::Value);
     sVersionValueField_->setText(labelled(kVersionKey, VXLocalized(kNoVersionKey)));
-    PIDValueField_ = makeField(this, pagekit::Role::Value);
+    PIDValueField_ = makeField(this, rowkit::Role::Value);
     PIDValueField_->setText(QStringLiteral("%1: %2").arg(VXLocalized(kPIDKey), QStringLiteral("0.0.0")));
-    SNValueField_ = makeField(this, pagekit::Role::Value);
+    SNValueField_ = makeField(this, rowkit::Role::Value);
     SNValueField_->setText(labelled(kSnCodeKey, VXLocalized(kNoVersionKey)));
     layoutContent();
 }
@@ -105,11 +105,11 @@ int VXDeviceDetailVersionView::arrange(int w, bool apply) const
 
     // The title wraps in the room the button leaves it (all of the line while the button is
     // hidden); the button stands on its first line.
-    const bool button = !pagekit::isHiddenRow(checkButton_);
+    const bool button = !rowkit::isHiddenRow(checkButton_);
     const int buttonWidth = qRound(checkButton_->titleSize().width()) + kButtonPadding;
-    const int titleRoom = button ? std::max(0, lineWidth - buttonWidth - pagekit::kTrailingGap) : lineWidth;
+    const int titleRoom = button ? std::max(0, lineWidth - buttonWidth - rowkit::kTrailingGap) : lineWidth;
     const int firstLine = firmwareTextField_->fontMetrics().height();
-    const int titleHeight = std::max(firstLine, pagekit::heightIn(firmwareTextField_, titleRoom, firstLine));
+    const int titleHeight = std::max(firstLine, rowkit::heightIn(firmwareTextField_, titleRoom, firstLine));
     if (apply) {
         firmwareTextField_->setGeometry(kInset, kTitleTop, titleRoom, titleHeight);
         const int firstLineCentre = kTitleTop + firstLine / 2;
@@ -122,7 +122,7 @@ int VXDeviceDetailVersionView::arrange(int w, bool apply) const
     for (QLabel* line : {sVersionValueField_, PIDValueField_, SNValueField_}) {
         top += kLineGap;
         const int oneLine = line->fontMetrics().height();
-        const int lineHeight = std::max(oneLine, pagekit::heightIn(line, lineWidth, oneLine));
+        const int lineHeight = std::max(oneLine, rowkit::heightIn(line, lineWidth, oneLine));
         if (apply) line->setGeometry(kInset, top, lineWidth, lineHeight);
         top += lineHeight;
     }

@@ -1,5 +1,5 @@
 #include "pages/conference/VXKJ1DetailView.h"
-#include "pages/common/PageKit.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include "camera/panels/preview/VXCameraView.h"
 #include "foundation/language/VXLanguageManager.h"
@@ -98,9 +98,9 @@ void fitBeside(QLabel* label, QWidget* control)
 {
     constexpr int kGap = 8;
     const int room = std::max(0, control->x() - kGap - label->x());
-    if (pagekit::widestWord(label) > room) {
+    if (rowkit::widestWord(label) > room) {
         wrapWithin(label, kFullWidth);
-        control->move(control->x(), bottomOf(label) + pagekit::kControlBelowGap);
+        control->move(control->x(), bottomOf(label) + rowkit::kControlBelowGap);
         return;
     }
     wrapWithin(label, room);
@@ -139,7 +139,7 @@ QLabel* Page::note(const QString& text, qreal size)
 
 QWidget* Page::separator()
 {
-    return pagekit::separator(settingView());
+    return rowkit::separator(settingView());
 }
 
 VXButton* Page::onOffSwitch(std::function<void()> action)

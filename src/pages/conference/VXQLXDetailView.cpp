@@ -1,5 +1,5 @@
 #include "pages/conference/VXQLXDetailView.h"
-#include "pages/common/PageKit.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/panels/preview/VXCameraView.h"
@@ -74,18 +74,18 @@ VXButton* imageSwitch(QWidget* column, VXButton::Action action)
 // Section titles (information, firmware).
 QLabel* heading(QWidget* column, const char* key)
 {
-    return pagekit::heading(column, VXLocalized(key));
+    return rowkit::heading(column, VXLocalized(key));
 }
 
 // The titles of the switches' own rows.
 QLabel* subHeading(QWidget* column, const char* key)
 {
-    return pagekit::text(column, pagekit::Role::SubHeading, VXLocalized(key));
+    return rowkit::text(column, rowkit::Role::SubHeading, VXLocalized(key));
 }
 
 QLabel* rowLabel(QWidget* column, const char* key)
 {
-    return pagekit::rowLabel(column, VXLocalized(key));
+    return rowkit::rowLabel(column, VXLocalized(key));
 }
 
 } // namespace
@@ -115,10 +115,10 @@ QString VXQLXDetailView::twoBytes(std::int32_t value)
 VXSlider* VXQLXDetailView::viewAddSlider(const QString& title, QWidget* labelTrailing)
 {
     QWidget* column = settingView();
-    VXSlider* slider = pagekit::slider(column, 0, 100);
-    QLabel* field = pagekit::valueBox(column);
+    VXSlider* slider = rowkit::slider(column, 0, 100);
+    QLabel* field = rowkit::valueBox(column);
     slider->setValueTextField(field);
-    column_.add({.widget = pagekit::rowLabel(column, title), .gap = 16, .trailing = labelTrailing});
+    column_.add({.widget = rowkit::rowLabel(column, title), .gap = 16, .trailing = labelTrailing});
     column_.add(
         {.widget = slider, .gap = 16, .height = 15, .trailing = field, .trailingRoom = kSliderRightInset - kMargin});
     return slider;
@@ -134,7 +134,7 @@ void VXQLXDetailView::loadViews()
     buildPreviewSide();
     firmwareCheck_ = pages::attachFirmwareCheck(*this, checkButton_, std::make_unique<QLXCheckPolicy>());
     layoutPage();
-    pagekit::relayoutOnRowChanges(settingView(), [this] { layoutPage(); });
+    rowkit::relayoutOnRowChanges(settingView(), [this] { layoutPage(); });
 }
 
 void VXQLXDetailView::buildSwitchRows()
@@ -158,10 +158,10 @@ void VXQLXDetailView::buildSwitchRows()
     hfButton_ = imageSwitch(column, [this](VXButton*) { horizontalFlipChecked(); });
     QLabel* verticalLabel = rowLabel(column, "FlipVertical");
     vfButton_ = imageSwitch(column, [this](VXButton*) { verticalFlipChecked(); });
-    QWidget* separator1 = pagekit::separator(column);
+    QWidget* separator1 = rowkit::separator(column);
     QLabel* autoFlipHeading = subHeading(column, "autoFlipTip");
     autoFilpButton_ = imageSwitch(column, [this](VXButton*) { autoFlipChecked(); });
-    QWidget* separator2 = pagekit::separator(column);
+    QWidget* separator2 = rowkit::separator(column);
     QLabel* antiFlickerLabel = rowLabel(column, "AntiFlicker");
     plfPopUpButton_ = new VXPopUpButton(column);
     plfPopUpButton_->setFont(VXFont::systemFont(14));
@@ -209,23 +209,23 @@ void VXQLXDetailView::buildInformationRows()
     QWidget* column = settingView();
     resetButton_ = VXCommitButton::buttonWithText(
         VXLocalized("Factory_reset"), [this](VXCommitButton*) { reset(); }, column);
-    resetButton_->setFont(pagekit::font(pagekit::Role::RowLabel));
-    QWidget* separator3 = pagekit::separator(column);
+    resetButton_->setFont(rowkit::font(rowkit::Role::RowLabel));
+    QWidget* separator3 = rowkit::separator(column);
     QLabel* informationHeading = heading(column, "DeviceInformation");
     const QPixmap copyImage = VXImage::imageNamed(QStringLiteral("btn_copy"), QSizeF(20, 20));
     btnCopy_ = VXButton::switchWithImage(
         copyImage, copyImage, [this](VXButton*) { btnCopyAction(); }, column);
     btnCopy_->resize(20, 20);
-    PIDValueField_ = pagekit::text(column, pagekit::Role::Value,
-                                   QStringLiteral("%1: %2").arg(VXLocalized("PID"), QLatin1String(kPlaceholder)));
-    SNValueField_ = pagekit::text(column, pagekit::Role::Value,
-                                  QStringLiteral("%1: %2").arg(VXLocalized("SN"), VXLocalized(kPlaceholder)));
+    PIDValueField_ = rowkit::text(column, rowkit::Role::Value,
+                                  QStringLiteral("%1: %2").arg(VXLocalized("PID"), QLatin1String(kPlaceholder)));
+    SNValueField_ = rowkit::text(column, rowkit::Role::Value,
+                                 QStringLiteral("%1: %2").arg(VXLocalized("SN"), VXLocalized(kPlaceholder)));
     QLabel* firmwareHeading = heading(column, "Firmware_update");
     checkButton_ = VXDeviceUpdateButton::buttonWithText(
         VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); }, column);
-    pagekit::fitToTitle(checkButton_, {checkButton_->text()}, 24, kColumnWidth / 2);
-    sVersionValueField_ = pagekit::text(
-        column, pagekit::Role::Value, QStringLiteral("%1: %2").arg(VXLocalized("Version"), VXLocalized(kPlaceholder)));
+    rowkit::fitToTitle(checkButton_, {checkButton_->text()}, 24, kColumnWidth / 2);
+    sVersionValueField_ = rowkit::text(column, rowkit::Role::Value,
+                                       QStringLiteral("%1: %2").arg(VXLocalized("Version"), VXLocalized(kPlaceholder)));
     column_.add({resetButton_, 24, 32});
     column_.add({separator3, 16, 1});
     column_.add({.widget = informationHeading, .gap = 12, .trailing = btnCopy_});
@@ -257,8 +257,8 @@ void VXQLXDetailView::buildPreviewSide()
 void VXQLXDetailView::layoutPage()
 {
     // The auto power-on title leaves room for its switch and, while it shows, its tip icon.
-    const bool tip = !pagekit::isHiddenRow(autoPowerONTipBtn_);
-    if (pagekit::Column::Row* row = column_.find(autoPowerONField_)) {
+    const bool tip = !rowkit::isHiddenRow(autoPowerONTipBtn_);
+    if (rowkit::Column::Row* row = column_.find(autoPowerONField_)) {
         row->trailingRoom = autoPowerONButton_->width() + kTitleGap + (tip ? 6 + 16 : 0);
     }
     // In the sub-window the start button is hidden and the title takes its place, 24 from the top.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/common/PageKit.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include "camera/session/CameraSession.h"
 #include "devices/conference/ConferenceCommands.h"
@@ -206,7 +206,7 @@ private:
     VXButton* maskView_ = nullptr;
     VXFirmwareCheck* firmwareCheck_ = nullptr;
     VXCameraView* previewView_ = nullptr;
-    pagekit::Column column_;
+    rowkit::Column column_;
     bool subLayout_ = false;
 
     bool isMainWindows_ = false;

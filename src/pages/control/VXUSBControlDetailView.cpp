@@ -1,5 +1,5 @@
 #include "pages/control/VXUSBControlDetailView.h"
-#include "pages/common/PageKit.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include "devices/control/VXUSBControllerDevice.h"
 #include "devices/report/ByteOrder.h"
@@ -113,7 +113,7 @@ void VXUSBControlDetailView::loadViews()
     personalPopUpButton_->addItemsWithTitles({VXLocalized("ButtonModeSetting"), VXLocalized("ConferenceMode"),
                                               VXLocalized("MusicMode"), VXLocalized("CustomMode")});
     personalPopUpButton_->setAction([this](VXPopUpButton* sender) { handleModePop(sender); });
-    separators_[0] = pagekit::separator(column);
+    separators_[0] = rowkit::separator(column);
 
     modeBtnView_ = new VXUSBControlPopBtnView(column);
     const QStringList turn{QString(), VXLocalized("VolumeUpDown"), VXLocalized("PreviousNext")};
@@ -123,12 +123,12 @@ void VXUSBControlDetailView::loadViews()
     modeBtnView_->setSpinAndPressTitles(turn);
     modeBtnView_->setSaveValue(
         [this](std::int64_t, std::int64_t, std::int64_t) { writeButtonSetting(personalPopUpButton_->itemIndex()); });
-    separators_[1] = pagekit::separator(column);
+    separators_[1] = rowkit::separator(column);
 
     ledTitle_ = sectionTitle(VXLocalized("LED"), column);
     ledLabel_ = rowLabel(VXLocalized("DoaOnOff"), column);
     lightButton_ = imageSwitch([this](VXButton* sender) { lightChecked(sender); }, column);
-    separators_[2] = pagekit::separator(column);
+    separators_[2] = rowkit::separator(column);
 
     buttonTitle_ = sectionTitle(VXLocalized("Button"), column);
     buttonLabel_ = rowLabel(VXLocalized("Enable_or_disable_button_functions"), column);
@@ -136,7 +136,7 @@ void VXUSBControlDetailView::loadViews()
     resetButton_ = VXCommitButton::buttonWithText(
         VXLocalized("Factory_reset"), [this](VXCommitButton*) { reset(); }, column);
     resetButton_->setFont(VXFont::systemFont(14));
-    separators_[3] = pagekit::separator(column);
+    separators_[3] = rowkit::separator(column);
 
     firmwareTitle_ = sectionTitle(VXLocalized("Firmware_update"), column);
     checkButton_ = VXDeviceUpdateButton::buttonWithText(
@@ -148,7 +148,7 @@ void VXUSBControlDetailView::loadViews()
     checkPolicy_ = policy.get();
     firmwareCheck_ = pages::attachFirmwareCheck(*this, checkButton_, std::move(policy));
     layoutColumn();
-    pagekit::relayoutOnRowChanges(settingView(), [this] { layoutColumn(); });
+    rowkit::relayoutOnRowChanges(settingView(), [this] { layoutColumn(); });
 }
 
 void VXUSBControlDetailView::resizeEvent(QResizeEvent* event)
@@ -175,8 +175,8 @@ void VXUSBControlDetailView::layoutColumn()
     checkButton_->resize(std::min(updateSize.width(), rowWidth / 2), updateSize.height());
     lightButton_->resize(kSwitchSize);
     keyFunctionButton_->resize(kSwitchSize);
-    using Row = pagekit::Column::Row;
-    const pagekit::Column column({
+    using Row = rowkit::Column::Row;
+    const rowkit::Column column({
         {personalTitle_, kFirstTop},
         {modeLabel_, kRowGap},
         {personalPopUpButton_, kLabelToPopUp, kPopUpHeight},

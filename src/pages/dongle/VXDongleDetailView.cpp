@@ -1,6 +1,6 @@
 #include "pages/dongle/VXDongleDetailView.h"
 #include "foundation/log/VXLogger.h"
-#include "pages/common/PageKit.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include "devices/dongle/VXDongleDevice.h"
 #include "devices/dongle/VXNDongleDevice.h"
@@ -84,7 +84,7 @@ void VXDongleDetailView::loadViews()
     linePalette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x000000, 0.65f));
     versionValueField_->setPalette(linePalette);
 
-    separator_ = pagekit::separator(settingView());
+    separator_ = rowkit::separator(settingView());
 
     searchButton_ = VXCommitButton::buttonWithText(
         VXLocalized("Search"), [this](VXCommitButton*) { search(); }, settingView());

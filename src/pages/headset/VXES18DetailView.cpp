@@ -71,7 +71,7 @@ void VXES18DetailView::loadViews()
 
 void VXES18DetailView::arrangeRows()
 {
-    using Row = pagekit::Column::Row;
+    using Row = rowkit::Column::Row;
     std::vector<Row> rows;
     int informationGap = 24;
     if (!informationOnly()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/common/PageKit.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include "pages/headset/VXHeadsetPageBase.h"
 
@@ -51,8 +51,8 @@ private:
     // The column's rows, made once the controls are (in loadViews()).
     void arrangeRows();
     // The rows above the talk time (whose value may stand under its title), and those below it.
-    pagekit::Column headColumn_;
-    pagekit::Column column_;
+    rowkit::Column headColumn_;
+    rowkit::Column column_;
 
 private:
     bool informationOnly() const;

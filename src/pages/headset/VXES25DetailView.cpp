@@ -57,7 +57,7 @@ void VXES25DetailView::loadViews()
 
 void VXES25DetailView::arrangeRows()
 {
-    using Row = pagekit::Column::Row;
+    using Row = rowkit::Column::Row;
     std::vector<Row> rows{
         {nameTitle_, 24},
         // The name row's top is 16 below the title; a name of several lines grows it downwards.

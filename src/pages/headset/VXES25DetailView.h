@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/common/PageKit.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include "pages/headset/VXHeadsetPageBase.h"
 
@@ -39,7 +39,7 @@ protected:
 private:
     // The column's rows, made once the controls are (in loadViews()).
     void arrangeRows();
-    pagekit::Column column_;
+    rowkit::Column column_;
 
 private:
     QLabel* nameTitle_ = nullptr;

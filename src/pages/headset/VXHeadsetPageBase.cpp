@@ -1,5 +1,5 @@
 #include "pages/headset/VXHeadsetPageBase.h"
-#include "pages/common/PageKit.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include "devices/headset/VXESHeadsDevice.h"
 #include "foundation/language/VXLanguageManager.h"
@@ -61,29 +61,29 @@ std::shared_ptr<VXUpgradeModel> VXHeadsetPageBase::upgradeInfo() const
 
 QLabel* VXHeadsetPageBase::sectionTitle(const char* key)
 {
-    return pagekit::heading(settingView(), VXLocalized(key));
+    return rowkit::heading(settingView(), VXLocalized(key));
 }
 
 QLabel* VXHeadsetPageBase::rowLabel(const QString& text, bool bold)
 {
-    return pagekit::text(settingView(), bold ? pagekit::Role::SubHeading : pagekit::Role::RowLabel, text);
+    return rowkit::text(settingView(), bold ? rowkit::Role::SubHeading : rowkit::Role::RowLabel, text);
 }
 
 QLabel* VXHeadsetPageBase::infoLine(const QString& text)
 {
-    return pagekit::text(settingView(), pagekit::Role::Value, text);
+    return rowkit::text(settingView(), rowkit::Role::Value, text);
 }
 
 QWidget* VXHeadsetPageBase::divider()
 {
-    QWidget* view = pagekit::separator(settingView());
+    QWidget* view = rowkit::separator(settingView());
     view->resize(columnWidth(), 1);
     return view;
 }
 
 VXButton* VXHeadsetPageBase::switchButton(std::function<void()> action)
 {
-    return pagekit::switchButton(settingView(), std::move(action));
+    return rowkit::switchButton(settingView(), std::move(action));
 }
 
 void VXHeadsetPageBase::buildNameEditor()
@@ -107,7 +107,7 @@ void VXHeadsetPageBase::buildNameEditor()
         sendToDevice([name](VXESHeadsDevice& device) { return device.writeToSetName(name); });
     });
     QObject::connect(nameEditor_, &VXNameEditor::heightChanged, this, [this] { layoutRows(); });
-    pagekit::relayoutOnRowChanges(settingView(), [this] { layoutRows(); });
+    rowkit::relayoutOnRowChanges(settingView(), [this] { layoutRows(); });
 }
 
 void VXHeadsetPageBase::buildTimePopUp(const QStringList& options)
@@ -134,12 +134,11 @@ void VXHeadsetPageBase::buildLanguagePopUp(const char* titleKey, const QStringLi
 void VXHeadsetPageBase::buildTalkTime()
 {
     // One line each: the value stands beside the title while both fit, else under it.
-    timerestTitleTextField_ =
-        pagekit::label(settingView(), QStringLiteral("%1: ").arg(VXLocalized("RemainingTalkTime")),
-                       pagekit::font(pagekit::Role::Value), pagekit::color(pagekit::Role::Value));
+    timerestTitleTextField_ = rowkit::label(settingView(), QStringLiteral("%1: ").arg(VXLocalized("RemainingTalkTime")),
+                                            rowkit::font(rowkit::Role::Value), rowkit::color(rowkit::Role::Value));
     timerestTitleTextField_->adjustSize();
-    timeValueTextField_ = pagekit::label(settingView(), QString(), pagekit::font(pagekit::Role::Value),
-                                         pagekit::color(pagekit::Role::Heading));
+    timeValueTextField_ = rowkit::label(settingView(), QString(), rowkit::font(rowkit::Role::Value),
+                                        rowkit::color(rowkit::Role::Heading));
     timeValueTextField_->adjustSize();
 }
 
@@ -156,7 +155,7 @@ void VXHeadsetPageBase::buildUpdateButton()
     checkButton_ =
         VXDeviceUpdateButton::buttonWithText(VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); });
     checkButton_->setParent(settingView());
-    pagekit::fitToTitle(checkButton_, {checkButton_->text()}, kUpdateButtonHeight, columnWidth() / 2);
+    rowkit::fitToTitle(checkButton_, {checkButton_->text()}, kUpdateButtonHeight, columnWidth() / 2);
     checkButton_->setEnabled(false);
 }
 

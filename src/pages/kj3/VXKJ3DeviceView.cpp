@@ -1,5 +1,5 @@
 #include "pages/kj3/VXKJ3DeviceView.h"
-#include "pages/common/PageKit.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/panels/preview/VXCameraView.h"
@@ -55,19 +55,19 @@ QColor textColor(qreal alpha)
 
 QLabel* makeLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    QLabel* label = pagekit::label(parent, text, font, color);
+    QLabel* label = rowkit::label(parent, text, font, color);
     label->adjustSize();
     return label;
 }
 
 QLabel* heading(const char* key, QWidget* parent)
 {
-    return pagekit::heading(parent, VXLocalized(key));
+    return rowkit::heading(parent, VXLocalized(key));
 }
 
 QLabel* line(const QString& text, QWidget* parent)
 {
-    return pagekit::text(parent, pagekit::Role::Value, text);
+    return rowkit::text(parent, rowkit::Role::Value, text);
 }
 
 VXButton* imageSwitch(const char* off, const char* on, QSizeF size, VXButton::Action action, QWidget* parent)
@@ -93,9 +93,9 @@ VXKJ3DeviceView::~VXKJ3DeviceView() = default;
 VXSlider* VXKJ3DeviceView::viewAddSlider(const QString& title, QWidget* labelTrailing)
 {
     QWidget* column = settingView();
-    QLabel* titleLabel = pagekit::rowLabel(column, title);
-    VXSlider* slider = pagekit::slider(column, 0, 100);
-    QLabel* field = pagekit::valueBox(column);
+    QLabel* titleLabel = rowkit::rowLabel(column, title);
+    VXSlider* slider = rowkit::slider(column, 0, 100);
+    QLabel* field = rowkit::valueBox(column);
     slider->setValueTextField(field);
     column_.add({.widget = titleLabel, .gap = 16, .trailing = labelTrailing});
     column_.add(
@@ -111,7 +111,7 @@ struct VXKJ3DeviceView::UpperRows {
     QLabel* panoramicHeading = nullptr;
     QWidget* separator2 = nullptr;
     QLabel* sensitivityHeading = nullptr;
-    pagekit::SliderBlock* sensitivityBlock = nullptr;
+    rowkit::SliderBlock* sensitivityBlock = nullptr;
     QWidget* separator3 = nullptr;
     QLabel* angleHeading = nullptr;
     QLabel* dialBottomLabel = nullptr;
@@ -135,7 +135,7 @@ void VXKJ3DeviceView::loadViews()
     buildPreviewSide();
     buildFirmwareCheck();
     layoutPage();
-    pagekit::relayoutOnRowChanges(settingView(), [this] { layoutPage(); });
+    rowkit::relayoutOnRowChanges(settingView(), [this] { layoutPage(); });
 }
 
 void VXKJ3DeviceView::buildCameraRows(UpperRows& rows)
@@ -189,27 +189,27 @@ void VXKJ3DeviceView::buildCameraRows(UpperRows& rows)
 void VXKJ3DeviceView::buildPictureRows(UpperRows& rows)
 {
     QWidget* column = settingView();
-    rows.separator1 = pagekit::separator(column);
+    rows.separator1 = rowkit::separator(column);
     rows.panoramicHeading = heading("PanoramicFrame", column);
     panoramicFrameBtn_ = imageSwitch(
         "switch_off", "switch_on", kSwitchSize, [this](VXButton*) { panoramicFrameChecked(); }, column);
     panoramicFrameBtn_->setUseDisalbeStyle(true);
-    rows.separator2 = pagekit::separator(column);
+    rows.separator2 = rowkit::separator(column);
 
     rows.sensitivityHeading = heading("SensitivityModulation", column);
-    sensitivitySlider_ = pagekit::slider(nullptr, 0, 2);
+    sensitivitySlider_ = rowkit::slider(nullptr, 0, 2);
     sensitivitySlider_->setNumberOfTickMarks(3);
     sensitivitySlider_->setAllowsTickMarkValuesOnly(true);
     sensitivitySlider_->setValue(0);
     QObject::connect(sensitivitySlider_, &VXSlider::userValueChanged, this, [this](int) { sensitivitySliderValue(); });
     std::vector<QLabel*> sensitivityScale;
     for (const char* key : {"Low", "Medium", "High"}) {
-        sensitivityScale.push_back(pagekit::text(nullptr, pagekit::Role::Note, VXLocalized(key)));
+        sensitivityScale.push_back(rowkit::text(nullptr, rowkit::Role::Note, VXLocalized(key)));
     }
     // The scale's end labels stand 2 out of the column's margins.
-    rows.sensitivityBlock = new pagekit::SliderBlock(sensitivitySlider_, nullptr, std::move(sensitivityScale), 8, 2,
-                                                     column, kSensitivitySliderHeight);
-    rows.separator3 = pagekit::separator(column);
+    rows.sensitivityBlock = new rowkit::SliderBlock(sensitivitySlider_, nullptr, std::move(sensitivityScale), 8, 2,
+                                                    column, kSensitivitySliderHeight);
+    rows.separator3 = rowkit::separator(column);
 
     rows.angleHeading = heading("AngleInitialPosTip", column);
     const QColor blue = VXColor::colorWithHex(0x2D9DFF);
@@ -237,7 +237,7 @@ void VXKJ3DeviceView::buildPictureRows(UpperRows& rows)
     bottom->move((kDialBox - bottom->width()) / 2, dial.bottom() + 1);
     QLabel* left = degreeLabel("270°");
     left->move(dial.left() - left->width(), (kDialBox - left->height()) / 2);
-    rows.separator4 = pagekit::separator(column);
+    rows.separator4 = rowkit::separator(column);
 
     rows.antiFlickerHeading = heading("AntiFlicker", column);
     antiFlickerBtn_ = new VXPopUpButton(column);
@@ -245,7 +245,7 @@ void VXKJ3DeviceView::buildPictureRows(UpperRows& rows)
     antiFlickerBtn_->addItemWithTitle(VXLocalized("AntiFlicker"));
     antiFlickerBtn_->addItemsWithTitles({QStringLiteral("50Hz"), QStringLiteral("60Hz")});
     antiFlickerBtn_->setAction([this](VXPopUpButton*) { selectFrequency(); });
-    rows.separator5 = pagekit::separator(column);
+    rows.separator5 = rowkit::separator(column);
 
     rows.imageHeading = heading("Image", column);
     resetImageBtn_ = VXButton::buttonWithTitle(
@@ -263,7 +263,7 @@ void VXKJ3DeviceView::arrangeUpperRows(const UpperRows& rows)
     // The panoramic switch (32 high) stands centred on its title's line; the row is as tall as the
     // switch, so the title comes 6 lower than the row's top.
     panoramicFrameBtn_->resize(32, 32);
-    auto* panoramicRow = new pagekit::TrailingRow(rows.panoramicHeading, panoramicFrameBtn_, 32, column);
+    auto* panoramicRow = new rowkit::TrailingRow(rows.panoramicHeading, panoramicFrameBtn_, 32, column);
     const int panoramicRise = (32 - rows.panoramicHeading->height()) / 2;
     // Between the dial's "180°" label, which hangs under the dial, and the next separator.
     const int belowDial = 24 - (kDialBox - rows.dialBottomLabel->geometry().bottom() - 1);
@@ -325,23 +325,23 @@ void VXKJ3DeviceView::buildImageSliders()
 void VXKJ3DeviceView::buildLowerRows()
 {
     QWidget* column = settingView();
-    QWidget* separator6 = pagekit::separator(column);
+    QWidget* separator6 = rowkit::separator(column);
     QLabel* flipHeading = heading("FlipMirror", column);
-    QLabel* horizontalLabel = pagekit::rowLabel(column, VXLocalized("FlipHorizontal"));
+    QLabel* horizontalLabel = rowkit::rowLabel(column, VXLocalized("FlipHorizontal"));
     horizontalFlipBtn_ = imageSwitch(
         "switch_off", "switch_on", kSwitchSize, [this](VXButton*) { horizontalFlipChecked(); }, column);
     horizontalFlipBtn_->setUseDisalbeStyle(true);
     horizontalFlipBtn_->resize(kSwitchSize.toSize());
-    QLabel* verticalLabel = pagekit::rowLabel(column, VXLocalized("FlipVertical"));
+    QLabel* verticalLabel = rowkit::rowLabel(column, VXLocalized("FlipVertical"));
     verticalFlipBtn_ = imageSwitch(
         "switch_off", "switch_on", kSwitchSize, [this](VXButton*) { verticalFlipChecked(); }, column);
     verticalFlipBtn_->setUseDisalbeStyle(true);
     verticalFlipBtn_->resize(kSwitchSize.toSize());
-    QWidget* separator7 = pagekit::separator(column);
+    QWidget* separator7 = rowkit::separator(column);
     resetAllBtn_ = VXCommitButton::buttonWithText(
         VXLocalized("Reset"), [this](VXCommitButton*) { resetAll(); }, column);
-    resetAllBtn_->setFont(pagekit::font(pagekit::Role::RowLabel));
-    QWidget* separator8 = pagekit::separator(column);
+    resetAllBtn_->setFont(rowkit::font(rowkit::Role::RowLabel));
+    QWidget* separator8 = rowkit::separator(column);
     QLabel* informationHeading = heading("DeviceInformation", column);
     const QPixmap copyImage = VXImage::imageNamed(QStringLiteral("btn_copy"), QSizeF(20, 20));
     cpBtn_ = VXButton::switchWithImage(
@@ -353,7 +353,7 @@ void VXKJ3DeviceView::buildLowerRows()
     versionTextField_ = line(QStringLiteral("%1: V%2").arg(VXLocalized("Version"), VXLocalized(kPlaceholder)), column);
     upgradeBtn_ = VXDeviceUpdateButton::buttonWithText(
         VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); }, column);
-    pagekit::fitToTitle(upgradeBtn_, {upgradeBtn_->text()}, 24, kColumnWidth / 2);
+    rowkit::fitToTitle(upgradeBtn_, {upgradeBtn_->text()}, 24, kColumnWidth / 2);
 
     column_.add({separator6, 24, 1});
     column_.add({flipHeading, 16});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/common/PageKit.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include "camera/panels/VXAngleSettingView.h"
 #include "camera/session/CameraSession.h"
@@ -218,7 +218,7 @@ private:
     QLabel* warningSign_ = nullptr;
 
     // The column's views from top to bottom, each placed relative to a view above it.
-    pagekit::Column column_;
+    rowkit::Column column_;
 
     QString audioVersion_;
     QString imageVersion_;

@@ -35,7 +35,7 @@ std::vector<VXQ17DetailView::Row> VXCompactSpeakerphoneView::arrangement()
         {title("Lighting"), 26},
         {lightRow_, 16},
         {title("Microphone_gain"), 24},
-        {gainBlock(8), 16 - pagekit::SliderBlock::kRise, 0, kScaleOutset},
+        {gainBlock(8), 16 - rowkit::SliderBlock::kRise, 0, kScaleOutset},
         // 40 below the scale labels, the last line of the gain block.
         {resetButton_, 40},
         {separator(), 24},

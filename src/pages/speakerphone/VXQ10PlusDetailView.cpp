@@ -22,7 +22,7 @@ std::vector<VXQ17DetailView::Row> VXQ10PlusDetailView::arrangement()
         {timePopUpButton_, 16},
         {soundRow_, 20},
         {heading("Microphone_gain"), 16},
-        {gainBlock(8), 12 - pagekit::SliderBlock::kRise, 0, kScaleOutset},
+        {gainBlock(8), 12 - rowkit::SliderBlock::kRise, 0, kScaleOutset},
         // 36 below the top of the scale labels, the last line of the gain block.
         {separator(), 36 - kScaleHeight},
         {heading("btSet"), 23},

@@ -51,7 +51,7 @@ std::vector<VXQ17DetailView::Row> VXQ14MaxDetailView::arrangement()
         {anglePopUpButton_, 16},
         {rowLabel(VXLocalized("Microphone_gain")), 16},
         // The gain moves freely between -3 and 3 here.
-        {gainBlock(6, false), 16 - pagekit::SliderBlock::kRise, 0, kScaleOutset},
+        {gainBlock(6, false), 16 - rowkit::SliderBlock::kRise, 0, kScaleOutset},
         {resetButton_, 24},
         {separator(), 24},
         {firmwareHeading("Firmware_update"), 16},

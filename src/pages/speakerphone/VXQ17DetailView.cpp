@@ -1,6 +1,6 @@
 #include "pages/speakerphone/VXQ17DetailView.h"
 #include "foundation/log/VXLogger.h"
-#include "pages/common/PageKit.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include "devices/report/ByteOrder.h"
 #include "devices/speakerphone/VXSPKDevice.h"
@@ -59,66 +59,66 @@ std::shared_ptr<VXUpgradeModel> VXQ17DetailView::upgradeInfo() const
 
 QLabel* VXQ17DetailView::heading(const char* key)
 {
-    QLabel* label = pagekit::heading(settingView(), VXLocalized(key));
+    QLabel* label = rowkit::heading(settingView(), VXLocalized(key));
     label->resize(label->width(), kHeadingHeight);
     return label;
 }
 
 QLabel* VXQ17DetailView::rowLabel(const QString& text, QWidget* parent)
 {
-    QLabel* label = pagekit::rowLabel(parent != nullptr ? parent : settingView(), text);
+    QLabel* label = rowkit::rowLabel(parent != nullptr ? parent : settingView(), text);
     label->resize(label->width(), kRowHeight);
     return label;
 }
 
 QLabel* VXQ17DetailView::line(const QString& text)
 {
-    QLabel* label = pagekit::text(settingView(), pagekit::Role::Value, text);
+    QLabel* label = rowkit::text(settingView(), rowkit::Role::Value, text);
     label->resize(label->width(), kRowHeight);
     return label;
 }
 
 QWidget* VXQ17DetailView::separator()
 {
-    return pagekit::separator(settingView());
+    return rowkit::separator(settingView());
 }
 
 QWidget* VXQ17DetailView::switchRow(const char* key, VXButton*& button, std::function<void()> action,
                                     const char* tipKey)
 {
-    button = pagekit::switchButton(settingView(), std::move(action));
+    button = rowkit::switchButton(settingView(), std::move(action));
     QLabel* label = nullptr;
     if (tipKey != nullptr) {
         auto* hinted = new VXPopoverLabel(settingView());
         hinted->setText(VXLocalized(key));
-        hinted->setFont(pagekit::font(pagekit::Role::RowLabel));
+        hinted->setFont(rowkit::font(rowkit::Role::RowLabel));
         QPalette palette = hinted->palette();
-        palette.setColor(QPalette::WindowText, pagekit::color(pagekit::Role::RowLabel));
+        palette.setColor(QPalette::WindowText, rowkit::color(rowkit::Role::RowLabel));
         hinted->setPalette(palette);
         hinted->setToolTips(VXLocalized(tipKey));
         label = hinted;
     } else {
         label = rowLabel(VXLocalized(key));
     }
-    return new pagekit::TrailingRow(label, button, kRowHeight, settingView());
+    return new rowkit::TrailingRow(label, button, kRowHeight, settingView());
 }
 
 QWidget* VXQ17DetailView::gainBlock(int scaleGap, bool ticks)
 {
-    gainSlider_ = pagekit::slider(nullptr, kGainMinimum, kGainMaximum);
+    gainSlider_ = rowkit::slider(nullptr, kGainMinimum, kGainMaximum);
     if (ticks) {
         gainSlider_->setNumberOfTickMarks(kGainMaximum - kGainMinimum + 1);
         gainSlider_->setAllowsTickMarkValuesOnly(true);
     }
     QObject::connect(gainSlider_, &VXSlider::userValueChanged, this, [this](int value) { slider(value); });
-    gainValueField_ = pagekit::valueBox(nullptr);
+    gainValueField_ = rowkit::valueBox(nullptr);
     gainSlider_->setValueTextField(gainValueField_);
     std::vector<QLabel*> scale;
     for (const char* mark : {"-3", "0", "3"}) {
-        scale.push_back(pagekit::text(nullptr, pagekit::Role::Note, QString::fromLatin1(mark)));
+        scale.push_back(rowkit::text(nullptr, rowkit::Role::Note, QString::fromLatin1(mark)));
     }
-    return new pagekit::SliderBlock(gainSlider_, gainValueField_, std::move(scale), scaleGap, kScaleOutset,
-                                    settingView());
+    return new rowkit::SliderBlock(gainSlider_, gainValueField_, std::move(scale), scaleGap, kScaleOutset,
+                                   settingView());
 }
 
 QWidget* VXQ17DetailView::firmwareHeading(const char* key)
@@ -126,8 +126,8 @@ QWidget* VXQ17DetailView::firmwareHeading(const char* key)
     QLabel* title = heading(key);
     checkButton_ =
         VXDeviceUpdateButton::buttonWithText(VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); });
-    pagekit::fitToTitle(checkButton_, {checkButton_->text()}, kUpdateButtonHeight, kSettingWidth / 2 - kMargin);
-    return new pagekit::TrailingRow(title, checkButton_, kUpdateButtonHeight, settingView());
+    rowkit::fitToTitle(checkButton_, {checkButton_->text()}, kUpdateButtonHeight, kSettingWidth / 2 - kMargin);
+    return new rowkit::TrailingRow(title, checkButton_, kUpdateButtonHeight, settingView());
 }
 
 void VXQ17DetailView::loadViews()
@@ -138,7 +138,7 @@ void VXQ17DetailView::loadViews()
     QObject::connect(nameEditor_, &VXNameEditor::heightChanged, this, [this] { layoutRows(); });
 
     timePopUpButton_ = new VXPopUpButton(settingView());
-    timePopUpButton_->setFont(pagekit::font(pagekit::Role::RowLabel));
+    timePopUpButton_->setFont(rowkit::font(rowkit::Role::RowLabel));
     timePopUpButton_->addItemWithTitle(VXLocalized("StandbyTime"));
     timePopUpButton_->addItemsWithTitles(
         {minutesItem(30), minutesItem(60), minutesItem(120), QStringLiteral("%1").arg(VXLocalized(neverStandbyKey()))});
@@ -153,7 +153,7 @@ void VXQ17DetailView::loadViews()
 
     resetButton_ = VXCommitButton::buttonWithText(
         VXLocalized("Factory_reset"), [this](VXCommitButton*) { reset(); }, settingView());
-    resetButton_->setFont(pagekit::font(pagekit::Role::RowLabel));
+    resetButton_->setFont(rowkit::font(rowkit::Role::RowLabel));
     resetButton_->resize(resetButton_->width(), 36);
 
     sVersionValueField_ = line(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), kPlaceholderVersion));
@@ -169,7 +169,7 @@ void VXQ17DetailView::loadViews()
         if (!column_.contains(control)) control->hide();
     }
     layoutRows();
-    pagekit::relayoutOnRowChanges(settingView(), [this] { layoutRows(); });
+    rowkit::relayoutOnRowChanges(settingView(), [this] { layoutRows(); });
 }
 
 void VXQ17DetailView::setUpFirmwareCheck()
@@ -199,7 +199,7 @@ std::vector<VXQ17DetailView::Row> VXQ17DetailView::arrangement()
         {separator(), 16},
         {heading("MicrophonePickup"), 16},
         {rowLabel(VXLocalized("Microphone_gain")), 16},
-        {gainBlock(8), 12 - pagekit::SliderBlock::kRise, 0, kScaleOutset},
+        {gainBlock(8), 12 - rowkit::SliderBlock::kRise, 0, kScaleOutset},
         {resetButton_, 40},
         {separator(), 24},
         {firmwareHeading("Firmware_update"), 16},

@@ -2,8 +2,8 @@
 
 #include "devices/speakerphone/SpeakerphoneCommands.h"
 #include "pages/VXDeviceDetailView.h"
-#include "pages/common/PageKit.h"
 #include "pages/common/VXNameEditor.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include <QString>
 
@@ -93,7 +93,7 @@ protected:
     // `gap` points below the row above (the top of the column for the first); `height` 0 keeps
     // the widget's own height; `outset` widens the row past both margins (for a scale whose end
     // labels stand out of the slider's ends). A row the page hides takes no space.
-    using Row = pagekit::Column::Row;
+    using Row = rowkit::Column::Row;
 
     void loadViews() override;
     Burst readBurst() const override;
@@ -141,7 +141,7 @@ protected:
     // `tipKey`, hovering the label shows that tip.
     QWidget* switchRow(const char* key, VXButton*& button, std::function<void()> action, const char* tipKey = nullptr);
     // The slider, its value box and its scale labels, `scaleGap` points below it; its row takes
-    // kScaleOutset, and its gap less pagekit::SliderBlock::kRise (the value box stands that far above
+    // kScaleOutset, and its gap less rowkit::SliderBlock::kRise (the value box stands that far above
     // the slider inside the block). `ticks`: the slider stops on the seven whole values only.
     QWidget* gainBlock(int scaleGap, bool ticks = true);
     // A heading with the update button at the right end, centred on it.
@@ -177,5 +177,5 @@ protected:
     std::int64_t gain_ = 0;
 
 private:
-    pagekit::Column column_;
+    rowkit::Column column_;
 };

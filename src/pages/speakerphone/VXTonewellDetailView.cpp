@@ -1,6 +1,6 @@
 #include "pages/speakerphone/VXTonewellDetailView.h"
 #include "foundation/log/VXLogger.h"
-#include "pages/common/PageKit.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include "devices/command/CommandTable.h"
 #include "devices/core/VXHIDDevice.h"
@@ -102,7 +102,7 @@ std::shared_ptr<VXUpgradeModel> VXTonewellDetailView::upgradeInfo() const
 
 QLabel* VXTonewellDetailView::title(const char* key, qreal size, double alpha)
 {
-    QLabel* text = pagekit::text(settingView(), pagekit::Role::Heading, VXLocalized(key));
+    QLabel* text = rowkit::text(settingView(), rowkit::Role::Heading, VXLocalized(key));
     text->setFont(VXFont::boldSystemFont(size));
     QPalette palette = text->palette();
     palette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x000000, static_cast<float>(alpha)));
@@ -113,7 +113,7 @@ QLabel* VXTonewellDetailView::title(const char* key, qreal size, double alpha)
 
 QLabel* VXTonewellDetailView::label(const QString& text, qreal size)
 {
-    QLabel* field = pagekit::text(settingView(), pagekit::Role::RowLabel, text);
+    QLabel* field = rowkit::text(settingView(), rowkit::Role::RowLabel, text);
     field->setFont(VXFont::systemFont(size));
     field->resize(field->width(), kRowHeight);
     return field;
@@ -121,7 +121,7 @@ QLabel* VXTonewellDetailView::label(const QString& text, qreal size)
 
 QWidget* VXTonewellDetailView::separator()
 {
-    return pagekit::separator(settingView());
+    return rowkit::separator(settingView());
 }
 
 QWidget* VXTonewellDetailView::switchRow(QLabel* text, VXButton*& button, std::function<void()> action, QSize size)
@@ -132,22 +132,22 @@ QWidget* VXTonewellDetailView::switchRow(QLabel* text, VXButton*& button, std::f
                                        VXImage::imageNamed(QLatin1String(VXSwitchStyle::kOnImage), pictureSize),
                                        [action = std::move(action)](VXButton*) { action(); });
     button->resize(size);
-    return new pagekit::TrailingRow(text, button, std::max(kRowHeight, size.height()), settingView());
+    return new rowkit::TrailingRow(text, button, std::max(kRowHeight, size.height()), settingView());
 }
 
 QWidget* VXTonewellDetailView::gainBlock()
 {
-    gainSlider_ = pagekit::slider(nullptr, -3, 3);
+    gainSlider_ = rowkit::slider(nullptr, -3, 3);
     gainSlider_->setNumberOfTickMarks(7);
     gainSlider_->setAllowsTickMarkValuesOnly(true);
     gain_ = 0;
     QObject::connect(gainSlider_, &VXSlider::userValueChanged, this, [this](int value) { slider(value); });
-    gainValueField_ = pagekit::valueBox(nullptr);
+    gainValueField_ = rowkit::valueBox(nullptr);
     gainSlider_->setValueTextField(gainValueField_);
     std::vector<QLabel*> scale;
     for (const char* mark : {"-3", "0", "3"}) scale.push_back(label(QString::fromLatin1(mark), 12));
-    return new pagekit::SliderBlock(gainSlider_, gainValueField_, std::move(scale), kScaleGap, kScaleOutset,
-                                    settingView());
+    return new rowkit::SliderBlock(gainSlider_, gainValueField_, std::move(scale), kScaleGap, kScaleOutset,
+                                   settingView());
 }
 
 void VXTonewellDetailView::settingsRows()
@@ -167,8 +167,8 @@ void VXTonewellDetailView::settingsRows()
                      label(VXLocalized("ButtonTone")), soundButton_, [this] { soundChecked(); }, kSwitchSize),
                  20});
     column_.add({title("Microphone_gain"), 16});
-    column_.add({gainBlock(), 12 - pagekit::SliderBlock::kRise, 0, kScaleOutset});
-    column_.add({separator(), kSeparatorBelowScaleTop - pagekit::SliderBlock::kScaleHeight});
+    column_.add({gainBlock(), 12 - rowkit::SliderBlock::kRise, 0, kScaleOutset});
+    column_.add({separator(), kSeparatorBelowScaleTop - rowkit::SliderBlock::kScaleHeight});
     if (hasBluetooth()) {
         column_.add({title("btSet"), 24});
         column_.add({title("Bluetooth_name"), 24});
@@ -230,8 +230,8 @@ void VXTonewellDetailView::informationRows(int gap)
     QLabel* firmwareTitle = title("FirmwareVersion");
     checkButton_ =
         VXDeviceUpdateButton::buttonWithText(VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); });
-    pagekit::fitToTitle(checkButton_, {checkButton_->text()}, kUpdateButtonHeight, kSettingWidth / 2 - kMargin);
-    auto* firmwareRow = new pagekit::TrailingRow(firmwareTitle, checkButton_, kUpdateButtonHeight, settingView());
+    rowkit::fitToTitle(checkButton_, {checkButton_->text()}, kUpdateButtonHeight, kSettingWidth / 2 - kMargin);
+    auto* firmwareRow = new rowkit::TrailingRow(firmwareTitle, checkButton_, kUpdateButtonHeight, settingView());
     column_.add({firmwareRow, 24, kUpdateButtonHeight});
     sVersionValueField_ = label(QStringLiteral("%1: V %2").arg(VXLocalized("Version"), QStringLiteral("0.0.0")));
     // The version line sits 16 below the title, not below the taller update button.
@@ -268,7 +268,7 @@ void VXTonewellDetailView::loadViews()
         upgradeWithModel(handed);
     });
     layoutRows();
-    pagekit::relayoutOnRowChanges(settingView(), [this] { layoutRows(); });
+    rowkit::relayoutOnRowChanges(settingView(), [this] { layoutRows(); });
 }
 
 void VXTonewellDetailView::layoutRows()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/common/PageKit.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include "devices/tonewell/TonewellCommands.h"
 #include "devices/tonewell/TonewellPayloads.h"
@@ -134,7 +134,7 @@ private:
     void setBluetoothDependents(bool on);
     void sendNamePacket(std::shared_ptr<const std::vector<tonewell::NamePacket>> packets, std::size_t index);
 
-    pagekit::Column column_;
+    rowkit::Column column_;
     VXPopUpButton* timePopUpButton_ = nullptr;
     VXButton* soundButton_ = nullptr;
     VXSlider* gainSlider_ = nullptr;

@@ -1,5 +1,5 @@
 #include "pages/tonewell/VXDongleTonewellView.h"
-#include "pages/common/PageKit.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include "devices/tonewell/TonewellBtList.h"
 #include "devices/tonewell/TonewellUnits.h"
@@ -65,7 +65,7 @@ QString VXDongleTonewellView::versionText(std::uint8_t low, std::uint8_t high)
 
 void VXDongleTonewellView::loadViews()
 {
-    titleLabel_ = pagekit::heading(settingView(), VXLocalized("Firmware_update"));
+    titleLabel_ = rowkit::heading(settingView(), VXLocalized("Firmware_update"));
 
     checkButton_ =
         VXDeviceUpdateButton::buttonWithText(VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); });
@@ -77,7 +77,7 @@ void VXDongleTonewellView::loadViews()
     pidTextField_ = lineLabel(QStringLiteral("%1: ").arg(VXLocalized(kPidKey)), settingView());
     snTextField_ = lineLabel(QStringLiteral("%1: ").arg(VXLocalized(kSerialKey)), settingView());
 
-    separator_ = pagekit::separator(settingView());
+    separator_ = rowkit::separator(settingView());
 
     searchButton_ = VXButton::buttonWithfont(
         VXFont::systemFont(kLineFontSize), VXLocalized("Search"), VXLocalized("Searching"),
@@ -145,7 +145,7 @@ void VXDongleTonewellView::layoutParts()
     // A long translation wraps left of the update button, which stays on its first line; the lines
     // below move down by the title's further lines.
     const int titleRoom = kSettingWidth - kMargin - checkButton_->width() - kTitleGap - kMargin;
-    const int titleHeight = pagekit::heightIn(titleLabel_, titleRoom, kTitleHeight);
+    const int titleHeight = rowkit::heightIn(titleLabel_, titleRoom, kTitleHeight);
     titleLabel_->setGeometry(kMargin, kTitleTop, titleRoom, titleHeight);
     checkButton_->move(kSettingWidth - kMargin - checkButton_->width(),
                        kTitleTop + (kTitleHeight - checkButton_->height()) / 2);

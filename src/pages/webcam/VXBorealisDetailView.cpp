@@ -18,7 +18,7 @@ void VXBorealisDetailView::loadViews()
 {
     const pages::WebcamPageModel& model = pages::webcamPageModel(deviceType());
     QWidget* view = settingView();
-    pagekit::Column column;
+    rowkit::Column column;
 
     column.add({webcamcolumn::sectionTitle(view, VXLocalized("Camera")), 24});
     if (model.privacyRow) {

@@ -1,5 +1,5 @@
 #include "pages/webcam/VXUVCStripDetailView.h"
-#include "pages/common/PageKit.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/panels/VXDeviceDetailVideoView.h"
@@ -19,7 +19,7 @@ constexpr char kSoftwareVersionKey[] = "SoftwareVersion";
 
 QLabel* makeCameraPageField(QWidget* parent, bool title)
 {
-    QLabel* field = pagekit::text(parent, title ? pagekit::Role::Heading : pagekit::Role::Value, QString());
+    QLabel* field = rowkit::text(parent, title ? rowkit::Role::Heading : rowkit::Role::Value, QString());
     field->setTextFormat(Qt::PlainText);
     field->show();
     return field;
@@ -28,7 +28,7 @@ QLabel* makeCameraPageField(QWidget* parent, bool title)
 int cameraPageFieldHeight(const QLabel* field, int width)
 {
     const int oneLine = field->fontMetrics().height();
-    return std::max(oneLine, pagekit::heightIn(field, width, oneLine));
+    return std::max(oneLine, rowkit::heightIn(field, width, oneLine));
 }
 
 QString cameraPageLine(const char* key, const QString& value)
@@ -43,7 +43,7 @@ QString cameraPageLine(const char* key, const QString& value)
 
 QWidget* makeCameraPageHairline(QWidget* parent)
 {
-    QWidget* line = pagekit::separator(parent);
+    QWidget* line = rowkit::separator(parent);
     line->show();
     return line;
 }

@@ -57,7 +57,7 @@ private:
 };
 
 // A plain text row of the camera pages: no border, no background, not editable; a heading (title)
-// or a value line in the page kit's fonts, wrapping at word boundaries where its room ends.
+// or a value line in the row kit's fonts, wrapping at word boundaries where its room ends.
 QLabel* makeCameraPageField(QWidget* parent, bool title);
 // The height `field` needs `width` wide: one line at least, more where its text wraps.
 int cameraPageFieldHeight(const QLabel* field, int width);

@@ -7,11 +7,11 @@
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "pages/common/FirmwareCheckPolicy.h"
-#include "pages/common/PageKit.h"
 #include "pages/webcam/CameraPageModels.h"
 #include "pages/webcam/VXCameraPagePreview.h"
 #include "pages/webcam/VXUVCStripDetailView.h"
 #include "widgets/button/VXDeviceUpdateButton.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -104,7 +104,7 @@ void VXVersionRowsDetailView::placeRows()
     // The firmware title wraps in the room the update button leaves it; the button stands on its
     // first line.
     const int buttonWidth = std::min(qRound(checkButton_->titleSize().width()) + kButtonPadding, lineWidth / 2);
-    const int titleRoom = std::max(0, lineWidth - buttonWidth - pagekit::kTrailingGap);
+    const int titleRoom = std::max(0, lineWidth - buttonWidth - rowkit::kTrailingGap);
     place(firmwareTitleField_, kSectionGap, titleRoom);
     const int firstLineCentre = firmwareTitleField_->y() + firmwareTitleField_->fontMetrics().height() / 2;
     checkButton_->setGeometry(width - kInset - buttonWidth, firstLineCentre - kButtonHeight / 2, buttonWidth,

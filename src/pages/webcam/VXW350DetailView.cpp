@@ -66,7 +66,7 @@ VXW350DetailView::~VXW350DetailView() = default;
 
 void VXW350DetailView::loadViews()
 {
-    pagekit::Column column;
+    rowkit::Column column;
     addVideoBlock(column, 24);
     column.add({webcamcolumn::separator(settingView()), 16});
     column.add({webcamcolumn::sectionTitle(settingView(), VXLocalized("Camera")), 16});
@@ -82,7 +82,7 @@ void VXW350DetailView::loadViews()
     finishColumn(std::move(column));
 }
 
-void VXW350DetailView::addVideoBlock(pagekit::Column& column, int gap)
+void VXW350DetailView::addVideoBlock(rowkit::Column& column, int gap)
 {
     QWidget* view = settingView();
     column.add({webcamcolumn::sectionTitle(view, VXLocalized("Video")), gap});
@@ -112,7 +112,7 @@ void VXW350DetailView::addVideoBlock(pagekit::Column& column, int gap)
     }
 }
 
-void VXW350DetailView::addFlipRows(pagekit::Column& column, int gap)
+void VXW350DetailView::addFlipRows(rowkit::Column& column, int gap)
 {
     QWidget* view = settingView();
     hfButton_ = webcamcolumn::switchButton(view, [this](VXButton*) { horizontalFlipChecked(); });
@@ -124,7 +124,7 @@ void VXW350DetailView::addFlipRows(pagekit::Column& column, int gap)
     column.add({webcamcolumn::separator(view), 16});
 }
 
-void VXW350DetailView::addZoomView(pagekit::Column& column, int gap, VXZoomSettingView* zoom)
+void VXW350DetailView::addZoomView(rowkit::Column& column, int gap, VXZoomSettingView* zoom)
 {
     zoomView_ = zoom;
     zoomView_->setMinValueStr(QStringLiteral("96°"));
@@ -136,19 +136,19 @@ void VXW350DetailView::addZoomView(pagekit::Column& column, int gap, VXZoomSetti
     column.add({webcamcolumn::separator(settingView()), 16});
 }
 
-void VXW350DetailView::addResetAndFirmware(pagekit::Column& column, int gap, int separatorGap)
+void VXW350DetailView::addResetAndFirmware(rowkit::Column& column, int gap, int separatorGap)
 {
     QWidget* view = settingView();
     resetButton_ = VXCommitButton::buttonWithText(
         VXLocalized("Reset"), [this](VXCommitButton*) { reset(); }, view);
-    resetButton_->setFont(pagekit::font(pagekit::Role::RowLabel));
+    resetButton_->setFont(rowkit::font(rowkit::Role::RowLabel));
     column.add({resetButton_, gap, webcamcolumn::kResetHeight});
     column.add({webcamcolumn::separator(view), separatorGap});
 
     checkButton_ = VXDeviceUpdateButton::buttonWithText(
         VXLocalized("Update"), [this](VXButton*) { firmwareUpgrade(); }, view);
-    pagekit::fitToTitle(checkButton_, {checkButton_->text()}, webcamcolumn::kUpdateHeight,
-                        (kSettingWidth - 2 * webcamcolumn::kMargin) / 2);
+    rowkit::fitToTitle(checkButton_, {checkButton_->text()}, webcamcolumn::kUpdateHeight,
+                       (kSettingWidth - 2 * webcamcolumn::kMargin) / 2);
     // The title's top is 16 below the separator's.
     column.add({.widget = webcamcolumn::sectionTitle(view, VXLocalized("Firmware_update")),
                 .gap = 15,
@@ -158,7 +158,7 @@ void VXW350DetailView::addResetAndFirmware(pagekit::Column& column, int gap, int
     column.add({sVersionValueField_, 16});
 }
 
-void VXW350DetailView::finishColumn(pagekit::Column column)
+void VXW350DetailView::finishColumn(rowkit::Column column)
 {
     column_ = std::move(column);
     QWidget* view = settingView();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/common/PageKit.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include "camera/panels/VXZoomSettingView.h"
 #include "camera/session/CameraSession.h"
@@ -122,15 +122,15 @@ protected:
 
     // The column's blocks, added to `column` in order; the first row of each is `gap` below the
     // row above it.
-    void addVideoBlock(pagekit::Column& column, int gap);
-    void addFlipRows(pagekit::Column& column, int gap);
+    void addVideoBlock(rowkit::Column& column, int gap);
+    void addFlipRows(rowkit::Column& column, int gap);
     // The zoom widget across the whole column and the separator under it.
-    void addZoomView(pagekit::Column& column, int gap, VXZoomSettingView* zoom);
+    void addZoomView(rowkit::Column& column, int gap, VXZoomSettingView* zoom);
     // The reset button, its separator (`separatorGap` below it), the firmware title with the update
     // button and the version line.
-    void addResetAndFirmware(pagekit::Column& column, int gap, int separatorGap);
+    void addResetAndFirmware(rowkit::Column& column, int gap, int separatorGap);
     // Lays the column out, pins its bottom, makes the preview container and the firmware check.
-    void finishColumn(pagekit::Column column);
+    void finishColumn(rowkit::Column column);
 
     enum Row { BrightnessRow, ContrastRow, SharpnessRow, SaturationRow, WhiteBalanceRow, RowCount };
     void sliderMoved(Row row);
@@ -159,7 +159,7 @@ protected:
     QLabel* sVersionValueField_ = nullptr;
     VXFirmwareCheck* firmwareCheck_ = nullptr;
     // The settings column's rows, as finishColumn() laid them out.
-    pagekit::Column column_;
+    rowkit::Column column_;
     VXFilterPreset customData_{};
     bool customAutoWb_ = false;
 

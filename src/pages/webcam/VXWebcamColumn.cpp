@@ -1,5 +1,5 @@
 #include "pages/webcam/VXWebcamColumn.h"
-#include "pages/common/PageKit.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/panels/preview/VXCameraView.h"
@@ -19,22 +19,22 @@ namespace webcamcolumn {
 
 QLabel* sectionTitle(QWidget* parent, const QString& text)
 {
-    return pagekit::heading(parent, text);
+    return rowkit::heading(parent, text);
 }
 
 QLabel* subTitle(QWidget* parent, const QString& text)
 {
-    return pagekit::text(parent, pagekit::Role::SubHeading, text);
+    return rowkit::text(parent, rowkit::Role::SubHeading, text);
 }
 
 QLabel* rowLabel(QWidget* parent, const QString& text)
 {
-    return pagekit::rowLabel(parent, text);
+    return rowkit::rowLabel(parent, text);
 }
 
 QWidget* separator(QWidget* parent)
 {
-    return pagekit::separator(parent);
+    return rowkit::separator(parent);
 }
 
 VXButton* switchButton(QWidget* parent, VXButton::Action action, bool framed)
@@ -65,8 +65,8 @@ SliderRow makeSliderRow(QWidget* parent, const QString& title)
 {
     SliderRow row;
     row.label = rowLabel(parent, title);
-    row.slider = pagekit::slider(parent, 0, 100);
-    row.valueField = pagekit::valueBox(parent);
+    row.slider = rowkit::slider(parent, 0, 100);
+    row.valueField = rowkit::valueBox(parent);
     // The box takes the row label's colour from its own palette, not from the kit's frame rule.
     row.valueField->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #D8D8D8; border-radius: 2px; }"));
     row.slider->setValueTextField(row.valueField);
@@ -88,7 +88,7 @@ void showSliderPercent(VXSlider* slider)
     }
 }
 
-void addSliderRow(pagekit::Column& column, const SliderRow& row, int gap, QWidget* labelTrailing)
+void addSliderRow(rowkit::Column& column, const SliderRow& row, int gap, QWidget* labelTrailing)
 {
     column.add({.widget = row.label, .gap = gap, .trailing = labelTrailing});
     column.add({.widget = row.slider,

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "pages/common/PageKit.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/popup/VXPopUpButton.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include <QLabel>
 #include <QMargins>
@@ -17,7 +17,7 @@
 class VXSlider;
 
 // The white settings column of the self-contained webcam pages (the W350 and the Borealis, W330
-// and W330L pages): its controls, made by the page kit in its look, and their slider rows.
+// and W330L pages): its controls, made by the row kit in its look, and their slider rows.
 //   section title   bold 16, black at alpha 0.85
 //   sub-title       bold 14, black at alpha 0.85
 //   row label       system 14, black at alpha 0.65
@@ -69,7 +69,7 @@ void showSliderPercent(VXSlider* slider);
 // Adds a slider row to `column`: its label `gap` below the row above (with `labelTrailing`, a
 // switch, at the right end of the label's line), the slider 16 below the label and the value box
 // at the right margin, centred on the slider.
-void addSliderRow(pagekit::Column& column, const SliderRow& row, int gap, QWidget* labelTrailing = nullptr);
+void addSliderRow(rowkit::Column& column, const SliderRow& row, int gap, QWidget* labelTrailing = nullptr);
 
 // Keeps `child` on its parent's edges, `insets` inside them, as the parent resizes.
 class EdgePin : public QObject {

@@ -1,4 +1,4 @@
-#include "pages/common/PageKit.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include "widgets/button/VXButton.h"
 #include "widgets/extensions/VXColor.h"
@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace pagekit {
+namespace rowkit {
 
 QFont font(Role role)
 {
@@ -71,12 +71,12 @@ QLabel* text(QWidget* parent, Role role, const QString& text)
 
 QLabel* heading(QWidget* parent, const QString& text)
 {
-    return pagekit::text(parent, Role::Heading, text);
+    return rowkit::text(parent, Role::Heading, text);
 }
 
 QLabel* rowLabel(QWidget* parent, const QString& text)
 {
-    return pagekit::text(parent, Role::RowLabel, text);
+    return rowkit::text(parent, Role::RowLabel, text);
 }
 
 QWidget* separator(QWidget* parent)
@@ -406,4 +406,4 @@ int Column::layout(int left, int top, int width) const
     return y;
 }
 
-} // namespace pagekit
+} // namespace rowkit

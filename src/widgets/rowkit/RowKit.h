@@ -32,7 +32,7 @@ class VXSlider;
 //   switch       "switch_off" / "switch_on", 32 × 16
 //
 // Threads: main thread only.
-namespace pagekit {
+namespace rowkit {
 
 // The separator's colour.
 inline constexpr unsigned kSeparatorColor = 0xF4F4F4;
@@ -199,4 +199,4 @@ private:
     std::vector<Row> rows_;
 };
 
-} // namespace pagekit
+} // namespace rowkit

@@ -1,11 +1,11 @@
 // The settings column's row kit: texts wrap instead of shrinking or running under their control, a
 // hidden row takes no space, the slider's value box stays whole, and the name row's placeholder
 // wraps beside its button.
-#include "pages/common/PageKit.h"
 #include "pages/common/VXNameEditor.h"
 #include "support/EventLoop.h"
 #include "widgets/account/VXInputTextField.h"
 #include "widgets/button/VXButton.h"
+#include "widgets/rowkit/RowKit.h"
 #include "widgets/slider/VXSlider.h"
 
 #include <QFontMetricsF>
@@ -46,19 +46,19 @@ TEST(PageKit, TrailingRowKeepsItsHeightForOneLineAndGrowsForMore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QWidget column;
-        VXButton* button = pagekit::switchButton(&column, {});
-        QLabel* text = pagekit::rowLabel(&column, c.text);
-        auto* row = new pagekit::TrailingRow(text, button, 20, &column);
-        pagekit::Column rows({{row, 16}});
+        VXButton* button = rowkit::switchButton(&column, {});
+        QLabel* text = rowkit::rowLabel(&column, c.text);
+        auto* row = new rowkit::TrailingRow(text, button, 20, &column);
+        rowkit::Column rows({{row, 16}});
         column.show();
         const int bottom = rows.layout(28, 0, kColumnWidth);
 
         const QRect label = placeIn(text, &column);
         const QRect control = placeIn(button, &column);
-        EXPECT_LE(label.right() + pagekit::kTrailingGap, control.left()) << "the text ends before its switch";
+        EXPECT_LE(label.right() + rowkit::kTrailingGap, control.left()) << "the text ends before its switch";
         EXPECT_EQ(control.right(), 28 + kColumnWidth - 1) << "the switch on the right margin";
         EXPECT_TRUE(showsWholeText(text));
-        EXPECT_EQ(text->font().pixelSize(), pagekit::font(pagekit::Role::RowLabel).pixelSize()) << "never shrunk";
+        EXPECT_EQ(text->font().pixelSize(), rowkit::font(rowkit::Role::RowLabel).pixelSize()) << "never shrunk";
         if (c.wraps) {
             EXPECT_GT(row->height(), 20);
             EXPECT_EQ(bottom, 16 + row->height());
@@ -73,13 +73,13 @@ TEST(PageKit, TrailingRowKeepsItsHeightForOneLineAndGrowsForMore)
 TEST(PageKit, HiddenRowsTakeNoSpace)
 {
     QWidget column;
-    QLabel* brightness = pagekit::rowLabel(&column, QStringLiteral("Brightness"));
-    QLabel* exposure = pagekit::rowLabel(&column, QStringLiteral("Exposure"));
-    QLabel* contrast = pagekit::rowLabel(&column, QStringLiteral("Contrast"));
+    QLabel* brightness = rowkit::rowLabel(&column, QStringLiteral("Brightness"));
+    QLabel* exposure = rowkit::rowLabel(&column, QStringLiteral("Exposure"));
+    QLabel* contrast = rowkit::rowLabel(&column, QStringLiteral("Contrast"));
     brightness->resize(10, 20);
     exposure->resize(10, 20);
     contrast->resize(10, 20);
-    pagekit::Column rows({{brightness, 16}, {exposure, 16}, {contrast, 16}});
+    rowkit::Column rows({{brightness, 16}, {exposure, 16}, {contrast, 16}});
 
     EXPECT_EQ(rows.layout(28, 0, kColumnWidth), 108);
     EXPECT_EQ(contrast->y(), 16 + 20 + 16 + 20 + 16);
@@ -96,10 +96,10 @@ TEST(PageKit, HiddenRowsTakeNoSpace)
 TEST(PageKit, RowsGiveWrappedTextTheHeightOfItsLines)
 {
     QWidget column;
-    QLabel* heading = pagekit::heading(&column, QStringLiteral("Firmware-Aktualisierung und Geräteinformationen"));
+    QLabel* heading = rowkit::heading(&column, QStringLiteral("Firmware-Aktualisierung und Geräteinformationen"));
     heading->resize(heading->width(), 22);
-    QLabel* below = pagekit::rowLabel(&column, QStringLiteral("Version"));
-    pagekit::Column rows({{heading, 24}, {below, 16}});
+    QLabel* below = rowkit::rowLabel(&column, QStringLiteral("Version"));
+    rowkit::Column rows({{heading, 24}, {below, 16}});
     rows.layout(28, 0, kColumnWidth);
     EXPECT_EQ(heading->width(), kColumnWidth);
     EXPECT_GT(heading->height(), 22);
@@ -113,17 +113,17 @@ TEST(PageKit, AColumnFollowsATextThatChangesLater)
 {
     QWidget column;
     column.resize(kColumnWidth + 56, 400);
-    QLabel* version = pagekit::text(&column, pagekit::Role::Value, QStringLiteral("Version: V 0.0.0"));
+    QLabel* version = rowkit::text(&column, rowkit::Role::Value, QStringLiteral("Version: V 0.0.0"));
     version->resize(version->width(), 20);
-    QLabel* below = pagekit::rowLabel(&column, QStringLiteral("Serial"));
-    pagekit::Column rows({{version, 16}, {below, 16}});
+    QLabel* below = rowkit::rowLabel(&column, QStringLiteral("Serial"));
+    rowkit::Column rows({{version, 16}, {below, 16}});
     int layouts = 0;
     const auto relayout = [&] {
         ++layouts;
         rows.layout(28, 0, kColumnWidth);
     };
     relayout();
-    pagekit::relayoutOnRowChanges(&column, relayout);
+    rowkit::relayoutOnRowChanges(&column, relayout);
     column.show();
     testsupport::processPendingEvents();
     const int before = layouts;
@@ -140,16 +140,16 @@ TEST(PageKit, AColumnFollowsATextThatChangesLater)
 TEST(PageKit, AWordTooWideBesideItsControlPutsTheControlUnderTheText)
 {
     QWidget column;
-    QLabel* heading = pagekit::heading(&column, QStringLiteral("Montagewinkel"));
+    QLabel* heading = rowkit::heading(&column, QStringLiteral("Montagewinkel"));
     auto* button = new QWidget(&column);
     button->resize(140, 20);
-    QLabel* below = pagekit::rowLabel(&column, QStringLiteral("0°"));
-    pagekit::Column rows({{.widget = heading, .gap = 24, .trailing = button}, {below, 16}});
+    QLabel* below = rowkit::rowLabel(&column, QStringLiteral("0°"));
+    rowkit::Column rows({{.widget = heading, .gap = 24, .trailing = button}, {below, 16}});
     rows.layout(28, 0, kColumnWidth);
     EXPECT_EQ(heading->width(), kColumnWidth);
     EXPECT_TRUE(showsWholeText(heading));
     EXPECT_EQ(button->geometry().right() + 1, 28 + kColumnWidth);
-    EXPECT_EQ(button->y(), heading->geometry().bottom() + 1 + pagekit::kControlBelowGap);
+    EXPECT_EQ(button->y(), heading->geometry().bottom() + 1 + rowkit::kControlBelowGap);
     EXPECT_EQ(below->y(), button->geometry().bottom() + 1 + 16);
 
     // A short heading keeps the button beside it.
@@ -163,13 +163,13 @@ TEST(PageKit, AWordTooWideBesideItsControlPutsTheControlUnderTheText)
 TEST(PageKit, SliderBlockKeepsItsValueBoxWhole)
 {
     QWidget column;
-    VXSlider* slider = pagekit::slider(nullptr, -3, 3);
-    QLabel* box = pagekit::valueBox(nullptr);
+    VXSlider* slider = rowkit::slider(nullptr, -3, 3);
+    QLabel* box = rowkit::valueBox(nullptr);
     std::vector<QLabel*> scale;
     for (const char* mark : {"-3", "0", "3"}) {
-        scale.push_back(pagekit::text(nullptr, pagekit::Role::Note, QString::fromLatin1(mark)));
+        scale.push_back(rowkit::text(nullptr, rowkit::Role::Note, QString::fromLatin1(mark)));
     }
-    auto* block = new pagekit::SliderBlock(slider, box, scale, 8, 2, &column);
+    auto* block = new rowkit::SliderBlock(slider, box, scale, 8, 2, &column);
     column.show();
     block->setGeometry(26, 100, kColumnWidth + 4, block->blockHeight());
 
@@ -178,7 +178,7 @@ TEST(PageKit, SliderBlockKeepsItsValueBoxWhole)
     EXPECT_EQ(box->y() + box->height() / 2, slider->y() + slider->height() / 2 - 2) << "2 above the slider's centre";
     EXPECT_EQ(box->geometry().right(), block->width() - 1 - 2);
     EXPECT_EQ(slider->x(), 2);
-    EXPECT_EQ(slider->width(), kColumnWidth - pagekit::SliderBlock::kSliderRightRoom);
+    EXPECT_EQ(slider->width(), kColumnWidth - rowkit::SliderBlock::kSliderRightRoom);
     EXPECT_EQ(scale.back()->geometry().right(), slider->geometry().right() + 2);
     EXPECT_EQ(scale.front()->y(), slider->geometry().bottom() + 1 + 8);
 }
@@ -188,11 +188,11 @@ TEST(PageKit, ButtonsGrowToTheirTitleWithinTheirRoom)
     QWidget column;
     VXButton* button = VXButton::buttonWithTitle(QStringLiteral("Aktualisieren"), std::nullopt, Qt::black, Qt::white,
                                                  Qt::gray, {}, &column);
-    pagekit::fitToTitle(button, {QStringLiteral("Aktualisieren"), QStringLiteral("OK")}, 24, 200);
+    rowkit::fitToTitle(button, {QStringLiteral("Aktualisieren"), QStringLiteral("OK")}, 24, 200);
     const qreal title = QFontMetricsF(button->font()).horizontalAdvance(QStringLiteral("Aktualisieren"));
-    EXPECT_GE(button->width(), title + pagekit::kButtonTitlePadding);
+    EXPECT_GE(button->width(), title + rowkit::kButtonTitlePadding);
     EXPECT_EQ(button->height(), 24);
-    pagekit::fitToTitle(button, {QString(200, QLatin1Char('W'))}, 24, 120);
+    rowkit::fitToTitle(button, {QString(200, QLatin1Char('W'))}, 24, 120);
     EXPECT_EQ(button->width(), 120) << "never wider than its room";
 }
 
