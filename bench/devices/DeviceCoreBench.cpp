@@ -12,6 +12,7 @@
 //   per device.
 #include "devices/Families.h"
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/DeviceServices.h"
 #include "devices/core/VXDeviceManager.h"
 #include "platform/core/Clock.h"
 #include "platform/hid/SimHidManager.h"
@@ -57,7 +58,7 @@ struct World {
     {
         // The record classes by family, as the application registers them: a speakerphone's
         // record speaks its family's command table.
-        devices::registerFamilies(devices::DeviceFamilies::shared());
+        devices::registerFamilies(devices::DeviceServices::fromCurrentContext());
         platform::Clock::setInstance(clock);
         hidTools = std::make_unique<VXHIDTools>(hid);
         usbTools = std::make_unique<VXUSBTools>(usb);

@@ -4,24 +4,25 @@
 #include "account/message/VXMirraMessageCenterController.h"
 #include "account/user/VXMirraPersonalController.h"
 #include "account/user/VXMirraUserController.h"
+#include "app/AppServices.h"
 #include "camera/capture/VXDeviceAVCaptureManager.h"
 #include "camera/chips/doz760o/Doz760oBootTyping.h"
 #include "camera/chips/pexon/PexonCameralibFlatControl.h"
 #include "cloud/http/VXManifestFetch.h"
 #include "devices/Families.h"
-#include "devices/core/DeviceFamilies.h"
+#include "devices/core/VXDeviceManager.h"
 #include "devices/core/services/CapturePreview.h"
 #include "devices/core/services/Doz760oUsbUpgradeHelper.h"
-#include "devices/update/DeviceWatch.h"
 #include "devices/update/UpdateEngine.h"
+#include "foundation/audio/VXMuteWatch.h"
 #include "foundation/mode/ModeManager.h"
 #include "pages/DevicePages.h"
 #include "pages/VXCompatibleController.h"
 #include "pages/VXDeviceContainerController.h"
 #include "pages/VXDevicePageRegistry.h"
+#include "pages/VXDeviceTabServices.h"
 #include "pages/VXDeviceUpgradeController.h"
 #include "pages/VXNoDeviceController.h"
-#include "pages/VXUpgradeViewRegistry.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/update/Updater.h"
@@ -43,11 +44,32 @@ namespace app {
 
 namespace {
 
+// What the devices tab is built with: the application's device manager, page registry and
+// mute listener, the first-frame hold, and the services its pages are made with.
+VXDeviceTabServices deviceTabServices(const std::shared_ptr<const PageServices>& services)
+{
+    VXDeviceTabServices tab;
+    tab.manager = [devices = services->devices]() -> VXDeviceManager& { return *devices.manager; };
+    tab.pages = services->pages;
+    tab.muteWatch = VXMuteWatch::shared();
+    tab.afterFirstFrame = services->afterFirstFrame;
+    tab.pageServices = services;
+    return tab;
+}
+
 // The pages of the five tabs register in the application's page registry as they become part of
 // the program; a tab without one shows a placeholder page.
-void registerHomePages(VXHomePages& pages, VXHomeServices& services, platform::Updater* updater, QString version)
+void registerHomePages(const ShellServices& shell, const std::shared_ptr<const PageServices>& pageServices,
+                       platform::Updater* updater, QString version)
 {
-    pages.registerPage(VXHomePages::Devices, [] { return new VXDeviceContainerController; });
+    VXHomePages& pages = *shell.homePages;
+    VXHomeServices& services = *shell.home;
+    // The registry outlives the shell that owns the services: a tab asked for after it has gone
+    // gets the placeholder page.
+    pages.registerPage(VXHomePages::Devices, [weakServices = std::weak_ptr<const PageServices>(pageServices)]() {
+        const std::shared_ptr<const PageServices> services = weakServices.lock();
+        return services ? new VXDeviceContainerController(deviceTabServices(services)) : nullptr;
+    });
     pages.registerPage(VXHomePages::MessageCenter, [] { return new VXMirraMessageCenterController; });
     // The account tab's stack makes its pages anew for every push.
     pages.registerPage(VXHomePages::Account, [] {
@@ -61,7 +83,8 @@ void registerHomePages(VXHomePages& pages, VXHomeServices& services, platform::U
     });
     services.setCompatibleNoticeFactory([](VXCompatibleControllerDelegate* delegate) {
         auto* notice = new VXCompatibleController;
-        notice->setDelegate(delegate);
+        // The notice's link opens the compatible-devices list of the home controller holding it.
+        notice->setShowCompatibleList([delegate] { delegate->showCompatibleList(); });
         return notice;
     });
     services.setAutoLogInService(std::make_shared<VXAccountAutoLogIn>());
@@ -88,26 +111,25 @@ void ApplicationShell::nameApplication(const QString& version)
 }
 
 ApplicationShell::ApplicationShell(platform::AppContext& context, Options options)
+    : services_(std::make_shared<AppServices>(AppServices::make(context)))
 {
     std::shared_ptr<platform::UpdaterUserDriver> driver = options.updaterDriver;
     if (!driver) {
         driver = std::make_shared<VXUpdaterUserDriver>();
     }
     // The one self-updater: it tells the user and opens the download page, never installs.
-    updater_ = std::make_unique<platform::Updater>(options.version, platform::UserDefaults::standard(), driver);
-    registerHomePages(VXHomePages::shared(), VXHomeServices::shared(), updater_.get(), options.version);
+    updater_ = std::make_unique<platform::Updater>(options.version, *services_->shell.platform.defaults, driver);
+    const std::shared_ptr<const PageServices> pageServices(services_, &services_->pages);
+    registerHomePages(services_->shell, pageServices, updater_.get(), options.version);
     // The device families and their pages: one list each.
-    devices::registerFamilies(devices::DeviceFamilies::shared());
-    registerDevicePages(VXDevicePageRegistry::shared(), VXUpgradeViewRegistry::shared());
+    devices::registerFamilies(services_->pages.devices);
+    registerDevicePages(services_->pages);
     installChipLibraries();
-    // The one update engine every flasher runs on, following the device manager's notifications.
-    auto engine = std::make_shared<firmware::UpdateEngine>(std::make_shared<firmware::NotificationDeviceWatch>());
-    context.set(engine);
-    // The upgrade overlay runs its windows on that engine while the context holds it: the overlay
-    // maker keeps no engine alive past the context's own release of it.
-    VXHomeServices::shared().setUpgradeOverlayFactory(
-        [weakEngine = std::weak_ptr<firmware::UpdateEngine>(engine)](const std::shared_ptr<VXUSBDevice>& device,
-                                                                     const std::shared_ptr<VXUpgradeModel>& model) {
+    // The upgrade overlay runs its windows on the application's engine while the context holds
+    // it: the overlay maker keeps no engine alive past the context's own release of it.
+    services_->shell.home->setUpgradeOverlayFactory(
+        [weakEngine = std::weak_ptr<firmware::UpdateEngine>(services_->pages.devices.updateEngine)](
+            const std::shared_ptr<VXUSBDevice>& device, const std::shared_ptr<VXUpgradeModel>& model) {
             return VXDeviceUpgradeController::overlay(weakEngine.lock(), device, model);
         });
 
@@ -122,14 +144,14 @@ ApplicationShell::ApplicationShell(platform::AppContext& context, Options option
     delegate_ = std::make_unique<AppDelegate>(options.version, options.build, std::move(hooks));
     // A device page asks the home controller of the moment for the upgrade overlay.
     AppDelegate* delegate = delegate_.get();
-    VXDevicePageRegistry::shared().setUpgradeHandler(
+    services_->pages.pages->setUpgradeHandler(
         [delegate](const VXUSBDevicePtr& device, const std::shared_ptr<VXUpgradeModel>& upgradeModel) {
             if (VXHomeController* home = delegate->mainController()) {
                 home->showUpgradeView(device, upgradeModel);
             }
         });
     // ... and whether the overlay of the moment belongs to its device.
-    VXDevicePageRegistry::shared().setUpgradeShowing([delegate](const VXUSBDevicePtr& device) {
+    services_->pages.pages->setUpgradeShowing([delegate](const VXUSBDevicePtr& device) {
         VXHomeController* home = delegate->mainController();
         const auto* overlay = home != nullptr ? qobject_cast<VXDeviceUpgradeController*>(home->upgradeVC()) : nullptr;
         return overlay != nullptr && overlay->device() == device;
@@ -139,8 +161,8 @@ ApplicationShell::ApplicationShell(platform::AppContext& context, Options option
 ApplicationShell::~ApplicationShell()
 {
     // Pages built later must not reach a delegate that is gone.
-    VXDevicePageRegistry::shared().setUpgradeHandler({});
-    VXDevicePageRegistry::shared().setUpgradeShowing({});
+    services_->pages.pages->setUpgradeHandler({});
+    services_->pages.pages->setUpgradeShowing({});
     delegate_.reset();
     updater_.reset();
 }

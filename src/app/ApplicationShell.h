@@ -13,6 +13,8 @@ class UpdaterUserDriver;
 
 namespace app {
 
+struct AppServices;
+
 // The running application above its services: the home pages, the device families and their
 // pages, the chip libraries, the update engine with its device watch, the delegate with the main
 // window, and the help entry. Built over whatever services the current application context holds:
@@ -52,8 +54,11 @@ public:
 
     AppDelegate& delegate() { return *delegate_; }
     platform::Updater& updater() { return *updater_; }
+    const AppServices& services() const { return *services_; }
 
 private:
+    // First, so that it goes last: everything below was built with it.
+    std::shared_ptr<AppServices> services_;
     std::unique_ptr<platform::Updater> updater_;
     std::unique_ptr<AppDelegate> delegate_;
     bool started_ = false;

@@ -2,7 +2,7 @@
 
 #include "devices/conference/ConferenceFamily.h"
 #include "devices/control/ControlButtonFamily.h"
-#include "devices/core/DeviceFamilies.h"
+#include "devices/core/DeviceServices.h"
 #include "devices/dongle/DongleFamily.h"
 #include "devices/headset/HeadsetFamily.h"
 #include "devices/kj3/KJ3Family.h"
@@ -12,16 +12,16 @@
 
 namespace devices {
 
-void registerFamilies(DeviceFamilies& families)
+void registerFamilies(const DeviceServices& services)
 {
-    conference::registerFamily(families);
-    webcam::registerFamily(families);
-    kj3::registerFamily(families);
-    speakerphone::registerFamily(families);
-    tonewell::registerFamily(families);
-    headset::registerFamily(families);
-    dongle::registerFamily(families);
-    controlbutton::registerFamily(families);
+    conference::registerFamily(services);
+    webcam::registerFamily(services);
+    kj3::registerFamily(services);
+    speakerphone::registerFamily(services);
+    tonewell::registerFamily(services);
+    headset::registerFamily(services);
+    dongle::registerFamily(services);
+    controlbutton::registerFamily(services);
 }
 
 } // namespace devices

@@ -1,5 +1,6 @@
 #include "pages/DevicePages.h"
 
+#include "pages/PageServices.h"
 #include "pages/conference/ConferencePages.h"
 #include "pages/control/ControlButtonPages.h"
 #include "pages/dongle/DonglePages.h"
@@ -9,14 +10,14 @@
 #include "pages/tonewell/TonewellPages.h"
 #include "pages/webcam/WebcamPages.h"
 
-void registerDevicePages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
+void registerDevicePages(const PageServices& services)
 {
-    conference::registerPages(pages, views);
-    webcam::registerPages(pages, views);
-    kj3::registerPages(pages, views);
-    speakerphone::registerPages(pages, views);
-    tonewell::registerPages(pages, views);
-    headset::registerPages(pages, views);
-    dongle::registerPages(pages, views);
-    controlbutton::registerPages(pages, views);
+    conference::registerPages(services);
+    webcam::registerPages(services);
+    kj3::registerPages(services);
+    speakerphone::registerPages(services);
+    tonewell::registerPages(services);
+    headset::registerPages(services);
+    dongle::registerPages(services);
+    controlbutton::registerPages(services);
 }

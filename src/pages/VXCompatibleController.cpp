@@ -121,8 +121,8 @@ bool VXCompatibleController::clickedOnLink(const QString& link)
     if (link != kEmptyLinkAnchor) {
         return false;
     }
-    if (delegate_ != nullptr) {
-        delegate_->showCompatibleList();
+    if (showCompatibleList_) {
+        showCompatibleList_();
     }
     return true;
 }

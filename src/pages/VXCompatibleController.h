@@ -1,10 +1,12 @@
 #pragma once
 
-#include "shell/home/VXHomeServices.h" // VXCompatibleControllerDelegate: the home controller receives the link
 #include "widgets/base/VXBaseViewController.h"
 
 #include <QPointer>
 #include <QString>
+
+#include <functional>
+#include <utility>
 
 class QLabel;
 class VXButton;
@@ -32,8 +34,12 @@ public:
     explicit VXCompatibleController(QWidget* parent = nullptr);
     ~VXCompatibleController() override;
 
-    VXCompatibleControllerDelegate* delegate() const { return delegate_; }
-    void setDelegate(VXCompatibleControllerDelegate* delegate) { delegate_ = delegate; }
+    // What the explanation's link does: its holder shows the compatible-devices list (nothing
+    // until it is given).
+    void setShowCompatibleList(std::function<void()> showCompatibleList)
+    {
+        showCompatibleList_ = std::move(showCompatibleList);
+    }
     QString iconTitle() const { return iconTitle_; }
     bool showRemindMsg() const { return showRemindMsg_; }
 
@@ -63,7 +69,7 @@ protected:
 private:
     void layoutSheet();
 
-    VXCompatibleControllerDelegate* delegate_ = nullptr;
+    std::function<void()> showCompatibleList_;
     QString iconTitle_;
     bool showRemindMsg_ = false;
     QWidget* card_ = nullptr;

@@ -7,11 +7,6 @@
 
 #include <QResizeEvent>
 
-VXDeviceContainerController::VXDeviceContainerController(QWidget* parent)
-    : VXDeviceContainerController(VXDeviceTabServices::fromContext(), parent)
-{
-}
-
 VXDeviceContainerController::VXDeviceContainerController(VXDeviceTabServices services, QWidget* parent)
     : VXBaseViewController(parent), services_(std::move(services))
 {

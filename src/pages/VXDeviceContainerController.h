@@ -16,8 +16,6 @@ class VXDeviceContainerController : public VXBaseViewController {
     Q_OBJECT
 public:
     explicit VXDeviceContainerController(VXDeviceTabServices services, QWidget* parent = nullptr);
-    // With the current application context's services.
-    explicit VXDeviceContainerController(QWidget* parent = nullptr);
     ~VXDeviceContainerController() override;
 
     VXNoDeviceController* noDeviceController() const { return noDeviceController_; }

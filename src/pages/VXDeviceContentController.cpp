@@ -12,7 +12,7 @@ VXDeviceContentController::VXDeviceContentController(VXDeviceTabServices service
 {
     resize(1138, 720);
     // The page host first: its removal handler runs before the strip's.
-    detailController_ = new VXDeviceDetailController(*services_.pages, this);
+    detailController_ = new VXDeviceDetailController(*services_.pages, this, services_.pageServices);
     listController_ = new VXDeviceListController(this, services_, this);
     listController_->raise();
     stretchToken_ = platform::NotificationCenter::defaultCenter().addObserver(

@@ -9,8 +9,9 @@
 
 #include <algorithm>
 
-VXDeviceDetailController::VXDeviceDetailController(const VXDevicePageRegistry& pages, QWidget* parent)
-    : VXBaseViewController(parent), pages_(pages)
+VXDeviceDetailController::VXDeviceDetailController(const VXDevicePageRegistry& pages, QWidget* parent,
+                                                   std::shared_ptr<const PageServices> services)
+    : VXBaseViewController(parent), pages_(pages), services_(std::move(services))
 {
     resize(1138, 720);
     removeToken_ = platform::NotificationCenter::defaultCenter().addObserver(
@@ -67,6 +68,7 @@ void VXDeviceDetailController::setDevice(const VXUSBDevicePtr& device)
     context.deviceType = device->deviceType();
     context.deviceIndex = deviceIndex_;
     context.product = &devices::productRow(context.deviceType);
+    context.services = services_.get();
     VXDeviceDetailView* page = pages_.createPage(context);
     detailView_ = page;
     if (page != nullptr && context.product->has(devices::ProductFlag::kControlButton)) {

@@ -8,9 +8,11 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <memory>
 
 class VXDeviceDetailView;
 class VXDevicePageRegistry;
+struct PageServices;
 
 // The page host of the devices tab: builds the page of the selected device's type (through
 // VXDevicePageRegistry), shows it over its whole view and hands it the device; drops it when that
@@ -26,8 +28,10 @@ class VXDevicePageRegistry;
 class VXDeviceDetailController : public VXBaseViewController {
     Q_OBJECT
 public:
-    // Builds its pages from `pages`, which outlives it.
-    explicit VXDeviceDetailController(const VXDevicePageRegistry& pages, QWidget* parent = nullptr);
+    // Builds its pages from `pages`, which outlives it; their makers find `services` in their
+    // context.
+    explicit VXDeviceDetailController(const VXDevicePageRegistry& pages, QWidget* parent = nullptr,
+                                      std::shared_ptr<const PageServices> services = nullptr);
     ~VXDeviceDetailController() override;
 
     VXUSBDevicePtr device() const { return device_; }
@@ -47,6 +51,7 @@ private:
     void releasePage(VXDeviceDetailView* page);
 
     const VXDevicePageRegistry& pages_;
+    std::shared_ptr<const PageServices> services_;
     VXUSBDevicePtr device_;
     std::int64_t deviceIndex_ = 0;
     QPointer<VXDeviceDetailView> detailView_;

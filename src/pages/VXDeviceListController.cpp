@@ -8,7 +8,6 @@
 #include "pages/VXInputMuteWatch.h"
 #include "pages/VXUpgradeView.h"
 #include "platform/core/DispatchQueue.h"
-#include "shell/startup/VXFirstFrame.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXImage.h"
@@ -92,7 +91,7 @@ VXDeviceListController::VXDeviceListController(VXDeviceListControllerDelegate* d
     layoutStrip();
     // The device layer's start spins the event loop for half a second: at launch it waits until
     // the window is on screen.
-    VXFirstFrame::afterFirstFrame(this, [this] { startDeviceLayer(); });
+    services_.afterFirstFrame(this, [this] { startDeviceLayer(); });
 }
 
 void VXDeviceListController::startDeviceLayer()

@@ -32,7 +32,7 @@ public:
 // buttons at the bottom of the devices tab.
 //
 // Loading the strip (the constructor) starts the device layer (at launch only once the window's
-// first frame is on screen, VXFirstFrame): it creates the device manager (its services'
+// first frame is on screen: its services' afterFirstFrame): it creates the device manager (its services'
 // manager()), announces every device already listed 0.5 s later with
 // "VXDeviceMactchNotification", selects item 0 and tells the delegate 0.54088 s later, and starts
 // the input-mute watch on its serial queue "hid_queue".

@@ -12,6 +12,7 @@
 #include <memory>
 
 class VXDeviceDetailView;
+struct PageServices;
 struct VXUpgradeModel;
 
 // Which page class serves which device type, one registry per application (platform::AppContext).
@@ -42,6 +43,8 @@ public:
         std::int64_t deviceIndex = 0;
         // The product row of `deviceType` (the row of type 0 for unknown values).
         const devices::ProductRow* product = nullptr;
+        // What the application's pages are made with (null where a test builds pages without it).
+        const PageServices* services = nullptr;
     };
     using Factory = std::function<VXDeviceDetailView*(const Context& context)>;
     using UpgradeHandler = std::function<void(const VXUSBDevicePtr& device, const std::shared_ptr<VXUpgradeModel>&)>;

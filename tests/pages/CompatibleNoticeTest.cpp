@@ -16,11 +16,6 @@
 
 namespace {
 
-struct ListOpener : VXCompatibleControllerDelegate {
-    void showCompatibleList() override { ++calls; }
-    int calls = 0;
-};
-
 struct Notice : ::testing::Test {
     Notice()
     {
@@ -77,13 +72,13 @@ TEST_F(Notice, BracketedTextLinksToTheCompatibleListAndTheSheetStays)
     EXPECT_FALSE(
         VXCompatibleController::explanationHtml(QStringLiteral("No brackets here")).contains(QStringLiteral("<a ")));
 
-    ListOpener delegate;
+    int listsShown = 0;
     VXCompatibleController notice;
     EXPECT_TRUE(notice.clickedOnLink(QStringLiteral("#")));
-    notice.setDelegate(&delegate);
+    notice.setShowCompatibleList([&listsShown] { ++listsShown; });
     EXPECT_TRUE(notice.clickedOnLink(QStringLiteral("#")));
     EXPECT_FALSE(notice.clickedOnLink(QStringLiteral("https://elsewhere.example")));
-    EXPECT_EQ(delegate.calls, 1);
+    EXPECT_EQ(listsShown, 1);
     // The translated explanation carries its link.
     EXPECT_TRUE(notice.explanationLabel()->text().contains(QStringLiteral("<a href=")));
 }

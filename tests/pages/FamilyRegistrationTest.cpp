@@ -13,6 +13,7 @@
 #include "devices/tonewell/TonewellFamily.h"
 #include "devices/webcam/WebcamFamily.h"
 #include "pages/DevicePages.h"
+#include "pages/PageServices.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/control/ControlButtonModels.h"
@@ -56,8 +57,12 @@ class FamilyRegistration : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        devices::registerFamilies(families);
-        registerDevicePages(pages, views);
+        PageServices services;
+        services.devices.families = &families;
+        services.pages = &pages;
+        services.views = &views;
+        devices::registerFamilies(services.devices);
+        registerDevicePages(services);
     }
 
     devices::DeviceFamilies families;
@@ -124,7 +129,7 @@ TEST_F(FamilyRegistration, NothingIsRegisteredThatNoProductRowNames)
 // registers. A family with a models table adds a line to kFamilyModels.
 struct FamilyModels {
     const char* family;
-    std::function<void(devices::DeviceFamilies&)> registerFamily;
+    std::function<void(const devices::DeviceServices&)> registerFamily;
     std::vector<std::uint64_t> types;
 };
 
@@ -132,7 +137,9 @@ std::vector<std::string> modelFaults(const FamilyModels& models)
 {
     std::vector<std::string> faults;
     devices::DeviceFamilies own;
-    models.registerFamily(own);
+    devices::DeviceServices services;
+    services.families = &own;
+    models.registerFamily(services);
     std::set<std::uint64_t> seen;
     for (const std::uint64_t type : models.types) {
         const std::string where = std::string(models.family) + " type " + std::to_string(type);
@@ -183,7 +190,8 @@ TEST(PageModels, TheCheckFindsATypeOfAnotherFamilyAndATypeListedTwice)
 
     // Type 71 is a speakerphone, type 5 a webcam.
     const FamilyModels speakerphone{"speakerphone",
-                                    [](devices::DeviceFamilies& families) {
+                                    [](const devices::DeviceServices& services) {
+                                        devices::DeviceFamilies& families = *services.families;
                                         families.addRecordClass(QStringLiteral("VXSPKDevice"), nullptr);
                                         families.addRecordClass(QStringLiteral("VXQSeriesDevice"), nullptr);
                                     },

@@ -1,12 +1,13 @@
 #pragma once
 
 namespace devices {
-class DeviceFamilies;
+struct DeviceServices;
 }
 
 namespace conference {
 
-// Adds the record classes of the KJ1 conference cameras and the cameras behind them (QLX, W3202K, TOF) to `families`.
-void registerFamily(devices::DeviceFamilies& families);
+// Adds the record classes of the KJ1 conference cameras and the cameras behind them (QLX, W3202K, TOF) to
+// `services.families`.
+void registerFamily(const devices::DeviceServices& services);
 
 } // namespace conference

@@ -2,11 +2,13 @@
 
 #include "devices/control/VXUSBControllerDevice.h"
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/DeviceServices.h"
 
 namespace controlbutton {
 
-void registerFamily(devices::DeviceFamilies& families)
+void registerFamily(const devices::DeviceServices& services)
 {
+    devices::DeviceFamilies& families = *services.families;
     families.addRecordClass(QStringLiteral("VXUSBControllerDevice"),
                             [] { return std::make_shared<VXUSBControllerDevice>(); });
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 namespace devices {
-class DeviceFamilies;
+struct DeviceServices;
 }
 
 namespace controlbutton {
 
-// Adds the record classes of the control button to `families`.
-void registerFamily(devices::DeviceFamilies& families);
+// Adds the record classes of the control button to `services.families`.
+void registerFamily(const devices::DeviceServices& services);
 
 } // namespace controlbutton

@@ -1,13 +1,15 @@
 #include "devices/dongle/DongleFamily.h"
 
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/DeviceServices.h"
 #include "devices/dongle/VXDongleDevice.h"
 #include "devices/dongle/VXNDongleDevice.h"
 
 namespace dongle {
 
-void registerFamily(devices::DeviceFamilies& families)
+void registerFamily(const devices::DeviceServices& services)
 {
+    devices::DeviceFamilies& families = *services.families;
     families.addRecordClass(QStringLiteral("VXDongleDevice"), [] { return std::make_shared<VXDongleDevice>(); });
     families.addRecordClass(QStringLiteral("VXNDongleDevice"), [] { return std::make_shared<VXNDongleDevice>(); });
 }

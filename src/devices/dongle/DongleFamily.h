@@ -1,12 +1,12 @@
 #pragma once
 
 namespace devices {
-class DeviceFamilies;
+struct DeviceServices;
 }
 
 namespace dongle {
 
-// Adds the record classes of the audio adapters to `families`.
-void registerFamily(devices::DeviceFamilies& families);
+// Adds the record classes of the audio adapters to `services.families`.
+void registerFamily(const devices::DeviceServices& services);
 
 } // namespace dongle

@@ -1,12 +1,14 @@
 #include "devices/headset/HeadsetFamily.h"
 
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/DeviceServices.h"
 #include "devices/headset/VXESHeadsDevice.h"
 
 namespace headset {
 
-void registerFamily(devices::DeviceFamilies& families)
+void registerFamily(const devices::DeviceServices& services)
 {
+    devices::DeviceFamilies& families = *services.families;
     families.addRecordClass(QStringLiteral("VXESHeadsDevice"), [] { return std::make_shared<VXESHeadsDevice>(); });
 }
 

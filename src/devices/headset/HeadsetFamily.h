@@ -1,12 +1,12 @@
 #pragma once
 
 namespace devices {
-class DeviceFamilies;
+struct DeviceServices;
 }
 
 namespace headset {
 
-// Adds the record classes of the ES headsets to `families`.
-void registerFamily(devices::DeviceFamilies& families);
+// Adds the record classes of the ES headsets to `services.families`.
+void registerFamily(const devices::DeviceServices& services);
 
 } // namespace headset

@@ -1,12 +1,14 @@
 #include "devices/kj3/KJ3Family.h"
 
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/DeviceServices.h"
 #include "devices/kj3/VXKJ3Device.h"
 
 namespace kj3 {
 
-void registerFamily(devices::DeviceFamilies& families)
+void registerFamily(const devices::DeviceServices& services)
 {
+    devices::DeviceFamilies& families = *services.families;
     families.addRecordClass(QStringLiteral("VXKJ3Device"), [] { return std::make_shared<VXKJ3Device>(); });
 }
 

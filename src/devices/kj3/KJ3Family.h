@@ -1,12 +1,12 @@
 #pragma once
 
 namespace devices {
-class DeviceFamilies;
+struct DeviceServices;
 }
 
 namespace kj3 {
 
-// Adds the record classes of the KJ3 conference camera to `families`.
-void registerFamily(devices::DeviceFamilies& families);
+// Adds the record classes of the KJ3 conference camera to `services.families`.
+void registerFamily(const devices::DeviceServices& services);
 
 } // namespace kj3

@@ -1,13 +1,15 @@
 #include "devices/speakerphone/SpeakerphoneFamily.h"
 
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/DeviceServices.h"
 #include "devices/speakerphone/VXQSeriesDevice.h"
 #include "devices/speakerphone/VXSPKDevice.h"
 
 namespace speakerphone {
 
-void registerFamily(devices::DeviceFamilies& families)
+void registerFamily(const devices::DeviceServices& services)
 {
+    devices::DeviceFamilies& families = *services.families;
     families.addRecordClass(QStringLiteral("VXSPKDevice"), [] { return std::make_shared<VXSPKDevice>(); });
     families.addRecordClass(QStringLiteral("VXQSeriesDevice"), [] { return std::make_shared<VXQSeriesDevice>(); });
 }

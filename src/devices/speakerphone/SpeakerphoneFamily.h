@@ -1,12 +1,12 @@
 #pragma once
 
 namespace devices {
-class DeviceFamilies;
+struct DeviceServices;
 }
 
 namespace speakerphone {
 
-// Adds the record classes of the full-model and Q-series speakerphones to `families`.
-void registerFamily(devices::DeviceFamilies& families);
+// Adds the record classes of the full-model and Q-series speakerphones to `services.families`.
+void registerFamily(const devices::DeviceServices& services);
 
 } // namespace speakerphone

@@ -1,12 +1,14 @@
 #include "devices/tonewell/TonewellFamily.h"
 
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/DeviceServices.h"
 #include "devices/tonewell/VXTonewellDevice.h"
 
 namespace tonewell {
 
-void registerFamily(devices::DeviceFamilies& families)
+void registerFamily(const devices::DeviceServices& services)
 {
+    devices::DeviceFamilies& families = *services.families;
     families.addRecordClass(QStringLiteral("VXTonewellDevice"), [] { return std::make_shared<VXTonewellDevice>(); });
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
 namespace devices {
-class DeviceFamilies;
+struct DeviceServices;
 }
 
 namespace tonewell {
 
-// Adds the record classes of the Tonewell-edition speakerphone and dongle to `families`.
-void registerFamily(devices::DeviceFamilies& families);
+// Adds the record classes of the Tonewell-edition speakerphone and dongle to `services.families`.
+void registerFamily(const devices::DeviceServices& services);
 
 } // namespace tonewell

@@ -1,13 +1,15 @@
 #include "devices/webcam/WebcamFamily.h"
 
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/DeviceServices.h"
 #include "devices/webcam/VXHHWDevice.h"
 #include "devices/webcam/VXWSeriesDevice.h"
 
 namespace webcam {
 
-void registerFamily(devices::DeviceFamilies& families)
+void registerFamily(const devices::DeviceServices& services)
 {
+    devices::DeviceFamilies& families = *services.families;
     families.addRecordClass(QStringLiteral("VXWSeriesDevice"), [] { return std::make_shared<VXWSeriesDevice>(); });
     families.addRecordClass(QStringLiteral("VXHHWDevice"), [] { return std::make_shared<VXHHWDevice>(); });
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 namespace devices {
-class DeviceFamilies;
+struct DeviceServices;
 }
 
 namespace webcam {
 
-// Adds the record classes of the W-series webcams and the W110 4K with its HHW camera module to `families`.
-void registerFamily(devices::DeviceFamilies& families);
+// Adds the record classes of the W-series webcams and the W110 4K with its HHW camera module to `services.families`.
+void registerFamily(const devices::DeviceServices& services);
 
 } // namespace webcam

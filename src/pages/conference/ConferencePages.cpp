@@ -1,5 +1,6 @@
 #include "pages/conference/ConferencePages.h"
 
+#include "pages/PageServices.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/conference/VXAPModeController.h"
@@ -16,8 +17,10 @@ namespace conference {
 //   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
 //   views.registerUpgradeView("VXExampleUpgradeView",
 //                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
-void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
+void registerPages(const PageServices& services)
 {
+    VXDevicePageRegistry& pages = *services.pages;
+    VXUpgradeViewRegistry& views = *services.views;
     // The KJ1 Pro hands its access point to QLX cameras on USB through the controller, which hears
     // of those cameras from the device manager from the start.
     VXAPModeController::manager();

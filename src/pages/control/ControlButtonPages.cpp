@@ -1,5 +1,6 @@
 #include "pages/control/ControlButtonPages.h"
 
+#include "pages/PageServices.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/control/VXUSBControlDetailView.h"
@@ -11,8 +12,10 @@ namespace controlbutton {
 //   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
 //   views.registerUpgradeView("VXExampleUpgradeView",
 //                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
-void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
+void registerPages(const PageServices& services)
 {
+    VXDevicePageRegistry& pages = *services.pages;
+    VXUpgradeViewRegistry& views = *services.views;
     pages.registerPage(QStringLiteral("VXUSBControlDetailView"), [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXUSBControlDetailView>(context.controller, context.deviceType);
     });

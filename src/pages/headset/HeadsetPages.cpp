@@ -1,5 +1,6 @@
 #include "pages/headset/HeadsetPages.h"
 
+#include "pages/PageServices.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/headset/VXES18DetailView.h"
@@ -13,8 +14,10 @@ namespace headset {
 //   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
 //   views.registerUpgradeView("VXExampleUpgradeView",
 //                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
-void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
+void registerPages(const PageServices& services)
 {
+    VXDevicePageRegistry& pages = *services.pages;
+    VXUpgradeViewRegistry& views = *services.views;
     pages.registerPage(QStringLiteral("VXES25DetailView"), [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXES25DetailView>(context.controller, context.deviceType);
     });

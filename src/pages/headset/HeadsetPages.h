@@ -1,11 +1,10 @@
 #pragma once
 
-class VXDevicePageRegistry;
-class VXUpgradeViewRegistry;
+struct PageServices;
 
 namespace headset {
 
 // Registers the headset pages (ES18, ES25) and upgrade views.
-void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views);
+void registerPages(const PageServices& services);
 
 } // namespace headset

@@ -1,5 +1,6 @@
 #include "pages/kj3/KJ3Pages.h"
 
+#include "pages/PageServices.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/kj3/VXKJ3DeviceView.h"
@@ -11,8 +12,10 @@ namespace kj3 {
 //   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
 //   views.registerUpgradeView("VXExampleUpgradeView",
 //                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
-void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
+void registerPages(const PageServices& services)
 {
+    VXDevicePageRegistry& pages = *services.pages;
+    VXUpgradeViewRegistry& views = *services.views;
     pages.registerPage(QStringLiteral("VXKJ3DeviceView"), [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXKJ3DeviceView>(context.controller, context.deviceType);
     });

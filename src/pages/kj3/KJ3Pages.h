@@ -1,11 +1,10 @@
 #pragma once
 
-class VXDevicePageRegistry;
-class VXUpgradeViewRegistry;
+struct PageServices;
 
 namespace kj3 {
 
 // Registers the KJ3 page and upgrade view.
-void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views);
+void registerPages(const PageServices& services);
 
 } // namespace kj3

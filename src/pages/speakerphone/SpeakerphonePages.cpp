@@ -1,5 +1,6 @@
 #include "pages/speakerphone/SpeakerphonePages.h"
 
+#include "pages/PageServices.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/speakerphone/VXQ10DetailView.h"
@@ -21,8 +22,10 @@ namespace speakerphone {
 //   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
 //   views.registerUpgradeView("VXExampleUpgradeView",
 //                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
-void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
+void registerPages(const PageServices& services)
 {
+    VXDevicePageRegistry& pages = *services.pages;
+    VXUpgradeViewRegistry& views = *services.views;
     pages.registerPage(QStringLiteral("VXQ17DetailView"), [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXQ17DetailView>(context.controller, context.deviceType);
     });

@@ -1,5 +1,6 @@
 #include "pages/tonewell/TonewellPages.h"
 
+#include "pages/PageServices.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/tonewell/VXDongleTonewellUpgradeView.h"
@@ -12,8 +13,10 @@ namespace tonewell {
 //   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
 //   views.registerUpgradeView("VXExampleUpgradeView",
 //                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
-void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
+void registerPages(const PageServices& services)
 {
+    VXDevicePageRegistry& pages = *services.pages;
+    VXUpgradeViewRegistry& views = *services.views;
     (void)pages;
     views.registerUpgradeView("VXTonewellUpgradeView",
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {

@@ -1,11 +1,10 @@
 #pragma once
 
-class VXDevicePageRegistry;
-class VXUpgradeViewRegistry;
+struct PageServices;
 
 namespace tonewell {
 
 // Registers the Tonewell-edition speakerphone and dongle pages and upgrade views.
-void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views);
+void registerPages(const PageServices& services);
 
 } // namespace tonewell

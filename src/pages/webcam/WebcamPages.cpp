@@ -1,5 +1,6 @@
 #include "pages/webcam/WebcamPages.h"
 
+#include "pages/PageServices.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/webcam/Doz760oUsbUpgradeView.h"
@@ -22,8 +23,10 @@ namespace webcam {
 //   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
 //   views.registerUpgradeView("VXExampleUpgradeView",
 //                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
-void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
+void registerPages(const PageServices& services)
 {
+    VXDevicePageRegistry& pages = *services.pages;
+    VXUpgradeViewRegistry& views = *services.views;
     pages.registerPage(QStringLiteral("VXW310DetailView"), [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXW310DetailView>(context.controller, context.deviceType);
     });

@@ -5,6 +5,7 @@
 #include "devices/conference/ConferenceCommands.h"
 #include "devices/control/ControlButtonCommands.h"
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/DeviceServices.h"
 #include "devices/core/VXHIDDevice.h"
 #include "devices/core/VXUSBFactoy.h"
 #include "devices/dongle/DongleCommands.h"
@@ -356,7 +357,7 @@ TEST(CommandTables, EveryReplyKeyBelongsToOneRow)
 // The factory's record of every family speaks through its table.
 TEST(CommandTables, EveryFamilyRecordCarriesItsTable)
 {
-    devices::registerFamilies(devices::DeviceFamilies::shared());
+    devices::registerFamilies(devices::DeviceServices::fromCurrentContext());
     const std::pair<std::uint64_t, const devices::CommandTable*> families[] = {
         {1, &webcam::commands()},
         {28, &conference::commands()},
@@ -370,7 +371,7 @@ TEST(CommandTables, EveryFamilyRecordCarriesItsTable)
         {98, &controlbutton::commands()},
     };
     // The factory makes the record classes the families registered in the context.
-    devices::registerFamilies(devices::DeviceFamilies::shared());
+    devices::registerFamilies(devices::DeviceServices::fromCurrentContext());
     for (const auto& [type, table] : families) {
         auto record = std::dynamic_pointer_cast<VXHIDDevice>(VXUSBFactoy::createDevice(type));
         ASSERT_NE(record, nullptr) << type;

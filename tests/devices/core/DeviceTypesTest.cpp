@@ -223,6 +223,7 @@ TEST(DeviceTypes, ProductsOfTheOtherApplication)
 #include "devices/Families.h"
 #include "devices/conference/VXKJ1Device.h"
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/DeviceServices.h"
 #include "devices/webcam/VXWSeriesDevice.h"
 
 TEST(DeviceTypes, FactoryBuildsTheClassesOfTheContextsFamilies)
@@ -234,7 +235,9 @@ TEST(DeviceTypes, FactoryBuildsTheClassesOfTheContextsFamilies)
     EXPECT_EQ(bare->recordClassName(), QStringLiteral("VXKJ1Device"));
 
     devices::DeviceFamilies& families = devices::DeviceFamilies::shared();
-    devices::registerFamilies(families);
+    devices::DeviceServices services;
+    services.families = &families;
+    devices::registerFamilies(services);
     EXPECT_NE(dynamic_cast<VXKJ1Device*>(VXUSBFactoy::createDevice(28).get()), nullptr);
     EXPECT_NE(dynamic_cast<VXWSeriesDevice*>(VXUSBFactoy::createDevice(2).get()), nullptr);
 

@@ -1,6 +1,7 @@
 #include "devices/Families.h"
 #include "devices/control/VXUSBControllerDevice.h"
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/DeviceServices.h"
 #include "devices/core/VXUSBFactoy.h"
 #include "devices/dongle/VXDongleDevice.h"
 #include "devices/dongle/VXNDongleDevice.h"
@@ -17,7 +18,7 @@
 // The factory builds each family's own command set for its device types.
 TEST(FamilyRecordClasses, FactoryCreatesTheCommandSetOfEachFamily)
 {
-    devices::registerFamilies(devices::DeviceFamilies::shared());
+    devices::registerFamilies(devices::DeviceServices::fromCurrentContext());
     struct Case {
         std::uint64_t type;
         std::function<bool(VXUSBDevice*)> isFamily;
@@ -34,7 +35,7 @@ TEST(FamilyRecordClasses, FactoryCreatesTheCommandSetOfEachFamily)
         {98, [](VXUSBDevice* r) { return dynamic_cast<VXUSBControllerDevice*>(r) != nullptr; }},
     };
     // The factory makes the record classes the families registered in the context.
-    devices::registerFamilies(devices::DeviceFamilies::shared());
+    devices::registerFamilies(devices::DeviceServices::fromCurrentContext());
     for (const Case& c : cases) {
         const auto record = VXUSBFactoy::createDevice(c.type);
         ASSERT_NE(record, nullptr) << c.type;

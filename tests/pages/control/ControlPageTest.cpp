@@ -7,6 +7,7 @@
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/audio/VXMuteWatch.h"
 #include "foundation/log/VXLogger.h"
+#include "pages/PageServices.h"
 #include "pages/VXDeviceDetailController.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXInputMuteWatch.h"
@@ -249,7 +250,10 @@ TEST_F(KeyOperations, TheNewestPageHandlesKeysAndTheCachedOneTakesOver)
 {
     VXDevicePageRegistry registry;
     VXUpgradeViewRegistry views;
-    controlbutton::registerPages(registry, views);
+    PageServices services;
+    services.pages = &registry;
+    services.views = &views;
+    controlbutton::registerPages(services);
     auto second = plugKnob(0x01300000);
     check.world.settle();
     const VXUSBDevicePtr otherRecord = check.world.recordFor(*second);

@@ -6,6 +6,7 @@
 #include "devices/core/ProductTable.h"
 #include "devices/dongle/VXNDongleDevice.h"
 #include "devices/headset/VXESHeadsDevice.h"
+#include "pages/PageServices.h"
 #include "pages/common/UpgradeTexts.h"
 #include "pages/control/VXUSBControlUpgradeView.h"
 #include "pages/dongle/VXDongleUpgradeView.h"
@@ -470,7 +471,7 @@ TEST(HeadSetsUpgradeView, ASilentOrVanishingHeadsetEndsInTheFailureAlert)
 TEST(HidUpgradeViews, EachTypeOpensItsWindowThroughTheOverlay)
 {
     sim::SimEnvironment world;
-    registerDevicePages(VXDevicePageRegistry::shared(), VXUpgradeViewRegistry::shared());
+    registerDevicePages(PageServices::fromCurrentContext());
     struct Case {
         std::vector<std::uint64_t> types;
         const char* className;

@@ -8,6 +8,7 @@
 #include "devices/update/UpdateEngine.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "pages/DevicePages.h"
+#include "pages/PageServices.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXDeviceUpgradeController.h"
 #include "pages/VXUpgradeViewRegistry.h"
@@ -159,7 +160,10 @@ TEST_F(UpgradeController, TheFactoryNamesEachRecordForTheWindowTitles)
 TEST_F(UpgradeController, EveryWindowIsTitledInOneForm)
 {
     VXDevicePageRegistry pages;
-    registerDevicePages(pages, VXUpgradeViewRegistry::shared());
+    PageServices services;
+    services.pages = &pages;
+    services.views = &VXUpgradeViewRegistry::shared();
+    registerDevicePages(services);
     int windows = 0;
     for (const devices::ProductRow& row : devices::productTable()) {
         if (QLatin1String(row.upgradeView) == QLatin1String("VXUpgradeView")) continue;

@@ -10,6 +10,7 @@
 #include "foundation/files/FileTools.h"
 #include "foundation/mode/ModeManager.h"
 #include "pages/DevicePages.h"
+#include "pages/PageServices.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXDeviceUpgradeController.h"
 #include "pages/VXUpgradeViewRegistry.h"
@@ -55,7 +56,7 @@ public:
     explicit ViewRig(std::uint64_t type, sim::SimIdentity identity = Simulator::defaultIdentity())
         : world(type, std::move(identity))
     {
-        registerDevicePages(VXDevicePageRegistry::shared(), VXUpgradeViewRegistry::shared());
+        registerDevicePages(PageServices::fromCurrentContext());
         VXNetworkConfiguration configuration;
         configuration.testEnvironment = true;
         VXNetworkManager::setSessionManager(std::make_shared<VXNetworkManager>(configuration));

@@ -6,6 +6,7 @@
 #include "camera/panels/VXDeviceDetailCameraView.h"
 #include "camera/panels/VXDeviceDetailVideoView.h"
 #include "foundation/language/VXLanguageManager.h"
+#include "pages/PageServices.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/webcam/VXCameraPagePreview.h"
@@ -202,7 +203,10 @@ TEST_F(TOFPage, TheRegistryBuildsOneModelWithItsSpeedAndTheW3202KWithItsIndex)
 {
     VXDevicePageRegistry pages;
     VXUpgradeViewRegistry views;
-    webcam::registerPages(pages, views);
+    PageServices services;
+    services.pages = &pages;
+    services.views = &views;
+    webcam::registerPages(services);
     struct Case {
         std::uint64_t type;
         bool usb3;

@@ -51,7 +51,13 @@ SimEnvironment::SimEnvironment(Time time) : time_(time)
     context_.set<platform::RawHidAccess>(rawHid);
     context_.set<platform::SerialPortList>(serial);
     // Devices plugged into the world get their family's record class, as in the application.
-    devices::registerFamilies(devices::DeviceFamilies::shared());
+    devices::registerFamilies(services());
+}
+
+devices::DeviceServices SimEnvironment::services() const
+{
+    // The world's context is the current one while the world exists.
+    return devices::DeviceServices::fromCurrentContext();
 }
 
 SimEnvironment::~SimEnvironment()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/core/DeviceServices.h"
 #include "devices/core/VXDeviceManager.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
@@ -72,6 +73,9 @@ public:
     VXDeviceManager& startManager();
     VXDeviceManager* manager() const { return manager_.get(); }
     platform::AppContext& context() { return context_; }
+    // The device layer's services over the world's context (its clock, simulated backends, families
+    // and, once started, its manager), as the application hands them to what it builds.
+    devices::DeviceServices services() const;
     bool followsWallClock() const { return time_ == Time::WallClock; }
     // Runs the main-queue work that is pending now (arrivals, removals, input reports).
     void settle();

@@ -2,6 +2,7 @@
 
 #include "devices/Families.h"
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/DeviceServices.h"
 #include "devices/core/VXDeviceTypes.h"
 #include "devices/core/VXUSBFactoy.h"
 #include "devices/webcam/VXHHWDevice.h"
@@ -82,7 +83,7 @@ TEST_F(VXHHWDeviceTest, ItsHandleIsClosedWhenTheRecordGoes)
 
 TEST_F(VXHHWDeviceTest, TheFactoryMakesItForItsProductRows)
 {
-    devices::registerFamilies(devices::DeviceFamilies::shared());
+    devices::registerFamilies(devices::DeviceServices::fromCurrentContext());
     int rows = 0;
     for (std::uint64_t type = 1; type < 100; ++type) {
         const char* className = recordClassForType(type);
