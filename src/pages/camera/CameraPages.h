@@ -1,0 +1,11 @@
+#pragma once
+
+struct PageServices;
+
+namespace camera {
+
+// Registers the camera pages and the upgrade view that rows of both camera families use: the
+// webcam records and the conference records of the newer webcams.
+void registerPages(const PageServices& services);
+
+} // namespace camera
