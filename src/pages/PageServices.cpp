@@ -1,7 +1,7 @@
 #include "pages/PageServices.h"
 
 #include "pages/VXDevicePageRegistry.h"
-#include "pages/VXUpgradeViewRegistry.h"
+#include "pages/upgrade/VXUpgradeViewRegistry.h"
 
 #include <QObject>
 

@@ -352,7 +352,7 @@ TEST(PageRooms, EachFamilysRoomServesItsFamilyAndEachSharedRoomServesSeveral)
     // Every class the one list registers is registered by a room of the table.
     VXDevicePageRegistry pages;
     VXUpgradeViewRegistry views;
-    registerDevicePages(pages, views);
+    registerDevicePages(servicesWith(pages, views));
     for (const QString& name : views.classNames()) {
         EXPECT_EQ(inRooms.count(name.toStdString()), 1u) << name.toStdString();
     }
