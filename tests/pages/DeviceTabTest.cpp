@@ -2,6 +2,7 @@
 // and selects, when the page host builds and drops pages.
 #include "DeviceTabFixture.h"
 
+#include "pages/PageServices.h"
 #include "pages/VXDeviceContainerController.h"
 #include "pages/VXDeviceContentController.h"
 #include "pages/VXDeviceDetailController.h"
@@ -51,6 +52,39 @@ TEST_F(DeviceTab, WithNoDeviceTheNoDevicePageStaysOnTop)
     EXPECT_EQ(strip()->numberOfItems(), 0);
     EXPECT_EQ(strip()->selectedIndex(), -1);
     EXPECT_EQ(host()->detailView(), nullptr);
+}
+
+// At launch the tab's services hold the device layer's start until the window's first frame, and
+// every page the tab then builds finds the tab's page services in its maker's context.
+TEST_F(DeviceTab, TheDeviceLayerWaitsForTheFirstFrameAndPagesFindTheTabsServices)
+{
+    std::vector<const PageServices*> servicesSeen;
+    pages.registerPage(
+        QStringLiteral("VXQ10PlusDetailView"), [&servicesSeen](const VXDevicePageRegistry::Context& context) {
+            servicesSeen.push_back(context.services);
+            return VXDeviceDetailView::create<VXDeviceDetailView>(context.controller, context.deviceType);
+        });
+    make(kSpeakerphone, 0x01200000).plug();
+    std::vector<std::function<void()>> heldForTheFirstFrame;
+    VXDeviceTabServices tabServices = services();
+    tabServices.afterFirstFrame = [&heldForTheFirstFrame](QObject*, std::function<void()> work) {
+        heldForTheFirstFrame.push_back(std::move(work));
+    };
+    const auto pageServices = std::make_shared<const PageServices>(PageServices::fromCurrentContext());
+    tabServices.pageServices = pageServices;
+    tab = std::make_unique<VXDeviceContainerController>(tabServices);
+    world.settle();
+    world.advanceMs(3000);
+    EXPECT_EQ(world.manager(), nullptr);
+    EXPECT_EQ(strip()->numberOfItems(), 0);
+
+    ASSERT_EQ(heldForTheFirstFrame.size(), 1u);
+    heldForTheFirstFrame.front()();
+    world.advanceMs(3000);
+    EXPECT_NE(world.manager(), nullptr);
+    EXPECT_EQ(strip()->numberOfItems(), 1);
+    ASSERT_NE(host()->detailView(), nullptr);
+    EXPECT_EQ(servicesSeen, (std::vector<const PageServices*>{pageServices.get()}));
 }
 
 TEST_F(DeviceTab, DevicesPresentAtStartAreAnnouncedSelectedAndShownOnTime)
