@@ -1,5 +1,4 @@
 #include "pages/conference/VXKJ1DetailView.h"
-#include "widgets/rowkit/RowKit.h"
 
 #include "camera/panels/preview/VXCameraView.h"
 #include "foundation/language/VXLanguageManager.h"
@@ -16,6 +15,8 @@
 #include "widgets/extensions/VXFont.h"
 #include "widgets/extensions/VXImage.h"
 #include "widgets/popup/VXPopUpButton.h"
+#include "widgets/rowkit/RowKit.h"
+#include "widgets/rowkit/RowPlacement.h"
 #include "widgets/slider/VXSlider.h"
 
 #include <QEvent>
@@ -35,75 +36,62 @@ using Page = VXKJ1DetailView;
 constexpr int kColumnWidth = VXDeviceDetailView::kSettingWidth;
 constexpr int kMargin = Page::kMargin;
 constexpr int kFullWidth = kColumnWidth - 2 * kMargin;
-constexpr QSize kSwitchSize{32, 16};
-constexpr QSize kPanoramicSwitchSize{32, 32};
 constexpr int kPopUpHeight = 28;
 constexpr int kMuteHeight = 40;
-constexpr int kSliderHeight = 15;
+constexpr QSizeF kMutePictureSize{24, 24};
 constexpr int kSliderRightInset = 68;
-constexpr int kValueBoxWidth = 28;
 constexpr int kDialHolderSize = 220;
 constexpr int kWideButtonHeight = 32;
 constexpr int kUpdateButtonHeight = 24;
 constexpr int kCopyButtonSize = 20;
 constexpr int kBottomSpace = 40;
+// A label that shares its row with a control at the right stops this short of it.
+constexpr int kBesideGap = 8;
 
 // The placeholder of the product id, serial number and version lines.
 const QString kPlaceholderVersion = QStringLiteral("0.0.0");
 
-int bottomOf(const QWidget* view)
-{
-    return view->geometry().y() + view->height();
-}
+using rowkit::bottomOf;
 
 int centreOf(const QWidget* view)
 {
     return view->geometry().y() + view->height() / 2;
 }
 
-// A label at its natural size on one line, `gap` below `above` (at `top` when there is nothing
-// above).
+// The top of a row `gap` below `above` (below the column's top when there is nothing above).
+int below(const QWidget* above, int gap)
+{
+    return (above != nullptr ? bottomOf(above) : 0) + gap;
+}
+
+// A label at its natural size on one line, `gap` below `above`.
 void placeLabel(QLabel* label, const QWidget* above, int gap)
 {
-    label->setWordWrap(false);
-    label->adjustSize();
-    label->move(kMargin, (above != nullptr ? bottomOf(above) : 0) + gap);
+    rowkit::placeLabel(label, below(above, gap));
 }
 
 void placeAcross(QWidget* view, const QWidget* above, int gap, int height)
 {
-    view->setGeometry(kMargin, (above != nullptr ? bottomOf(above) : 0) + gap, kFullWidth, height);
+    rowkit::placeAcross(view, below(above, gap), height, kColumnWidth);
 }
 
 // A control of `size` at the right margin, centred on `row`.
 void placeAtRight(QWidget* control, QSize size, const QWidget* row)
 {
-    control->setGeometry(kColumnWidth - kMargin - size.width(), centreOf(row) - size.height() / 2, size.width(),
-                         size.height());
+    rowkit::placeAtRight(control, size, row, kColumnWidth);
 }
 
 // A label (placed on one line) wraps where its room ends: `room` wide, as tall as its lines.
 void wrapWithin(QLabel* label, int room)
 {
-    if (label->width() <= room) return;
-    label->setWordWrap(true);
-    label->resize(room, std::max(label->height(), label->heightForWidth(room)));
+    label->resize(rowkit::fitLabel(label, room));
 }
 
-// A label that shares its row with a control at the right stops 8 short of it: a long
-// translation wraps there onto more lines (the control stays on the first) rather than shrink or
-// run into the control. A word wider than that room takes the whole line and the control moves
-// under the label, at the right.
+// A long translation beside a control wraps short of it; a word wider than that room takes the
+// whole line and the control moves under the label, at the right.
 void fitBeside(QLabel* label, QWidget* control)
 {
-    constexpr int kGap = 8;
-    const int room = std::max(0, control->x() - kGap - label->x());
-    if (rowkit::widestWord(label) > room) {
-        wrapWithin(label, kFullWidth);
-        control->move(control->x(), bottomOf(label) + rowkit::kControlBelowGap);
-        return;
-    }
-    wrapWithin(label, room);
+    rowkit::fitBeside(label, control, kBesideGap, kFullWidth);
 }
 
 // The lower bottom edge of two views on one row.
@@ -112,29 +100,17 @@ const QWidget* lowerOf(const QWidget* a, const QWidget* b)
     return bottomOf(a) >= bottomOf(b) ? a : b;
 }
 
-QPalette textPalette(QWidget* view, const QColor& colour)
-{
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    return palette;
-}
-
 } // namespace
 
 QLabel* Page::title(const char* key)
 {
-    auto* label = new QLabel(VXLocalized(key), settingView());
-    label->setFont(VXFont::boldSystemFont(16));
-    label->setPalette(textPalette(label, VXColor::colorWithHex(0x000000, 0.85f)));
-    return label;
+    return rowkit::label(settingView(), VXLocalized(key), rowkit::font(rowkit::Role::Heading),
+                         rowkit::color(rowkit::Role::Heading));
 }
 
 QLabel* Page::note(const QString& text, qreal size)
 {
-    auto* label = new QLabel(text, settingView());
-    label->setFont(VXFont::systemFont(size));
-    label->setPalette(textPalette(label, VXColor::colorWithHex(0x000000, 0.65f)));
-    return label;
+    return rowkit::label(settingView(), text, VXFont::systemFont(size), rowkit::color(rowkit::Role::Note));
 }
 
 QWidget* Page::separator()
@@ -142,41 +118,11 @@ QWidget* Page::separator()
     return rowkit::separator(settingView());
 }
 
-VXButton* Page::onOffSwitch(std::function<void()> action)
-{
-    VXButton* button = VXButton::switchWithImage(
-        VXImage::imageNamed(QStringLiteral("switch_off"), QSizeF(kSwitchSize)),
-        VXImage::imageNamed(QStringLiteral("switch_on"), QSizeF(kSwitchSize)),
-        [action = std::move(action)](VXButton*) { action(); }, settingView());
-    return button;
-}
-
-VXButton* Page::muteSwitch(const char* normal, const char* selected, std::function<void()> action)
-{
-    VXButton* button = VXButton::switchWithImage(
-        VXImage::imageNamed(QString::fromLatin1(normal), QSizeF(24, 24)),
-        VXImage::imageNamed(QString::fromLatin1(selected), QSizeF(24, 24)),
-        [action = std::move(action)](VXButton*) { action(); }, settingView());
-    button->setBgNormalColor(VXColor::colorWithHex(0xF3F3F3));
-    button->setBgSelectedColor(VXColor::colorWithHex(0xFFE4E4));
-    button->setRadius(20);
-    return button;
-}
-
 VXSlider* Page::viewAddSlider(const QString& text, QLabel*& label, QLabel*& valueBox, std::function<void()> action)
 {
     label = note(text, 14);
-    auto* slider = new VXSlider(QSizeF(14, 14), QSizeF(20, 4), VXColor::colorWithHex(0x2D9DFF), QSizeF(20, 4),
-                                VXColor::colorWithHex(0xE5E5E5), settingView());
-    slider->setOrientation(Qt::Horizontal);
-    slider->setMinimum(0);
-    slider->setMaximum(100);
-    slider->setValue(0);
-    valueBox = new QLabel(QStringLiteral("0"), settingView());
-    valueBox->setFont(VXFont::systemFont(10));
-    valueBox->setAlignment(Qt::AlignCenter);
-    valueBox->setStyleSheet(
-        QStringLiteral("QLabel { color: rgba(0,0,0,166); border: 1px solid #D8D8D8; border-radius: 2px; }"));
+    VXSlider* slider = rowkit::slider(settingView(), 0, 100);
+    valueBox = rowkit::valueBox(settingView());
     slider->setValueTextField(valueBox);
     QObject::connect(slider, &VXSlider::userValueChanged, this, [action = std::move(action)](int) { action(); });
     return slider;
@@ -220,7 +166,7 @@ QWidget* Page::buildAccessPointRows()
     startCameraBtn_->setRadius(16);
     startCameraBtn_->setSelected(true);
     apModeTitle_ = title("APModeTip");
-    APModeButton_ = onOffSwitch([this] {
+    APModeButton_ = rowkit::switchButton(settingView(), [this] {
         if (section_) section_->APModeChecked();
     });
     apModeView_ = (new VXAPModeDetailView(settingView()))->initView();
@@ -231,7 +177,7 @@ QWidget* Page::buildAccessPointRows()
     placements_.emplace_back([this] {
         startCameraBtn_->setGeometry(kMargin, 24, kFullWidth, kWideButtonHeight);
         placeLabel(apModeTitle_, startCameraBtn_, 24);
-        placeAtRight(APModeButton_, kSwitchSize, apModeTitle_);
+        placeAtRight(APModeButton_, rowkit::kSwitchSize, apModeTitle_);
         fitBeside(apModeTitle_, APModeButton_);
         // Below the switch; below the heading's last line when the heading wrapped onto more lines
         // than the switch's row ("Режим точки доступа").
@@ -255,11 +201,19 @@ QWidget* Page::buildVideoRows(QWidget* above)
     }
     videoModePopUpButton_->setItemIndex(0);
     videoModePopUpButton_->setAction([this](VXPopUpButton*) { handleModeSelected(); });
-    muteMicButton_ = muteSwitch("mute_mic_nomal", "mute_mic_selected", [this] { muteMicCheck(); });
-    muteVideoButton_ = muteSwitch("mute_video_normal", "mute_video_selected", [this] { muteVideoCheck(); });
-    // The two buttons show only their pictures: they name themselves in their tool tips.
+    muteMicButton_ =
+        rowkit::pictureSwitch(settingView(), QStringLiteral("mute_mic_nomal"), QStringLiteral("mute_mic_selected"),
+                              kMutePictureSize, [this] { muteMicCheck(); });
+    muteVideoButton_ =
+        rowkit::pictureSwitch(settingView(), QStringLiteral("mute_video_normal"), QStringLiteral("mute_video_selected"),
+                              kMutePictureSize, [this] { muteVideoCheck(); });
+    // The two buttons show only their pictures on a round field that turns pink while muted: they
+    // name themselves in their tool tips.
     for (auto [button, key] :
          {std::pair{muteMicButton_, "MicMuteUnmute"}, std::pair{muteVideoButton_, "CameraOnOff"}}) {
+        button->setBgNormalColor(VXColor::colorWithHex(0xF3F3F3));
+        button->setBgSelectedColor(VXColor::colorWithHex(0xFFE4E4));
+        button->setRadius(20);
         button->setToolTip(VXLocalized(key));
         button->setAccessibleName(VXLocalized(key));
     }
@@ -305,17 +259,13 @@ QWidget* Page::buildVideoRows(QWidget* above)
 QWidget* Page::buildFramingRows(QWidget* above)
 {
     QLabel* panoramicTitle = title("PanoramicFrame");
-    panoramicFrameButton_ = onOffSwitch([this] { panoramicFrameChecked(); });
+    panoramicFrameButton_ = rowkit::switchButton(
+        settingView(), [this] { panoramicFrameChecked(); }, rowkit::kTallSwitchSize);
     QWidget* panoramicLine = separator();
     QLabel* sensitivityTitle = title("SensitivityModulation");
-    sensitivitySlider_ = new VXSlider(QSizeF(14, 14), QSizeF(20, 4), VXColor::colorWithHex(0x2D9DFF), QSizeF(20, 4),
-                                      VXColor::colorWithHex(0xE5E5E5), settingView());
-    sensitivitySlider_->setOrientation(Qt::Horizontal);
-    sensitivitySlider_->setMinimum(0);
-    sensitivitySlider_->setMaximum(2);
+    sensitivitySlider_ = rowkit::slider(settingView(), 0, 2);
     sensitivitySlider_->setNumberOfTickMarks(3);
     sensitivitySlider_->setAllowsTickMarkValuesOnly(true);
-    sensitivitySlider_->setValue(0);
     QObject::connect(sensitivitySlider_, &VXSlider::userValueChanged, this, [this](int) { sensitivitySliderValue(); });
     const char* steps[] = {"Low", "Medium", "High"};
     for (int index = 0; index < 3; ++index) sensitivityNotes_[index] = note(VXLocalized(steps[index]), 12);
@@ -332,9 +282,8 @@ QWidget* Page::buildFramingRows(QWidget* above)
     angleView_->setDelegate(this);
     const char* marks[] = {"0°", "90°", "180°", "270°"};
     for (int index = 0; index < 4; ++index) {
-        dialMarks_[index] = new QLabel(QString::fromUtf8(marks[index]), dialHolder_);
-        dialMarks_[index]->setFont(VXFont::systemFont(10));
-        dialMarks_[index]->setPalette(textPalette(dialMarks_[index], VXColor::colorWithHex(0x000000, 0.65f)));
+        dialMarks_[index] = rowkit::label(dialHolder_, QString::fromUtf8(marks[index]), VXFont::systemFont(10),
+                                          rowkit::color(rowkit::Role::Note));
     }
     QWidget* angleLine = separator();
 
@@ -349,12 +298,12 @@ QWidget* Page::buildFramingRows(QWidget* above)
 
     placements_.emplace_back([=, this] {
         placeLabel(panoramicTitle, above, 24);
-        placeAtRight(panoramicFrameButton_, kPanoramicSwitchSize, panoramicTitle);
+        placeAtRight(panoramicFrameButton_, rowkit::kTallSwitchSize, panoramicTitle);
         fitBeside(panoramicTitle, panoramicFrameButton_);
         placeAcross(panoramicLine, lowerOf(panoramicTitle, panoramicFrameButton_), 24, 1);
         placeLabel(sensitivityTitle, panoramicLine, 24);
         wrapWithin(sensitivityTitle, kFullWidth);
-        placeAcross(sensitivitySlider_, sensitivityTitle, 16, kSliderHeight);
+        placeAcross(sensitivitySlider_, sensitivityTitle, 16, rowkit::SliderBlock::kSliderHeight);
         const int notesTop = bottomOf(sensitivitySlider_) + 8;
         for (QLabel* label : sensitivityNotes_) label->adjustSize();
         sensitivityNotes_[0]->move(kMargin - 2, notesTop);
@@ -390,7 +339,7 @@ QWidget* Page::buildFramingRows(QWidget* above)
 QWidget* Page::buildImageRows(QWidget* above)
 {
     wbSlider_ = viewAddSlider(VXLocalized("AutoWhiteBalance"), wbLabel_, wbValueBox_, [this] { sliderWB(); });
-    wbBtn_ = onOffSwitch([this] { whiteBalanceAuto(); });
+    wbBtn_ = rowkit::switchButton(settingView(), [this] { whiteBalanceAuto(); });
     QWidget* wbLine = separator();
     imageTitle_ = title("Image");
     autoImageButton_ = VXButton::buttonWithTitle(
@@ -407,9 +356,9 @@ QWidget* Page::buildImageRows(QWidget* above)
     QWidget* imageLine = separator();
     QLabel* flipTitle = title("FlipMirror");
     QLabel* horizontalNote = note(VXLocalized("FlipHorizontal"), 14);
-    hfButton_ = onOffSwitch([this] { horizontalFlipChecked(); });
+    hfButton_ = rowkit::switchButton(settingView(), [this] { horizontalFlipChecked(); });
     QLabel* verticalNote = note(VXLocalized("FlipVertical"), 14);
-    vfButton_ = onOffSwitch([this] { verticalFlipChecked(); });
+    vfButton_ = rowkit::switchButton(settingView(), [this] { verticalFlipChecked(); });
     QWidget* flipLine = separator();
     resetButton_ = VXCommitButton::buttonWithText(
         VXLocalized("Reset"), [this](VXCommitButton*) { reset(); }, settingView());
@@ -419,10 +368,11 @@ QWidget* Page::buildImageRows(QWidget* above)
     // A slider row: its label 16 below the view above (wrapping within the column), the slider 16
     // below the label, the value box at the right margin centred on the slider.
     const auto placeSliderUnder = [](QLabel* label, VXSlider* slider, QLabel* valueBox) {
-        slider->setGeometry(kMargin, bottomOf(label) + 16, kColumnWidth - kMargin - kSliderRightInset, kSliderHeight);
+        slider->setGeometry(kMargin, bottomOf(label) + 16, kColumnWidth - kMargin - kSliderRightInset,
+                            rowkit::SliderBlock::kSliderHeight);
         const int boxHeight = valueBox->sizeHint().height();
-        valueBox->setGeometry(kColumnWidth - kMargin - kValueBoxWidth, centreOf(slider) - boxHeight / 2, kValueBoxWidth,
-                              boxHeight);
+        valueBox->setGeometry(kColumnWidth - kMargin - rowkit::SliderBlock::kValueBoxWidth,
+                              centreOf(slider) - boxHeight / 2, rowkit::SliderBlock::kValueBoxWidth, boxHeight);
     };
     const auto placeSliderRow = [placeSliderUnder](QLabel* label, VXSlider* slider, QLabel* valueBox,
                                                    const QWidget* rowAbove) {
@@ -433,8 +383,9 @@ QWidget* Page::buildImageRows(QWidget* above)
     placements_.emplace_back([=, this] {
         // The white-balance switch stands at the right end of the label's (first) line.
         placeLabel(wbLabel_, above, 16);
-        wbBtn_->setGeometry(kColumnWidth - kMargin - kSwitchSize.width(), bottomOf(wbLabel_) - kSwitchSize.height(),
-                            kSwitchSize.width(), kSwitchSize.height());
+        wbBtn_->setGeometry(kColumnWidth - kMargin - rowkit::kSwitchSize.width(),
+                            bottomOf(wbLabel_) - rowkit::kSwitchSize.height(), rowkit::kSwitchSize.width(),
+                            rowkit::kSwitchSize.height());
         fitBeside(wbLabel_, wbBtn_);
         placeSliderUnder(wbLabel_, wbSlider_, wbValueBox_);
         placeAcross(wbLine, wbSlider_, 24, 1);
@@ -450,10 +401,10 @@ QWidget* Page::buildImageRows(QWidget* above)
         placeAcross(imageLine, saturationSlider_, 24, 1);
         placeLabel(flipTitle, imageLine, 16);
         placeLabel(horizontalNote, flipTitle, 16);
-        placeAtRight(hfButton_, kSwitchSize, horizontalNote);
+        placeAtRight(hfButton_, rowkit::kSwitchSize, horizontalNote);
         fitBeside(horizontalNote, hfButton_);
         placeLabel(verticalNote, horizontalNote, 16);
-        placeAtRight(vfButton_, kSwitchSize, verticalNote);
+        placeAtRight(vfButton_, rowkit::kSwitchSize, verticalNote);
         fitBeside(verticalNote, vfButton_);
         placeAcross(flipLine, lowerOf(verticalNote, vfButton_), 24, 1);
         placeAcross(resetButton_, flipLine, 24, kWideButtonHeight);
