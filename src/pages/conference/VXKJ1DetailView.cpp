@@ -27,7 +27,10 @@
 #include <cmath>
 
 // The column's layout: every row hangs a fixed distance below a view placed before it, so the
-// placements run top to bottom and the access-point panel moves everything under it.
+// placements run top to bottom and the access-point panel moves everything under it. Runs of rows
+// that span the column (titles on one line, pop-ups, buttons, lines, the zoom block) stack as the
+// row kit's column; a text beside its control, the sliders with their value boxes and the dial
+// keep their own placement (their switch centring, the 8 beside a control).
 
 namespace {
 
@@ -219,15 +222,13 @@ QWidget* Page::buildVideoRows(QWidget* above)
     }
     QWidget* line = separator();
     placements_.emplace_back([this, above, line] {
-        // The first title stands 24 below the column's top, on the Pro 16 below the access-point line.
-        if (above == nullptr) {
-            videoModeTitle_->adjustSize();
-            videoModeTitle_->setGeometry(kMargin, 24, kFullWidth, videoModeTitle_->height());
-        } else {
-            placeLabel(videoModeTitle_, above, 16);
-            videoModeTitle_->resize(kFullWidth, videoModeTitle_->height());
-        }
-        placeAcross(videoModePopUpButton_, videoModeTitle_, 16, kPopUpHeight);
+        // The first title stands 24 below the column's top, on the Pro 16 below the access-point line;
+        // the title (one line) and the pop-up take the column's width.
+        const rowkit::Column rows({{.widget = videoModeTitle_,
+                                    .gap = above == nullptr ? 24 : 16,
+                                    .height = videoModeTitle_->sizeHint().height()},
+                                   {.widget = videoModePopUpButton_, .gap = 16, .height = kPopUpHeight}});
+        rows.layout(kMargin, above == nullptr ? 0 : bottomOf(above), kFullWidth);
         const int muteWidth = kFullWidth / 2 - 6;
         const int muteTop = bottomOf(videoModePopUpButton_) + 24;
         muteMicButton_->setGeometry(kMargin, muteTop, muteWidth, kMuteHeight);
@@ -248,8 +249,12 @@ QWidget* Page::buildVideoRows(QWidget* above)
         zoomView_->setDelegate(this);
         QWidget* zoomLine = separator();
         placements_.emplace_back([this, above, zoomLine] {
-            zoomView_->setGeometry(0, bottomOf(above) + 16, kColumnWidth, zoomView_->sizeHint().height());
-            placeAcross(zoomLine, zoomView_, 16, 1);
+            // The zoom block spans the whole column (it keeps the margins inside itself) and is as
+            // tall as what it shows now; the line follows it.
+            const rowkit::Column zoomRows(
+                {{.widget = zoomView_, .gap = 16, .height = zoomView_->sizeHint().height(), .outset = kMargin},
+                 {.widget = zoomLine, .gap = 16, .height = 1}});
+            zoomRows.layout(kMargin, bottomOf(above), kFullWidth);
         });
         above = zoomLine;
     }
@@ -295,6 +300,9 @@ QWidget* Page::buildFramingRows(QWidget* above)
     plfPopUpButton_->addItemsWithTitles({QStringLiteral("50Hz"), QStringLiteral("60Hz")});
     plfPopUpButton_->setAction([this](VXPopUpButton*) { handlePLFSelected(); });
     QWidget* flickerLine = separator();
+    // The pop-up and the line under it stack as the kit's column does, from the title's bottom.
+    const rowkit::Column flickerRows({{.widget = plfPopUpButton_, .gap = 16, .height = kPopUpHeight},
+                                      {.widget = flickerLine, .gap = 24, .height = 1}});
 
     placements_.emplace_back([=, this] {
         placeLabel(panoramicTitle, above, 24);
@@ -330,8 +338,7 @@ QWidget* Page::buildFramingRows(QWidget* above)
                                kFullWidth, 1);
 
         placeLabel(flickerTitle, angleLine, 24);
-        placeAcross(plfPopUpButton_, flickerTitle, 16, kPopUpHeight);
-        placeAcross(flickerLine, plfPopUpButton_, 24, 1);
+        flickerRows.layout(kMargin, bottomOf(flickerTitle), kFullWidth);
     });
     return flickerLine;
 }
@@ -364,6 +371,11 @@ QWidget* Page::buildImageRows(QWidget* above)
         VXLocalized("Reset"), [this](VXCommitButton*) { reset(); }, settingView());
     resetButton_->setFont(VXFont::systemFont(14));
     QWidget* resetLine = separator();
+    // Under the flip switches, the line, the reset button and the line under it stack as the kit's
+    // column does.
+    const rowkit::Column resetRows({{.widget = flipLine, .gap = 24, .height = 1},
+                                    {.widget = resetButton_, .gap = 24, .height = kWideButtonHeight},
+                                    {.widget = resetLine, .gap = 24, .height = 1}});
 
     // A slider row: its label 16 below the view above (wrapping within the column), the slider 16
     // below the label, the value box at the right margin centred on the slider.
@@ -406,9 +418,7 @@ QWidget* Page::buildImageRows(QWidget* above)
         placeLabel(verticalNote, horizontalNote, 16);
         placeAtRight(vfButton_, rowkit::kSwitchSize, verticalNote);
         fitBeside(verticalNote, vfButton_);
-        placeAcross(flipLine, lowerOf(verticalNote, vfButton_), 24, 1);
-        placeAcross(resetButton_, flipLine, 24, kWideButtonHeight);
-        placeAcross(resetLine, resetButton_, 24, 1);
+        resetRows.layout(kMargin, bottomOf(lowerOf(verticalNote, vfButton_)), kFullWidth);
     });
     return resetLine;
 }
