@@ -4,6 +4,7 @@
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
 #include "widgets/popup/VXPopUpButton.h"
+#include "widgets/rowkit/RowKit.h"
 #include "widgets/slider/VXSlider.h"
 
 #include <QFontMetricsF>
@@ -17,14 +18,9 @@ namespace {
 
 QLabel* plainLabel(QWidget* parent, const QString& text, const QFont& font, const QColor& color)
 {
-    auto* label = new QLabel(parent);
+    QLabel* label = rowkit::label(parent, text, font, color);
     // Names and versions come from devices: shown as they are, never as markup.
     label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
     return label;
 }
 
