@@ -29,8 +29,9 @@
 // The column's layout: every row hangs a fixed distance below a view placed before it, so the
 // placements run top to bottom and the access-point panel moves everything under it. Runs of rows
 // that span the column (titles on one line, pop-ups, buttons, lines, the zoom block) stack as the
-// row kit's column; a text beside its control, the sliders with their value boxes and the dial
-// keep their own placement (their switch centring, the 8 beside a control).
+// row kit's column; a text beside its control, the sliders with their value boxes and the dial are
+// placed by the kit's placement rules with this column's own numbers (8 between a text and its
+// control, a switch centred on its text's row).
 
 namespace {
 
@@ -65,36 +66,6 @@ int centreOf(const QWidget* view)
 int below(const QWidget* above, int gap)
 {
     return (above != nullptr ? bottomOf(above) : 0) + gap;
-}
-
-// A label at its natural size on one line, `gap` below `above`.
-void placeLabel(QLabel* label, const QWidget* above, int gap)
-{
-    rowkit::placeLabel(label, below(above, gap));
-}
-
-void placeAcross(QWidget* view, const QWidget* above, int gap, int height)
-{
-    rowkit::placeAcross(view, below(above, gap), height, kColumnWidth);
-}
-
-// A control of `size` at the right margin, centred on `row`.
-void placeAtRight(QWidget* control, QSize size, const QWidget* row)
-{
-    rowkit::placeAtRight(control, size, row, kColumnWidth);
-}
-
-// A label (placed on one line) wraps where its room ends: `room` wide, as tall as its lines.
-void wrapWithin(QLabel* label, int room)
-{
-    label->resize(rowkit::fitLabel(label, room));
-}
-
-// A long translation beside a control wraps short of it; a word wider than that room takes the
-// whole line and the control moves under the label, at the right.
-void fitBeside(QLabel* label, QWidget* control)
-{
-    rowkit::fitBeside(label, control, kBesideGap, kFullWidth);
 }
 
 // The lower bottom edge of two views on one row.
@@ -179,16 +150,18 @@ QWidget* Page::buildAccessPointRows()
     apModeLine_ = separator();
     placements_.emplace_back([this] {
         startCameraBtn_->setGeometry(kMargin, 24, kFullWidth, kWideButtonHeight);
-        placeLabel(apModeTitle_, startCameraBtn_, 24);
-        placeAtRight(APModeButton_, rowkit::kSwitchSize, apModeTitle_);
-        fitBeside(apModeTitle_, APModeButton_);
+        rowkit::placeLabel(apModeTitle_, below(startCameraBtn_, 24));
+        rowkit::placeAtRight(APModeButton_, rowkit::kSwitchSize, apModeTitle_, kColumnWidth);
+        rowkit::fitBeside(apModeTitle_, APModeButton_, kBesideGap, kFullWidth);
         // Below the switch; below the heading's last line when the heading wrapped onto more lines
         // than the switch's row ("Режим точки доступа").
         const bool headingLower = apModeTitle_->wordWrap() && bottomOf(apModeTitle_) > bottomOf(APModeButton_);
         apModeView_->setTopView(headingLower ? static_cast<QWidget*>(apModeTitle_) : APModeButton_);
         apModeView_->placeBelowTopView();
         // The line follows the panel while it shows, else the switch.
-        placeAcross(apModeLine_, apModeView_->isHidden() ? static_cast<QWidget*>(APModeButton_) : apModeView_, 16, 1);
+        rowkit::placeAcross(apModeLine_,
+                            below(apModeView_->isHidden() ? static_cast<QWidget*>(APModeButton_) : apModeView_, 16), 1,
+                            kColumnWidth);
     });
     return apModeLine_;
 }
@@ -233,7 +206,7 @@ QWidget* Page::buildVideoRows(QWidget* above)
         const int muteTop = bottomOf(videoModePopUpButton_) + 24;
         muteMicButton_->setGeometry(kMargin, muteTop, muteWidth, kMuteHeight);
         muteVideoButton_->setGeometry(kColumnWidth - kMargin - muteWidth, muteTop, muteWidth, kMuteHeight);
-        placeAcross(line, muteMicButton_, 16, 1);
+        rowkit::placeAcross(line, below(muteMicButton_, 16), 1, kColumnWidth);
     });
     above = line;
     if (model_->zoom) {
@@ -305,24 +278,25 @@ QWidget* Page::buildFramingRows(QWidget* above)
                                       {.widget = flickerLine, .gap = 24, .height = 1}});
 
     placements_.emplace_back([=, this] {
-        placeLabel(panoramicTitle, above, 24);
-        placeAtRight(panoramicFrameButton_, rowkit::kTallSwitchSize, panoramicTitle);
-        fitBeside(panoramicTitle, panoramicFrameButton_);
-        placeAcross(panoramicLine, lowerOf(panoramicTitle, panoramicFrameButton_), 24, 1);
-        placeLabel(sensitivityTitle, panoramicLine, 24);
-        wrapWithin(sensitivityTitle, kFullWidth);
-        placeAcross(sensitivitySlider_, sensitivityTitle, 16, rowkit::SliderBlock::kSliderHeight);
+        rowkit::placeLabel(panoramicTitle, below(above, 24));
+        rowkit::placeAtRight(panoramicFrameButton_, rowkit::kTallSwitchSize, panoramicTitle, kColumnWidth);
+        rowkit::fitBeside(panoramicTitle, panoramicFrameButton_, kBesideGap, kFullWidth);
+        rowkit::placeAcross(panoramicLine, below(lowerOf(panoramicTitle, panoramicFrameButton_), 24), 1, kColumnWidth);
+        rowkit::placeLabel(sensitivityTitle, below(panoramicLine, 24));
+        sensitivityTitle->resize(rowkit::fitLabel(sensitivityTitle, kFullWidth));
+        rowkit::placeAcross(sensitivitySlider_, below(sensitivityTitle, 16), rowkit::SliderBlock::kSliderHeight,
+                            kColumnWidth);
         const int notesTop = bottomOf(sensitivitySlider_) + 8;
         for (QLabel* label : sensitivityNotes_) label->adjustSize();
         sensitivityNotes_[0]->move(kMargin - 2, notesTop);
         sensitivityNotes_[1]->move(kColumnWidth / 2 - sensitivityNotes_[1]->width() / 2, notesTop);
         sensitivityNotes_[2]->move(kColumnWidth - kMargin + 2 - sensitivityNotes_[2]->width(), notesTop);
-        placeAcross(sensitivityLine, sensitivityNotes_[2], 24, 1);
+        rowkit::placeAcross(sensitivityLine, below(sensitivityNotes_[2], 24), 1, kColumnWidth);
 
-        placeLabel(angleTitle, sensitivityLine, 24);
+        rowkit::placeLabel(angleTitle, below(sensitivityLine, 24));
         const QSize resetSize = QFontMetrics(VXFont::systemFont(14)).size(0, VXLocalized("ResetBtn"));
-        placeAtRight(resetAngleButton_, resetSize, angleTitle);
-        fitBeside(angleTitle, resetAngleButton_);
+        rowkit::placeAtRight(resetAngleButton_, resetSize, angleTitle, kColumnWidth);
+        rowkit::fitBeside(angleTitle, resetAngleButton_, kBesideGap, kFullWidth);
         dialHolder_->setGeometry((kColumnWidth - kDialHolderSize) / 2,
                                  bottomOf(lowerOf(angleTitle, resetAngleButton_)) + 20, kDialHolderSize,
                                  kDialHolderSize);
@@ -337,7 +311,7 @@ QWidget* Page::buildFramingRows(QWidget* above)
         angleLine->setGeometry(kMargin, dialHolder_->y() + dialMarks_[2]->y() + dialMarks_[2]->height() + 24,
                                kFullWidth, 1);
 
-        placeLabel(flickerTitle, angleLine, 24);
+        rowkit::placeLabel(flickerTitle, below(angleLine, 24));
         flickerRows.layout(kMargin, bottomOf(flickerTitle), kFullWidth);
     });
     return flickerLine;
@@ -388,36 +362,36 @@ QWidget* Page::buildImageRows(QWidget* above)
     };
     const auto placeSliderRow = [placeSliderUnder](QLabel* label, VXSlider* slider, QLabel* valueBox,
                                                    const QWidget* rowAbove) {
-        placeLabel(label, rowAbove, 16);
-        wrapWithin(label, kFullWidth);
+        rowkit::placeLabel(label, below(rowAbove, 16));
+        label->resize(rowkit::fitLabel(label, kFullWidth));
         placeSliderUnder(label, slider, valueBox);
     };
     placements_.emplace_back([=, this] {
         // The white-balance switch stands at the right end of the label's (first) line.
-        placeLabel(wbLabel_, above, 16);
+        rowkit::placeLabel(wbLabel_, below(above, 16));
         wbBtn_->setGeometry(kColumnWidth - kMargin - rowkit::kSwitchSize.width(),
                             bottomOf(wbLabel_) - rowkit::kSwitchSize.height(), rowkit::kSwitchSize.width(),
                             rowkit::kSwitchSize.height());
-        fitBeside(wbLabel_, wbBtn_);
+        rowkit::fitBeside(wbLabel_, wbBtn_, kBesideGap, kFullWidth);
         placeSliderUnder(wbLabel_, wbSlider_, wbValueBox_);
-        placeAcross(wbLine, wbSlider_, 24, 1);
-        placeLabel(imageTitle_, wbLine, 24);
+        rowkit::placeAcross(wbLine, below(wbSlider_, 24), 1, kColumnWidth);
+        rowkit::placeLabel(imageTitle_, below(wbLine, 24));
         autoImageButton_->resize(autoImageButton_->sizeHint());
-        placeAtRight(autoImageButton_, autoImageButton_->sizeHint(), imageTitle_);
-        fitBeside(imageTitle_, autoImageButton_);
+        rowkit::placeAtRight(autoImageButton_, autoImageButton_->sizeHint(), imageTitle_, kColumnWidth);
+        rowkit::fitBeside(imageTitle_, autoImageButton_, kBesideGap, kFullWidth);
         const QWidget* rowAbove = lowerOf(imageTitle_, autoImageButton_);
         for (int index = 0; index < 4; ++index) {
             placeSliderRow(imageLabels_[index], *sliders[index], imageValueBoxes_[index], rowAbove);
             rowAbove = *sliders[index];
         }
-        placeAcross(imageLine, saturationSlider_, 24, 1);
-        placeLabel(flipTitle, imageLine, 16);
-        placeLabel(horizontalNote, flipTitle, 16);
-        placeAtRight(hfButton_, rowkit::kSwitchSize, horizontalNote);
-        fitBeside(horizontalNote, hfButton_);
-        placeLabel(verticalNote, horizontalNote, 16);
-        placeAtRight(vfButton_, rowkit::kSwitchSize, verticalNote);
-        fitBeside(verticalNote, vfButton_);
+        rowkit::placeAcross(imageLine, below(saturationSlider_, 24), 1, kColumnWidth);
+        rowkit::placeLabel(flipTitle, below(imageLine, 16));
+        rowkit::placeLabel(horizontalNote, below(flipTitle, 16));
+        rowkit::placeAtRight(hfButton_, rowkit::kSwitchSize, horizontalNote, kColumnWidth);
+        rowkit::fitBeside(horizontalNote, hfButton_, kBesideGap, kFullWidth);
+        rowkit::placeLabel(verticalNote, below(horizontalNote, 16));
+        rowkit::placeAtRight(vfButton_, rowkit::kSwitchSize, verticalNote, kColumnWidth);
+        rowkit::fitBeside(verticalNote, vfButton_, kBesideGap, kFullWidth);
         resetRows.layout(kMargin, bottomOf(lowerOf(verticalNote, vfButton_)), kFullWidth);
     });
     return resetLine;
@@ -447,18 +421,18 @@ QWidget* Page::buildFirmwareRows(QWidget* above)
         const QWidget* firmwareAbove = above;
         int firmwareGap = 16;
         if (infoTitle != nullptr) {
-            placeLabel(infoTitle, above, 20);
-            placeAtRight(btnCopy_, QSize(kCopyButtonSize, kCopyButtonSize), infoTitle);
-            fitBeside(infoTitle, btnCopy_);
-            placeLabel(PIDValueField_, infoTitle, 16);
-            placeLabel(SNValueField_, PIDValueField_, 16);
+            rowkit::placeLabel(infoTitle, below(above, 20));
+            rowkit::placeAtRight(btnCopy_, QSize(kCopyButtonSize, kCopyButtonSize), infoTitle, kColumnWidth);
+            rowkit::fitBeside(infoTitle, btnCopy_, kBesideGap, kFullWidth);
+            rowkit::placeLabel(PIDValueField_, below(infoTitle, 16));
+            rowkit::placeLabel(SNValueField_, below(PIDValueField_, 16));
             firmwareAbove = SNValueField_;
         }
-        placeLabel(firmwareTitle, firmwareAbove, firmwareGap);
-        placeLabel(sVersionValueField_, firmwareTitle, 16);
+        rowkit::placeLabel(firmwareTitle, below(firmwareAbove, firmwareGap));
+        rowkit::placeLabel(sVersionValueField_, below(firmwareTitle, 16));
         const int buttonWidth = static_cast<int>(std::ceil(checkButton_->titleSize().width())) + 20;
-        placeAtRight(checkButton_, QSize(buttonWidth, kUpdateButtonHeight), sVersionValueField_);
-        fitBeside(sVersionValueField_, checkButton_);
+        rowkit::placeAtRight(checkButton_, QSize(buttonWidth, kUpdateButtonHeight), sVersionValueField_, kColumnWidth);
+        rowkit::fitBeside(sVersionValueField_, checkButton_, kBesideGap, kFullWidth);
     });
     return checkButton_;
 }
