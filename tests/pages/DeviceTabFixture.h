@@ -2,6 +2,7 @@
 
 #include "devices/core/VXDeviceManager.h"
 #include "foundation/audio/VXMuteWatch.h"
+#include "pages/PageServices.h"
 #include "pages/VXDeviceDetailView.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXDeviceTabServices.h"
@@ -38,9 +39,19 @@ inline constexpr std::uint16_t kControlButton = 0x0021; // type 98
 struct DeviceTabFixture : ::testing::Test {
     DeviceTabFixture() { platform::ServiceSettings::instance().setValuesForTesting(QJsonObject{}); }
 
+    // What the application hands the tab's pages: the world's device layer and the fixture's
+    // page registry.
+    PageServices pageServices()
+    {
+        PageServices services = PageServices::fromCurrentContext();
+        services.devices = world.services();
+        services.pages = &pages;
+        return services;
+    }
+
     // What the tab is built with: the world's manager (started when the strip loads), the
     // fixture's page registry and the application's mute listener, not listening to the audio
-    // system.
+    // system, and the page services.
     VXDeviceTabServices services()
     {
         VXDeviceTabServices tabServices;
@@ -50,6 +61,7 @@ struct DeviceTabFixture : ::testing::Test {
         tabServices.pages = &pages;
         tabServices.muteWatch = VXMuteWatch::shared();
         tabServices.muteWatchEnabled = false;
+        tabServices.pageServices = std::make_shared<const PageServices>(pageServices());
         return tabServices;
     }
 

@@ -70,8 +70,6 @@ TEST_F(DeviceTab, TheDeviceLayerWaitsForTheFirstFrameAndPagesFindTheTabsServices
     tabServices.afterFirstFrame = [&heldForTheFirstFrame](QObject*, std::function<void()> work) {
         heldForTheFirstFrame.push_back(std::move(work));
     };
-    const auto pageServices = std::make_shared<const PageServices>(PageServices::fromCurrentContext());
-    tabServices.pageServices = pageServices;
     tab = std::make_unique<VXDeviceContainerController>(tabServices);
     world.settle();
     world.advanceMs(3000);
@@ -84,7 +82,7 @@ TEST_F(DeviceTab, TheDeviceLayerWaitsForTheFirstFrameAndPagesFindTheTabsServices
     EXPECT_NE(world.manager(), nullptr);
     EXPECT_EQ(strip()->numberOfItems(), 1);
     ASSERT_NE(host()->detailView(), nullptr);
-    EXPECT_EQ(servicesSeen, (std::vector<const PageServices*>{pageServices.get()}));
+    EXPECT_EQ(servicesSeen, (std::vector<const PageServices*>{tabServices.pageServices.get()}));
 }
 
 TEST_F(DeviceTab, DevicesPresentAtStartAreAnnouncedSelectedAndShownOnTime)

@@ -56,7 +56,7 @@ public:
     explicit ViewRig(std::uint64_t type, sim::SimIdentity identity = Simulator::defaultIdentity())
         : world(type, std::move(identity))
     {
-        registerDevicePages(PageServices::fromCurrentContext());
+        registerDevicePages(pageServices());
         VXNetworkConfiguration configuration;
         configuration.testEnvironment = true;
         VXNetworkManager::setSessionManager(std::make_shared<VXNetworkManager>(configuration));
@@ -84,6 +84,14 @@ public:
     }
     ViewRig(const ViewRig&) = delete;
     ViewRig& operator=(const ViewRig&) = delete;
+
+    // What the application hands its pages and windows: the world's context and engine.
+    PageServices pageServices() const
+    {
+        PageServices services = PageServices::fromCurrentContext();
+        services.devices.updateEngine = world.engine;
+        return services;
+    }
 
     // Serves `contents` as /fw/<name>; its URL and MD5.
     VXFirmwareFile serve(const QString& name, const QByteArray& contents)
