@@ -2,12 +2,13 @@
 
 #include "devices/conference/VXKJ1Device.h"
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/ProductKinds.h"
 
 namespace conference {
 
 void registerFamily(devices::DeviceFamilies& families)
 {
-    families.addRecordClass(QStringLiteral("VXKJ1Device"), [] { return std::make_shared<VXKJ1Device>(); });
+    families.addRecordClass(devices::RecordKind::VXKJ1Device, [] { return std::make_shared<VXKJ1Device>(); });
 }
 
 } // namespace conference

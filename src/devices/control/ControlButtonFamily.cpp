@@ -2,12 +2,13 @@
 
 #include "devices/control/VXUSBControllerDevice.h"
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/ProductKinds.h"
 
 namespace controlbutton {
 
 void registerFamily(devices::DeviceFamilies& families)
 {
-    families.addRecordClass(QStringLiteral("VXUSBControllerDevice"),
+    families.addRecordClass(devices::RecordKind::VXUSBControllerDevice,
                             [] { return std::make_shared<VXUSBControllerDevice>(); });
 }
 

@@ -1,6 +1,7 @@
 #include "devices/dongle/DongleFamily.h"
 
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/ProductKinds.h"
 #include "devices/dongle/VXDongleDevice.h"
 #include "devices/dongle/VXNDongleDevice.h"
 
@@ -8,8 +9,8 @@ namespace dongle {
 
 void registerFamily(devices::DeviceFamilies& families)
 {
-    families.addRecordClass(QStringLiteral("VXDongleDevice"), [] { return std::make_shared<VXDongleDevice>(); });
-    families.addRecordClass(QStringLiteral("VXNDongleDevice"), [] { return std::make_shared<VXNDongleDevice>(); });
+    families.addRecordClass(devices::RecordKind::VXDongleDevice, [] { return std::make_shared<VXDongleDevice>(); });
+    families.addRecordClass(devices::RecordKind::VXNDongleDevice, [] { return std::make_shared<VXNDongleDevice>(); });
 }
 
 } // namespace dongle

@@ -1,13 +1,14 @@
 #include "devices/headset/HeadsetFamily.h"
 
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/ProductKinds.h"
 #include "devices/headset/VXESHeadsDevice.h"
 
 namespace headset {
 
 void registerFamily(devices::DeviceFamilies& families)
 {
-    families.addRecordClass(QStringLiteral("VXESHeadsDevice"), [] { return std::make_shared<VXESHeadsDevice>(); });
+    families.addRecordClass(devices::RecordKind::VXESHeadsDevice, [] { return std::make_shared<VXESHeadsDevice>(); });
 }
 
 } // namespace headset

@@ -1,13 +1,14 @@
 #include "devices/kj3/KJ3Family.h"
 
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/ProductKinds.h"
 #include "devices/kj3/VXKJ3Device.h"
 
 namespace kj3 {
 
 void registerFamily(devices::DeviceFamilies& families)
 {
-    families.addRecordClass(QStringLiteral("VXKJ3Device"), [] { return std::make_shared<VXKJ3Device>(); });
+    families.addRecordClass(devices::RecordKind::VXKJ3Device, [] { return std::make_shared<VXKJ3Device>(); });
 }
 
 } // namespace kj3

@@ -1,6 +1,7 @@
 #include "devices/speakerphone/SpeakerphoneFamily.h"
 
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/ProductKinds.h"
 #include "devices/speakerphone/VXQSeriesDevice.h"
 #include "devices/speakerphone/VXSPKDevice.h"
 
@@ -8,8 +9,8 @@ namespace speakerphone {
 
 void registerFamily(devices::DeviceFamilies& families)
 {
-    families.addRecordClass(QStringLiteral("VXSPKDevice"), [] { return std::make_shared<VXSPKDevice>(); });
-    families.addRecordClass(QStringLiteral("VXQSeriesDevice"), [] { return std::make_shared<VXQSeriesDevice>(); });
+    families.addRecordClass(devices::RecordKind::VXSPKDevice, [] { return std::make_shared<VXSPKDevice>(); });
+    families.addRecordClass(devices::RecordKind::VXQSeriesDevice, [] { return std::make_shared<VXQSeriesDevice>(); });
 }
 
 } // namespace speakerphone

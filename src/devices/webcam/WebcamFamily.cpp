@@ -1,6 +1,7 @@
 #include "devices/webcam/WebcamFamily.h"
 
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/ProductKinds.h"
 #include "devices/webcam/VXHHWDevice.h"
 #include "devices/webcam/VXWSeriesDevice.h"
 
@@ -8,8 +9,8 @@ namespace webcam {
 
 void registerFamily(devices::DeviceFamilies& families)
 {
-    families.addRecordClass(QStringLiteral("VXWSeriesDevice"), [] { return std::make_shared<VXWSeriesDevice>(); });
-    families.addRecordClass(QStringLiteral("VXHHWDevice"), [] { return std::make_shared<VXHHWDevice>(); });
+    families.addRecordClass(devices::RecordKind::VXWSeriesDevice, [] { return std::make_shared<VXWSeriesDevice>(); });
+    families.addRecordClass(devices::RecordKind::VXHHWDevice, [] { return std::make_shared<VXHHWDevice>(); });
 }
 
 } // namespace webcam
