@@ -66,7 +66,7 @@ void VXDeviceDetailController::setDevice(const VXUSBDevicePtr& device)
     context.device = device;
     context.deviceType = device->deviceType();
     context.deviceIndex = deviceIndex_;
-    context.product = &devices::productRow(context.deviceType);
+    context.product = &device->product();
     VXDeviceDetailView* page = pages_.createPage(context);
     detailView_ = page;
     if (page != nullptr && context.product->has(devices::ProductFlag::kControlButton)) {

@@ -1,5 +1,6 @@
 #include "pages/webcam/WebcamPages.h"
 
+#include "devices/core/ProductKinds.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/VXUpgradeViewRegistry.h"
 #include "pages/webcam/Doz760oUsbUpgradeView.h"
@@ -18,62 +19,64 @@
 
 namespace webcam {
 
-// One line per page class and per upgrade view, by the names the product table gives:
-//   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
-//   views.registerUpgradeView("VXExampleUpgradeView",
+// One line per page class and per upgrade view, by the kinds of the classes the product table names:
+//   pages.registerPage(devices::PageKind::VXExampleDetailView, [](const auto& context) { ... });
+//   views.registerUpgradeView(devices::UpgradeViewKind::VXExampleUpgradeView,
 //                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
 void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
 {
-    pages.registerPage(QStringLiteral("VXW310DetailView"), [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXW310DetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXW310DetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage(QStringLiteral("VXW350DetailView"), [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXW350DetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXW350DetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage(QStringLiteral("VXBorealisDetailView"), [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXBorealisDetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXBorealisDetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage("VXW310UVCDetailView", [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXW310UVCDetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXW310UVCDetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage("VXW320UVCDetailView", [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXW320UVCDetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXW320UVCDetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage("VXQuasraDetailView", [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXQuasraDetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXQuasraDetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage("VXW3202KDetailView", [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXW3202KDetailView, [](const VXDevicePageRegistry::Context& context) {
         auto* page = VXDeviceDetailView::create<VXW3202KDetailView>(context.controller, context.deviceType);
         if (context.product != nullptr && context.product->pageCreation == devices::PageCreation::WithDeviceIndex) {
             page->setDeviceIndex(context.deviceIndex);
         }
         return page;
     });
-    pages.registerPage("VXY410TOFDetailView", [](const VXDevicePageRegistry::Context& context) -> VXDeviceDetailView* {
-        if (context.product != nullptr && context.product->pageCreation == devices::PageCreation::WithDeviceSpeed) {
-            const bool usb3 = context.device != nullptr && context.device->usb_3_0_state();
-            return VXDeviceDetailView::createWithSpeed<VXY410TOFDetailView>(context.controller, context.deviceType,
-                                                                            usb3);
-        }
-        return VXDeviceDetailView::create<VXY410TOFDetailView>(context.controller, context.deviceType);
-    });
-    views.registerUpgradeView("VXCameraUpgradeView",
+    pages.registerPage(
+        devices::PageKind::VXY410TOFDetailView,
+        [](const VXDevicePageRegistry::Context& context) -> VXDeviceDetailView* {
+            if (context.product != nullptr && context.product->pageCreation == devices::PageCreation::WithDeviceSpeed) {
+                const bool usb3 = context.device != nullptr && context.device->usb_3_0_state();
+                return VXDeviceDetailView::createWithSpeed<VXY410TOFDetailView>(context.controller, context.deviceType,
+                                                                                usb3);
+            }
+            return VXDeviceDetailView::create<VXY410TOFDetailView>(context.controller, context.deviceType);
+        });
+    views.registerUpgradeView(devices::UpgradeViewKind::VXCameraUpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXCameraUpgradeView(controller, std::move(engine));
                               });
-    views.registerUpgradeView("VXBrimelCameraUpgradeView",
+    views.registerUpgradeView(devices::UpgradeViewKind::VXBrimelCameraUpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXBrimelCameraUpgradeView(controller, std::move(engine));
                               });
-    views.registerUpgradeView("Doz760oUsbUpgradeView",
+    views.registerUpgradeView(devices::UpgradeViewKind::Doz760oUsbUpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new Doz760oUsbUpgradeView(controller, std::move(engine));
                               });
-    views.registerUpgradeView("VXHHWUpgradeView",
+    views.registerUpgradeView(devices::UpgradeViewKind::VXHHWUpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXHHWUpgradeView(controller, std::move(engine));
                               });
-    views.registerUpgradeView("VXPexonCameraUpgradeView",
+    views.registerUpgradeView(devices::UpgradeViewKind::VXPexonCameraUpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXPexonCameraUpgradeView(controller, std::move(engine));
                               });
