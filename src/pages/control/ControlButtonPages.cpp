@@ -2,9 +2,9 @@
 
 #include "devices/core/ProductKinds.h"
 #include "pages/VXDevicePageRegistry.h"
-#include "pages/VXUpgradeViewRegistry.h"
 #include "pages/control/VXUSBControlDetailView.h"
 #include "pages/control/VXUSBControlUpgradeView.h"
+#include "pages/upgrade/VXUpgradeViewRegistry.h"
 
 namespace controlbutton {
 

@@ -2,9 +2,9 @@
 
 #include "devices/core/ProductKinds.h"
 #include "pages/VXDevicePageRegistry.h"
-#include "pages/VXUpgradeViewRegistry.h"
 #include "pages/kj3/VXKJ3DeviceView.h"
 #include "pages/kj3/VXKJ3UpgradeView.h"
+#include "pages/upgrade/VXUpgradeViewRegistry.h"
 
 namespace kj3 {
 
