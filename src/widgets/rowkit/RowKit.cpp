@@ -406,4 +406,26 @@ int Column::layout(int left, int top, int width) const
     return y;
 }
 
+int placeBesideFirstLine(QLabel* text, QWidget* control, int left, int top, int room, int right, int lineHeight)
+{
+    const int height = heightIn(text, room, lineHeight);
+    text->setGeometry(left, top, room, height);
+    control->move(right - control->width(), top + lineHeight / 2 - control->height() / 2);
+    return top + height;
+}
+
+int stackKeepingPlace(const std::vector<Column::Row>& rows, int left, int top, int width)
+{
+    int y = top;
+    for (const Column::Row& row : rows) {
+        if (row.widget == nullptr) continue;
+        const int rowWidth = width + 2 * row.outset - row.indent;
+        const int height = heightIn(row.widget, rowWidth, row.height);
+        y += row.gap;
+        row.widget->setGeometry(left - row.outset + row.indent, y, rowWidth, height);
+        y += height;
+    }
+    return y;
+}
+
 } // namespace rowkit

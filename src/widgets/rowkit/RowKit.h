@@ -199,4 +199,18 @@ private:
     std::vector<Row> rows_;
 };
 
+// A text with a control beside it whose first line the control stands on: `text` at (left, top) in
+// `room` (at least `lineHeight` high, taller where it wraps there) and `control` with its right edge
+// at `right`, centred on the text's first line `lineHeight` high. Returns the text's bottom edge,
+// where the rows below the text start. The control keeps its size; the gap between the two is what
+// `room` leaves.
+int placeBesideFirstLine(QLabel* text, QWidget* control, int left, int top, int room, int right, int lineHeight);
+
+// Stacks `rows` as Column::layout does (each `gap` below the one above, as wide as the column plus
+// `outset` on both sides less `indent`, as tall as heightIn() says), but a row the page hid keeps its
+// place and stays hidden: for lines that wait for the device hidden, where the rows below must not
+// move when the line appears. Trailing controls are not placed. Returns the bottom edge of the last
+// row.
+int stackKeepingPlace(const std::vector<Column::Row>& rows, int left, int top, int width);
+
 } // namespace rowkit

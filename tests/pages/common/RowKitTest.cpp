@@ -218,4 +218,56 @@ TEST(PageKit, NameRowWrapsAPlaceholderTooLongForItsField)
     EXPECT_FALSE(editor.placeholderWraps());
 }
 
+TEST(PageKit, ATitleBesideItsButtonWrapsInItsRoomWithTheButtonOnItsFirstLine)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        bool wraps;
+    };
+    const Case cases[] = {
+        {"fits", QStringLiteral("Update"), false},
+        {"wraps", QStringLiteral("Mise à jour du micrologiciel de l'adaptateur"), true},
+    };
+    constexpr int kRoom = 120;
+    constexpr int kLine = 22;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget column;
+        QLabel* title = rowkit::heading(&column, c.text);
+        VXButton* button =
+            VXButton::buttonWithTitle(QStringLiteral("Go"), std::nullopt, Qt::black, Qt::white, Qt::gray, {}, &column);
+        button->resize(60, 24);
+        const int bottom = rowkit::placeBesideFirstLine(title, button, 28, 26, kRoom, 260, kLine);
+
+        EXPECT_EQ(title->geometry().topLeft(), QPoint(28, 26));
+        EXPECT_EQ(title->width(), kRoom);
+        EXPECT_EQ(title->height() > kLine, c.wraps);
+        EXPECT_TRUE(showsWholeText(title));
+        EXPECT_EQ(bottom, 26 + title->height()) << "the rows below start under the title's last line";
+        EXPECT_EQ(button->geometry(), QRect(200, 26 + kLine / 2 - 12, 60, 24))
+            << "right edge on the margin, centred on the first line however many lines follow";
+    }
+}
+
+TEST(PageKit, RowsStackedKeepingPlaceLeaveAHiddenLineItsRoom)
+{
+    QWidget column;
+    QLabel* first = rowkit::rowLabel(&column, QStringLiteral("Product ID: 0X1234"));
+    QLabel* waiting = rowkit::rowLabel(&column, QStringLiteral("SN: 0.0.0"));
+    QLabel* last = rowkit::rowLabel(&column, QStringLiteral("Version: 1.2.3"));
+    column.show();
+    const std::vector<rowkit::Column::Row> rows = {{first, 12, 20}, {waiting, 16, 20}, {last, 16, 20}};
+
+    const int shownBottom = rowkit::stackKeepingPlace(rows, 28, 0, kColumnWidth);
+    const QRect lastShown = last->geometry();
+    EXPECT_EQ(lastShown, QRect(28, 12 + 20 + 16 + 20 + 16, kColumnWidth, 20));
+
+    waiting->setHidden(true);
+    EXPECT_EQ(rowkit::stackKeepingPlace(rows, 28, 0, kColumnWidth), shownBottom);
+    EXPECT_EQ(last->geometry(), lastShown) << "the line below does not move up";
+    EXPECT_TRUE(waiting->isHidden()) << "the hidden line stays hidden";
+    EXPECT_EQ(waiting->geometry(), QRect(28, 12 + 20 + 16, kColumnWidth, 20));
+}
+
 } // namespace
