@@ -6,7 +6,7 @@
 #include "pages/VXDeviceTabServices.h"
 #include "pages/VXDeviceViewItem.h"
 #include "pages/VXInputMuteWatch.h"
-#include "pages/VXUpgradeView.h"
+#include "pages/upgrade/VXUpgradeView.h"
 #include "platform/core/DispatchQueue.h"
 #include "shell/startup/VXFirstFrame.h"
 #include "widgets/button/VXButton.h"

@@ -9,7 +9,7 @@
 #include "pages/VXDeviceViewItem.h"
 #include "pages/VXNoDeviceController.h"
 #include "pages/VXPopoverDeviceController.h"
-#include "pages/VXUpgradeView.h"
+#include "pages/upgrade/VXUpgradeView.h"
 
 #include <QPointer>
 #include <QScrollBar>

@@ -3,31 +3,45 @@
 // issue registers its class and takes its name off the list; a name registered while still on
 // the list fails, so the list cannot go stale.
 #include "devices/Families.h"
+#include "devices/conference/ConferenceFamily.h"
 #include "devices/control/ControlButtonFamily.h"
 #include "devices/core/DeviceFamilies.h"
 #include "devices/core/ModelTable.h"
 #include "devices/core/ProductTable.h"
 #include "devices/dongle/DongleFamily.h"
 #include "devices/headset/HeadsetFamily.h"
+#include "devices/kj3/KJ3Family.h"
 #include "devices/speakerphone/SpeakerphoneFamily.h"
 #include "devices/tonewell/TonewellFamily.h"
 #include "devices/webcam/WebcamFamily.h"
 #include "pages/DevicePages.h"
 #include "pages/VXDevicePageRegistry.h"
-#include "pages/VXUpgradeViewRegistry.h"
+#include "pages/camera/CameraPages.h"
+#include "pages/conference/ConferencePages.h"
 #include "pages/control/ControlButtonModels.h"
+#include "pages/control/ControlButtonPages.h"
 #include "pages/dongle/DongleModels.h"
+#include "pages/dongle/DonglePages.h"
 #include "pages/headset/HeadsetModels.h"
+#include "pages/headset/HeadsetPages.h"
+#include "pages/kj3/KJ3Pages.h"
 #include "pages/speakerphone/SpeakerphoneModels.h"
-#include "pages/speakerphone/TonewellModels.h"
+#include "pages/speakerphone/SpeakerphonePages.h"
+#include "pages/tonewell/TonewellModels.h"
+#include "pages/tonewell/TonewellPages.h"
+#include "pages/upgrade/SharedUpgradeViews.h"
+#include "pages/upgrade/VXUpgradeViewRegistry.h"
 #include "pages/webcam/WebcamModels.h"
+#include "pages/webcam/WebcamPages.h"
 
+#include <QFileInfo>
 #include <QString>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -192,6 +206,169 @@ TEST(PageModels, TheCheckFindsATypeOfAnotherFamilyAndATypeListedTwice)
     EXPECT_EQ(faults,
               (std::vector<std::string>{"speakerphone type 5: a VXWSeriesDevice of another family",
                                         "speakerphone type 71: listed twice", "speakerphone type 0: no product"}));
+}
+
+// The rooms of the pages. A family's room holds the pages and windows of that family's rows only; a
+// shared room holds what rows of two families or more use (the camera pages of both camera
+// families, the window several audio families share). A row's family is the device room that
+// registers its record class; the plain UVC cameras (VXUSBDevice) are the webcams'. Each room
+// registers the classes of its own folder, so a class registered by a room and the header in that
+// folder are the same fact; a new room adds a line here.
+struct PageRoom {
+    const char* folder; // below src/pages
+    std::function<void(VXDevicePageRegistry&, VXUpgradeViewRegistry&)> registerPages;
+    const char* family; // nullptr: a shared room
+};
+
+const std::vector<PageRoom>& pageRooms()
+{
+    static const std::vector<PageRoom> all = {
+        {"conference", conference::registerPages, "conference"},
+        {"webcam", webcam::registerPages, "webcam"},
+        {"kj3", kj3::registerPages, "kj3"},
+        {"speakerphone", speakerphone::registerPages, "speakerphone"},
+        {"tonewell", tonewell::registerPages, "tonewell"},
+        {"headset", headset::registerPages, "headset"},
+        {"dongle", dongle::registerPages, "dongle"},
+        {"control", controlbutton::registerPages, "control button"},
+        {"camera", camera::registerPages, nullptr},
+        {"upgrade", upgrade::registerPages, nullptr},
+    };
+    return all;
+}
+
+// The family of every product row, by the device room that registers its record class.
+std::map<std::uint64_t, std::string> rowFamilies()
+{
+    const std::pair<const char*, std::function<void(devices::DeviceFamilies&)>> deviceRooms[] = {
+        {"conference", conference::registerFamily},
+        {"webcam", webcam::registerFamily},
+        {"kj3", kj3::registerFamily},
+        {"speakerphone", speakerphone::registerFamily},
+        {"tonewell", tonewell::registerFamily},
+        {"headset", headset::registerFamily},
+        {"dongle", dongle::registerFamily},
+        {"control button", controlbutton::registerFamily},
+    };
+    std::map<std::uint64_t, std::string> families;
+    for (const auto& [family, registerFamily] : deviceRooms) {
+        devices::DeviceFamilies own;
+        registerFamily(own);
+        for (const devices::ProductRow& row : devices::productTable()) {
+            if (devices::isProductType(row.type) && row.recordClass != nullptr &&
+                own.hasRecordClass(QString::fromLatin1(row.recordClass))) {
+                families[row.type] = family;
+            }
+        }
+    }
+    for (const devices::ProductRow& row : devices::productTable()) {
+        if (devices::isProductType(row.type) && row.recordClass != nullptr &&
+            std::string(row.recordClass) == "VXUSBDevice") {
+            families[row.type] = "webcam";
+        }
+    }
+    return families;
+}
+
+// The page and window classes a room registers, each with the families of the rows it serves.
+std::map<std::string, std::set<std::string>> servedFamilies(const PageRoom& room,
+                                                            const std::map<std::uint64_t, std::string>& families)
+{
+    VXDevicePageRegistry pages;
+    VXUpgradeViewRegistry views;
+    room.registerPages(pages, views);
+    std::map<std::string, std::set<std::string>> served;
+    for (const QString& name : views.classNames()) {
+        served[name.toStdString()];
+    }
+    for (const devices::ProductRow& row : devices::productTable()) {
+        if (!devices::isProductType(row.type)) {
+            continue;
+        }
+        const auto family = families.find(row.type);
+        const std::string familyName = family != families.end() ? family->second : "no family";
+        if (pages.hasPage(row.type)) {
+            served[row.page].insert(familyName);
+        }
+        if (views.hasUpgradeView(QString::fromLatin1(row.upgradeView))) {
+            served[row.upgradeView].insert(familyName);
+        }
+    }
+    return served;
+}
+
+std::vector<std::string> roomFaults(const PageRoom& room, const std::map<std::uint64_t, std::string>& families)
+{
+    std::vector<std::string> faults;
+    for (const auto& [className, served] : servedFamilies(room, families)) {
+        const std::string where = std::string("pages/") + room.folder + "/" + className;
+        if (room.family != nullptr) {
+            for (const std::string& family : served) {
+                if (family != room.family) {
+                    faults.push_back(where + ": serves a row of the " + family + " family");
+                }
+            }
+        } else if (served.size() < 2) {
+            faults.push_back(where + ": in a shared room, but serves " +
+                             (served.empty() ? std::string("no row") : "the " + *served.begin() + " family only"));
+        }
+    }
+    return faults;
+}
+
+TEST(PageRooms, EachFamilysRoomServesItsFamilyAndEachSharedRoomServesSeveral)
+{
+    const std::map<std::uint64_t, std::string> families = rowFamilies();
+    std::set<std::string> inRooms;
+    for (const PageRoom& room : pageRooms()) {
+        SCOPED_TRACE(room.folder);
+        const std::vector<std::string> faults = roomFaults(room, families);
+        EXPECT_TRUE(faults.empty()) << faults.front();
+        for (const auto& [className, served] : servedFamilies(room, families)) {
+            inRooms.insert(className);
+            const QString header = QStringLiteral(KESTROVA_PAGES_SOURCE_DIR "/%1/%2.h")
+                                       .arg(QString::fromLatin1(room.folder), QString::fromStdString(className));
+            EXPECT_TRUE(QFileInfo::exists(header)) << className << " is registered by a room it does not live in";
+        }
+    }
+    // Every class the one list registers is registered by a room of the table.
+    VXDevicePageRegistry pages;
+    VXUpgradeViewRegistry views;
+    registerDevicePages(pages, views);
+    for (const QString& name : views.classNames()) {
+        EXPECT_EQ(inRooms.count(name.toStdString()), 1u) << name.toStdString();
+    }
+    for (const devices::ProductRow& row : devices::productTable()) {
+        if (devices::isProductType(row.type) && pages.hasPage(row.type)) {
+            EXPECT_EQ(inRooms.count(row.page), 1u) << row.page;
+        }
+    }
+}
+
+TEST(PageRooms, TheCheckFindsAFamilyRoomServingAnotherFamilyAndASharedRoomServingOne)
+{
+    const std::map<std::uint64_t, std::string> families = rowFamilies();
+    // The W320 2K page serves conference-record cameras too; the W310 page webcams only.
+    const PageRoom webcamRoomWithTheSharedPage{"webcam",
+                                               [](VXDevicePageRegistry& pages, VXUpgradeViewRegistry&) {
+                                                   pages.registerPage(QStringLiteral("VXW3202KDetailView"), {});
+                                               },
+                                               "webcam"};
+    const std::vector<std::string> familyFaults = roomFaults(webcamRoomWithTheSharedPage, families);
+    ASSERT_FALSE(familyFaults.empty());
+    EXPECT_EQ(familyFaults.front(), "pages/webcam/VXW3202KDetailView: serves a row of the conference family");
+
+    const PageRoom sharedRoomWithOneFamily{"camera",
+                                           [](VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views) {
+                                               pages.registerPage(QStringLiteral("VXW310DetailView"), {});
+                                               views.registerUpgradeView(QStringLiteral("VXPexonCameraUpgradeView"),
+                                                                         {});
+                                           },
+                                           nullptr};
+    EXPECT_EQ(roomFaults(sharedRoomWithOneFamily, families),
+              (std::vector<std::string>{"pages/camera/VXPexonCameraUpgradeView: in a shared room, but serves no row",
+                                        "pages/camera/VXW310DetailView: in a shared room, but serves the webcam "
+                                        "family only"}));
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "pages/dongle/DongleModels.h"
 #include "pages/headset/VXHeadSetsUpgradeView.h"
 #include "pages/speakerphone/SpeakerphoneModels.h"
-#include "pages/speakerphone/TonewellModels.h"
+#include "pages/tonewell/TonewellModels.h"
 #include "support/StderrCapture.h"
 #include "widgets/extensions/VXImage.h"
 

@@ -1,9 +1,9 @@
 #include "foundation/log/VXLogger.h"
 
-#include "foundation/files/FileTools.h"
 #include "foundation/log/LogWriter.h"
 #include "platform/core/Clock.h"
 #include "platform/core/PlatformLog.h"
+#include "platform/core/StandardPaths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace {
 
@@ -170,7 +172,10 @@ void VXLogger::resetSharedLoggerForTesting()
     delete logger;
 }
 
-VXLogger::VXLogger() : VXLogger(FileTools::documentsPath() + QLatin1Char('/') + QLatin1String(kLogFolder)) {}
+VXLogger::VXLogger()
+    : VXLogger(platform::StandardPaths::documentsFolder() + QLatin1Char('/') + QLatin1String(kLogFolder))
+{
+}
 
 VXLogger::VXLogger(const QString& logDirectory)
     : logDirectory_(logDirectory),
@@ -364,7 +369,9 @@ void VXLogger::cleanNow(int days)
             continue;
         }
         if (date.startOfDay() < cutOff) {
-            FileTools::deleteFileAtPath(folder.filePath(name));
+            // unlink() takes a file or a link, never a folder. A day that cannot be removed now is
+            // tried again at the next clean.
+            (void)::unlink(QFile::encodeName(folder.filePath(name)).constData());
         }
     }
 }

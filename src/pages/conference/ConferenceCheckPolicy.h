@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pages/common/FirmwareCheckModels.h"
 #include "pages/common/FirmwareCheckPolicy.h"
+#include "pages/common/ManifestPaths.h"
 
 // The firmware check of the conference camera pages. The red point lights when the manifest's
 // version is newer (VXUtils order) than the camera's: on the KJ1, whose version reads

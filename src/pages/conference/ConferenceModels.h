@@ -2,7 +2,7 @@
 
 #include "devices/conference/ConferenceCommands.h"
 #include "devices/core/ModelTable.h"
-#include "pages/common/FirmwareCheckModels.h"
+#include "pages/common/ManifestPaths.h"
 
 #include <cstdint>
 #include <span>

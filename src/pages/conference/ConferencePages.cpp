@@ -1,7 +1,6 @@
 #include "pages/conference/ConferencePages.h"
 
 #include "pages/VXDevicePageRegistry.h"
-#include "pages/VXUpgradeViewRegistry.h"
 #include "pages/conference/VXAPModeController.h"
 #include "pages/conference/VXKJ1DetailView.h"
 #include "pages/conference/VXKJ1ProDetailView.h"
@@ -9,6 +8,7 @@
 #include "pages/conference/VXKJ1UpgradeView.h"
 #include "pages/conference/VXQLXDetailView.h"
 #include "pages/conference/VXQLXUpgradeView.h"
+#include "pages/upgrade/VXUpgradeViewRegistry.h"
 
 namespace conference {
 

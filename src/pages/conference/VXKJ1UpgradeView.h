@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/conference/ConferenceFlasher.h"
-#include "pages/VXUpgradeView.h"
+#include "pages/upgrade/VXUpgradeView.h"
 
 #include <memory>
 

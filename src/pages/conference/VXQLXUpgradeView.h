@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/conference/ConferenceQlxFlasher.h"
-#include "pages/VXUpgradeView.h"
+#include "pages/upgrade/VXUpgradeView.h"
 
 #include <cstdint>
 #include <memory>

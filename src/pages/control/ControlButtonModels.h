@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/core/ModelTable.h"
-#include "pages/common/FirmwareCheckModels.h"
+#include "pages/common/ManifestPaths.h"
 
 #include <cstdint>
 #include <span>

@@ -1,9 +1,9 @@
 #include "pages/control/ControlButtonPages.h"
 
 #include "pages/VXDevicePageRegistry.h"
-#include "pages/VXUpgradeViewRegistry.h"
 #include "pages/control/VXUSBControlDetailView.h"
 #include "pages/control/VXUSBControlUpgradeView.h"
+#include "pages/upgrade/VXUpgradeViewRegistry.h"
 
 namespace controlbutton {
 

@@ -3,8 +3,8 @@
 #include "devices/control/ControlButtonFlasher.h"
 #include "devices/update/Report8Flasher.h"
 #include "firmware/manifest/VXUpgradeModel.h"
-#include "pages/common/Report8RunEnd.h"
-#include "pages/common/UpgradeTexts.h"
+#include "pages/upgrade/Report8RunEnd.h"
+#include "pages/upgrade/UpgradeTexts.h"
 
 VXUSBControlUpgradeView::VXUSBControlUpgradeView(QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine)
     : VXUpgradeView(controller, std::move(engine))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/VXUpgradeView.h"
+#include "pages/upgrade/VXUpgradeView.h"
 
 // The upgrade window of the USB control button: the manifest's main image in Intel HEX records.
 // The button restarts into its upgrade mode after the begin; only the same button is taken back,

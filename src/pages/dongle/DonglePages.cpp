@@ -1,11 +1,11 @@
 #include "pages/dongle/DonglePages.h"
 
 #include "pages/VXDevicePageRegistry.h"
-#include "pages/VXUpgradeViewRegistry.h"
 #include "pages/dongle/VXDongleDetailView.h"
 #include "pages/dongle/VXDongleUpgradeView.h"
 #include "pages/dongle/VXNDongleDetailView.h"
 #include "pages/dongle/VXRAVUVOUpgradeView.h"
+#include "pages/upgrade/VXUpgradeViewRegistry.h"
 
 namespace dongle {
 

@@ -4,9 +4,9 @@
 #include "devices/dongle/VXNDongleDevice.h"
 #include "devices/update/Report8Flasher.h"
 #include "firmware/manifest/VXUpgradeModel.h"
-#include "pages/common/Report8RunEnd.h"
-#include "pages/common/UpgradeTexts.h"
 #include "pages/dongle/DongleModels.h"
+#include "pages/upgrade/Report8RunEnd.h"
+#include "pages/upgrade/UpgradeTexts.h"
 
 void VXDongleUpgradeView::setDevice(const VXUSBDevicePtr& device)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/VXUpgradeView.h"
+#include "pages/upgrade/VXUpgradeView.h"
 
 // The upgrade window of the X30 audio adapters flashed in one file: the manifest's Bluetooth
 // image, streamed 50 ms after the begin; the adapter's reports show as toasts and its result ends

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/VXUpgradeView.h"
+#include "pages/upgrade/VXUpgradeView.h"
 
 // The upgrade window of the X30 adapter with the RAVUVO radio: the manifest's Bluetooth image,
 // relayed piece by piece to the chip (firmware::ravuvoFlasher); the upgrade succeeds when the same

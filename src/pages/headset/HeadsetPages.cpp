@@ -1,11 +1,11 @@
 #include "pages/headset/HeadsetPages.h"
 
 #include "pages/VXDevicePageRegistry.h"
-#include "pages/VXUpgradeViewRegistry.h"
 #include "pages/headset/VXES18DetailView.h"
 #include "pages/headset/VXES25DetailView.h"
 #include "pages/headset/VXES25UpgradeView.h"
 #include "pages/headset/VXHeadSetsUpgradeView.h"
+#include "pages/upgrade/VXUpgradeViewRegistry.h"
 
 namespace headset {
 

@@ -2,8 +2,8 @@
 
 #include "devices/command/DeviceValue.h"
 #include "foundation/language/VXLanguageManager.h"
-#include "pages/common/HeadsetCheckPolicy.h"
 #include "pages/common/VXNameEditor.h"
+#include "pages/headset/HeadsetCheckPolicy.h"
 #include "pages/headset/HeadsetModels.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXCommitButton.h"

@@ -3,7 +3,7 @@
 #include "devices/headset/HeadsetTwoFileFlasher.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/log/VXLogger.h"
-#include "pages/common/UpgradeTexts.h"
+#include "pages/upgrade/UpgradeTexts.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 

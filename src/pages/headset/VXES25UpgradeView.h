@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firmware/download/VXFirmwareDownload.h"
-#include "pages/VXUpgradeView.h"
+#include "pages/upgrade/VXUpgradeView.h"
 
 #include <QString>
 

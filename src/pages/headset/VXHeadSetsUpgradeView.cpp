@@ -3,8 +3,8 @@
 #include "devices/headset/HeadsetFlasher.h"
 #include "devices/update/Report8Flasher.h"
 #include "firmware/manifest/VXUpgradeModel.h"
-#include "pages/common/Report8RunEnd.h"
-#include "pages/common/UpgradeTexts.h"
+#include "pages/upgrade/Report8RunEnd.h"
+#include "pages/upgrade/UpgradeTexts.h"
 
 void VXHeadSetsUpgradeView::setDevice(const VXUSBDevicePtr& device)
 {

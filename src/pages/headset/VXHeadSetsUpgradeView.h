@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/VXUpgradeView.h"
+#include "pages/upgrade/VXUpgradeView.h"
 
 // The upgrade window of the one-file headset: the manifest's main image, streamed once the
 // headset has accepted the begin; its reports show as toasts and its result ends the window. A

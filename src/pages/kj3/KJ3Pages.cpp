@@ -1,9 +1,9 @@
 #include "pages/kj3/KJ3Pages.h"
 
 #include "pages/VXDevicePageRegistry.h"
-#include "pages/VXUpgradeViewRegistry.h"
 #include "pages/kj3/VXKJ3DeviceView.h"
 #include "pages/kj3/VXKJ3UpgradeView.h"
+#include "pages/upgrade/VXUpgradeViewRegistry.h"
 
 namespace kj3 {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/kj3/KJ3Flasher.h"
-#include "pages/VXUpgradeView.h"
+#include "pages/upgrade/VXUpgradeView.h"
 
 #include <memory>
 #include <optional>

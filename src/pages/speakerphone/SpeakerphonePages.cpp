@@ -1,7 +1,6 @@
 #include "pages/speakerphone/SpeakerphonePages.h"
 
 #include "pages/VXDevicePageRegistry.h"
-#include "pages/VXUpgradeViewRegistry.h"
 #include "pages/speakerphone/VXQ10DetailView.h"
 #include "pages/speakerphone/VXQ10PlusDetailView.h"
 #include "pages/speakerphone/VXQ10UpgradeView.h"
@@ -12,8 +11,7 @@
 #include "pages/speakerphone/VXQ15DetailView.h"
 #include "pages/speakerphone/VXQ17DetailView.h"
 #include "pages/speakerphone/VXSpeakerUpgradeView.h"
-#include "pages/speakerphone/VXTonewellDetailView.h"
-#include "pages/speakerphone/VXbx1565Upgrade.h"
+#include "pages/upgrade/VXUpgradeViewRegistry.h"
 
 namespace speakerphone {
 
@@ -44,14 +42,6 @@ void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
     pages.registerPage(QStringLiteral("VXQ13DetailView"), [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXQ13DetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage(QStringLiteral("VXTonewellDetailView"), [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXTonewellDetailView>(context.controller, context.deviceType);
-    });
-    // The BX1565 window serves the ES18 headset and the X35 adapters as well.
-    views.registerUpgradeView("VXbx1565Upgrade",
-                              [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
-                                  return new VXbx1565Upgrade(controller, std::move(engine));
-                              });
     views.registerUpgradeView("VXSpeakerUpgradeView",
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXSpeakerUpgradeView(controller, std::move(engine));

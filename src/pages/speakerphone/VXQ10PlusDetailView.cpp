@@ -2,7 +2,7 @@
 
 #include "devices/report/ByteOrder.h"
 #include "foundation/language/VXLanguageManager.h"
-#include "pages/common/SpeakerphoneCheckPolicy.h"
+#include "pages/speakerphone/SpeakerphoneCheckPolicy.h"
 #include "pages/speakerphone/SpeakerphoneModels.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXCommitButton.h"

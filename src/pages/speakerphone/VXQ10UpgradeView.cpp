@@ -3,7 +3,7 @@
 #include "devices/speakerphone/SpeakerphoneFlasher.h"
 #include "devices/speakerphone/VXSPKDevice.h"
 #include "firmware/manifest/VXUpgradeModel.h"
-#include "pages/common/UpgradeTexts.h"
+#include "pages/upgrade/UpgradeTexts.h"
 
 namespace {
 

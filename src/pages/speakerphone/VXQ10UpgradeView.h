@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/VXUpgradeView.h"
+#include "pages/upgrade/VXUpgradeView.h"
 
 // The upgrade window of the Q10: one file, the main firmware ("kernel"), which the device pulls
 // piece by piece (firmware::q10Flasher); the device's end of the part is the verdict, and its

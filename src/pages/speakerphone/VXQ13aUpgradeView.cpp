@@ -4,7 +4,7 @@
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
-#include "pages/common/UpgradeTexts.h"
+#include "pages/upgrade/UpgradeTexts.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/ServiceSettings.h"
 #include "widgets/account/VXMirraAlertView.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/speakerphone/Q13aFlasher.h"
-#include "pages/VXUpgradeView.h"
+#include "pages/upgrade/VXUpgradeView.h"
 #include "platform/core/NotificationCenter.h"
 #include "widgets/account/VXMirraAlertView.h"
 #include "widgets/button/VXButton.h"

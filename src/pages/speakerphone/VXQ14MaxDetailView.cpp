@@ -3,7 +3,7 @@
 #include "devices/report/ByteOrder.h"
 #include "devices/speakerphone/VXSPKDevice.h"
 #include "foundation/language/VXLanguageManager.h"
-#include "pages/common/Q14MaxCheckPolicy.h"
+#include "pages/speakerphone/Q14MaxCheckPolicy.h"
 #include "pages/speakerphone/SpeakerphoneModels.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXCommitButton.h"

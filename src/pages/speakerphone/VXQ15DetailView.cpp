@@ -3,7 +3,7 @@
 #include "devices/report/ByteOrder.h"
 #include "devices/speakerphone/VXSPKDevice.h"
 #include "foundation/language/VXLanguageManager.h"
-#include "pages/common/CompactSpeakerphoneCheckPolicy.h"
+#include "pages/speakerphone/CompactSpeakerphoneCheckPolicy.h"
 #include "pages/speakerphone/SpeakerphoneModels.h"
 
 #include <QPointer>

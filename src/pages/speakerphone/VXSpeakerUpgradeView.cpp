@@ -3,8 +3,8 @@
 #include "devices/speakerphone/SpeakerphoneFlasher.h"
 #include "devices/speakerphone/VXSPKDevice.h"
 #include "firmware/manifest/VXUpgradeModel.h"
-#include "pages/common/UpgradeTexts.h"
 #include "pages/speakerphone/SpeakerphoneModels.h"
+#include "pages/upgrade/UpgradeTexts.h"
 
 void VXSpeakerUpgradeView::setDevice(const VXUSBDevicePtr& device)
 {

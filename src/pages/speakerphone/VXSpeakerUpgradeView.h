@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/VXUpgradeView.h"
+#include "pages/upgrade/VXUpgradeView.h"
 
 // The upgrade window of the full speakerphones with a Bluetooth part (Q10 Plus, Q14 Max, Q17):
 // the main firmware ("kernel"), which the device pulls piece by piece, then after the device's

@@ -1,10 +1,11 @@
 #include "pages/tonewell/TonewellPages.h"
 
 #include "pages/VXDevicePageRegistry.h"
-#include "pages/VXUpgradeViewRegistry.h"
 #include "pages/tonewell/VXDongleTonewellUpgradeView.h"
 #include "pages/tonewell/VXDongleTonewellView.h"
+#include "pages/tonewell/VXTonewellDetailView.h"
 #include "pages/tonewell/VXTonewellUpgradeView.h"
+#include "pages/upgrade/VXUpgradeViewRegistry.h"
 
 namespace tonewell {
 
@@ -23,6 +24,9 @@ void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXDongleTonewellUpgradeView(controller, std::move(engine));
                               });
+    pages.registerPage(QStringLiteral("VXTonewellDetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<VXTonewellDetailView>(context.controller, context.deviceType);
+    });
     pages.registerPage(QStringLiteral("VXDongleTonewellView"), [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXDongleTonewellView>(context.controller, context.deviceType);
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/VXUpgradeView.h"
+#include "pages/upgrade/VXUpgradeView.h"
 
 // The upgrade window of the Tonewell adapter: its one image, the bt image, brought into the
 // application's cache folder and sent by firmware::tonewellAdapterFlasher. The bar shows the

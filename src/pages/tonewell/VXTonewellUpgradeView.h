@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/VXUpgradeView.h"
+#include "pages/upgrade/VXUpgradeView.h"
 
 // The upgrade window of the Tonewell speakerphones: the kernel image (burned into the USB chip
 // through its ZLB boot loader) and the bt image (streamed to the Bluetooth part), both brought

@@ -3,8 +3,8 @@
 #include "devices/update/Report8Flasher.h"
 #include "devices/webcam/WebcamFlasher.h"
 #include "firmware/manifest/VXUpgradeModel.h"
-#include "pages/common/Report8RunEnd.h"
-#include "pages/common/UpgradeTexts.h"
+#include "pages/upgrade/Report8RunEnd.h"
+#include "pages/upgrade/UpgradeTexts.h"
 
 void VXCameraUpgradeView::setDevice(const VXUSBDevicePtr& device)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/VXUpgradeView.h"
+#include "pages/upgrade/VXUpgradeView.h"
 
 // The upgrade window of the webcams that take their firmware over the vendor HID camera protocol
 // (VXWSeriesDevice): the manifest's main image, streamed by the camera's report-8 exchange. The

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/VXUpgradeView.h"
+#include "pages/upgrade/VXUpgradeView.h"
 
 // The upgrade window of the W110 4K webcams (an HHW camera module, VXHHWDevice): one image, the
 // model's kernel file, kept in the application's cache folder and flashed through the module's

@@ -1,9 +1,9 @@
 #include "pages/webcam/VXQuasraDetailView.h"
 
 #include "camera/panels/VXDeviceDetailVideoView.h"
-#include "pages/common/VXDeviceDetailVersionView.h"
-#include "pages/webcam/CameraPageModels.h"
-#include "pages/webcam/VXCameraPagePreview.h"
+#include "pages/camera/CameraPageModels.h"
+#include "pages/camera/VXCameraPagePreview.h"
+#include "pages/camera/VXDeviceDetailVersionView.h"
 
 #include <QEvent>
 

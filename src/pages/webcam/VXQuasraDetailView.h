@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/webcam/VXUVCStripDetailView.h"
+#include "pages/camera/VXUVCStripDetailView.h"
 
 // The Quasra page: the image-settings panel 15 below the column's top, a separator, then the
 // version strip; a model whose strip the table hides ends its column under the image panel.

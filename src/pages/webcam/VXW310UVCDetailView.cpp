@@ -7,10 +7,10 @@
 #include "camera/uvc/UVCController.h"
 #include "devices/webcam/VXHHWDevice.h"
 #include "foundation/log/VXLogger.h"
-#include "pages/common/FirmwareCheckModels.h"
-#include "pages/common/VXDeviceDetailVersionView.h"
-#include "pages/webcam/CameraPageModels.h"
-#include "pages/webcam/VXCameraPagePreview.h"
+#include "pages/camera/CameraCheckModels.h"
+#include "pages/camera/CameraPageModels.h"
+#include "pages/camera/VXCameraPagePreview.h"
+#include "pages/camera/VXDeviceDetailVersionView.h"
 #include "platform/core/DispatchQueue.h"
 
 namespace {

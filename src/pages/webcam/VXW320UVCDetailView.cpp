@@ -3,8 +3,8 @@
 #include "camera/panels/VXDeviceDetailVideoView.h"
 #include "camera/uvc/UVCController.h"
 #include "foundation/language/VXLanguageManager.h"
-#include "pages/common/VXDeviceDetailVersionView.h"
-#include "pages/webcam/CameraPageModels.h"
+#include "pages/camera/CameraPageModels.h"
+#include "pages/camera/VXDeviceDetailVersionView.h"
 
 #include <QEvent>
 #include <QLabel>

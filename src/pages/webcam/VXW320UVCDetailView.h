@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/webcam/VXUVCStripDetailView.h"
+#include "pages/camera/VXUVCStripDetailView.h"
 
 class QLabel;
 

@@ -1,8 +1,7 @@
 #include "pages/webcam/WebcamPages.h"
 
 #include "pages/VXDevicePageRegistry.h"
-#include "pages/VXUpgradeViewRegistry.h"
-#include "pages/webcam/Doz760oUsbUpgradeView.h"
+#include "pages/upgrade/VXUpgradeViewRegistry.h"
 #include "pages/webcam/VXBorealisDetailView.h"
 #include "pages/webcam/VXBrimelCameraUpgradeView.h"
 #include "pages/webcam/VXCameraUpgradeView.h"
@@ -11,10 +10,8 @@
 #include "pages/webcam/VXQuasraDetailView.h"
 #include "pages/webcam/VXW310DetailView.h"
 #include "pages/webcam/VXW310UVCDetailView.h"
-#include "pages/webcam/VXW3202KDetailView.h"
 #include "pages/webcam/VXW320UVCDetailView.h"
 #include "pages/webcam/VXW350DetailView.h"
-#include "pages/webcam/VXY410TOFDetailView.h"
 
 namespace webcam {
 
@@ -42,21 +39,6 @@ void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
     pages.registerPage("VXQuasraDetailView", [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXQuasraDetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage("VXW3202KDetailView", [](const VXDevicePageRegistry::Context& context) {
-        auto* page = VXDeviceDetailView::create<VXW3202KDetailView>(context.controller, context.deviceType);
-        if (context.product != nullptr && context.product->pageCreation == devices::PageCreation::WithDeviceIndex) {
-            page->setDeviceIndex(context.deviceIndex);
-        }
-        return page;
-    });
-    pages.registerPage("VXY410TOFDetailView", [](const VXDevicePageRegistry::Context& context) -> VXDeviceDetailView* {
-        if (context.product != nullptr && context.product->pageCreation == devices::PageCreation::WithDeviceSpeed) {
-            const bool usb3 = context.device != nullptr && context.device->usb_3_0_state();
-            return VXDeviceDetailView::createWithSpeed<VXY410TOFDetailView>(context.controller, context.deviceType,
-                                                                            usb3);
-        }
-        return VXDeviceDetailView::create<VXY410TOFDetailView>(context.controller, context.deviceType);
-    });
     views.registerUpgradeView("VXCameraUpgradeView",
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXCameraUpgradeView(controller, std::move(engine));
@@ -64,10 +46,6 @@ void registerPages(VXDevicePageRegistry& pages, VXUpgradeViewRegistry& views)
     views.registerUpgradeView("VXBrimelCameraUpgradeView",
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXBrimelCameraUpgradeView(controller, std::move(engine));
-                              });
-    views.registerUpgradeView("Doz760oUsbUpgradeView",
-                              [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
-                                  return new Doz760oUsbUpgradeView(controller, std::move(engine));
                               });
     views.registerUpgradeView("VXHHWUpgradeView",
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {

@@ -2,7 +2,7 @@
 
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/sleep/VXOSSleepController.h"
-#include "pages/VXUpgradeView.h"
+#include "pages/upgrade/VXUpgradeView.h"
 #include "support/EventLoop.h"
 #include "widgets/account/VXMirraAlertView.h"
 #include "widgets/account/VXTesselTextField.h"

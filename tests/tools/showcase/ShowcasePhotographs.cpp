@@ -6,7 +6,7 @@
 #include "foundation/log/VXLogger.h"
 #include "pages/VXDeviceDetailView.h"
 #include "pages/VXDevicePageRegistry.h"
-#include "pages/webcam/CameraPageModels.h"
+#include "pages/camera/CameraPageModels.h"
 #include "platform/capture/CapturePreviewSource.h"
 
 #include <QDir>
