@@ -1,7 +1,6 @@
 #include "camera/panels/VXDeviceDetailCameraView.h"
 
 #include "camera/capture/VXDeviceAVCaptureManager.h"
-#include "camera/panels/VXPanelKit.h"
 #include "camera/panels/preview/VXViewfinderView.h"
 #include "camera/uvc/UVCController.h"
 #include "devices/conference/VXKJ1Device.h"
@@ -18,6 +17,8 @@
 #include "widgets/extensions/VXImage.h"
 #include "widgets/modal/VXConfirmPopUpView.h"
 #include "widgets/popup/VXPopUpButton.h"
+#include "widgets/rowkit/RowKit.h"
+#include "widgets/rowkit/RowPlacement.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -51,38 +52,28 @@ void systemLog(const QString& line)
     VX_LOG_DEBUG(line);
 }
 
-QLabel* textLabel(QWidget* parent, const QString& text, const QFont& font, float alpha)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x000000, alpha));
-    label->setPalette(palette);
-    return label;
-}
+// The panel's texts stay on one line until its layout fits them (rowkit::fitLabel), so they are the
+// kit's plain labels, not its wrapping texts.
 QLabel* heading(QWidget* parent, const char* key)
 {
-    return textLabel(parent, VXLocalized(key), VXFont::boldSystemFont(16), 0.85f);
+    using rowkit::Role;
+    return rowkit::label(parent, VXLocalized(key), rowkit::font(Role::Heading), rowkit::color(Role::Heading));
 }
 QLabel* subHeading(QWidget* parent, const char* key)
 {
-    return textLabel(parent, VXLocalized(key), VXFont::boldSystemFont(14), 0.85f);
+    using rowkit::Role;
+    return rowkit::label(parent, VXLocalized(key), rowkit::font(Role::SubHeading), rowkit::color(Role::SubHeading));
 }
+// A pop-up's caption: the row label's font in the headings' darker colour.
 QLabel* popUpLabel(QWidget* parent, const char* key)
 {
-    return textLabel(parent, VXLocalized(key), VXFont::systemFont(14), 0.85f);
+    using rowkit::Role;
+    return rowkit::label(parent, VXLocalized(key), rowkit::font(Role::RowLabel), rowkit::color(Role::Heading));
 }
 QLabel* rowLabel(QWidget* parent, const QString& text)
 {
-    return textLabel(parent, text, VXFont::systemFont(14), 0.65f);
-}
-
-VXButton* switchButton(QWidget* parent, std::function<void()> action)
-{
-    return VXButton::switchWithImage(
-        VXImage::imageNamed(QStringLiteral("switch_off"), QSizeF(32, 16)),
-        VXImage::imageNamed(QStringLiteral("switch_on"), QSizeF(32, 16)),
-        [action = std::move(action)](VXButton*) { action(); }, parent);
+    using rowkit::Role;
+    return rowkit::label(parent, text, rowkit::font(Role::RowLabel), rowkit::color(Role::RowLabel));
 }
 
 VXTrackingAreaButton* tipIcon(QWidget* parent, const char* key)
@@ -101,16 +92,6 @@ VXPopUpButton* popUp(QWidget* parent, const char* titleKey, std::initializer_lis
     button->setItemIndex(0);
     button->setAction([action = std::move(action)](VXPopUpButton*) { action(); });
     return button;
-}
-
-QWidget* line(QWidget* parent)
-{
-    auto* view = new QWidget(parent);
-    view->setAutoFillBackground(true);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, VXColor::colorWithHex(0xF4F4F4));
-    view->setPalette(palette);
-    return view;
 }
 
 } // namespace
@@ -171,29 +152,29 @@ void VXDeviceDetailCameraView::loadViews()
 {
     if (model_.noiseReduction) {
         noiseTitle_ = heading(this, "NoiseReductionTip");
-        noiseReductionBtn_ = switchButton(this, [this] { noiseRedutionChecked(); });
-        btnLine_ = line(this);
+        noiseReductionBtn_ = rowkit::switchButton(this, [this] { noiseRedutionChecked(); });
+        btnLine_ = rowkit::separator(this);
     }
     cameraTitle_ = heading(this, "Camera");
     if (!model_.noPrivacy) {
         protectLabel_ = rowLabel(this, VXLocalized("AutoPrivacyProtection"));
-        protectBtn_ = switchButton(this, [this] { protectionFlipChecked(); });
+        protectBtn_ = rowkit::switchButton(this, [this] { protectionFlipChecked(); });
     }
     if (model_.backlight) {
         backlightLabel_ = rowLabel(this, VXLocalized("backlightCompensationTip"));
-        backlightCompensationBtn_ = switchButton(this, [this] { backlightCompensationChecked(); });
+        backlightCompensationBtn_ = rowkit::switchButton(this, [this] { backlightCompensationChecked(); });
     }
     flipTitle_ = subHeading(this, "FlipMirror");
     hfLabel_ = rowLabel(this, VXLocalized("FlipHorizontal"));
-    hfButton_ = switchButton(this, [this] { horizontalFlipChecked(); });
+    hfButton_ = rowkit::switchButton(this, [this] { horizontalFlipChecked(); });
     vfLabel_ = rowLabel(this, VXLocalized("FlipVertical"));
-    vfButton_ = switchButton(this, [this] { verticalFlipChecked(); });
+    vfButton_ = rowkit::switchButton(this, [this] { verticalFlipChecked(); });
     if (model_.hdrAndCustomMode) {
         hdrLabel_ = rowLabel(this, QStringLiteral("HDR"));
-        HDRBtn_ = switchButton(this, [this] { HDRChecked(); });
+        HDRBtn_ = rowkit::switchButton(this, [this] { HDRChecked(); });
         HDRTipBtn_ = tipIcon(this, "HDRNoticeTip");
         customModeTextField_ = rowLabel(this, VXLocalized("CustomMode"));
-        customModeBtn_ = switchButton(this, [this] { customModeChecked(); });
+        customModeBtn_ = rowkit::switchButton(this, [this] { customModeChecked(); });
         customModeTipBtn_ = tipIcon(this, "customModeTip");
         isCustomModeOn_ = true;
     }
@@ -225,7 +206,7 @@ void VXDeviceDetailCameraView::loadViews()
         hvbPopUpButton_ = popUp(this, "LandscapeScreenTip", {"LandscapeScreenTip", "VerticalScreenTip"},
                                 [this] { handleHVBSelected(); });
     }
-    bottomLine_ = line(this);
+    bottomLine_ = rowkit::separator(this);
     bottomView_ = bottomLine_;
     relayout(width(), true);
 }
@@ -276,9 +257,9 @@ int VXDeviceDetailCameraView::relayout(int width, bool apply)
     auto switchRow = [&](QLabel* row, QWidget* control, QWidget* tip, int top, bool lowCentre = false) {
         int room = width - 2 * kInset - 32 - kSwitchGap;
         if (tip != nullptr) room -= kTipGap + kTipSize + kSwitchGap;
-        const QSize size = VXPanelKit::fitLabel(row, std::max(0, room));
+        const QSize size = rowkit::fitLabel(row, std::max(0, room));
         const bool wrapped = row->wordWrap();
-        const int firstLine = wrapped ? VXPanelKit::lineHeight(row) : size.height();
+        const int firstLine = wrapped ? rowkit::lineHeight(row) : size.height();
         // An odd line height puts the centre's spare point above, or below with `lowCentre`.
         const int centre = top + (lowCentre ? firstLine - firstLine / 2 : firstLine / 2);
         if (apply) {
@@ -321,7 +302,7 @@ int VXDeviceDetailCameraView::relayout(int width, bool apply)
     if (hdrLabel_ != nullptr) {
         bottom = switchRow(hdrLabel_, HDRBtn_, HDRTipBtn_, bottom + kGap);
         // A row the panel hid (an older firmware without custom mode) takes no space.
-        if (!VXPanelKit::hiddenByPanel(customModeTextField_)) {
+        if (!rowkit::isHiddenRow(customModeTextField_)) {
             bottom = switchRow(customModeTextField_, customModeBtn_, customModeTipBtn_, bottom + kGap);
         }
     }
@@ -340,7 +321,7 @@ int VXDeviceDetailCameraView::relayout(int width, bool apply)
         bottom = across(hvbPopUpButton_, titleBottom + kGap, kPopUpHeight);
     }
     bottom = across(bottomLine_, bottom + kGap, 1);
-    if (apply) VXPanelKit::keepNoPlace({customModeTextField_, customModeBtn_, customModeTipBtn_});
+    if (apply) rowkit::keepNoPlace({customModeTextField_, customModeBtn_, customModeTipBtn_});
     return bottom + kBottomGap;
 }
 

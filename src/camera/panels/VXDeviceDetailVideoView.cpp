@@ -1,6 +1,5 @@
 #include "camera/panels/VXDeviceDetailVideoView.h"
 
-#include "camera/panels/VXPanelKit.h"
 #include "camera/uvc/UVCController.h"
 #include "devices/core/HidQueue.h"
 #include "foundation/language/VXLanguageManager.h"
@@ -15,6 +14,8 @@
 #include "widgets/extensions/VXFont.h"
 #include "widgets/extensions/VXImage.h"
 #include "widgets/popup/VXPopUpButton.h"
+#include "widgets/rowkit/RowKit.h"
+#include "widgets/rowkit/RowPlacement.h"
 #include "widgets/slider/VXSlider.h"
 
 #include <QDeadlineTimer>
@@ -45,37 +46,15 @@ constexpr int kPanelBottomGap = 40;
 // The application's termination notice: an unconfirmed change is undone on it.
 constexpr char kAppFinishNotification[] = "kVXAppFinishNotification";
 
-QLabel* styledLabel(QWidget* parent, const QString& text, const QFont& font, double alpha)
+// The panel's texts stay on one line (their natural size): the kit's plain labels.
+QLabel* roleLabel(QWidget* parent, const QString& text, rowkit::Role role)
 {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x000000, static_cast<float>(alpha)));
-    label->setPalette(palette);
-    label->setAutoFillBackground(false);
-    return label;
+    return rowkit::label(parent, text, rowkit::font(role), rowkit::color(role));
 }
 
-QLabel* labelL14(QWidget* parent, const QString& text)
+VXButton* switchButton(QWidget* parent, std::function<void()> action)
 {
-    return styledLabel(parent, text, VXFont::systemFont(14), 0.65);
-}
-
-QWidget* separator(QWidget* parent)
-{
-    auto* line = new QWidget(parent);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, VXColor::colorWithHex(0xF4F4F4));
-    line->setPalette(palette);
-    return line;
-}
-
-VXButton* switchButton(QWidget* parent, VXButton::Action action)
-{
-    VXButton* button = VXButton::switchWithImage(VXImage::imageNamed(QStringLiteral("switch_off"), QSizeF(32, 16)),
-                                                 VXImage::imageNamed(QStringLiteral("switch_on"), QSizeF(32, 16)),
-                                                 std::move(action), parent);
+    VXButton* button = rowkit::switchButton(parent, std::move(action));
     button->setRadius(2);
     return button;
 }
@@ -169,11 +148,8 @@ VXSlider* VXDeviceDetailVideoView::viewAddSlider(const QString& title, QWidget* 
                                                  void (VXDeviceDetailVideoView::*moved)(bool))
 {
     QWidget* container = parent != nullptr ? parent : this;
-    QLabel* titleLabel = labelL14(container, title);
-    auto* slider = new VXSlider(QSizeF(14, 14), QSizeF(20, 4), VXColor::colorWithHex(0x2D9DFF), QSizeF(20, 4),
-                                VXColor::colorWithHex(0xE5E5E5), container);
-    slider->setRange(0, 100);
-    slider->setValue(0);
+    QLabel* titleLabel = roleLabel(container, title, rowkit::Role::RowLabel);
+    VXSlider* slider = rowkit::slider(container, 0, 100);
     // The digit is the same in every language; no string table needs to carry it.
     auto* valueBox = new QLabel(QStringLiteral("0"), container);
     valueBox->setFont(VXFont::systemFont(10));
@@ -198,8 +174,8 @@ void VXDeviceDetailVideoView::loadViews()
     if (model_.focus) {
         isShowAutoFocus_ = true;
         autoFocusSlider_ = viewAddSlider(VXLocalized("AutoFocus"), nullptr, &VXDeviceDetailVideoView::sliderAutoFocus);
-        autoFocusBtn_ = switchButton(this, [this](VXButton*) { checkAutoFocus(); });
-        focusLine_ = separator(this);
+        autoFocusBtn_ = switchButton(this, [this] { checkAutoFocus(); });
+        focusLine_ = rowkit::separator(this);
     }
     auto makeZoom = [this](bool notice) {
         zoomView_ = new VXZoomSettingView(this);
@@ -216,18 +192,18 @@ void VXDeviceDetailVideoView::loadViews()
     };
     if (model_.upperZoom) {
         makeZoom(model_.zoomNotice);
-        upperZoomLine_ = separator(this);
+        upperZoomLine_ = rowkit::separator(this);
     }
-    videoTitleTextField_ = styledLabel(this, VXLocalized("Video"), VXFont::boldSystemFont(16), 0.85);
+    videoTitleTextField_ = roleLabel(this, VXLocalized("Video"), rowkit::Role::Heading);
     if (model_.lowerZoom) {
         makeZoom(false);
-        zoomLine_ = separator(this);
+        zoomLine_ = rowkit::separator(this);
     }
-    plfTextField_ = labelL14(this, VXLocalized("AntiFlicker"));
+    plfTextField_ = roleLabel(this, VXLocalized("AntiFlicker"), rowkit::Role::RowLabel);
     plfPopUpButton_ = pullDown(this, VXLocalized("AntiFlicker"), {QStringLiteral("50Hz"), QStringLiteral("60Hz")},
                                [this](VXPopUpButton*) { handlePLFSelected(); });
     if (model_.filterRow) {
-        filterTextField_ = labelL14(this, VXLocalized("Filters"));
+        filterTextField_ = roleLabel(this, VXLocalized("Filters"), rowkit::Role::RowLabel);
         QStringList items;
         const char* const* keys = nullptr;
         static const char* const kLooks[] = {"BlackWhite", "Cartoons", "Custom"};
@@ -255,7 +231,7 @@ void VXDeviceDetailVideoView::loadViews()
     if (model_.exposure != panels::ExposureSteps::None) {
         EVContentView_ = new QWidget(this);
         EVSlider_ = viewAddSlider(VXLocalized("EV"), EVContentView_, &Self::sliderEV);
-        EVBtn_ = switchButton(EVContentView_, [this](VXButton*) { checkEV(); });
+        EVBtn_ = switchButton(EVContentView_, [this] { checkEV(); });
         if (model_.locks) {
             EVLockTipBtn_ = lockTip(EVContentView_);
             EVLockBtn_ = lockButton(EVContentView_, [this](VXButton* sender) { sliderLocked(sender); });
@@ -270,7 +246,7 @@ void VXDeviceDetailVideoView::loadViews()
         hueSlider_ = viewAddSlider(VXLocalized("hue"), nullptr, &Self::sliderHue);
     }
     wbSlider_ = viewAddSlider(VXLocalized("WhiteBalance"), nullptr, &Self::sliderWB);
-    wbBtn_ = switchButton(this, [this](VXButton*) { checkWB(); });
+    wbBtn_ = switchButton(this, [this] { checkWB(); });
     if (model_.locks) {
         wbLockTipBtn_ = lockTip(this);
         wbLockBtn_ = lockButton(this, [this](VXButton* sender) { sliderLocked(sender); });
@@ -287,7 +263,7 @@ void VXDeviceDetailVideoView::loadViews()
         cancleBtn_->setRadius(2);
         cancleBtn_->setStyleSheet(QStringLiteral("border: 1px solid #F3F3F3;"));
     }
-    bottomLine_ = separator(this);
+    bottomLine_ = rowkit::separator(this);
     bottomView_ = VXCommitButton::buttonWithText(
         VXLocalized("Reset"), [this](VXCommitButton*) { reset(); }, this);
     bottomView_->setFont(VXFont::systemFont(14));
@@ -408,8 +384,8 @@ int VXDeviceDetailVideoView::relayout(int width, bool apply)
             // the column with their gap kept.
             const int widest = std::max(0, (width - 2 * kInset - kSaveGap) / 2);
             const QFont font = VXFont::systemFont(14);
-            const int saveWidth = VXPanelKit::widthForTitle(saveBtn_->text(), font, kSaveWidth, widest);
-            const int cancelWidth = VXPanelKit::widthForTitle(cancleBtn_->text(), font, kSaveWidth, widest);
+            const int saveWidth = rowkit::widthForTitle(saveBtn_->text(), font, kSaveWidth, widest);
+            const int cancelWidth = rowkit::widthForTitle(cancleBtn_->text(), font, kSaveWidth, widest);
             saveBtn_->setGeometry(kInset, top, saveWidth, kSaveHeight);
             cancleBtn_->setGeometry(kInset + saveWidth + kSaveGap, top, cancelWidth, kSaveHeight);
         }
@@ -419,7 +395,7 @@ int VXDeviceDetailVideoView::relayout(int width, bool apply)
     const int resetBottom = across(bottomView_, lineBottom + 24, kResetHeight);
     // A collapsed exposure row, a hidden lock or the line of a hidden zoom row keeps no place.
     if (apply) {
-        VXPanelKit::keepNoPlace({EVContentView_, EVLockBtn_, EVLockTipBtn_, wbLockBtn_, wbLockTipBtn_, zoomLine_});
+        rowkit::keepNoPlace({EVContentView_, EVLockBtn_, EVLockTipBtn_, wbLockBtn_, wbLockTipBtn_, zoomLine_});
     }
     return resetBottom + kPanelBottomGap;
 }

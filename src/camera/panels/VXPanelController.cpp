@@ -1,6 +1,6 @@
 #include "camera/panels/VXPanelController.h"
 
-#include "camera/panels/VXPanelKit.h"
+#include "widgets/rowkit/DarkPanel.h"
 
 VXPanelController::VXPanelController(QWidget* parent) : VXBaseViewController(parent) {}
 
@@ -10,7 +10,7 @@ QWidget* VXPanelController::view()
         loaded_ = true;
         loadView();
         layoutView();
-        VXPanelKit::setPanelBackground(this);
+        rowkit::dark::setPanelBackground(this);
     }
     return this;
 }

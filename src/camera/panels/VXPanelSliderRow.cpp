@@ -1,7 +1,9 @@
 #include "camera/panels/VXPanelSliderRow.h"
 
-#include "camera/panels/VXPanelKit.h"
 #include "widgets/button/VXCommitButton.h"
+#include "widgets/rowkit/DarkPanel.h"
+#include "widgets/rowkit/RowKit.h"
+#include "widgets/rowkit/RowPlacement.h"
 #include "widgets/slider/VXSlider.h"
 
 #include <QLabel>
@@ -9,37 +11,37 @@
 VXPanelSliderRow::VXPanelSliderRow(QWidget* parent, const QString& title, std::function<void(int value)> moved,
                                    std::function<void()> autoClicked)
 {
-    title_ = VXPanelKit::mainLabel(parent, title);
+    title_ = rowkit::dark::mainLabel(parent, title);
     if (autoClicked) {
-        autoButton_ =
-            VXPanelKit::autoButton(parent, [autoClicked = std::move(autoClicked)](VXCommitButton*) { autoClicked(); });
+        autoButton_ = rowkit::dark::autoButton(
+            parent, [autoClicked = std::move(autoClicked)](VXCommitButton*) { autoClicked(); });
     }
-    percent_ = VXPanelKit::percentLabel(parent);
+    percent_ = rowkit::dark::percentLabel(parent);
     // The label keeps the width of its first text, so the slider does not jump as the value moves.
     percentWidth_ = percent_->sizeHint().width();
-    slider_ = VXPanelKit::valueSlider(parent, std::move(moved));
+    slider_ = rowkit::dark::valueSlider(parent, std::move(moved));
 }
 
 void VXPanelSliderRow::layout(int top, int panelWidth, bool percentBelowAuto)
 {
-    VXPanelKit::placeLabel(title_, top);
+    rowkit::placeLabel(title_, top);
     if (autoButton_ != nullptr) {
-        VXPanelKit::placeAtRight(autoButton_, QSize(VXPanelKit::autoButtonWidth(autoButton_->text()), 24), title_,
-                                 panelWidth);
+        rowkit::placeAtRight(autoButton_, QSize(rowkit::dark::autoButtonWidth(autoButton_->text()), 24), title_,
+                             panelWidth);
     }
     const QWidget* above = percentBelowAuto && autoButton_ != nullptr ? static_cast<QWidget*>(autoButton_) : title_;
     const int percentHeight = percent_->sizeHint().height();
-    percent_->setGeometry(panelWidth - VXPanelKit::kMargin - percentWidth_, VXPanelKit::bottomOf(above) + 16,
-                          percentWidth_, percentHeight);
+    percent_->setGeometry(panelWidth - rowkit::kMargin - percentWidth_, rowkit::bottomOf(above) + 16, percentWidth_,
+                          percentHeight);
     const int sliderRight = percent_->x() - 14;
     const int sliderHeight = 15;
-    slider_->setGeometry(VXPanelKit::kMargin, percent_->y() + percentHeight / 2 - sliderHeight / 2,
-                         std::max(0, sliderRight - VXPanelKit::kMargin), sliderHeight);
+    slider_->setGeometry(rowkit::kMargin, percent_->y() + percentHeight / 2 - sliderHeight / 2,
+                         std::max(0, sliderRight - rowkit::kMargin), sliderHeight);
 }
 
 int VXPanelSliderRow::bottom() const
 {
-    return VXPanelKit::bottomOf(percent_);
+    return rowkit::bottomOf(percent_);
 }
 
 void VXPanelSliderRow::setValue(std::int32_t value, std::int32_t minimum, std::int32_t maximum)
@@ -47,10 +49,10 @@ void VXPanelSliderRow::setValue(std::int32_t value, std::int32_t minimum, std::i
     slider_->setMinimum(minimum);
     slider_->setMaximum(maximum);
     slider_->setValue(value);
-    percent_->setText(VXPanelKit::percentText(value, minimum, maximum));
+    percent_->setText(rowkit::dark::percentText(value, minimum, maximum));
 }
 
 void VXPanelSliderRow::showSliderPercent()
 {
-    percent_->setText(VXPanelKit::percentText(slider_->value(), slider_->minimum(), slider_->maximum()));
+    percent_->setText(rowkit::dark::percentText(slider_->value(), slider_->minimum(), slider_->maximum()));
 }

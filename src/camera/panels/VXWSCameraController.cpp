@@ -1,12 +1,14 @@
 #include "camera/panels/VXWSCameraController.h"
 
-#include "camera/panels/VXPanelKit.h"
 #include "camera/panels/VXPanelSliderRow.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXCommitButton.h"
 #include "widgets/extensions/VXFont.h"
 #include "widgets/popup/VXPopUpButton.h"
+#include "widgets/rowkit/DarkPanel.h"
+#include "widgets/rowkit/RowKit.h"
+#include "widgets/rowkit/RowPlacement.h"
 #include "widgets/slider/VXSlider.h"
 
 #include <QLabel>
@@ -49,7 +51,6 @@ void showEntry(VXPopUpButton* popUp, std::int64_t entry)
         popUp->setItemIndex(entry);
     }
 }
-constexpr QSize kSwitchSize(32, 32);
 
 } // namespace
 
@@ -60,7 +61,7 @@ VXWSCameraController::~VXWSCameraController() = default;
 QLabel* VXWSCameraController::addLabel(const QString& key, bool sub)
 {
     const QString text = key == QLatin1String("HDR") ? key : VXLanguageManager::manager().localStringbyKey(key);
-    QLabel* label = sub ? VXPanelKit::subLabel(this, text) : VXPanelKit::mainLabel(this, text);
+    QLabel* label = sub ? rowkit::dark::subLabel(this, text) : rowkit::dark::mainLabel(this, text);
     labelsByKey_.emplace_back(key, label);
     return label;
 }
@@ -97,13 +98,13 @@ void VXWSCameraController::loadView()
 
     if (!cameraModeHidden_) {
         modeTextField_ = addLabel(QStringLiteral("WebcamMode"), false);
-        modePopUpButton_ = VXPanelKit::popUpButton(this, [this](std::int64_t entry) {
+        modePopUpButton_ = rowkit::dark::popUpButton(this, [this](std::int64_t entry) {
             tell([&](VXWSCameraControllerDelegate& delegate) { delegate.selectedCameraMode(entry); });
         });
     }
     if (!visionHidden_) {
         visionLabel_ = addLabel(QStringLiteral("FieldView"), false);
-        visionPopUpButton_ = VXPanelKit::popUpButton(this, [this](std::int64_t entry) {
+        visionPopUpButton_ = rowkit::dark::popUpButton(this, [this](std::int64_t entry) {
             tell([&](VXWSCameraControllerDelegate& delegate) { delegate.selectedVision(static_cast<int>(entry)); });
         });
         visionPopUpButton_->addItemsWithTitles(
@@ -111,7 +112,7 @@ void VXWSCameraController::loadView()
     }
     if (!resolutionHidden_) {
         resolutionLabel_ = addLabel(QStringLiteral("Resolution"), false);
-        resolutionPopUpButton_ = VXPanelKit::popUpButton(this, [this](std::int64_t entry) {
+        resolutionPopUpButton_ = rowkit::dark::popUpButton(this, [this](std::int64_t entry) {
             tell([&](VXWSCameraControllerDelegate& delegate) { delegate.selectedResolution(static_cast<int>(entry)); });
         });
         resolutionPopUpButton_->addItemWithTitle(QString());
@@ -119,41 +120,45 @@ void VXWSCameraController::loadView()
     if (!protectionHidden_) {
         protectionLabel_ = addLabel(QStringLiteral("Auto Privacy Protection"), false);
         protectionSubLabel_ = addLabel(QStringLiteral("AutoPrivacyProtectionOnOff"), true);
-        protectionButton_ = VXPanelKit::switchButton(
-            this, [this](VXButton* button) { flip(button, &VXWSCameraControllerDelegate::checkProtection); });
+        protectionButton_ = rowkit::switchButton(
+            this, [this] { flip(protectionButton_, &VXWSCameraControllerDelegate::checkProtection); },
+            rowkit::kTallSwitchSize);
     }
     if (!flipHidden_) {
         flipLabel_ = addLabel(QStringLiteral("FlipMirror"), false);
         horizontalLabel_ = addLabel(QStringLiteral("FlipHorizontal"), true);
         verticalLabel_ = addLabel(QStringLiteral("FlipVertical"), true);
-        hfButton_ = VXPanelKit::switchButton(
-            this, [this](VXButton* button) { flip(button, &VXWSCameraControllerDelegate::checkHorizontalFlip); });
-        vfButton_ = VXPanelKit::switchButton(
-            this, [this](VXButton* button) { flip(button, &VXWSCameraControllerDelegate::checkVerticalFlip); });
+        hfButton_ = rowkit::switchButton(
+            this, [this] { flip(hfButton_, &VXWSCameraControllerDelegate::checkHorizontalFlip); },
+            rowkit::kTallSwitchSize);
+        vfButton_ = rowkit::switchButton(
+            this, [this] { flip(vfButton_, &VXWSCameraControllerDelegate::checkVerticalFlip); },
+            rowkit::kTallSwitchSize);
     }
     if (!watermaskHidden_) {
         maskLabel_ = addLabel(QStringLiteral("Watermark"), false);
-        maskSubLabel_ = VXPanelKit::subLabel(this, VXLocalized("Watermark"));
-        maskButton_ = VXPanelKit::switchButton(
-            this, [this](VXButton* button) { flip(button, &VXWSCameraControllerDelegate::checkWatermark); });
+        maskSubLabel_ = rowkit::dark::subLabel(this, VXLocalized("Watermark"));
+        maskButton_ = rowkit::switchButton(
+            this, [this] { flip(maskButton_, &VXWSCameraControllerDelegate::checkWatermark); },
+            rowkit::kTallSwitchSize);
     }
     if (!frameRateHidden_) {
         frameRateLabel_ = addLabel(QStringLiteral("FPS"), false);
-        frameRatePopUpButton_ = VXPanelKit::popUpButton(this, [this](std::int64_t entry) {
+        frameRatePopUpButton_ = rowkit::dark::popUpButton(this, [this](std::int64_t entry) {
             tell([&](VXWSCameraControllerDelegate& delegate) { delegate.selectedFrame(static_cast<int>(entry)); });
         });
     }
     if (!priorityHidden_) {
         priorityTextField_ = addLabel(QStringLiteral("Priority"), false);
-        priorityPopUpButton_ = VXPanelKit::popUpButton(this, [this](std::int64_t entry) {
+        priorityPopUpButton_ = rowkit::dark::popUpButton(this, [this](std::int64_t entry) {
             tell([&](VXWSCameraControllerDelegate& delegate) { delegate.selectedPriority(entry); });
         });
     }
     if (!hdrHidden_) {
         hdrLabel_ = addLabel(QStringLiteral("HDR"), false);
         // The HDR switch behaves as the other switches: it flips, then tells its new state.
-        hdrButton_ = VXPanelKit::switchButton(
-            this, [this](VXButton* button) { flip(button, &VXWSCameraControllerDelegate::checkHDR); });
+        hdrButton_ = rowkit::switchButton(
+            this, [this] { flip(hdrButton_, &VXWSCameraControllerDelegate::checkHDR); }, rowkit::kTallSwitchSize);
     }
     if (!focusHidden_) {
         focusRow_ = std::make_unique<VXPanelSliderRow>(
@@ -184,14 +189,14 @@ void VXWSCameraController::loadView()
             });
         labelsByKey_.emplace_back(QStringLiteral("Exposure"), exposureRow_->title());
     }
-    resetButton_ = VXPanelKit::wideButton(this, VXLocalized("Reset"), [this](VXCommitButton*) {
+    resetButton_ = rowkit::dark::wideButton(this, VXLocalized("Reset"), [this](VXCommitButton*) {
         tell([](VXWSCameraControllerDelegate& delegate) { delegate.cameraReset(); });
     });
 }
 
 void VXWSCameraController::layoutView()
 {
-    using namespace VXPanelKit;
+    using namespace rowkit;
     const int width = this->width();
     topAnchor_->setGeometry(kMargin, 0, std::max(0, width - 2 * kMargin), 1);
     const QWidget* anchor = topAnchor_;
@@ -224,17 +229,17 @@ void VXWSCameraController::layoutView()
     const auto switchRow = [&](QLabel* label, std::initializer_list<std::pair<QLabel*, VXButton*>> lines) {
         // A long translation wraps within the column (the title) or left of its switch (a line
         // with a switch, which stands on the text's first line); the rows below move down.
-        VXPanelKit::placeWrapped(label, bottomOf(anchor) + 40, std::max(0, width - 2 * kMargin));
+        rowkit::placeWrapped(label, bottomOf(anchor) + 40, std::max(0, width - 2 * kMargin));
         const QWidget* above = label;
         for (const auto& [subLabel, button] : lines) {
-            VXPanelKit::placeWrapped(subLabel, bottomOf(above) + 12,
-                                     std::max(0, width - 2 * kMargin - kSwitchSize.width() - 8));
+            rowkit::placeWrapped(subLabel, bottomOf(above) + 12,
+                                 std::max(0, width - 2 * kMargin - kTallSwitchSize.width() - 8));
             if (subLabel->wordWrap()) {
-                const int centre = subLabel->y() + VXPanelKit::lineHeight(subLabel) / 2;
-                button->setGeometry(width - kMargin - kSwitchSize.width(), centre - kSwitchSize.height() / 2,
-                                    kSwitchSize.width(), kSwitchSize.height());
+                const int centre = subLabel->y() + rowkit::lineHeight(subLabel) / 2;
+                button->setGeometry(width - kMargin - kTallSwitchSize.width(), centre - kTallSwitchSize.height() / 2,
+                                    kTallSwitchSize.width(), kTallSwitchSize.height());
             } else {
-                placeAtRight(button, kSwitchSize, subLabel, width);
+                placeAtRight(button, kTallSwitchSize, subLabel, width);
             }
             above = subLabel;
         }
@@ -259,7 +264,7 @@ void VXWSCameraController::layoutView()
     }
     if (hdrLabel_ != nullptr) {
         placeLabel(hdrLabel_, bottomOf(anchor) + 32);
-        placeAtRight(hdrButton_, kSwitchSize, hdrLabel_, width);
+        placeAtRight(hdrButton_, kTallSwitchSize, hdrLabel_, width);
         anchor = hdrLabel_;
     }
     if (focusRow_) {

@@ -1,10 +1,12 @@
 #include "camera/panels/VXWSSettingController.h"
 
-#include "camera/panels/VXPanelKit.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "widgets/button/VXCommitButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
+#include "widgets/rowkit/DarkPanel.h"
+#include "widgets/rowkit/RowKit.h"
+#include "widgets/rowkit/RowPlacement.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,26 +17,26 @@ VXWSSettingController::~VXWSSettingController() = default;
 
 void VXWSSettingController::loadView()
 {
-    titleLabel_ = VXPanelKit::mainLabel(this, VXLocalized("SoftwareUpgrade"));
+    titleLabel_ = rowkit::dark::mainLabel(this, VXLocalized("SoftwareUpgrade"));
     // A version placeholder reads the same in every language.
-    versionValueField_ = VXPanelKit::subLabel(this, QStringLiteral("0.0.0"));
+    versionValueField_ = rowkit::dark::subLabel(this, QStringLiteral("0.0.0"));
     versionValueField_->setFont(VXFont::systemFont(14));
     if (!checkHidden_) {
-        checkButton_ = VXPanelKit::wideButton(this, VXLocalized("CheckingNewVersion"), [this](VXCommitButton*) {
+        checkButton_ = rowkit::dark::wideButton(this, VXLocalized("CheckingNewVersion"), [this](VXCommitButton*) {
             if (VXWSSettingControllerDelegate* delegate = delegate_.get()) {
                 delegate->wsSettingButton();
             }
         });
     }
     if (!nameHidden_) {
-        nameLabel_ = VXPanelKit::mainLabel(this, VXLocalized("Device_Name"));
+        nameLabel_ = rowkit::dark::mainLabel(this, VXLocalized("Device_Name"));
         nameValueField_ = new QLineEdit(this);
         nameValueField_->setFrame(false);
         nameValueField_->setFont(VXFont::systemFont(14));
         QPalette palette = nameValueField_->palette();
         palette.setColor(QPalette::Base, VXColor::clearColor());
         palette.setColor(QPalette::Text, Qt::white);
-        palette.setColor(QPalette::PlaceholderText, VXColor::colorWithHex(VXPanelKit::kSubLabelColor));
+        palette.setColor(QPalette::PlaceholderText, VXColor::colorWithHex(rowkit::dark::kSubLabelColor));
         nameValueField_->setPalette(palette);
         nameValueField_->setPlaceholderText(VXLocalized("PleaseEnterName"));
         // Device names are Latin text: the field takes no input-method composition.
@@ -45,7 +47,7 @@ void VXWSSettingController::loadView()
         QPalette linePalette = underline_->palette();
         linePalette.setColor(QPalette::Window, VXColor::colorWithHex(0x636363));
         underline_->setPalette(linePalette);
-        saveButton_ = VXPanelKit::wideButton(this, VXLocalized("SaveChanges"), [this](VXCommitButton*) {
+        saveButton_ = rowkit::dark::wideButton(this, VXLocalized("SaveChanges"), [this](VXCommitButton*) {
             if (VXWSSettingControllerDelegate* delegate = delegate_.get()) {
                 delegate->saveName(nameValueField_->text());
             }
@@ -55,7 +57,7 @@ void VXWSSettingController::loadView()
 
 void VXWSSettingController::layoutView()
 {
-    using namespace VXPanelKit;
+    using namespace rowkit;
     const int width = this->width();
     placeLabel(titleLabel_, 36);
     placeLabel(versionValueField_, bottomOf(titleLabel_) + 12);

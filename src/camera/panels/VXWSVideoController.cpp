@@ -1,12 +1,14 @@
 #include "camera/panels/VXWSVideoController.h"
 
-#include "camera/panels/VXPanelKit.h"
 #include "camera/panels/VXPanelSliderRow.h"
 #include "devices/webcam/VXWSeriesDevice.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "widgets/button/VXCommitButton.h"
 #include "widgets/popup/VXPopUpButton.h"
+#include "widgets/rowkit/DarkPanel.h"
+#include "widgets/rowkit/RowKit.h"
+#include "widgets/rowkit/RowPlacement.h"
 #include "widgets/slider/VXSlider.h"
 
 #include <QLabel>
@@ -52,8 +54,8 @@ void VXWSVideoController::loadView()
     topAnchor_ = new QWidget(this);
     topAnchor_->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (!filterHidden_) {
-        filterTitle_ = VXPanelKit::mainLabel(this, VXLocalized("Filters"));
-        filterPopUpButton_ = VXPanelKit::popUpButton(this, [this](std::int64_t entry) {
+        filterTitle_ = rowkit::dark::mainLabel(this, VXLocalized("Filters"));
+        filterPopUpButton_ = rowkit::dark::popUpButton(this, [this](std::int64_t entry) {
             setFilterValue(entry);
             if (VXWSVideoControllerDelegate* delegate = delegate_.get()) {
                 delegate->selectedFilter(entry);
@@ -64,8 +66,8 @@ void VXWSVideoController::loadView()
             filterPopUpButton_->addItemWithTitle(VXLocalized(filter.titleKey));
         }
     }
-    plfTitle_ = VXPanelKit::mainLabel(this, VXLocalized("AntiFlicker"));
-    plfPopUpButton_ = VXPanelKit::popUpButton(this, [this](std::int64_t entry) {
+    plfTitle_ = rowkit::dark::mainLabel(this, VXLocalized("AntiFlicker"));
+    plfPopUpButton_ = rowkit::dark::popUpButton(this, [this](std::int64_t entry) {
         if (VXWSVideoControllerDelegate* delegate = delegate_.get()) {
             delegate->selectedPowerLineFrequency(entry);
         }
@@ -89,7 +91,7 @@ void VXWSVideoController::loadView()
         rows_[index] = std::make_unique<VXPanelSliderRow>(
             this, VXLocalized(kRows[index].titleKey), [this, row](int) { sliderChanged(row); }, std::move(autoClicked));
     }
-    resetButton_ = VXPanelKit::wideButton(this, VXLocalized("Reset"), [this](VXCommitButton*) {
+    resetButton_ = rowkit::dark::wideButton(this, VXLocalized("Reset"), [this](VXCommitButton*) {
         if (VXWSVideoControllerDelegate* delegate = delegate_.get()) {
             delegate->videoReset();
         }
@@ -98,7 +100,7 @@ void VXWSVideoController::loadView()
 
 void VXWSVideoController::layoutView()
 {
-    using namespace VXPanelKit;
+    using namespace rowkit;
     const int width = this->width();
     topAnchor_->setGeometry(kMargin, 0, std::max(0, width - 2 * kMargin), 1);
     int top = 0;

@@ -1,13 +1,13 @@
 #include "camera/panels/VXZoomSettingView.h"
 
-#include "camera/panels/VXPanelKit.h"
-
 #include "foundation/language/VXLanguageManager.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXTrackingAreaButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
 #include "widgets/extensions/VXImage.h"
+#include "widgets/rowkit/RowKit.h"
+#include "widgets/rowkit/RowPlacement.h"
 #include "widgets/slider/VXSlider.h"
 
 #include <QFontMetrics>
@@ -22,7 +22,7 @@ constexpr int kMargin = 28;
 constexpr int kDirectionButtonSize = 48;
 constexpr int kDirectionButtonGap = 14;
 constexpr int kSliderHeight = 18;
-constexpr QSize kSwitchSize(32, 16);
+constexpr QSize kSwitchSize = rowkit::kSwitchSize;
 // Between the slider's own caption and the slider under it.
 constexpr int kSliderCaptionGap = 6;
 
@@ -37,10 +37,7 @@ QLabel* caption(QWidget* parent, const QFont& font, const QColor& color)
     return label;
 }
 
-int bottomOf(const QWidget* widget)
-{
-    return widget->y() + widget->height();
-}
+using rowkit::bottomOf;
 
 // A label at its natural size with its top at `top` and its left edge at `left`.
 void placeAt(QLabel* label, int left, int top)
@@ -109,9 +106,7 @@ void VXZoomSettingView::buildButtons()
         *direction.button = button;
     }
 
-    switchButton_ = VXButton::switchWithImage(
-        VXImage::imageNamed(QStringLiteral("switch_off"), QSizeF(kSwitchSize)),
-        VXImage::imageNamed(QStringLiteral("switch_on"), QSizeF(kSwitchSize)), [this](VXButton*) { autoZoom(); }, this);
+    switchButton_ = rowkit::switchButton(this, [this] { autoZoom(); });
     // The switch says what it turns on: its label stands over it.
     autoZoomLabel_ = caption(this, VXFont::systemFont(12), VXColor::colorWithHex(0x000000, 0.65f));
     autoZoomLabel_->setText(VXLocalized("AutoZoom"));
@@ -410,7 +405,7 @@ int VXZoomSettingView::layoutAt(int width)
     if (sliderCaption_ != nullptr && hasDirectionButtons()) {
         // Over the slider's left end, in the room left of the down button; a long translation
         // wraps there, growing upwards.
-        const QSize size = VXPanelKit::fitLabel(sliderCaption_, std::max(0, downButton_->x() - 8 - kMargin));
+        const QSize size = rowkit::fitLabel(sliderCaption_, std::max(0, downButton_->x() - 8 - kMargin));
         sliderCaption_->setGeometry(kMargin, sliderTop - kSliderCaptionGap - size.height(), size.width(),
                                     size.height());
     }
@@ -448,8 +443,8 @@ int VXZoomSettingView::layoutAt(int width)
         }
     }
     const int bottom = bottomOf(minGainTextField_);
-    VXPanelKit::keepNoPlace({resetButton_, switchButton_, autoZoomLabel_, sliderCaption_, upButton_, downButton_,
-                             leftButton_, rightButton_, title_, zoomSlider_, minGainTextField_, midGainTextField_,
-                             maxGainTextField_});
+    rowkit::keepNoPlace({resetButton_, switchButton_, autoZoomLabel_, sliderCaption_, upButton_, downButton_,
+                         leftButton_, rightButton_, title_, zoomSlider_, minGainTextField_, midGainTextField_,
+                         maxGainTextField_});
     return bottom;
 }

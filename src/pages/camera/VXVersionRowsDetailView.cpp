@@ -91,25 +91,22 @@ void VXVersionRowsDetailView::placeRows()
         hairline_->setGeometry(kInset, 0, lineWidth, 1);
         top = 1 + kTitleGap;
     }
-    const auto place = [&](QLabel* field, int gap, int room) {
-        top += gap;
-        const int height = cameraPageFieldHeight(field, room);
-        field->setGeometry(kInset, top, room, height);
-        top += height;
+    // One line high at least; the serial line keeps its place while it waits hidden for the device.
+    const auto line = [](QLabel* field, int gap) {
+        return rowkit::Column::Row{field, gap, field->fontMetrics().height()};
     };
-    place(deviceTitleField_, 0, lineWidth);
-    place(PIDValueField_, kRowGap, lineWidth);
-    place(SNValueField_, kRowGap, lineWidth);
+    top = rowkit::stackKeepingPlace(
+        {line(deviceTitleField_, 0), line(PIDValueField_, kRowGap), line(SNValueField_, kRowGap)}, kInset, top,
+        lineWidth);
 
     // The firmware title wraps in the room the update button leaves it; the button stands on its
     // first line.
     const int buttonWidth = std::min(qRound(checkButton_->titleSize().width()) + kButtonPadding, lineWidth / 2);
     const int titleRoom = std::max(0, lineWidth - buttonWidth - rowkit::kTrailingGap);
-    place(firmwareTitleField_, kSectionGap, titleRoom);
-    const int firstLineCentre = firmwareTitleField_->y() + firmwareTitleField_->fontMetrics().height() / 2;
-    checkButton_->setGeometry(width - kInset - buttonWidth, firstLineCentre - kButtonHeight / 2, buttonWidth,
-                              kButtonHeight);
-    place(sVersionValueField_, kRowGap, lineWidth);
+    checkButton_->resize(buttonWidth, kButtonHeight);
+    top = rowkit::placeBesideFirstLine(firmwareTitleField_, checkButton_, kInset, top + kSectionGap, titleRoom,
+                                       width - kInset, firmwareTitleField_->fontMetrics().height());
+    rowkit::stackKeepingPlace({line(sVersionValueField_, kRowGap)}, kInset, top, lineWidth);
 }
 
 bool VXVersionRowsDetailView::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,4 @@
 #include "pages/conference/VXKJ1DetailView.h"
-#include "widgets/rowkit/RowKit.h"
 
 #include "camera/panels/preview/VXCameraView.h"
 #include "foundation/language/VXLanguageManager.h"
@@ -16,6 +15,8 @@
 #include "widgets/extensions/VXFont.h"
 #include "widgets/extensions/VXImage.h"
 #include "widgets/popup/VXPopUpButton.h"
+#include "widgets/rowkit/RowKit.h"
+#include "widgets/rowkit/RowPlacement.h"
 #include "widgets/slider/VXSlider.h"
 
 #include <QEvent>
@@ -26,7 +27,11 @@
 #include <cmath>
 
 // The column's layout: every row hangs a fixed distance below a view placed before it, so the
-// placements run top to bottom and the access-point panel moves everything under it.
+// placements run top to bottom and the access-point panel moves everything under it. Runs of rows
+// that span the column (titles on one line, pop-ups, buttons, lines, the zoom block) stack as the
+// row kit's column; a text beside its control, the sliders with their value boxes and the dial are
+// placed by the kit's placement rules with this column's own numbers (8 between a text and its
+// control, a switch centred on its text's row).
 
 namespace {
 
@@ -35,75 +40,32 @@ using Page = VXKJ1DetailView;
 constexpr int kColumnWidth = VXDeviceDetailView::kSettingWidth;
 constexpr int kMargin = Page::kMargin;
 constexpr int kFullWidth = kColumnWidth - 2 * kMargin;
-constexpr QSize kSwitchSize{32, 16};
-constexpr QSize kPanoramicSwitchSize{32, 32};
 constexpr int kPopUpHeight = 28;
 constexpr int kMuteHeight = 40;
-constexpr int kSliderHeight = 15;
+constexpr QSizeF kMutePictureSize{24, 24};
 constexpr int kSliderRightInset = 68;
-constexpr int kValueBoxWidth = 28;
 constexpr int kDialHolderSize = 220;
 constexpr int kWideButtonHeight = 32;
 constexpr int kUpdateButtonHeight = 24;
 constexpr int kCopyButtonSize = 20;
 constexpr int kBottomSpace = 40;
+// A label that shares its row with a control at the right stops this short of it.
+constexpr int kBesideGap = 8;
 
 // The placeholder of the product id, serial number and version lines.
 const QString kPlaceholderVersion = QStringLiteral("0.0.0");
 
-int bottomOf(const QWidget* view)
-{
-    return view->geometry().y() + view->height();
-}
+using rowkit::bottomOf;
 
 int centreOf(const QWidget* view)
 {
     return view->geometry().y() + view->height() / 2;
 }
 
-// A label at its natural size on one line, `gap` below `above` (at `top` when there is nothing
-// above).
-void placeLabel(QLabel* label, const QWidget* above, int gap)
+// The top of a row `gap` below `above` (below the column's top when there is nothing above).
+int below(const QWidget* above, int gap)
 {
-    label->setWordWrap(false);
-    label->adjustSize();
-    label->move(kMargin, (above != nullptr ? bottomOf(above) : 0) + gap);
-}
-
-void placeAcross(QWidget* view, const QWidget* above, int gap, int height)
-{
-    view->setGeometry(kMargin, (above != nullptr ? bottomOf(above) : 0) + gap, kFullWidth, height);
-}
-
-// A control of `size` at the right margin, centred on `row`.
-void placeAtRight(QWidget* control, QSize size, const QWidget* row)
-{
-    control->setGeometry(kColumnWidth - kMargin - size.width(), centreOf(row) - size.height() / 2, size.width(),
-                         size.height());
-}
-
-// A label (placed on one line) wraps where its room ends: `room` wide, as tall as its lines.
-void wrapWithin(QLabel* label, int room)
-{
-    if (label->width() <= room) return;
-    label->setWordWrap(true);
-    label->resize(room, std::max(label->height(), label->heightForWidth(room)));
-}
-
-// A label that shares its row with a control at the right stops 8 short of it: a long
-// translation wraps there onto more lines (the control stays on the first) rather than shrink or
-// run into the control. A word wider than that room takes the whole line and the control moves
-// under the label, at the right.
-void fitBeside(QLabel* label, QWidget* control)
-{
-    constexpr int kGap = 8;
-    const int room = std::max(0, control->x() - kGap - label->x());
-    if (rowkit::widestWord(label) > room) {
-        wrapWithin(label, kFullWidth);
-        control->move(control->x(), bottomOf(label) + rowkit::kControlBelowGap);
-        return;
-    }
-    wrapWithin(label, room);
+    return (above != nullptr ? bottomOf(above) : 0) + gap;
 }
 
 // The lower bottom edge of two views on one row.
@@ -112,29 +74,17 @@ const QWidget* lowerOf(const QWidget* a, const QWidget* b)
     return bottomOf(a) >= bottomOf(b) ? a : b;
 }
 
-QPalette textPalette(QWidget* view, const QColor& colour)
-{
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    return palette;
-}
-
 } // namespace
 
 QLabel* Page::title(const char* key)
 {
-    auto* label = new QLabel(VXLocalized(key), settingView());
-    label->setFont(VXFont::boldSystemFont(16));
-    label->setPalette(textPalette(label, VXColor::colorWithHex(0x000000, 0.85f)));
-    return label;
+    return rowkit::label(settingView(), VXLocalized(key), rowkit::font(rowkit::Role::Heading),
+                         rowkit::color(rowkit::Role::Heading));
 }
 
 QLabel* Page::note(const QString& text, qreal size)
 {
-    auto* label = new QLabel(text, settingView());
-    label->setFont(VXFont::systemFont(size));
-    label->setPalette(textPalette(label, VXColor::colorWithHex(0x000000, 0.65f)));
-    return label;
+    return rowkit::label(settingView(), text, VXFont::systemFont(size), rowkit::color(rowkit::Role::Note));
 }
 
 QWidget* Page::separator()
@@ -142,41 +92,11 @@ QWidget* Page::separator()
     return rowkit::separator(settingView());
 }
 
-VXButton* Page::onOffSwitch(std::function<void()> action)
-{
-    VXButton* button = VXButton::switchWithImage(
-        VXImage::imageNamed(QStringLiteral("switch_off"), QSizeF(kSwitchSize)),
-        VXImage::imageNamed(QStringLiteral("switch_on"), QSizeF(kSwitchSize)),
-        [action = std::move(action)](VXButton*) { action(); }, settingView());
-    return button;
-}
-
-VXButton* Page::muteSwitch(const char* normal, const char* selected, std::function<void()> action)
-{
-    VXButton* button = VXButton::switchWithImage(
-        VXImage::imageNamed(QString::fromLatin1(normal), QSizeF(24, 24)),
-        VXImage::imageNamed(QString::fromLatin1(selected), QSizeF(24, 24)),
-        [action = std::move(action)](VXButton*) { action(); }, settingView());
-    button->setBgNormalColor(VXColor::colorWithHex(0xF3F3F3));
-    button->setBgSelectedColor(VXColor::colorWithHex(0xFFE4E4));
-    button->setRadius(20);
-    return button;
-}
-
 VXSlider* Page::viewAddSlider(const QString& text, QLabel*& label, QLabel*& valueBox, std::function<void()> action)
 {
     label = note(text, 14);
-    auto* slider = new VXSlider(QSizeF(14, 14), QSizeF(20, 4), VXColor::colorWithHex(0x2D9DFF), QSizeF(20, 4),
-                                VXColor::colorWithHex(0xE5E5E5), settingView());
-    slider->setOrientation(Qt::Horizontal);
-    slider->setMinimum(0);
-    slider->setMaximum(100);
-    slider->setValue(0);
-    valueBox = new QLabel(QStringLiteral("0"), settingView());
-    valueBox->setFont(VXFont::systemFont(10));
-    valueBox->setAlignment(Qt::AlignCenter);
-    valueBox->setStyleSheet(
-        QStringLiteral("QLabel { color: rgba(0,0,0,166); border: 1px solid #D8D8D8; border-radius: 2px; }"));
+    VXSlider* slider = rowkit::slider(settingView(), 0, 100);
+    valueBox = rowkit::valueBox(settingView());
     slider->setValueTextField(valueBox);
     QObject::connect(slider, &VXSlider::userValueChanged, this, [action = std::move(action)](int) { action(); });
     return slider;
@@ -220,7 +140,7 @@ QWidget* Page::buildAccessPointRows()
     startCameraBtn_->setRadius(16);
     startCameraBtn_->setSelected(true);
     apModeTitle_ = title("APModeTip");
-    APModeButton_ = onOffSwitch([this] {
+    APModeButton_ = rowkit::switchButton(settingView(), [this] {
         if (section_) section_->APModeChecked();
     });
     apModeView_ = (new VXAPModeDetailView(settingView()))->initView();
@@ -230,16 +150,18 @@ QWidget* Page::buildAccessPointRows()
     apModeLine_ = separator();
     placements_.emplace_back([this] {
         startCameraBtn_->setGeometry(kMargin, 24, kFullWidth, kWideButtonHeight);
-        placeLabel(apModeTitle_, startCameraBtn_, 24);
-        placeAtRight(APModeButton_, kSwitchSize, apModeTitle_);
-        fitBeside(apModeTitle_, APModeButton_);
+        rowkit::placeLabel(apModeTitle_, below(startCameraBtn_, 24));
+        rowkit::placeAtRight(APModeButton_, rowkit::kSwitchSize, apModeTitle_, kColumnWidth);
+        rowkit::fitBeside(apModeTitle_, APModeButton_, kBesideGap, kFullWidth);
         // Below the switch; below the heading's last line when the heading wrapped onto more lines
         // than the switch's row ("Режим точки доступа").
         const bool headingLower = apModeTitle_->wordWrap() && bottomOf(apModeTitle_) > bottomOf(APModeButton_);
         apModeView_->setTopView(headingLower ? static_cast<QWidget*>(apModeTitle_) : APModeButton_);
         apModeView_->placeBelowTopView();
         // The line follows the panel while it shows, else the switch.
-        placeAcross(apModeLine_, apModeView_->isHidden() ? static_cast<QWidget*>(APModeButton_) : apModeView_, 16, 1);
+        rowkit::placeAcross(apModeLine_,
+                            below(apModeView_->isHidden() ? static_cast<QWidget*>(APModeButton_) : apModeView_, 16), 1,
+                            kColumnWidth);
     });
     return apModeLine_;
 }
@@ -255,30 +177,36 @@ QWidget* Page::buildVideoRows(QWidget* above)
     }
     videoModePopUpButton_->setItemIndex(0);
     videoModePopUpButton_->setAction([this](VXPopUpButton*) { handleModeSelected(); });
-    muteMicButton_ = muteSwitch("mute_mic_nomal", "mute_mic_selected", [this] { muteMicCheck(); });
-    muteVideoButton_ = muteSwitch("mute_video_normal", "mute_video_selected", [this] { muteVideoCheck(); });
-    // The two buttons show only their pictures: they name themselves in their tool tips.
+    muteMicButton_ =
+        rowkit::pictureSwitch(settingView(), QStringLiteral("mute_mic_nomal"), QStringLiteral("mute_mic_selected"),
+                              kMutePictureSize, [this] { muteMicCheck(); });
+    muteVideoButton_ =
+        rowkit::pictureSwitch(settingView(), QStringLiteral("mute_video_normal"), QStringLiteral("mute_video_selected"),
+                              kMutePictureSize, [this] { muteVideoCheck(); });
+    // The two buttons show only their pictures on a round field that turns pink while muted: they
+    // name themselves in their tool tips.
     for (auto [button, key] :
          {std::pair{muteMicButton_, "MicMuteUnmute"}, std::pair{muteVideoButton_, "CameraOnOff"}}) {
+        button->setBgNormalColor(VXColor::colorWithHex(0xF3F3F3));
+        button->setBgSelectedColor(VXColor::colorWithHex(0xFFE4E4));
+        button->setRadius(20);
         button->setToolTip(VXLocalized(key));
         button->setAccessibleName(VXLocalized(key));
     }
     QWidget* line = separator();
     placements_.emplace_back([this, above, line] {
-        // The first title stands 24 below the column's top, on the Pro 16 below the access-point line.
-        if (above == nullptr) {
-            videoModeTitle_->adjustSize();
-            videoModeTitle_->setGeometry(kMargin, 24, kFullWidth, videoModeTitle_->height());
-        } else {
-            placeLabel(videoModeTitle_, above, 16);
-            videoModeTitle_->resize(kFullWidth, videoModeTitle_->height());
-        }
-        placeAcross(videoModePopUpButton_, videoModeTitle_, 16, kPopUpHeight);
+        // The first title stands 24 below the column's top, on the Pro 16 below the access-point line;
+        // the title (one line) and the pop-up take the column's width.
+        const rowkit::Column rows({{.widget = videoModeTitle_,
+                                    .gap = above == nullptr ? 24 : 16,
+                                    .height = videoModeTitle_->sizeHint().height()},
+                                   {.widget = videoModePopUpButton_, .gap = 16, .height = kPopUpHeight}});
+        rows.layout(kMargin, above == nullptr ? 0 : bottomOf(above), kFullWidth);
         const int muteWidth = kFullWidth / 2 - 6;
         const int muteTop = bottomOf(videoModePopUpButton_) + 24;
         muteMicButton_->setGeometry(kMargin, muteTop, muteWidth, kMuteHeight);
         muteVideoButton_->setGeometry(kColumnWidth - kMargin - muteWidth, muteTop, muteWidth, kMuteHeight);
-        placeAcross(line, muteMicButton_, 16, 1);
+        rowkit::placeAcross(line, below(muteMicButton_, 16), 1, kColumnWidth);
     });
     above = line;
     if (model_->zoom) {
@@ -294,8 +222,12 @@ QWidget* Page::buildVideoRows(QWidget* above)
         zoomView_->setDelegate(this);
         QWidget* zoomLine = separator();
         placements_.emplace_back([this, above, zoomLine] {
-            zoomView_->setGeometry(0, bottomOf(above) + 16, kColumnWidth, zoomView_->sizeHint().height());
-            placeAcross(zoomLine, zoomView_, 16, 1);
+            // The zoom block spans the whole column (it keeps the margins inside itself) and is as
+            // tall as what it shows now; the line follows it.
+            const rowkit::Column zoomRows(
+                {{.widget = zoomView_, .gap = 16, .height = zoomView_->sizeHint().height(), .outset = kMargin},
+                 {.widget = zoomLine, .gap = 16, .height = 1}});
+            zoomRows.layout(kMargin, bottomOf(above), kFullWidth);
         });
         above = zoomLine;
     }
@@ -305,17 +237,13 @@ QWidget* Page::buildVideoRows(QWidget* above)
 QWidget* Page::buildFramingRows(QWidget* above)
 {
     QLabel* panoramicTitle = title("PanoramicFrame");
-    panoramicFrameButton_ = onOffSwitch([this] { panoramicFrameChecked(); });
+    panoramicFrameButton_ = rowkit::switchButton(
+        settingView(), [this] { panoramicFrameChecked(); }, rowkit::kTallSwitchSize);
     QWidget* panoramicLine = separator();
     QLabel* sensitivityTitle = title("SensitivityModulation");
-    sensitivitySlider_ = new VXSlider(QSizeF(14, 14), QSizeF(20, 4), VXColor::colorWithHex(0x2D9DFF), QSizeF(20, 4),
-                                      VXColor::colorWithHex(0xE5E5E5), settingView());
-    sensitivitySlider_->setOrientation(Qt::Horizontal);
-    sensitivitySlider_->setMinimum(0);
-    sensitivitySlider_->setMaximum(2);
+    sensitivitySlider_ = rowkit::slider(settingView(), 0, 2);
     sensitivitySlider_->setNumberOfTickMarks(3);
     sensitivitySlider_->setAllowsTickMarkValuesOnly(true);
-    sensitivitySlider_->setValue(0);
     QObject::connect(sensitivitySlider_, &VXSlider::userValueChanged, this, [this](int) { sensitivitySliderValue(); });
     const char* steps[] = {"Low", "Medium", "High"};
     for (int index = 0; index < 3; ++index) sensitivityNotes_[index] = note(VXLocalized(steps[index]), 12);
@@ -332,9 +260,8 @@ QWidget* Page::buildFramingRows(QWidget* above)
     angleView_->setDelegate(this);
     const char* marks[] = {"0°", "90°", "180°", "270°"};
     for (int index = 0; index < 4; ++index) {
-        dialMarks_[index] = new QLabel(QString::fromUtf8(marks[index]), dialHolder_);
-        dialMarks_[index]->setFont(VXFont::systemFont(10));
-        dialMarks_[index]->setPalette(textPalette(dialMarks_[index], VXColor::colorWithHex(0x000000, 0.65f)));
+        dialMarks_[index] = rowkit::label(dialHolder_, QString::fromUtf8(marks[index]), VXFont::systemFont(10),
+                                          rowkit::color(rowkit::Role::Note));
     }
     QWidget* angleLine = separator();
 
@@ -346,26 +273,30 @@ QWidget* Page::buildFramingRows(QWidget* above)
     plfPopUpButton_->addItemsWithTitles({QStringLiteral("50Hz"), QStringLiteral("60Hz")});
     plfPopUpButton_->setAction([this](VXPopUpButton*) { handlePLFSelected(); });
     QWidget* flickerLine = separator();
+    // The pop-up and the line under it stack as the kit's column does, from the title's bottom.
+    const rowkit::Column flickerRows({{.widget = plfPopUpButton_, .gap = 16, .height = kPopUpHeight},
+                                      {.widget = flickerLine, .gap = 24, .height = 1}});
 
     placements_.emplace_back([=, this] {
-        placeLabel(panoramicTitle, above, 24);
-        placeAtRight(panoramicFrameButton_, kPanoramicSwitchSize, panoramicTitle);
-        fitBeside(panoramicTitle, panoramicFrameButton_);
-        placeAcross(panoramicLine, lowerOf(panoramicTitle, panoramicFrameButton_), 24, 1);
-        placeLabel(sensitivityTitle, panoramicLine, 24);
-        wrapWithin(sensitivityTitle, kFullWidth);
-        placeAcross(sensitivitySlider_, sensitivityTitle, 16, kSliderHeight);
+        rowkit::placeLabel(panoramicTitle, below(above, 24));
+        rowkit::placeAtRight(panoramicFrameButton_, rowkit::kTallSwitchSize, panoramicTitle, kColumnWidth);
+        rowkit::fitBeside(panoramicTitle, panoramicFrameButton_, kBesideGap, kFullWidth);
+        rowkit::placeAcross(panoramicLine, below(lowerOf(panoramicTitle, panoramicFrameButton_), 24), 1, kColumnWidth);
+        rowkit::placeLabel(sensitivityTitle, below(panoramicLine, 24));
+        sensitivityTitle->resize(rowkit::fitLabel(sensitivityTitle, kFullWidth));
+        rowkit::placeAcross(sensitivitySlider_, below(sensitivityTitle, 16), rowkit::SliderBlock::kSliderHeight,
+                            kColumnWidth);
         const int notesTop = bottomOf(sensitivitySlider_) + 8;
         for (QLabel* label : sensitivityNotes_) label->adjustSize();
         sensitivityNotes_[0]->move(kMargin - 2, notesTop);
         sensitivityNotes_[1]->move(kColumnWidth / 2 - sensitivityNotes_[1]->width() / 2, notesTop);
         sensitivityNotes_[2]->move(kColumnWidth - kMargin + 2 - sensitivityNotes_[2]->width(), notesTop);
-        placeAcross(sensitivityLine, sensitivityNotes_[2], 24, 1);
+        rowkit::placeAcross(sensitivityLine, below(sensitivityNotes_[2], 24), 1, kColumnWidth);
 
-        placeLabel(angleTitle, sensitivityLine, 24);
+        rowkit::placeLabel(angleTitle, below(sensitivityLine, 24));
         const QSize resetSize = QFontMetrics(VXFont::systemFont(14)).size(0, VXLocalized("ResetBtn"));
-        placeAtRight(resetAngleButton_, resetSize, angleTitle);
-        fitBeside(angleTitle, resetAngleButton_);
+        rowkit::placeAtRight(resetAngleButton_, resetSize, angleTitle, kColumnWidth);
+        rowkit::fitBeside(angleTitle, resetAngleButton_, kBesideGap, kFullWidth);
         dialHolder_->setGeometry((kColumnWidth - kDialHolderSize) / 2,
                                  bottomOf(lowerOf(angleTitle, resetAngleButton_)) + 20, kDialHolderSize,
                                  kDialHolderSize);
@@ -380,9 +311,8 @@ QWidget* Page::buildFramingRows(QWidget* above)
         angleLine->setGeometry(kMargin, dialHolder_->y() + dialMarks_[2]->y() + dialMarks_[2]->height() + 24,
                                kFullWidth, 1);
 
-        placeLabel(flickerTitle, angleLine, 24);
-        placeAcross(plfPopUpButton_, flickerTitle, 16, kPopUpHeight);
-        placeAcross(flickerLine, plfPopUpButton_, 24, 1);
+        rowkit::placeLabel(flickerTitle, below(angleLine, 24));
+        flickerRows.layout(kMargin, bottomOf(flickerTitle), kFullWidth);
     });
     return flickerLine;
 }
@@ -390,7 +320,7 @@ QWidget* Page::buildFramingRows(QWidget* above)
 QWidget* Page::buildImageRows(QWidget* above)
 {
     wbSlider_ = viewAddSlider(VXLocalized("AutoWhiteBalance"), wbLabel_, wbValueBox_, [this] { sliderWB(); });
-    wbBtn_ = onOffSwitch([this] { whiteBalanceAuto(); });
+    wbBtn_ = rowkit::switchButton(settingView(), [this] { whiteBalanceAuto(); });
     QWidget* wbLine = separator();
     imageTitle_ = title("Image");
     autoImageButton_ = VXButton::buttonWithTitle(
@@ -407,57 +337,62 @@ QWidget* Page::buildImageRows(QWidget* above)
     QWidget* imageLine = separator();
     QLabel* flipTitle = title("FlipMirror");
     QLabel* horizontalNote = note(VXLocalized("FlipHorizontal"), 14);
-    hfButton_ = onOffSwitch([this] { horizontalFlipChecked(); });
+    hfButton_ = rowkit::switchButton(settingView(), [this] { horizontalFlipChecked(); });
     QLabel* verticalNote = note(VXLocalized("FlipVertical"), 14);
-    vfButton_ = onOffSwitch([this] { verticalFlipChecked(); });
+    vfButton_ = rowkit::switchButton(settingView(), [this] { verticalFlipChecked(); });
     QWidget* flipLine = separator();
     resetButton_ = VXCommitButton::buttonWithText(
         VXLocalized("Reset"), [this](VXCommitButton*) { reset(); }, settingView());
     resetButton_->setFont(VXFont::systemFont(14));
     QWidget* resetLine = separator();
+    // Under the flip switches, the line, the reset button and the line under it stack as the kit's
+    // column does.
+    const rowkit::Column resetRows({{.widget = flipLine, .gap = 24, .height = 1},
+                                    {.widget = resetButton_, .gap = 24, .height = kWideButtonHeight},
+                                    {.widget = resetLine, .gap = 24, .height = 1}});
 
     // A slider row: its label 16 below the view above (wrapping within the column), the slider 16
     // below the label, the value box at the right margin centred on the slider.
     const auto placeSliderUnder = [](QLabel* label, VXSlider* slider, QLabel* valueBox) {
-        slider->setGeometry(kMargin, bottomOf(label) + 16, kColumnWidth - kMargin - kSliderRightInset, kSliderHeight);
+        slider->setGeometry(kMargin, bottomOf(label) + 16, kColumnWidth - kMargin - kSliderRightInset,
+                            rowkit::SliderBlock::kSliderHeight);
         const int boxHeight = valueBox->sizeHint().height();
-        valueBox->setGeometry(kColumnWidth - kMargin - kValueBoxWidth, centreOf(slider) - boxHeight / 2, kValueBoxWidth,
-                              boxHeight);
+        valueBox->setGeometry(kColumnWidth - kMargin - rowkit::SliderBlock::kValueBoxWidth,
+                              centreOf(slider) - boxHeight / 2, rowkit::SliderBlock::kValueBoxWidth, boxHeight);
     };
     const auto placeSliderRow = [placeSliderUnder](QLabel* label, VXSlider* slider, QLabel* valueBox,
                                                    const QWidget* rowAbove) {
-        placeLabel(label, rowAbove, 16);
-        wrapWithin(label, kFullWidth);
+        rowkit::placeLabel(label, below(rowAbove, 16));
+        label->resize(rowkit::fitLabel(label, kFullWidth));
         placeSliderUnder(label, slider, valueBox);
     };
     placements_.emplace_back([=, this] {
         // The white-balance switch stands at the right end of the label's (first) line.
-        placeLabel(wbLabel_, above, 16);
-        wbBtn_->setGeometry(kColumnWidth - kMargin - kSwitchSize.width(), bottomOf(wbLabel_) - kSwitchSize.height(),
-                            kSwitchSize.width(), kSwitchSize.height());
-        fitBeside(wbLabel_, wbBtn_);
+        rowkit::placeLabel(wbLabel_, below(above, 16));
+        wbBtn_->setGeometry(kColumnWidth - kMargin - rowkit::kSwitchSize.width(),
+                            bottomOf(wbLabel_) - rowkit::kSwitchSize.height(), rowkit::kSwitchSize.width(),
+                            rowkit::kSwitchSize.height());
+        rowkit::fitBeside(wbLabel_, wbBtn_, kBesideGap, kFullWidth);
         placeSliderUnder(wbLabel_, wbSlider_, wbValueBox_);
-        placeAcross(wbLine, wbSlider_, 24, 1);
-        placeLabel(imageTitle_, wbLine, 24);
+        rowkit::placeAcross(wbLine, below(wbSlider_, 24), 1, kColumnWidth);
+        rowkit::placeLabel(imageTitle_, below(wbLine, 24));
         autoImageButton_->resize(autoImageButton_->sizeHint());
-        placeAtRight(autoImageButton_, autoImageButton_->sizeHint(), imageTitle_);
-        fitBeside(imageTitle_, autoImageButton_);
+        rowkit::placeAtRight(autoImageButton_, autoImageButton_->sizeHint(), imageTitle_, kColumnWidth);
+        rowkit::fitBeside(imageTitle_, autoImageButton_, kBesideGap, kFullWidth);
         const QWidget* rowAbove = lowerOf(imageTitle_, autoImageButton_);
         for (int index = 0; index < 4; ++index) {
             placeSliderRow(imageLabels_[index], *sliders[index], imageValueBoxes_[index], rowAbove);
             rowAbove = *sliders[index];
         }
-        placeAcross(imageLine, saturationSlider_, 24, 1);
-        placeLabel(flipTitle, imageLine, 16);
-        placeLabel(horizontalNote, flipTitle, 16);
-        placeAtRight(hfButton_, kSwitchSize, horizontalNote);
-        fitBeside(horizontalNote, hfButton_);
-        placeLabel(verticalNote, horizontalNote, 16);
-        placeAtRight(vfButton_, kSwitchSize, verticalNote);
-        fitBeside(verticalNote, vfButton_);
-        placeAcross(flipLine, lowerOf(verticalNote, vfButton_), 24, 1);
-        placeAcross(resetButton_, flipLine, 24, kWideButtonHeight);
-        placeAcross(resetLine, resetButton_, 24, 1);
+        rowkit::placeAcross(imageLine, below(saturationSlider_, 24), 1, kColumnWidth);
+        rowkit::placeLabel(flipTitle, below(imageLine, 16));
+        rowkit::placeLabel(horizontalNote, below(flipTitle, 16));
+        rowkit::placeAtRight(hfButton_, rowkit::kSwitchSize, horizontalNote, kColumnWidth);
+        rowkit::fitBeside(horizontalNote, hfButton_, kBesideGap, kFullWidth);
+        rowkit::placeLabel(verticalNote, below(horizontalNote, 16));
+        rowkit::placeAtRight(vfButton_, rowkit::kSwitchSize, verticalNote, kColumnWidth);
+        rowkit::fitBeside(verticalNote, vfButton_, kBesideGap, kFullWidth);
+        resetRows.layout(kMargin, bottomOf(lowerOf(verticalNote, vfButton_)), kFullWidth);
     });
     return resetLine;
 }
@@ -486,18 +421,18 @@ QWidget* Page::buildFirmwareRows(QWidget* above)
         const QWidget* firmwareAbove = above;
         int firmwareGap = 16;
         if (infoTitle != nullptr) {
-            placeLabel(infoTitle, above, 20);
-            placeAtRight(btnCopy_, QSize(kCopyButtonSize, kCopyButtonSize), infoTitle);
-            fitBeside(infoTitle, btnCopy_);
-            placeLabel(PIDValueField_, infoTitle, 16);
-            placeLabel(SNValueField_, PIDValueField_, 16);
+            rowkit::placeLabel(infoTitle, below(above, 20));
+            rowkit::placeAtRight(btnCopy_, QSize(kCopyButtonSize, kCopyButtonSize), infoTitle, kColumnWidth);
+            rowkit::fitBeside(infoTitle, btnCopy_, kBesideGap, kFullWidth);
+            rowkit::placeLabel(PIDValueField_, below(infoTitle, 16));
+            rowkit::placeLabel(SNValueField_, below(PIDValueField_, 16));
             firmwareAbove = SNValueField_;
         }
-        placeLabel(firmwareTitle, firmwareAbove, firmwareGap);
-        placeLabel(sVersionValueField_, firmwareTitle, 16);
+        rowkit::placeLabel(firmwareTitle, below(firmwareAbove, firmwareGap));
+        rowkit::placeLabel(sVersionValueField_, below(firmwareTitle, 16));
         const int buttonWidth = static_cast<int>(std::ceil(checkButton_->titleSize().width())) + 20;
-        placeAtRight(checkButton_, QSize(buttonWidth, kUpdateButtonHeight), sVersionValueField_);
-        fitBeside(sVersionValueField_, checkButton_);
+        rowkit::placeAtRight(checkButton_, QSize(buttonWidth, kUpdateButtonHeight), sVersionValueField_, kColumnWidth);
+        rowkit::fitBeside(sVersionValueField_, checkButton_, kBesideGap, kFullWidth);
     });
     return checkButton_;
 }

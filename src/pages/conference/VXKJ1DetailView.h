@@ -165,8 +165,6 @@ private:
     QLabel* title(const char* key);
     QLabel* note(const QString& text, qreal size);
     QWidget* separator();
-    VXButton* onOffSwitch(std::function<void()> action);
-    VXButton* muteSwitch(const char* normal, const char* selected, std::function<void()> action);
     VXSlider* viewAddSlider(const QString& title, QLabel*& label, QLabel*& valueBox, std::function<void()> action);
     QWidget* buildAccessPointRows();
     QWidget* buildVideoRows(QWidget* above);

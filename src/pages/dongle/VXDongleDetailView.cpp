@@ -24,8 +24,6 @@ namespace {
 
 constexpr qreal kTitleFontSize = 16;
 constexpr qreal kLineFontSize = 14;
-constexpr int kTitleTop = 26;
-constexpr int kTitleHeight = 22;
 constexpr int kLineHeight = 20;
 constexpr int kVersionGap = 10;
 constexpr int kSearchHeight = 36;
@@ -120,18 +118,20 @@ void VXDongleDetailView::layoutParts()
 {
     if (titleLabel_ == nullptr) return;
     const int width = kSettingWidth - 2 * kMargin;
-    titleLabel_->setWordWrap(false);
-    titleLabel_->setGeometry(kMargin, kTitleTop, titleLabel_->sizeHint().width(), kTitleHeight);
-    layoutTitleRow(titleLabel_);
-    int y = kTitleTop + std::max(kTitleHeight, titleLabel_->height()) + kVersionGap;
-    versionValueField_->setGeometry(kMargin, y, width, kLineHeight);
-    y += kLineHeight + separatorGap();
-    separator_->setGeometry(kMargin, y, width, 1);
-    y += 1 + searchGap();
-    searchButton_->setGeometry(kMargin, y, width, kSearchHeight);
-    y += kSearchHeight + kListGap;
+    const rowkit::Column rows({
+        {versionValueField_, kVersionGap, kLineHeight},
+        {separator_, separatorGap(), 1},
+        {searchButton_, searchGap(), kSearchHeight},
+    });
+    const int y = rows.layout(kMargin, layoutTitleRow(titleLabel_), width) + kListGap;
+    // The list takes the rest of the column down to the page's bottom band.
     const int bottom = settingView()->height() - kBottomBand;
     collectionView_->setGeometry(kMargin, y, width, std::max(kItemHeight, bottom - y));
+}
+
+int VXDongleDetailView::layoutTitleRow(QLabel* title)
+{
+    return rowkit::Column({{title, kTitleTop, kTitleHeight}}).layout(kMargin, 0, kSettingWidth - 2 * kMargin);
 }
 
 // ---- Device exchange ----

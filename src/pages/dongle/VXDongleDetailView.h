@@ -42,6 +42,9 @@ class VXDongleDetailView : public VXFamilyDetailView<dongle::Setting> {
     Q_OBJECT
 public:
     static constexpr int kMargin = 28;
+    // The title's row: its top and its height while the title is one line.
+    static constexpr int kTitleTop = 26;
+    static constexpr int kTitleHeight = 22;
     static constexpr std::int64_t kPollMs = 4000;
     static constexpr int kItemWidth = 244;
     static constexpr int kItemHeight = 22;
@@ -80,9 +83,9 @@ protected:
     virtual int searchGap() const { return 32; }
     // Extra controls on the title's row (the X30/X35 update button).
     virtual void addTitleRowControls(QLabel* title) { (void)title; }
-    // Places them beside the title (one line high, at its natural width); the title may wrap there
-    // and grow, and the rows below follow its height.
-    virtual void layoutTitleRow(QLabel* title) { (void)title; }
+    // Places the title's row (the title, one line high, and the controls beside it) and returns its
+    // bottom edge; the title may wrap beside the controls and grow, and the rows below follow.
+    virtual int layoutTitleRow(QLabel* title);
     virtual void linkStateReplied(std::int64_t state);
     // Before the search request goes out, and what its result does.
     virtual void searchWillStart() {}

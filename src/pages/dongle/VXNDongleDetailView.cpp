@@ -13,6 +13,7 @@
 #include "widgets/alert/VXAlert.h"
 #include "widgets/button/VXCommitButton.h"
 #include "widgets/button/VXDeviceUpdateButton.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include <QLabel>
 
@@ -57,18 +58,15 @@ void VXNDongleDetailView::addTitleRowControls(QLabel* title)
     checkButton_->resize(static_cast<int>(std::ceil(checkButton_->titleSize().width())) + 20, kUpdateButtonHeight);
 }
 
-void VXNDongleDetailView::layoutTitleRow(QLabel* title)
+int VXNDongleDetailView::layoutTitleRow(QLabel* title)
 {
     // A long translation wraps in the room left of the button, which stays on its first line; the
-    // rows below follow the title's height.
+    // rows below follow the title's height. A title that fits stays one line.
     const int room = kSettingWidth - kMargin - checkButton_->width() - kTitleGap - kMargin;
-    const int lineHeight = title->height();
-    if (title->width() > room) {
-        title->setWordWrap(true);
-        title->resize(room, std::max(lineHeight, title->heightForWidth(room)));
-    }
-    checkButton_->move(kSettingWidth - kMargin - checkButton_->width(),
-                       title->y() + (lineHeight - checkButton_->height()) / 2);
+    title->setWordWrap(false);
+    title->setWordWrap(title->sizeHint().width() > room);
+    return rowkit::placeBesideFirstLine(title, checkButton_, kMargin, kTitleTop, room, kSettingWidth - kMargin,
+                                        kTitleHeight);
 }
 
 VXNDongleDetailView::Burst VXNDongleDetailView::readBurst() const

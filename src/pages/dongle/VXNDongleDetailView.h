@@ -59,7 +59,7 @@ protected:
     int separatorGap() const override { return 20; }
     int searchGap() const override { return 20; }
     void addTitleRowControls(QLabel* title) override;
-    void layoutTitleRow(QLabel* title) override;
+    int layoutTitleRow(QLabel* title) override;
     void linkStateReplied(std::int64_t state) override;
     void searchWillStart() override;
     void searchFailed() override;

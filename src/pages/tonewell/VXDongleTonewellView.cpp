@@ -144,22 +144,18 @@ void VXDongleTonewellView::layoutParts()
     const int width = kSettingWidth - 2 * kMargin;
     // A long translation wraps left of the update button, which stays on its first line; the lines
     // below move down by the title's further lines.
-    const int titleRoom = kSettingWidth - kMargin - checkButton_->width() - kTitleGap - kMargin;
-    const int titleHeight = rowkit::heightIn(titleLabel_, titleRoom, kTitleHeight);
-    titleLabel_->setGeometry(kMargin, kTitleTop, titleRoom, titleHeight);
-    checkButton_->move(kSettingWidth - kMargin - checkButton_->width(),
-                       kTitleTop + (kTitleHeight - checkButton_->height()) / 2);
-    int y = kTitleTop + titleHeight;
-    for (QLabel* line : {verTextField_, pidTextField_, snTextField_}) {
-        y += kLineGap;
-        line->setGeometry(kMargin, y, width, kLineHeight);
-        y += kLineHeight;
-    }
-    y += kSeparatorGap;
-    separator_->setGeometry(kMargin, y, width, 1);
-    y += 1 + kSearchGap;
-    searchButton_->setGeometry(kMargin, y, width, kSearchHeight);
-    y += kSearchHeight + kListGap;
+    const int titleRoom = width - checkButton_->width() - kTitleGap;
+    const int titleBottom = rowkit::placeBesideFirstLine(titleLabel_, checkButton_, kMargin, kTitleTop, titleRoom,
+                                                         kSettingWidth - kMargin, kTitleHeight);
+    const rowkit::Column rows({
+        {verTextField_, kLineGap, kLineHeight},
+        {pidTextField_, kLineGap, kLineHeight},
+        {snTextField_, kLineGap, kLineHeight},
+        {separator_, kSeparatorGap, 1},
+        {searchButton_, kSearchGap, kSearchHeight},
+    });
+    const int y = rows.layout(kMargin, titleBottom, width) + kListGap;
+    // The list takes the rest of the column down to the page's bottom band.
     const int bottom = settingView()->height() - kBottomBand;
     collectionView_->setGeometry(kMargin, y, width, std::max(kItemHeight, bottom - y));
 }

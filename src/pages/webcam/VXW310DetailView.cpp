@@ -1,6 +1,5 @@
 #include "pages/webcam/VXW310DetailView.h"
 
-#include "camera/panels/VXPanelKit.h"
 #include "devices/webcam/VXWSeriesDevice.h"
 #include "devices/webcam/WebcamLists.h"
 #include "foundation/language/VXLanguageManager.h"
@@ -13,6 +12,7 @@
 #include "pages/webcam/WebcamRename.h"
 #include "widgets/alert/VXAlert.h"
 #include "widgets/extensions/VXFont.h"
+#include "widgets/rowkit/DarkPanel.h"
 
 #include <QPalette>
 
@@ -54,7 +54,7 @@ void VXW310DetailView::loadViews()
 {
     // The tabs sit on the panels' dark ground.
     tabGround_ = new QWidget(settingView());
-    VXPanelKit::setPanelBackground(tabGround_);
+    rowkit::dark::setPanelBackground(tabGround_);
     tabGround_->setObjectName(QStringLiteral("tabGround"));
     tabBar_ = new VXSettingTabBar(settingView());
     tabBar_->setDelegate(this);

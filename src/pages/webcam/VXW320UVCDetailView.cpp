@@ -5,6 +5,7 @@
 #include "foundation/language/VXLanguageManager.h"
 #include "pages/camera/CameraPageModels.h"
 #include "pages/camera/VXDeviceDetailVersionView.h"
+#include "widgets/rowkit/RowKit.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -35,17 +36,19 @@ void VXW320UVCDetailView::placeRows()
 
 void VXW320UVCDetailView::placeBlock()
 {
-    const int width = settingView()->width();
-    const int separatorTop =
-        videoControlV_->y() + videoControlV_->height() + pages::cameraPageModel(deviceType()).infoBlockGap;
-    separator_->setGeometry(kInset, separatorTop, std::max(0, width - 2 * kInset), 1);
-    int top = separatorTop + kRowGap;
-    const int lineWidth = std::max(0, width - 2 * kInset);
-    for (QLabel* field : {titleField_, PIDValueField_, SNValueField_}) {
-        const int height = cameraPageFieldHeight(field, lineWidth);
-        field->setGeometry(kInset, top, lineWidth, height);
-        top += height + kRowGap;
-    }
+    const int lineWidth = std::max(0, settingView()->width() - 2 * kInset);
+    const int panelBottom = videoControlV_->y() + videoControlV_->height();
+    // Each line one line high at least; the title 16 below the hairline's top.
+    const auto line = [](QLabel* field, int gap) {
+        return rowkit::Column::Row{field, gap, field->fontMetrics().height()};
+    };
+    const rowkit::Column rows({
+        {separator_, pages::cameraPageModel(deviceType()).infoBlockGap, 1},
+        line(titleField_, kRowGap - 1),
+        line(PIDValueField_, kRowGap),
+        line(SNValueField_, kRowGap),
+    });
+    rows.layout(kInset, panelBottom, lineWidth);
 }
 
 QWidget* VXW320UVCDetailView::stripTopView() const

@@ -90,26 +90,48 @@ QWidget* separator(QWidget* parent)
     return line;
 }
 
-VXButton* switchButton(QWidget* parent, std::function<void()> action)
+VXButton* switchButton(QWidget* parent, std::function<void()> action, QSize size)
 {
-    const QSizeF size(kSwitchWidth, kSwitchHeight);
-    VXButton* button = VXButton::switchWithImage(
-        VXImage::imageNamed(QStringLiteral("switch_off"), size), VXImage::imageNamed(QStringLiteral("switch_on"), size),
+    VXButton* button = pictureSwitch(parent, QStringLiteral("switch_off"), QStringLiteral("switch_on"),
+                                     QSizeF(kSwitchSize), std::move(action));
+    button->resize(size);
+    return button;
+}
+
+VXButton* pictureSwitch(QWidget* parent, const QString& off, const QString& on, QSizeF pictureSize,
+                        std::function<void()> action)
+{
+    return VXButton::switchWithImage(
+        VXImage::imageNamed(off, pictureSize), VXImage::imageNamed(on, pictureSize),
         [action = std::move(action)](VXButton*) {
             if (action) action();
         },
         parent);
-    button->resize(kSwitchWidth, kSwitchHeight);
-    return button;
 }
 
-void fitToTitle(QAbstractButton* button, const QStringList& titles, int height, int widest)
+namespace {
+
+// The widest of `titles` in `font`, rounded up, plus `padding`.
+int titleWidth(const QStringList& titles, const QFont& font, int padding)
 {
-    const QFontMetricsF metrics(button->font());
+    const QFontMetricsF metrics(font);
     qreal needed = 0;
     for (const QString& title : titles) needed = std::max(needed, metrics.horizontalAdvance(title));
-    const int width = static_cast<int>(std::ceil(needed)) + kButtonTitlePadding;
+    return static_cast<int>(std::ceil(needed)) + padding;
+}
+
+} // namespace
+
+void fitToTitle(QAbstractButton* button, const QStringList& titles, int height, int widest, int padding)
+{
+    const int width = titleWidth(titles, button->font(), padding);
     button->resize(widest > 0 ? std::min(width, widest) : width, height);
+}
+
+int widthForTitle(const QString& title, const QFont& font, int least, int widest, int padding)
+{
+    const int wanted = titleWidth({title}, font, padding);
+    return std::max(least, widest > 0 ? std::min(wanted, widest) : wanted);
 }
 
 int heightIn(const QWidget* widget, int width, int fixed)
@@ -224,7 +246,7 @@ TrailingRow::TrailingRow(QLabel* label, QWidget* control, int height, QWidget* p
 
 int TrailingRow::textRoom(int width) const
 {
-    if (control_->isHidden() && control_->testAttribute(Qt::WA_WState_ExplicitShowHide)) return std::max(0, width);
+    if (isHiddenRow(control_)) return std::max(0, width);
     return std::max(0, width - control_->width() - kTrailingGap);
 }
 
@@ -402,6 +424,28 @@ int Column::layout(int left, int top, int width) const
             trailing->show();
         }
         y += row.gap + height;
+    }
+    return y;
+}
+
+int placeBesideFirstLine(QLabel* text, QWidget* control, int left, int top, int room, int right, int lineHeight)
+{
+    const int height = heightIn(text, room, lineHeight);
+    text->setGeometry(left, top, room, height);
+    control->move(right - control->width(), top + lineHeight / 2 - control->height() / 2);
+    return top + height;
+}
+
+int stackKeepingPlace(const std::vector<Column::Row>& rows, int left, int top, int width)
+{
+    int y = top;
+    for (const Column::Row& row : rows) {
+        if (row.widget == nullptr) continue;
+        const int rowWidth = width + 2 * row.outset - row.indent;
+        const int height = heightIn(row.widget, rowWidth, row.height);
+        y += row.gap;
+        row.widget->setGeometry(left - row.outset + row.indent, y, rowWidth, height);
+        y += height;
     }
     return y;
 }

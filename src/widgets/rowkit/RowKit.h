@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -31,6 +32,10 @@ class VXSlider;
 //   separator    1 high, 0xF4F4F4
 //   switch       "switch_off" / "switch_on", 32 × 16
 //
+// The older camera page's dark setting tabs take their texts and controls from DarkPanel.h, and
+// pages placed by hand (each row hung a fixed distance below the one above) their placement rules
+// from RowPlacement.h; both share this kit's switch, hidden-row rule and title fit.
+//
 // Threads: main thread only.
 namespace rowkit {
 
@@ -40,6 +45,10 @@ inline constexpr unsigned kSeparatorColor = 0xF4F4F4;
 inline constexpr int kMargin = 28;
 inline constexpr int kSwitchWidth = 32;
 inline constexpr int kSwitchHeight = 16;
+inline constexpr QSize kSwitchSize{kSwitchWidth, kSwitchHeight};
+// The taller switch button of the dark panels' rows and the conference camera's panoramic row; its
+// pictures stay 32 × 16.
+inline constexpr QSize kTallSwitchSize{kSwitchWidth, 2 * kSwitchHeight};
 // The space between a row's text and the control at its right end.
 inline constexpr int kTrailingGap = 12;
 // The space between a text and a control that stands under it (see Column).
@@ -60,11 +69,19 @@ QLabel* heading(QWidget* parent, const QString& text);
 QLabel* rowLabel(QWidget* parent, const QString& text);
 // A widget filled with the separator colour; the page gives it its geometry (1 high).
 QWidget* separator(QWidget* parent);
-// The on/off switch, 32 × 16.
-VXButton* switchButton(QWidget* parent, std::function<void()> action);
-// Sizes `button` to the widest of `titles` in its font (plus kButtonTitlePadding), `height` high, never
-// wider than `widest`.
-void fitToTitle(QAbstractButton* button, const QStringList& titles, int height, int widest);
+// The on/off switch: its pictures are 32 × 16, and so is the button unless the row gives it another
+// `size` (a 32 × 32 switch keeps its 32 × 16 pictures, centred in the taller button).
+VXButton* switchButton(QWidget* parent, std::function<void()> action, QSize size = kSwitchSize);
+// A switch drawn by two pictures (`off`, `on`) of `pictureSize`; the caller gives it its geometry.
+VXButton* pictureSwitch(QWidget* parent, const QString& off, const QString& on, QSizeF pictureSize,
+                        std::function<void()> action);
+// Sizes `button` to the widest of `titles` in its font (plus `padding`), `height` high, never wider
+// than `widest` (0: no limit).
+void fitToTitle(QAbstractButton* button, const QStringList& titles, int height, int widest,
+                int padding = kButtonTitlePadding);
+// A button's width for `title` in `font`: the title plus `padding`, at least `least`, at most
+// `widest` (0: no limit).
+int widthForTitle(const QString& title, const QFont& font, int least, int widest, int padding = kButtonTitlePadding);
 
 // The height `widget` needs in `width`: its own height, or (for a widget whose height follows its
 // width, such as a wrapping text) what it needs there, whichever is the larger; `fixed` > 0 stands
@@ -198,5 +215,19 @@ public:
 private:
     std::vector<Row> rows_;
 };
+
+// A text with a control beside it whose first line the control stands on: `text` at (left, top) in
+// `room` (at least `lineHeight` high, taller where it wraps there) and `control` with its right edge
+// at `right`, centred on the text's first line `lineHeight` high. Returns the text's bottom edge,
+// where the rows below the text start. The control keeps its size; the gap between the two is what
+// `room` leaves.
+int placeBesideFirstLine(QLabel* text, QWidget* control, int left, int top, int room, int right, int lineHeight);
+
+// Stacks `rows` as Column::layout does (each `gap` below the one above, as wide as the column plus
+// `outset` on both sides less `indent`, as tall as heightIn() says), but a row the page hid keeps its
+// place and stays hidden: for lines that wait for the device hidden, where the rows below must not
+// move when the line appears. Trailing controls are not placed. Returns the bottom edge of the last
+// row.
+int stackKeepingPlace(const std::vector<Column::Row>& rows, int left, int top, int width);
 
 } // namespace rowkit

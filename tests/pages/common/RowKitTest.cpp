@@ -5,7 +5,9 @@
 #include "support/EventLoop.h"
 #include "widgets/account/VXInputTextField.h"
 #include "widgets/button/VXButton.h"
+#include "widgets/rowkit/DarkPanel.h"
 #include "widgets/rowkit/RowKit.h"
+#include "widgets/rowkit/RowPlacement.h"
 #include "widgets/slider/VXSlider.h"
 
 #include <QFontMetricsF>
@@ -13,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -216,6 +220,175 @@ TEST(PageKit, NameRowWrapsAPlaceholderTooLongForItsField)
     // A typed name replaces the placeholder.
     editor.showText(QStringLiteral("Desk"));
     EXPECT_FALSE(editor.placeholderWraps());
+}
+
+TEST(PageKit, ATitleBesideItsButtonWrapsInItsRoomWithTheButtonOnItsFirstLine)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        bool wraps;
+    };
+    const Case cases[] = {
+        {"fits", QStringLiteral("Update"), false},
+        {"wraps", QStringLiteral("Mise à jour du micrologiciel de l'adaptateur"), true},
+    };
+    constexpr int kRoom = 120;
+    constexpr int kLine = 22;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget column;
+        QLabel* title = rowkit::heading(&column, c.text);
+        VXButton* button =
+            VXButton::buttonWithTitle(QStringLiteral("Go"), std::nullopt, Qt::black, Qt::white, Qt::gray, {}, &column);
+        button->resize(60, 24);
+        const int bottom = rowkit::placeBesideFirstLine(title, button, 28, 26, kRoom, 260, kLine);
+
+        EXPECT_EQ(title->geometry().topLeft(), QPoint(28, 26));
+        EXPECT_EQ(title->width(), kRoom);
+        EXPECT_EQ(title->height() > kLine, c.wraps);
+        EXPECT_TRUE(showsWholeText(title));
+        EXPECT_EQ(bottom, 26 + title->height()) << "the rows below start under the title's last line";
+        EXPECT_EQ(button->geometry(), QRect(200, 26 + kLine / 2 - 12, 60, 24))
+            << "right edge on the margin, centred on the first line however many lines follow";
+    }
+}
+
+TEST(PageKit, RowsStackedKeepingPlaceLeaveAHiddenLineItsRoom)
+{
+    QWidget column;
+    QLabel* first = rowkit::rowLabel(&column, QStringLiteral("Product ID: 0X1234"));
+    QLabel* waiting = rowkit::rowLabel(&column, QStringLiteral("SN: 0.0.0"));
+    QLabel* last = rowkit::rowLabel(&column, QStringLiteral("Version: 1.2.3"));
+    column.show();
+    const std::vector<rowkit::Column::Row> rows = {{first, 12, 20}, {waiting, 16, 20}, {last, 16, 20}};
+
+    const int shownBottom = rowkit::stackKeepingPlace(rows, 28, 0, kColumnWidth);
+    const QRect lastShown = last->geometry();
+    EXPECT_EQ(lastShown, QRect(28, 12 + 20 + 16 + 20 + 16, kColumnWidth, 20));
+
+    waiting->setHidden(true);
+    EXPECT_EQ(rowkit::stackKeepingPlace(rows, 28, 0, kColumnWidth), shownBottom);
+    EXPECT_EQ(last->geometry(), lastShown) << "the line below does not move up";
+    EXPECT_TRUE(waiting->isHidden()) << "the hidden line stays hidden";
+    EXPECT_EQ(waiting->geometry(), QRect(28, 12 + 20 + 16, kColumnWidth, 20));
+}
+
+// The one switch: its pictures and its default size are 32 × 16; a row that wants the taller button
+// gets it, and a click reaches the action once.
+TEST(PageKit, TheSwitchTakesTheSizeItsRowAsksFor)
+{
+    QWidget column;
+    int clicks = 0;
+    VXButton* plain = rowkit::switchButton(&column, [&] { ++clicks; });
+    VXButton* tall = rowkit::switchButton(&column, {}, rowkit::kTallSwitchSize);
+    EXPECT_EQ(plain->size(), QSize(32, 16));
+    EXPECT_EQ(tall->size(), QSize(32, 32));
+    EXPECT_EQ(plain->normalImage().deviceIndependentSize(), tall->normalImage().deviceIndependentSize())
+        << "the taller button keeps the same pictures";
+    plain->click();
+    tall->click();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(plain->selected()) << "the action, not the click, decides the state";
+}
+
+// A label beside a control, fitted with the caller's gap: a short text keeps its one line, a long
+// one wraps short of the control, and a word wider than that room takes the whole line with the
+// control moved under it.
+TEST(PageKit, ALabelBesideItsControlStopsTheCallersGapShortOfIt)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        int gap;
+        bool wraps;
+        bool controlBelow;
+    };
+    const Case cases[] = {
+        {"one line", QStringLiteral("Flip"), 8, false, false},
+        {"wraps beside", QStringLiteral("Horizontal spiegeln und drehen"), 8, true, false},
+        {"wider gap", QStringLiteral("Flip and turn the picture over"), 40, true, false},
+        {"a word too wide", QStringLiteral("Bildwiederholfrequenzeinstellung"), 8, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget column;
+        column.resize(kColumnWidth + 2 * rowkit::kMargin, 300);
+        QLabel* label =
+            rowkit::label(&column, c.text, rowkit::font(rowkit::Role::Heading), rowkit::color(rowkit::Role::Heading));
+        auto* control = new QWidget(&column);
+        rowkit::placeLabel(label, 20);
+        rowkit::placeAtRight(control, QSize(100, 16), label, column.width());
+        const QPoint controlBefore = control->pos();
+        rowkit::fitBeside(label, control, c.gap, kColumnWidth);
+
+        EXPECT_EQ(label->pos(), QPoint(rowkit::kMargin, 20)) << "the label does not move";
+        EXPECT_EQ(label->wordWrap(), c.wraps);
+        EXPECT_TRUE(!c.wraps || showsWholeText(label));
+        if (c.controlBelow) {
+            EXPECT_EQ(label->width(), kColumnWidth);
+            EXPECT_EQ(control->pos(),
+                      QPoint(controlBefore.x(), label->geometry().bottom() + 1 + rowkit::kControlBelowGap));
+        } else {
+            EXPECT_EQ(control->pos(), controlBefore);
+            EXPECT_LE(label->geometry().right() + 1 + c.gap, control->x());
+        }
+    }
+}
+
+// Hand-placed rows: a control at the right margin centred on its row, one from margin to margin,
+// and the parts the column hid left with an empty box (the shown ones keep theirs).
+TEST(PageKit, HandPlacedRowsKeepTheMarginsAndHiddenPartsKeepNoPlace)
+{
+    QWidget column;
+    const int width = kColumnWidth + 2 * rowkit::kMargin;
+    auto* row = new QWidget(&column);
+    row->setGeometry(rowkit::kMargin, 40, 100, 21);
+    auto* control = new QWidget(&column);
+    rowkit::placeAtRight(control, rowkit::kSwitchSize, row, width);
+    EXPECT_EQ(control->geometry(), QRect(width - rowkit::kMargin - 32, 40 + 10 - 8, 32, 16));
+    auto* line = new QWidget(&column);
+    rowkit::placeAcross(line, rowkit::bottomOf(row) + 16, 1, width);
+    EXPECT_EQ(line->geometry(), QRect(rowkit::kMargin, 77, kColumnWidth, 1));
+
+    control->hide();
+    rowkit::keepNoPlace({control, line, nullptr});
+    EXPECT_EQ(control->geometry(), QRect(width - rowkit::kMargin - 32, 42, 0, 0)) << "hidden: an empty box";
+    EXPECT_EQ(line->geometry(), QRect(rowkit::kMargin, 77, kColumnWidth, 1)) << "shown: untouched";
+    EXPECT_FALSE(rowkit::isHiddenRow(row)) << "waiting for its parent to show is not hidden";
+}
+
+// The title fit with the caller's padding, within the least and widest widths it is given.
+TEST(PageKit, AButtonFitsItsTitleWithTheCallersPadding)
+{
+    const QFont font = rowkit::font(rowkit::Role::RowLabel);
+    const int title = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(QStringLiteral("Abbrechen"))));
+    EXPECT_EQ(rowkit::widthForTitle(QStringLiteral("Abbrechen"), font, 0, 0), title + rowkit::kButtonTitlePadding);
+    EXPECT_EQ(rowkit::widthForTitle(QStringLiteral("Abbrechen"), font, 0, 0, 8), title + 8);
+    EXPECT_EQ(rowkit::widthForTitle(QStringLiteral("OK"), font, 72, 0), 72) << "never below its design width";
+    EXPECT_EQ(rowkit::widthForTitle(QStringLiteral("Abbrechen"), font, 0, 40), 40) << "never wider than its room";
+}
+
+// The dark panels' slider percentage: truncated toward zero, and a range with no width shows 0%.
+TEST(PageKit, TheDarkPanelsPercentageTruncatesAndNeverDividesByZero)
+{
+    struct Case {
+        std::int32_t value, minimum, maximum;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {50, 0, 100, "50%"},
+        {1, 0, 3, "33%"},
+        {2, 0, 3, "66%"},
+        {-5, -10, 10, "25%"},
+        {7, 7, 7, "0%"},
+        {100, 0, 100, "100%"},
+        {INT32_MAX, INT32_MIN, INT32_MAX, "100%"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rowkit::dark::percentText(c.value, c.minimum, c.maximum), QString::fromLatin1(c.shown))
+            << c.value << " in " << c.minimum << ".." << c.maximum;
+    }
 }
 
 } // namespace
