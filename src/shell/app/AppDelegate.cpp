@@ -96,6 +96,10 @@ void AppDelegate::applicationDidFinishLaunching()
     // The window manager's icon is drawn in several sizes as the window maps; the frame does not
     // show it.
     VXFirstFrame::afterFirstFrame(window_.get(), [this] { setWindowIcon(); });
+    // The window's native side is made before its content, unshown: the devices tab waits for the
+    // largest picture of the first frame, which a worker is still drawing, so making the window
+    // runs in that wait instead of after it, in show(). Nothing reaches the screen any earlier.
+    window_->createNativeWindow();
     // The home controller and its tabs are built now; what would keep the window from the screen
     // (the device layer's start) waits for its first frame.
     buildMainControllerAndSelectedIndex(0);

@@ -19,14 +19,15 @@ class VXStatusItem;
 // and the status item, and answers the reopen, last-window and termination questions.
 //
 // Start-up (applicationDidFinishLaunching), in this order: configuration file and environment
-// switch, start line in the log, clean-up of old logs, minimum log level (AppStartup); the home
-// controller on tab 0; the window brought to the front with its minimum content size; the
-// firmware-manifest mode service; the user-notification decision. What the window's first frame
-// does not show waits until that frame is on screen (VXFirstFrame), and then comes in this order:
-// the status item with the icon of the current mute state (it talks to the desktop's tray over the
-// session bus and asks the audio server), the window icon, the device layer's start (with its
-// half-second spin) and the other tabs, the background update check when the user asked for update
-// notices, the mute watch, and, queued behind them, the automatic log-in (it reads the keyring).
+// switch, start line in the log, clean-up of old logs, minimum log level (AppStartup); the
+// window's native side, unshown; the home controller on tab 0; the window brought to the front
+// with its minimum content size; the firmware-manifest mode service; the user-notification
+// decision. What the window's first frame does not show waits until that frame is on screen
+// (VXFirstFrame), and then comes in this order: the status item with the icon of the current mute
+// state (it talks to the desktop's tray over the session bus and asks the audio server), the window
+// icon, the device layer's start (with its half-second spin) and the other tabs, the background
+// update check when the user asked for update notices, the mute watch, and, queued behind them, the
+// automatic log-in (it reads the keyring).
 //
 // Pages reach the home controller through shared()->mainController(); a language change replaces it,
 // so nothing keeps it.

@@ -36,6 +36,11 @@ void VXMainWindow::setContentViewController(QWidget* controller)
     }
 }
 
+void VXMainWindow::createNativeWindow()
+{
+    create();
+}
+
 void VXMainWindow::setTerminateHandler(std::function<void()> handler)
 {
     terminate_ = std::move(handler);

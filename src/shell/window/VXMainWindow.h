@@ -23,6 +23,9 @@ public:
     // with everything it owns.
     void setContentViewController(QWidget* controller);
     QWidget* contentViewController() const { return centralWidget(); }
+    // Makes the window's native side (its window on the display server), unshown, as show() would
+    // otherwise make it then; a window that has one keeps it.
+    void createNativeWindow();
 
     // What closing the window does; by default it asks the application to quit.
     void setTerminateHandler(std::function<void()> handler);

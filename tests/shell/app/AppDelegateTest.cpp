@@ -29,6 +29,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +249,31 @@ TEST_F(AppDelegateTest, WorkHeldForTheFirstFrameGoesWithAWindowThatGoesFirst)
     dynamic_cast<platform::VirtualClock&>(platform::Clock::instance()).advanceMs(60000);
     testsupport::processPendingEvents();
     EXPECT_TRUE(steps.isEmpty()) << steps.join(" | ").toStdString();
+}
+
+// The window's native side is made before the tabs, so that it is ready while the devices tab waits
+// for its picture; the window goes on the screen only once they are built, with that same native
+// window and at its full content size.
+TEST_F(AppDelegateTest, TheWindowIsMadeBeforeTheTabsAndShownOnlyAfterThem)
+{
+    QWindow* madeForTheTabs = nullptr;
+    VXHomePages::shared().registerPage(VXHomePages::Devices, [this, &madeForTheTabs] {
+        VXMainWindow* window = AppDelegate::shared()->window();
+        madeForTheTabs = window->windowHandle();
+        steps << QStringLiteral("tabs: native window %1, shown %2")
+                     .arg(yes(madeForTheTabs != nullptr && madeForTheTabs->handle() != nullptr))
+                     .arg(yes(window->isVisible()));
+        return new QWidget;
+    });
+    makeDelegate();
+    EXPECT_EQ(delegate->window()->windowHandle(), nullptr) << "the delegate alone makes no native window";
+    delegate->applicationDidFinishLaunching();
+
+    EXPECT_TRUE(steps.contains(QStringLiteral("tabs: native window true, shown false")))
+        << steps.join(" | ").toStdString();
+    EXPECT_TRUE(delegate->window()->isVisible());
+    EXPECT_EQ(delegate->window()->windowHandle(), madeForTheTabs) << "shown with the window made before the tabs";
+    EXPECT_EQ(delegate->window()->size(), QSize(VXMainWindow::kContentWidth, VXMainWindow::kContentHeight));
 }
 
 TEST_F(AppDelegateTest, ProductModeWithoutUpdateAlertMakesNoCheck)
