@@ -1,6 +1,7 @@
 #include "app/AppServices.h"
 
 #include "devices/update/DeviceWatch.h"
+#include "devices/update/FlashAccess.h"
 #include "devices/update/UpdateEngine.h"
 #include "platform/core/AppContext.h"
 #include "shell/startup/VXFirstFrame.h"
@@ -16,7 +17,8 @@ AppServices AppServices::make(platform::AppContext& context)
     // The one update engine every flasher runs on, following the device manager's notifications.
     // It only watches while a run goes on, so making it before the registrations adds no observer.
     services.pages.devices.arrivals = std::make_shared<firmware::NotificationDeviceWatch>();
-    services.pages.devices.updateEngine = std::make_shared<firmware::UpdateEngine>(services.pages.devices.arrivals);
+    services.pages.devices.updateEngine =
+        std::make_shared<firmware::UpdateEngine>(firmware::FlashAccess::of(context), services.pages.devices.arrivals);
     context.set(services.pages.devices.updateEngine);
     services.pages.afterFirstFrame = [](QObject* owner, std::function<void()> work) {
         VXFirstFrame::afterFirstFrame(owner, std::move(work));

@@ -67,7 +67,7 @@ void VXDeviceDetailController::setDevice(const VXUSBDevicePtr& device)
     context.device = device;
     context.deviceType = device->deviceType();
     context.deviceIndex = deviceIndex_;
-    context.product = &devices::productRow(context.deviceType);
+    context.product = &device->product();
     context.services = services_.get();
     VXDeviceDetailView* page = pages_.createPage(context);
     detailView_ = page;

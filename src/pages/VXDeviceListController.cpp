@@ -120,7 +120,7 @@ VXDeviceListController::~VXDeviceListController()
 VXDeviceListController::Names VXDeviceListController::namesForDevice(const VXUSBDevice& device)
 {
     const std::uint64_t type = device.deviceType();
-    const devices::ProductRow& product = devices::productRow(type);
+    const devices::ProductRow& product = device.product();
     Names names;
     names.name = deviceTableText(VXUSBDeviceName, type);
     names.popName = deviceTableText(VXUSBDeviceDetailName, type);

@@ -1,5 +1,6 @@
 #include "pages/VXDevicePageRegistry.h"
 
+#include "devices/core/ProductKinds.h"
 #include "foundation/log/VXLogger.h"
 #include "pages/VXDeviceDetailView.h"
 
@@ -11,43 +12,62 @@ VXDevicePageRegistry& VXDevicePageRegistry::shared()
         [] { return std::make_shared<VXDevicePageRegistry>(); });
 }
 
-int VXDevicePageRegistry::registerPage(const QString& className, Factory factory)
+namespace {
+
+// Type 0 and values past the table have the row of type 0, which no registered page serves.
+const devices::ProductRow* servedRow(const devices::ProductRow& row)
 {
+    return devices::isProductType(row.type) ? &row : nullptr;
+}
+
+} // namespace
+
+int VXDevicePageRegistry::registerPage(devices::PageKind kind, Factory factory)
+{
+    factories_[kind] = std::move(factory);
     int served = 0;
     for (const devices::ProductRow& row : devices::productTable()) {
-        if (devices::isProductType(row.type) && className == QLatin1String(row.page)) {
-            entries_[row.type] = Entry{className, factory};
+        if (servedRow(row) != nullptr && row.pageKind == kind) {
             ++served;
         }
-    }
-    if (served == 0) {
-        VX_LOG_ERROR("page %s not registered: no device type is served by it", qPrintable(className));
     }
     return served;
 }
 
+int VXDevicePageRegistry::registerPage(const QString& className, Factory factory)
+{
+    const std::optional<devices::PageKind> kind = devices::pageKindNamed(className.toStdString());
+    if (!kind) {
+        VX_LOG_ERROR("page %s not registered: no device type is served by it", qPrintable(className));
+        return 0;
+    }
+    return registerPage(*kind, std::move(factory));
+}
+
 bool VXDevicePageRegistry::hasPage(std::uint64_t type) const
 {
-    return entries_.count(type) != 0;
+    const devices::ProductRow* row = servedRow(devices::productRow(type));
+    return row != nullptr && factories_.count(row->pageKind) != 0;
 }
 
 VXDeviceDetailView* VXDevicePageRegistry::createPage(const Context& context) const
 {
-    const auto found = entries_.find(context.deviceType);
-    if (found == entries_.end() || !found->second.factory) {
-        return withUpgradeHandler(
-            VXDeviceDetailView::create<VXDeviceDetailView>(context.controller, context.deviceType));
-    }
     Context completed = context;
     if (completed.product == nullptr) {
         completed.product = &devices::productRow(context.deviceType);
     }
+    const devices::ProductRow* row = servedRow(*completed.product);
+    const auto found = row != nullptr ? factories_.find(row->pageKind) : factories_.end();
+    if (found == factories_.end() || !found->second) {
+        return withUpgradeHandler(
+            VXDeviceDetailView::create<VXDeviceDetailView>(context.controller, context.deviceType));
+    }
     try {
-        return withUpgradeHandler(found->second.factory(completed));
+        return withUpgradeHandler(found->second(completed));
     } catch (const std::exception& error) {
-        VX_LOG_ERROR("page %s failed to build: %s", qPrintable(found->second.className), error.what());
+        VX_LOG_ERROR("page %s failed to build: %s", row->page, error.what());
     } catch (...) {
-        VX_LOG_ERROR("page %s failed to build", qPrintable(found->second.className));
+        VX_LOG_ERROR("page %s failed to build", row->page);
     }
     return nullptr;
 }

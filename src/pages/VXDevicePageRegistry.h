@@ -17,12 +17,12 @@ struct VXUpgradeModel;
 
 // Which page class serves which device type, one registry per application (platform::AppContext).
 //
-// The product table names the page class of every device type (its `page` column). Each family's
-// page code registers a factory for its class at start-up, and the page host asks for the page of
-// a type: it gets the registered one, or the base page (frame and picture only) for a type whose
-// class nobody registered, for type 0 and for every value above 99.
+// The product table names the page class of every device type (its `page` column, as the row's
+// `pageKind`). Each family's page code registers a factory for its kind at start-up, and the page
+// host asks for the page of a record's row: it gets the registered one, or the base page (frame
+// and picture only) for a row whose kind nobody registered, for type 0 and for every value above 99.
 //
-//   VXDevicePageRegistry::shared().registerPage("VXQ10PlusDetailView", [](const auto& context) {
+//   VXDevicePageRegistry::shared().registerPage(devices::PageKind::VXQ10PlusDetailView, [](const auto& context) {
 //       return VXDeviceDetailView::create<VXQ10PlusDetailView>(context.controller, context.deviceType);
 //   });
 //
@@ -41,7 +41,8 @@ public:
         VXUSBDevicePtr device;
         std::uint64_t deviceType = 0;
         std::int64_t deviceIndex = 0;
-        // The product row of `deviceType` (the row of type 0 for unknown values).
+        // The product row of the device (its record's product()); nullptr: the row of `deviceType`
+        // (the row of type 0 for unknown values).
         const devices::ProductRow* product = nullptr;
         // What the application's pages are made with (null where a test builds pages without it).
         const PageServices* services = nullptr;
@@ -52,8 +53,10 @@ public:
     // The registry of the application (platform::AppContext::current()).
     static VXDevicePageRegistry& shared();
 
-    // Registers `factory` for every device type whose row names `className`; a class no row
-    // names registers nothing (logged). Returns the number of types it now serves.
+    // Registers `factory` for the page kind, or replaces it. Returns the number of device types it
+    // now serves.
+    int registerPage(devices::PageKind kind, Factory factory);
+    // The same by class name; a name no row names registers nothing (logged).
     int registerPage(const QString& className, Factory factory);
     bool hasPage(std::uint64_t type) const;
     // Builds the page for the context's type (the base page when none is registered). An
@@ -69,11 +72,7 @@ public:
 private:
     VXDeviceDetailView* withUpgradeHandler(VXDeviceDetailView* page) const;
 
-    struct Entry {
-        QString className;
-        Factory factory;
-    };
-    std::map<std::uint64_t, Entry> entries_;
+    std::map<devices::PageKind, Factory> factories_;
     UpgradeHandler upgradeHandler_;
     UpgradeShowing upgradeShowing_;
 };

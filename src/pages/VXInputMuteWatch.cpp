@@ -48,7 +48,7 @@ struct VXInputMuteWatch::State {
             snapshot = devices;
         }
         for (const VXUSBDevicePtr& device : std::as_const(snapshot)) {
-            if (device && devices::productRow(device->deviceType()).has(devices::ProductFlag::kControlButton)) {
+            if (device && device->product().has(devices::ProductFlag::kControlButton)) {
                 // A failed write is not retried: the next change sends the state again.
                 (void)writeToSync(device, code);
                 VX_LOG_DEBUG(QStringLiteral("sync == %1").arg(muted ? 1 : 0));
@@ -89,7 +89,7 @@ void VXInputMuteWatch::publishDevices(const QList<VXUSBDevicePtr>& devices)
     const std::weak_ptr<State> weak = state_;
     for (const VXUSBDevicePtr& device : devices) {
         auto button = std::dynamic_pointer_cast<VXUSBControllerDevice>(device);
-        if (!button || !devices::productRow(button->deviceType()).has(devices::ProductFlag::kControlButton)) {
+        if (!button || !button->product().has(devices::ProductFlag::kControlButton)) {
             continue;
         }
         devices::DeviceListener listener;

@@ -3,13 +3,14 @@
 #include "devices/control/VXUSBControllerDevice.h"
 #include "devices/core/DeviceFamilies.h"
 #include "devices/core/DeviceServices.h"
+#include "devices/core/ProductKinds.h"
 
 namespace controlbutton {
 
 void registerFamily(const devices::DeviceServices& services)
 {
     devices::DeviceFamilies& families = *services.families;
-    families.addRecordClass(QStringLiteral("VXUSBControllerDevice"),
+    families.addRecordClass(devices::RecordKind::VXUSBControllerDevice,
                             [] { return std::make_shared<VXUSBControllerDevice>(); });
 }
 

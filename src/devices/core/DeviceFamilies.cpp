@@ -1,5 +1,7 @@
 #include "devices/core/DeviceFamilies.h"
 
+#include "devices/core/ProductKinds.h"
+#include "foundation/log/VXLogger.h"
 #include "platform/core/AppContext.h"
 
 namespace devices {
@@ -14,30 +16,30 @@ std::shared_ptr<DeviceFamilies> DeviceFamilies::find()
     return platform::AppContext::current().find<DeviceFamilies>();
 }
 
-void DeviceFamilies::addRecordClass(const QString& className, Creator creator)
+void DeviceFamilies::addRecordClass(RecordKind kind, Creator creator)
 {
     std::lock_guard lock(mutex_);
-    creators_[className] = std::move(creator);
+    creators_[kind] = std::move(creator);
 }
 
-void DeviceFamilies::removeRecordClass(const QString& className)
+void DeviceFamilies::removeRecordClass(RecordKind kind)
 {
     std::lock_guard lock(mutex_);
-    creators_.erase(className);
+    creators_.erase(kind);
 }
 
-bool DeviceFamilies::hasRecordClass(const QString& className) const
+bool DeviceFamilies::hasRecordClass(RecordKind kind) const
 {
     std::lock_guard lock(mutex_);
-    return creators_.count(className) != 0;
+    return creators_.count(kind) != 0;
 }
 
-std::shared_ptr<VXUSBDevice> DeviceFamilies::createRecord(const QString& className) const
+std::shared_ptr<VXUSBDevice> DeviceFamilies::createRecord(RecordKind kind) const
 {
     Creator creator;
     {
         std::lock_guard lock(mutex_);
-        const auto found = creators_.find(className);
+        const auto found = creators_.find(kind);
         if (found == creators_.end()) {
             return nullptr;
         }
@@ -47,13 +49,39 @@ std::shared_ptr<VXUSBDevice> DeviceFamilies::createRecord(const QString& classNa
     return creator ? creator() : nullptr;
 }
 
+void DeviceFamilies::addRecordClass(const QString& className, Creator creator)
+{
+    const std::optional<RecordKind> kind = recordKindNamed(className.toStdString());
+    if (!kind) {
+        VX_LOG_ERROR("record class %s not added: no product row names it", qPrintable(className));
+        return;
+    }
+    addRecordClass(*kind, std::move(creator));
+}
+
+void DeviceFamilies::removeRecordClass(const QString& className)
+{
+    if (const std::optional<RecordKind> kind = recordKindNamed(className.toStdString())) {
+        removeRecordClass(*kind);
+    }
+}
+
+bool DeviceFamilies::hasRecordClass(const QString& className) const
+{
+    const std::optional<RecordKind> kind = recordKindNamed(className.toStdString());
+    return kind && hasRecordClass(*kind);
+}
+
 QStringList DeviceFamilies::recordClassNames() const
 {
-    std::lock_guard lock(mutex_);
     QStringList names;
-    for (const auto& [name, creator] : creators_) {
-        names.append(name);
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [kind, creator] : creators_) {
+            names.append(QString::fromLatin1(nameOf(kind)));
+        }
     }
+    names.sort();
     return names;
 }
 

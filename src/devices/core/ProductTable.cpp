@@ -1,5 +1,9 @@
 #include "devices/core/ProductTable.h"
 
+#include "devices/core/ProductKinds.h"
+
+#include <stdexcept>
+
 namespace devices {
 
 namespace {
@@ -10,7 +14,7 @@ using enum PageCreation;
 using namespace ProductFlag;
 
 // Row i is type i. Texts are quoted as the products have always been named ("unkonw" included).
-constexpr std::array<ProductRow, kDeviceTypeCount> kProducts = {{
+constexpr std::array<ProductRow, kDeviceTypeCount> kNamedProducts = {{
     {.type = 0, .shortName = "unkonw", .detailName = "unkonw", .previewImage = "", .bigImage = "", .receiveLength = 32},
     {.type = 1,
      .shortName = "Quasra",
@@ -1071,6 +1075,34 @@ constexpr std::array<ProductRow, kDeviceTypeCount> kProducts = {{
      .upgradeView = "VXDongleTonewellUpgradeView"},
 }};
 
+// Each row's kinds, from its texts. A text no kind has stops the build here: the throw cannot be
+// evaluated at compile time.
+constexpr std::array<ProductRow, kDeviceTypeCount> withKinds(std::array<ProductRow, kDeviceTypeCount> rows)
+{
+    for (ProductRow& row : rows) {
+        if (row.recordClass != nullptr) {
+            const std::optional<RecordKind> record = recordKindNamed(row.recordClass);
+            if (!record) {
+                throw std::logic_error("a product row names a record class that has no kind");
+            }
+            row.recordKind = *record;
+        }
+        const std::optional<PageKind> page = pageKindNamed(row.page);
+        if (!page) {
+            throw std::logic_error("a product row names a page class that has no kind");
+        }
+        row.pageKind = *page;
+        const std::optional<UpgradeViewKind> upgradeView = upgradeViewKindNamed(row.upgradeView);
+        if (!upgradeView) {
+            throw std::logic_error("a product row names an upgrade view that has no kind");
+        }
+        row.upgradeViewKind = *upgradeView;
+    }
+    return rows;
+}
+
+constexpr std::array<ProductRow, kDeviceTypeCount> kProducts = withKinds(kNamedProducts);
+
 constexpr bool rowsAreInTypeOrder()
 {
     for (std::size_t index = 0; index < kProducts.size(); ++index) {
@@ -1081,6 +1113,30 @@ constexpr bool rowsAreInTypeOrder()
     return true;
 }
 static_assert(rowsAreInTypeOrder(), "row i of the product table must be type i");
+
+// Every record class and page class has a row of a product type that selects it (the upgrade
+// windows may be built before a row selects them): a kind that no row selects is a name the
+// table has dropped.
+template <typename Kind, std::size_t count>
+constexpr bool everyKindIsSelected(const std::string_view (&names)[count], Kind ProductRow::*column)
+{
+    for (std::size_t index = 0; index < count; ++index) {
+        if (names[index].empty()) {
+            continue;
+        }
+        bool selected = false;
+        for (const ProductRow& row : kProducts) {
+            selected = selected || (row.type != kNoDeviceType && row.*column == static_cast<Kind>(index));
+        }
+        if (!selected) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(everyKindIsSelected(kinds::kRecordNames, &ProductRow::recordKind),
+              "a record kind that no product row selects");
+static_assert(everyKindIsSelected(kinds::kPageNames, &ProductRow::pageKind), "a page kind that no product row selects");
 
 } // namespace
 

@@ -23,6 +23,12 @@
 // Threads: the table is constant; every function may be called from any thread.
 namespace devices {
 
+// The classes a row selects, by kind; their values are in ProductKinds.h, which only the code
+// that chooses by kind includes.
+enum class RecordKind : std::uint8_t;
+enum class PageKind : std::uint8_t;
+enum class UpgradeViewKind : std::uint8_t;
+
 inline constexpr std::size_t kDeviceTypeCount = 100;
 // The type of a device no table knows.
 inline constexpr std::uint64_t kNoDeviceType = 0;
@@ -191,6 +197,11 @@ struct ProductRow {
     std::uint32_t flags = 0;
     // A HID arrival of this type whose serial number starts with "UNVX" or "VX" is this type.
     std::uint64_t promotedBySerialTo = kNoDeviceType;
+    // The kinds of `recordClass`, `page` and `upgradeView`: filled by the table from those texts,
+    // never written in a row.
+    RecordKind recordKind{};
+    PageKind pageKind{};
+    UpgradeViewKind upgradeViewKind{};
 
     constexpr bool has(std::uint32_t flag) const { return (flags & flag) != 0; }
 };

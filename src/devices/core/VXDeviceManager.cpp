@@ -172,7 +172,7 @@ void VXDeviceManager::usbHidDidMatch(const platform::HidDeviceRef& device)
     if (!record) {
         return;
     }
-    const devices::ProductRow& product = devices::productRow(deviceType);
+    const devices::ProductRow& product = record->product();
     record->setupDeviceRef(device, product.receiveLength, &devicesUsbProtocol_);
     devices_.append(record);
 
@@ -395,7 +395,7 @@ void VXDeviceManager::usbDidRemove(const VXUSBInfoPtr& info)
     const VXUSBDevicePtr removed = devices_[index];
     VX_LOG_INFO("usb did remove, vid:0x%04x, pid:0x%04x", static_cast<std::uint32_t>(info->vendorID),
                 static_cast<std::uint32_t>(info->productID));
-    if (devices::productRow(removed->deviceType()).has(kStreamingCamera)) {
+    if (removed->product().has(kStreamingCamera)) {
         VXAPModeService::manager()->removeDeviceWithUSBInfo(info);
     }
     if (auto* hidRecord = dynamic_cast<VXHIDDevice*>(removed.get())) {

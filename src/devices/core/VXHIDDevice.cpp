@@ -82,7 +82,7 @@ void VXHIDDevice::setupDeviceRef(const platform::HidDeviceRef& deviceRef, int re
     setSerial_number(info.serialNumber.isNull() ? QString() : info.serialNumber);
     setProductName(info.productName.isNull() ? QString() : info.productName);
 
-    if (devices::productRow(deviceType()).arrivalVersion == devices::ArrivalVersion::HidReleaseHex) {
+    if (product().arrivalVersion == devices::ArrivalVersion::HidReleaseHex) {
         setVersion(QString::number(static_cast<std::uint32_t>(getVersion(deviceRef)), 16));
     }
 

@@ -1,8 +1,9 @@
 #include "devices/core/VXUSBDevice.h"
 
+#include "devices/core/ProductTable.h"
 #include "platform/core/PlatformLog.h"
 
-VXUSBDevice::VXUSBDevice()
+VXUSBDevice::VXUSBDevice() : product_(&devices::productRow(devices::kNoDeviceType))
 {
     recordClassName_.set(QStringLiteral("VXUSBDevice"));
 }
@@ -21,6 +22,18 @@ QString VXUSBDevice::recordClassName() const
 void VXUSBDevice::setRecordClassName(const QString& name)
 {
     recordClassName_.set(name);
+}
+
+void VXUSBDevice::setDeviceType(std::uint64_t value)
+{
+    deviceType_.store(value);
+    product_.store(&devices::productRow(value));
+}
+
+void VXUSBDevice::setProduct(const devices::ProductRow& row)
+{
+    deviceType_.store(row.type);
+    product_.store(&row);
 }
 
 QString VXUSBDevice::deviceTypeName() const

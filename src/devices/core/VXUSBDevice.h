@@ -10,6 +10,10 @@
 #include <memory>
 #include <mutex>
 
+namespace devices {
+struct ProductRow;
+}
+
 // The record of one connected device: identity, location, type and firmware version.
 //
 // The device manager's `devices` list owns every record (as std::shared_ptr); pages, upgrade
@@ -48,7 +52,14 @@ public:
     std::int32_t maxInputReportSize() const { return maxInputReportSize_.load(); }
     void setMaxInputReportSize(std::int32_t value) { maxInputReportSize_.store(value); }
     std::uint64_t deviceType() const { return deviceType_.load(); }
-    void setDeviceType(std::uint64_t value) { deviceType_.store(value); }
+    // Sets the type and its product row (the row of type 0 for any value outside 1 to 99).
+    void setDeviceType(std::uint64_t value);
+    // The product row of the record's type, found once when the type is set: discovery sets it
+    // from the row it created the record by, and the page host, the upgrade overlay and the pages
+    // read it here instead of looking the type up again.
+    const devices::ProductRow& product() const { return *product_.load(); }
+    // Sets the row (one of the product table's, which live as long as the program) and its type.
+    void setProduct(const devices::ProductRow& row);
 
     QString deviceTypeName() const;
     void setDeviceTypeName(const QString& value);
@@ -74,6 +85,7 @@ private:
     std::atomic<std::uint32_t> locationId_{0};
     std::atomic<std::int32_t> maxInputReportSize_{0};
     std::atomic<std::uint64_t> deviceType_{0};
+    std::atomic<const devices::ProductRow*> product_;
 
     GuardedValue<QString> recordClassName_;
     GuardedValue<QString> deviceTypeName_;

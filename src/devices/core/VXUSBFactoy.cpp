@@ -1,35 +1,36 @@
 #include "devices/core/VXUSBFactoy.h"
 
 #include "devices/core/DeviceFamilies.h"
+#include "devices/core/ProductKinds.h"
+#include "devices/core/ProductTable.h"
 #include "devices/core/VXDeviceTypes.h"
 #include "devices/core/VXHIDDevice.h"
 
 namespace {
 
 // Classes whose records never get a HID handle.
-bool isPlainUsbClass(const QString& className)
+bool isPlainUsbClass(devices::RecordKind kind)
 {
-    return className == QLatin1String("VXUSBDevice") || className == QLatin1String("VXHHWDevice");
+    return kind == devices::RecordKind::VXUSBDevice || kind == devices::RecordKind::VXHHWDevice;
 }
 
 } // namespace
 
 std::shared_ptr<VXUSBDevice> VXUSBFactoy::createDevice(std::uint64_t type)
 {
-    const char* classNameText = recordClassForType(type);
-    if (classNameText == nullptr) {
+    const devices::ProductRow& row = devices::productRow(type);
+    if (!devices::isProductType(type) || row.recordKind == devices::RecordKind::None) {
         return nullptr;
     }
-    const QString className = QString::fromLatin1(classNameText);
     std::shared_ptr<VXUSBDevice> device;
     if (const auto families = devices::DeviceFamilies::find()) {
-        device = families->createRecord(className);
+        device = families->createRecord(row.recordKind);
     }
     if (!device) {
-        device = isPlainUsbClass(className) ? std::make_shared<VXUSBDevice>() : std::make_shared<VXHIDDevice>();
+        device = isPlainUsbClass(row.recordKind) ? std::make_shared<VXUSBDevice>() : std::make_shared<VXHIDDevice>();
     }
-    device->setRecordClassName(className);
-    device->setDeviceType(type);
+    device->setRecordClassName(QString::fromLatin1(row.recordClass));
+    device->setProduct(row);
     // The model name the upgrade windows put in their titles ("W310 Firmware update").
     device->setDeviceTypeName(deviceTableText(VXUSBDeviceName, type));
     return device;

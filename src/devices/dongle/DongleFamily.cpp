@@ -2,6 +2,7 @@
 
 #include "devices/core/DeviceFamilies.h"
 #include "devices/core/DeviceServices.h"
+#include "devices/core/ProductKinds.h"
 #include "devices/dongle/VXDongleDevice.h"
 #include "devices/dongle/VXNDongleDevice.h"
 
@@ -10,8 +11,8 @@ namespace dongle {
 void registerFamily(const devices::DeviceServices& services)
 {
     devices::DeviceFamilies& families = *services.families;
-    families.addRecordClass(QStringLiteral("VXDongleDevice"), [] { return std::make_shared<VXDongleDevice>(); });
-    families.addRecordClass(QStringLiteral("VXNDongleDevice"), [] { return std::make_shared<VXNDongleDevice>(); });
+    families.addRecordClass(devices::RecordKind::VXDongleDevice, [] { return std::make_shared<VXDongleDevice>(); });
+    families.addRecordClass(devices::RecordKind::VXNDongleDevice, [] { return std::make_shared<VXNDongleDevice>(); });
 }
 
 } // namespace dongle

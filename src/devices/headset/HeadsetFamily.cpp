@@ -2,6 +2,7 @@
 
 #include "devices/core/DeviceFamilies.h"
 #include "devices/core/DeviceServices.h"
+#include "devices/core/ProductKinds.h"
 #include "devices/headset/VXESHeadsDevice.h"
 
 namespace headset {
@@ -9,7 +10,7 @@ namespace headset {
 void registerFamily(const devices::DeviceServices& services)
 {
     devices::DeviceFamilies& families = *services.families;
-    families.addRecordClass(QStringLiteral("VXESHeadsDevice"), [] { return std::make_shared<VXESHeadsDevice>(); });
+    families.addRecordClass(devices::RecordKind::VXESHeadsDevice, [] { return std::make_shared<VXESHeadsDevice>(); });
 }
 
 } // namespace headset

@@ -2,6 +2,7 @@
 
 #include "devices/core/DeviceFamilies.h"
 #include "devices/core/DeviceServices.h"
+#include "devices/core/ProductKinds.h"
 #include "devices/speakerphone/VXQSeriesDevice.h"
 #include "devices/speakerphone/VXSPKDevice.h"
 
@@ -10,8 +11,8 @@ namespace speakerphone {
 void registerFamily(const devices::DeviceServices& services)
 {
     devices::DeviceFamilies& families = *services.families;
-    families.addRecordClass(QStringLiteral("VXSPKDevice"), [] { return std::make_shared<VXSPKDevice>(); });
-    families.addRecordClass(QStringLiteral("VXQSeriesDevice"), [] { return std::make_shared<VXQSeriesDevice>(); });
+    families.addRecordClass(devices::RecordKind::VXSPKDevice, [] { return std::make_shared<VXSPKDevice>(); });
+    families.addRecordClass(devices::RecordKind::VXQSeriesDevice, [] { return std::make_shared<VXQSeriesDevice>(); });
 }
 
 } // namespace speakerphone

@@ -2,6 +2,7 @@
 
 #include "devices/core/DeviceFamilies.h"
 #include "devices/core/DeviceServices.h"
+#include "devices/core/ProductKinds.h"
 #include "devices/tonewell/VXTonewellDevice.h"
 
 namespace tonewell {
@@ -9,7 +10,7 @@ namespace tonewell {
 void registerFamily(const devices::DeviceServices& services)
 {
     devices::DeviceFamilies& families = *services.families;
-    families.addRecordClass(QStringLiteral("VXTonewellDevice"), [] { return std::make_shared<VXTonewellDevice>(); });
+    families.addRecordClass(devices::RecordKind::VXTonewellDevice, [] { return std::make_shared<VXTonewellDevice>(); });
 }
 
 } // namespace tonewell

@@ -23,9 +23,8 @@ const devices::CommandTable* VXWSeriesDevice::commandTable() const
 {
     // Most of these cameras answer a flip query in the byte after the data byte; a few models in the
     // data byte itself.
-    return devices::productRow(deviceType()).has(devices::ProductFlag::kFlipsInDataByte)
-               ? &webcam::dataByteFlipCommands()
-               : &webcam::commands();
+    return product().has(devices::ProductFlag::kFlipsInDataByte) ? &webcam::dataByteFlipCommands()
+                                                                 : &webcam::commands();
 }
 
 int VXWSeriesDevice::writeToGetBrightness()

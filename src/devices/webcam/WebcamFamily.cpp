@@ -2,6 +2,7 @@
 
 #include "devices/core/DeviceFamilies.h"
 #include "devices/core/DeviceServices.h"
+#include "devices/core/ProductKinds.h"
 #include "devices/webcam/VXHHWDevice.h"
 #include "devices/webcam/VXWSeriesDevice.h"
 
@@ -10,8 +11,8 @@ namespace webcam {
 void registerFamily(const devices::DeviceServices& services)
 {
     devices::DeviceFamilies& families = *services.families;
-    families.addRecordClass(QStringLiteral("VXWSeriesDevice"), [] { return std::make_shared<VXWSeriesDevice>(); });
-    families.addRecordClass(QStringLiteral("VXHHWDevice"), [] { return std::make_shared<VXHHWDevice>(); });
+    families.addRecordClass(devices::RecordKind::VXWSeriesDevice, [] { return std::make_shared<VXWSeriesDevice>(); });
+    families.addRecordClass(devices::RecordKind::VXHHWDevice, [] { return std::make_shared<VXHHWDevice>(); });
 }
 
 } // namespace webcam

@@ -1,5 +1,6 @@
 #include "pages/camera/CameraPages.h"
 
+#include "devices/core/ProductKinds.h"
 #include "pages/PageServices.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/camera/Doz760oUsbUpgradeView.h"
@@ -9,30 +10,32 @@
 
 namespace camera {
 
-// One line per page class and per upgrade view, by the names the product table gives:
-//   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
-//   views.registerUpgradeView("VXExampleUpgradeView",
+// One line per page class and per upgrade view, by the kinds of the classes the product table names:
+//   pages.registerPage(devices::PageKind::VXExampleDetailView, [](const auto& context) { ... });
+//   views.registerUpgradeView(devices::UpgradeViewKind::VXExampleUpgradeView,
 //                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
 void registerPages(const PageServices& services)
 {
     VXDevicePageRegistry& pages = *services.pages;
     VXUpgradeViewRegistry& views = *services.views;
-    pages.registerPage("VXW3202KDetailView", [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXW3202KDetailView, [](const VXDevicePageRegistry::Context& context) {
         auto* page = VXDeviceDetailView::create<VXW3202KDetailView>(context.controller, context.deviceType);
         if (context.product != nullptr && context.product->pageCreation == devices::PageCreation::WithDeviceIndex) {
             page->setDeviceIndex(context.deviceIndex);
         }
         return page;
     });
-    pages.registerPage("VXY410TOFDetailView", [](const VXDevicePageRegistry::Context& context) -> VXDeviceDetailView* {
-        if (context.product != nullptr && context.product->pageCreation == devices::PageCreation::WithDeviceSpeed) {
-            const bool usb3 = context.device != nullptr && context.device->usb_3_0_state();
-            return VXDeviceDetailView::createWithSpeed<VXY410TOFDetailView>(context.controller, context.deviceType,
-                                                                            usb3);
-        }
-        return VXDeviceDetailView::create<VXY410TOFDetailView>(context.controller, context.deviceType);
-    });
-    views.registerUpgradeView("Doz760oUsbUpgradeView",
+    pages.registerPage(
+        devices::PageKind::VXY410TOFDetailView,
+        [](const VXDevicePageRegistry::Context& context) -> VXDeviceDetailView* {
+            if (context.product != nullptr && context.product->pageCreation == devices::PageCreation::WithDeviceSpeed) {
+                const bool usb3 = context.device != nullptr && context.device->usb_3_0_state();
+                return VXDeviceDetailView::createWithSpeed<VXY410TOFDetailView>(context.controller, context.deviceType,
+                                                                                usb3);
+            }
+            return VXDeviceDetailView::create<VXY410TOFDetailView>(context.controller, context.deviceType);
+        });
+    views.registerUpgradeView(devices::UpgradeViewKind::Doz760oUsbUpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new Doz760oUsbUpgradeView(controller, std::move(engine));
                               });

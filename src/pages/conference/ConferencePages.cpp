@@ -1,5 +1,6 @@
 #include "pages/conference/ConferencePages.h"
 
+#include "devices/core/ProductKinds.h"
 #include "pages/PageServices.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/conference/VXAPModeController.h"
@@ -13,9 +14,9 @@
 
 namespace conference {
 
-// One line per page class and per upgrade view, by the names the product table gives:
-//   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
-//   views.registerUpgradeView("VXExampleUpgradeView",
+// One line per page class and per upgrade view, by the kinds of the classes the product table names:
+//   pages.registerPage(devices::PageKind::VXExampleDetailView, [](const auto& context) { ... });
+//   views.registerUpgradeView(devices::UpgradeViewKind::VXExampleUpgradeView,
 //                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
 void registerPages(const PageServices& services)
 {
@@ -24,26 +25,26 @@ void registerPages(const PageServices& services)
     // The KJ1 Pro hands its access point to QLX cameras on USB through the controller, which hears
     // of those cameras from the device manager from the start.
     VXAPModeController::manager();
-    pages.registerPage(QStringLiteral("VXKJ1DetailView"), [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXKJ1DetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXKJ1DetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage(QStringLiteral("VXKJ1ProDetailView"), [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXKJ1ProDetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXKJ1ProDetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage(QStringLiteral("VXQLXDetailView"), [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXQLXDetailView, [](const VXDevicePageRegistry::Context& context) {
         auto* page = VXDeviceDetailView::create<VXQLXDetailView>(context.controller, context.deviceType);
         page->initWithDevice(context.device);
         return page;
     });
-    views.registerUpgradeView("VXQLXUpgradeView",
+    views.registerUpgradeView(devices::UpgradeViewKind::VXQLXUpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXQLXUpgradeView(controller, std::move(engine));
                               });
-    views.registerUpgradeView("VXKJ1UpgradeView",
+    views.registerUpgradeView(devices::UpgradeViewKind::VXKJ1UpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXKJ1UpgradeView(controller, std::move(engine));
                               });
-    views.registerUpgradeView("VXKJ1ProUpgradeView",
+    views.registerUpgradeView(devices::UpgradeViewKind::VXKJ1ProUpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXKJ1ProUpgradeView(controller, std::move(engine));
                               });

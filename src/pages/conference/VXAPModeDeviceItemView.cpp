@@ -2,6 +2,7 @@
 
 #include "devices/conference/VXKJ1Device.h"
 #include "devices/core/HidQueue.h"
+#include "devices/core/ProductKinds.h"
 #include "devices/core/ProductTable.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
@@ -21,7 +22,6 @@
 #include <QPainterPath>
 
 #include <algorithm>
-#include <string_view>
 
 namespace {
 
@@ -36,7 +36,7 @@ constexpr qreal kCornerRadius = 4;
 std::uint64_t qlxType()
 {
     for (const devices::ProductRow& row : devices::productTable()) {
-        if (row.page != nullptr && std::string_view(row.page) == "VXQLXDetailView") return row.type;
+        if (row.pageKind == devices::PageKind::VXQLXDetailView) return row.type;
     }
     return devices::kNoDeviceType;
 }

@@ -1,5 +1,6 @@
 #include "pages/control/ControlButtonPages.h"
 
+#include "devices/core/ProductKinds.h"
 #include "pages/PageServices.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/control/VXUSBControlDetailView.h"
@@ -8,18 +9,18 @@
 
 namespace controlbutton {
 
-// One line per page class and per upgrade view, by the names the product table gives:
-//   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
-//   views.registerUpgradeView("VXExampleUpgradeView",
+// One line per page class and per upgrade view, by the kinds of the classes the product table names:
+//   pages.registerPage(devices::PageKind::VXExampleDetailView, [](const auto& context) { ... });
+//   views.registerUpgradeView(devices::UpgradeViewKind::VXExampleUpgradeView,
 //                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
 void registerPages(const PageServices& services)
 {
     VXDevicePageRegistry& pages = *services.pages;
     VXUpgradeViewRegistry& views = *services.views;
-    pages.registerPage(QStringLiteral("VXUSBControlDetailView"), [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXUSBControlDetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXUSBControlDetailView>(context.controller, context.deviceType);
     });
-    views.registerUpgradeView("VXUSBControlUpgradeView",
+    views.registerUpgradeView(devices::UpgradeViewKind::VXUSBControlUpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXUSBControlUpgradeView(controller, std::move(engine));
                               });

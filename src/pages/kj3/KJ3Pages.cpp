@@ -1,5 +1,6 @@
 #include "pages/kj3/KJ3Pages.h"
 
+#include "devices/core/ProductKinds.h"
 #include "pages/PageServices.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/kj3/VXKJ3DeviceView.h"
@@ -8,18 +9,18 @@
 
 namespace kj3 {
 
-// One line per page class and per upgrade view, by the names the product table gives:
-//   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
-//   views.registerUpgradeView("VXExampleUpgradeView",
+// One line per page class and per upgrade view, by the kinds of the classes the product table names:
+//   pages.registerPage(devices::PageKind::VXExampleDetailView, [](const auto& context) { ... });
+//   views.registerUpgradeView(devices::UpgradeViewKind::VXExampleUpgradeView,
 //                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
 void registerPages(const PageServices& services)
 {
     VXDevicePageRegistry& pages = *services.pages;
     VXUpgradeViewRegistry& views = *services.views;
-    pages.registerPage(QStringLiteral("VXKJ3DeviceView"), [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXKJ3DeviceView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXKJ3DeviceView>(context.controller, context.deviceType);
     });
-    views.registerUpgradeView("VXKJ3UpgradeView",
+    views.registerUpgradeView(devices::UpgradeViewKind::VXKJ3UpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXKJ3UpgradeView(controller, std::move(engine));
                               });

@@ -1,5 +1,6 @@
 #include "pages/speakerphone/SpeakerphonePages.h"
 
+#include "devices/core/ProductKinds.h"
 #include "pages/PageServices.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/speakerphone/VXQ10DetailView.h"
@@ -16,44 +17,44 @@
 
 namespace speakerphone {
 
-// One line per page class and per upgrade view, by the names the product table gives:
-//   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
-//   views.registerUpgradeView("VXExampleUpgradeView",
+// One line per page class and per upgrade view, by the kinds of the classes the product table names:
+//   pages.registerPage(devices::PageKind::VXExampleDetailView, [](const auto& context) { ... });
+//   views.registerUpgradeView(devices::UpgradeViewKind::VXExampleUpgradeView,
 //                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
 void registerPages(const PageServices& services)
 {
     VXDevicePageRegistry& pages = *services.pages;
     VXUpgradeViewRegistry& views = *services.views;
-    pages.registerPage(QStringLiteral("VXQ17DetailView"), [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXQ17DetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXQ17DetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage(QStringLiteral("VXQ10PlusDetailView"), [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXQ10PlusDetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXQ10PlusDetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage(QStringLiteral("VXQ14MaxDetailView"), [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXQ14MaxDetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXQ14MaxDetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage(QStringLiteral("VXQ10DetailView"), [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXQ10DetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXQ10DetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage(QStringLiteral("VXQ15DetailView"), [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXQ15DetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXQ15DetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage(QStringLiteral("VXQ14DetailView"), [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXQ14DetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXQ14DetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage(QStringLiteral("VXQ13DetailView"), [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXQ13DetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXQ13DetailView>(context.controller, context.deviceType);
     });
-    views.registerUpgradeView("VXSpeakerUpgradeView",
+    views.registerUpgradeView(devices::UpgradeViewKind::VXSpeakerUpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXSpeakerUpgradeView(controller, std::move(engine));
                               });
-    views.registerUpgradeView("VXQ10UpgradeView",
+    views.registerUpgradeView(devices::UpgradeViewKind::VXQ10UpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXQ10UpgradeView(controller, std::move(engine));
                               });
-    views.registerUpgradeView("VXQ13aUpgradeView",
+    views.registerUpgradeView(devices::UpgradeViewKind::VXQ13aUpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXQ13aUpgradeView(controller, std::move(engine));
                               });

@@ -1,14 +1,15 @@
 #include "pages/upgrade/SharedUpgradeViews.h"
 
+#include "devices/core/ProductKinds.h"
 #include "pages/PageServices.h"
 #include "pages/upgrade/VXUpgradeViewRegistry.h"
 #include "pages/upgrade/VXbx1565Upgrade.h"
 
 namespace upgrade {
 
-// One line per page class and per upgrade view, by the names the product table gives:
-//   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
-//   views.registerUpgradeView("VXExampleUpgradeView",
+// One line per page class and per upgrade view, by the kinds of the classes the product table names:
+//   pages.registerPage(devices::PageKind::VXExampleDetailView, [](const auto& context) { ... });
+//   views.registerUpgradeView(devices::UpgradeViewKind::VXExampleUpgradeView,
 //                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
 void registerPages(const PageServices& services)
 {
@@ -16,7 +17,7 @@ void registerPages(const PageServices& services)
     VXUpgradeViewRegistry& views = *services.views;
     (void)pages;
     // The BX1565 window serves the ES18 headset and the X35 adapters as well.
-    views.registerUpgradeView("VXbx1565Upgrade",
+    views.registerUpgradeView(devices::UpgradeViewKind::VXbx1565Upgrade,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXbx1565Upgrade(controller, std::move(engine));
                               });

@@ -98,7 +98,7 @@ QString upgradeTitle(const VXUSBDevice& device)
     // A record nobody has named yet goes by its model's short name.
     QString name = device.deviceTypeName();
     if (name.isEmpty()) {
-        name = QString::fromLatin1(devices::productRow(device.deviceType()).shortName);
+        name = QString::fromLatin1(device.product().shortName);
     }
     return QStringLiteral("%1 %2").arg(name, VXLocalized(kVersionUpgradeKey));
 }

@@ -1,5 +1,6 @@
 #include "pages/upgrade/VXDeviceUpgradeController.h"
 
+#include "devices/core/ProductKinds.h"
 #include "devices/core/ProductTable.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/log/VXLogger.h"
@@ -40,14 +41,18 @@ VXDeviceUpgradeController::~VXDeviceUpgradeController()
 VXUpgradeView* VXDeviceUpgradeController::makeUpgradeView(std::uint64_t deviceType, QWidget* controller,
                                                           std::shared_ptr<firmware::UpdateEngine> engine)
 {
-    const devices::ProductRow& row = devices::productRow(deviceType);
-    const QString className = QString::fromLatin1(row.upgradeView);
-    const VXUpgradeViewRegistry::ViewMaker maker = VXUpgradeViewRegistry::shared().maker(className);
+    return makeUpgradeView(devices::productRow(deviceType), controller, std::move(engine));
+}
+
+VXUpgradeView* VXDeviceUpgradeController::makeUpgradeView(const devices::ProductRow& row, QWidget* controller,
+                                                          std::shared_ptr<firmware::UpdateEngine> engine)
+{
+    const VXUpgradeViewRegistry::ViewMaker maker = VXUpgradeViewRegistry::shared().maker(row.upgradeViewKind);
     VXUpgradeView* view = maker ? maker(controller, engine) : nullptr;
     if (!view) {
-        if (className != QLatin1String("VXUpgradeView")) {
-            VX_LOG_ERROR("upgrade: %s is not part of this build; the upgrade of type %llu cannot run",
-                         qUtf8Printable(className), static_cast<unsigned long long>(deviceType));
+        if (row.upgradeViewKind != devices::UpgradeViewKind::VXUpgradeView) {
+            VX_LOG_ERROR("upgrade: %s is not part of this build; the upgrade of type %llu cannot run", row.upgradeView,
+                         static_cast<unsigned long long>(row.type));
         }
         view = new VXUpgradeView(controller, std::move(engine));
     }
@@ -77,8 +82,8 @@ void VXDeviceUpgradeController::setDevice(const VXUSBDevicePtr& device)
         upgradeView_->hide();
         upgradeView_->deleteLater();
     }
-    const std::uint64_t type = device ? device->deviceType() : devices::kNoDeviceType;
-    upgradeView_ = makeUpgradeView(type, this, engine_);
+    upgradeView_ =
+        makeUpgradeView(device ? device->product() : devices::productRow(devices::kNoDeviceType), this, engine_);
     const char* className = upgradeView_->metaObject()->className();
     VXLogger::sharedLogger()->log(VXLogger::Info, __FILE__, __LINE__, kBeginUpgradeFormat, className);
     upgradeView_->setDevice(device);
@@ -93,8 +98,7 @@ void VXDeviceUpgradeController::setUpgradeInfo(const std::shared_ptr<VXUpgradeMo
     if (!upgradeView_) {
         return;
     }
-    const std::uint64_t type = device_ ? device_->deviceType() : devices::kNoDeviceType;
-    if (devices::productRow(type).upgradeStartsOnMainThread) {
+    if (device_ && device_->product().upgradeStartsOnMainThread) {
         upgradeView_->downloadWithModel(model);
         return;
     }

@@ -15,12 +15,16 @@
 class VXButton;
 struct VXUpgradeModel;
 
+namespace devices {
+struct ProductRow;
+}
+
 // The upgrade overlay: dims the whole home view (1138 x 720, black at 0.3), swallows every click,
 // and shows the upgrade window of the device's family (420 x 240) in its centre.
 //
-// Which window: the device type's row in the product table names the family's upgrade view class
+// Which window: the device's product row (its record's product()) names the family's upgrade view
 // and whether it is told to repair a failed upgrade (fixErrorUpgrade). Family views register a
-// maker under their class name (VXUpgradeViewRegistry); a class nobody registered is served by
+// maker under their view's kind (VXUpgradeViewRegistry); a kind nobody registered is served by
 // the base VXUpgradeView, which ends in the failure path at once, so the overlay never stays up
 // without a way out. The row also says whether the download starts at once on the calling (main)
 // thread or on a background queue.
@@ -54,8 +58,11 @@ public:
     static QWidget* overlay(std::shared_ptr<firmware::UpdateEngine> engine, const std::shared_ptr<VXUSBDevice>& device,
                             const std::shared_ptr<VXUpgradeModel>& model);
 
-    // The window for a device type on `engine`: the registered family view of its row, else the
+    // The window for a product row on `engine`: the registered family view of the row, else the
     // base view; fixErrorUpgrade set as the row says.
+    static VXUpgradeView* makeUpgradeView(const devices::ProductRow& row, QWidget* controller,
+                                          std::shared_ptr<firmware::UpdateEngine> engine);
+    // The same for the row of a device type.
     static VXUpgradeView* makeUpgradeView(std::uint64_t deviceType, QWidget* controller,
                                           std::shared_ptr<firmware::UpdateEngine> engine);
 

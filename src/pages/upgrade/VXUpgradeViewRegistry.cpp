@@ -1,5 +1,7 @@
 #include "pages/upgrade/VXUpgradeViewRegistry.h"
 
+#include "devices/core/ProductKinds.h"
+#include "foundation/log/VXLogger.h"
 #include "platform/core/AppContext.h"
 
 VXUpgradeViewRegistry& VXUpgradeViewRegistry::shared()
@@ -8,31 +10,50 @@ VXUpgradeViewRegistry& VXUpgradeViewRegistry::shared()
         [] { return std::make_shared<VXUpgradeViewRegistry>(); });
 }
 
-void VXUpgradeViewRegistry::registerUpgradeView(const QString& className, ViewMaker maker)
+void VXUpgradeViewRegistry::registerUpgradeView(devices::UpgradeViewKind kind, ViewMaker maker)
 {
     std::lock_guard lock(mutex_);
-    makers_[className] = std::move(maker);
+    makers_[kind] = std::move(maker);
+}
+
+bool VXUpgradeViewRegistry::hasUpgradeView(devices::UpgradeViewKind kind) const
+{
+    std::lock_guard lock(mutex_);
+    return makers_.count(kind) != 0;
+}
+
+VXUpgradeViewRegistry::ViewMaker VXUpgradeViewRegistry::maker(devices::UpgradeViewKind kind) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = makers_.find(kind);
+    return found != makers_.end() ? found->second : ViewMaker{};
+}
+
+void VXUpgradeViewRegistry::registerUpgradeView(const QString& className, ViewMaker maker)
+{
+    const std::optional<devices::UpgradeViewKind> kind = devices::upgradeViewKindNamed(className.toStdString());
+    if (!kind) {
+        VX_LOG_ERROR("upgrade view %s not registered: it is no upgrade window of this build", qPrintable(className));
+        return;
+    }
+    registerUpgradeView(*kind, std::move(maker));
 }
 
 bool VXUpgradeViewRegistry::hasUpgradeView(const QString& className) const
 {
-    std::lock_guard lock(mutex_);
-    return makers_.count(className) != 0;
-}
-
-VXUpgradeViewRegistry::ViewMaker VXUpgradeViewRegistry::maker(const QString& className) const
-{
-    std::lock_guard lock(mutex_);
-    const auto found = makers_.find(className);
-    return found != makers_.end() ? found->second : ViewMaker{};
+    const std::optional<devices::UpgradeViewKind> kind = devices::upgradeViewKindNamed(className.toStdString());
+    return kind && hasUpgradeView(*kind);
 }
 
 QStringList VXUpgradeViewRegistry::classNames() const
 {
-    std::lock_guard lock(mutex_);
     QStringList names;
-    for (const auto& [name, maker] : makers_) {
-        names.append(name);
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [kind, maker] : makers_) {
+            names.append(QString::fromLatin1(devices::nameOf(kind)));
+        }
     }
+    names.sort();
     return names;
 }

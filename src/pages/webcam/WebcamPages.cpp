@@ -1,5 +1,6 @@
 #include "pages/webcam/WebcamPages.h"
 
+#include "devices/core/ProductKinds.h"
 #include "pages/PageServices.h"
 #include "pages/VXDevicePageRegistry.h"
 #include "pages/upgrade/VXUpgradeViewRegistry.h"
@@ -16,45 +17,45 @@
 
 namespace webcam {
 
-// One line per page class and per upgrade view, by the names the product table gives:
-//   pages.registerPage("VXExampleDetailView", [](const VXDevicePageRegistry::Context& context) { ... });
-//   views.registerUpgradeView("VXExampleUpgradeView",
+// One line per page class and per upgrade view, by the kinds of the classes the product table names:
+//   pages.registerPage(devices::PageKind::VXExampleDetailView, [](const auto& context) { ... });
+//   views.registerUpgradeView(devices::UpgradeViewKind::VXExampleUpgradeView,
 //                             [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) { ... });
 void registerPages(const PageServices& services)
 {
     VXDevicePageRegistry& pages = *services.pages;
     VXUpgradeViewRegistry& views = *services.views;
-    pages.registerPage(QStringLiteral("VXW310DetailView"), [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXW310DetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXW310DetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage(QStringLiteral("VXW350DetailView"), [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXW350DetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXW350DetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage(QStringLiteral("VXBorealisDetailView"), [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXBorealisDetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXBorealisDetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage("VXW310UVCDetailView", [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXW310UVCDetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXW310UVCDetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage("VXW320UVCDetailView", [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXW320UVCDetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXW320UVCDetailView>(context.controller, context.deviceType);
     });
-    pages.registerPage("VXQuasraDetailView", [](const VXDevicePageRegistry::Context& context) {
+    pages.registerPage(devices::PageKind::VXQuasraDetailView, [](const VXDevicePageRegistry::Context& context) {
         return VXDeviceDetailView::create<VXQuasraDetailView>(context.controller, context.deviceType);
     });
-    views.registerUpgradeView("VXCameraUpgradeView",
+    views.registerUpgradeView(devices::UpgradeViewKind::VXCameraUpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXCameraUpgradeView(controller, std::move(engine));
                               });
-    views.registerUpgradeView("VXBrimelCameraUpgradeView",
+    views.registerUpgradeView(devices::UpgradeViewKind::VXBrimelCameraUpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXBrimelCameraUpgradeView(controller, std::move(engine));
                               });
-    views.registerUpgradeView("VXHHWUpgradeView",
+    views.registerUpgradeView(devices::UpgradeViewKind::VXHHWUpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXHHWUpgradeView(controller, std::move(engine));
                               });
-    views.registerUpgradeView("VXPexonCameraUpgradeView",
+    views.registerUpgradeView(devices::UpgradeViewKind::VXPexonCameraUpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
                                   return new VXPexonCameraUpgradeView(controller, std::move(engine));
                               });

@@ -250,3 +250,62 @@ TEST(DeviceTypes, FactoryBuildsTheClassesOfTheContextsFamilies)
     families.removeRecordClass(QStringLiteral("VXSPKDevice"));
     EXPECT_EQ(dynamic_cast<MarkedRecord*>(VXUSBFactoy::createDevice(62).get()), nullptr);
 }
+
+#include "devices/core/ProductKinds.h"
+#include "devices/core/ProductTable.h"
+
+TEST(DeviceTypes, EveryRecordCarriesTheRowItsTypeWasFoundBy)
+{
+    // Discovery finds the row once: the record the factory makes holds that very row.
+    for (const devices::ProductRow& row : devices::productTable()) {
+        if (!devices::isProductType(row.type)) {
+            continue;
+        }
+        SCOPED_TRACE(row.type);
+        const std::shared_ptr<VXUSBDevice> record = VXUSBFactoy::createDevice(row.type);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(&record->product(), &row);
+        EXPECT_EQ(record->deviceType(), row.type);
+        EXPECT_EQ(record->recordClassName(), QString::fromLatin1(row.recordClass));
+    }
+    for (std::uint64_t type : {0ull, 100ull, 1000ull}) {
+        EXPECT_EQ(VXUSBFactoy::createDevice(type), nullptr) << type;
+    }
+
+    // A record made by hand is of no product until its type is set, and its row follows the type;
+    // a type past the table keeps its number and has the empty row.
+    VXHIDDevice record;
+    EXPECT_EQ(&record.product(), &devices::productRow(devices::kNoDeviceType));
+    record.setDeviceType(63);
+    EXPECT_EQ(&record.product(), &devices::productRow(63));
+    record.setDeviceType(150);
+    EXPECT_EQ(record.deviceType(), 150u);
+    EXPECT_EQ(record.product().type, devices::kNoDeviceType);
+    record.setProduct(devices::productRow(98));
+    EXPECT_EQ(record.deviceType(), 98u);
+    EXPECT_EQ(record.product().recordKind, devices::RecordKind::VXUSBControllerDevice);
+}
+
+TEST(DeviceTypes, FamiliesTakeRecordClassesByKindAndRefuseNamesThatAreNone)
+{
+    devices::DeviceFamilies families;
+    families.addRecordClass(devices::RecordKind::VXSPKDevice, [] { return std::make_shared<VXHIDDevice>(); });
+    families.addRecordClass(QStringLiteral("VXDongleDevice"), [] { return std::make_shared<VXHIDDevice>(); });
+    // Not a class of the product table, and a known name in the wrong case.
+    families.addRecordClass(QStringLiteral("VXNoSuchDevice"), [] { return std::make_shared<VXHIDDevice>(); });
+    families.addRecordClass(QStringLiteral("vxkj1device"), [] { return std::make_shared<VXHIDDevice>(); });
+
+    EXPECT_TRUE(families.hasRecordClass(QStringLiteral("VXSPKDevice")));
+    EXPECT_TRUE(families.hasRecordClass(devices::RecordKind::VXDongleDevice));
+    EXPECT_FALSE(families.hasRecordClass(QStringLiteral("VXNoSuchDevice")));
+    EXPECT_FALSE(families.hasRecordClass(devices::RecordKind::VXKJ1Device));
+    EXPECT_EQ(families.recordClassNames(),
+              (QStringList{QStringLiteral("VXDongleDevice"), QStringLiteral("VXSPKDevice")}));
+    EXPECT_NE(families.createRecord(devices::RecordKind::VXSPKDevice), nullptr);
+    EXPECT_EQ(families.createRecord(devices::RecordKind::VXKJ1Device), nullptr);
+    EXPECT_EQ(families.createRecord(devices::RecordKind::None), nullptr);
+
+    families.removeRecordClass(QStringLiteral("VXSPKDevice"));
+    families.removeRecordClass(QStringLiteral("VXNoSuchDevice"));
+    EXPECT_EQ(families.recordClassNames(), QStringList{QStringLiteral("VXDongleDevice")});
+}

@@ -2,6 +2,7 @@
 // on, the removal of the device, the dimmed backdrop, and screenshots of the overlay.
 #include "UpgradeFixture.h"
 
+#include "devices/core/ProductKinds.h"
 #include "devices/core/ProductTable.h"
 #include "devices/core/VXUSBFactoy.h"
 #include "devices/update/DeviceWatch.h"
@@ -13,6 +14,7 @@
 #include "pages/upgrade/UpgradeTexts.h"
 #include "pages/upgrade/VXDeviceUpgradeController.h"
 #include "pages/upgrade/VXUpgradeViewRegistry.h"
+#include "platform/core/AppContext.h"
 #include "support/EventLoop.h"
 #include "widgets/Screenshot.h"
 #include "widgets/account/VXMirraAlertView.h"
@@ -88,7 +90,9 @@ TEST_F(UpgradeController, EveryTypeGetsItsFamilyWindowAndStartsOnTheRightThread)
         }
     }
     auto model = std::make_shared<VXUpgradeModel>();
-    const auto engine = std::make_shared<firmware::UpdateEngine>(std::make_shared<firmware::NotificationDeviceWatch>());
+    const auto engine =
+        std::make_shared<firmware::UpdateEngine>(firmware::FlashAccess::of(platform::AppContext::current()),
+                                                 std::make_shared<firmware::NotificationDeviceWatch>());
     for (int type = 0; type <= 100; ++type) {
         SCOPED_TRACE(type);
         VXDeviceUpgradeController controller(engine);
@@ -116,6 +120,43 @@ TEST_F(UpgradeController, EveryTypeGetsItsFamilyWindowAndStartsOnTheRightThread)
             EXPECT_NE(family->startedOn.load(), QThread::currentThread());
         }
         EXPECT_EQ(family->receivedModel, model);
+    }
+}
+
+// A window registered by its kind is the one its class name finds and the one every row of that
+// kind is given; a name that is no upgrade window registers nothing.
+TEST_F(UpgradeController, WindowsAreRegisteredByKindAndFoundByKindOrName)
+{
+    VXUpgradeViewRegistry views;
+    const auto makeRecording = [](QString family) {
+        return [family](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
+            return new RecordingFamilyView(controller, std::move(engine), family);
+        };
+    };
+    views.registerUpgradeView(devices::UpgradeViewKind::VXTonewellUpgradeView,
+                              makeRecording(QStringLiteral("by kind")));
+    views.registerUpgradeView(QStringLiteral("VXKJ3UpgradeView"), makeRecording(QStringLiteral("by name")));
+    views.registerUpgradeView(QStringLiteral("VXNoSuchUpgradeView"), makeRecording(QStringLiteral("nowhere")));
+
+    EXPECT_TRUE(views.hasUpgradeView(QStringLiteral("VXTonewellUpgradeView")));
+    EXPECT_TRUE(views.hasUpgradeView(devices::UpgradeViewKind::VXKJ3UpgradeView));
+    EXPECT_FALSE(views.hasUpgradeView(QStringLiteral("VXNoSuchUpgradeView")));
+    EXPECT_FALSE(views.maker(devices::UpgradeViewKind::VXSpeakerUpgradeView));
+    EXPECT_EQ(views.classNames(),
+              (QStringList{QStringLiteral("VXKJ3UpgradeView"), QStringLiteral("VXTonewellUpgradeView")}));
+
+    const auto engine =
+        std::make_shared<firmware::UpdateEngine>(firmware::FlashAccess::of(platform::AppContext::current()),
+                                                 std::make_shared<firmware::NotificationDeviceWatch>());
+    for (const devices::ProductRow& row : devices::productTable()) {
+        if (row.upgradeViewKind != devices::UpgradeViewKind::VXTonewellUpgradeView) {
+            continue;
+        }
+        SCOPED_TRACE(row.type);
+        std::unique_ptr<VXUpgradeView> view(views.maker(row.upgradeViewKind)(nullptr, engine));
+        auto* family = dynamic_cast<RecordingFamilyView*>(view.get());
+        ASSERT_TRUE(family);
+        EXPECT_EQ(family->family, QStringLiteral("by kind"));
     }
 }
 
