@@ -9,6 +9,7 @@
 #include "devices/update/DeviceWatch.h"
 #include "devices/update/Report8Flasher.h"
 #include "devices/update/UpdateEngine.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/hid/SimHidManager.h"
 #include "platform/power/PowerInhibitor.h"
@@ -78,7 +79,8 @@ void Report8Image(benchmark::State& state)
                      .featureReport = false,
                      .pauseUs = 0,
                      .prefix = report::PiecePrefix::None};
-    firmware::UpdateEngine engine(std::make_shared<QuietWatch>(), firmware::UpdateEngine::createWorker(), clock);
+    firmware::UpdateEngine engine(firmware::FlashAccess::of(platform::AppContext::current()),
+                                  std::make_shared<QuietWatch>(), firmware::UpdateEngine::createWorker(), clock);
     const std::int64_t packets = (imageBytes + 116) / 117;
 
     std::int64_t elapsedNs = 0;

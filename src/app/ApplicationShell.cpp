@@ -101,7 +101,8 @@ ApplicationShell::ApplicationShell(platform::AppContext& context, Options option
     registerDevicePages(VXDevicePageRegistry::shared(), VXUpgradeViewRegistry::shared());
     installChipLibraries();
     // The one update engine every flasher runs on, following the device manager's notifications.
-    auto engine = std::make_shared<firmware::UpdateEngine>(std::make_shared<firmware::NotificationDeviceWatch>());
+    auto engine = std::make_shared<firmware::UpdateEngine>(firmware::FlashAccess::of(context),
+                                                           std::make_shared<firmware::NotificationDeviceWatch>());
     context.set(engine);
     // The upgrade overlay runs its windows on that engine while the context holds it: the overlay
     // maker keeps no engine alive past the context's own release of it.

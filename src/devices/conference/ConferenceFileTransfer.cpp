@@ -51,7 +51,7 @@ public:
             inbox->close();
             wake();
         };
-        link_ = openConferenceSerialPort(portPath, std::move(events));
+        link_ = openConferenceSerialPort(session_.serialPorts(), portPath, std::move(events));
         if (!link_) return StepResult::failed(QStringLiteral("the serial port %1 could not be opened").arg(portPath));
 
         if (StepResult offered = offer(); !offered.ok()) return offered;

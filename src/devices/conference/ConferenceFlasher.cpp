@@ -182,7 +182,6 @@ StepResult checkFiles(const ConferenceImages& images)
 
 Flasher build(const Model& model, const ConferenceImages& images, SerialPortFinder findPort)
 {
-    if (!findPort) findPort = [](const VXUSBDevice& camera) { return conferenceSerialPortOf(camera.locationID()); };
     auto data = std::make_shared<RunData>();
     const bool camera = !images.cameraPath.isEmpty();
     Flasher flasher;
@@ -231,14 +230,15 @@ Flasher build(const Model& model, const ConferenceImages& images, SerialPortFind
         Step cameraBegin = makeStep(Phase::Prepare, "camera begin", [model, path](FlashSession& session) {
             StepResult begun = begin(model, session, path, kCameraMode);
             if (!begun.ok()) return begun;
-            if (model.stopsPreview) stopPreview();
+            // The camera streams nothing while it takes an image over its serial port.
+            if (model.stopsPreview) session.stopPreview();
             session.stepProgress(0); // the camera image's stage begins
             return begun;
         });
         cameraBegin.cancellable = true;
         Step transfer = makeStep(Phase::Write, "camera image", [model, path, findPort](FlashSession& session) {
             const QString name = model.nameOnWire.isEmpty() ? QFileInfo(path).fileName() : model.nameOnWire;
-            return sendConferenceFile(session, findPort(*session.device()), path, name, {},
+            return sendConferenceFile(session, serialPortOfCamera(session, findPort), path, name, {},
                                       [&session](int percent) { session.stepProgress(percent); });
         });
         transfer.cancellable = true; // the camera takes the image only with the end command
@@ -264,6 +264,13 @@ Flasher build(const Model& model, const ConferenceImages& images, SerialPortFind
 }
 
 } // namespace
+
+QString serialPortOfCamera(FlashSession& session, const SerialPortFinder& findPort)
+{
+    const VXUSBDevicePtr camera = session.device();
+    if (!camera) return {};
+    return findPort ? findPort(*camera) : conferenceSerialPortOf(session.serialPorts(), camera->locationID());
+}
 
 Flasher conferenceFlasher(const ConferenceImages& images, SerialPortFinder findPort)
 {

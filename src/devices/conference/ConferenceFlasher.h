@@ -10,9 +10,15 @@
 
 namespace firmware {
 
+class FlashSession;
+
 // Where a conference camera's serial port is: by default the port the platform's port list holds
 // for the USB device at the camera's location (conferenceSerialPortOf()).
 using SerialPortFinder = std::function<QString(const VXUSBDevice& camera)>;
+
+// The serial port of the camera being flashed: `findPort`'s answer, or without a finder the port
+// the session's port list holds at the camera's location.
+QString serialPortOfCamera(FlashSession& session, const SerialPortFinder& findPort);
 
 // The images of a conference camera's upgrade; an empty path is an image not to be written.
 struct ConferenceImages {

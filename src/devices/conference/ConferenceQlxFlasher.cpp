@@ -189,7 +189,7 @@ StepResult prepare(const Model& model, const std::vector<Image>& images, FlashSe
         if (!heard.ok()) return StepResult::failed(QStringLiteral("begin: ") + heard.context());
     }
     // The W340Pro stops its preview only once it is back in its upgrade mode.
-    if (!model.upgradeId) stopPreview();
+    if (!model.upgradeId) session.stopPreview();
     session.stepProgress(100);
     return StepResult::done();
 }
@@ -201,7 +201,8 @@ StepResult upgradeMode(FlashSession& session, const RunData& data)
     if (data.inUpgradeMode) return StepResult::done();
     if (StepResult back = session.waitForDevice(kUpgradeModeRestartMs); !back.ok()) return back;
     if (StepResult held = holdsUpgradeId(session, data); !held.ok()) return held;
-    stopPreview();
+    // The camera streams nothing while it takes an image over its serial port.
+    session.stopPreview();
     return StepResult::done();
 }
 
@@ -220,8 +221,9 @@ StepResult sendImage(const Model& model, const Image& image, bool kernel, FlashS
 {
     const QString name =
         kernel && model.kernelName ? QString::fromLatin1(model.kernelName) : QFileInfo(image.path).fileName();
-    StepResult sent = sendConferenceFile(session, findPort(*session.device()), image.path, name, fileOptions(model),
-                                         [&session](int percent) { session.stepProgress(percent); });
+    StepResult sent =
+        sendConferenceFile(session, serialPortOfCamera(session, findPort), image.path, name, fileOptions(model),
+                           [&session](int percent) { session.stepProgress(percent); });
     if (!sent.ok()) return StepResult::failed(QStringLiteral("%1 image: %2").arg(image.label, sent.context()));
     return StepResult::done();
 }
@@ -240,7 +242,7 @@ StepResult sendDigest(const Model& model, const Image& image, bool kernel, Flash
         return StepResult::failed(QStringLiteral("%1: %2").arg(digestPath, digest.errorString()));
     digest.close();
     StepResult sent =
-        sendConferenceFile(session, findPort(*session.device()), digestPath, digestName, fileOptions(model),
+        sendConferenceFile(session, serialPortOfCamera(session, findPort), digestPath, digestName, fileOptions(model),
                            [&session](int percent) { session.stepProgress(percent); });
     if (!sent.ok()) return StepResult::failed(QStringLiteral("%1 digest: %2").arg(image.label, sent.context()));
     data.lastDigestPath = digestPath;
@@ -338,7 +340,6 @@ Flasher qlxFlasher(std::uint64_t deviceType, const QlxImages& images, SerialPort
         }));
         return flasher;
     }
-    if (!findPort) findPort = [](const VXUSBDevice& camera) { return conferenceSerialPortOf(camera.locationID()); };
     const Model m = *model;
     const std::vector<Image> list = imagesOf(m, images);
     auto data = std::make_shared<RunData>();

@@ -92,9 +92,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<ConferenceSerialLink> openConferenceSerialPort(const QString& path, ConferenceSerialLink::Events events)
+std::unique_ptr<ConferenceSerialLink> openConferenceSerialPort(const std::shared_ptr<platform::SerialPortList>& ports,
+                                                               const QString& path, ConferenceSerialLink::Events events)
 {
-    const std::shared_ptr<platform::SerialPortList> ports = platform::SerialPortList::shared();
     const platform::SerialPortRef port = ports ? ports->portWithPath(path) : nullptr;
     if (!port) {
         VX_LOG_ERROR("serial port %s: no such port", qUtf8Printable(path));
@@ -113,10 +113,10 @@ std::unique_ptr<ConferenceSerialLink> openConferenceSerialPort(const QString& pa
     return std::make_unique<PortLink>(port, std::move(listener));
 }
 
-QString conferenceSerialPortOf(std::uint32_t locationId)
+QString conferenceSerialPortOf(const std::shared_ptr<platform::SerialPortList>& ports, std::uint32_t locationId)
 {
     QString found;
-    if (const std::shared_ptr<platform::SerialPortList> ports = platform::SerialPortList::shared()) {
+    if (ports) {
         for (const platform::SerialPortRef& port : ports->availablePorts()) {
             const auto& usb = port->usbDevice();
             if (usb && usb->locationId && *usb->locationId == locationId) found = port->path();

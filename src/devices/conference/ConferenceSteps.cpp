@@ -2,7 +2,6 @@
 
 #include "devices/conference/ConferenceCommands.h"
 #include "devices/conference/VXKJ1Device.h"
-#include "devices/core/services/CapturePreview.h"
 #include "devices/update/FlashSession.h"
 #include "devices/update/StepSupport.h"
 #include "foundation/log/VXLogger.h"
@@ -44,11 +43,6 @@ std::uint8_t imageOf(const devices::DeviceValue& value)
 QString statusText(std::uint8_t status)
 {
     return QStringLiteral("status 0x%1").arg(status, 2, 16, QLatin1Char('0'));
-}
-
-void stopPreview()
-{
-    CapturePreview::stop();
 }
 
 StepResult readVersion(FlashSession& session, SecondVersionPart second, QString* version)

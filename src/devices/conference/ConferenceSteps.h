@@ -37,10 +37,6 @@ std::uint8_t imageOf(const devices::DeviceValue& value);
 // "status 0x21"
 QString statusText(std::uint8_t status);
 
-// Stops the preview of the shared capture session: the camera streams nothing while it takes an
-// image over its serial port.
-void stopPreview();
-
 // Where a camera keeps the second part of its version in the version reply [7, 2, 9, ...]: right
 // after the first (the conference cameras, bytes 10-12) or past the six bytes the whole family
 // fills (the QLX family, bytes 13-15: the version row's further bytes).

@@ -343,7 +343,9 @@ Step prepareStep(const std::shared_ptr<Link>& link)
         const QString serial = camera.serialNumber.isEmpty() ? QStringLiteral("-") : camera.serialNumber;
         platform::SerialPortRef port;
         for (int look = 1;; ++look) {
-            const std::vector<platform::SerialPortRef> ports = platform::SerialPortList::shared()->availablePorts();
+            const std::shared_ptr<platform::SerialPortList> list = session.serialPorts();
+            const std::vector<platform::SerialPortRef> ports =
+                list ? list->availablePorts() : std::vector<platform::SerialPortRef>{};
             for (const platform::SerialPortRef& each : ports) {
                 const auto identity = VXSerialPortMatcher::identityForSerialPort(each);
                 VX_LOG_DEBUG(

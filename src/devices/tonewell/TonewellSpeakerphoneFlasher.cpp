@@ -121,9 +121,9 @@ private:
 
 // The boot loader's interface of the device being flashed (not of another unit of the model
 // plugged in beside it), opened; nullptr when it has none.
-platform::RawHidHandleRef openBootLoader(const VXUSBDevice& device)
+platform::RawHidHandleRef openBootLoader(FlashSession& session, const VXUSBDevice& device)
 {
-    const std::shared_ptr<platform::RawHidAccess> access = platform::RawHidAccess::shared();
+    const std::shared_ptr<platform::RawHidAccess> access = session.rawHid();
     if (!access) return nullptr;
     for (const platform::HidDeviceInfo& info : access->interfaces(device.vendor_id(), device.product_id())) {
         if (info.usagePage != kBootLoaderUsagePage || info.usage != kBootLoaderUsage) continue;
@@ -140,7 +140,7 @@ StepResult openUsbPart(FlashSession& session, platform::RawHidHandleRef& handle)
 {
     auto device = speakerphoneOf(session);
     if (!device) return StepResult::failed(QStringLiteral("not a Tonewell device"));
-    handle = openBootLoader(*device);
+    handle = openBootLoader(session, *device);
     if (!handle) {
         VX_LOG_ERROR("pid:%04x, not found hid handler", device->product_id());
         return StepResult::failed(QStringLiteral("the speakerphone has no boot loader interface to burn through"));

@@ -29,9 +29,9 @@ StepResult failedWith(const QString& context)
     return StepResult::failed(context);
 }
 
-StepResult openBootLoader(const UbootHidUpgrade& upgrade, UbootHidRunData& data)
+StepResult openBootLoader(FlashSession& session, const UbootHidUpgrade& upgrade, UbootHidRunData& data)
 {
-    const std::shared_ptr<platform::RawHidAccess> access = platform::RawHidAccess::shared();
+    const std::shared_ptr<platform::RawHidAccess> access = session.rawHid();
     platform::RawHidHandleRef handle = access ? access->open(upgrade.bootLoaderPath) : nullptr;
     if (!handle) {
         VX_LOG_ERROR("unable to open device");
@@ -157,8 +157,9 @@ firmware::Flasher ubootHidFlasher(UbootHidUpgrade upgrade, std::shared_ptr<Uboot
         if (!checked.ok()) VX_LOG_ERROR("open file %s failed", qUtf8Printable(upgrade.imagePath));
         return checked;
     });
-    firmware::Step open = firmware::makeStep(Phase::Prepare, kOpenStepName,
-                                             [upgrade, data](FlashSession&) { return openBootLoader(upgrade, *data); });
+    firmware::Step open = firmware::makeStep(Phase::Prepare, kOpenStepName, [upgrade, data](FlashSession& session) {
+        return openBootLoader(session, upgrade, *data);
+    });
     firmware::Step zone = firmware::makeStep(
         Phase::Prepare, "zone", [upgrade, data](FlashSession& session) { return initZone(session, upgrade, *data); });
     firmware::Step crcs = firmware::makeStep(Phase::Prepare, "flash CRCs", [upgrade, data](FlashSession& session) {

@@ -5,7 +5,6 @@
 #include "devices/update/UpdateEngine.h"
 #include "foundation/log/VXLogger.h"
 #include "platform/core/DispatchQueue.h"
-#include "platform/core/ServiceSettings.h"
 #include "platform/hid/RawHidAccess.h"
 
 #include <QCoreApplication>
@@ -49,10 +48,11 @@ UbootHidHelper::UbootHidHelper() : UbootHidHelper(Options{}) {}
 
 UbootHidHelper::UbootHidHelper(Options options) : options_(std::move(options)) {}
 
-std::optional<uboot::CommunicationKey> UbootHidHelper::configuredKey()
+std::optional<uboot::CommunicationKey> UbootHidHelper::configuredKey(
+    const std::function<std::optional<QString>(const QString& key)>& setting)
 {
     const std::optional<QString> text =
-        platform::ServiceSettings::instance().value(QLatin1String(kCommunicationKeySetting));
+        setting ? setting(QLatin1String(kCommunicationKeySetting)) : std::optional<QString>{};
     if (!text) return std::nullopt;
     std::optional<uboot::CommunicationKey> key = uboot::parseKey(*text);
     if (!key) VX_LOG_ERROR("the setting %s is not eight hexadecimal digits", kCommunicationKeySetting);
@@ -91,13 +91,13 @@ int UbootHidHelper::startUpgrade(const QString& path)
         VX_LOG_ERROR("the U-Boot HID upgrade blocks until it ends: it must not run on the main thread");
         return kFailed;
     }
-    const std::shared_ptr<firmware::UpdateEngine> engine =
-        options_.engine ? options_.engine : firmware::UpdateEngine::shared();
+    const std::shared_ptr<firmware::UpdateEngine> engine = options_.engine;
     if (!engine) {
         VX_LOG_ERROR("U-Boot HID: there is no update engine");
         return kFailed;
     }
-    const std::shared_ptr<platform::RawHidAccess> access = platform::RawHidAccess::shared();
+    const std::shared_ptr<platform::RawHidAccess> access =
+        engine->access().rawHid ? engine->access().rawHid() : nullptr;
     const std::optional<platform::HidDeviceInfo> bootLoader =
         access ? chooseBootLoader(access->interfaces(uboot::kVendorId, uboot::kProductId), options_.bootLoader)
                : std::nullopt;
@@ -111,9 +111,11 @@ int UbootHidHelper::startUpgrade(const QString& path)
         std::lock_guard lock(mutex_);
         data_ = data;
     }
-    firmware::Flasher flasher = uboot::ubootHidFlasher(
-        {.imagePath = path, .bootLoaderPath = bootLoader->path, .key = options_.key ? options_.key : configuredKey()},
-        data);
+    firmware::Flasher flasher =
+        uboot::ubootHidFlasher({.imagePath = path,
+                                .bootLoaderPath = bootLoader->path,
+                                .key = options_.key ? options_.key : configuredKey(engine->access().serviceSetting)},
+                               data);
 
     // The engine starts and tells runs on the main thread; this thread waits for the end.
     auto ended = std::make_shared<std::promise<firmware::UpdateResult>>();

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -32,7 +33,8 @@ class UbootHidRunData;
 // number), and the handle's "gone" ends the run when it leaves.
 //
 // The communication key is a setting of the deployment (kCommunicationKeySetting in the service
-// settings, eight hexadecimal digits); without it nothing is opened.
+// settings, eight hexadecimal digits); without it nothing is opened. The boot loaders and the
+// settings are those the engine was given (firmware::FlashAccess).
 //
 // One upgrade runs at a time in the process; a second call meanwhile is refused.
 //
@@ -53,7 +55,7 @@ public:
         QString bootLoader;
         // nullopt: the key of the service settings.
         std::optional<uboot::CommunicationKey> key;
-        // nullptr: the application's engine.
+        // The engine the upgrade runs on; without one nothing is opened.
         std::shared_ptr<firmware::UpdateEngine> engine;
     };
 
@@ -71,8 +73,10 @@ public:
     // one); nullopt when none or, unnamed, several are present.
     static std::optional<platform::HidDeviceInfo> chooseBootLoader(const std::vector<platform::HidDeviceInfo>& present,
                                                                    const QString& name);
-    // The key of the service settings; nullopt when absent or not eight hexadecimal digits.
-    static std::optional<uboot::CommunicationKey> configuredKey();
+    // The key of the service settings `setting` reads; nullopt when absent or not eight
+    // hexadecimal digits.
+    static std::optional<uboot::CommunicationKey> configuredKey(
+        const std::function<std::optional<QString>(const QString& key)>& setting);
 
 private:
     Options options_;

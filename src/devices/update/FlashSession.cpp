@@ -2,6 +2,8 @@
 
 #include "devices/update/UpdateRunState.h"
 #include "foundation/log/VXLogger.h"
+#include "platform/hid/RawHidAccess.h"
+#include "platform/serial/SerialPortList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +40,21 @@ const DeviceIdentity& FlashSession::identity() const
 platform::Clock& FlashSession::clock() const
 {
     return *state_->clock;
+}
+
+std::shared_ptr<platform::RawHidAccess> FlashSession::rawHid() const
+{
+    return state_->access.rawHid ? state_->access.rawHid() : nullptr;
+}
+
+std::shared_ptr<platform::SerialPortList> FlashSession::serialPorts() const
+{
+    return state_->access.serialPorts ? state_->access.serialPorts() : nullptr;
+}
+
+void FlashSession::stopPreview() const
+{
+    if (state_->access.stopPreview) state_->access.stopPreview();
 }
 
 void FlashSession::activity()

@@ -17,7 +17,9 @@
 
 namespace platform {
 class Clock;
-}
+class RawHidAccess;
+class SerialPortList;
+} // namespace platform
 
 namespace firmware {
 
@@ -54,7 +56,8 @@ bool answers(const devices::DecodedReply& reply, Setting setting)
 }
 
 // What a step of a flasher has of the engine while it runs: the device, the clock, progress,
-// the device's reports, the wait for the same device back, and external tools.
+// the device's reports, the wait for the same device back, external tools, and what the engine
+// was given to reach besides the device (FlashAccess.h).
 //
 // Every wait here ends early when the run is stopping (cancelled in a cancellable step, timed
 // out, the device lost) and then returns that reason: a step just passes a result that is not
@@ -84,6 +87,15 @@ public:
     // Who the device was when the run started.
     const DeviceIdentity& identity() const;
     platform::Clock& clock() const;
+
+    // The raw HID nodes (a boot loader, a second interface of the device); nullptr when the
+    // engine was given none.
+    std::shared_ptr<platform::RawHidAccess> rawHid() const;
+    // The serial ports; nullptr when the engine was given none.
+    std::shared_ptr<platform::SerialPortList> serialPorts() const;
+    // Stops the application's camera preview, on this thread: nothing may stream from a camera
+    // whose flash is written. Does nothing when the engine was given no stop.
+    void stopPreview() const;
 
     // The step moved on: restarts the step's idle time-out.
     void activity();

@@ -19,8 +19,12 @@ namespace firmware {
 // ---- UpdateRunState, main-thread side
 
 UpdateRunState::UpdateRunState(Flasher flasher_, VXUSBDevicePtr device_, std::shared_ptr<platform::Clock> clock_,
-                               std::shared_ptr<EngineCore> core_)
-    : flasher(std::move(flasher_)), clock(std::move(clock_)), core(std::move(core_)), device(std::move(device_))
+                               std::shared_ptr<EngineCore> core_, FlashAccess access_)
+    : flasher(std::move(flasher_)),
+      clock(std::move(clock_)),
+      core(std::move(core_)),
+      access(std::move(access_)),
+      device(std::move(device_))
 {
     if (device) identity = DeviceIdentity::of(*device);
 }
@@ -471,9 +475,10 @@ void UpdateRun::release()
 
 // ---- UpdateEngine
 
-UpdateEngine::UpdateEngine(std::shared_ptr<DeviceWatch> watch, std::shared_ptr<platform::DispatchQueue> worker,
-                           std::shared_ptr<platform::Clock> clock)
-    : watch_(watch ? std::move(watch) : std::make_shared<NotificationDeviceWatch>()),
+UpdateEngine::UpdateEngine(FlashAccess access, std::shared_ptr<DeviceWatch> watch,
+                           std::shared_ptr<platform::DispatchQueue> worker, std::shared_ptr<platform::Clock> clock)
+    : access_(std::move(access)),
+      watch_(watch ? std::move(watch) : std::make_shared<NotificationDeviceWatch>()),
       worker_(std::move(worker)),
       clock_(clock ? std::move(clock) : platform::Clock::shared()),
       core_(std::make_shared<EngineCore>())
@@ -508,7 +513,7 @@ UpdateRun UpdateEngine::start(Flasher flasher, VXUSBDevicePtr device, UpdateList
 {
     VX_LOG_INFO("firmware update %s: start (%d steps)", qUtf8Printable(flasher.name),
                 static_cast<int>(flasher.steps.size()));
-    auto state = std::make_shared<UpdateRunState>(std::move(flasher), device, clock_, core_);
+    auto state = std::make_shared<UpdateRunState>(std::move(flasher), device, clock_, core_, access_);
     state->listener = std::move(listener);
     state->watch = watch_;
     // Until the worker begins the first step, a removal is judged by that step.
@@ -541,6 +546,11 @@ UpdateRun UpdateEngine::start(Flasher flasher, VXUSBDevicePtr device, UpdateList
 int UpdateEngine::activeRuns() const
 {
     return core_->active;
+}
+
+const FlashAccess& UpdateEngine::access() const
+{
+    return access_;
 }
 
 std::shared_ptr<UpdateEngine> UpdateEngine::shared()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/update/DeviceWatch.h"
+#include "devices/update/FlashAccess.h"
 #include "devices/update/Flasher.h"
 #include "devices/update/UpdateResult.h"
 
@@ -79,15 +80,17 @@ private:
 //                                         .finished = [this](const firmware::UpdateResult& r) { end(r); }});
 //
 // The application context holds the application's engine (shared()); views and tests receive an
-// engine, never look one up themselves.
+// engine, never look one up themselves. The engine is given what its flashers reach besides the
+// device (FlashAccess) and hands it to each step through its session.
 //
 // Threads: construct, start() and destroy on the main thread. The worker queue is the engine's
 // own (createWorker()) or one the caller hands in; its tasks may block for minutes.
 class UpdateEngine {
 public:
-    // `watch` is shared with the engine's runs (nullptr: the watch over the device manager's
-    // notifications); `clock` nullptr: the platform clock.
-    explicit UpdateEngine(std::shared_ptr<DeviceWatch> watch = nullptr,
+    // `access` is what the flashers reach besides the device (FlashAccess::of(context) in the
+    // application); `watch` is shared with the engine's runs (nullptr: the watch over the device
+    // manager's notifications); `clock` nullptr: the platform clock.
+    explicit UpdateEngine(FlashAccess access, std::shared_ptr<DeviceWatch> watch = nullptr,
                           std::shared_ptr<platform::DispatchQueue> worker = createWorker(),
                           std::shared_ptr<platform::Clock> clock = nullptr);
     // Stops every run still going (as failed: the application is closing) and waits for the
@@ -100,12 +103,16 @@ public:
 
     // Runs that have not ended yet.
     int activeRuns() const;
+    // What the engine's flashers reach besides the device: also for a caller that looks for the
+    // device of a run before starting it (UbootHidHelper).
+    const FlashAccess& access() const;
 
     // The application's engine (the current application context's); nullptr when there is none.
     static std::shared_ptr<UpdateEngine> shared();
     static std::shared_ptr<platform::DispatchQueue> createWorker();
 
 private:
+    const FlashAccess access_;
     std::shared_ptr<DeviceWatch> watch_;
     std::shared_ptr<platform::DispatchQueue> worker_;
     std::shared_ptr<platform::Clock> clock_;

@@ -37,14 +37,15 @@ enum class StopReason : std::uint8_t { None, Cancelled, TimedOut, DeviceLost, Sh
 class UpdateRunState : public std::enable_shared_from_this<UpdateRunState> {
 public:
     UpdateRunState(Flasher flasher, VXUSBDevicePtr device, std::shared_ptr<platform::Clock> clock,
-                   std::shared_ptr<EngineCore> core);
+                   std::shared_ptr<EngineCore> core, FlashAccess access);
     ~UpdateRunState();
 
     // ---- fixed at the start
     const Flasher flasher;
     const std::shared_ptr<platform::Clock> clock;
     const std::shared_ptr<EngineCore> core;
-    DeviceIdentity identity; // the worker fills familyIdentity before the first step
+    const FlashAccess access; // the engine's, for the steps (FlashSession)
+    DeviceIdentity identity;  // the worker fills familyIdentity before the first step
 
     // ---- shared, under `mutex`
     mutable std::mutex mutex;

@@ -1,6 +1,5 @@
 #include "devices/webcam/HHWFlasher.h"
 
-#include "devices/core/services/CapturePreview.h"
 #include "devices/update/FlashSession.h"
 #include "devices/update/StepSupport.h"
 #include "devices/webcam/VXHHWDevice.h"
@@ -114,9 +113,9 @@ Flasher hhwUpgradeFlasher(std::shared_ptr<VXHHWDevice> device, QString downloadP
 {
     auto path = std::make_shared<QString>(downloadPath);
 
-    Step patch = makeStep(Phase::Prepare, "patch", [device, path, downloadPath, repair](FlashSession&) {
+    Step patch = makeStep(Phase::Prepare, "patch", [device, path, downloadPath, repair](FlashSession& session) {
         // The module's transfers take the interface from the kernel driver: nothing may stream.
-        CapturePreview::stop();
+        session.stopPreview();
         if (repair) {
             note(QStringLiteral("Fix Error Upgrade"));
             return StepResult::done();

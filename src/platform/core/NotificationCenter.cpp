@@ -1,12 +1,24 @@
 #include "platform/core/NotificationCenter.h"
 
+#include "platform/core/ContextQueue.h"
+#include "platform/core/DispatchQueue.h"
+
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QObject>
 
 #include <algorithm>
 
 namespace platform {
+
+namespace {
+
+bool isMainThread(const QThread* thread)
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application != nullptr && thread == application->thread();
+}
+
+} // namespace
 
 NotificationCenter& NotificationCenter::defaultCenter()
 {
@@ -22,6 +34,9 @@ NotificationCenter::Token NotificationCenter::addObserver(const QString& name, O
     entry->hasContext = context != nullptr;
     entry->context = context;
     entry->contextThread = context != nullptr ? context->thread() : nullptr;
+    if (context != nullptr && !isMainThread(entry->contextThread)) {
+        entry->contextQueue = std::make_shared<ContextQueue>(context);
+    }
     Token token = 0;
     {
         std::lock_guard lock(mutex_);
@@ -94,24 +109,20 @@ void NotificationCenter::post(const QString& name, const QVariantMap& userInfo, 
 
 void NotificationCenter::deliverOnContextThread(const std::shared_ptr<Entry>& entry, const Notification& notification)
 {
-    // The application object lives as long as the main thread's event loop, so a main-thread
-    // context is reached through it, never through a context that may be going away meanwhile.
-    QCoreApplication* application = QCoreApplication::instance();
-    QObject* receiver = application != nullptr && entry->contextThread == application->thread()
-                            ? static_cast<QObject*>(application)
-                            : entry->context.data();
-    if (receiver == nullptr) {
-        return;
+    DispatchQueue::Task delivery = [entry, notification] {
+        // On the context's thread now, where the context is destroyed: this check cannot race.
+        if (entry->active && !entry->context.isNull()) {
+            entry->observer(notification);
+        }
+    };
+    // The main queue lives as long as the main thread's event loop, so a main-thread context is
+    // reached through it, never through a context that may be going away meanwhile; its work and
+    // these deliveries then run in the one order they were posted in.
+    if (isMainThread(entry->contextThread)) {
+        DispatchQueue::main().async(std::move(delivery));
+    } else if (entry->contextQueue) {
+        entry->contextQueue->async(std::move(delivery));
     }
-    QMetaObject::invokeMethod(
-        receiver,
-        [entry, notification] {
-            // On the context's thread now, where the context is destroyed: this check cannot race.
-            if (entry->active && !entry->context.isNull()) {
-                entry->observer(notification);
-            }
-        },
-        Qt::QueuedConnection);
 }
 
 std::size_t NotificationCenter::observerCount(const QString& name) const

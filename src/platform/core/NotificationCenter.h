@@ -15,6 +15,8 @@
 
 namespace platform {
 
+class DispatchQueue;
+
 struct Notification {
     QString name;
     QVariantMap userInfo;
@@ -27,8 +29,10 @@ struct Notification {
 // Where an observer runs: an observer tied to a QObject context runs on the thread the context
 // lived on when the observer was added: at once when the post is made there, queued to it (in
 // posting order) when the post comes from another thread, so a page that observes on the main
-// thread never hops there itself. An observer without a context runs synchronously on the
-// posting thread.
+// thread never hops there itself. A delivery to the main thread goes through the main queue, in
+// one order with the work queued there (DispatchQueue::main()); one to a worker thread through
+// the queue of its context (ContextQueue). An observer without a context runs synchronously on
+// the posting thread.
 //
 // Threads: any thread may add, remove and post. An observer removed while a post is running, or
 // while its queued delivery waits (by itself or another observer, on any thread), is not called
@@ -60,6 +64,9 @@ private:
         bool hasContext = false;
         QPointer<QObject> context;
         QThread* contextThread = nullptr;
+        // The queue of a context that lives on another thread than the main one; set before the
+        // entry is shared.
+        std::shared_ptr<DispatchQueue> contextQueue;
         std::atomic_bool active{true};
     };
 

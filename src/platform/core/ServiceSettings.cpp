@@ -11,8 +11,12 @@ namespace platform {
 
 ServiceSettings& ServiceSettings::instance()
 {
-    return *AppContext::current().get<ServiceSettings>(
-        [] { return std::shared_ptr<ServiceSettings>(new ServiceSettings); });
+    return of(AppContext::current());
+}
+
+ServiceSettings& ServiceSettings::of(AppContext& context)
+{
+    return *context.get<ServiceSettings>([] { return std::shared_ptr<ServiceSettings>(new ServiceSettings); });
 }
 
 ServiceSettings::ServiceSettings()

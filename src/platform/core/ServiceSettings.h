@@ -18,9 +18,14 @@ namespace platform {
 // still read under its old name (kRenamedKeys).
 //
 // Threads: every member may be called from any thread.
+class AppContext;
+
 class ServiceSettings {
 public:
+    // The current context's settings (of()).
     static ServiceSettings& instance();
+    // The settings of `context`, read on first use.
+    static ServiceSettings& of(AppContext& context);
 
     // A settings file is a few hundred bytes; anything beyond this is refused whole.
     static constexpr qint64 kMaxFileBytes = 1 << 20;

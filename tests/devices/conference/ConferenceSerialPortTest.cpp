@@ -24,12 +24,11 @@ std::shared_ptr<platform::SimSerialPortList> portsOfThreeDevices()
 
 TEST(ConferenceSerialPort, OnlyThePortOfTheCameraAtItsLocationIsTaken)
 {
-    platform::SerialPortList::setShared(portsOfThreeDevices());
-    EXPECT_EQ(firmware::conferenceSerialPortOf(0x01230000), QStringLiteral("/dev/ttyACM2"));
-    EXPECT_EQ(firmware::conferenceSerialPortOf(0x01400000), QStringLiteral("/dev/ttyACM1"));
-    EXPECT_EQ(firmware::conferenceSerialPortOf(0x01500000), QString());
-    platform::SerialPortList::setShared(platform::SimSerialPortList::create());
-    EXPECT_EQ(firmware::conferenceSerialPortOf(0x01230000), QString());
+    const std::shared_ptr<platform::SerialPortList> ports = portsOfThreeDevices();
+    EXPECT_EQ(firmware::conferenceSerialPortOf(ports, 0x01230000), QStringLiteral("/dev/ttyACM2"));
+    EXPECT_EQ(firmware::conferenceSerialPortOf(ports, 0x01400000), QStringLiteral("/dev/ttyACM1"));
+    EXPECT_EQ(firmware::conferenceSerialPortOf(ports, 0x01500000), QString());
+    EXPECT_EQ(firmware::conferenceSerialPortOf(platform::SimSerialPortList::create(), 0x01230000), QString());
 }
 
 // What the link hears, handed over from the port's reader thread.
@@ -73,13 +72,12 @@ TEST(ConferenceSerialPort, BytesPassRawBothWaysOverTheListedPortAndAHangUpIsHear
 {
     sim::SimEcpPort camera;
     auto ports = platform::SimSerialPortList::create();
-    platform::SerialPortList::setShared(ports);
     const platform::SerialPortRef listed =
         ports->plugTty(camera.path(), platform::SerialPortUsbDevice{.locationId = kCameraLocation});
-    ASSERT_EQ(firmware::conferenceSerialPortOf(kCameraLocation), camera.path());
+    ASSERT_EQ(firmware::conferenceSerialPortOf(ports, kCameraLocation), camera.path());
 
     Heard heard;
-    auto link = firmware::openConferenceSerialPort(camera.path(), heard.events());
+    auto link = firmware::openConferenceSerialPort(ports, camera.path(), heard.events());
     ASSERT_TRUE(link);
     EXPECT_TRUE(listed->isOpen()); // the list's own port object carries the transfer
     camera.hangUpAfterPackages(1);
@@ -104,9 +102,9 @@ TEST(ConferenceSerialPort, BytesPassRawBothWaysOverTheListedPortAndAHangUpIsHear
 TEST(ConferenceSerialPort, APseudoTerminalTheListDoesNotFollowOpensAllTheSame)
 {
     sim::SimEcpPort camera;
-    platform::SerialPortList::setShared(platform::SimSerialPortList::create());
+    const auto ports = platform::SimSerialPortList::create();
     Heard heard;
-    auto link = firmware::openConferenceSerialPort(camera.path(), heard.events());
+    auto link = firmware::openConferenceSerialPort(ports, camera.path(), heard.events());
     ASSERT_TRUE(link);
     ASSERT_TRUE(link->write(
         conference::ecp::fileCommand(conference::ecp::FileCommand::Request, conference::ecp::Crc8Kind::Maxim)));
@@ -117,10 +115,9 @@ TEST(ConferenceSerialPort, APseudoTerminalTheListDoesNotFollowOpensAllTheSame)
 TEST(ConferenceSerialPort, ClosingTheLinkClosesThePortAndIsNotTheCameraLeaving)
 {
     auto ports = platform::SimSerialPortList::create();
-    platform::SerialPortList::setShared(ports);
     const auto port = ports->plug(QStringLiteral("/dev/ttyACM0"), platform::SerialPortUsbDevice{.locationId = 1});
     Heard heard;
-    auto link = firmware::openConferenceSerialPort(port->path(), heard.events());
+    auto link = firmware::openConferenceSerialPort(ports, port->path(), heard.events());
     ASSERT_TRUE(link);
     EXPECT_TRUE(port->isOpen());
     EXPECT_TRUE(link->write("\xAA\xBB"));
@@ -131,7 +128,7 @@ TEST(ConferenceSerialPort, ClosingTheLinkClosesThePortAndIsNotTheCameraLeaving)
 
     // A line an earlier run left open starts afresh.
     ASSERT_TRUE(port->open());
-    link = firmware::openConferenceSerialPort(port->path(), heard.events());
+    link = firmware::openConferenceSerialPort(ports, port->path(), heard.events());
     ASSERT_TRUE(link);
     EXPECT_EQ(port->openCount(), 3);
     EXPECT_TRUE(link->isOpen());
@@ -140,10 +137,9 @@ TEST(ConferenceSerialPort, ClosingTheLinkClosesThePortAndIsNotTheCameraLeaving)
 TEST(ConferenceSerialPort, TheCameraLeavingEndsTheLinkOnceAndRefusedWritesAreFalse)
 {
     auto ports = platform::SimSerialPortList::create();
-    platform::SerialPortList::setShared(ports);
     const auto port = ports->plug(QStringLiteral("/dev/ttyACM0"), platform::SerialPortUsbDevice{.locationId = 1});
     Heard heard;
-    auto link = firmware::openConferenceSerialPort(port->path(), heard.events());
+    auto link = firmware::openConferenceSerialPort(ports, port->path(), heard.events());
     ASSERT_TRUE(link);
     port->failWrite(1);
     EXPECT_FALSE(link->write("\x01"));
@@ -159,13 +155,21 @@ TEST(ConferenceSerialPort, TheCameraLeavingEndsTheLinkOnceAndRefusedWritesAreFal
 TEST(ConferenceSerialPort, APortThatCannotBeOpenedGivesNoLink)
 {
     auto ports = platform::SimSerialPortList::create();
-    platform::SerialPortList::setShared(ports);
-    EXPECT_EQ(firmware::openConferenceSerialPort(QStringLiteral("/nonexistent/ttyACM9"), {}), nullptr);
-    EXPECT_EQ(firmware::openConferenceSerialPort(QString(), {}), nullptr);
+    EXPECT_EQ(firmware::openConferenceSerialPort(ports, QStringLiteral("/nonexistent/ttyACM9"), {}), nullptr);
+    EXPECT_EQ(firmware::openConferenceSerialPort(ports, QString(), {}), nullptr);
     const auto refusing = ports->plug(QStringLiteral("/dev/ttyACM0"), std::nullopt);
     refusing->setOpenFails(true);
-    EXPECT_EQ(firmware::openConferenceSerialPort(refusing->path(), {}), nullptr);
+    EXPECT_EQ(firmware::openConferenceSerialPort(ports, refusing->path(), {}), nullptr);
     EXPECT_FALSE(refusing->delegate()); // handed back
 }
 
 } // namespace
+
+// A flash session whose engine was given no serial ports finds and opens none, and says so.
+TEST(ConferenceSerialPort, WithoutAPortListNoPortIsFoundOrOpened)
+{
+    sim::SimEcpPort camera;
+    EXPECT_EQ(firmware::conferenceSerialPortOf(nullptr, kCameraLocation), QString());
+    EXPECT_EQ(firmware::openConferenceSerialPort(nullptr, camera.path(), {}), nullptr);
+    EXPECT_EQ(camera.requests(), 0);
+}

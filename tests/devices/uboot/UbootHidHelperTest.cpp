@@ -106,7 +106,8 @@ public:
     sim::SimEnvironment world;
     sim::SimUbootBootLoader bootLoader{world.hid, world.usb};
     std::shared_ptr<firmware::UpdateEngine> engine = std::make_shared<firmware::UpdateEngine>(
-        std::make_shared<firmware::NotificationDeviceWatch>(), firmware::UpdateEngine::createWorker(), world.clock);
+        firmware::FlashAccess::of(world.context()), std::make_shared<firmware::NotificationDeviceWatch>(),
+        firmware::UpdateEngine::createWorker(), world.clock);
     QByteArray image;
 };
 

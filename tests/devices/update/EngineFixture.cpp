@@ -4,6 +4,7 @@
 #include "devices/update/FlashSession.h"
 #include "devices/update/Flasher.h"
 #include "foundation/sleep/VXOSSleepController.h"
+#include "platform/core/AppContext.h"
 #include "support/EventLoop.h"
 
 #include <QCoreApplication>
@@ -89,7 +90,8 @@ void EngineFixture::SetUp()
     clock->setAutoAdvance(true);
     platform::Clock::setInstance(clock);
     platform::PowerInhibitor::setInstance(inhibitor);
-    engine = std::make_unique<firmware::UpdateEngine>(sharedWatch, firmware::UpdateEngine::createWorker(), clock);
+    engine = std::make_unique<firmware::UpdateEngine>(firmware::FlashAccess::of(platform::AppContext::current()),
+                                                      sharedWatch, firmware::UpdateEngine::createWorker(), clock);
 }
 
 void EngineFixture::TearDown()

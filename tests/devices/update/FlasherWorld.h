@@ -42,7 +42,8 @@ public:
         world.startManager();
         world.settle();
         record = std::dynamic_pointer_cast<VXHIDDevice>(world.recordFor(*device));
-        engine = std::make_shared<firmware::UpdateEngine>(std::make_shared<firmware::NotificationDeviceWatch>(),
+        engine = std::make_shared<firmware::UpdateEngine>(firmware::FlashAccess::of(world.context()),
+                                                          std::make_shared<firmware::NotificationDeviceWatch>(),
                                                           firmware::UpdateEngine::createWorker(), world.clock);
         world.context().set(engine);
     }

@@ -4,6 +4,7 @@
 #include "devices/update/FlashSession.h"
 #include "devices/update/ImageCheck.h"
 #include "foundation/sleep/VXOSSleepController.h"
+#include "platform/core/AppContext.h"
 #include "support/EventLoop.h"
 
 #include <QCoreApplication>
@@ -534,7 +535,8 @@ TEST_F(UpdateEngineTest, TheEngineSharesItsWatch)
     auto own = std::make_shared<firmwaretest::ScriptedDeviceWatch>();
     std::weak_ptr<firmwaretest::ScriptedDeviceWatch> weak = own;
     auto engineOfItsOwn =
-        std::make_unique<firmware::UpdateEngine>(std::move(own), firmware::UpdateEngine::createWorker(), clock);
+        std::make_unique<firmware::UpdateEngine>(firmware::FlashAccess::of(platform::AppContext::current()),
+                                                 std::move(own), firmware::UpdateEngine::createWorker(), clock);
     auto device = makeDevice(0x01100000, QStringLiteral("SN1"));
     Step back = step(Phase::Attach, "back", [](FlashSession& session) { return session.waitForDevice(10000); });
     back.deviceMayLeave = true;

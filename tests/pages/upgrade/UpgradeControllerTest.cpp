@@ -13,6 +13,7 @@
 #include "pages/upgrade/UpgradeTexts.h"
 #include "pages/upgrade/VXDeviceUpgradeController.h"
 #include "pages/upgrade/VXUpgradeViewRegistry.h"
+#include "platform/core/AppContext.h"
 #include "support/EventLoop.h"
 #include "widgets/Screenshot.h"
 #include "widgets/account/VXMirraAlertView.h"
@@ -88,7 +89,9 @@ TEST_F(UpgradeController, EveryTypeGetsItsFamilyWindowAndStartsOnTheRightThread)
         }
     }
     auto model = std::make_shared<VXUpgradeModel>();
-    const auto engine = std::make_shared<firmware::UpdateEngine>(std::make_shared<firmware::NotificationDeviceWatch>());
+    const auto engine =
+        std::make_shared<firmware::UpdateEngine>(firmware::FlashAccess::of(platform::AppContext::current()),
+                                                 std::make_shared<firmware::NotificationDeviceWatch>());
     for (int type = 0; type <= 100; ++type) {
         SCOPED_TRACE(type);
         VXDeviceUpgradeController controller(engine);
@@ -141,7 +144,9 @@ TEST_F(UpgradeController, WindowsAreRegisteredByKindAndFoundByKindOrName)
     EXPECT_EQ(views.classNames(),
               (QStringList{QStringLiteral("VXKJ3UpgradeView"), QStringLiteral("VXTonewellUpgradeView")}));
 
-    const auto engine = std::make_shared<firmware::UpdateEngine>(std::make_shared<firmware::NotificationDeviceWatch>());
+    const auto engine =
+        std::make_shared<firmware::UpdateEngine>(firmware::FlashAccess::of(platform::AppContext::current()),
+                                                 std::make_shared<firmware::NotificationDeviceWatch>());
     for (const devices::ProductRow& row : devices::productTable()) {
         if (row.upgradeViewKind != devices::UpgradeViewKind::VXTonewellUpgradeView) {
             continue;

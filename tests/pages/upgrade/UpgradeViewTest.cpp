@@ -287,7 +287,8 @@ public:
 
 std::shared_ptr<firmware::UpdateEngine> testEngine()
 {
-    return std::make_shared<firmware::UpdateEngine>(std::make_shared<NoDeviceWatch>());
+    return std::make_shared<firmware::UpdateEngine>(firmware::FlashAccess::of(platform::AppContext::current()),
+                                                    std::make_shared<NoDeviceWatch>());
 }
 
 firmware::Step writeStep(std::function<firmware::StepResult(firmware::FlashSession&)> run)

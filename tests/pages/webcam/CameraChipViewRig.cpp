@@ -2,6 +2,7 @@
 
 #include "../../widgets/Screenshot.h"
 #include "cloud/http/VXNetworkManager.h"
+#include "platform/core/AppContext.h"
 #include "support/EventLoop.h"
 #include "widgets/account/VXMirraAlertView.h"
 #include "widgets/button/VXButton.h"
@@ -15,7 +16,8 @@ void CameraChipViewRig::SetUp()
     clock->setAutoAdvance(true);
     platform::Clock::setInstance(clock);
     platform::UvcBus::setInstance(bus);
-    engine = std::make_shared<firmware::UpdateEngine>(watch, firmware::UpdateEngine::createWorker(), clock);
+    engine = std::make_shared<firmware::UpdateEngine>(firmware::FlashAccess::of(platform::AppContext::current()), watch,
+                                                      firmware::UpdateEngine::createWorker(), clock);
     captureBackend = platform::SimCaptureBackend::create();
     capture = VXDeviceAVCaptureManager::create(captureBackend, clock);
     VXDeviceAVCaptureManager::setShared(capture);

@@ -1,5 +1,7 @@
 #include "platform/core/NotificationCenter.h"
 
+#include "WorkerThread.h"
+#include "platform/core/DispatchQueue.h"
 #include "support/EventLoop.h"
 
 #include <QObject>
@@ -7,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using platform::Notification;
@@ -104,4 +108,95 @@ TEST(NotificationCenter, ObserverTiedToAContextRunsOnTheContextsThread)
     going.reset();
     testsupport::processPendingEvents();
     EXPECT_EQ(late, 0);
+}
+
+// Posted from another thread, a delivery to a main-thread context takes its place among the work
+// queued to the main queue: both run in the one order they were posted in.
+TEST(NotificationCenter, AMainThreadDeliveryKeepsItsPlaceAmongMainQueueWork)
+{
+    NotificationCenter center;
+    QObject context;
+    std::vector<QString> ran;
+    center.addObserver(
+        "n", [&](const Notification& n) { ran.push_back(n.userInfo.value("text").toString()); }, &context);
+
+    std::thread poster([&] {
+        platform::DispatchQueue::main().async([&] { ran.push_back("task 1"); });
+        center.post("n", {{"text", "notification 1"}});
+        platform::DispatchQueue::main().async([&] { ran.push_back("task 2"); });
+        center.post("n", {{"text", "notification 2"}});
+        platform::DispatchQueue::main().async([&] { ran.push_back("task 3"); });
+    });
+    poster.join();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return ran.size() == 5; }));
+    EXPECT_EQ(ran, (std::vector<QString>{"task 1", "notification 1", "task 2", "notification 2", "task 3"}));
+}
+
+// Deliveries waiting for the main thread: an observer removed meanwhile, or whose context went,
+// is not called; the others are.
+TEST(NotificationCenter, AWaitingMainThreadDeliveryIsDroppedForARemovedObserver)
+{
+    NotificationCenter center;
+    QObject context;
+    int removed = 0;
+    int kept = 0;
+    const NotificationCenter::Token removedToken = center.addObserver(
+        "n", [&](const Notification&) { ++removed; }, &context);
+    center.addObserver(
+        "n", [&](const Notification&) { ++kept; }, &context);
+    std::thread poster([&] { center.post("n"); });
+    poster.join();
+    center.removeObserver(removedToken);
+
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return kept == 1; }));
+    testsupport::processPendingEvents();
+    EXPECT_EQ(removed, 0);
+}
+
+// An observer tied to an object of a worker thread runs there, in posting order, also when the
+// post comes from the main thread; not when it was removed, or its object destroyed on its
+// thread, while the delivery waited.
+TEST(NotificationCenter, AWorkerThreadContextGetsItsDeliveriesOnItsThread)
+{
+    NotificationCenter center;
+    platformtest::WorkerThread worker;
+    std::mutex mutex;
+    std::vector<int> seen;
+    std::vector<bool> onWorker;
+    center.addObserver(
+        "n",
+        [&](const Notification& n) {
+            std::lock_guard lock(mutex);
+            seen.push_back(n.userInfo.value("index").toInt());
+            onWorker.push_back(QThread::currentThread() == &worker.thread);
+        },
+        worker.context);
+    for (int index = 1; index <= 3; ++index) center.post("n", {{"index", index}});
+    worker.drain();
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(onWorker, (std::vector<bool>{true, true, true}));
+    }
+
+    int removedCalls = 0;
+    const NotificationCenter::Token removed = center.addObserver(
+        "removed", [&](const Notification&) { ++removedCalls; }, worker.context);
+    worker.hold();
+    center.post("removed");
+    center.removeObserver(removed);
+    worker.release();
+    worker.drain();
+    EXPECT_EQ(removedCalls, 0) << "removed while its delivery waited";
+
+    int lateCalls = 0;
+    center.addObserver(
+        "late", [&](const Notification&) { ++lateCalls; }, worker.context);
+    QObject* going = std::exchange(worker.context, nullptr);
+    worker.hold([going] { delete going; });
+    center.post("late");
+    worker.release();
+    worker.drain();
+    EXPECT_EQ(lateCalls, 0) << "its context went on its thread before the delivery ran";
+    EXPECT_EQ(center.observerCount("late"), 0u);
 }

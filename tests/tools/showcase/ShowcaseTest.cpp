@@ -216,7 +216,8 @@ TEST(Showcase, AReport8WebcamIsUpgradedEndToEndThroughTheShowcaseWorld)
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return fetched.has_value(); }, kRealTimeLimitMs));
     ASSERT_TRUE(fetched->ok()) << fetched->error.toStdString();
 
-    firmware::UpdateEngine engine(std::make_shared<firmware::NotificationDeviceWatch>(),
+    firmware::UpdateEngine engine(firmware::FlashAccess::of(environment.context()),
+                                  std::make_shared<firmware::NotificationDeviceWatch>(),
                                   firmware::UpdateEngine::createWorker(), environment.clock);
     environment.clock->setAutoAdvance(true);
     std::optional<firmware::UpdateResult> result;

@@ -7,7 +7,6 @@
 #include "camera/chips/doz760o/Doz760oTypes.h"
 #include "camera/chips/doz760o/Doz760oUpgrade.h"
 #include "camera/chips/doz760o/Doz760oUsbDesc.h"
-#include "devices/core/services/CapturePreview.h"
 #include "devices/update/FlashSession.h"
 #include "devices/update/StepSupport.h"
 #include "foundation/log/VXLogger.h"
@@ -149,9 +148,9 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
         return StepResult::done();
     });
 
-    Step choose = makeStep(Phase::Prepare, "camera", [device, run](FlashSession&) {
+    Step choose = makeStep(Phase::Prepare, "camera", [device, run](FlashSession& session) {
         // Nothing may stream from the camera while its flash is written.
-        CapturePreview::stop();
+        session.stopPreview();
         QString why;
         const std::optional<std::string> designator = device ? doz760oChooseCamera(*device, &why) : std::nullopt;
         // No camera of the device's own is listed: it was not found.

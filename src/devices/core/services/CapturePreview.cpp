@@ -16,9 +16,9 @@ void CapturePreview::setStop(Stop stop)
     platform::AppContext::current().set(std::make_shared<InstalledStop>(InstalledStop{std::move(stop)}));
 }
 
-void CapturePreview::stop()
+void CapturePreview::stop(platform::AppContext& context)
 {
-    const std::shared_ptr<InstalledStop> installed = platform::AppContext::current().find<InstalledStop>();
+    const std::shared_ptr<InstalledStop> installed = context.find<InstalledStop>();
     if (installed && installed->stop) {
         installed->stop();
     }

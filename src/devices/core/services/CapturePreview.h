@@ -2,6 +2,10 @@
 
 #include <functional>
 
+namespace platform {
+class AppContext;
+}
+
 // The application's shared camera preview, as the device layer needs it: a conference camera
 // being flashed streams nothing while it takes its image, so its flasher stops the preview.
 //
@@ -14,6 +18,8 @@ class CapturePreview {
 public:
     using Stop = std::function<void()>;
 
+    // Installs `stop` in the current context.
     static void setStop(Stop stop);
-    static void stop();
+    // Runs the stop installed in `context` (the flashers' access to it, firmware::FlashAccess).
+    static void stop(platform::AppContext& context);
 };

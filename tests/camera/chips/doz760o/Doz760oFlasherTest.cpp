@@ -7,6 +7,7 @@
 #include "devices/update/EngineFixture.h"
 #include "devices/update/UpdateEngine.h"
 #include "foundation/sleep/VXOSSleepController.h"
+#include "platform/core/AppContext.h"
 #include "platform/power/PowerInhibitor.h"
 #include "support/EventLoop.h"
 #include "support/LogOfRun.h"
@@ -33,7 +34,8 @@ protected:
     {
         Doz760oRig::SetUp();
         platform::PowerInhibitor::setInstance(inhibitor);
-        engine = std::make_unique<firmware::UpdateEngine>(watch, firmware::UpdateEngine::createWorker(), clock);
+        engine = std::make_unique<firmware::UpdateEngine>(firmware::FlashAccess::of(platform::AppContext::current()),
+                                                          watch, firmware::UpdateEngine::createWorker(), clock);
     }
     void TearDown() override
     {
@@ -422,7 +424,9 @@ TEST_F(Doz760oFlasherTest, ARunStoppedDuringARequestThatNeverComesBackEndsWithin
         EXPECT_LE(endedAtMs - seen->hungAtMs.load(), firmware::kDoz760oRequestSilenceLimitMs + 100);
         EXPECT_EQ(camera.restarts(), 0);
         if (closing) {
-            engine = std::make_unique<firmware::UpdateEngine>(watch, firmware::UpdateEngine::createWorker(), clock);
+            engine =
+                std::make_unique<firmware::UpdateEngine>(firmware::FlashAccess::of(platform::AppContext::current()),
+                                                         watch, firmware::UpdateEngine::createWorker(), clock);
         }
     }
 }
