@@ -3,6 +3,7 @@
 
 #include "platform/core/Clock.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QTimer>
