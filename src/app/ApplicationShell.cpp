@@ -46,12 +46,13 @@ namespace {
 
 // What the devices tab is built with: the application's device manager, page registry and
 // mute listener, the first-frame hold, and the services its pages are made with.
-VXDeviceTabServices deviceTabServices(const std::shared_ptr<const PageServices>& services)
+VXDeviceTabServices deviceTabServices(const std::shared_ptr<const PageServices>& services,
+                                      const std::shared_ptr<VXMuteWatch>& muteWatch)
 {
     VXDeviceTabServices tab;
     tab.manager = [devices = services->devices]() -> VXDeviceManager& { return *devices.manager; };
     tab.pages = services->pages;
-    tab.muteWatch = VXMuteWatch::shared();
+    tab.muteWatch = muteWatch;
     tab.afterFirstFrame = services->afterFirstFrame;
     tab.pageServices = services;
     return tab;
@@ -66,9 +67,10 @@ void registerHomePages(const ShellServices& shell, const std::shared_ptr<const P
     VXHomeServices& services = *shell.home;
     // The registry outlives the shell that owns the services: a tab asked for after it has gone
     // gets the placeholder page.
-    pages.registerPage(VXHomePages::Devices, [weakServices = std::weak_ptr<const PageServices>(pageServices)]() {
+    pages.registerPage(VXHomePages::Devices, [weakServices = std::weak_ptr<const PageServices>(pageServices),
+                                              muteWatch = shell.muteWatch]() {
         const std::shared_ptr<const PageServices> services = weakServices.lock();
-        return services ? new VXDeviceContainerController(deviceTabServices(services)) : nullptr;
+        return services ? new VXDeviceContainerController(deviceTabServices(services, muteWatch.get())) : nullptr;
     });
     pages.registerPage(VXHomePages::MessageCenter, [] { return new VXMirraMessageCenterController; });
     // The account tab's stack makes its pages anew for every push.
@@ -77,9 +79,9 @@ void registerHomePages(const ShellServices& shell, const std::shared_ptr<const P
                                          [] { return new VXTesselLoginController; });
     });
     pages.registerPage(VXHomePages::Support, [] { return new VXSupportViewController(VXSupportServices::shared()); });
-    pages.registerPage(VXHomePages::Settings, [updater, version] {
-        return new VXSettingsViewController(
-            VXSettingsServices{updater, [] { return ModeManager::manager().getModeState(); }, version, {}});
+    pages.registerPage(VXHomePages::Settings, [updater, version, platform = shell.platform, language = shell.language] {
+        return new VXSettingsViewController(VXSettingsServices{
+            updater, [] { return ModeManager::manager().getModeState(); }, version, {}, platform, language});
     });
     services.setCompatibleNoticeFactory([](VXCompatibleControllerDelegate* delegate) {
         auto* notice = new VXCompatibleController;
@@ -141,7 +143,7 @@ ApplicationShell::ApplicationShell(platform::AppContext& context, Options option
         VXManifestFetch::install();
         (void)ModeManager::manager();
     };
-    delegate_ = std::make_unique<AppDelegate>(options.version, options.build, std::move(hooks));
+    delegate_ = std::make_unique<AppDelegate>(options.version, options.build, std::move(hooks), services_->shell);
     // A device page asks the home controller of the moment for the upgrade overlay.
     AppDelegate* delegate = delegate_.get();
     services_->pages.pages->setUpgradeHandler(

@@ -1,5 +1,6 @@
 #include "shell/ShellServices.h"
 
+#include "foundation/audio/VXMuteWatch.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "shell/home/VXHomePages.h"
 #include "shell/home/VXHomeServices.h"
@@ -8,9 +9,15 @@ ShellServices ShellServices::fromCurrentContext()
 {
     ShellServices services;
     services.platform = platform::Services::fromCurrentContext();
-    services.language = platform::Lazy<VXLanguageManager>(
-        [] { return platform::Lazy<VXLanguageManager>::unowned(VXLanguageManager::manager()); });
+    services.language = currentLanguage();
+    services.muteWatch = platform::Lazy<VXMuteWatch>([] { return VXMuteWatch::shared(); });
     services.homePages = &VXHomePages::shared();
     services.home = &VXHomeServices::shared();
     return services;
+}
+
+platform::Lazy<VXLanguageManager> ShellServices::currentLanguage()
+{
+    return platform::Lazy<VXLanguageManager>(
+        [] { return platform::Lazy<VXLanguageManager>::unowned(VXLanguageManager::manager()); });
 }

@@ -45,11 +45,16 @@ AppDelegate::AppDelegate(QString shortVersion, QString buildNumber)
 }
 
 AppDelegate::AppDelegate(QString shortVersion, QString buildNumber, Hooks hooks)
-    : startup_(std::move(shortVersion), std::move(buildNumber), hooks.updater),
+    : AppDelegate(std::move(shortVersion), std::move(buildNumber), std::move(hooks),
+                  ShellServices::fromCurrentContext())
+{
+}
+
+AppDelegate::AppDelegate(QString shortVersion, QString buildNumber, Hooks hooks, ShellServices services)
+    : services_(std::move(services)),
+      startup_(std::move(shortVersion), std::move(buildNumber), hooks.updater, services_.platform),
       hooks_(std::move(hooks)),
-      pages_(VXHomePages::shared()),
-      services_(VXHomeServices::shared()),
-      muteWatch_(VXMuteWatch::shared())
+      muteWatch_(services_.muteWatch.get())
 {
     // The window exists before the launch steps run, as if loaded from the interface file.
     window_ = std::make_unique<VXMainWindow>();
@@ -61,7 +66,7 @@ AppDelegate::~AppDelegate()
     if (qApp) {
         qApp->removeEventFilter(this);
     }
-    VXLanguageManager::manager().setRebuildHook({});
+    services_.language->setRebuildHook({});
     muteObserver_.reset();
     popover_.reset();
     statusItem_.reset();
@@ -92,7 +97,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // every input is muted (its icon): neither is part of the window's first frame.
     VXFirstFrame::afterFirstFrame(window_.get(), [this] { addStatusItem(); });
 
-    VXLanguageManager::manager().setRebuildHook([this](int index) { buildMainControllerAndSelectedIndex(index); });
+    services_.language->setRebuildHook([this](int index) { buildMainControllerAndSelectedIndex(index); });
     // The window manager's icon is drawn in several sizes as the window maps; the frame does not
     // show it.
     VXFirstFrame::afterFirstFrame(window_.get(), [this] { setWindowIcon(); });
@@ -141,14 +146,18 @@ void AppDelegate::watchFirstFrame()
     // ends, so the release is queued behind it), or after a while should it never paint.
     class FirstPaint : public QObject {
     public:
-        explicit FirstPaint(QWidget* window) : QObject(window), window_(window) { sinceLaunch_.start(); }
+        FirstPaint(QWidget* window, platform::Lazy<platform::DispatchQueue> mainQueue)
+            : QObject(window), window_(window), mainQueue_(std::move(mainQueue))
+        {
+            sinceLaunch_.start();
+        }
         bool eventFilter(QObject* watched, QEvent* event) override
         {
             if (event->type() == QEvent::Paint && watched->isWidgetType() &&
                 static_cast<QWidget*>(watched)->window() == window_) {
                 qApp->removeEventFilter(this);
                 const qint64 elapsedMs = sinceLaunch_.elapsed();
-                platform::DispatchQueue::main().async([elapsedMs] {
+                mainQueue_->async([elapsedMs] {
                     if (VXFirstFrame::isAwaiting()) {
                         // A slow start shows in the log: how long the window took to reach the
                         // screen, and where the rest of the start-up begins.
@@ -162,11 +171,12 @@ void AppDelegate::watchFirstFrame()
 
     private:
         QWidget* window_;
+        platform::Lazy<platform::DispatchQueue> mainQueue_;
         QElapsedTimer sinceLaunch_;
     };
-    QPointer<FirstPaint> watch = new FirstPaint(window_.get());
+    QPointer<FirstPaint> watch = new FirstPaint(window_.get(), services_.platform.mainQueue);
     qApp->installEventFilter(watch);
-    platform::Clock::instance().schedule(kFirstFrameFallbackMs, [watch] {
+    services_.platform.clock->schedule(kFirstFrameFallbackMs, [watch] {
         if (!watch) {
             return; // its window has gone, and with it this start-up: another one may be waiting now
         }
@@ -188,7 +198,7 @@ void AppDelegate::setWindowIcon()
 
 void AppDelegate::buildMainControllerAndSelectedIndex(int index)
 {
-    auto* controller = new VXHomeController(pages_, services_);
+    auto* controller = new VXHomeController(services_);
     window_->setContentViewController(controller);
     mainController_ = controller;
     controller->setSelectedIndex(index);

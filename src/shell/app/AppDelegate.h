@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/audio/VXMuteWatch.h"
+#include "shell/ShellServices.h"
 #include "shell/home/VXHomeController.h"
 #include "shell/startup/AppStartup.h"
 
@@ -61,6 +62,8 @@ public:
     // Builds its home controllers from the pages and services of the current application context.
     AppDelegate(QString shortVersion, QString buildNumber);
     AppDelegate(QString shortVersion, QString buildNumber, Hooks hooks);
+    // With the shell's part of the services the composition root made.
+    AppDelegate(QString shortVersion, QString buildNumber, Hooks hooks, ShellServices services);
     ~AppDelegate() override;
 
     // The application's delegate while one exists (one per application context).
@@ -106,10 +109,9 @@ private:
     void watchFirstFrame();
     void setWindowIcon();
 
+    ShellServices services_;
     AppStartup startup_;
     Hooks hooks_;
-    const VXHomePages& pages_;
-    const VXHomeServices& services_;
     std::unique_ptr<VXMainWindow> window_;
     QPointer<VXHomeController> mainController_;
     std::unique_ptr<VXStatusItem> statusItem_;

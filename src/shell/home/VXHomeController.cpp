@@ -12,22 +12,30 @@
 #include <QJsonValue>
 #include <QStackedWidget>
 
-VXHomeController::VXHomeController(const VXHomePages& pages, const VXHomeServices& services, QWidget* parent)
-    : VXBaseViewController(parent), pages_(pages), services_(services)
+VXHomeController::VXHomeController(const VXHomePages& pages, const VXHomeServices& services,
+                                   platform::Services platform, QWidget* parent)
+    : VXBaseViewController(parent), pages_(pages), services_(services), platform_(std::move(platform))
 {
     loadView();
     viewDidLoad();
 }
 
-VXHomeController::VXHomeController(QWidget* parent)
-    : VXHomeController(VXHomePages::shared(), VXHomeServices::shared(), parent)
+VXHomeController::VXHomeController(const VXHomePages& pages, const VXHomeServices& services, QWidget* parent)
+    : VXHomeController(pages, services, platform::Services::fromCurrentContext(), parent)
 {
 }
+
+VXHomeController::VXHomeController(const ShellServices& shell, QWidget* parent)
+    : VXHomeController(*shell.homePages, *shell.home, shell.platform, parent)
+{
+}
+
+VXHomeController::VXHomeController(QWidget* parent) : VXHomeController(ShellServices::fromCurrentContext(), parent) {}
 
 VXHomeController::~VXHomeController()
 {
     for (platform::NotificationCenter::Token token : std::as_const(observers_)) {
-        platform::NotificationCenter::defaultCenter().removeObserver(token);
+        platform_.notifications->removeObserver(token);
     }
 }
 
@@ -37,7 +45,7 @@ void VXHomeController::loadView()
     resize(kViewWidth, kViewHeight);
 
     // The bar's index is set before it has a delegate, so no page is selected by it.
-    tabBar_ = new VXTabBar(this);
+    tabBar_ = new VXTabBar(platform_, this);
     tabBar_->setIndex(0);
     tabBar_->setDelegate(this);
 
@@ -94,8 +102,8 @@ void VXHomeController::viewDidLoad()
     // log-in goes out once the window's first frame is on the screen, and even then from the main
     // queue, behind what the frame left queued.
     QPointer<VXHomeController> self(this);
-    VXFirstFrame::afterFirstFrame(this, [self] {
-        platform::DispatchQueue::main().async([self] {
+    VXFirstFrame::afterFirstFrame(this, [self, mainQueue = platform_.mainQueue] {
+        mainQueue->async([self] {
             if (self) {
                 self->autoLogIn();
             }
@@ -108,7 +116,7 @@ void VXHomeController::viewDidLoad()
 void VXHomeController::observeOnMainThread(const char* name, void (VXHomeController::*handler)())
 {
     // Tied to the controller: delivered on its (the main) thread, whoever posts.
-    observers_.append(platform::NotificationCenter::defaultCenter().addObserver(
+    observers_.append(platform_.notifications->addObserver(
         QLatin1String(name), [this, handler](const platform::Notification&) { (this->*handler)(); }, this));
 }
 
@@ -223,7 +231,7 @@ void VXHomeController::showUpgradeView(const std::shared_ptr<VXUSBDevice>& devic
 void VXHomeController::dissUpgradeView()
 {
     QPointer<VXHomeController> self(this);
-    platform::DispatchQueue::main().async([self] {
+    platform_.mainQueue->async([self] {
         if (!self || !self->upgradeVC_) {
             return;
         }
@@ -241,7 +249,7 @@ QString VXHomeController::remindKey()
 
 void VXHomeController::showCompatibleNotice()
 {
-    if (platform::UserDefaults::standard().boolForKey(remindKey())) {
+    if (platform_.defaults->boolForKey(remindKey())) {
         return;
     }
     if (compatibleShown_) {

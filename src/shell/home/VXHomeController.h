@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Services.h"
+#include "shell/ShellServices.h"
 #include "shell/home/VXHomePages.h"
 #include "shell/home/VXHomeServices.h"
 #include "shell/tabbar/VXTabBar.h"
@@ -43,6 +45,8 @@ public:
     // Builds its pages from `pages` and uses `services`; both belong to the application's context
     // and outlive the controller.
     VXHomeController(const VXHomePages& pages, const VXHomeServices& services, QWidget* parent = nullptr);
+    // With the pages, services and platform of the shell's part of the composition root's services.
+    explicit VXHomeController(const ShellServices& shell, QWidget* parent = nullptr);
     // With the current context's pages and services.
     explicit VXHomeController(QWidget* parent = nullptr);
     ~VXHomeController() override;
@@ -86,6 +90,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    VXHomeController(const VXHomePages& pages, const VXHomeServices& services, platform::Services platform,
+                     QWidget* parent);
     void loadView();
     // The pages of every tab but the devices tab.
     void createOtherPages();
@@ -96,6 +102,7 @@ private:
 
     const VXHomePages& pages_;
     const VXHomeServices& services_;
+    platform::Services platform_;
     int selectedIndex_ = 0;
     VXTabBar* tabBar_ = nullptr;
     QWidget* header_ = nullptr;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/core/Services.h"
+#include "shell/ShellServices.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -20,4 +23,8 @@ struct VXSettingsServices {
     QString shortVersion;
     // The feed the page checks directly; empty means the production feed of the service settings.
     QUrl productionFeedURL;
+    // The switches' defaults and the notification centre the language change is posted on.
+    platform::Services platform = platform::Services::fromCurrentContext();
+    // The language the chooser changes.
+    platform::Lazy<VXLanguageManager> language = ShellServices::currentLanguage();
 };

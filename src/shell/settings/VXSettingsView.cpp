@@ -26,14 +26,9 @@
 
 namespace {
 
-platform::UserDefaults& defaults()
+bool testMode(const platform::UserDefaults& defaults)
 {
-    return platform::UserDefaults::standard();
-}
-
-bool testMode()
-{
-    return defaults().boolForKey(QLatin1String(KestrovaConfig::kDebugOrReleaseDefault));
+    return defaults.boolForKey(QLatin1String(KestrovaConfig::kDebugOrReleaseDefault));
 }
 
 QPixmap icon(const char* name)
@@ -79,11 +74,11 @@ void VXSettingsView::addBand()
 
 void VXSettingsView::bindSwitch(VXSettingsCell* cell, const char* key)
 {
-    cell->setRightBtnSelected(defaults().boolForKey(QLatin1String(key)));
+    cell->setRightBtnSelected(services_.platform.defaults->boolForKey(QLatin1String(key)));
     const QString name = QLatin1String(key);
     cell->setRightClickBlock([this, name](QAbstractButton* control) {
         const bool on = static_cast<VXButton*>(control)->selected();
-        defaults().setBool(name, on);
+        services_.platform.defaults->setBool(name, on);
         if (name == QLatin1String(kAutoUpdateDefault) && services_.updater != nullptr) {
             services_.updater->setAutomaticallyDownloadsUpdates(on);
         }
@@ -120,13 +115,13 @@ void VXSettingsView::setup()
                kAutoUpdateDefault);
     addBand();
 
-    if (testMode()) {
+    if (testMode(*services_.platform.defaults)) {
         addRow(QPixmap(), QString::fromUtf8(kTestHeaderTitle), header, VXSettingsCell::None, false);
         supportUnlimitedUpgradeCell_ =
             addRow(QPixmap(), QString::fromUtf8(kUnlimitedUpgradeTitle), plain, VXSettingsCell::Switch, true);
         supportUnlimitedUpgradeCell_->setRightBtnSelected(KestrovaConfig::supportsUnlimitedUpgrade());
         supportUnlimitedUpgradeCell_->setRightClickBlock([this](QAbstractButton* control) {
-            if (!testMode()) {
+            if (!testMode(*services_.platform.defaults)) {
                 return;
             }
             updateSupportUnlimitedUpgradeConfig(static_cast<VXButton*>(control)->selected());
@@ -231,8 +226,8 @@ void VXSettingsView::chooseLanguage(int languageType)
         backView_->hide();
     }
     // Rebuilds the home controller, which replaces this page.
-    VXLanguageManager::manager().setLanguageByType(type);
-    platform::NotificationCenter::defaultCenter().post(QLatin1String(kDeviceMatchNotification));
+    services_.language->setLanguageByType(type);
+    services_.platform.notifications->post(QLatin1String(kDeviceMatchNotification));
 }
 
 void VXSettingsView::updateSupportUnlimitedUpgradeConfig(bool on)

@@ -13,7 +13,16 @@
 #include <QPointer>
 
 AppStartup::AppStartup(QString shortVersion, QString buildNumber, UpdaterHooks hooks)
-    : shortVersion_(std::move(shortVersion)), buildNumber_(std::move(buildNumber)), hooks_(std::move(hooks))
+    : AppStartup(std::move(shortVersion), std::move(buildNumber), std::move(hooks),
+                 platform::Services::fromCurrentContext())
+{
+}
+
+AppStartup::AppStartup(QString shortVersion, QString buildNumber, UpdaterHooks hooks, platform::Services platform)
+    : shortVersion_(std::move(shortVersion)),
+      buildNumber_(std::move(buildNumber)),
+      hooks_(std::move(hooks)),
+      platform_(std::move(platform))
 {
 }
 
@@ -58,7 +67,7 @@ void AppStartup::launch()
 
     // Both lines are always written: in test mode the level is still 0 when the line is logged,
     // in production mode it is already 1, which INFO passes.
-    if (platform::UserDefaults::standard().boolForKey(QLatin1String(KestrovaConfig::kDebugOrReleaseDefault))) {
+    if (platform_.defaults->boolForKey(QLatin1String(KestrovaConfig::kDebugOrReleaseDefault))) {
         VX_LOG_INFO(kDebugModeLine);
         logger->setMinLevel(VXLogger::Debug);
     } else {
@@ -66,7 +75,7 @@ void AppStartup::launch()
         VX_LOG_INFO(kProductModeLine);
     }
     // Which deployment settings this run has: most "not configured" answers trace back to this.
-    const QString servicesFile = platform::ServiceSettings::instance().sourcePath();
+    const QString servicesFile = platform_.settings->sourcePath();
     if (servicesFile.isEmpty()) {
         VX_LOG_INFO(kNoServicesFileLineFormat, qUtf8Printable(platform::ServiceSettings::userFilePath()),
                     qUtf8Printable(platform::ServiceSettings::systemFilePath()));
@@ -85,15 +94,14 @@ void AppStartup::launch()
 
 void AppStartup::afterWindowShown()
 {
-    if (platform::UserDefaults::standard().boolForKey(QLatin1String(kUpdateAlertDefault)) &&
-        hooks_.checkForUpdatesInBackground) {
+    if (platform_.defaults->boolForKey(QLatin1String(kUpdateAlertDefault)) && hooks_.checkForUpdatesInBackground) {
         hooks_.checkForUpdatesInBackground();
     }
 }
 
 void AppStartup::applicationWillTerminate()
 {
-    platform::NotificationCenter::defaultCenter().post(QLatin1String(kVXAppFinishNotification));
+    platform_.notifications->post(QLatin1String(kVXAppFinishNotification));
     // The last line of a clean exit: a log that ends without it ended in a crash or a kill.
     VX_LOG_INFO(kStopLine);
     VXLogger::sharedLogger()->flush();

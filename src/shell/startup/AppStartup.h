@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Services.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -43,7 +45,9 @@ public:
     // The hooks that drive the application's self-updater.
     static UpdaterHooks hooksFor(platform::Updater& updater);
 
+    // With the current context's defaults, settings and notification centre.
     AppStartup(QString shortVersion, QString buildNumber, UpdaterHooks hooks = {});
+    AppStartup(QString shortVersion, QString buildNumber, UpdaterHooks hooks, platform::Services platform);
 
     // The window-less launch steps, in order.
     void launch();
@@ -65,6 +69,7 @@ private:
     QString shortVersion_;
     QString buildNumber_;
     UpdaterHooks hooks_;
+    platform::Services platform_;
     bool testMode_ = false;
     QUrl feedUrl_;
 };

@@ -37,10 +37,9 @@ std::function<bool(const QUrl&)>& urlOpener()
     return opener;
 }
 
-std::optional<QUrl> officialSite()
+std::optional<QUrl> officialSite(const platform::ServiceSettings& settings)
 {
-    const std::optional<QString> address =
-        platform::ServiceSettings::instance().value(QLatin1String(VXTabBar::kOfficialSiteSetting));
+    const std::optional<QString> address = settings.value(QLatin1String(VXTabBar::kOfficialSiteSetting));
     if (!address) {
         return std::nullopt;
     }
@@ -50,19 +49,21 @@ std::optional<QUrl> officialSite()
 
 } // namespace
 
-VXTabBar::VXTabBar(QWidget* parent) : QWidget(parent)
+VXTabBar::VXTabBar(QWidget* parent) : VXTabBar(platform::Services::fromCurrentContext(), parent) {}
+
+VXTabBar::VXTabBar(platform::Services platform, QWidget* parent) : QWidget(parent), platform_(std::move(platform))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     config();
     // Tied to the tab bar: delivered on its (the main) thread, whoever posts.
-    observer_ = platform::NotificationCenter::defaultCenter().addObserver(
+    observer_ = platform_.notifications->addObserver(
         QLatin1String(WillChangeTabbarNotification),
         [this](const platform::Notification& notification) { changeTabbar(notification); }, this);
 }
 
 VXTabBar::~VXTabBar()
 {
-    platform::NotificationCenter::defaultCenter().removeObserver(observer_);
+    platform_.notifications->removeObserver(observer_);
 }
 
 const char* VXTabBar::normalImageName(int tab)
@@ -109,7 +110,7 @@ void VXTabBar::config()
 void VXTabBar::refreshOfficialLink()
 {
     // Without a web site to open the logo is only a picture: no hand cursor, no click.
-    const bool linked = officialSite().has_value();
+    const bool linked = officialSite(*platform_.settings).has_value();
     logo_->setAttribute(Qt::WA_TransparentForMouseEvents, !linked);
     logo_->setCursor(linked ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
@@ -167,8 +168,7 @@ void VXTabBar::changeTabbar(const platform::Notification& notification)
 
 void VXTabBar::goOfficial()
 {
-    const std::optional<QString> address =
-        platform::ServiceSettings::instance().value(QLatin1String(kOfficialSiteSetting));
+    const std::optional<QString> address = platform_.settings->value(QLatin1String(kOfficialSiteSetting));
     if (!address) {
         VX_LOG_INFO("web site: no address configured");
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Services.h"
 #include "widgets/base/VXWeakDelegate.h"
 
 #include <QList>
@@ -42,7 +43,9 @@ public:
     static constexpr unsigned kBackgroundColor = 0x282D30;
     static constexpr unsigned kSelectedColor = 0x2D9DFF;
 
+    // With the current context's settings and notification centre.
     explicit VXTabBar(QWidget* parent = nullptr);
+    explicit VXTabBar(platform::Services platform, QWidget* parent = nullptr);
     ~VXTabBar() override;
 
     VXTabBarDelegate* delegate() const { return delegate_.get(); }
@@ -79,6 +82,7 @@ private:
     void changeTabbar(const platform::Notification& notification);
     void layoutButtons();
 
+    platform::Services platform_;
     VXWeakDelegate<VXTabBarDelegate> delegate_;
     int index_ = 0;
     QList<VXTabButton*> btns_;
