@@ -117,7 +117,7 @@ ApplicationShell::ApplicationShell(platform::AppContext& context, Options option
 {
     std::shared_ptr<platform::UpdaterUserDriver> driver = options.updaterDriver;
     if (!driver) {
-        driver = std::make_shared<VXUpdaterUserDriver>();
+        driver = std::make_shared<VXUpdaterUserDriver>(services_->shell.language);
     }
     // The one self-updater: it tells the user and opens the download page, never installs.
     updater_ = std::make_unique<platform::Updater>(options.version, *services_->shell.platform.defaults, driver);

@@ -3,6 +3,7 @@
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "platform/update/Updater.h"
+#include "shell/ShellServices.h"
 #include "widgets/alert/VXAlert.h"
 
 #include <QCoreApplication>
@@ -14,11 +15,16 @@ constexpr qint64 kFailureAlert = 2;
 constexpr qint64 kDownloadButton = 1;
 } // namespace
 
-QString VXUpdaterUserDriver::text(const char* key)
+VXUpdaterUserDriver::VXUpdaterUserDriver() : VXUpdaterUserDriver(ShellServices::currentLanguage()) {}
+
+VXUpdaterUserDriver::VXUpdaterUserDriver(platform::Lazy<VXLanguageManager> language) : language_(std::move(language)) {}
+
+QString VXUpdaterUserDriver::text(const char* key) const
 {
     const QString name = QString::fromUtf8(key);
     // A user who follows the system reads the table the system language chose.
-    return VXLanguageManager::manager().updaterStringForKey(name, VXLanguageManager::manager().localStringbyKey(name));
+    const std::shared_ptr<VXLanguageManager> language = language_.get();
+    return language->updaterStringForKey(name, language->localStringbyKey(name));
 }
 
 void VXUpdaterUserDriver::showUpdateFound(const platform::AppcastItem& item, bool, std::function<void(bool)> reply)
