@@ -24,7 +24,7 @@ enum class RecordKind : std::uint8_t;
 // and devices/Families.cpp lists the families the application is built with; main() and the
 // showcase call that list, a test adds what it needs:
 //
-//   devices::registerFamilies(devices::DeviceFamilies::shared());
+//   devices::registerFamilies(services); // services.families is the object filled
 //   families.addRecordClass(devices::RecordKind::VXSPKDevice, [] { return std::make_shared<VXSPKDevice>(); });
 //
 // The device factory (VXUSBFactoy) asks the current context's object with the kind of the row it

@@ -25,7 +25,8 @@ class DeviceFamilies;
 // it, as before.
 //
 //   devices::DeviceServices services = devices::DeviceServices::fromCurrentContext();
-//   services.families->addRecordClass("VXSPKDevice", [] { return std::make_shared<VXSPKDevice>(); });
+//   services.families->addRecordClass(devices::RecordKind::VXSPKDevice,
+//                                     [] { return std::make_shared<VXSPKDevice>(); });
 //   services.hidQueue->async([] { ... });
 //
 // Threads: any thread; copy it freely (the objects are shared, not copied).
