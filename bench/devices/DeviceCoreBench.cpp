@@ -10,9 +10,9 @@
 //   DeviceArrival/N: N devices plugged at once, from the arrival to the records being listed and
 //   opened (the fixed 1.0 s announcement delay is not part of it); "time_per_device" is the cost
 //   per device.
+#include "devices/DeviceServices.h"
 #include "devices/Families.h"
 #include "devices/core/DeviceFamilies.h"
-#include "devices/core/DeviceServices.h"
 #include "devices/core/VXDeviceManager.h"
 #include "platform/core/Clock.h"
 #include "platform/hid/SimHidManager.h"

@@ -1,8 +1,8 @@
 #include "devices/Families.h"
 
+#include "devices/DeviceServices.h"
 #include "devices/conference/ConferenceFamily.h"
 #include "devices/control/ControlButtonFamily.h"
-#include "devices/core/DeviceServices.h"
 #include "devices/dongle/DongleFamily.h"
 #include "devices/headset/HeadsetFamily.h"
 #include "devices/kj3/KJ3Family.h"

@@ -1,6 +1,7 @@
 #include "pages/DevicePages.h"
 
 #include "pages/PageServices.h"
+#include "pages/SharedUpgradeViews.h"
 #include "pages/camera/CameraPages.h"
 #include "pages/conference/ConferencePages.h"
 #include "pages/control/ControlButtonPages.h"
@@ -9,7 +10,6 @@
 #include "pages/kj3/KJ3Pages.h"
 #include "pages/speakerphone/SpeakerphonePages.h"
 #include "pages/tonewell/TonewellPages.h"
-#include "pages/upgrade/SharedUpgradeViews.h"
 #include "pages/webcam/WebcamPages.h"
 
 void registerDevicePages(const PageServices& services)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/core/DeviceServices.h"
+#include "devices/DeviceServices.h"
 
 #include <functional>
 

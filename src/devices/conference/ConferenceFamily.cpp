@@ -1,8 +1,8 @@
 #include "devices/conference/ConferenceFamily.h"
 
+#include "devices/DeviceServices.h"
 #include "devices/conference/VXKJ1Device.h"
 #include "devices/core/DeviceFamilies.h"
-#include "devices/core/DeviceServices.h"
 #include "devices/core/ProductKinds.h"
 
 namespace conference {

@@ -1,8 +1,8 @@
 #include "devices/control/ControlButtonFamily.h"
 
+#include "devices/DeviceServices.h"
 #include "devices/control/VXUSBControllerDevice.h"
 #include "devices/core/DeviceFamilies.h"
-#include "devices/core/DeviceServices.h"
 #include "devices/core/ProductKinds.h"
 
 namespace controlbutton {

@@ -1,7 +1,7 @@
 #include "devices/dongle/DongleFamily.h"
 
+#include "devices/DeviceServices.h"
 #include "devices/core/DeviceFamilies.h"
-#include "devices/core/DeviceServices.h"
 #include "devices/core/ProductKinds.h"
 #include "devices/dongle/VXDongleDevice.h"
 #include "devices/dongle/VXNDongleDevice.h"

@@ -1,7 +1,7 @@
 #include "devices/headset/HeadsetFamily.h"
 
+#include "devices/DeviceServices.h"
 #include "devices/core/DeviceFamilies.h"
-#include "devices/core/DeviceServices.h"
 #include "devices/core/ProductKinds.h"
 #include "devices/headset/VXESHeadsDevice.h"
 

@@ -1,7 +1,7 @@
 #include "devices/kj3/KJ3Family.h"
 
+#include "devices/DeviceServices.h"
 #include "devices/core/DeviceFamilies.h"
-#include "devices/core/DeviceServices.h"
 #include "devices/core/ProductKinds.h"
 #include "devices/kj3/VXKJ3Device.h"
 

@@ -1,7 +1,7 @@
 #include "devices/speakerphone/SpeakerphoneFamily.h"
 
+#include "devices/DeviceServices.h"
 #include "devices/core/DeviceFamilies.h"
-#include "devices/core/DeviceServices.h"
 #include "devices/core/ProductKinds.h"
 #include "devices/speakerphone/VXQSeriesDevice.h"
 #include "devices/speakerphone/VXSPKDevice.h"

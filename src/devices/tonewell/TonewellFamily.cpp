@@ -1,7 +1,7 @@
 #include "devices/tonewell/TonewellFamily.h"
 
+#include "devices/DeviceServices.h"
 #include "devices/core/DeviceFamilies.h"
-#include "devices/core/DeviceServices.h"
 #include "devices/core/ProductKinds.h"
 #include "devices/tonewell/VXTonewellDevice.h"
 

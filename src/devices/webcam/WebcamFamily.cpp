@@ -1,7 +1,7 @@
 #include "devices/webcam/WebcamFamily.h"
 
+#include "devices/DeviceServices.h"
 #include "devices/core/DeviceFamilies.h"
-#include "devices/core/DeviceServices.h"
 #include "devices/core/ProductKinds.h"
 #include "devices/webcam/VXHHWDevice.h"
 #include "devices/webcam/VXWSeriesDevice.h"

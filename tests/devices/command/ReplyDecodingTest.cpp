@@ -1,11 +1,11 @@
 // The families' command tables: replies decoded once into typed values, and the tables' own
 // consistency (one row per reply, every row reachable).
+#include "devices/DeviceServices.h"
 #include "devices/Families.h"
 #include "devices/command/CommandTable.h"
 #include "devices/conference/ConferenceCommands.h"
 #include "devices/control/ControlButtonCommands.h"
 #include "devices/core/DeviceFamilies.h"
-#include "devices/core/DeviceServices.h"
 #include "devices/core/VXHIDDevice.h"
 #include "devices/core/VXUSBFactoy.h"
 #include "devices/dongle/DongleCommands.h"

@@ -220,10 +220,10 @@ TEST(DeviceTypes, ProductsOfTheOtherApplication)
     EXPECT_FALSE(containsUint16(nullptr, 3, 0x00C8));
 }
 
+#include "devices/DeviceServices.h"
 #include "devices/Families.h"
 #include "devices/conference/VXKJ1Device.h"
 #include "devices/core/DeviceFamilies.h"
-#include "devices/core/DeviceServices.h"
 #include "devices/webcam/VXWSeriesDevice.h"
 
 TEST(DeviceTypes, FactoryBuildsTheClassesOfTheContextsFamilies)

@@ -1,7 +1,7 @@
+#include "devices/DeviceServices.h"
 #include "devices/Families.h"
 #include "devices/control/VXUSBControllerDevice.h"
 #include "devices/core/DeviceFamilies.h"
-#include "devices/core/DeviceServices.h"
 #include "devices/core/VXUSBFactoy.h"
 #include "devices/dongle/VXDongleDevice.h"
 #include "devices/dongle/VXNDongleDevice.h"

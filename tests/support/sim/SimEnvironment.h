@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/core/DeviceServices.h"
+#include "devices/DeviceServices.h"
 #include "devices/core/VXDeviceManager.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"

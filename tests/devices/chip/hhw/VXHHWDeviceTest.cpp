@@ -1,8 +1,8 @@
 #include "HHWRig.h"
 
+#include "devices/DeviceServices.h"
 #include "devices/Families.h"
 #include "devices/core/DeviceFamilies.h"
-#include "devices/core/DeviceServices.h"
 #include "devices/core/VXDeviceTypes.h"
 #include "devices/core/VXUSBFactoy.h"
 #include "devices/webcam/VXHHWDevice.h"

@@ -1,4 +1,4 @@
-#include "devices/core/DeviceServices.h"
+#include "devices/DeviceServices.h"
 
 #include "devices/core/DeviceFamilies.h"
 #include "devices/core/HidQueue.h"

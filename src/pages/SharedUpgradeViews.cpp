@@ -1,4 +1,4 @@
-#include "pages/upgrade/SharedUpgradeViews.h"
+#include "pages/SharedUpgradeViews.h"
 
 #include "devices/core/ProductKinds.h"
 #include "pages/PageServices.h"
