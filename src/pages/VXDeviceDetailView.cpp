@@ -1,5 +1,6 @@
 #include "pages/VXDeviceDetailView.h"
 
+#include "pages/PageServices.h"
 #include "pages/ProductPicture.h"
 
 #include "devices/core/HidQueue.h"
@@ -150,6 +151,19 @@ int VXDeviceDetailView::settingContentHeight() const
     return bottom;
 }
 
+const PageServices& VXDeviceDetailView::services() const
+{
+    if (!services_) {
+        services_ = std::make_shared<const PageServices>(PageServices::fromCurrentContext());
+    }
+    return *services_;
+}
+
+void VXDeviceDetailView::keepServices(const PageServices* services)
+{
+    services_ = services != nullptr ? std::make_shared<const PageServices>(*services) : nullptr;
+}
+
 void VXDeviceDetailView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -161,8 +175,9 @@ void VXDeviceDetailView::setDevice(const VXUSBDevicePtr& device)
     device_ = device;
     session_.reset();
     if (auto record = std::dynamic_pointer_cast<VXHIDDevice>(device)) {
-        session_ = makeSession(std::move(record), sessionQueue_ ? sessionQueue_ : devices::hidQueue(),
-                               sessionClock_ ? sessionClock_ : platform::Clock::shared());
+        const devices::DeviceServices& device = services().devices;
+        session_ = makeSession(std::move(record), sessionQueue_ ? sessionQueue_ : device.hidQueue.get(),
+                               sessionClock_ ? sessionClock_ : device.platform.clock.get());
         bindAnySession(*session_);
         readAnyBurst(*session_);
     }
@@ -214,7 +229,7 @@ void VXDeviceDetailView::stretch(VXButton* sender)
     if (sender != nullptr) {
         sender->setSelected(isHiddenSetting_);
     }
-    platform::NotificationCenter::defaultCenter().post(
+    services().devices.platform.notifications->post(
         QString::fromLatin1(kVXDeviceDetailViewStretchNotification),
         {{QString::fromLatin1(kVXDeviceDetailViewStretchKey), isHiddenSetting_}});
 }

@@ -2,6 +2,7 @@
 
 #include "devices/core/DeviceSession.h"
 #include "devices/core/VXUSBDevice.h"
+#include "pages/VXDevicePageRegistry.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -14,6 +15,7 @@
 
 class VXButton;
 class VXHIDDevice;
+struct PageServices;
 struct VXUpgradeModel;
 namespace platform {
 class Clock;
@@ -30,10 +32,15 @@ inline constexpr char kVXDeviceDetailViewStretchKey[] = "Stretch";
 //
 // Pages are built in two steps, so that the page's own loadViews() override runs once the whole
 // frame exists (a virtual call from a constructor would not reach it):
+//   auto* page = VXDeviceDetailView::create<VXQ10DetailView>(context);   // in a page factory
 //   auto* page = VXDeviceDetailView::create<VXQ10DetailView>(host, deviceType);
-// create() constructs the object, then runs initWithController(): store the controller, the type
-// (and the speed flag), build the frame (config) and call loadViews(). Then the page host gives
-// it the device with setDevice().
+// create() constructs the object, keeps the services of the factory's context, then runs
+// initWithController(): store the controller, the type (and the speed flag), build the frame
+// (config) and call loadViews(). Then the page host gives it the device with setDevice().
+//
+// The page reaches the clock, the queues, the notification centre, the language and the settings
+// through services(): the ones it was made with, or, for a page made without them (a test's page
+// on its own), the current application context's, reached when the page first asks.
 //
 // Talking to the device: a page derives from VXFamilyDetailView<its family's Setting> (below). As
 // soon as the page gets a HID device, the base opens a session of that family on it
@@ -86,10 +93,33 @@ public:
         page->initWithController(controller, deviceType, speed);
         return page;
     }
+    // The same for a page factory: the context's host, type and services (kept before loadViews()).
+    template <class Page, class... Extra>
+    static Page* create(const VXDevicePageRegistry::Context& context, Extra&&... extra)
+    {
+        auto* page = new Page(std::forward<Extra>(extra)...);
+        page->keepServices(context.services);
+        page->initWithController(context.controller, context.deviceType);
+        return page;
+    }
+    template <class Page, class... Extra>
+    static Page* createWithSpeed(const VXDevicePageRegistry::Context& context, bool speed, Extra&&... extra)
+    {
+        auto* page = new Page(std::forward<Extra>(extra)...);
+        page->keepServices(context.services);
+        page->initWithController(context.controller, context.deviceType, speed);
+        return page;
+    }
 
     // The two initializers: the second also stores the USB 3 flag as `deviceProtocol`.
     void initWithController(QWidget* controller, std::uint64_t deviceType);
     void initWithController(QWidget* controller, std::uint64_t deviceType, bool deviceSpeed);
+
+    // What the page was made with; without that, the current application context's (reached
+    // once, when first asked).
+    const PageServices& services() const;
+    // Keeps a copy of `services` (nullptr: keep none, the context's are taken when asked).
+    void keepServices(const PageServices* services);
 
     VXUSBDevicePtr device() const { return device_; }
     // Stores the device and, for a HID device, opens the page's session with it (handlers, then
@@ -159,6 +189,7 @@ private:
     void config();
     void layoutFrame();
 
+    mutable std::shared_ptr<const PageServices> services_;
     VXUSBDevicePtr device_;
     UpgradeHandler upgradeHandler_;
     UpgradeShowing upgradeShowing_;

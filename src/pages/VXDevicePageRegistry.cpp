@@ -59,8 +59,7 @@ VXDeviceDetailView* VXDevicePageRegistry::createPage(const Context& context) con
     const devices::ProductRow* row = servedRow(*completed.product);
     const auto found = row != nullptr ? factories_.find(row->pageKind) : factories_.end();
     if (found == factories_.end() || !found->second) {
-        return withUpgradeHandler(
-            VXDeviceDetailView::create<VXDeviceDetailView>(context.controller, context.deviceType));
+        return withUpgradeHandler(VXDeviceDetailView::create<VXDeviceDetailView>(completed));
     }
     try {
         return withUpgradeHandler(found->second(completed));

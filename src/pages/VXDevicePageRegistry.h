@@ -23,7 +23,7 @@ struct VXUpgradeModel;
 // and picture only) for a row whose kind nobody registered, for type 0 and for every value above 99.
 //
 //   VXDevicePageRegistry::shared().registerPage(devices::PageKind::VXQ10PlusDetailView, [](const auto& context) {
-//       return VXDeviceDetailView::create<VXQ10PlusDetailView>(context.controller, context.deviceType);
+//       return VXDeviceDetailView::create<VXQ10PlusDetailView>(context);
 //   });
 //
 // A factory may return nullptr (the page could not be built); the host then shows no page.

@@ -1,7 +1,9 @@
 // The page base and the page host: dispatch by device type, bad input, the control-button cache.
 #include "DeviceTabFixture.h"
 
+#include "devices/core/HidQueue.h"
 #include "pages/VXDeviceDetailController.h"
+#include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "support/EventLoop.h"
 #include "widgets/Screenshot.h"
@@ -261,6 +263,40 @@ TEST(DevicePageBase, TheColumnsEdgeFollowsTheHeightThePageGivesIt)
     EXPECT_EQ(fullHeight, 1);
 }
 
+// The services a page is made with are the ones it reaches, kept as they were given; a page made
+// without them reaches the very objects of the current context.
+TEST(DevicePageBase, APageReachesTheServicesItWasMadeWithElseTheContexts)
+{
+    platform::NotificationCenter ownCenter;
+    auto ownClock = std::make_shared<platform::VirtualClock>();
+    PageServices given = PageServices::fromCurrentContext();
+    given.devices.platform.notifications = platform::Lazy<platform::NotificationCenter>(
+        [&ownCenter] { return platform::Lazy<platform::NotificationCenter>::unowned(ownCenter); });
+    given.devices.platform.clock = platform::Lazy<platform::Clock>([ownClock] { return ownClock; });
+    VXDevicePageRegistry::Context context;
+    context.deviceType = 1;
+    context.services = &given;
+    std::unique_ptr<VXDeviceDetailView> page(VXDeviceDetailView::create<VXDeviceDetailView>(context));
+    given = PageServices::fromCurrentContext();
+
+    std::vector<bool> posted;
+    ownCenter.addObserver(kStretch, [&posted](const platform::Notification& notification) {
+        posted.push_back(notification.userInfo.value(QString::fromLatin1(kVXDeviceDetailViewStretchKey)).toBool());
+    });
+    sim::NotificationRecorder defaultCenter({kStretch});
+    page->stretch(page->stretchButton());
+    EXPECT_EQ(posted, std::vector<bool>{true});
+    EXPECT_TRUE(defaultCenter.entries().empty());
+    EXPECT_EQ(page->services().devices.platform.clock.get(), ownClock);
+    EXPECT_EQ(page->deviceType(), 1u);
+
+    std::unique_ptr<VXDeviceDetailView> alone(VXDeviceDetailView::create<VXDeviceDetailView>(nullptr, 1));
+    EXPECT_EQ(alone->services().devices.platform.clock.get(), platform::Clock::shared());
+    EXPECT_EQ(alone->services().devices.platform.notifications.get().get(),
+              &platform::NotificationCenter::defaultCenter());
+    EXPECT_EQ(alone->services().devices.hidQueue.get(), devices::hidQueue());
+}
+
 struct PageHost : DeviceTabFixture {
     VXDeviceDetailController host{pages};
 };
@@ -321,6 +357,26 @@ TEST_F(PageHost, SelectingTheShownDeviceAgainBuildsAFreshPage)
     EXPECT_EQ(first->parentWidget(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
+}
+
+TEST_F(PageHost, RegisteredAndBasePagesGetTheServicesOfTheirContext)
+{
+    platform::NotificationCenter ownCenter;
+    PageServices given = PageServices::fromCurrentContext();
+    given.devices.platform.notifications = platform::Lazy<platform::NotificationCenter>(
+        [&ownCenter] { return platform::Lazy<platform::NotificationCenter>::unowned(ownCenter); });
+    pages.registerPage(QStringLiteral("VXQ10PlusDetailView"), [](const VXDevicePageRegistry::Context& context) {
+        return VXDeviceDetailView::create<ProbePage>(context);
+    });
+    for (const std::uint64_t type : {63ull, 0ull}) {
+        VXDevicePageRegistry::Context context;
+        context.deviceType = type;
+        context.services = &given;
+        std::unique_ptr<VXDeviceDetailView> page(pages.createPage(context));
+        ASSERT_NE(page, nullptr) << type;
+        EXPECT_EQ(page->deviceType(), type);
+        EXPECT_EQ(page->services().devices.platform.notifications.get().get(), &ownCenter) << type;
+    }
 }
 
 TEST_F(PageHost, NullDeviceTakesThePageOff)

@@ -19,7 +19,7 @@ void registerPages(const PageServices& services)
     VXDevicePageRegistry& pages = *services.pages;
     VXUpgradeViewRegistry& views = *services.views;
     pages.registerPage(devices::PageKind::VXW3202KDetailView, [](const VXDevicePageRegistry::Context& context) {
-        auto* page = VXDeviceDetailView::create<VXW3202KDetailView>(context.controller, context.deviceType);
+        auto* page = VXDeviceDetailView::create<VXW3202KDetailView>(context);
         if (context.product != nullptr && context.product->pageCreation == devices::PageCreation::WithDeviceIndex) {
             page->setDeviceIndex(context.deviceIndex);
         }
@@ -30,10 +30,9 @@ void registerPages(const PageServices& services)
         [](const VXDevicePageRegistry::Context& context) -> VXDeviceDetailView* {
             if (context.product != nullptr && context.product->pageCreation == devices::PageCreation::WithDeviceSpeed) {
                 const bool usb3 = context.device != nullptr && context.device->usb_3_0_state();
-                return VXDeviceDetailView::createWithSpeed<VXY410TOFDetailView>(context.controller, context.deviceType,
-                                                                                usb3);
+                return VXDeviceDetailView::createWithSpeed<VXY410TOFDetailView>(context, usb3);
             }
-            return VXDeviceDetailView::create<VXY410TOFDetailView>(context.controller, context.deviceType);
+            return VXDeviceDetailView::create<VXY410TOFDetailView>(context);
         });
     views.registerUpgradeView(devices::UpgradeViewKind::Doz760oUsbUpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {

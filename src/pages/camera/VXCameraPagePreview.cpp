@@ -4,13 +4,15 @@
 #include "camera/panels/preview/VXCameraView.h"
 #include "camera/panels/preview/VXViewfinderView.h"
 #include "foundation/log/VXLogger.h"
+#include "pages/PageServices.h"
 #include "pages/VXDeviceDetailView.h"
 #include "platform/core/DispatchQueue.h"
 
 #include <QEvent>
 #include <QRectF>
 
-VXCameraPagePreview::VXCameraPagePreview(VXDeviceDetailView* page) : QObject(page), panel_(page->representView())
+VXCameraPagePreview::VXCameraPagePreview(VXDeviceDetailView* page)
+    : QObject(page), panel_(page->representView()), mainQueue_(page->services().devices.platform.mainQueue)
 {
     container_ = new QWidget(panel_);
     container_->setObjectName(QStringLiteral("cameraView"));
@@ -45,7 +47,7 @@ void VXCameraPagePreview::build(bool withViewfinder)
 void VXCameraPagePreview::repinFlush(std::int64_t delayMs)
 {
     QPointer<VXCameraPagePreview> self(this);
-    platform::DispatchQueue::main().after(delayMs, [self] {
+    mainQueue_->after(delayMs, [self] {
         if (self == nullptr) return;
         self->inset_ = 0;
         self->place();
@@ -71,7 +73,7 @@ bool VXCameraPagePreview::eventFilter(QObject* watched, QEvent* event)
 void VXCameraPagePreview::scheduleStart(VXDeviceDetailView* page, std::function<void()> setup)
 {
     QPointer<VXDeviceDetailView> weakPage(page);
-    platform::DispatchQueue::main().after(kStartDelayMs, [weakPage, setup = std::move(setup)] {
+    page->services().devices.platform.mainQueue->after(kStartDelayMs, [weakPage, setup = std::move(setup)] {
         if (weakPage != nullptr) setup();
     });
 }
@@ -81,7 +83,7 @@ void VXCameraPagePreview::stopCaptureThenUpgrade(VXDeviceDetailView* page, const
     VX_LOG_INFO("capture stop session");
     VXDeviceAVCaptureManager::stopSessionRuning();
     QPointer<VXDeviceDetailView> weakPage(page);
-    platform::DispatchQueue::main().after(kUpgradeDelayMs, [weakPage, model] {
+    page->services().devices.platform.mainQueue->after(kUpgradeDelayMs, [weakPage, model] {
         if (weakPage != nullptr) weakPage->upgradeWithModel(model);
     });
 }

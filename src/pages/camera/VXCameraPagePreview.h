@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Lazy.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -11,6 +13,9 @@
 class VXCameraView;
 class VXDeviceDetailView;
 class VXViewfinderView;
+namespace platform {
+class DispatchQueue;
+} // namespace platform
 struct VXUpgradeModel;
 
 // The live preview of a camera page, in the page's picture panel: a container (the page's
@@ -60,6 +65,8 @@ private:
     void place();
 
     QPointer<QWidget> panel_;
+    // The page's main queue (its services'), for the flush after the preview opens.
+    platform::Lazy<platform::DispatchQueue> mainQueue_;
     QWidget* container_ = nullptr;
     VXCameraView* cameraView_ = nullptr;
     VXViewfinderView* viewfinderView_ = nullptr;

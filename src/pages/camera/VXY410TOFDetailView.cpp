@@ -8,6 +8,7 @@
 #include "devices/webcam/VXWSeriesDevice.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "pages/PageServices.h"
 #include "pages/camera/CameraCheckModels.h"
 #include "pages/camera/CameraPageModels.h"
 #include "pages/camera/TOFCheckPolicy.h"
@@ -81,7 +82,8 @@ void VXY410TOFDetailView::openDeviceSession(const VXUSBDevicePtr& device)
 {
     const pages::CameraPageModel& model = pages::cameraPageModel(deviceType());
     if (auto camera = std::dynamic_pointer_cast<VXKJ1Device>(device)) {
-        conferenceSession_ = std::make_unique<devices::FamilySession<conference::Setting>>(camera, devices::hidQueue());
+        conferenceSession_ =
+            std::make_unique<devices::FamilySession<conference::Setting>>(camera, services().devices.hidQueue.get());
         conferenceSession_->on(conference::Version, [this](const devices::DeviceValue& value) {
             if (auto reported = devices::valueAs<devices::FirmwareVersion>(value)) versionReply(reported->part(0));
         });
@@ -94,7 +96,8 @@ void VXY410TOFDetailView::openDeviceSession(const VXUSBDevicePtr& device)
             conferenceSession_->read({{{conference::SerialNumber}}});
         }
     } else if (auto webcam = std::dynamic_pointer_cast<VXWSeriesDevice>(device)) {
-        webcamSession_ = std::make_unique<devices::FamilySession<webcam::Setting>>(webcam, devices::hidQueue());
+        webcamSession_ =
+            std::make_unique<devices::FamilySession<webcam::Setting>>(webcam, services().devices.hidQueue.get());
         webcamSession_->on(webcam::Version, [this](const devices::DeviceValue& value) {
             if (auto reported = devices::valueAs<devices::FirmwareVersion>(value)) versionReply(reported->part(0));
         });

@@ -26,13 +26,13 @@ void registerPages(const PageServices& services)
     // of those cameras from the device manager from the start.
     VXAPModeController::manager();
     pages.registerPage(devices::PageKind::VXKJ1DetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXKJ1DetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXKJ1DetailView>(context);
     });
     pages.registerPage(devices::PageKind::VXKJ1ProDetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXKJ1ProDetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXKJ1ProDetailView>(context);
     });
     pages.registerPage(devices::PageKind::VXQLXDetailView, [](const VXDevicePageRegistry::Context& context) {
-        auto* page = VXDeviceDetailView::create<VXQLXDetailView>(context.controller, context.deviceType);
+        auto* page = VXDeviceDetailView::create<VXQLXDetailView>(context);
         page->initWithDevice(context.device);
         return page;
     });

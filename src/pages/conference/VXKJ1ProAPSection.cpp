@@ -5,6 +5,7 @@
 #include "devices/conference/VXKJ1Device.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "pages/PageServices.h"
 #include "pages/conference/VXAPModeController.h"
 #include "pages/conference/VXAPModeDetailView.h"
 #include "pages/conference/VXKJ1DetailView.h"
@@ -27,7 +28,7 @@ constexpr std::uint8_t kConnected = 1;
 
 VXKJ1ProAPSection::VXKJ1ProAPSection(VXKJ1DetailView& page) : page_(page)
 {
-    auto& center = platform::NotificationCenter::defaultCenter();
+    platform::NotificationCenter& center = *page_.services().devices.platform.notifications;
     const auto nameOf = [](const platform::Notification& notification) {
         return notification.userInfo.value(apmode::kDeviceNameKey).toString();
     };
@@ -46,7 +47,7 @@ VXKJ1ProAPSection::VXKJ1ProAPSection(VXKJ1DetailView& page) : page_(page)
 VXKJ1ProAPSection::~VXKJ1ProAPSection()
 {
     for (const platform::NotificationCenter::Token token : observers_)
-        platform::NotificationCenter::defaultCenter().removeObserver(token);
+        page_.services().devices.platform.notifications->removeObserver(token);
     // The camera keeps its access point: the section only closes on screen.
     if (isAPModeOpen_) changeAPModeStatus(false);
     APModeTimer_.reset();
@@ -97,7 +98,7 @@ void VXKJ1ProAPSection::changeAPModeStatus(bool open)
     page_.apModeView_->setVisible(open);
     if (open) {
         // The controller answers at once: the USB cameras have their rows before this returns.
-        platform::NotificationCenter::defaultCenter().post(apmode::kWhoIsQLX);
+        page_.services().devices.platform.notifications->post(apmode::kWhoIsQLX);
         page_.layoutRows();
         send([](VXKJ1Device& camera) { return camera.writeToGetWIFIMes(); });
         return;
@@ -138,7 +139,7 @@ void VXKJ1ProAPSection::accessPointAcknowledged(const devices::Acknowledgement& 
     if (button->selected() != before) changeAPModeStatus(button->selected());
     stopStatusPoll();
     button->setEnabled(true);
-    if (button->selected()) platform::NotificationCenter::defaultCenter().post(apmode::kWhoIsQLX);
+    if (button->selected()) page_.services().devices.platform.notifications->post(apmode::kWhoIsQLX);
     page_.apModeView_->controlMaskView(false);
 }
 
@@ -160,8 +161,8 @@ void VXKJ1ProAPSection::wifiMessage(const QByteArray& report)
 
 void VXKJ1ProAPSection::postStatus(const QString& name, int status)
 {
-    platform::NotificationCenter::defaultCenter().post(apmode::kUpdateDeviceStatus,
-                                                       {{apmode::kDeviceInfoKey, QVariantMap{{name, status}}}});
+    page_.services().devices.platform.notifications->post(apmode::kUpdateDeviceStatus,
+                                                          {{apmode::kDeviceInfoKey, QVariantMap{{name, status}}}});
 }
 
 void VXKJ1ProAPSection::peerState(const QString& name, std::uint8_t kind, std::uint8_t state, bool fromList)
@@ -181,7 +182,7 @@ void VXKJ1ProAPSection::peerState(const QString& name, std::uint8_t kind, std::u
         VX_LOG_INFO("unknow status!");
     }
     if (fromList && page_.APModeButton_->selected())
-        platform::NotificationCenter::defaultCenter().post(apmode::kWhoIsQLX);
+        page_.services().devices.platform.notifications->post(apmode::kWhoIsQLX);
 }
 
 bool VXKJ1ProAPSection::dropsMarkedReply(const conference::WriteErrorNotice& notice) const
@@ -225,7 +226,7 @@ void VXKJ1ProAPSection::macAddress(const QByteArray& report)
     const std::optional<conference::PeerAddress> peer = conference::peerAddressOf(report);
     if (!peer) return;
     VX_LOG_INFO("%s macAddr:%s", qUtf8Printable(peer->name), qUtf8Printable(peer->address));
-    platform::NotificationCenter::defaultCenter().post(
+    page_.services().devices.platform.notifications->post(
         apmode::kMacAddress, {{apmode::kMacAddrInfoKey, QVariantMap{{peer->name, peer->address}}}});
 }
 
@@ -255,7 +256,7 @@ void VXKJ1ProAPSection::deviceItemDisconnect(const QString& name)
         return;
     }
     postStatus(name, 2);
-    platform::NotificationCenter::defaultCenter().post(apmode::kUsbQLXRemove, {{apmode::kDeviceNameKey, name}});
+    page_.services().devices.platform.notifications->post(apmode::kUsbQLXRemove, {{apmode::kDeviceNameKey, name}});
     QLXDeviceList_.removeAll(name);
 }
 

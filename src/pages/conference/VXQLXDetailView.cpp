@@ -10,6 +10,7 @@
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "pages/PageServices.h"
 #include "pages/common/PageFirmwareCheck.h"
 #include "pages/common/VXFirmwareCheck.h"
 #include "pages/conference/QLXCheckPolicy.h"
@@ -322,7 +323,7 @@ void VXQLXDetailView::setDevice(const VXUSBDevicePtr& device)
     VXFamilyDetailView::setDevice(device);
     if (device == nullptr) return;
     QPointer<VXQLXDetailView> self(this);
-    platform::DispatchQueue::main().after(kPreviewDelayMs, [self] {
+    services().devices.platform.mainQueue->after(kPreviewDelayMs, [self] {
         if (self != nullptr) self->setupVideoInputOutput();
     });
     if (isMainWindows_) {
@@ -348,8 +349,9 @@ void VXQLXDetailView::setupVideoInputOutput()
     }
     QPointer<VXQLXDetailView> self(this);
     VXDeviceAVCaptureManager::setSessionByDeviceUniqueID(
-        device()->uniqueID(), VXDeviceAVCaptureManager::Succeed([self] {
-            platform::DispatchQueue::main().after(kAfterOpenMs, [self] {
+        device()->uniqueID(),
+        VXDeviceAVCaptureManager::Succeed([self, mainQueue = services().devices.platform.mainQueue] {
+            mainQueue->after(kAfterOpenMs, [self] {
                 if (self == nullptr) return;
                 if (self->isMainWindows_) {
                     self->loadData();
@@ -419,8 +421,8 @@ void VXQLXDetailView::bindSession(Session& session)
         deviceName_ = *name;
         VX_LOG_DEBUG(QStringLiteral("receive name:%1").arg(deviceName_));
         // Every name reply announces the camera again, also an unchanged name.
-        platform::NotificationCenter::defaultCenter().post(QLatin1String(kIAmQlxNotification),
-                                                           {{QLatin1String(kDeviceNameKey), deviceName_}});
+        services().devices.platform.notifications->post(QLatin1String(kIAmQlxNotification),
+                                                        {{QLatin1String(kDeviceNameKey), deviceName_}});
     });
     session.on(Version, [this](const DeviceValue& value) {
         // The QLX keeps its second version part after the row's own six bytes.
@@ -631,7 +633,8 @@ void VXQLXDetailView::fillSliderFromUvc(VXSlider* slider, const camera::ControlV
 void VXQLXDetailView::openCameraSession()
 {
     using camera::Control;
-    cameraSession_ = std::make_unique<camera::CameraSession>(uvcControl_, uvcQueue_, platform::Clock::shared());
+    cameraSession_ =
+        std::make_unique<camera::CameraSession>(uvcControl_, uvcQueue_, services().devices.platform.clock.get());
     cameraSession_->on(Control::PowerLineFrequency, [this](const camera::ControlValue& value) {
         if (value.current == 1 || value.current == 2) {
             plfPopUpButton_->setItemIndex(value.current - 1);
@@ -672,7 +675,7 @@ void VXQLXDetailView::loadUVCData()
                        Step::readWithRange(Control::Sharpness), Step::readWithRange(Control::Saturation),
                        Step::readWithRange(Control::WhiteBalanceTemperature)}});
     QPointer<VXQLXDetailView> self(this);
-    platform::DispatchQueue::main().after(kMatchAutoImageDelayMs, [self] {
+    services().devices.platform.mainQueue->after(kMatchAutoImageDelayMs, [self] {
         if (self != nullptr) self->matchAutoImage();
     });
 }
@@ -812,7 +815,7 @@ void VXQLXDetailView::resetInMainWindow()
     };
     if (!startCameraBtn_->selected()) {
         startCameraChecked();
-        platform::DispatchQueue::main().after(kResetPreviewWaitMs, rest);
+        services().devices.platform.mainQueue->after(kResetPreviewWaitMs, rest);
         return;
     }
     rest();
@@ -845,7 +848,7 @@ void VXQLXDetailView::resetInSubWindow(int step)
     }
     // The gaps go by on the platform clock; the window stays responsive.
     QPointer<VXQLXDetailView> self(this);
-    platform::DispatchQueue::main().after(kRelayGapMs, [self, step] {
+    services().devices.platform.mainQueue->after(kRelayGapMs, [self, step] {
         if (self != nullptr) self->resetInSubWindow(step + 1);
     });
 }

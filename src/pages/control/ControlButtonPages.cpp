@@ -18,7 +18,7 @@ void registerPages(const PageServices& services)
     VXDevicePageRegistry& pages = *services.pages;
     VXUpgradeViewRegistry& views = *services.views;
     pages.registerPage(devices::PageKind::VXUSBControlDetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXUSBControlDetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXUSBControlDetailView>(context);
     });
     views.registerUpgradeView(devices::UpgradeViewKind::VXUSBControlUpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {

@@ -6,6 +6,7 @@
 #include "foundation/audio/VXAudioMixer.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "pages/PageServices.h"
 #include "pages/common/PageFirmwareCheck.h"
 #include "pages/common/VXFirmwareCheck.h"
 #include "pages/control/ControlButtonCheckPolicy.h"
@@ -416,7 +417,7 @@ void VXUSBControlDetailView::keyOpertaionWithCode(std::uint8_t code, std::int64_
         return;
     }
     VX_LOG_INFO("control button key %u: %s every microphone", unsigned(code), code == kMuteKeyCode ? "mute" : "unmute");
-    std::shared_ptr<platform::Clock> clock = platform::Clock::shared();
+    std::shared_ptr<platform::Clock> clock = services().devices.platform.clock.get();
     // One serial queue for every knob's sequences: a mute and an unmute in quick succession end in
     // the order they came. Never the audio server's own thread, never the main thread.
     volumeQueue()->async([clock, first, second] {

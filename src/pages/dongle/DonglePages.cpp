@@ -20,10 +20,10 @@ void registerPages(const PageServices& services)
     VXDevicePageRegistry& pages = *services.pages;
     VXUpgradeViewRegistry& views = *services.views;
     pages.registerPage(devices::PageKind::VXDongleDetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXDongleDetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXDongleDetailView>(context);
     });
     pages.registerPage(devices::PageKind::VXNDongleDetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXNDongleDetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXNDongleDetailView>(context);
     });
     views.registerUpgradeView(devices::UpgradeViewKind::VXRAVUVOUpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {

@@ -20,10 +20,10 @@ void registerPages(const PageServices& services)
     VXDevicePageRegistry& pages = *services.pages;
     VXUpgradeViewRegistry& views = *services.views;
     pages.registerPage(devices::PageKind::VXES25DetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXES25DetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXES25DetailView>(context);
     });
     pages.registerPage(devices::PageKind::VXES18DetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXES18DetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXES18DetailView>(context);
     });
     views.registerUpgradeView(devices::UpgradeViewKind::VXES25UpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {

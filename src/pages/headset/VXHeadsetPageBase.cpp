@@ -4,6 +4,7 @@
 #include "devices/headset/VXESHeadsDevice.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "pages/PageServices.h"
 #include "pages/common/FirmwareCheckPolicy.h"
 #include "pages/common/PageFirmwareCheck.h"
 #include "pages/common/VXFirmwareCheck.h"
@@ -125,7 +126,7 @@ void VXHeadsetPageBase::buildLanguagePopUp(const char* titleKey, const QStringLi
     languagePopUpButton_->setFont(VXFont::systemFont(kRowFontSize));
     // The closed pop-up shows the caption of the label above it.
     QStringList titles{VXLocalized(titleKey)};
-    for (const QString& key : languageKeys) titles << VXLanguageManager::manager().localStringbyKey(key);
+    for (const QString& key : languageKeys) titles << services().devices.language->localStringbyKey(key);
     languagePopUpButton_->addItemsWithTitles(titles);
     languagePopUpButton_->setAction([this](VXPopUpButton*) { handleLanguagePop(); });
     languagePopUpButton_->resize(columnWidth(), kPopUpHeight);

@@ -18,7 +18,7 @@ void registerPages(const PageServices& services)
     VXDevicePageRegistry& pages = *services.pages;
     VXUpgradeViewRegistry& views = *services.views;
     pages.registerPage(devices::PageKind::VXKJ3DeviceView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXKJ3DeviceView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXKJ3DeviceView>(context);
     });
     views.registerUpgradeView(devices::UpgradeViewKind::VXKJ3UpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {

@@ -8,6 +8,7 @@
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "pages/PageServices.h"
 #include "pages/common/PageFirmwareCheck.h"
 #include "pages/common/VXFirmwareCheck.h"
 #include "pages/kj3/KJ3CheckPolicy.h"
@@ -458,7 +459,7 @@ void VXKJ3DeviceView::lookUpUvcController(int attempt)
     if (found != nullptr) uvcControl_ = std::move(found);
     QPointer<VXKJ3DeviceView> self(this);
     // Each lookup is followed by the pause, also the one that found the controller.
-    platform::DispatchQueue::main().after(kUvcLookupPauseMs, [self, attempt] {
+    services().devices.platform.mainQueue->after(kUvcLookupPauseMs, [self, attempt] {
         if (self == nullptr) return;
         if (self->uvcControl_ == nullptr && attempt < kUvcLookupTries) {
             self->lookUpUvcController(attempt + 1);
@@ -475,7 +476,8 @@ void VXKJ3DeviceView::uvcControllerFound()
     } else {
         VX_LOG_ERROR("UVC control not found!");
     }
-    cameraSession_ = std::make_unique<camera::CameraSession>(uvcControl_, uvcQueue_, platform::Clock::shared());
+    cameraSession_ =
+        std::make_unique<camera::CameraSession>(uvcControl_, uvcQueue_, services().devices.platform.clock.get());
     cameraSession_->setReadsBeforeWrite(true);
     for (camera::Control control : kImageControls) {
         cameraSession_->on(control,
@@ -524,7 +526,7 @@ void VXKJ3DeviceView::readImageControls(std::function<void()> then)
 void VXKJ3DeviceView::afterCameraWrites(std::function<void()> then)
 {
     if (cameraSession_ == nullptr) {
-        platform::DispatchQueue::main().async(std::move(then));
+        services().devices.platform.mainQueue->async(std::move(then));
         return;
     }
     // Sent or not within the bound, the page goes on: a camera that hangs does not hold it.
@@ -759,7 +761,7 @@ void VXKJ3DeviceView::resetAll()
     sliderWhiteBalance();
     if (Session* conversation = session()) conversation->set(kj3::Reset, 0, 0);
     QPointer<VXKJ3DeviceView> self(this);
-    platform::DispatchQueue::main().after(kReloadDelayMs, [self] {
+    services().devices.platform.mainQueue->after(kReloadDelayMs, [self] {
         if (self == nullptr) return;
         self->readImageControls([self] {
             if (self != nullptr) self->loadHIDData();

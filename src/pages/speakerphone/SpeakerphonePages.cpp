@@ -26,25 +26,25 @@ void registerPages(const PageServices& services)
     VXDevicePageRegistry& pages = *services.pages;
     VXUpgradeViewRegistry& views = *services.views;
     pages.registerPage(devices::PageKind::VXQ17DetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXQ17DetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXQ17DetailView>(context);
     });
     pages.registerPage(devices::PageKind::VXQ10PlusDetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXQ10PlusDetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXQ10PlusDetailView>(context);
     });
     pages.registerPage(devices::PageKind::VXQ14MaxDetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXQ14MaxDetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXQ14MaxDetailView>(context);
     });
     pages.registerPage(devices::PageKind::VXQ10DetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXQ10DetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXQ10DetailView>(context);
     });
     pages.registerPage(devices::PageKind::VXQ15DetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXQ15DetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXQ15DetailView>(context);
     });
     pages.registerPage(devices::PageKind::VXQ14DetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXQ14DetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXQ14DetailView>(context);
     });
     pages.registerPage(devices::PageKind::VXQ13DetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXQ13DetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXQ13DetailView>(context);
     });
     views.registerUpgradeView(devices::UpgradeViewKind::VXSpeakerUpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {

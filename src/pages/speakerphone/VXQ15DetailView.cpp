@@ -3,6 +3,7 @@
 #include "devices/report/ByteOrder.h"
 #include "devices/speakerphone/VXSPKDevice.h"
 #include "foundation/language/VXLanguageManager.h"
+#include "pages/PageServices.h"
 #include "pages/speakerphone/CompactSpeakerphoneCheckPolicy.h"
 #include "pages/speakerphone/SpeakerphoneModels.h"
 
@@ -10,7 +11,7 @@
 
 VXQ15DetailView::~VXQ15DetailView()
 {
-    if (unusedCheck_ != 0) platform::Clock::instance().cancel(unusedCheck_);
+    if (unusedCheck_ != 0) services().devices.platform.clock->cancel(unusedCheck_);
 }
 
 void VXQ15DetailView::setDevice(const VXUSBDevicePtr& device)
@@ -18,9 +19,9 @@ void VXQ15DetailView::setDevice(const VXUSBDevicePtr& device)
     if (device != nullptr) device->setVersion(QLatin1String(CompactSpeakerphoneCheckPolicy::kNoVersion));
     VXCompactSpeakerphoneView::setDevice(device);
     if (device == nullptr || !pages::speakerphoneModel(deviceType()).offersFirmwareWithoutVersion) return;
-    if (unusedCheck_ != 0) platform::Clock::instance().cancel(unusedCheck_);
+    if (unusedCheck_ != 0) services().devices.platform.clock->cancel(unusedCheck_);
     QPointer<VXQ15DetailView> self(this);
-    unusedCheck_ = platform::Clock::instance().schedule(kUnusedCheckDelayMs, [self] {
+    unusedCheck_ = services().devices.platform.clock->schedule(kUnusedCheckDelayMs, [self] {
         if (self == nullptr) return;
         self->unusedCheck_ = 0;
         self->checkQ13aIsUnused();

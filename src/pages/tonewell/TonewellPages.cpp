@@ -29,10 +29,10 @@ void registerPages(const PageServices& services)
                                   return new VXDongleTonewellUpgradeView(controller, std::move(engine));
                               });
     pages.registerPage(devices::PageKind::VXTonewellDetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXTonewellDetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXTonewellDetailView>(context);
     });
     pages.registerPage(devices::PageKind::VXDongleTonewellView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXDongleTonewellView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXDongleTonewellView>(context);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "devices/tonewell/TonewellUnits.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
+#include "pages/PageServices.h"
 #include "pages/common/VXFirmwareCheck.h"
 #include "pages/tonewell/TonewellCheckPolicy.h"
 #include "platform/core/Clock.h"
@@ -582,7 +583,7 @@ void VXTonewellDetailView::sendNamePacket(std::shared_ptr<const std::vector<tone
         [self, packets, index](int result) {
             // A failed packet stops the rest of the name.
             if (self == nullptr || result != 0 || index + 1 >= packets->size()) return;
-            platform::Clock::instance().schedule(kNamePacketPauseMs, [self, packets, index] {
+            self->services().devices.platform.clock->schedule(kNamePacketPauseMs, [self, packets, index] {
                 if (self != nullptr) self->sendNamePacket(packets, index + 1);
             });
         });

@@ -7,6 +7,7 @@
 #include "camera/uvc/UVCController.h"
 #include "devices/webcam/VXHHWDevice.h"
 #include "foundation/log/VXLogger.h"
+#include "pages/PageServices.h"
 #include "pages/camera/CameraCheckModels.h"
 #include "pages/camera/CameraPageModels.h"
 #include "pages/camera/VXCameraPagePreview.h"
@@ -69,9 +70,10 @@ void VXW310UVCDetailView::setDevice(const VXUSBDevicePtr& device)
         // The strip reads the module's serial number through the camera's handle: open it afresh
         // first, off the main thread (it claims the camera for a moment), then hand the device on.
         QPointer<VXW310UVCDetailView> self(this);
-        platform::DispatchQueue::global().async([self, module] {
+        const platform::Lazy<platform::DispatchQueue> mainQueue = services().devices.platform.mainQueue;
+        platform::DispatchQueue::global().async([self, module, mainQueue] {
             module->findHandler();
-            platform::DispatchQueue::main().async([self, module] {
+            mainQueue->async([self, module] {
                 if (self != nullptr && self->usbDevice_ == module) self->versionControlV_->setDevice(module);
             });
         });
@@ -112,7 +114,7 @@ void VXW310UVCDetailView::lookUpController(int made)
     ++made;
     // The pause follows every lookup, the one that finds the controller too.
     QPointer<VXW310UVCDetailView> self(this);
-    platform::DispatchQueue::main().after(kLookupPauseMs, [self, controller, made] {
+    services().devices.platform.mainQueue->after(kLookupPauseMs, [self, controller, made] {
         if (self == nullptr) return;
         if (controller == nullptr && made < kControllerLookups) {
             self->lookUpController(made);

@@ -4,6 +4,7 @@
 #include "devices/webcam/VXWSeriesDevice.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "pages/PageServices.h"
 #include "pages/common/PageFirmwareCheck.h"
 #include "pages/common/VXFirmwareCheck.h"
 #include "pages/webcam/WebcamCheckPolicy.h"
@@ -189,7 +190,7 @@ void VXW350DetailView::setDevice(const VXUSBDevicePtr& device)
     VXFamilyDetailView::setDevice(device);
     if (device == nullptr) return;
     QPointer<VXW350DetailView> self(this);
-    platform::Clock::instance().schedule(previewDelayMs(), [self] {
+    services().devices.platform.clock->schedule(previewDelayMs(), [self] {
         if (self != nullptr) self->setupVideoInputOutput();
     });
     readZoomFromCamera();
@@ -198,8 +199,8 @@ void VXW350DetailView::setDevice(const VXUSBDevicePtr& device)
 void VXW350DetailView::readZoomFromCamera()
 {
     std::shared_ptr<UVCController> controller = UVCController::uvcControllerWithLocationId(device()->locationID());
-    cameraSession_ =
-        std::make_unique<camera::CameraSession>(std::move(controller), uvcQueue_, platform::Clock::shared());
+    cameraSession_ = std::make_unique<camera::CameraSession>(std::move(controller), uvcQueue_,
+                                                             services().devices.platform.clock.get());
     cameraSession_->on(camera::Control::Zoom, [this](const camera::ControlValue& value) {
         zoomView_->setCurVal(static_cast<std::int32_t>(value.current));
     });

@@ -26,22 +26,22 @@ void registerPages(const PageServices& services)
     VXDevicePageRegistry& pages = *services.pages;
     VXUpgradeViewRegistry& views = *services.views;
     pages.registerPage(devices::PageKind::VXW310DetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXW310DetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXW310DetailView>(context);
     });
     pages.registerPage(devices::PageKind::VXW350DetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXW350DetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXW350DetailView>(context);
     });
     pages.registerPage(devices::PageKind::VXBorealisDetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXBorealisDetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXBorealisDetailView>(context);
     });
     pages.registerPage(devices::PageKind::VXW310UVCDetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXW310UVCDetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXW310UVCDetailView>(context);
     });
     pages.registerPage(devices::PageKind::VXW320UVCDetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXW320UVCDetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXW320UVCDetailView>(context);
     });
     pages.registerPage(devices::PageKind::VXQuasraDetailView, [](const VXDevicePageRegistry::Context& context) {
-        return VXDeviceDetailView::create<VXQuasraDetailView>(context.controller, context.deviceType);
+        return VXDeviceDetailView::create<VXQuasraDetailView>(context);
     });
     views.registerUpgradeView(devices::UpgradeViewKind::VXCameraUpgradeView,
                               [](QWidget* controller, std::shared_ptr<firmware::UpdateEngine> engine) {
