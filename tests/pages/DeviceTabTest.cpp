@@ -85,6 +85,45 @@ TEST_F(DeviceTab, TheDeviceLayerWaitsForTheFirstFrameAndPagesFindTheTabsServices
     EXPECT_EQ(servicesSeen, (std::vector<const PageServices*>{tabServices.pageServices.get()}));
 }
 
+// At launch the content page waits for the first frame as well: the tab goes on screen with the
+// no-device page alone, and the held work builds the content page under it, at the tab's size,
+// before it starts the device layer, so the device present at start finds its page.
+TEST_F(DeviceTab, TheContentPageIsBuiltAfterTheFirstFrameUnderTheNoDevicePage)
+{
+    sim::SimDevice& webcam = make(kWebcam, 0x01100000);
+    webcam.plug();
+    std::vector<std::function<void()>> heldForTheFirstFrame;
+    VXDeviceTabServices tabServices = services();
+    tabServices.afterFirstFrame = [&heldForTheFirstFrame](QObject*, std::function<void()> work) {
+        heldForTheFirstFrame.push_back(std::move(work));
+    };
+    tab = std::make_unique<VXDeviceContainerController>(tabServices);
+    tab->show();
+    tab->resize(1000, 700);
+    world.settle();
+    EXPECT_EQ(tab->findChild<VXDeviceContentController*>(), nullptr);
+    EXPECT_TRUE(tab->noDeviceController()->isVisible());
+    EXPECT_EQ(world.manager(), nullptr);
+
+    ASSERT_EQ(heldForTheFirstFrame.size(), 1u);
+    const std::function<void()> firstFrameShown = std::move(heldForTheFirstFrame.front());
+    heldForTheFirstFrame.clear();
+    firstFrameShown();
+    auto* content = tab->findChild<VXDeviceContentController*>();
+    ASSERT_NE(content, nullptr);
+    EXPECT_TRUE(content->isVisible());
+    EXPECT_EQ(content->geometry(), QRect(0, 0, 1000, 700));
+    EXPECT_LT(tab->children().indexOf(content), tab->children().indexOf(tab->noDeviceController()));
+    // The strip's start ran in that same held work: nothing more waits.
+    EXPECT_NE(world.manager(), nullptr);
+    EXPECT_TRUE(heldForTheFirstFrame.empty());
+    EXPECT_EQ(strip()->numberOfItems(), 1);
+
+    world.advanceMs(VXDeviceListController::kSelectionDelayMs);
+    EXPECT_TRUE(showsContent());
+    EXPECT_EQ(shownDevice().get(), record(webcam).get());
+}
+
 TEST_F(DeviceTab, DevicesPresentAtStartAreAnnouncedSelectedAndShownOnTime)
 {
     sim::SimDevice& webcam = make(kWebcam, 0x01100000);
