@@ -2,7 +2,7 @@
 
 #include "devices/core/DeviceSession.h"
 #include "devices/core/VXUSBDevice.h"
-#include "pages/VXDevicePageRegistry.h"
+#include "pages/PageContext.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -95,7 +95,7 @@ public:
     }
     // The same for a page factory: the context's host, type and services (kept before loadViews()).
     template <class Page, class... Extra>
-    static Page* create(const VXDevicePageRegistry::Context& context, Extra&&... extra)
+    static Page* create(const PageContext& context, Extra&&... extra)
     {
         auto* page = new Page(std::forward<Extra>(extra)...);
         page->keepServices(context.services);
@@ -103,7 +103,7 @@ public:
         return page;
     }
     template <class Page, class... Extra>
-    static Page* createWithSpeed(const VXDevicePageRegistry::Context& context, bool speed, Extra&&... extra)
+    static Page* createWithSpeed(const PageContext& context, bool speed, Extra&&... extra)
     {
         auto* page = new Page(std::forward<Extra>(extra)...);
         page->keepServices(context.services);

@@ -2,6 +2,7 @@
 
 #include "devices/core/ProductTable.h"
 #include "devices/core/VXUSBDevice.h"
+#include "pages/PageContext.h"
 
 #include <QString>
 #include <QWidget>
@@ -36,17 +37,7 @@ struct VXUpgradeModel;
 // Threads: main thread.
 class VXDevicePageRegistry {
 public:
-    struct Context {
-        QWidget* controller = nullptr;
-        VXUSBDevicePtr device;
-        std::uint64_t deviceType = 0;
-        std::int64_t deviceIndex = 0;
-        // The product row of the device (its record's product()); nullptr: the row of `deviceType`
-        // (the row of type 0 for unknown values).
-        const devices::ProductRow* product = nullptr;
-        // What the application's pages are made with (null where a test builds pages without it).
-        const PageServices* services = nullptr;
-    };
+    using Context = PageContext;
     using Factory = std::function<VXDeviceDetailView*(const Context& context)>;
     using UpgradeHandler = std::function<void(const VXUSBDevicePtr& device, const std::shared_ptr<VXUpgradeModel>&)>;
 

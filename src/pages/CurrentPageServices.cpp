@@ -5,6 +5,10 @@
 
 #include <QObject>
 
+// The page services of the current application context. Kept out of a PageServices.cpp on purpose:
+// it names the registries, which build pages on the page base, which holds a PageServices; so the
+// value itself stays a header below them all.
+
 PageServices PageServices::fromCurrentContext()
 {
     PageServices services;
