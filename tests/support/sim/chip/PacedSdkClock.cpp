@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <utility>
 
 namespace chipsim {
@@ -60,9 +59,20 @@ chipsdk::SdkClock::TimePoint PacedSdkClock::now()
 
 bool PacedSdkClock::sleepUntil(TimePoint deadline, std::stop_token stop)
 {
+    const std::int64_t deadlineMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline.time_since_epoch()).count();
     while (!stop.stop_requested()) {
-        if (now() >= deadline) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::int64_t remainingMs = deadlineMs - nowMs();
+        if (remainingMs <= 0) return true;
+        // The clock cannot reach the deadline before the pace lets it (after the release: before
+        // the host's time has passed it), so the wait is at least that long. A stop or the
+        // release ends it at once; the world's clock tells no one when it moves, so the deadline
+        // is looked at again after that time.
+        std::unique_lock<std::mutex> lock(mLock);
+        const std::int64_t hostNeededMs = mReleased ? remainingMs : (remainingMs + mPace - 1) / mPace;
+        const bool released = mReleased;
+        (void)mWake.wait_for(lock, stop, std::chrono::milliseconds(hostNeededMs),
+                             [&] { return mReleased != released; });
     }
     return false;
 }
@@ -75,8 +85,11 @@ std::unique_ptr<chipsdk::SdkClock::TickSource> PacedSdkClock::makeTickSource()
 void PacedSdkClock::release()
 {
     nowMs(); // what the world moved until now still counts
-    std::lock_guard<std::mutex> guard(mLock);
-    mReleased = true;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mReleased = true;
+    }
+    mWake.notify_all();
 }
 
 } // namespace chipsim

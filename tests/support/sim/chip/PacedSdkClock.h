@@ -2,6 +2,7 @@
 
 #include "chipsdk/base/SdkClock.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,7 +41,7 @@ public:
     PacedSdkClock(MillisecondsSource worldMs, std::int64_t pace, MillisecondsSource hostMs = nullptr);
 
     TimePoint now() override;
-    // Looks at the clock every millisecond of host time.
+    // Waits at least the host time the pace needs before the deadline can come; a stop ends it at once.
     bool sleepUntil(TimePoint deadline, std::stop_token stop) override;
     std::unique_ptr<TickSource> makeTickSource() override;
 
@@ -58,6 +59,7 @@ private:
     std::int64_t mSdkMs = 0;      // guarded by mLock, as the two below
     std::int64_t mLastHostMs = 0; // the host's time when mSdkMs was last moved
     bool mReleased = false;
+    std::condition_variable_any mWake; // the release, and the stop of a sleep
 };
 
 } // namespace chipsim
