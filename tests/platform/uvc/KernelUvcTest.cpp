@@ -78,12 +78,12 @@ struct KernelUvcFixture : ::testing::Test {
         return std::nullopt;
     }
 
-    static bool send(platform::UvcTransport& transport, std::uint8_t unit, std::uint8_t selector,
-                     std::uint8_t request, Bytes& data)
+    static bool send(platform::UvcTransport& transport, std::uint8_t unit, std::uint8_t selector, std::uint8_t request,
+                     Bytes& data)
     {
         platform::UvcRequest transfer;
-        transfer.requestType = (request & 0x80) != 0 ? platform::uvcrequest::kRequestTypeGet
-                                                     : platform::uvcrequest::kRequestTypeSet;
+        transfer.requestType =
+            (request & 0x80) != 0 ? platform::uvcrequest::kRequestTypeGet : platform::uvcrequest::kRequestTypeSet;
         transfer.request = request;
         transfer.value = static_cast<std::uint16_t>(selector << 8);
         transfer.index = static_cast<std::uint16_t>((unit << 8) | transport.interfaceNumber());
@@ -163,9 +163,9 @@ TEST_F(KernelUvcFixture, ReleasingAnInterfaceLetsItsDriverBind)
     auto camera = plugCamera(model, cameraAt(QStringLiteral("4"), 9, 0x0042), /*driverBinds=*/false);
     platform::LibusbRawAccess raw;
     QString error;
-    ASSERT_TRUE(raw.open({.busNumber = 1, .deviceAddress = 9, .vendorId = 0x328F, .productId = 0x0042,
-                          .portPath = QStringLiteral("4")},
-                         0, &error))
+    ASSERT_TRUE(raw.open(
+        {.busNumber = 1, .deviceAddress = 9, .vendorId = 0x328F, .productId = 0x0042, .portPath = QStringLiteral("4")},
+        0, &error))
         << error.toStdString();
     EXPECT_FALSE(camera->bindDriver()) << "a claimed interface keeps the driver off";
     raw.close();

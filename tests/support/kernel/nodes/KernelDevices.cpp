@@ -31,7 +31,9 @@ QByteArray deviceDescriptor(const KernelUsbIdentity& usb, std::uint8_t deviceCla
     QByteArray bytes;
     bytes.append(char(18)).append(char(0x01));
     putLe16(bytes, 0x0200);
-    bytes.append(static_cast<char>(deviceClass)).append(static_cast<char>(subclass)).append(static_cast<char>(protocol));
+    bytes.append(static_cast<char>(deviceClass))
+        .append(static_cast<char>(subclass))
+        .append(static_cast<char>(protocol));
     bytes.append(char(64));
     putLe16(bytes, usb.vendorId);
     putLe16(bytes, usb.productId);
@@ -230,8 +232,8 @@ void KernelUsbCamera::addVideoNode()
     record += recordLine("L", QStringLiteral("device=../../../%1:1.0").arg(usb.kernelName()));
     bed_.add(record + '\n');
     video_ = std::make_shared<KernelVideoNode>(
-        options_.camera, KernelVideoNode::Identity{usb.productName,
-                                                   QStringLiteral("usb-0000:00:14.0-%1").arg(usb.port), 0});
+        options_.camera,
+        KernelVideoNode::Identity{usb.productName, QStringLiteral("usb-0000:00:14.0-%1").arg(usb.port), 0});
     bed_.attach(videoNode(), video_->handler());
     bed_.uevent(path, "add");
 }

@@ -6,8 +6,7 @@
 
 namespace kernel {
 
-IoctlCall::IoctlCall(UMockdevIoctlClient* client)
-    : client_(client), request_(umockdev_ioctl_client_get_request(client))
+IoctlCall::IoctlCall(UMockdevIoctlClient* client) : client_(client), request_(umockdev_ioctl_client_get_request(client))
 {
 }
 

@@ -6,8 +6,8 @@
 
 #include <linux/types.h>
 #include <linux/usb/ch9.h>
-#include <sys/ioctl.h>
 #include <linux/usbdevice_fs.h>
+#include <sys/ioctl.h>
 
 #include <cerrno>
 #include <cstring>
@@ -276,7 +276,8 @@ void KernelUsbfsNode::submit(IoctlCall& call)
         }
     } else if (requestType == (USB_DIR_IN | USB_TYPE_STANDARD | USB_RECIP_DEVICE) &&
                request == USB_REQ_GET_DESCRIPTOR && (value >> 8) == USB_DT_DEVICE) {
-        transferred = static_cast<std::uint32_t>(std::min<qsizetype>(dataLength, std::min<qsizetype>(18, descriptors_.size())));
+        transferred =
+            static_cast<std::uint32_t>(std::min<qsizetype>(dataLength, std::min<qsizetype>(18, descriptors_.size())));
         std::memcpy(data, descriptors_.constData(), transferred);
         status = 0;
     } else if (requestType == (USB_DIR_IN | USB_TYPE_STANDARD | USB_RECIP_DEVICE) &&

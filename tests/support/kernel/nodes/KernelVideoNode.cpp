@@ -133,8 +133,8 @@ bool KernelVideoNode::uvcRequest(std::uint8_t request, std::uint8_t unit, std::u
                                  std::uint16_t length) const
 {
     platform::UvcRequest transfer;
-    transfer.requestType = request == UVC_SET_CUR ? platform::uvcrequest::kRequestTypeSet
-                                                  : platform::uvcrequest::kRequestTypeGet;
+    transfer.requestType =
+        request == UVC_SET_CUR ? platform::uvcrequest::kRequestTypeSet : platform::uvcrequest::kRequestTypeGet;
     transfer.request = request;
     transfer.value = static_cast<std::uint16_t>(selector << 8);
     transfer.index = static_cast<std::uint16_t>((unit << 8) | identity_.interfaceNumber);
@@ -272,8 +272,8 @@ void KernelVideoNode::queryMenu(IoctlCall& call)
     } else {
         std::uint8_t maximum[1] = {};
         offered = uvcRequest(UVC_GET_MIN, unitOf(*mapping), mapping->selector, bytes, 1) &&
-                  uvcRequest(UVC_GET_MAX, unitOf(*mapping), mapping->selector, maximum, 1) &&
-                  menu->index >= bytes[0] && menu->index <= maximum[0];
+                  uvcRequest(UVC_GET_MAX, unitOf(*mapping), mapping->selector, maximum, 1) && menu->index >= bytes[0] &&
+                  menu->index <= maximum[0];
     }
     if (!offered) {
         call.fail(EINVAL);
@@ -299,8 +299,8 @@ void KernelVideoNode::getControl(IoctlCall& call)
     const std::int64_t value = load(bytes + mapping->offset, mapping->width, mapping->isSigned);
     if (mapping->kind == Kind::ExposureMode) {
         const auto* found = std::find(kExposureModeBits.begin(), kExposureModeBits.end(), value);
-        control->value = found != kExposureModeBits.end() ? static_cast<std::int32_t>(found - kExposureModeBits.begin())
-                                                           : 0;
+        control->value =
+            found != kExposureModeBits.end() ? static_cast<std::int32_t>(found - kExposureModeBits.begin()) : 0;
     } else {
         control->value = clamped(value);
     }
@@ -388,8 +388,7 @@ void KernelVideoNode::extensionUnitQuery(IoctlCall& call)
         return;
     }
     const std::uint16_t controlLength = static_cast<std::uint16_t>(lengthBytes[0] | (lengthBytes[1] << 8));
-    const std::uint16_t expected =
-        query->query == UVC_GET_LEN ? 2 : (query->query == UVC_GET_INFO ? 1 : controlLength);
+    const std::uint16_t expected = query->query == UVC_GET_LEN ? 2 : (query->query == UVC_GET_INFO ? 1 : controlLength);
     if (query->size != expected) {
         call.fail(ENOBUFS);
         return;
