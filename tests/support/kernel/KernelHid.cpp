@@ -5,9 +5,9 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <thread>
-#include <cstring>
 
 namespace kernel {
 
@@ -43,10 +43,7 @@ void answerText(const KernelRequestRef& request, const QString& text)
 // The device's own thread: what it is sent, it handles in order.
 class KernelHidrawNode::DeviceThread {
 public:
-    DeviceThread()
-        : thread_([this] { run(); })
-    {
-    }
+    DeviceThread() : thread_([this] { run(); }) {}
     ~DeviceThread()
     {
         {
@@ -96,20 +93,21 @@ QByteArray vendorReportDescriptor(std::uint16_t usagePage, std::uint16_t usage, 
     descriptor += static_cast<char>(0x06); // Usage Page, two bytes
     descriptor += static_cast<char>(usagePage & 0xFF);
     descriptor += static_cast<char>(usagePage >> 8);
-    appendShortItem(descriptor, 0x08, usage);  // Usage
-    appendShortItem(descriptor, 0xA0, 0x01);   // Collection (Application)
+    appendShortItem(descriptor, 0x08, usage); // Usage
+    appendShortItem(descriptor, 0xA0, 0x01);  // Collection (Application)
     const bool numbered = maxReportSize > 1;
     const int dataBytes = numbered ? maxReportSize - 1 : std::max(maxReportSize, 1);
     if (numbered) {
         appendShortItem(descriptor, 0x84, 0x01); // Report ID 1
     }
-    appendShortItem(descriptor, 0x14, 0x00);   // Logical Minimum 0
-    descriptor += QByteArray::fromHex("26ff00"); // Logical Maximum 255
-    appendShortItem(descriptor, 0x74, 8);      // Report Size: a byte
+    appendShortItem(descriptor, 0x14, 0x00);                                  // Logical Minimum 0
+    descriptor += QByteArray::fromHex("26ff00");                              // Logical Maximum 255
+    appendShortItem(descriptor, 0x74, 8);                                     // Report Size: a byte
     appendShortItem(descriptor, 0x94, static_cast<std::uint32_t>(dataBytes)); // Report Count
-    for (const std::uint8_t main : {std::uint8_t{0x80}, std::uint8_t{0x90}, std::uint8_t{0xB0}}) { // Input, Output, Feature
-        appendShortItem(descriptor, 0x08, 0x01); // Usage 1
-        appendShortItem(descriptor, main, 0x02); // Data, Variable, Absolute
+    for (const std::uint8_t main :
+         {std::uint8_t{0x80}, std::uint8_t{0x90}, std::uint8_t{0xB0}}) { // Input, Output, Feature
+        appendShortItem(descriptor, 0x08, 0x01);                         // Usage 1
+        appendShortItem(descriptor, main, 0x02);                         // Data, Variable, Absolute
     }
     descriptor += static_cast<char>(0xC0); // End Collection
     return descriptor;
@@ -255,86 +253,86 @@ bool KernelHidrawNode::ioctl(const KernelRequestRef& request)
     }
     const int size = static_cast<int>(_IOC_SIZE(number));
     switch (_IOC_NR(number)) {
-    case _IOC_NR(HIDIOCGRDESCSIZE): {
-        const std::int32_t length = static_cast<std::int32_t>(identity_.reportDescriptor.size());
-        (void)request->argument(sizeof length);
-        request->setArgument(QByteArray(reinterpret_cast<const char*>(&length), sizeof length));
-        request->complete(0);
-        return true;
-    }
-    case _IOC_NR(HIDIOCGRDESC): {
-        // The caller says in `size` how much of the descriptor it wants.
-        QByteArray structure = request->argument(static_cast<int>(sizeof(hidraw_report_descriptor)));
-        if (structure.size() < static_cast<int>(sizeof(std::uint32_t))) {
-            request->complete(-1, EFAULT);
+        case _IOC_NR(HIDIOCGRDESCSIZE): {
+            const std::int32_t length = static_cast<std::int32_t>(identity_.reportDescriptor.size());
+            (void)request->argument(sizeof length);
+            request->setArgument(QByteArray(reinterpret_cast<const char*>(&length), sizeof length));
+            request->complete(0);
             return true;
         }
-        std::uint32_t wanted = 0;
-        std::memcpy(&wanted, structure.constData(), sizeof wanted);
-        if (wanted > HID_MAX_DESCRIPTOR_SIZE) {
+        case _IOC_NR(HIDIOCGRDESC): {
+            // The caller says in `size` how much of the descriptor it wants.
+            QByteArray structure = request->argument(static_cast<int>(sizeof(hidraw_report_descriptor)));
+            if (structure.size() < static_cast<int>(sizeof(std::uint32_t))) {
+                request->complete(-1, EFAULT);
+                return true;
+            }
+            std::uint32_t wanted = 0;
+            std::memcpy(&wanted, structure.constData(), sizeof wanted);
+            if (wanted > HID_MAX_DESCRIPTOR_SIZE) {
+                request->complete(-1, EINVAL);
+                return true;
+            }
+            const QByteArray descriptor = identity_.reportDescriptor.left(static_cast<int>(wanted));
+            structure.replace(static_cast<int>(sizeof(std::uint32_t)), descriptor.size(), descriptor);
+            request->setArgument(structure);
+            request->complete(0);
+            return true;
+        }
+        case _IOC_NR(HIDIOCGRAWINFO): {
+            hidraw_devinfo info{};
+            info.bustype = identity_.bus;
+            info.vendor = static_cast<__s16>(identity_.vendorId);
+            info.product = static_cast<__s16>(identity_.productId);
+            (void)request->argument(sizeof info);
+            request->setArgument(QByteArray(reinterpret_cast<const char*>(&info), sizeof info));
+            request->complete(0);
+            return true;
+        }
+        case _IOC_NR(HIDIOCGRAWNAME(0)):
+            answerText(request, identity_.name);
+            return true;
+        case _IOC_NR(HIDIOCGRAWPHYS(0)):
+            answerText(request, identity_.physicalPath);
+            return true;
+        case 0x08: // HIDIOCGRAWUNIQ
+            answerText(request, identity_.uniqueId);
+            return true;
+        case _IOC_NR(HIDIOCSFEATURE(0)): {
+            const QByteArray report = request->argument(size);
+            if (!function_ || report.isEmpty()) {
+                request->complete(-1, EIO);
+                return true;
+            }
+            request->complete(report.size());
+            device_->post([function = function_, report] { (void)function->setFeature(report); });
+            return true;
+        }
+        case _IOC_NR(HIDIOCGFEATURE(0)): {
+            const QByteArray asked = request->argument(size);
+            if (asked.isEmpty()) {
+                request->complete(-1, EFAULT);
+                return true;
+            }
+            if (!function_) {
+                request->complete(-1, EIO);
+                return true;
+            }
+            // Answered from the device's thread, behind what it was sent before.
+            device_->post([function = function_, request, reportId = static_cast<std::uint8_t>(asked[0]), size] {
+                const QByteArray report = function->getFeature(reportId, size);
+                if (report.isNull()) {
+                    request->complete(-1, EIO);
+                    return;
+                }
+                request->setArgument(report.left(size));
+                request->complete(std::min<qsizetype>(report.size(), size));
+            });
+            return true;
+        }
+        default:
             request->complete(-1, EINVAL);
             return true;
-        }
-        const QByteArray descriptor = identity_.reportDescriptor.left(static_cast<int>(wanted));
-        structure.replace(static_cast<int>(sizeof(std::uint32_t)), descriptor.size(), descriptor);
-        request->setArgument(structure);
-        request->complete(0);
-        return true;
-    }
-    case _IOC_NR(HIDIOCGRAWINFO): {
-        hidraw_devinfo info{};
-        info.bustype = identity_.bus;
-        info.vendor = static_cast<__s16>(identity_.vendorId);
-        info.product = static_cast<__s16>(identity_.productId);
-        (void)request->argument(sizeof info);
-        request->setArgument(QByteArray(reinterpret_cast<const char*>(&info), sizeof info));
-        request->complete(0);
-        return true;
-    }
-    case _IOC_NR(HIDIOCGRAWNAME(0)):
-        answerText(request, identity_.name);
-        return true;
-    case _IOC_NR(HIDIOCGRAWPHYS(0)):
-        answerText(request, identity_.physicalPath);
-        return true;
-    case 0x08: // HIDIOCGRAWUNIQ
-        answerText(request, identity_.uniqueId);
-        return true;
-    case _IOC_NR(HIDIOCSFEATURE(0)): {
-        const QByteArray report = request->argument(size);
-        if (!function_ || report.isEmpty()) {
-            request->complete(-1, EIO);
-            return true;
-        }
-        request->complete(report.size());
-        device_->post([function = function_, report] { (void)function->setFeature(report); });
-        return true;
-    }
-    case _IOC_NR(HIDIOCGFEATURE(0)): {
-        const QByteArray asked = request->argument(size);
-        if (asked.isEmpty()) {
-            request->complete(-1, EFAULT);
-            return true;
-        }
-        if (!function_) {
-            request->complete(-1, EIO);
-            return true;
-        }
-        // Answered from the device's thread, behind what it was sent before.
-        device_->post([function = function_, request, reportId = static_cast<std::uint8_t>(asked[0]), size] {
-            const QByteArray report = function->getFeature(reportId, size);
-            if (report.isNull()) {
-                request->complete(-1, EIO);
-                return;
-            }
-            request->setArgument(report.left(size));
-            request->complete(std::min<qsizetype>(report.size(), size));
-        });
-        return true;
-    }
-    default:
-        request->complete(-1, EINVAL);
-        return true;
     }
 }
 

@@ -113,8 +113,10 @@ struct KernelHidInterface {
 };
 
 // A hid device's spec below `parent` (a usb_interface, or a Bluetooth connection's device).
-KernelDeviceSpec hidDeviceSpec(const KernelDeviceRef& parent, const KernelHidIdentity& identity, std::uint32_t instance);
+KernelDeviceSpec hidDeviceSpec(const KernelDeviceRef& parent, const KernelHidIdentity& identity,
+                               std::uint32_t instance);
 // The hidraw node's spec below `hid`, answered by `driver`, numbered `minor`.
-KernelDeviceSpec hidrawSpec(const KernelDeviceRef& hid, std::uint32_t minor, const std::shared_ptr<KernelHidrawNode>& driver);
+KernelDeviceSpec hidrawSpec(const KernelDeviceRef& hid, std::uint32_t minor,
+                            const std::shared_ptr<KernelHidrawNode>& driver);
 
 } // namespace kernel

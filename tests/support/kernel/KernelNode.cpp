@@ -86,7 +86,8 @@ void KernelRequest::setBuffer(const QByteArray& bytes)
         return;
     }
     UMockdevIoctlData* data = umockdev_ioctl_client_get_arg(client_);
-    std::memcpy(data->data, bytes.constData(), static_cast<std::size_t>(std::min<qsizetype>(bytes.size(), data->data_len)));
+    std::memcpy(data->data, bytes.constData(),
+                static_cast<std::size_t>(std::min<qsizetype>(bytes.size(), data->data_len)));
 }
 
 void KernelRequest::complete(long result, int error)

@@ -172,8 +172,9 @@ void KernelSimBridge::hidPlugged(const platform::SimHidDeviceRef& device)
     entry.devices.interface = parent;
     entry.devices.hid = bed_.add(hidSpec);
     entry.devices.driver = driver;
-    entry.devices.hidraw = bed_.add(hidrawSpec(entry.devices.hid, bed_.freeMinor(KernelHidrawNode::kHidrawMajor), driver),
-                                    KernelTestBed::Udev::Pending);
+    entry.devices.hidraw =
+        bed_.add(hidrawSpec(entry.devices.hid, bed_.freeMinor(KernelHidrawNode::kHidrawMajor), driver),
+                 KernelTestBed::Udev::Pending);
     driver->bind(bed_, entry.devices.hidraw);
     // The simulated interface takes the reports written to it and hands every report the model sends to the node.
     (void)device->open(kWireReceiveLength);

@@ -126,8 +126,9 @@ bool KernelTestBed::isAvailable(QString* reason)
         return false;
     };
     if (!qgetenv("LD_PRELOAD").contains("libumockdev-preload")) {
-        return refuse(QStringLiteral("not running under umockdev-wrapper (run the program through "
-                                     "tests/support/kernel/kernel-run)"));
+        return refuse(
+            QStringLiteral("not running under umockdev-wrapper (run the program through "
+                           "tests/support/kernel/kernel-run)"));
     }
     const QString database = databaseFolder();
     if (database.isEmpty() || !QFileInfo(database).isDir() || !QFileInfo(database).isWritable()) {
@@ -264,8 +265,9 @@ KernelDeviceRef KernelTestBed::add(const KernelDeviceSpec& spec, Udev udev)
         std::lock_guard lock(mutex_);
         device->spec = spec;
         const QString parentDevPath =
-            spec.parent ? spec.parent->devPath
-                        : QStringLiteral("/") + (spec.parentPath.isEmpty() ? QStringLiteral("devices") : spec.parentPath);
+            spec.parent
+                ? spec.parent->devPath
+                : QStringLiteral("/") + (spec.parentPath.isEmpty() ? QStringLiteral("devices") : spec.parentPath);
         device->devPath = parentDevPath + (spec.folder.isEmpty() ? QString() : QLatin1Char('/') + spec.folder) +
                           QLatin1Char('/') + spec.name;
         device->sysPath = QStringLiteral("/sys") + device->devPath;
@@ -322,9 +324,12 @@ KernelDeviceRef KernelTestBed::add(const KernelDeviceSpec& spec, Udev udev)
                 replaced->detached = true;
             }
             attach->base = umockdev_ioctl_base_new();
-            attach->connections.push_back(g_signal_connect(attach->base, "handle-ioctl", G_CALLBACK(&Node::onIoctl), attach));
-            attach->connections.push_back(g_signal_connect(attach->base, "handle-read", G_CALLBACK(&Node::onRead), attach));
-            attach->connections.push_back(g_signal_connect(attach->base, "handle-write", G_CALLBACK(&Node::onWrite), attach));
+            attach->connections.push_back(
+                g_signal_connect(attach->base, "handle-ioctl", G_CALLBACK(&Node::onIoctl), attach));
+            attach->connections.push_back(
+                g_signal_connect(attach->base, "handle-read", G_CALLBACK(&Node::onRead), attach));
+            attach->connections.push_back(
+                g_signal_connect(attach->base, "handle-write", G_CALLBACK(&Node::onWrite), attach));
             attach->connections.push_back(
                 g_signal_connect(attach->base, "client-connected", G_CALLBACK(&Node::onConnected), attach));
             attach->connections.push_back(
@@ -513,7 +518,8 @@ void KernelTestBed::writeDatabaseEntry(const KernelDevice& device, bool present)
         // Only the entry of this device: another that took its number since has one of its own.
         QFile file(path);
         if (file.open(QIODevice::ReadOnly) &&
-            QString::fromUtf8(file.readAll()).contains(QStringLiteral("E:DEVPATH=") + device.devPath + QLatin1Char('\n'))) {
+            QString::fromUtf8(file.readAll())
+                .contains(QStringLiteral("E:DEVPATH=") + device.devPath + QLatin1Char('\n'))) {
             file.close();
             QFile::remove(path);
         }

@@ -40,13 +40,13 @@ struct KernelDeviceSpec {
     QString subsystem; // "usb", "hid", "hidraw", "tty", "video4linux", "pci"
     QString name;      // the sysfs folder's name: "1-2", "1-2:1.0", "0003:328F:2015.0001", "hidraw0"
     KernelDeviceRef parent;
-    QString parentPath;                                  // below /sys when there is no parent ("devices/virtual/tty")
-    QString folder;                                      // a folder between parent and device ("hidraw")
-    QString classFolder;                                 // a link /sys/class/<classFolder>/<name> ("hidraw", "tty")
-    QList<QPair<QString, QString>> attributes;           // text files: ("idVendor", "328f")
-    QList<QPair<QString, QByteArray>> binaryAttributes;  // ("report_descriptor", bytes)
-    QList<QPair<QString, QString>> properties;           // ("DEVTYPE", "usb_device"), ("HID_ID", "0003:…")
-    QList<QPair<QString, QString>> links;                // ("device", "../../../0003:328F:2015.0001")
+    QString parentPath;                                 // below /sys when there is no parent ("devices/virtual/tty")
+    QString folder;                                     // a folder between parent and device ("hidraw")
+    QString classFolder;                                // a link /sys/class/<classFolder>/<name> ("hidraw", "tty")
+    QList<QPair<QString, QString>> attributes;          // text files: ("idVendor", "328f")
+    QList<QPair<QString, QByteArray>> binaryAttributes; // ("report_descriptor", bytes)
+    QList<QPair<QString, QString>> properties;          // ("DEVTYPE", "usb_device"), ("HID_ID", "0003:…")
+    QList<QPair<QString, QString>> links;               // ("device", "../../../0003:328F:2015.0001")
     std::optional<KernelNodeSpec> node;
     QStringList tags = {QStringLiteral("uaccess")}; // what udev tags it with once it has set it up
 };

@@ -51,18 +51,18 @@ std::uint32_t murmurHash2(const QByteArray& text)
         length -= 4;
     }
     switch (length) {
-    case 3:
-        hash ^= static_cast<std::uint32_t>(data[2]) << 16;
-        [[fallthrough]];
-    case 2:
-        hash ^= static_cast<std::uint32_t>(data[1]) << 8;
-        [[fallthrough]];
-    case 1:
-        hash ^= data[0];
-        hash *= m;
-        break;
-    default:
-        break;
+        case 3:
+            hash ^= static_cast<std::uint32_t>(data[2]) << 16;
+            [[fallthrough]];
+        case 2:
+            hash ^= static_cast<std::uint32_t>(data[1]) << 8;
+            [[fallthrough]];
+        case 1:
+            hash ^= data[0];
+            hash *= m;
+            break;
+        default:
+            break;
     }
     hash ^= hash >> 13;
     hash *= m;

@@ -125,15 +125,14 @@ KernelDeviceSpec KernelUsb::deviceSpec(const KernelUsbDeviceFacts& facts)
     if (!facts.manufacturer.isNull()) {
         spec.attributes.append({QStringLiteral("manufacturer"), facts.manufacturer});
     }
-    spec.properties = {{QStringLiteral("DEVTYPE"), QStringLiteral("usb_device")},
-                       {QStringLiteral("DRIVER"), QStringLiteral("usb")},
-                       {QStringLiteral("PRODUCT"), QStringLiteral("%1/%2/%3")
-                                                       .arg(facts.vendorId, 0, 16)
-                                                       .arg(facts.productId, 0, 16)
-                                                       .arg(facts.bcdDevice, 0, 16)},
-                       {QStringLiteral("TYPE"), QStringLiteral("0/0/0")},
-                       {QStringLiteral("BUSNUM"), busNumberText(bus)},
-                       {QStringLiteral("DEVNUM"), busNumberText(number)}};
+    spec.properties = {
+        {QStringLiteral("DEVTYPE"), QStringLiteral("usb_device")},
+        {QStringLiteral("DRIVER"), QStringLiteral("usb")},
+        {QStringLiteral("PRODUCT"),
+         QStringLiteral("%1/%2/%3").arg(facts.vendorId, 0, 16).arg(facts.productId, 0, 16).arg(facts.bcdDevice, 0, 16)},
+        {QStringLiteral("TYPE"), QStringLiteral("0/0/0")},
+        {QStringLiteral("BUSNUM"), busNumberText(bus)},
+        {QStringLiteral("DEVNUM"), busNumberText(number)}};
     spec.node = KernelNodeSpec{QStringLiteral("bus/usb/%1/%2").arg(busNumberText(bus), busNumberText(number)),
                                kUsbDeviceMajor, (bus - 1) * 128 + number - 1, nullptr};
     return spec;
@@ -150,10 +149,11 @@ KernelDeviceSpec KernelUsb::interfaceSpec(const KernelDeviceRef& usbDevice, int 
     spec.subsystem = QStringLiteral("usb");
     spec.name = QStringLiteral("%1:1.%2").arg(usbDevice->spec.name).arg(number);
     spec.parent = usbDevice;
-    spec.attributes = {{QStringLiteral("bInterfaceNumber"), QStringLiteral("%1").arg(number, 2, 16, QLatin1Char('0'))},
-                       {QStringLiteral("bInterfaceClass"), QStringLiteral("%1").arg(interfaceClass, 2, 16, QLatin1Char('0'))},
-                       {QStringLiteral("bAlternateSetting"), QStringLiteral(" 0")},
-                       {QStringLiteral("bNumEndpoints"), QStringLiteral("02")}};
+    spec.attributes = {
+        {QStringLiteral("bInterfaceNumber"), QStringLiteral("%1").arg(number, 2, 16, QLatin1Char('0'))},
+        {QStringLiteral("bInterfaceClass"), QStringLiteral("%1").arg(interfaceClass, 2, 16, QLatin1Char('0'))},
+        {QStringLiteral("bAlternateSetting"), QStringLiteral(" 0")},
+        {QStringLiteral("bNumEndpoints"), QStringLiteral("02")}};
     spec.properties = {{QStringLiteral("DEVTYPE"), QStringLiteral("usb_interface")},
                        {QStringLiteral("PRODUCT"), propertyOf(usbDevice, QStringLiteral("PRODUCT"))},
                        {QStringLiteral("INTERFACE"), QStringLiteral("%1/0/0").arg(interfaceClass)}};
