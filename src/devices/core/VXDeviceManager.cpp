@@ -158,6 +158,14 @@ void VXDeviceManager::usbHidDidMatch(const platform::HidDeviceRef& device)
     const std::int32_t maxInputReportSize = VXHIDDevice::getMaxInputReportSize(device);
     VX_LOG_INFO("HID did match, vid:0x%04x, pid:0x%04x", vendorId, productId);
 
+    // A maker's device may also be paired over Bluetooth HID. That interface is no USB device: it has no location
+    // of its own, and a record of it would stand beside the device's USB record as a second device at location 0.
+    const platform::HidBus bus = device ? device->info().bus : platform::HidBus::Unknown;
+    if (bus == platform::HidBus::Bluetooth || bus == platform::HidBus::Other) {
+        VX_LOG_INFO("HID did match off USB (%s), vid:0x%04x, pid:0x%04x: not listed",
+                    bus == platform::HidBus::Bluetooth ? "Bluetooth" : "another bus", vendorId, productId);
+        return;
+    }
     if (!acceptsHidInterface(productId, maxInputReportSize)) {
         return;
     }

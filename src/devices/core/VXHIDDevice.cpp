@@ -52,6 +52,9 @@ VXHIDDevice::VXHIDDevice()
 
 VXHIDDevice::~VXHIDDevice()
 {
+    if (const platform::HidDeviceRef handle = deviceRef()) {
+        handle->setOpenedLaterHandler({});
+    }
     qCDebug(lcHidReports) << recordClassName() << "HID device release";
 }
 
@@ -102,6 +105,17 @@ void VXHIDDevice::setupDeviceRef(const platform::HidDeviceRef& deviceRef, int re
         PLATFORM_LOG(platform::PlatformLogLevel::Error, QStringLiteral("HID open failed, vid:0x%1, pid:0x%2")
                                                             .arg(vendor_id(), 4, 16, QLatin1Char('0'))
                                                             .arg(product_id(), 4, 16, QLatin1Char('0')));
+        // The backend tries again while the device is there (the session may get its access only later): the
+        // record works from the moment it opens.
+        deviceRef->setOpenedLaterHandler([this, handle = std::weak_ptr<platform::HidDevice>(deviceRef)] {
+            if (handle.lock() == this->deviceRef() && !isOpen()) {
+                setIsOpen(true);
+                PLATFORM_LOG(platform::PlatformLogLevel::Info,
+                             QStringLiteral("HID open succeeded later, vid:0x%1, pid:0x%2")
+                                 .arg(vendor_id(), 4, 16, QLatin1Char('0'))
+                                 .arg(product_id(), 4, 16, QLatin1Char('0')));
+            }
+        });
     }
 }
 
@@ -113,8 +127,15 @@ platform::HidDeviceRef VXHIDDevice::deviceRef() const
 
 void VXHIDDevice::setDeviceRef(const platform::HidDeviceRef& deviceRef)
 {
-    std::lock_guard lock(refMutex_);
-    deviceRef_ = deviceRef;
+    platform::HidDeviceRef previous;
+    {
+        std::lock_guard lock(refMutex_);
+        previous = std::exchange(deviceRef_, deviceRef);
+    }
+    // A handle this record no longer holds tells it nothing more.
+    if (previous && previous != deviceRef) {
+        previous->setOpenedLaterHandler({});
+    }
 }
 
 bool VXHIDDevice::isEqualDeviceRef(const platform::HidDeviceRef& deviceRef) const

@@ -5,7 +5,9 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace platform {
 
@@ -45,11 +47,36 @@ public:
     // failure.
     [[nodiscard]] virtual QByteArray getFeatureReport(std::uint8_t reportId, int length) = 0;
 
+    // A device whose open failed because the session may not open it yet (udev has not finished setting it up, or
+    // the session is not the active one and its access was taken away) is tried again while it is present: at each
+    // udev event of its node and every kOpenRetryMs on the platform clock. When a later try opens it (with the
+    // receive length the failed open asked for), `handler` runs on the main thread.
+    static constexpr std::int64_t kOpenRetryMs = 1000;
+    void setOpenedLaterHandler(std::function<void()> handler)
+    {
+        std::lock_guard lock(openedLaterMutex_);
+        openedLater_ = std::move(handler);
+    }
+
 protected:
     explicit HidDevice(HidDeviceInfo info) : info_(std::move(info)) {}
+    // Main thread: a later try opened the device.
+    void notifyOpenedLater()
+    {
+        std::function<void()> handler;
+        {
+            std::lock_guard lock(openedLaterMutex_);
+            handler = openedLater_;
+        }
+        if (handler) {
+            handler();
+        }
+    }
 
 private:
     HidDeviceInfo info_;
+    std::mutex openedLaterMutex_;
+    std::function<void()> openedLater_;
 };
 
 using HidDeviceRef = std::shared_ptr<HidDevice>;

@@ -6,6 +6,9 @@
 
 namespace platform {
 
+// The bus a HID device is on, as the kernel's HID_ID names it.
+enum class HidBus { Unknown, Usb, Bluetooth, Other };
+
 // What the platform knows of one HID interface, read once when it appears.
 struct HidDeviceInfo {
     QString path; // the node hidapi opens ("/dev/hidraw3"); a unique name for simulated ones
@@ -27,6 +30,10 @@ struct HidDeviceInfo {
     // enumerates, so it tells the interface of a device that restarted from the one that left at the same
     // location; 0 when unknown.
     std::uint32_t usbDeviceNumber = 0;
+    // A maker's device may also be paired over Bluetooth HID: that interface has no USB device (no location, no
+    // USB serial or release) and is no USB record of the application. Unknown for simulated devices, which are
+    // USB ones.
+    HidBus bus = HidBus::Unknown;
 };
 
 } // namespace platform

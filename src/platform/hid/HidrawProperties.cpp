@@ -12,6 +12,10 @@ namespace platform {
 
 namespace {
 
+// The kernel's numbers for the buses of HID_ID (include/uapi/linux/input.h).
+constexpr uint kBusUsb = 0x03;
+constexpr uint kBusBluetooth = 0x05;
+
 // "0003:0000328F:00002015": bus, vendor, product.
 bool parseHidId(const QString& text, HidDeviceInfo& info)
 {
@@ -19,13 +23,16 @@ bool parseHidId(const QString& text, HidDeviceInfo& info)
     if (parts.size() != 3) {
         return false;
     }
+    bool busOk = false;
     bool vendorOk = false;
     bool productOk = false;
+    const uint bus = parts[0].toUInt(&busOk, 16);
     const uint vendor = parts[1].toUInt(&vendorOk, 16);
     const uint product = parts[2].toUInt(&productOk, 16);
-    if (!vendorOk || !productOk || vendor > 0xFFFF || product > 0xFFFF) {
+    if (!busOk || !vendorOk || !productOk || vendor > 0xFFFF || product > 0xFFFF) {
         return false;
     }
+    info.bus = bus == kBusUsb ? HidBus::Usb : bus == kBusBluetooth ? HidBus::Bluetooth : HidBus::Other;
     info.vendorId = static_cast<std::uint16_t>(vendor);
     info.productId = static_cast<std::uint16_t>(product);
     return true;
@@ -54,7 +61,10 @@ HidDeviceInfo readHidrawProperties(const QString& hidrawSysPath, const QString& 
         parseHidId(*hidId, info);
     }
 
-    const QString usbFolder = sysfs::usbDeviceFolderFor(hidFolder);
+    // Only a device on the USB bus takes its facts from the USB device above it. A Bluetooth HID device may sit
+    // below a USB Bluetooth adapter: that adapter's location, serial and release are not the device's.
+    const QString usbFolder =
+        info.bus == HidBus::Usb || info.bus == HidBus::Unknown ? sysfs::usbDeviceFolderFor(hidFolder) : QString();
     if (!usbFolder.isEmpty()) {
         if (info.vendorId == 0 && info.productId == 0) {
             info.vendorId =
@@ -76,7 +86,8 @@ HidDeviceInfo readHidrawProperties(const QString& hidrawSysPath, const QString& 
 
     // The interface folder sits between the USB device and the HID device.
     const QString interfaceFolder = parentFolder(hidFolder);
-    if (const auto number = sysfs::readHex(interfaceFolder, QStringLiteral("bInterfaceNumber"))) {
+    if (const auto number = sysfs::readHex(interfaceFolder, QStringLiteral("bInterfaceNumber"));
+        number && !usbFolder.isEmpty()) {
         info.interfaceNumber = static_cast<int>(*number);
     }
 

@@ -1,5 +1,6 @@
 #include "platform/hid/HidManager.h"
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/PlatformLog.h"
 #include "platform/hid/HidapiLibrary.h"
 #include "platform/hid/HidrawProperties.h"
@@ -8,15 +9,21 @@
 #include "platform/sysfs/UdevMonitor.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <hidapi/hidapi.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -28,22 +35,50 @@ namespace {
 constexpr int kReadTimeoutMs = 100;
 constexpr int kMaximumReportLength = 4096;
 
-QString missingRuleHint(const HidDeviceInfo& info)
+QString hexId(std::uint16_t id)
 {
+    return QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0'));
+}
+
+// Why the session could not open a node, as far as udev tells: the log names the cause that holds, never a missing
+// rule for a node the rule did set up.
+QString accessRefusal(const HidDeviceInfo& info, const QString& sysPath)
+{
+    const UdevDeviceState state = udevStateOf(sysPath);
+    if (state.present && !state.initialized) {
+        return QStringLiteral(
+                   "no access to %1 (vendor %2, product %3) yet: udev has not finished setting the device "
+                   "up; it is opened as soon as it can be")
+            .arg(info.path, hexId(info.vendorId), hexId(info.productId));
+    }
+    if (state.accessTag) {
+        return QStringLiteral(
+                   "no access to %1 (vendor %2, product %3): this login session has no access to the "
+                   "device (it is not the active session, or its access was taken away); it is opened as "
+                   "soon as access is given")
+            .arg(info.path, hexId(info.vendorId), hexId(info.productId));
+    }
     return QStringLiteral(
                "no access to %1 (vendor %2, product %3): the udev rule 70-kestrova.rules with "
-               "TAG+=\"uaccess\" for this vendor/product is missing; install it with `make install` "
-               "and plug the device in again")
-        .arg(info.path)
-        .arg(info.vendorId, 4, 16, QLatin1Char('0'))
-        .arg(info.productId, 4, 16, QLatin1Char('0'));
+               "TAG+=\"uaccess\" for this vendor/product is missing; install it with `make install` and "
+               "plug the device in again (it is opened as soon as access is given)")
+        .arg(info.path, hexId(info.vendorId), hexId(info.productId));
+}
+
+bool sysfsDeviceExists(const QString& sysPath)
+{
+    return QFileInfo::exists(sysPath);
 }
 
 // One hidraw node opened through hidapi, with its reader thread.
 class RealHidDevice final : public HidDevice, public std::enable_shared_from_this<RealHidDevice> {
 public:
-    RealHidDevice(HidDeviceInfo info, std::shared_ptr<InputReportPump> pump)
-        : HidDevice(std::move(info)), pump_(std::move(pump))
+    RealHidDevice(HidDeviceInfo info, QString sysPath, std::shared_ptr<InputReportPump> pump,
+                  std::function<void()> openRefused)
+        : HidDevice(std::move(info)),
+          sysPath_(std::move(sysPath)),
+          pump_(std::move(pump)),
+          openRefused_(std::move(openRefused))
     {
     }
 
@@ -51,34 +86,49 @@ public:
 
     bool open(int receiveLength) override
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         if (removed_) {
             return false;
         }
         if (handle_ != nullptr) {
             return true;
         }
-        const QByteArray path = QFile::encodeName(info().path);
-        if (::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
-            PLATFORM_LOG(PlatformLogLevel::Error, missingRuleHint(info()));
-            return false;
+        wantedLength_ = std::clamp(receiveLength, 1, kMaximumReportLength);
+        const Outcome outcome = tryOpen();
+        lock.unlock();
+        if (outcome == Outcome::Refused && openRefused_) {
+            openRefused_();
         }
-        ensureHidapiInitialised();
-        handle_ = hid_open_path(path.constData());
-        if (handle_ == nullptr) {
-            const wchar_t* reason = hid_error(nullptr);
-            PLATFORM_LOG(PlatformLogLevel::Error,
-                         QStringLiteral("HID open of %1 failed: %2")
-                             .arg(info().path, reason != nullptr ? QString::fromWCharArray(reason)
-                                                                 : QStringLiteral("unknown reason")));
-            return false;
-        }
-        const int length = std::clamp(receiveLength, 1, kMaximumReportLength);
-        readerState_ = std::make_shared<ReaderState>();
-        reader_ =
-            std::thread(&RealHidDevice::readLoop, readerState_, weak_from_this(), pump_, handle_, length, info().path);
-        return true;
+        return outcome == Outcome::Opened;
     }
+
+    // Tries again an open the session was refused (main thread); true when it opened now.
+    bool retryOpen()
+    {
+        bool opened = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (removed_ || handle_ != nullptr || wantedLength_ == 0) {
+                return false;
+            }
+            opened = tryOpen() == Outcome::Opened;
+        }
+        if (opened) {
+            PLATFORM_LOG(PlatformLogLevel::Info,
+                         QStringLiteral("HID %1 opened: the session has access now").arg(info().path));
+            notifyOpenedLater();
+        }
+        return opened;
+    }
+
+    // An open was refused and may succeed later.
+    bool waitsToOpen() const
+    {
+        std::lock_guard lock(mutex_);
+        return !removed_ && handle_ == nullptr && wantedLength_ != 0;
+    }
+
+    const QString& sysPath() const { return sysPath_; }
 
     bool isOpen() const override
     {
@@ -138,15 +188,25 @@ public:
         return buffer;
     }
 
-    // The device left: stop reading, close the platform handle. Writes holding the lock finish
-    // first; later ones see no handle.
+    // The device left: writes fail from now on; the reader takes what the kernel still holds of the node's reports,
+    // then the platform handle closes.
     void markRemoved()
     {
         {
             std::lock_guard lock(mutex_);
             removed_ = true;
         }
+        finishReading();
         close();
+    }
+
+    // The node has gone: waits until the reader has read what was left in the kernel's buffer and handed it on.
+    void finishReading()
+    {
+        if (readerState_) {
+            readerState_->finishing = true;
+        }
+        joinReader();
     }
 
     void close()
@@ -154,13 +214,7 @@ public:
         if (readerState_) {
             readerState_->stop = true;
         }
-        if (reader_.joinable()) {
-            if (reader_.get_id() == std::this_thread::get_id()) {
-                reader_.detach();
-            } else {
-                reader_.join();
-            }
-        }
+        joinReader();
         std::lock_guard lock(mutex_);
         if (handle_ != nullptr) {
             hid_close(handle_);
@@ -169,45 +223,132 @@ public:
     }
 
 private:
+    enum class Outcome { Opened, Refused, Failed };
+
     // Shared by the device and its reader thread, so the reader can see that it must stop even
     // when the device object itself went away on the reader's own thread.
     struct ReaderState {
-        std::atomic_bool stop{false};
+        std::atomic_bool stop{false};      // closing: end now
+        std::atomic_bool finishing{false}; // the node has gone: read what is left, then end
     };
+
+    void joinReader()
+    {
+        if (reader_.joinable()) {
+            if (reader_.get_id() == std::this_thread::get_id()) {
+                reader_.detach();
+            } else {
+                reader_.join();
+            }
+        }
+    }
+
+    // Under the lock.
+    Outcome tryOpen()
+    {
+        const QByteArray path = QFile::encodeName(info().path);
+        // hidapi says why an open failed in words only: the node is opened once first to learn what stands in the
+        // way (a node the session may not open yet is tried again later).
+        const int probe = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+        if (probe < 0) {
+            const int error = errno;
+            if (error == EACCES || error == EPERM) {
+                logOnce(PlatformLogLevel::Error, accessRefusal(info(), sysPath_));
+                return Outcome::Refused;
+            }
+            logOnce(
+                PlatformLogLevel::Error,
+                QStringLiteral("HID open of %1 failed: %2").arg(info().path, QString::fromLocal8Bit(strerror(error))));
+            return Outcome::Failed;
+        }
+        ::close(probe);
+        ensureHidapiInitialised();
+        hid_device* handle = hid_open_path(path.constData());
+        if (handle == nullptr) {
+            const wchar_t* reason = hid_error(nullptr);
+            logOnce(PlatformLogLevel::Error,
+                    QStringLiteral("HID open of %1 failed: %2")
+                        .arg(info().path,
+                             reason != nullptr ? QString::fromWCharArray(reason) : QStringLiteral("unknown reason")));
+            return Outcome::Failed;
+        }
+        // The name was chosen when the device arrived. The kernel gives a free name to the next device that comes:
+        // if the device named then has left meanwhile, what was opened is another device.
+        if (!sysfsDeviceExists(sysPath_)) {
+            hid_close(handle);
+            logOnce(PlatformLogLevel::Warn, QStringLiteral("HID open of %1 refused: the device matched there has left "
+                                                           "and the node now belongs to another device")
+                                                .arg(info().path));
+            removed_ = true;
+            return Outcome::Failed;
+        }
+        handle_ = handle;
+        readerState_ = std::make_shared<ReaderState>();
+        reader_ = std::thread(&RealHidDevice::readLoop, readerState_, weak_from_this(), pump_, handle_, wantedLength_,
+                              info().path);
+        return Outcome::Opened;
+    }
+
+    void logOnce(PlatformLogLevel level, const QString& line)
+    {
+        // A refused open is tried again every few seconds: its reason is told once, not at every try.
+        if (line != lastLogged_) {
+            lastLogged_ = line;
+            PLATFORM_LOG(level, line);
+        }
+    }
 
     static void readLoop(std::shared_ptr<ReaderState> state, std::weak_ptr<RealHidDevice> weakSelf,
                          std::shared_ptr<InputReportPump> pump, hid_device* handle, int length, QString path)
     {
         std::vector<unsigned char> buffer(static_cast<std::size_t>(length));
-        while (!state->stop) {
-            const int got = hid_read_timeout(handle, buffer.data(), buffer.size(), kReadTimeoutMs);
-            if (got < 0) {
-                if (!state->stop) {
-                    PLATFORM_LOG(PlatformLogLevel::Warn,
-                                 QStringLiteral("HID read of %1 stopped: the device is gone").arg(path));
-                }
-                return;
-            }
-            if (got == 0) {
-                continue; // time-out, or a zero-length report: nothing to hand on
-            }
+        auto handOn = [&](int got) {
             if (auto self = weakSelf.lock()) {
                 pump->post(std::move(self), QByteArray(reinterpret_cast<const char*>(buffer.data()), got));
             }
+        };
+        while (!state->stop) {
+            const int got = hid_read_timeout(handle, buffer.data(), buffer.size(), kReadTimeoutMs);
+            if (got < 0) {
+                if (state->stop) {
+                    return;
+                }
+                // The node hung up, and hidapi's timed read gives up at the hang-up. The kernel still holds the
+                // reports that came before (a device's last answer before it restarts): a plain read of a node
+                // whose device has gone never waits; it hands them on one by one and then fails.
+                int rest = 0;
+                while ((rest = hid_read(handle, buffer.data(), buffer.size())) > 0) {
+                    handOn(rest);
+                }
+                PLATFORM_LOG(PlatformLogLevel::Warn,
+                             QStringLiteral("HID read of %1 stopped: the device is gone").arg(path));
+                return;
+            }
+            if (got == 0) {
+                if (state->finishing) {
+                    return; // gone, and nothing was left to read
+                }
+                continue; // time-out, or a zero-length report: nothing to hand on
+            }
+            handOn(got);
             // When that was the last reference the device has closed the handle by now and set
             // `stop`: the loop ends without touching the handle again.
         }
     }
 
+    const QString sysPath_;
     std::shared_ptr<InputReportPump> pump_;
+    std::function<void()> openRefused_;
     mutable std::mutex mutex_;
     hid_device* handle_ = nullptr;
     bool removed_ = false;
+    int wantedLength_ = 0; // the receive length of the first open; 0 until asked
+    QString lastLogged_;
     std::shared_ptr<ReaderState> readerState_;
     std::thread reader_;
 };
 
-class RealHidManager final : public HidManager {
+class RealHidManager final : public HidManager, public std::enable_shared_from_this<RealHidManager> {
 public:
     RealHidManager() : pump_(InputReportPump::create()) {}
 
@@ -222,6 +363,7 @@ public:
         monitor_ = std::make_unique<UdevMonitor>(QStringLiteral("hidraw"), QString());
         monitor_->onAdded = [this](const UdevDevice& device) { added(device); };
         monitor_->onRemoved = [this](const UdevDevice& device) { removed(device); };
+        monitor_->onChanged = [this](const UdevDevice& device) { changed(device); };
         bool ok = false;
         const std::vector<UdevDevice> present = monitor_->start(&ok);
         if (!ok) {
@@ -247,23 +389,81 @@ public:
         return true;
     }
 
-    void deliverPendingReports(const HidDeviceRef& device) override { pump_->deliverPendingOf(device); }
+    void deliverPendingReports(const HidDeviceRef& device) override
+    {
+        // A record may go with its USB device's removal before its node's own removal was heard: once the node has
+        // gone, what its reader still takes from the kernel belongs to what is delivered now.
+        for (const auto& [sysPath, listed] : devices_) {
+            if (listed == device && !sysfsDeviceExists(sysPath)) {
+                listed->finishReading();
+            }
+        }
+        pump_->deliverPendingOf(device);
+    }
 
 private:
     void added(const UdevDevice& udevDevice)
     {
-        if (udevDevice.devNode.isEmpty() || devices_.count(udevDevice.sysPath) != 0) {
-            return; // seen by the start enumeration and the monitor alike: listed once
+        if (udevDevice.devNode.isEmpty()) {
+            return;
+        }
+        if (const auto listed = devices_.find(udevDevice.sysPath); listed != devices_.end()) {
+            // Seen by the start enumeration and the monitor alike: listed once. An "add" after udev set the node up
+            // is when an open refused before may succeed.
+            (void)listed->second->retryOpen();
+            return;
         }
         HidDeviceInfo info = readHidrawProperties(udevDevice.sysPath, udevDevice.devNode);
         if (!matches(matching_, info.vendorId, info.productId)) {
             return;
         }
-        auto device = std::make_shared<RealHidDevice>(std::move(info), pump_);
+        std::weak_ptr<RealHidManager> weakSelf = weak_from_this();
+        auto device = std::make_shared<RealHidDevice>(std::move(info), udevDevice.sysPath, pump_, [weakSelf] {
+            if (auto self = weakSelf.lock()) {
+                self->scheduleRetry();
+            }
+        });
         devices_.emplace(udevDevice.sysPath, device);
         if (handlers_.matched) {
             handlers_.matched(device);
         }
+    }
+
+    void changed(const UdevDevice& udevDevice)
+    {
+        if (const auto listed = devices_.find(udevDevice.sysPath); listed != devices_.end()) {
+            (void)listed->second->retryOpen();
+        }
+    }
+
+    // While a listed device waits to be opened, it is tried again every kOpenRetryMs: the session's access may come
+    // back without any event (logind gives it when the session becomes the active one). Main thread.
+    void scheduleRetry()
+    {
+        if (retryScheduled_) {
+            return;
+        }
+        retryScheduled_ = true;
+        std::weak_ptr<RealHidManager> weakSelf = weak_from_this();
+        DispatchQueue::main().after(HidDevice::kOpenRetryMs, [weakSelf] {
+            auto self = weakSelf.lock();
+            if (!self) {
+                return;
+            }
+            self->retryScheduled_ = false;
+            bool waiting = false;
+            // A device that opens may run handlers that change the list: walk a copy.
+            const auto listed = self->devices_;
+            for (const auto& [sysPath, device] : listed) {
+                (void)sysPath;
+                if (!device->retryOpen() && device->waitsToOpen()) {
+                    waiting = true;
+                }
+            }
+            if (waiting) {
+                self->scheduleRetry();
+            }
+        });
     }
 
     void removed(const UdevDevice& udevDevice)
@@ -285,6 +485,7 @@ private:
     Handlers handlers_;
     std::unique_ptr<UdevMonitor> monitor_;
     std::map<QString, std::shared_ptr<RealHidDevice>> devices_;
+    bool retryScheduled_ = false;
 };
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <map>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -93,8 +95,9 @@ public:
         }
         for (const chipsdk::HidDeviceInfo& entry : enumerator_->enumerate(vendorId, productId)) {
             const QString path = QFile::decodeName(QByteArray::fromStdString(entry.path));
-            HidDeviceInfo info =
-                readHidrawProperties(hidrawClassFolder_ + QLatin1Char('/') + QFileInfo(path).fileName(), path);
+            const QString classEntry = hidrawClassFolder_ + QLatin1Char('/') + QFileInfo(path).fileName();
+            HidDeviceInfo info = readHidrawProperties(classEntry, path);
+            rememberListed(path, QFileInfo(classEntry).canonicalFilePath());
             info.path = path;
             info.vendorId = entry.vendorId;
             info.productId = entry.productId;
@@ -128,10 +131,39 @@ public:
                                                                                    : QStringLiteral("unknown reason")));
             return nullptr;
         }
+        // The path was listed earlier; the kernel gives a free node name to the next device that comes. If the
+        // device listed there has left meanwhile, what was opened is another device.
+        const QString listedAs = listedFolder(path);
+        if (!listedAs.isEmpty() && !QFileInfo::exists(listedAs)) {
+            hid_close(device);
+            PLATFORM_LOG(PlatformLogLevel::Warn, QStringLiteral("raw HID open of %1 refused: the device listed there "
+                                                                "has left and the node now belongs to another device")
+                                                     .arg(path));
+            return nullptr;
+        }
         return std::make_shared<RealRawHidHandle>(device, nativePath);
     }
 
 private:
+    void rememberListed(const QString& path, const QString& sysfsFolder)
+    {
+        if (sysfsFolder.isEmpty()) {
+            return;
+        }
+        std::lock_guard lock(listedMutex_);
+        listed_[path] = sysfsFolder;
+    }
+    QString listedFolder(const QString& path) const
+    {
+        std::lock_guard lock(listedMutex_);
+        const auto it = listed_.find(path);
+        return it != listed_.end() ? it->second : QString();
+    }
+
+    // The sysfs folder of the device each listed node name belonged to when it was listed.
+    mutable std::mutex listedMutex_;
+    std::map<QString, QString> listed_;
+
     std::shared_ptr<chipsdk::HidBackend> enumerator_;
     QString hidrawClassFolder_;
 };

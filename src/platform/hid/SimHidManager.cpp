@@ -21,6 +21,7 @@ bool SimHidDevice::open(int receiveLength)
     std::lock_guard lock(mutex_);
     if (removed_ || openFails_) {
         PLATFORM_LOG(PlatformLogLevel::Error, QStringLiteral("HID open refused: %1").arg(info().path));
+        refusedLength_ = removed_ ? 0 : std::max(1, receiveLength);
         return false;
     }
     open_ = true;
@@ -210,8 +211,29 @@ void SimHidDevice::removeRawReader(int id)
 
 void SimHidDevice::setOpenFails(bool fails)
 {
-    std::lock_guard lock(mutex_);
-    openFails_ = fails;
+    bool openedNow = false;
+    {
+        std::lock_guard lock(mutex_);
+        openFails_ = fails;
+        // As the real backend tries a refused open again, the device opens the moment it may.
+        if (!fails && refusedLength_ > 0 && !removed_ && !open_) {
+            open_ = true;
+            receiveLength_ = refusedLength_;
+            ++openCount_;
+            openedNow = true;
+        }
+        if (!fails) {
+            refusedLength_ = 0;
+        }
+    }
+    if (openedNow) {
+        std::weak_ptr<SimHidDevice> weakSelf = self_;
+        DispatchQueue::main().async([weakSelf] {
+            if (const auto self = weakSelf.lock()) {
+                self->notifyOpenedLater();
+            }
+        });
+    }
 }
 
 void SimHidDevice::failWrite(int n)

@@ -61,6 +61,8 @@ public:
     // A write through a raw handle: -1 once the device is removed, whatever open() did.
     [[nodiscard]] int writeRawOutputReport(const QByteArray& report);
 
+    // While set, open() is refused; once cleared, a device whose open was refused opens (as the real backend tries
+    // again) and tells its opened-later handler on the main queue.
     void setOpenFails(bool fails);
     // Makes the n-th write from now fail (1 = the next one).
     void failWrite(int n);
@@ -94,6 +96,7 @@ private:
     bool open_ = false;
     bool removed_ = false;
     bool openFails_ = false;
+    int refusedLength_ = 0; // the receive length of a refused open, opened once opens succeed again
     bool allWritesFail_ = false;
     int failWriteCountdown_ = 0;
     int receiveLength_ = 0;

@@ -3,6 +3,7 @@
 #include "platform/sysfs/UdevMonitor.h"
 #include "platform/sysfs/UsbLocation.h"
 
+#include <QFile>
 #include <QSocketNotifier>
 
 #include <libudev.h>
@@ -111,6 +112,9 @@ std::vector<UdevDevice> LibudevWatch::start(bool* ok)
         return present;
     }
     udev_enumerate_add_match_subsystem(enumerate, subsystem.constData());
+    // Only what udev has set up: a node listed before udev gave the session its access cannot be opened yet, and
+    // its "add" comes when it can.
+    udev_enumerate_add_match_is_initialized(enumerate);
     if (!deviceType.isEmpty()) {
         udev_enumerate_add_match_property(enumerate, "DEVTYPE", deviceType.constData());
     }
@@ -148,11 +152,31 @@ void LibudevWatch::readEvents()
             owner_.onAdded(described);
         } else if (action == QLatin1String("remove") && owner_.onRemoved) {
             owner_.onRemoved(described);
+        } else if (action == QLatin1String("change") && owner_.onChanged) {
+            owner_.onChanged(described);
         }
     }
 }
 
 } // namespace
+
+UdevDeviceState udevStateOf(const QString& sysPath)
+{
+    UdevDeviceState state;
+    struct udev* udev = udev_new();
+    if (udev == nullptr) {
+        return state;
+    }
+    const QByteArray path = QFile::encodeName(sysPath);
+    if (struct udev_device* device = udev_device_new_from_syspath(udev, path.constData())) {
+        state.present = true;
+        state.initialized = udev_device_get_is_initialized(device) > 0;
+        state.accessTag = udev_device_has_tag(device, "uaccess") > 0;
+        udev_device_unref(device);
+    }
+    udev_unref(udev);
+    return state;
+}
 
 std::unique_ptr<UdevWatch> createLibudevWatch(UdevMonitor& monitor)
 {

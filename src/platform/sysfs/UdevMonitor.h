@@ -36,9 +36,11 @@ public:
 // created the object (the main thread). libudev itself is reached through the backends; while they
 // are unavailable, start() finds nothing and says so (`ok` false).
 //
-// Use: create, set the handlers, call start(); start() returns the devices present, with the
-// monitor already listening so that nothing falls between the two (a device may then be both
-// in the list and in a later "add" event: callers keep one entry per sysPath).
+// Use: create, set the handlers, call start(); start() returns the devices present that udev has set
+// up, with the monitor already listening so that nothing falls between the two (a device may then be
+// both in the list and in a later "add" event: callers keep one entry per sysPath). A device udev is
+// still setting up (rules running, its access not given yet: at login, say) is left to its "add",
+// which udev sends once it is done.
 //
 // Threads: main thread only.
 class UdevMonitor : public QObject {
@@ -49,6 +51,8 @@ public:
 
     std::function<void(const UdevDevice&)> onAdded;
     std::function<void(const UdevDevice&)> onRemoved;
+    // A "change" of a device (udev ran its rules again, its access may have changed).
+    std::function<void(const UdevDevice&)> onChanged;
 
     // Starts monitoring and returns the devices present now. `ok` is false when udev is not
     // usable at all (no context); a monitor that cannot be created is logged and enumeration

@@ -62,4 +62,16 @@ void KernelHandlerThread::invoke(const std::function<void()>& function)
     done.wait();
 }
 
+void KernelHandlerThread::post(std::function<void()> function)
+{
+    auto* pending = new std::function<void()>(std::move(function));
+    g_main_context_invoke_full(
+        context_, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        pending, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
 } // namespace kernel

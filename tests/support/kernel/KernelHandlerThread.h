@@ -22,6 +22,8 @@ public:
 
     // Runs `function` on the thread, with its context as the default one, and returns once it has run.
     void invoke(const std::function<void()>& function);
+    // Runs `function` on the thread later and returns at once.
+    void post(std::function<void()> function);
     bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
 
 private:

@@ -172,9 +172,9 @@ void KernelSimBridge::hidPlugged(const platform::SimHidDeviceRef& device)
     entry.devices.interface = parent;
     entry.devices.hid = bed_.add(hidSpec);
     entry.devices.driver = driver;
-    entry.devices.hidraw =
-        bed_.add(hidrawSpec(entry.devices.hid, bed_.freeMinor(KernelHidrawNode::kHidrawMajor), driver),
-                 KernelTestBed::Udev::Pending);
+    KernelDeviceSpec nodeSpec = hidrawSpec(entry.devices.hid, bed_.freeMinor(KernelHidrawNode::kHidrawMajor), driver);
+    nodeSpec.tags = nodeTags_;
+    entry.devices.hidraw = bed_.add(nodeSpec, KernelTestBed::Udev::Pending);
     driver->bind(bed_, entry.devices.hidraw);
     // The simulated interface takes the reports written to it and hands every report the model sends to the node.
     (void)device->open(kWireReceiveLength);
@@ -198,6 +198,12 @@ void KernelSimBridge::hidUnplugged(const platform::SimHidDeviceRef& device)
     device->removeRawReader(entry.rawReader);
     // The kernel's order: the node, its HID device, the interface.
     bed_.remove(entry.devices.interface ? entry.devices.interface : entry.devices.hid);
+}
+
+void KernelSimBridge::setNodeTags(QStringList tags)
+{
+    std::lock_guard lock(mutex_);
+    nodeTags_ = std::move(tags);
 }
 
 std::optional<KernelHidInterface> KernelSimBridge::interfaceOf(const platform::SimHidDeviceRef& device) const

@@ -48,6 +48,10 @@ public:
     // The usb_device of a simulated USB device's appearance (its arrival id) while it is plugged.
     KernelDeviceRef usbDeviceOf(std::uint64_t arrivalId) const;
 
+    // The udev tags the hidraw nodes plugged from now on get (uaccess, as the project's rule gives the maker's
+    // devices; none: a machine without the rule).
+    void setNodeTags(QStringList tags);
+
     KernelTestBed& bed() { return bed_; }
     KernelUsb& usb() { return usb_; }
 
@@ -71,6 +75,7 @@ private:
     mutable std::recursive_mutex mutex_;
     std::map<std::uint64_t, KernelDeviceRef> usbDevices_; // by arrival id
     std::map<const platform::SimHidDevice*, Interface> interfaces_;
+    QStringList nodeTags_ = {QStringLiteral("uaccess")};
 };
 
 } // namespace kernel

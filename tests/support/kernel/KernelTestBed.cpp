@@ -15,13 +15,16 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
+#include <stdlib.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace kernel {
@@ -60,6 +63,33 @@ void setPermissionOverride(bool keep)
     }
     (void)syscall(SYS_capset, &header, data);
 }
+
+// umockdev sends an "add" of its own for every device it adds, to every udev monitor of the process, at once: the
+// bed sends udev's events itself, when udev would. While it changes the testbed, the monitors' sockets are out of
+// umockdev's sight (renamed; a bound socket keeps working under another name).
+class UmockdevEventsHidden {
+public:
+    explicit UmockdevEventsHidden(const QString& root) : root_(root)
+    {
+        for (const QString& name : QDir(root_).entryList({QStringLiteral("event*")}, QDir::System)) {
+            if (QFile::rename(root_ + QLatin1Char('/') + name, root_ + QStringLiteral("/.hidden-") + name)) {
+                hidden_ << name;
+            }
+        }
+    }
+    ~UmockdevEventsHidden()
+    {
+        for (const QString& name : hidden_) {
+            (void)QFile::rename(root_ + QStringLiteral("/.hidden-") + name, root_ + QLatin1Char('/') + name);
+        }
+    }
+    UmockdevEventsHidden(const UmockdevEventsHidden&) = delete;
+    UmockdevEventsHidden& operator=(const UmockdevEventsHidden&) = delete;
+
+private:
+    QString root_;
+    QStringList hidden_;
+};
 
 QString descriptionLine(char type, const QString& key, const QString& value)
 {
@@ -296,14 +326,11 @@ KernelDeviceRef KernelTestBed::add(const KernelDeviceSpec& spec, Udev udev)
             auto node = std::make_unique<Node>();
             node->path = device->nodePath();
             node->handler = spec.node->handler;
-            node->master = umockdev_testbed_get_dev_fd(testbed_, qPrintable(node->path));
-            // The node is a link to a terminal; the bed opens the terminal itself, beside the programs, past the
-            // preload (its own calls on the node must not come back to its own handler).
-            const QString terminal =
-                QFileInfo(rootFolder() + QStringLiteral("/dev/") + spec.node->name).symLinkTarget();
-            node->terminal = terminal;
-            node->slave = static_cast<int>(
-                syscall(SYS_openat, AT_FDCWD, qPrintable(terminal), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+            if (spec.subsystem != QLatin1String("usb")) {
+                // umockdev's own pseudo-terminal nodes cannot be made twice under one name, and the kernel gives a
+                // node's name to the next device once the last file of the old one is closed: the bed makes them.
+                makeTerminal(*node, *spec.node);
+            }
             // A node without a handler is its terminal and nothing more.
             attach = node->handler ? node.get() : nullptr;
             nodes_.push_back(std::move(node));
@@ -349,12 +376,54 @@ KernelDeviceRef KernelTestBed::add(const KernelDeviceSpec& spec, Udev udev)
     return device;
 }
 
+void KernelTestBed::makeTerminal(Node& node, const KernelNodeSpec& spec)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        failSetUp(QStringLiteral("cannot make a terminal for %1").arg(node.path));
+    }
+    char name[128] = {};
+    if (ptsname_r(master, name, sizeof name) != 0) {
+        failSetUp(QStringLiteral("cannot name the terminal of %1").arg(node.path));
+    }
+    // What goes through passes unchanged, as on umockdev's own nodes: no echo, no lines, no CR translation.
+    termios settings{};
+    if (tcgetattr(master, &settings) == 0) {
+        settings.c_iflag &= ~static_cast<tcflag_t>(IGNCR | INLCR | ICRNL);
+        settings.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL);
+        settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        (void)tcsetattr(master, TCSANOW, &settings);
+    }
+    node.master = master;
+    node.terminal = QString::fromLocal8Bit(name);
+    node.slave = static_cast<int>(syscall(SYS_openat, AT_FDCWD, name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+
+    // The node is a link to the terminal; the preload tells programs its device number from the two maps.
+    const QString root = rootFolder();
+    const QString number = QStringLiteral("%1:%2").arg(spec.major).arg(spec.minor);
+    const QString link = root + QStringLiteral("/dev/") + spec.name;
+    QDir().mkpath(QFileInfo(link).path());
+    QFile::remove(link);
+    QDir().mkpath(root + QStringLiteral("/dev/.node"));
+    QDir().mkpath(root + QStringLiteral("/dev/.ptymap"));
+    const QString nodeMap =
+        root + QStringLiteral("/dev/.node/") + QString(spec.name).replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString terminalMap =
+        root + QStringLiteral("/dev/.ptymap/") + QString(node.terminal).replace(QLatin1Char('/'), QLatin1Char('_'));
+    QFile::remove(nodeMap);
+    QFile::remove(terminalMap);
+    if (::symlink(name, qPrintable(link)) != 0 || ::symlink(qPrintable(number), qPrintable(nodeMap)) != 0 ||
+        ::symlink(qPrintable(number), qPrintable(terminalMap)) != 0) {
+        failSetUp(QStringLiteral("cannot make the node %1").arg(node.path));
+    }
+}
+
 void KernelTestBed::addToSysfs(const KernelDevice& device, const QList<QPair<QString, QString>>& properties)
 {
     const KernelDeviceSpec& spec = device.spec;
     QString description = QStringLiteral("P: %1\n").arg(device.devPath);
-    if (spec.node) {
-        description += QStringLiteral("N: %1\n").arg(spec.node->name);
+    if (spec.node && spec.subsystem == QLatin1String("usb")) {
+        description += QStringLiteral("N: %1\n").arg(spec.node->name); // usbfs nodes are plain files
     }
     for (const auto& [key, value] : properties) {
         description += QStringLiteral("E: %1=%2\n").arg(key, value);
@@ -373,6 +442,7 @@ void KernelTestBed::addToSysfs(const KernelDevice& device, const QList<QPair<QSt
         description += descriptionLine('L', name, target);
     }
     GError* error = nullptr;
+    const UmockdevEventsHidden quiet(rootFolder());
     if (!umockdev_testbed_add_from_string(testbed_, description.toUtf8().constData(), &error)) {
         const QString message = error != nullptr ? QString::fromUtf8(error->message) : QStringLiteral("?");
         g_clear_error(&error);
@@ -425,22 +495,23 @@ void KernelTestBed::removeLocked(const KernelDeviceRef& device)
         if (node->handler) {
             node->handler->removed();
         }
-        // The node hangs up: the terminal's other side goes, so poll() on an open file says so at once. The number
-        // stays a valid file for whoever closes it later (umockdev does, when the testbed goes).
-        const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-        if (node->master >= 0 && nothing >= 0) {
-            (void)::dup2(nothing, node->master);
+        // The node hangs up: the terminal's other side goes, so poll() on an open file says so at once.
+        if (node->master >= 0) {
+            (void)syscall(SYS_close, node->master);
+            node->master = -1;
         }
-        if (nothing >= 0) {
-            ::close(nothing);
-        }
-        node->master = -1;
+        const QString root = rootFolder();
+        QFile::remove(root + QStringLiteral("/dev/.ptymap/") +
+                      QString(node->terminal).replace(QLatin1Char('/'), QLatin1Char('_')));
     }
     if (!device->spec.classFolder.isEmpty()) {
         QFile::remove(rootFolder() + QStringLiteral("/sys/class/") + device->spec.classFolder + QLatin1Char('/') +
                       device->spec.name);
     }
-    umockdev_testbed_remove_device(testbed_, qPrintable(device->sysPath));
+    {
+        const UmockdevEventsHidden quiet(rootFolder());
+        umockdev_testbed_remove_device(testbed_, qPrintable(device->sysPath));
+    }
     writeDatabaseEntry(*device, false);
     sendOrHold(QStringLiteral("remove"), device);
 }
@@ -577,6 +648,37 @@ void KernelTestBed::setNodeReadable(const KernelDeviceRef& device, bool readable
         while (syscall(SYS_read, node->slave, drained, sizeof drained) > 0) {
         }
     }
+}
+
+struct CallHoldState {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool holding = true;
+    bool started = false;
+};
+
+KernelTestBed::CallHold::CallHold(KernelHandlerThread& thread) : state_(std::make_shared<CallHoldState>())
+{
+    thread.post([state = state_] {
+        std::unique_lock lock(state->mutex);
+        state->started = true;
+        state->released.notify_all();
+        state->released.wait(lock, [&] { return !state->holding; });
+    });
+    std::unique_lock lock(state_->mutex);
+    state_->released.wait(lock, [this] { return state_->started; });
+}
+
+KernelTestBed::CallHold::~CallHold()
+{
+    std::lock_guard lock(state_->mutex);
+    state_->holding = false;
+    state_->released.notify_all();
+}
+
+std::unique_ptr<KernelTestBed::CallHold> KernelTestBed::holdCalls()
+{
+    return std::make_unique<CallHold>(*thread_);
 }
 
 std::vector<KernelDeviceRef> KernelTestBed::devices() const

@@ -132,6 +132,21 @@ public:
     // or not; poll() on the node says so.
     void setNodeReadable(const KernelDeviceRef& device, bool readable);
 
+    // While the returned hold lives the bed answers no call on its nodes, as a kernel busy elsewhere: a program's
+    // read, write or ioctl waits until the hold ends (so the program's thread that makes it must not be the one that
+    // ends the hold). What the devices send meanwhile is queued on the nodes all the same.
+    class CallHold {
+    public:
+        explicit CallHold(KernelHandlerThread& thread);
+        ~CallHold();
+        CallHold(const CallHold&) = delete;
+        CallHold& operator=(const CallHold&) = delete;
+
+    private:
+        std::shared_ptr<struct CallHoldState> state_;
+    };
+    std::unique_ptr<CallHold> holdCalls();
+
     // A free minor number of `major` among the nodes present, the lowest, as the kernel hands them out.
     std::uint32_t freeMinor(std::uint32_t major) const;
     // The next instance number of a HID device ("0003:328F:2015.<number>"), never the same twice.
@@ -147,6 +162,7 @@ private:
     void sendOrHold(const QString& action, const KernelDeviceRef& device);
     void writeDatabaseEntry(const KernelDevice& device, bool present);
     void addToSysfs(const KernelDevice& device, const QList<QPair<QString, QString>>& properties);
+    void makeTerminal(Node& node, const KernelNodeSpec& spec);
     void removeLocked(const KernelDeviceRef& device);
     Node* nodeOf(const KernelDevice& device) const;
 

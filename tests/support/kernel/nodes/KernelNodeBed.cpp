@@ -63,6 +63,65 @@ QString KernelNodeBed::rootDir() const
     return QString::fromUtf8(umockdev_testbed_get_root_dir(testbed_));
 }
 
+namespace {
+
+// libudev lists only the devices udev has set up, which it reads from its database: under kernel-run the process has
+// one of its own (KESTROVA_KERNEL_UDEV_DATABASE, see ../README.md). Each device added is set up at once, with the
+// access tag the project's rule gives, and forgotten when it goes.
+void recordSetUp(const QByteArray& devices)
+{
+    const QString database = QString::fromLocal8Bit(qgetenv("KESTROVA_KERNEL_UDEV_DATABASE"));
+    if (database.isEmpty()) {
+        return;
+    }
+    for (const QByteArray& block : devices.split('\0')) {
+        QString path;
+        QString subsystem;
+        QString number;
+        for (const QByteArray& line : block.split('\n')) {
+            if (line.startsWith("P: ")) {
+                if (!path.isEmpty()) {
+                    break; // one device per block
+                }
+                path = QString::fromUtf8(line.mid(3));
+            } else if (line.startsWith("E: SUBSYSTEM=")) {
+                subsystem = QString::fromUtf8(line.mid(13));
+            } else if (line.startsWith("A: dev=")) {
+                number = QString::fromUtf8(line.mid(7));
+            }
+        }
+        if (path.isEmpty() || subsystem.isEmpty()) {
+            continue;
+        }
+        const QString id = number.isEmpty()
+                               ? QStringLiteral("+%1:%2").arg(subsystem, path.section(QLatin1Char('/'), -1))
+                               : QLatin1Char('c') + number;
+        QFile entry(database + QLatin1Char('/') + id);
+        if (entry.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            entry.write("I:1000000\nG:uaccess\nQ:uaccess\nE:DEVPATH=" + path.toUtf8() + '\n');
+        }
+    }
+}
+
+void forgetSetUp(const QString& sysfsPath)
+{
+    const QString database = QString::fromLocal8Bit(qgetenv("KESTROVA_KERNEL_UDEV_DATABASE"));
+    if (database.isEmpty()) {
+        return;
+    }
+    const QByteArray devPath = sysfsPath.mid(4).toUtf8(); // below /sys
+    QDirIterator entries(database, QDir::Files);
+    while (entries.hasNext()) {
+        QFile entry(entries.next());
+        if (entry.open(QIODevice::ReadOnly) && entry.readAll().contains("E:DEVPATH=" + devPath)) {
+            entry.close();
+            entry.remove();
+        }
+    }
+}
+
+} // namespace
+
 void KernelNodeBed::add(const QByteArray& description)
 {
     GError* error = nullptr;
@@ -70,12 +129,18 @@ void KernelNodeBed::add(const QByteArray& description)
         ADD_FAILURE() << "the test bed refused a device: " << (error != nullptr ? error->message : "?") << "\n"
                       << description.constData();
         g_clear_error(&error);
+        return;
     }
+    // Devices are separated by blank lines in the record format: one entry each.
+    QByteArray blocks = description;
+    blocks.replace("\n\n", QByteArray("\n\0", 2));
+    recordSetUp(blocks);
 }
 
 void KernelNodeBed::remove(const QString& sysfsPath)
 {
     umockdev_testbed_remove_device(testbed_, sysfsPath.toUtf8().constData());
+    forgetSetUp(sysfsPath);
     // umockdev leaves the links to a removed device in sysfs's bus, class and dev folders; a device
     // that comes back at the same place (a re-enumeration) could not be added beside them.
     const QString sys = rootDir() + QStringLiteral("/sys");

@@ -11,7 +11,8 @@ function(kestrova_add_kernel_test)
   target_compile_options(${target} PRIVATE ${KESTROVA_WARNINGS})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} kestrova_kernel_nodes GTest::gtest GTest::gmock)
-  add_test(NAME ${ARG_NAME} COMMAND ${UMOCKDEV_WRAPPER} $<TARGET_FILE:${target}>)
+  # Through the kernel test bed's launcher: umockdev-wrapper, and a udev database of the program's own.
+  add_test(NAME ${ARG_NAME} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/kernel/kernel-run $<TARGET_FILE:${target}>)
   kestrova_test_environment(${ARG_NAME} "${ARG_TIMEOUT}")
   set_property(TEST ${ARG_NAME} APPEND PROPERTY ENVIRONMENT_MODIFICATION
                "ASAN_OPTIONS=string_append::verify_asan_link_order=0")
