@@ -284,11 +284,10 @@ TEST_F(KernelDiscoveryTest, ADevicePairedOverBluetoothToo_HasOneRecord_ItsUsbOne
     paired.uniqueId = QStringLiteral("a0:1b:2c:3d:4e:05");
     paired.reportDescriptor = kernel::vendorReportDescriptor(0xFF00, 0x01, 32);
     auto driver = std::make_shared<kernel::KernelHidrawNode>(paired, nullptr);
-    const kernel::KernelDeviceRef hid =
-        world.bed.add(kernel::hidDeviceSpec(link, paired, world.bed.nextHidInstance()));
-    const kernel::KernelDeviceRef node = world.bed.add(
-        kernel::hidrawSpec(hid, world.bed.freeMinor(kernel::KernelHidrawNode::kHidrawMajor), driver),
-        kernel::KernelTestBed::Udev::Pending);
+    const kernel::KernelDeviceRef hid = world.bed.add(kernel::hidDeviceSpec(link, paired, world.bed.nextHidInstance()));
+    const kernel::KernelDeviceRef node =
+        world.bed.add(kernel::hidrawSpec(hid, world.bed.freeMinor(kernel::KernelHidrawNode::kHidrawMajor), driver),
+                      kernel::KernelTestBed::Udev::Pending);
     driver->bind(world.bed, node);
     world.bed.finishSetUp(node);
 

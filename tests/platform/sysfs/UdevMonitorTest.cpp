@@ -20,7 +20,9 @@ protected:
 
     std::vector<platform::UdevDevice> start()
     {
-        monitor.onAdded = [this](const platform::UdevDevice& device) { heard.emplace_back(QStringLiteral("add"), device); };
+        monitor.onAdded = [this](const platform::UdevDevice& device) {
+            heard.emplace_back(QStringLiteral("add"), device);
+        };
         monitor.onRemoved = [this](const platform::UdevDevice& device) {
             heard.emplace_back(QStringLiteral("remove"), device);
         };

@@ -12,6 +12,7 @@
 // home folder (removed at exit), an in-memory keyring, simulated HID, USB, capture and UVC
 // backends, and a loopback firmware server. A side window plugs and unplugs the devices.
 #include "ShowcaseIdleClock.h"
+#include "ShowcaseKernel.h"
 #include "ShowcaseLoop.h"
 #include "ShowcaseOptions.h"
 #include "ShowcasePageVisit.h"
@@ -126,6 +127,13 @@ int main(int argc, char* argv[])
         }
         return 0;
     }
+    if (options.kernel) {
+        // Returns only when the process already runs where a kernel test bed can be made, or cannot get there.
+        if (const QString error = showcase::ShowcaseKernel::enterBedIfAsked(arguments, argv); !error.isEmpty()) {
+            showcase::printLine(stderr, QStringLiteral("kestrova_showcase: ") + error);
+            return 2;
+        }
+    }
 
     // Ctrl+C ends the program through the event loop, so that the throw-away home goes too.
     VXTerminationSignals::installEarly();
@@ -148,7 +156,17 @@ int main(int argc, char* argv[])
     const bool virtualTime = photographing || (upgrading && headless);
     // Before the world's throw-away home hides where the desktop's audio server listens.
     (void)ShowcaseWorld::keepDesktopAudioServer(); // without one the audio pages say so themselves
+    // The kernel test bed comes first: it outlives whatever holds its nodes open.
+    std::optional<showcase::ShowcaseKernel> kernel;
+    if (options.kernel) {
+        kernel.emplace();
+    }
     ShowcaseWorld world(virtualTime ? sim::SimEnvironment::Time::Virtual : sim::SimEnvironment::Time::WallClock);
+    if (kernel) {
+        kernel->attach(world);
+        showcase::printLine(stdout, QStringLiteral("the application runs its real HID and USB backends over an "
+                                                   "emulated kernel"));
+    }
     if (options.timingSeed) {
         // Before the application makes its engine and device layer: they take the world's clock.
         world.environment().useTiming(*options.timingSeed);
@@ -287,6 +305,9 @@ int main(int argc, char* argv[])
                 result = upgradeSucceeded ? 0 : 1;
             }
         }
+    }
+    if (kernel) {
+        kernel->detach(); // before the world's devices go
     }
     return result;
 }

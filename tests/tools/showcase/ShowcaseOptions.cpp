@@ -98,6 +98,8 @@ Options parseArguments(const QStringList& arguments)
             } else {
                 options.error = QStringLiteral("--timing needs a seed (a whole number), not \"%1\"").arg(arguments[i]);
             }
+        } else if (argument == QLatin1String("--kernel")) {
+            options.kernel = true;
         } else if (argument == QLatin1String("--screenshots")) {
             options.screenshotFolder = arguments[++i];
         } else if (argument == QLatin1String("--part")) {
@@ -139,6 +141,9 @@ Options parseArguments(const QStringList& arguments)
     }
     if (options.timingSeed && options.upgrade == nullptr && options.error.isEmpty()) {
         options.error = QStringLiteral("--timing needs --upgrade");
+    }
+    if (options.kernel && options.upgrade == nullptr && options.error.isEmpty()) {
+        options.error = QStringLiteral("--kernel needs --upgrade");
     }
     if (options.partCount > 1 && options.error.isEmpty()) {
         std::vector<const Product*> part;
@@ -236,6 +241,10 @@ QStringList usage()
         QStringLiteral("                     loop held up to half a second, a worker held while its answer and the"),
         QStringLiteral("                     removal after it are handled, answers at the last moment of their limit;"),
         QStringLiteral("                     the same seed plays the same choices again (a failure prints its seed)"),
+        QStringLiteral(
+            "  --kernel           in an upgrade run: the application's real HID, USB and raw HID backends (hidapi,"),
+        QStringLiteral("                     libudev) run over an emulated kernel with the simulated devices behind"),
+        QStringLiteral("                     its nodes (umockdev; the program runs itself again through its launcher)"),
         QStringLiteral(
             "  --screenshots DIR  photograph each chosen product's page as DIR/<product>-<language>.png, exit"),
         QStringLiteral("  --language CODE    the language of the run: en, de or ru (default en)"),

@@ -24,6 +24,9 @@ struct Options {
     // --timing SEED: the --upgrade run's world delivers what a real machine may, as the seed
     // chooses (late and skewed discovery, a held main loop, late answers, held workers).
     std::optional<std::uint64_t> timingSeed;
+    // --kernel: the --upgrade run's application uses its real HID, USB and raw HID backends over the kernel test
+    // bed instead of the simulated backends (ShowcaseKernel).
+    bool kernel = false;
     QString screenshotFolder;
     QString language = QStringLiteral("en");
     // --part K/N: of the chosen products only the K-th, (K+N)-th, ... (1-based), so that a long

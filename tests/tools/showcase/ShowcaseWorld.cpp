@@ -51,6 +51,14 @@ namespace showcase {
 
 namespace {
 
+// The location of the product in `slot`: a port path a machine could give it ("1-p.q", a hub of fifteen ports for
+// every fifteen products), so that the kernel test bed can show it as the kernel would (--kernel).
+std::uint32_t locationForSlot(int slot)
+{
+    const auto index = static_cast<std::uint32_t>(slot);
+    return 0x01000000u | ((1u + index / 15u) << 20) | ((1u + index % 15u) << 16);
+}
+
 // The identity of `product`: its first HID product id (on an interface of the size its row
 // reads), else its first USB product id; a location of its own.
 sim::SimIdentity identityFor(const Product& product, sim::SimIdentity identity, int slot)
@@ -63,7 +71,7 @@ sim::SimIdentity identityFor(const Product& product, sim::SimIdentity identity, 
                                ? QStringLiteral("Tidecast-%1").arg(QString::fromUtf8(row.shortName))
                                : product.fullName;
     identity.serialNumber = QStringLiteral("SIM%1").arg(product.type, 5, 10, QLatin1Char('0'));
-    identity.locationId = 0x01000000u + static_cast<std::uint32_t>(slot + 1) * 0x00010000u;
+    identity.locationId = locationForSlot(slot);
     sim::SimInterface interface = identity.interfaces.empty() ? sim::SimInterface{} : identity.interfaces.front();
     if (product.presentedAs != product.type) {
         // No product id names the type: the product presents the ids of its stand-in's row.
@@ -561,7 +569,7 @@ SimulatedProduct* ShowcaseWorld::addTwin(const SimulatedProduct& original)
     takesImages(*this, product, *device, unplugAt_, answersAt_);
     sim::SimIdentity identity = device->identity();
     identity.serialNumber += QStringLiteral("B");
-    identity.locationId = 0x01000000u + static_cast<std::uint32_t>(slot + 1) * 0x00010000u;
+    identity.locationId = locationForSlot(slot);
     device->setIdentity(identity);
     giveTwinIdentity(*device);
     auto twin = std::make_unique<SimulatedProduct>();
