@@ -95,15 +95,20 @@ protected:
     Heard heard;
 
     void open() { ASSERT_TRUE(manager->open({{kVendor, kProduct}}, heard.handlers())); }
+    // The HID device of `phone`, plugged before the manager opened.
+    platform::HidDeviceRef matchedAtStart(EchoDevice& phone)
+    {
+        phone.plug();
+        open();
+        return heard.matched.size() == 1 ? heard.matched[0] : nullptr;
+    }
 };
 
 TEST_F(RealHidManagerTest, ADevicePresentAtStartIsMatchedWithItsIdentityAndAnswersByteForByte)
 {
     EchoDevice phone(world, speakerphoneIdentity(0x01230000, QStringLiteral("SN0042")));
-    phone.plug();
-    open();
-    ASSERT_EQ(heard.matched.size(), 1U);
-    const platform::HidDeviceRef device = heard.matched[0];
+    const platform::HidDeviceRef device = matchedAtStart(phone);
+    ASSERT_TRUE(device);
     const platform::HidDeviceInfo& info = device->info();
     EXPECT_EQ(info.path, QStringLiteral("/dev/hidraw0"));
     EXPECT_EQ(info.vendorId, kVendor);
@@ -182,11 +187,8 @@ bool logged(const testsupport::LogOfRun& log, const QString& part)
 TEST_F(RealHidManagerTest, TheReportsBufferedWhenTheNodeHangsUpAreAllRead)
 {
     EchoDevice phone(world, speakerphoneIdentity(0x01230000, QStringLiteral("SN0044")));
-    phone.plug();
-    open();
-    ASSERT_EQ(heard.matched.size(), 1U);
-    const platform::HidDeviceRef device = heard.matched[0];
-    ASSERT_TRUE(device->open(32));
+    const platform::HidDeviceRef device = matchedAtStart(phone);
+    ASSERT_TRUE(device && device->open(32));
     {
         // The kernel is busy elsewhere: the reader takes nothing while the device talks and leaves.
         const auto busy = world.bed.holdCalls();

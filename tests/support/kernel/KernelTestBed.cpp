@@ -112,22 +112,12 @@ struct KernelTestBed::Node {
     std::atomic_int clients{0};
     std::vector<gulong> connections;
 
-    static gboolean onIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
+    // One signal handler per kind of call, each handing the call to the node's handler.
+    template <KernelRequest::Kind kind, bool (KernelNodeHandler::*answer)(const KernelRequestRef&)>
+    static gboolean onCall(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
     {
         auto* node = static_cast<Node*>(data);
-        return node->handler &&
-               node->handler->ioctl(std::make_shared<KernelRequest>(KernelRequest::Kind::Ioctl, client));
-    }
-    static gboolean onRead(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
-    {
-        auto* node = static_cast<Node*>(data);
-        return node->handler && node->handler->read(std::make_shared<KernelRequest>(KernelRequest::Kind::Read, client));
-    }
-    static gboolean onWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
-    {
-        auto* node = static_cast<Node*>(data);
-        return node->handler &&
-               node->handler->write(std::make_shared<KernelRequest>(KernelRequest::Kind::Write, client));
+        return node->handler && (node->handler.get()->*answer)(std::make_shared<KernelRequest>(kind, client));
     }
     static void onConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
     {
@@ -351,12 +341,15 @@ KernelDeviceRef KernelTestBed::add(const KernelDeviceSpec& spec, Udev udev)
                 replaced->detached = true;
             }
             attach->base = umockdev_ioctl_base_new();
-            attach->connections.push_back(
-                g_signal_connect(attach->base, "handle-ioctl", G_CALLBACK(&Node::onIoctl), attach));
-            attach->connections.push_back(
-                g_signal_connect(attach->base, "handle-read", G_CALLBACK(&Node::onRead), attach));
-            attach->connections.push_back(
-                g_signal_connect(attach->base, "handle-write", G_CALLBACK(&Node::onWrite), attach));
+            attach->connections.push_back(g_signal_connect(
+                attach->base, "handle-ioctl",
+                G_CALLBACK((&Node::onCall<KernelRequest::Kind::Ioctl, &KernelNodeHandler::ioctl>)), attach));
+            attach->connections.push_back(g_signal_connect(
+                attach->base, "handle-read",
+                G_CALLBACK((&Node::onCall<KernelRequest::Kind::Read, &KernelNodeHandler::read>)), attach));
+            attach->connections.push_back(g_signal_connect(
+                attach->base, "handle-write",
+                G_CALLBACK((&Node::onCall<KernelRequest::Kind::Write, &KernelNodeHandler::write>)), attach));
             attach->connections.push_back(
                 g_signal_connect(attach->base, "client-connected", G_CALLBACK(&Node::onConnected), attach));
             attach->connections.push_back(
