@@ -1,5 +1,8 @@
 #include "widgets/button/VXTrackingAreaButton.h"
 
+#include "widgets/base/VXAccessible.h"
+#include "widgets/base/VXKeyboardFocus.h"
+
 #include "widgets/extensions/VXImage.h"
 #include "widgets/popover/VXPopover.h"
 #include "widgets/popover/VXPopoverAnchor.h"
@@ -11,7 +14,9 @@
 
 VXTrackingAreaButton::VXTrackingAreaButton(QWidget* parent) : QAbstractButton(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+    VXKeyboardFocus::install();
+    VXAccessible::install();
     connect(this, &QAbstractButton::clicked, this, [this]() {
         if (action_) {
             action_(this);
@@ -119,10 +124,14 @@ void VXTrackingAreaButton::wheelEvent(QWheelEvent* event)
 
 void VXTrackingAreaButton::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    if (VXKeyboardFocus::showsRing(this)) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        VXKeyboardFocus::paintRing(painter, QRectF(rect()), 4);
+    }
     if (image_.isNull()) {
         return;
     }
-    QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QSizeF imageSize = VXImage::logicalSize(image_);
     if (imageSize.width() > width() || imageSize.height() > height()) {

@@ -1,5 +1,6 @@
 #include "shell/tabbar/VXTabBar.h"
 #include "shell/tabbar/VXTabButton.h"
+#include "widgets/base/VXKeyboardFocus.h"
 
 #include "foundation/language/VXLanguageManager.h"
 #include "platform/core/NotificationCenter.h"
@@ -184,18 +185,25 @@ TEST_F(TabBarTest, LogoOpensOnlyAConfiguredWebAddress)
     auto& settings = platform::ServiceSettings::instance();
     settings.setValuesForTesting({});
     bar->refreshOfficialLink();
-    // Without a web site the logo is a picture, not a control that does nothing.
-    EXPECT_TRUE(bar->logoButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_EQ(bar->logoButton()->cursor().shape(), Qt::ArrowCursor);
+    // Without a web site the logo is drawn disabled, says why, and no click or key reaches it.
+    VXButton* logo = bar->logoButton();
+    EXPECT_FALSE(logo->isEnabled());
+    EXPECT_EQ(logo->alphaValue(), 0.4);
+    EXPECT_EQ(logo->toolTip(), VXLocalized("ServiceNotConfigured"));
+    EXPECT_EQ(logo->accessibleDescription(), VXLocalized("ServiceNotConfigured"));
+    EXPECT_EQ(logo->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(VXKeyboardFocus::readingOrder(bar.get()).contains(logo));
     bar->goOfficial();
     settings.setValuesForTesting(QJsonObject{{"officialSiteURL", "file:///etc/passwd"}});
     bar->refreshOfficialLink();
-    EXPECT_TRUE(bar->logoButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_FALSE(logo->isEnabled());
     bar->goOfficial();
     settings.setValuesForTesting(QJsonObject{{"officialSiteURL", "https://www.example.com/"}});
     bar->refreshOfficialLink();
-    EXPECT_FALSE(bar->logoButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_EQ(bar->logoButton()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(logo->isEnabled());
+    EXPECT_EQ(logo->alphaValue(), 1.0);
+    EXPECT_TRUE(logo->toolTip().isEmpty());
+    EXPECT_EQ(logo->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(bar->logoButton(), Qt::LeftButton);
     settings.setValuesForTesting({});
     VXTabBar::setUrlOpenerForTesting({});

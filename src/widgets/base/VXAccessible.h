@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// How a screen reader hears the kit's controls (QAccessible interfaces for them).
+//
+// - VXButton: a push button named by its title; a switch (VXButton::AccessibleKind::Switch) is a
+//   toggle with its on/off state; a tab is a page tab, selected or not. Each presses with its action.
+// - VXPopUpButton: a combo box whose children are its entries (the chosen one selected); its
+//   action opens the menu.
+// - VXSlider: a slider whose value is the one the page shows beside it (a percentage, say), not the
+//   device's raw number; setting the value moves the slider as the user would, so the page writes it.
+// - VXTabButton and VXDeviceViewItem (the tab bar's tabs and the strip's devices): page tabs,
+//   selected or not.
+//
+// A control without a title of its own is named by what a sighted person reads beside it: the
+// text of its row (rowTitle()). A name the code gives (setAccessibleName) always wins.
+//
+// State changes are announced: a switch turned, a tab or entry chosen, a slider's shown value.
+//
+// Threads: main thread only.
+namespace VXAccessible {
+
+// Installs the interfaces once (the kit's controls call it when made).
+void install();
+
+// The text a sighted person reads as `control`'s title: a label made its buddy, else the nearest
+// label on its line to its left, else the nearest label just above it (a slider's title), looked for
+// in its container and, when that has none, in the containers around it. Labels that show a value
+// (a number, a percentage, a slider's value box) are passed over. Empty when there is none.
+QString rowTitle(const QWidget* control);
+
+// The name a screen reader says for a kit control: the name the code gave, its title, the text on
+// it, its row's title, its tooltip, in that order.
+QString nameOf(const QWidget* control);
+
+// Announces that a kit control's on/off or chosen state changed.
+void selectionChanged(QWidget* control, bool selected);
+// Announces a slider's new shown value.
+void valueChanged(QWidget* slider);
+
+} // namespace VXAccessible
