@@ -69,9 +69,8 @@ struct Page {
         box = rowkit::valueBox(window.get(), QStringLiteral("50%"));
         box->move(330, 174);
         slider->setValueTextField(box);
-        QObject::connect(slider, &VXSlider::userValueChanged, box, [this](int value) {
-            box->setText(QStringLiteral("%1%").arg(qRound(value * 100.0 / 255)));
-        });
+        QObject::connect(slider, &VXSlider::userValueChanged, box,
+                         [this](int value) { box->setText(QStringLiteral("%1%").arg(qRound(value * 100.0 / 255))); });
         rowkit::rowLabel(window.get(), QStringLiteral("Anti-flicker"))->setGeometry(20, 80, 200, 30);
         popUp = new VXPopUpButton(window.get());
         popUp->addItemsWithTitles({QStringLiteral("title"), QStringLiteral("50Hz"), QStringLiteral("60Hz")});

@@ -13,10 +13,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextEdit>
-#include <QTimer>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -43,8 +43,7 @@ QString plainText(const QWidget* widget)
     QString text;
     if (const auto* label = qobject_cast<const QLabel*>(widget)) {
         text = label->text();
-        if (label->textFormat() == Qt::RichText ||
-            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+        if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
             text = QTextDocumentFragment::fromHtml(text).toPlainText();
         }
     } else if (const auto* line = qobject_cast<const QLineEdit*>(widget)) {
@@ -220,7 +219,10 @@ public:
     explicit PopUpEntryAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::ListItem) {}
 
     VXPopUpItemView* entry() const { return static_cast<VXPopUpItemView*>(widget()); }
-    VXPopUpButton* owner() const { return qobject_cast<VXPopUpButton*>(widget()->property("kestrovaPopUp").value<QObject*>()); }
+    VXPopUpButton* owner() const
+    {
+        return qobject_cast<VXPopUpButton*>(widget()->property("kestrovaPopUp").value<QObject*>());
+    }
 
     QAccessibleInterface* parent() const override
     {

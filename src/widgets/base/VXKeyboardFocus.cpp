@@ -129,8 +129,8 @@ bool takesTabAsText(const QWidget* widget)
 void scrollIntoView(QWidget* widget)
 {
     for (QWidget* at = widget->parentWidget(); at != nullptr && !at->isWindow(); at = at->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(at); area != nullptr && area->widget() != nullptr &&
-                                                         area->widget()->isAncestorOf(widget)) {
+        if (auto* area = qobject_cast<QScrollArea*>(at);
+            area != nullptr && area->widget() != nullptr && area->widget()->isAncestorOf(widget)) {
             area->ensureWidgetVisible(widget, 8, 8);
         }
     }
@@ -250,8 +250,7 @@ bool VXKeyboardFocus::eventFilter(QObject* watched, QEvent* event)
             const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
             const bool plain = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
             if (tab && plain) {
-                if (QApplication::activePopupWidget() != nullptr || insideModalCard(widget) ||
-                    takesTabAsText(widget)) {
+                if (QApplication::activePopupWidget() != nullptr || insideModalCard(widget) || takesTabAsText(widget)) {
                     break;
                 }
                 const bool forward = key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier) == 0;
