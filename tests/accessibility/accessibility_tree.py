@@ -83,6 +83,13 @@ class Stack:
         launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=self.env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes.append(launcher)
+
+        def bus_answers():
+            asked = subprocess.run(["dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply", "/org/a11y/bus",
+                                    "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True, timeout=10)
+            return asked.returncode == 0 and b"unix:" in asked.stdout
+
+        wait_for(bus_answers, 30, "the accessibility bus did not start")
         # pyatspi finds the accessibility bus through the session bus, as the application does.
         os.environ.update({k: self.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)

@@ -113,12 +113,13 @@ void VXTabBar::config()
 
     // Ctrl+Tab and Ctrl+Page Down select the next tab, Ctrl+Shift+Tab and Ctrl+Page Up the one
     // before, round and round, wherever the focus is in the window.
+    // As a click would: not while a card or an upgrade covers the bar.
     const auto step = [this](int by) {
         const int next = (index_ + by + kTabCount) % kTabCount;
+        VXTabButton* button = btns_.value(next);
+        if (!VXKeyboardFocus::reachable(button)) return;
         setIndex(next);
-        if (VXTabButton* button = btns_.value(next)) {
-            VXKeyboardFocus::setFocus(button, Qt::ShortcutFocusReason, true);
-        }
+        VXKeyboardFocus::setFocus(button, Qt::ShortcutFocusReason, true);
     };
     const QList<std::pair<QKeySequence, int>> keys = {
         {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},

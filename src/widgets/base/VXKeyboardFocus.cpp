@@ -38,17 +38,11 @@ bool overlapsVertically(const QRect& a, const QRect& b)
     return overlap * 2 >= std::min(a.height(), b.height());
 }
 
-// The children of `parent` in reading order: lines from the top, each line from the left. A child
-// joins a line when it shares half of its height with every child already on it, so a tall column
-// beside a stack of rows reads before them, and the rows read one after the other.
-QList<QWidget*> childrenInReadingOrder(QWidget* parent)
+// Lines from the top, each line from the left. An item joins a line when it shares half of its
+// height with every item already on it, so the rows of a form read one after the other and the
+// controls of one row from the left.
+QList<QWidget*> inLines(std::vector<Placed> placed)
 {
-    std::vector<Placed> placed;
-    for (QObject* object : parent->children()) {
-        auto* child = qobject_cast<QWidget*>(object);
-        if (child == nullptr || child->isWindow() || child->isHidden()) continue;
-        placed.push_back({child, child->geometry()});
-    }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
         return a.rect.top() != b.rect.top() ? a.rect.top() < b.rect.top() : a.rect.left() < b.rect.left();
     });
@@ -71,7 +65,55 @@ QList<QWidget*> childrenInReadingOrder(QWidget* parent)
     return ordered;
 }
 
-bool takesTab(const QWidget* widget)
+// Columns first, where the widgets stand in columns (the tab bar beside the page, a preview beside
+// the settings column): a column is read whole before the one to its right. A cut between columns
+// passes between the widgets, with a widget of at least half the height on each side; rows of
+// small widgets (a form's labels and controls) are no columns. Within a column, lines.
+QList<QWidget*> inReadingOrder(std::vector<Placed> placed)
+{
+    if (placed.size() < 2) return inLines(std::move(placed));
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.rect.left() < b.rect.left(); });
+    int top = placed.front().rect.top();
+    int bottom = placed.front().rect.bottom();
+    for (const Placed& item : placed) {
+        top = std::min(top, item.rect.top());
+        bottom = std::max(bottom, item.rect.bottom());
+    }
+    const int height = bottom - top + 1;
+    const auto tall = [height](const Placed& item) { return item.rect.height() * 2 >= height; };
+    int reach = placed.front().rect.right();
+    bool tallOnLeft = tall(placed.front());
+    for (std::size_t cut = 1; cut < placed.size(); ++cut) {
+        if (placed[cut].rect.left() >= reach - 1 && tallOnLeft &&
+            std::any_of(placed.begin() + static_cast<std::ptrdiff_t>(cut), placed.end(), tall)) {
+            QList<QWidget*> ordered =
+                inReadingOrder(std::vector<Placed>(placed.begin(), placed.begin() + static_cast<std::ptrdiff_t>(cut)));
+            ordered << inReadingOrder(
+                std::vector<Placed>(placed.begin() + static_cast<std::ptrdiff_t>(cut), placed.end()));
+            return ordered;
+        }
+        reach = std::max(reach, placed[cut].rect.right());
+        tallOnLeft = tallOnLeft || tall(placed[cut]);
+    }
+    return inLines(std::move(placed));
+}
+
+// The children of `parent` in reading order.
+QList<QWidget*> childrenInReadingOrder(QWidget* parent)
+{
+    std::vector<Placed> placed;
+    for (QObject* object : parent->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child == nullptr || child->isWindow() || child->isHidden()) continue;
+        placed.push_back({child, child->geometry()});
+    }
+    return inReadingOrder(std::move(placed));
+}
+
+} // namespace
+
+bool VXKeyboardFocus::takesTab(const QWidget* widget)
 {
     if ((widget->focusPolicy() & Qt::TabFocus) == 0 || widget->focusProxy() != nullptr) return false;
     // A scrolling column is a container: its controls are visited, not the column.
@@ -80,6 +122,8 @@ bool takesTab(const QWidget* widget)
     if (widget->property("kestrovaBackdrop").toBool()) return false;
     return widget->isEnabled();
 }
+
+namespace {
 
 // True when another widget lies over the whole of `widget` where the mouse would click it (a card, an
 // overlay over the page); a control scrolled out of its column is not covered, it waits to be scrolled in.
@@ -105,7 +149,7 @@ bool covered(QWidget* widget, QWidget* window)
 void collect(QWidget* parent, QWidget* window, QList<QWidget*>& out)
 {
     for (QWidget* child : childrenInReadingOrder(parent)) {
-        if (takesTab(child) && !covered(child, window)) out << child;
+        if (VXKeyboardFocus::takesTab(child) && !covered(child, window)) out << child;
         collect(child, window, out);
     }
 }
@@ -134,6 +178,70 @@ void scrollIntoView(QWidget* widget)
             area->ensureWidgetVisible(widget, 8, 8);
         }
     }
+}
+
+// The kit's controls draw the ring themselves; around any other control (a list, a text box) the
+// ring is drawn by an overlay over it, which no click or paint of the control sees.
+bool paintsOwnRing(const QWidget* widget)
+{
+    static const char* const kKit[] = {"VXButton",       "VXPopUpButton",       "VXSlider",
+                                       "VXTabButton",    "VXDeviceViewItem",    "VXTesselImgTextButton",
+                                       "VXCommitButton", "VXTrackingAreaButton"};
+    return std::any_of(std::begin(kKit), std::end(kKit), [widget](const char* name) { return widget->inherits(name); });
+}
+
+class RingOverlay : public QWidget {
+public:
+    explicit RingOverlay(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide();
+    }
+
+    QPointer<QWidget> target;
+
+    void follow()
+    {
+        if (!target || target->parentWidget() == nullptr || !VXKeyboardFocus::showsRing(target) ||
+            !target->isVisible()) {
+            hide();
+            return;
+        }
+        if (parentWidget() != target->parentWidget()) setParent(target->parentWidget());
+        setGeometry(target->geometry());
+        raise();
+        show();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        VXKeyboardFocus::paintRing(painter, QRectF(rect()), 4);
+    }
+};
+
+// One overlay, made in the first page that needs it and moved from page to page with the focus.
+RingOverlay* overlay(QWidget* makeIn)
+{
+    static QPointer<RingOverlay> shared;
+    if (!shared && makeIn != nullptr) shared = new RingOverlay(makeIn);
+    return shared;
+}
+
+void placeOverlay(QWidget* widget)
+{
+    if (widget == nullptr || paintsOwnRing(widget)) {
+        if (RingOverlay* ring = overlay(nullptr); ring != nullptr && ring->target == widget) ring->hide();
+        return;
+    }
+    RingOverlay* ring = overlay(VXKeyboardFocus::showsRing(widget) ? widget->parentWidget() : nullptr);
+    if (ring == nullptr) return;
+    ring->target = widget;
+    ring->follow();
 }
 
 bool isModifierOnly(int key)
@@ -179,22 +287,22 @@ void VXKeyboardFocus::markRing(QWidget* widget, bool ring)
         widget->setProperty(kRingProperty, ring);
     }
     widget->update();
+    placeOverlay(widget);
 }
 
 void VXKeyboardFocus::setFocus(QWidget* widget, Qt::FocusReason reason, bool ring)
 {
     if (widget == nullptr) return;
     install();
+    // Kept on the widget too: a window that is not active yet (a menu opening) hands the focus over
+    // later, as it becomes active, and the ring then shows as asked.
+    markRing(widget, ring);
     if (VXKeyboardFocus* watcher = instance()) {
         watcher->forced_ = true;
         watcher->forcedRing_ = ring;
     }
     widget->setFocus(reason);
-    if (VXKeyboardFocus* watcher = instance()) {
-        // Already focused: no focus event came to take the request.
-        if (watcher->forced_ && widget->hasFocus()) markRing(widget, ring);
-        watcher->forced_ = false;
-    }
+    if (VXKeyboardFocus* watcher = instance()) watcher->forced_ = false;
 }
 
 QList<QWidget*> VXKeyboardFocus::readingOrder(QWidget* window)
@@ -202,6 +310,11 @@ QList<QWidget*> VXKeyboardFocus::readingOrder(QWidget* window)
     QList<QWidget*> order;
     if (window != nullptr) collect(window, window, order);
     return order;
+}
+
+bool VXKeyboardFocus::reachable(QWidget* widget)
+{
+    return widget != nullptr && readingOrder(widget->window()).contains(widget);
 }
 
 bool VXKeyboardFocus::moveFocus(QWidget* window, bool forward)
@@ -294,7 +407,16 @@ bool VXKeyboardFocus::eventFilter(QObject* watched, QEvent* event)
             break;
         }
         case QEvent::FocusOut:
-            if (auto* widget = qobject_cast<QWidget*>(watched)) widget->update();
+            if (auto* widget = qobject_cast<QWidget*>(watched)) {
+                widget->update();
+                if (RingOverlay* ring = overlay(nullptr); ring != nullptr && ring->target == widget) ring->hide();
+            }
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Hide:
+        case QEvent::Show:
+            if (RingOverlay* ring = overlay(nullptr); ring != nullptr && ring->target == watched) ring->follow();
             break;
         default:
             break;

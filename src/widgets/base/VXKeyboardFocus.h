@@ -44,6 +44,11 @@ public:
 
     // The controls of `window` that Tab visits, in their order.
     static QList<QWidget*> readingOrder(QWidget* window);
+    // True for a widget that takes the focus from Tab at all (a control, not a scrolling column or a
+    // backdrop), whether or not it can be reached now.
+    static bool takesTab(const QWidget* widget);
+    // True when Tab would reach `widget` (shown, enabled, not under a card or an overlay).
+    static bool reachable(QWidget* widget);
     // Moves the focus in `window` to the next (or previous) control in reading order, from the
     // focused one; false when the window has none.
     static bool moveFocus(QWidget* window, bool forward);

@@ -447,7 +447,10 @@ void VXButton::paintEvent(QPaintEvent*)
     }
     layer_.paintBorder(painter, bounds);
     if (VXKeyboardFocus::showsRing(this)) {
-        VXKeyboardFocus::paintRing(painter, bounds, layer_.cornerRadius);
+        // A switch's ring follows its pill; any other button's, its corners.
+        const qreal corner =
+            layer_.cornerRadius > 0 || accessibleKind_ != AccessibleKind::Switch ? layer_.cornerRadius : height() / 2.0;
+        VXKeyboardFocus::paintRing(painter, bounds, corner);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "widgets/button/VXTrackingAreaButton.h"
 
+#include "foundation/language/VXLanguageManager.h"
+
 #include "widgets/base/VXAccessible.h"
 #include "widgets/base/VXKeyboardFocus.h"
 
@@ -46,6 +48,9 @@ VXTrackingAreaButton* VXTrackingAreaButton::buttonWithTips(const QString& tips, 
 {
     auto* button = new VXTrackingAreaButton(parent);
     button->setTips(tips);
+    // An information mark: a screen reader hears what it is, and the tip as its description.
+    button->setAccessibleName(VXLocalized("SettingInformation"));
+    button->setAccessibleDescription(tips);
     button->setNormalImage(nomalImage);
     button->setTrackingImage(trackingAreaImage);
     return button;

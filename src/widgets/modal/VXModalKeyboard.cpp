@@ -90,7 +90,7 @@ bool VXModalKeyboard::moveFocus(bool next)
     QWidget* candidate = start;
     do {
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
-        if (candidate != card_ && card_->isAncestorOf(candidate) && (candidate->focusPolicy() & Qt::TabFocus) != 0 &&
+        if (candidate != card_ && card_->isAncestorOf(candidate) && VXKeyboardFocus::takesTab(candidate) &&
             usable(candidate)) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;

@@ -4,6 +4,7 @@
 #include "widgets/base/VXKeyboardFocus.h"
 #include "widgets/extensions/VXColor.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -37,7 +39,14 @@ void VXSlider::init()
     VXAccessible::install();
     // A device reply or a user's move: a screen reader hears the shown value once the page has
     // written it beside the slider (the field follows in the same turn of the event loop).
-    connect(this, &QAbstractSlider::valueChanged, this, [this] { VXAccessible::valueChanged(this); });
+    connect(this, &QAbstractSlider::valueChanged, this, [this] {
+        if (announcing_ || !QAccessible::isActive()) return;
+        announcing_ = true;
+        QTimer::singleShot(0, this, [this] {
+            announcing_ = false;
+            VXAccessible::valueChanged(this);
+        });
+    });
     setMinimumHeight(static_cast<int>(std::ceil(std::max(cell_.knobSize.height(), cell_.maxSize.height()))));
 }
 

@@ -95,6 +95,7 @@ private:
     int numberOfTickMarks_ = 0;
     bool allowsTickMarkValuesOnly_ = false;
     bool hasShownRange_ = false;
+    bool announcing_ = false;
     double shownMinimum_ = 0;
     double shownMaximum_ = 0;
 };
