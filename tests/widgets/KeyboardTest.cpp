@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -126,6 +127,41 @@ TEST(KeyboardFocus, TabVisitsTheControlsInReadingOrderAndBack)
     card->setGeometry(0, 140, 400, 60);
     card->show();
     EXPECT_EQ(VXKeyboardFocus::readingOrder(page.window.get()), QList<QWidget*>{page.toggle});
+}
+
+// Two columns side by side (a preview with the strip under it, the settings beside it): the left
+// column is read whole before the right one, whatever stands at which height.
+TEST(KeyboardFocus, ColumnsBesideEachOtherReadOneAfterTheOther)
+{
+    QWidget window;
+    window.resize(600, 400);
+    auto* preview = new QWidget(&window);
+    preview->setGeometry(0, 0, 400, 340);
+    auto* strip = new QWidget(&window);
+    strip->setGeometry(0, 340, 400, 60);
+    auto* device =
+        VXButton::buttonWithTitle(QStringLiteral("W350"), std::nullopt, Qt::white, Qt::blue, Qt::blue, {}, strip);
+    device->setGeometry(20, 10, 120, 36);
+    auto* settings = new QWidget(&window);
+    settings->setGeometry(400, 0, 200, 400);
+    auto* first =
+        VXButton::buttonWithTitle(QStringLiteral("Reset"), std::nullopt, Qt::white, Qt::blue, Qt::blue, {}, settings);
+    first->setGeometry(20, 20, 100, 28);
+    auto* text = new QLineEdit(settings);
+    text->setGeometry(20, 360, 160, 24);
+    window.show();
+    EXPECT_EQ(VXKeyboardFocus::readingOrder(&window), (QList<QWidget*>{device, first, text}));
+
+    // A control the kit does not draw (a text box) shows the same ring, over it.
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    VXKeyboardFocus::setFocus(text, Qt::TabFocusReason, true);
+    const QImage shown = window.grab(QRect(text->mapTo(&window, QPoint(0, 0)), text->size())).toImage();
+    int ring = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) ring += near(shown.pixelColor(x, y), kRing, 24) ? 1 : 0;
+    }
+    EXPECT_GT(ring, 20);
 }
 
 TEST(KeyboardFocus, TheRingShowsForTheKeyboardOnly)
