@@ -175,6 +175,37 @@ TEST_F(TabBarTest, HoverShowsTheTooltipToTheRightAndSwapsTheImageOfUnselectedTab
     EXPECT_FALSE(settings->popover()->isShown());
 }
 
+// The keyboard: Tab reaches the tabs (not the logo without a web site) and Space opens one; Ctrl+Tab
+// and Ctrl+Page Down go to the next tab, Ctrl+Shift+Tab and Ctrl+Page Up to the one before, round and
+// round, and the tab they choose has the focus with its ring.
+TEST_F(TabBarTest, TheKeyboardReachesAndChangesTheTabs)
+{
+    bar->activateWindow();
+    QApplication::setActiveWindow(bar.get());
+    QList<QWidget*> tabs;
+    for (VXTabButton* button : bar->btns()) tabs << button;
+    EXPECT_EQ(VXKeyboardFocus::readingOrder(bar.get()), tabs);
+    VXKeyboardFocus::setFocus(bar->btns().at(2), Qt::TabFocusReason, true);
+    QTest::keyClick(bar->btns().at(2), Qt::Key_Space);
+    EXPECT_EQ(bar->index(), 2);
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int index;
+    } steps[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 3},    {Qt::Key_PageDown, Qt::ControlModifier, 4},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},    {Qt::Key_PageUp, Qt::ControlModifier, 4},
+        {Qt::Key_PageUp, Qt::ControlModifier, 3},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(step.key), step.modifiers);
+        EXPECT_EQ(bar->index(), step.index);
+        EXPECT_EQ(QApplication::focusWidget(), bar->btns().at(step.index));
+        EXPECT_TRUE(VXKeyboardFocus::showsRing(bar->btns().at(step.index)));
+    }
+    EXPECT_EQ(delegate.calls.back(), 3);
+}
+
 TEST_F(TabBarTest, LogoOpensOnlyAConfiguredWebAddress)
 {
     QList<QUrl> opened;
