@@ -56,7 +56,7 @@ void VXDeviceViewItem::setSelected(bool selected)
     const bool changed = selected_ != selected;
     selected_ = selected;
     if (changed) {
-        VXAccessible::selectionChanged(this, selected);
+        VXAccessible::stateChanged(this, false);
     }
     QPalette palette = popView_->palette();
     palette.setColor(QPalette::WindowText, labelColor());

@@ -63,7 +63,7 @@ void VXTabButton::setSelected(bool selected)
     const bool changed = selected_ != selected;
     selected_ = selected;
     if (changed) {
-        VXAccessible::selectionChanged(this, selected);
+        VXAccessible::stateChanged(this, false);
     }
     if (!normalImage_.isNull() && !selectedImage_.isNull()) {
         image_ = selected ? selectedImage_ : normalImage_;

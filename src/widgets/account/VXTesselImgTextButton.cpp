@@ -1,7 +1,7 @@
 #include "widgets/account/VXTesselImgTextButton.h"
 
-#include "widgets/base/VXAccessible.h"
 #include "widgets/base/VXKeyboardFocus.h"
+#include "widgets/button/VXButtonAccessible.h"
 
 #include <QPainter>
 
@@ -12,7 +12,7 @@ VXTesselImgTextButton::VXTesselImgTextButton(QWidget* parent) : QAbstractButton(
 {
     setFocusPolicy(Qt::TabFocus);
     VXKeyboardFocus::install();
-    VXAccessible::install();
+    VXButtonAccessible::install();
     setText(QString());
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (action_) {

@@ -1,10 +1,5 @@
 #include "widgets/base/VXAccessible.h"
 
-#include "widgets/button/VXButton.h"
-#include "widgets/popup/VXPopUpButton.h"
-#include "widgets/popup/VXPopUpItemView.h"
-#include "widgets/slider/VXSlider.h"
-
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -122,229 +117,6 @@ QString textInside(const QWidget* control)
     return parts.join(QLatin1Char(' '));
 }
 
-// ---- buttons ----
-
-// The kit's buttons (VXButton and the account kit's own), pressed with their action.
-class ButtonAccessible : public QAccessibleWidget {
-public:
-    explicit ButtonAccessible(QWidget* widget) : QAccessibleWidget(widget, roleOf(widget)) {}
-
-    static VXButton::AccessibleKind kindOf(const QWidget* widget)
-    {
-        const auto* button = qobject_cast<const VXButton*>(widget);
-        return button != nullptr ? button->accessibleKind() : VXButton::AccessibleKind::Button;
-    }
-
-    static QAccessible::Role roleOf(const QWidget* widget)
-    {
-        switch (kindOf(widget)) {
-            case VXButton::AccessibleKind::Switch:
-                return QAccessible::CheckBox;
-            case VXButton::AccessibleKind::Tab:
-                return QAccessible::PageTab;
-            case VXButton::AccessibleKind::Backdrop:
-                return QAccessible::Pane;
-            case VXButton::AccessibleKind::Button:
-                break;
-        }
-        return QAccessible::Button;
-    }
-
-    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
-    bool selected() const
-    {
-        const auto* kit = qobject_cast<const VXButton*>(widget());
-        return kit != nullptr ? kit->selected() : button()->isChecked();
-    }
-
-    QAccessible::Role role() const override { return roleOf(widget()); }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name) {
-            return kindOf(widget()) == VXButton::AccessibleKind::Backdrop ? QString() : VXAccessible::nameOf(widget());
-        }
-        if (kind == QAccessible::Description && widget()->accessibleDescription().isEmpty() &&
-            widget()->toolTip() != VXAccessible::nameOf(widget())) {
-            return widget()->toolTip();
-        }
-        return QAccessibleWidget::text(kind);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        switch (kindOf(widget())) {
-            case VXButton::AccessibleKind::Switch:
-                state.checkable = true;
-                state.checked = selected();
-                break;
-            case VXButton::AccessibleKind::Tab:
-                state.selectable = true;
-                state.selected = selected();
-                break;
-            case VXButton::AccessibleKind::Button:
-                state.pressed = button()->isDown();
-                break;
-            case VXButton::AccessibleKind::Backdrop:
-                state.focusable = false;
-                break;
-        }
-        return state;
-    }
-
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-
-    QStringList actionNames() const override
-    {
-        if (!widget()->isEnabled() || kindOf(widget()) == VXButton::AccessibleKind::Backdrop) return {};
-        if (kindOf(widget()) == VXButton::AccessibleKind::Switch) return {toggleAction(), pressAction()};
-        return {pressAction()};
-    }
-
-    void doAction(const QString& name) override
-    {
-        if (!widget()->isEnabled()) return;
-        if (name == pressAction() || name == toggleAction()) button()->click();
-    }
-
-    QStringList keyBindingsForAction(const QString&) const override { return {QStringLiteral("Space")}; }
-};
-
-// ---- pop-up buttons ----
-
-class PopUpEntryAccessible : public QAccessibleWidget {
-public:
-    explicit PopUpEntryAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::ListItem) {}
-
-    VXPopUpItemView* entry() const { return static_cast<VXPopUpItemView*>(widget()); }
-    VXPopUpButton* owner() const
-    {
-        return qobject_cast<VXPopUpButton*>(widget()->property("kestrovaPopUp").value<QObject*>());
-    }
-
-    QAccessibleInterface* parent() const override
-    {
-        if (VXPopUpButton* popUp = owner()) return QAccessible::queryAccessibleInterface(popUp);
-        return QAccessibleWidget::parent();
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name) return entry()->title();
-        return QAccessibleWidget::text(kind);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.selectable = true;
-        state.selected = entry()->button()->selected();
-        return state;
-    }
-
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& name) override
-    {
-        if (name == pressAction()) entry()->button()->click();
-    }
-};
-
-class PopUpAccessible : public QAccessibleWidget {
-public:
-    explicit PopUpAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::ComboBox) {}
-
-    VXPopUpButton* popUp() const { return static_cast<VXPopUpButton*>(widget()); }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        switch (kind) {
-            case QAccessible::Name:
-                return VXAccessible::nameOf(widget());
-            case QAccessible::Value:
-                return popUp()->titleOfCurrentItem();
-            default:
-                return QAccessibleWidget::text(kind);
-        }
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.expandable = true;
-        state.expanded = popUp()->isMenuShown();
-        state.hasPopup = true;
-        return state;
-    }
-
-    // The entries (the title item the button starts with is not one).
-    int childCount() const override { return std::max(0, popUp()->numberOfItems() - 1); }
-    QAccessibleInterface* child(int index) const override
-    {
-        VXPopUpItemView* view = popUp()->itemViewAt(index + 1);
-        return view != nullptr ? QAccessible::queryAccessibleInterface(view) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        for (int index = 0; index < childCount(); ++index) {
-            if (child != nullptr && child->object() == popUp()->itemViewAt(index + 1)) return index;
-        }
-        return -1;
-    }
-
-    QStringList actionNames() const override
-    {
-        return widget()->isEnabled() ? QStringList{showMenuAction(), pressAction()} : QStringList{};
-    }
-    void doAction(const QString& name) override
-    {
-        if (widget()->isEnabled() && (name == showMenuAction() || name == pressAction())) popUp()->showMenu();
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {QStringLiteral("Space")}; }
-};
-
-// ---- sliders ----
-
-class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
-public:
-    explicit SliderAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Slider) {}
-
-    VXSlider* slider() const { return static_cast<VXSlider*>(widget()); }
-
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        switch (kind) {
-            case QAccessible::Name:
-                return VXAccessible::nameOf(widget());
-            case QAccessible::Value:
-                return slider()->shownText();
-            default:
-                return QAccessibleWidget::text(kind);
-        }
-    }
-
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-
-    QVariant currentValue() const override { return slider()->shownValue(); }
-    void setCurrentValue(const QVariant& value) override
-    {
-        if (widget()->isEnabled()) slider()->moveToShownValue(value.toDouble());
-    }
-    QVariant maximumValue() const override { return slider()->shownMaximum(); }
-    QVariant minimumValue() const override { return slider()->shownMinimum(); }
-    QVariant minimumStepSize() const override { return slider()->shownStep(); }
-};
-
 // ---- tabs (the tab bar's, the strip's devices) ----
 
 class TabAccessible : public QAccessibleWidget {
@@ -407,10 +179,6 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object)
 {
     if (object == nullptr || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    if (className == QLatin1String("VXButton") || className == QLatin1String("VXTesselImgTextButton") ||
-        className == QLatin1String("VXTrackingAreaButton") || className == QLatin1String("VXCommitButton")) {
-        return new ButtonAccessible(widget);
-    }
     if (className == QLatin1String("TesselTextField") && isReadText(widget)) {
         // The account kit's labels are fields nobody edits: a screen reader reads them as labels.
         return new ReadTextAccessible(widget);
@@ -419,9 +187,6 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object)
         // The clicks around a card: no control.
         return new QAccessibleWidget(widget, QAccessible::Pane);
     }
-    if (className == QLatin1String("VXPopUpButton")) return new PopUpAccessible(widget);
-    if (className == QLatin1String("VXPopUpItemView")) return new PopUpEntryAccessible(widget);
-    if (className == QLatin1String("VXSlider")) return new SliderAccessible(widget);
     if (className == QLatin1String("VXTabButton") || className == QLatin1String("VXDeviceViewItem")) {
         return new TabAccessible(widget);
     }
@@ -532,11 +297,6 @@ QString nameOf(const QWidget* control)
         const QString text = button->text().simplified();
         if (!text.isEmpty()) return text;
     }
-    if (const auto* popUp = qobject_cast<const VXPopUpButton*>(control)) {
-        // A pop-up's caption is its row's title; without a row, the choice it shows.
-        const QString title = rowTitle(control);
-        return !title.isEmpty() ? title : popUp->titleOfCurrentItem();
-    }
     const QString inside = textInside(control);
     if (!inside.isEmpty()) return inside;
     const QString title = rowTitle(control);
@@ -544,27 +304,32 @@ QString nameOf(const QWidget* control)
     return control->toolTip();
 }
 
-void selectionChanged(QWidget* control, bool selected)
+void stateChanged(QWidget* control, bool checkedState)
 {
     if (control == nullptr || !QAccessible::isActive()) return;
     QAccessible::State changed;
-    if (const auto* button = qobject_cast<const VXButton*>(control);
-        button != nullptr && button->accessibleKind() == VXButton::AccessibleKind::Switch) {
+    if (checkedState) {
         changed.checked = true;
     } else {
         changed.selected = true;
     }
     QAccessibleStateChangeEvent event(control, changed);
     QAccessible::updateAccessibility(&event);
-    (void)selected;
 }
 
-void valueChanged(QWidget* slider)
+void valueChanged(QWidget* control, const QVariant& shown)
 {
-    auto* control = qobject_cast<VXSlider*>(slider);
     if (control == nullptr || !QAccessible::isActive()) return;
-    QAccessibleValueChangeEvent event(control, control->shownValue());
+    QAccessibleValueChangeEvent event(control, shown);
     QAccessible::updateAccessibility(&event);
+}
+
+void installFactory(QAccessible::InterfaceFactory factory)
+{
+    static QList<QAccessible::InterfaceFactory> installed;
+    if (installed.contains(factory)) return;
+    installed << factory;
+    QAccessible::installFactory(factory);
 }
 
 } // namespace VXAccessible

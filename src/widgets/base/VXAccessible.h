@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QAccessible>
 #include <QString>
+#include <QVariant>
 
 class QWidget;
 
-// How a screen reader hears the kit's controls (QAccessible interfaces for them).
+// How a screen reader hears the kit's controls. Each control's interface lives beside it
+// (VXButtonAccessible, VXPopUpAccessible, VXSliderAccessible) and is installed when the first one is
+// made; what they share is here: the names taken from a row, the announcements, and the interfaces of
+// the controls that need no code of their own (tabs, read-only texts, backdrops).
 //
 // - VXButton: a push button named by its title; a switch (VXButton::AccessibleKind::Switch) is a
 //   toggle with its on/off state; a tab is a page tab, selected or not. Each presses with its action.
@@ -36,9 +41,11 @@ QString rowTitle(const QWidget* control);
 // it, its row's title, its tooltip, in that order.
 QString nameOf(const QWidget* control);
 
-// Announces that a kit control's on/off or chosen state changed.
-void selectionChanged(QWidget* control, bool selected);
-// Announces a slider's new shown value.
-void valueChanged(QWidget* slider);
+// Announces that a control's on/off state (`checkedState`) or its chosen state changed.
+void stateChanged(QWidget* control, bool checkedState);
+// Announces a control's new value, as shown.
+void valueChanged(QWidget* control, const QVariant& shown);
+// Installs a control's interface factory once (each control's folder holds its own interface).
+void installFactory(QAccessible::InterfaceFactory factory);
 
 } // namespace VXAccessible

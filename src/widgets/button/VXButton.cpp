@@ -2,6 +2,7 @@
 
 #include "widgets/base/VXAccessible.h"
 #include "widgets/base/VXKeyboardFocus.h"
+#include "widgets/button/VXButtonAccessible.h"
 
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
@@ -62,7 +63,7 @@ VXButton::VXButton(QWidget* parent) : QAbstractButton(parent)
     // (in a text field, say), as the desktop's buttons do.
     setFocusPolicy(Qt::TabFocus);
     VXKeyboardFocus::install();
-    VXAccessible::install();
+    VXButtonAccessible::install();
     setAttribute(Qt::WA_Hover);
     connect(this, &QAbstractButton::clicked, this, [this]() {
         if (action_) {
@@ -237,7 +238,7 @@ void VXButton::setSelected(bool selected)
     const bool changed = selected_ != selected;
     selected_ = selected;
     if (changed) {
-        VXAccessible::selectionChanged(this, selected);
+        VXAccessible::stateChanged(this, accessibleKind_ == AccessibleKind::Switch);
     }
     if (selected && !selectedTitle_.isNull()) {
         setText(selectedTitle_);

@@ -1,7 +1,7 @@
 #include "widgets/button/VXCommitButton.h"
 
-#include "widgets/base/VXAccessible.h"
 #include "widgets/base/VXKeyboardFocus.h"
+#include "widgets/button/VXButtonAccessible.h"
 
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
@@ -12,7 +12,7 @@ VXCommitButton::VXCommitButton(QWidget* parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
     VXKeyboardFocus::install();
-    VXAccessible::install();
+    VXButtonAccessible::install();
     connect(this, &QAbstractButton::clicked, this, [this]() {
         if (action_) {
             action_(this);

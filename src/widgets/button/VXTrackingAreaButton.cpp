@@ -2,8 +2,8 @@
 
 #include "foundation/language/VXLanguageManager.h"
 
-#include "widgets/base/VXAccessible.h"
 #include "widgets/base/VXKeyboardFocus.h"
+#include "widgets/button/VXButtonAccessible.h"
 
 #include "widgets/extensions/VXImage.h"
 #include "widgets/popover/VXPopover.h"
@@ -18,7 +18,7 @@ VXTrackingAreaButton::VXTrackingAreaButton(QWidget* parent) : QAbstractButton(pa
 {
     setFocusPolicy(Qt::TabFocus);
     VXKeyboardFocus::install();
-    VXAccessible::install();
+    VXButtonAccessible::install();
     connect(this, &QAbstractButton::clicked, this, [this]() {
         if (action_) {
             action_(this);

@@ -2,12 +2,12 @@
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/PlatformLog.h"
-#include "widgets/base/VXAccessible.h"
 #include "widgets/base/VXKeyboardFocus.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
 #include "widgets/extensions/VXImage.h"
+#include "widgets/popup/VXPopUpAccessible.h"
 #include "widgets/popup/VXPopUpItemView.h"
 
 #include <QAccessible>
@@ -87,7 +87,7 @@ VXPopUpButton::VXPopUpButton(QWidget* parent) : QWidget(parent)
     setFont(VXFont::systemFont(13));
     setFocusPolicy(Qt::TabFocus);
     VXKeyboardFocus::install();
-    VXAccessible::install();
+    VXPopUpAccessible::install();
     titleColor_ = VXColor::colorWithHex(0x282D30);
     disableTitleColor_ = VXColor::colorWithHex(0x000000, 0.35f);
     backgroundColor_ = VXColor::colorWithHex(0xFFFFFF);

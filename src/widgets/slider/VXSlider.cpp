@@ -3,6 +3,7 @@
 #include "widgets/base/VXAccessible.h"
 #include "widgets/base/VXKeyboardFocus.h"
 #include "widgets/extensions/VXColor.h"
+#include "widgets/slider/VXSliderAccessible.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -36,7 +37,7 @@ void VXSlider::init()
 {
     setFocusPolicy(Qt::StrongFocus);
     VXKeyboardFocus::install();
-    VXAccessible::install();
+    VXSliderAccessible::install();
     // A device reply or a user's move: a screen reader hears the shown value once the page has
     // written it beside the slider (the field follows in the same turn of the event loop).
     connect(this, &QAbstractSlider::valueChanged, this, [this] {
@@ -44,7 +45,7 @@ void VXSlider::init()
         announcing_ = true;
         QTimer::singleShot(0, this, [this] {
             announcing_ = false;
-            VXAccessible::valueChanged(this);
+            VXAccessible::valueChanged(this, shownValue());
         });
     });
     setMinimumHeight(static_cast<int>(std::ceil(std::max(cell_.knobSize.height(), cell_.maxSize.height()))));
