@@ -149,10 +149,11 @@ bool VXUpgradeGuard::endWhenSafe(EndRequest request, std::function<void()> proce
     const bool first = waitingEnds_.empty();
     waitingEnds_.push_back(std::move(proceed));
     if (first) {
-        VX_LOG_INFO("%s came during a firmware upgrade (%s): the program ends once the upgrade may stop without "
-                    "harm, at most %lld s from now",
-                    requestName(request), qUtf8Printable(what.join(QStringLiteral(", "))),
-                    static_cast<long long>(kEndGraceMs / 1000));
+        VX_LOG_INFO(
+            "%s came during a firmware upgrade (%s): the program ends once the upgrade may stop without "
+            "harm, at most %lld s from now",
+            requestName(request), qUtf8Printable(what.join(QStringLiteral(", "))),
+            static_cast<long long>(kEndGraceMs / 1000));
         const std::uint64_t generation = ++endGeneration_;
         std::weak_ptr<VXUpgradeGuard> weak = weak_from_this();
         platform::DispatchQueue::main().after(kEndGraceMs, [weak, generation] {
@@ -246,8 +247,7 @@ void VXUpgradeGuard::settleLocked()
             }
             std::optional<platform::PowerInhibitor::Granted> granted =
                 inhibitor->inhibitSessionEnd(application, QString::fromLatin1(kReason));
-            platform::DispatchQueue::main().async(
-                [self, granted, inhibitor] { self->granted(granted, inhibitor); });
+            platform::DispatchQueue::main().async([self, granted, inhibitor] { self->granted(granted, inhibitor); });
         });
     } else if (holds_.empty() && inhibition_) {
         const platform::PowerInhibitor::Handle held = inhibition_->handle;
@@ -284,10 +284,7 @@ void VXUpgradeGuard::systemEnding(platform::PowerInhibitor::SessionEnd what)
 
 // ---- Hold
 
-VXUpgradeGuard::Hold::Hold(Hold&& other) noexcept
-    : guard_(std::move(other.guard_)), id_(std::exchange(other.id_, 0))
-{
-}
+VXUpgradeGuard::Hold::Hold(Hold&& other) noexcept : guard_(std::move(other.guard_)), id_(std::exchange(other.id_, 0)) {}
 
 VXUpgradeGuard::Hold& VXUpgradeGuard::Hold::operator=(Hold&& other) noexcept
 {
