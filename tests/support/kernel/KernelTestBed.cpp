@@ -85,19 +85,30 @@ struct KernelTestBed::Node {
     static gboolean onIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
     {
         auto* node = static_cast<Node*>(data);
-        return node->handler &&
-               node->handler->ioctl(std::make_shared<KernelRequest>(KernelRequest::Kind::Ioctl, client));
+        const auto request = std::make_shared<KernelRequest>(KernelRequest::Kind::Ioctl, client);
+        if (!node->handler || !node->handler->ioctl(request)) {
+            request->passThrough(); // the terminal's own (a tty's termios); umockdev would fail it with ENOTTY
+        }
+        return TRUE;
     }
     static gboolean onRead(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
     {
-        auto* node = static_cast<Node*>(data);
-        return node->handler && node->handler->read(std::make_shared<KernelRequest>(KernelRequest::Kind::Read, client));
+        return static_cast<Node*>(data)->take(KernelRequest::Kind::Read, client);
     }
     static gboolean onWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
     {
-        auto* node = static_cast<Node*>(data);
-        return node->handler &&
-               node->handler->write(std::make_shared<KernelRequest>(KernelRequest::Kind::Write, client));
+        return static_cast<Node*>(data)->take(KernelRequest::Kind::Write, client);
+    }
+    // A read or a write: the handler's, or the terminal's when the handler leaves it.
+    gboolean take(KernelRequest::Kind kind, UMockdevIoctlClient* client)
+    {
+        const auto request = std::make_shared<KernelRequest>(kind, client);
+        const bool taken =
+            handler && (kind == KernelRequest::Kind::Read ? handler->read(request) : handler->write(request));
+        if (!taken) {
+            request->leaveToTerminal();
+        }
+        return taken ? TRUE : FALSE;
     }
     static void onConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
     {
