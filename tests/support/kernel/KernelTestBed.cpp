@@ -243,6 +243,11 @@ std::uint32_t KernelTestBed::freeMinor(std::uint32_t major) const
             if (device->present || (node != nullptr && node->clients > 0)) {
                 return true;
             }
+            // umockdev makes a terminal's node once per testbed (it keeps the terminal of a node that went, and
+            // refuses its name again): such a number serves once. usbfs nodes are plain files, made again freely.
+            if (device->spec.subsystem != QLatin1String("usb")) {
+                return true;
+            }
         }
         return false;
     };
