@@ -4,7 +4,7 @@
 #include "platform/serial/SerialPortList.h"
 #include "platform/serial/TtyDevices.h"
 #include "support/EventLoop.h"
-#include "support/kernel/nodes/KernelDevices.h"
+#include "support/kernel/KernelSerialDevice.h"
 #include "support/sim/serial/PseudoTerminal.h"
 #include "support/sim/serial/SerialEventRecorder.h"
 
@@ -18,14 +18,15 @@
 
 namespace {
 
-kernel::KernelUsbIdentity portAt(const QString& port, int deviceNumber, const QString& serial)
+// A conference camera's serial port at the port of `locationId` (bus 1), numbered `deviceNumber` on its bus.
+kernel::KernelUsbDeviceFacts portAt(std::uint32_t locationId, std::uint32_t deviceNumber, const QString& serial)
 {
-    kernel::KernelUsbIdentity usb;
+    kernel::KernelUsbDeviceFacts usb;
     usb.vendorId = 0x328F;
     usb.productId = 0x00A1;
     usb.serialNumber = serial;
-    usb.productName = QStringLiteral("Conference Camera");
-    usb.port = port;
+    usb.product = QStringLiteral("Conference Camera");
+    usb.locationId = locationId;
     usb.deviceNumber = deviceNumber;
     return usb;
 }
@@ -49,20 +50,21 @@ QByteArray readFrom(int fd, qsizetype count)
 }
 
 struct KernelSerialFixture : ::testing::Test {
-    std::unique_ptr<kernel::KernelSerialDevice> plugPort(kernel::KernelUsbIdentity usb, QString modelTty = {})
+    std::unique_ptr<kernel::KernelSerialDevice> plugPort(kernel::KernelUsbDeviceFacts facts, QString modelTty = {})
     {
         auto device = std::make_unique<kernel::KernelSerialDevice>(
-            bed, kernel::KernelSerialDevice::Options{.usb = std::move(usb), .ttyNumber = 0, .modelTty = modelTty});
+            kernelUsb, kernel::KernelSerialDevice::Options{.usb = std::move(facts), .modelTty = modelTty});
         device->plug();
         return device;
     }
 
-    kernel::KernelNodeBed bed;
+    kernel::KernelTestBed bed;
+    kernel::KernelUsb kernelUsb{bed};
 };
 
 TEST_F(KernelSerialFixture, PortsArriveAndLeaveWithTheIdentityOfTheirUsbDevice)
 {
-    auto first = plugPort(portAt(QStringLiteral("2"), 5, QStringLiteral("KJ1-0001")));
+    auto first = plugPort(portAt(0x01200000, 5, QStringLiteral("KJ1-0001")));
     const auto ttys = platform::serial::deviceTtys();
     ASSERT_EQ(ttys.size(), 1u);
     EXPECT_EQ(ttys[0].devNode, QStringLiteral("/dev/ttyACM0"));
@@ -81,7 +83,7 @@ TEST_F(KernelSerialFixture, PortsArriveAndLeaveWithTheIdentityOfTheirUsbDevice)
     EXPECT_EQ(present->usbDevice()->locationId, 0x01200000u);
 
     // A second camera of the same model at another port, then the first one leaves.
-    auto second = plugPort(portAt(QStringLiteral("3.1"), 6, QStringLiteral("KJ1-0002")));
+    auto second = plugPort(portAt(0x01310000, 6, QStringLiteral("KJ1-0002")));
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return arrived.size() == 1; }));
     EXPECT_EQ(arrived[0], QStringLiteral("/dev/ttyACM1"));
     const platform::SerialPortRef twin = list->portWithPath(QStringLiteral("/dev/ttyACM1"));
@@ -99,7 +101,7 @@ TEST_F(KernelSerialFixture, PortsArriveAndLeaveWithTheIdentityOfTheirUsbDevice)
 
 TEST_F(KernelSerialFixture, BytesCrossRawBothWaysAndTheModemLinesAreThePorts)
 {
-    auto device = plugPort(portAt(QStringLiteral("2"), 5, QStringLiteral("KJ1-0001")));
+    auto device = plugPort(portAt(0x01200000, 5, QStringLiteral("KJ1-0001")));
     auto list = platform::SerialPortList::createReal();
     const platform::SerialPortRef port = list->portWithPath(QStringLiteral("/dev/ttyACM0"));
     auto recorder = std::make_shared<sim::SerialEventRecorder>();
@@ -122,7 +124,7 @@ TEST_F(KernelSerialFixture, APortUnpluggedInTheMiddleOfATransferIsRemovedAndClos
 {
     sim::PseudoTerminal device; // the serial model's own line, joined to the node
     ASSERT_TRUE(device.isValid());
-    auto usb = plugPort(portAt(QStringLiteral("2"), 5, QStringLiteral("KJ1-0001")), device.path());
+    auto usb = plugPort(portAt(0x01200000, 5, QStringLiteral("KJ1-0001")), device.path());
     auto list = platform::SerialPortList::createReal();
     const platform::SerialPortRef port = list->availablePorts().at(0);
     auto recorder = std::make_shared<sim::SerialEventRecorder>();
