@@ -52,8 +52,7 @@ QByteArray readFrom(int fd, qsizetype count)
 struct KernelSerialFixture : ::testing::Test {
     std::unique_ptr<kernel::KernelSerialDevice> plugPort(kernel::KernelUsbDeviceFacts facts, QString modelTty = {})
     {
-        auto device = std::make_unique<kernel::KernelSerialDevice>(
-            kernelUsb, kernel::KernelSerialDevice::Options{.usb = std::move(facts), .modelTty = modelTty});
+        auto device = std::make_unique<kernel::KernelSerialDevice>(kernelUsb, std::move(facts), modelTty);
         device->plug();
         return device;
     }

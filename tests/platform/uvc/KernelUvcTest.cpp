@@ -60,10 +60,9 @@ struct KernelUvcFixture : ::testing::Test {
                                                         kernel::KernelUsbDeviceFacts usb, bool driverBinds = true)
     {
         auto camera = std::make_unique<kernel::KernelUsbCamera>(
-            kernelUsb, kernel::KernelUsbCamera::Options{.usb = std::move(usb),
-                                                        .camera = std::move(model),
-                                                        .driverBindsAtPlug = driverBinds,
-                                                        .streamingInterface = true});
+            kernelUsb, std::move(usb),
+            kernel::KernelUvcFunction::Options{
+                .camera = std::move(model), .driverBindsAtPlug = driverBinds, .streamingInterface = true});
         camera->plug();
         return camera;
     }

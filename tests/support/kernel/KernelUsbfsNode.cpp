@@ -257,7 +257,8 @@ void KernelUsbfsNode::submit(const KernelRequestRef& request)
         transfer.requestType = requestType;
         transfer.request = code;
         transfer.value = value;
-        transfer.index = index;
+        // The model knows its interface by its own number, whatever the device's layout calls it.
+        transfer.index = static_cast<std::uint16_t>((index & 0xFF00) | camera_->interfaceNumber());
         transfer.length = dataLength;
         transfer.data = data;
         if (camera_->controlRequest(transfer)) {
