@@ -60,8 +60,7 @@ void KernelAcmFunction::prepare(const KernelUsbDeviceFacts& facts, KernelDeviceS
     const QByteArray body =
         usbInterfaceDescriptor(number, 1, kCommunicationsClass, kAbstractControlModel, kAtCommands) +
         usbInterfaceDescriptor(static_cast<std::uint8_t>(number + 1), 2, kDataClass, 0x00, 0x00);
-    usbDevice.binaryAttributes.append(
-        {QStringLiteral("descriptors"), usbDescriptors(facts, kCommunicationsClass, 0x00, 0x00, 2, body)});
+    addInterfaceDescriptors(usbDevice, facts, 2, body);
 }
 
 void KernelAcmFunction::attach(KernelUsb& usb, const KernelDeviceRef& usbDevice)

@@ -55,6 +55,30 @@ QByteArray usbDescriptors(const KernelUsbDeviceFacts& facts, std::uint8_t device
     return bytes + body;
 }
 
+void addInterfaceDescriptors(KernelDeviceSpec& usbDevice, const KernelUsbDeviceFacts& facts, std::uint8_t interfaces,
+                             const QByteArray& body)
+{
+    constexpr qsizetype kDeviceDescriptorBytes = 18;
+    constexpr qsizetype kConfigurationBytes = 9;
+    for (auto& [name, bytes] : usbDevice.binaryAttributes) {
+        if (name != QLatin1String("descriptors") || bytes.size() < kDeviceDescriptorBytes + kConfigurationBytes) {
+            continue;
+        }
+        // wTotalLength and bNumInterfaces of the configuration grow by what comes.
+        const qsizetype total = kDeviceDescriptorBytes + 2;
+        const int length =
+            (static_cast<std::uint8_t>(bytes[total]) | (static_cast<std::uint8_t>(bytes[total + 1]) << 8)) +
+            static_cast<int>(body.size());
+        bytes[total] = static_cast<char>(length & 0xFF);
+        bytes[total + 1] = static_cast<char>(length >> 8);
+        bytes[kDeviceDescriptorBytes + 4] = static_cast<char>(bytes[kDeviceDescriptorBytes + 4] + interfaces);
+        bytes += body;
+        return;
+    }
+    usbDevice.binaryAttributes.append(
+        {QStringLiteral("descriptors"), usbDescriptors(facts, 0xEF, 0x02, 0x01, interfaces, body)});
+}
+
 QByteArray usbInterfaceDescriptor(std::uint8_t number, std::uint8_t endpoints, std::uint8_t interfaceClass,
                                   std::uint8_t subclass, std::uint8_t protocol)
 {

@@ -27,6 +27,11 @@ struct KernelUsbDeviceFacts {
 // descriptors and what belongs to them).
 QByteArray usbDescriptors(const KernelUsbDeviceFacts& facts, std::uint8_t deviceClass, std::uint8_t subclass,
                           std::uint8_t protocol, std::uint8_t interfaces, const QByteArray& body);
+// Adds `interfaces` interfaces with `body` (their descriptors and what belongs to them) to the descriptors file of a
+// USB device's spec: the first function of a device makes the file (a composite device, class 0xEF), the others
+// extend its one configuration.
+void addInterfaceDescriptors(KernelDeviceSpec& usbDevice, const KernelUsbDeviceFacts& facts, std::uint8_t interfaces,
+                             const QByteArray& body);
 // One interface descriptor (alternate setting 0, no string).
 QByteArray usbInterfaceDescriptor(std::uint8_t number, std::uint8_t endpoints, std::uint8_t interfaceClass,
                                   std::uint8_t subclass, std::uint8_t protocol);

@@ -32,22 +32,27 @@ std::uint8_t KernelUvcFunction::interfaceNumber() const
     return options_.interfaceNumber.value_or(options_.camera->interfaceNumber());
 }
 
-QByteArray KernelUvcFunction::descriptors(const KernelUsbDeviceFacts& facts) const
+QByteArray KernelUvcFunction::interfaceDescriptors() const
 {
     const std::uint8_t number = interfaceNumber();
-    const std::uint8_t interfaces = options_.streamingInterface ? 2 : 1;
     QByteArray body =
         usbInterfaceDescriptor(number, 0, kVideoClass, kVideoControl, 0x00) + options_.camera->descriptors();
     if (options_.streamingInterface) {
         body += usbInterfaceDescriptor(static_cast<std::uint8_t>(number + 1), 0, kVideoClass, kVideoStreaming, 0x00);
     }
-    return usbDescriptors(facts, 0xEF, 0x02, 0x01, interfaces, body);
+    return body;
 }
 
 void KernelUvcFunction::prepare(const KernelUsbDeviceFacts& facts, KernelDeviceSpec& usbDevice)
 {
     std::lock_guard lock(mutex_);
-    const QByteArray all = descriptors(facts);
+    addInterfaceDescriptors(usbDevice, facts, options_.streamingInterface ? 2 : 1, interfaceDescriptors());
+    QByteArray all;
+    for (const auto& [name, bytes] : usbDevice.binaryAttributes) {
+        if (name == QLatin1String("descriptors")) {
+            all = bytes;
+        }
+    }
     // The node of an earlier plug stays with the bed, for the programs that still hold it open.
     usbfs_ = std::make_shared<KernelUsbfsNode>(options_.camera, all, interfaceNumber());
     usbfs_->setDriverChanged([this](std::uint8_t number, bool bound) {
@@ -60,7 +65,6 @@ void KernelUvcFunction::prepare(const KernelUsbDeviceFacts& facts, KernelDeviceS
             removeVideoNode();
         }
     });
-    usbDevice.binaryAttributes.append({QStringLiteral("descriptors"), all});
     usbDevice.node->handler = usbfs_;
     product_ = facts.product;
 }

@@ -55,11 +55,11 @@ public:
     // The nodes' drivers of the current (or last) plug.
     KernelUsbfsNode* usbfs() const;
     KernelVideoNode* video() const;
-    // The USB device descriptor and configuration, as sysfs's "descriptors" holds them.
-    QByteArray descriptors(const KernelUsbDeviceFacts& facts) const;
 
 private:
     std::uint8_t interfaceNumber() const;
+    // The two interfaces' descriptors, the model's class-specific ones after the video-control interface's.
+    QByteArray interfaceDescriptors() const;
     void addVideoNode();
     void removeVideoNode();
 
