@@ -5,6 +5,8 @@
 #include "platform/serial/TtyDevices.h"
 #include "support/EventLoop.h"
 #include "support/kernel/KernelSerialDevice.h"
+#include "support/kernel/KernelWorld.h"
+#include "support/sim/SimDevice.h"
 #include "support/sim/serial/PseudoTerminal.h"
 #include "support/sim/serial/SerialEventRecorder.h"
 
@@ -142,6 +144,56 @@ TEST_F(KernelSerialFixture, APortUnpluggedInTheMiddleOfATransferIsRemovedAndClos
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return recorder->events().contains(QStringLiteral("closed")); }));
     EXPECT_TRUE(recorder->events().contains(QStringLiteral("removed"))) << recorder->events().join(u' ').toStdString();
     EXPECT_FALSE(port->isOpen());
+    EXPECT_TRUE(list->availablePorts().empty());
+}
+
+// A camera of the simulated world with a HID interface and a serial port beside it: the port is a function of the
+// same USB device, and its line reaches the camera's model.
+TEST(KernelSerialBridge, ASimulatedDeviceCarriesItsSerialPortBesideItsHidInterface)
+{
+    constexpr std::uint32_t kLocation = 0x01400000;
+    kernel::KernelWorld world;
+    sim::PseudoTerminal model;
+    ASSERT_TRUE(model.isValid());
+    world.bridge.setUsbFunctions([&](std::uint32_t locationId) {
+        std::vector<std::shared_ptr<kernel::KernelUsbFunction>> functions;
+        if (locationId == kLocation) {
+            functions.push_back(std::make_shared<kernel::KernelAcmFunction>(
+                kernel::KernelAcmFunction::Options{.modelTty = model.path(), .interfaceNumber = 1}));
+        }
+        return functions;
+    });
+    sim::SimIdentity identity;
+    identity.productId = 0x00A1;
+    identity.serialNumber = QStringLiteral("KJ1-0003");
+    identity.productName = QStringLiteral("Conference Camera");
+    identity.locationId = kLocation;
+    sim::SimDevice camera(world.sim.hid, world.sim.usb, identity);
+    camera.plug();
+
+    auto list = platform::SerialPortList::createReal();
+    ASSERT_EQ(list->availablePorts().size(), 1u);
+    const platform::SerialPortRef port = list->availablePorts().front();
+    ASSERT_TRUE(port->usbDevice().has_value());
+    EXPECT_EQ(port->usbDevice()->serialNumber, QStringLiteral("KJ1-0003"));
+    EXPECT_EQ(port->usbDevice()->locationId, kLocation);
+    const auto hid = world.interfaceOf(camera);
+    ASSERT_TRUE(hid.has_value());
+    EXPECT_TRUE(platform::serial::deviceTtys().front().sysPath.startsWith(hid->interface->spec.parent->sysPath + u'/'))
+        << "the port and the HID interface are not of one USB device";
+
+    auto recorder = std::make_shared<sim::SerialEventRecorder>();
+    port->setDelegate(recorder);
+    ASSERT_TRUE(port->open());
+    ASSERT_TRUE(port->write(QByteArray("\x5A\x01\x02", 3)));
+    EXPECT_EQ(model.readExactly(3, 5000), QByteArray("\x5A\x01\x02", 3));
+    ASSERT_TRUE(model.write(QByteArray("\xA5\x00", 2)));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return recorder->received().size() >= 2; }));
+    EXPECT_EQ(recorder->received(), QByteArray("\xA5\x00", 2));
+
+    camera.unplug();
+    ASSERT_TRUE(
+        testsupport::processEventsUntil([&] { return recorder->events().contains(QStringLiteral("removed")); }));
     EXPECT_TRUE(list->availablePorts().empty());
 }
 

@@ -3,8 +3,9 @@
 namespace kernel {
 
 KernelSerialDevice::KernelSerialDevice(KernelUsb& usb, KernelUsbDeviceFacts facts, QString modelTty)
-    : KernelSerialDevice(usb, std::move(facts),
-                         std::make_shared<KernelAcmFunction>(KernelAcmFunction::Options{.modelTty = std::move(modelTty)}))
+    : KernelSerialDevice(
+          usb, std::move(facts),
+          std::make_shared<KernelAcmFunction>(KernelAcmFunction::Options{.modelTty = std::move(modelTty)}))
 {
 }
 

@@ -2,7 +2,8 @@
 
 namespace kernel {
 
-KernelUsbDevice::KernelUsbDevice(KernelUsb& usb, KernelUsbDeviceFacts facts, std::shared_ptr<KernelUsbFunction> function)
+KernelUsbDevice::KernelUsbDevice(KernelUsb& usb, KernelUsbDeviceFacts facts,
+                                 std::shared_ptr<KernelUsbFunction> function)
     : usb_(usb), facts_(std::move(facts)), function_(std::move(function))
 {
 }
