@@ -261,6 +261,20 @@ QPointF AppDelegate::popoverAnchor(int* position) const
     return QPointF(area.right() - 40, area.top() + 4);
 }
 
+QRect AppDelegate::popoverArea() const
+{
+    const QRect icon = statusItem_ ? statusItem_->iconGeometry() : QRect();
+    if (icon.isValid() && !icon.isEmpty()) {
+        // A tray in a corner: the box would otherwise reach past the screen's edge (or onto the
+        // next screen) by half its width.
+        if (const QScreen* screen = QGuiApplication::screenAt(icon.center())) {
+            return screen->geometry();
+        }
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 void AppDelegate::showPopOver(QWidget* controller)
 {
     popover_ = std::make_unique<VXPopover>(controller);
@@ -271,7 +285,7 @@ void AppDelegate::showPopOver(QWidget* controller)
     const QPointF anchor = popoverAnchor(&position);
     popover_->setPosition(position);
     const QPointF origin = window_->mapToGlobal(QPoint(0, 0));
-    popover_->showAtPoint(anchor - origin, window_.get());
+    popover_->showAtPoint(anchor - origin, window_.get(), popoverArea());
     isPopUp_ = true;
     qApp->installEventFilter(this);
 }

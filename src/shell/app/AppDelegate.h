@@ -101,6 +101,9 @@ public:
     void followMuteState(bool allMuted);
     // Where the popover's arrow points, in screen coordinates, and on which side the box opens.
     QPointF popoverAnchor(int* position) const;
+    // The area the popover stays inside (screen coordinates): the screen the icon is on, or, where
+    // the desktop does not say where the icon is, the free area of the primary screen.
+    QRect popoverArea() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
