@@ -11,10 +11,11 @@ namespace {
 // Qt's own options, which its application object takes from the command line: those followed by a
 // value, and those that stand alone. Qt reads "--name" as "-name", and some also as "-name=value".
 constexpr std::array<std::string_view, 15> kQtOptionsWithValue = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry", "qwindowtitle", "title",
-    "qwindowicon", "icon", "session", "display", "name", "style", "stylesheet"};
-constexpr std::array<std::string_view, 6> kQtFlags = {"reverse", "nograb", "dograb", "sync", "widgetcount",
-                                                      "testability"};
+    "platform",  "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry", "geometry", "qwindowtitle",
+    "title",     "qwindowicon",        "icon",          "session", "display",         "name",     "style",
+    "stylesheet"};
+constexpr std::array<std::string_view, 6> kQtFlags = {"reverse", "nograb",      "dograb",
+                                                      "sync",    "widgetcount", "testability"};
 constexpr std::array<std::string_view, 3> kQtOptionsWithJoinedValue = {"style", "stylesheet", "qmljsdebugger"};
 
 template <std::size_t N>
@@ -30,7 +31,8 @@ bool isOneOf(const QString& name, const std::array<std::string_view, N>& names)
 
 CommandLine::Answer refusal(const QString& why)
 {
-    return {CommandLine::kUsageError, {},
+    return {CommandLine::kUsageError,
+            {},
             QStringLiteral("kestrova: %1\nTry \"kestrova --help\" for the options.\n").arg(why)};
 }
 
