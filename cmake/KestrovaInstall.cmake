@@ -94,10 +94,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies are the libraries the binary and its module link (dpkg-shlibdeps), and the Qt
 # plug-ins and media elements they load at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libqt6multimedia6, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring | kwalletmanager")
 set(CPACK_STRIP_FILES ON)
+# The package's own maintainer scripts (udev reads the rule at once); they also keep CPack from adding
+# ldconfig calls for the backends module, which lies in a folder of its own that ldconfig never reads.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${packaging}/debian/postinst ${packaging}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The test of the installation packages the Desktop component alone (its files need no binary).
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME kestrova)
