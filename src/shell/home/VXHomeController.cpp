@@ -1,7 +1,6 @@
 #include "shell/home/VXHomeController.h"
 
 #include "foundation/errors/VXError.h"
-#include "foundation/files/FileTools.h"
 #include "foundation/log/VXLogger.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/UserDefaults.h"
@@ -97,7 +96,8 @@ void VXHomeController::viewDidLoad()
     palette.setColor(QPalette::Window, VXColor::colorWithHex(kBackgroundColor));
     setPalette(palette);
 
-    initialization();
+    // The download folder is made when a file is first downloaded into it (VXFirmwareDownload), not
+    // at start: a first start leaves no empty folder in the home folder.
     // Reading the stored account wakes the desktop keyring, which may take a while to answer: the
     // log-in goes out once the window's first frame is on the screen, and even then from the main
     // queue, behind what the frame left queued.
@@ -164,12 +164,6 @@ QWidget* VXHomeController::currentVC() const
         return nullptr;
     }
     return controllers_.at(selectedIndex_);
-}
-
-void VXHomeController::initialization()
-{
-    // A failure is logged by the file tools and not reported here.
-    FileTools::createDir(FileTools::downloadPath());
 }
 
 void VXHomeController::autoLogIn()
