@@ -169,7 +169,8 @@ void VXNoDeviceView::setup()
     cable_ = picture("data_line", QSize(164, 12));
     device_ = picture("general_device", QSize(122, 122));
     computer_ = picture("pc", QSize(260, 150));
-    hint_ = makeHintLabel(this, VXColor::colorWithHex(0x848A8E));
+    // The no-device page's hint, black at 65 % (0x848A8E read at 3.5:1 on white).
+    hint_ = makeHintLabel(this, QColor(0, 0, 0, static_cast<int>(0.65 * 255)));
 }
 
 void VXNoDeviceView::resizeEvent(QResizeEvent* event)

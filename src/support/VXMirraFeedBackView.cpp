@@ -171,8 +171,9 @@ void VXMirraFeedBackView::setup()
     submitButton_->setRadius(2);
     submitButton_->setRectCorners(-1);
     cancelButton_ = VXButton::buttonWithTitle(
-        VXLocalized("Cancel"), VXFont::systemFont(14), VXColor::colorWithHex(0x848A8E), VXColor::colorWithHex(0xFFFFFF),
-        VXColor::colorWithHex(0xF3F3F3), [this](VXButton*) { clearFeedBackInfo(); }, this);
+        VXLocalized("Cancel"), VXFont::systemFont(14), VXColor::colorWithHex(VXColor::kBodyTextGrey),
+        VXColor::colorWithHex(0xFFFFFF), VXColor::colorWithHex(0xF3F3F3), [this](VXButton*) { clearFeedBackInfo(); },
+        this);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     cancelButton_->setRadius(2);
     cancelButton_->setRectCorners(-1);
