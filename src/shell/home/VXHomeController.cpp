@@ -179,23 +179,31 @@ void VXHomeController::autoLogIn()
         VX_LOG_DEBUG("automatic log-in: no account service in this build");
         return;
     }
-    const VXAutoLogInService::StoredAccount stored = service->storedAccount();
-    if (stored.token.isEmpty() || stored.account.isEmpty() || stored.password.isEmpty()) {
-        return;
-    }
+    // The stored account lies in the keyring, which may keep it a while (an unlock prompt): the
+    // log-in goes once it has answered, and the window does not wait for it.
     std::weak_ptr<VXAutoLogInService> weakService = service;
-    service->login(
-        stored.account, stored.password, stored.token, stored.cname,
-        [weakService](const QJsonObject& reply) {
-            const std::shared_ptr<VXAutoLogInService> record = weakService.lock();
-            if (!record) {
-                return;
-            }
-            record->takeLogInReply(reply);
-        },
-        [](const QString& error) {
-            VX_LOG_ERROR("automatic log-in failed: %s", qUtf8Printable(VXLogger::outsideText(error)));
-        });
+    service->whenStoredAccountReady([weakService] {
+        const std::shared_ptr<VXAutoLogInService> ready = weakService.lock();
+        if (!ready) {
+            return;
+        }
+        const VXAutoLogInService::StoredAccount stored = ready->storedAccount();
+        if (stored.token.isEmpty() || stored.account.isEmpty() || stored.password.isEmpty()) {
+            return;
+        }
+        ready->login(
+            stored.account, stored.password, stored.token, stored.cname,
+            [weakService](const QJsonObject& reply) {
+                const std::shared_ptr<VXAutoLogInService> record = weakService.lock();
+                if (!record) {
+                    return;
+                }
+                record->takeLogInReply(reply);
+            },
+            [](const QString& error) {
+                VX_LOG_ERROR("automatic log-in failed: %s", qUtf8Printable(VXLogger::outsideText(error)));
+            });
+    });
 }
 
 void VXHomeController::coverWholeView(QWidget* overlay)

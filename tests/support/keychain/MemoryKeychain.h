@@ -54,6 +54,12 @@ public:
         return true;
     }
 
+    bool answersAtOnce() const override
+    {
+        std::lock_guard lock(answerMutex_);
+        return answerDelayMs_ == 0 && !held_;
+    }
+
     void setReachable(bool reachable)
     {
         std::lock_guard lock(mutex_);

@@ -264,7 +264,7 @@ QStringList usage()
         QStringLiteral("  --tour             open each chosen product's page in turn (plugged, read, unplugged), exit"),
         QStringLiteral("  --stall-probe      say the longest time the main thread stayed away from its event loop"),
         QStringLiteral("                     (at the start, on the tour's pages, in the upgrade run) and where"),
-        QStringLiteral("  --stall-limit MS   as --stall-probe, and fail the run when a stretch is longer"),
+        QStringLiteral("  --stall-limit MS   measure as the probe does, and fail the run when a stretch is longer"),
         QStringLiteral("  --services KIND    the desktop services met: absent, slow (a keyring answering after 5 s,"),
         QStringLiteral("                     an audio server that never answers, a camera whose start takes 2 s)"),
         QStringLiteral("                     or present (default: an in-memory keyring and the desktop's audio)"),
