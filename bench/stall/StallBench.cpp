@@ -5,14 +5,16 @@
 // accepts and never answers, cameras whose start takes 2 s) and present.
 //
 // Each case runs the showcase once and reports "longest_stall_ms", the longest stretch the probe
-// saw in it, with the stage and the place it was in as the label. The goal is no stall above
-// 50 ms anywhere. The showcase is built with the test tree's sanitizers, which slow every stretch
-// down two to three times against a user's build: read the figures as bounds.
+// saw in it, with the stage and the place it was in as the label, and the longest of each kind of
+// stage: "start_ms" (to the settled start page), "page_ms" (any page of the tour) and "upgrade_ms". The goal is no
+// stall above 50 ms anywhere. The showcase is built with the test tree's sanitizers, which slow every stretch down two
+// to three times against a user's build: read the figures as bounds.
 //
 // KESTROVA_SHOWCASE names the showcase to run; KESTROVA_STALL_SERVICES (absent, slow, present)
 // and KESTROVA_STALL_CASES (start, pages, upgrades) keep only some of the cases.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +51,10 @@ struct Outcome {
     bool ran = false;
     long longestMs = -1;
     std::string where;
+    // The longest of each kind of stage: the start, a page of the tour, the upgrade run.
+    long startMs = -1;
+    long pageMs = -1;
+    long upgradeMs = -1;
 };
 
 // Runs the showcase with `arguments` and reads its "stall:" lines: the longest stretch of any stage
@@ -78,6 +84,11 @@ Outcome run(const std::string& arguments)
             continue;
         }
         const long ms = std::strtol(text.c_str() + stageEnd + 2, nullptr, 10);
+        const std::string stage = text.substr(7, stageEnd - 7);
+        long& ofKind = stage == "start"               ? outcome.startMs
+                       : stage.rfind("page ", 0) == 0 ? outcome.pageMs
+                                                      : outcome.upgradeMs;
+        ofKind = std::max(ofKind, ms);
         if (ms > outcome.longestMs) {
             outcome.longestMs = ms;
             outcome.where = text.substr(7);
@@ -97,6 +108,13 @@ void stallCase(benchmark::State& state, const std::string& arguments)
         return;
     }
     state.counters["longest_stall_ms"] = static_cast<double>(outcome.longestMs);
+    state.counters["start_ms"] = static_cast<double>(outcome.startMs);
+    if (outcome.pageMs >= 0) {
+        state.counters["page_ms"] = static_cast<double>(outcome.pageMs);
+    }
+    if (outcome.upgradeMs >= 0) {
+        state.counters["upgrade_ms"] = static_cast<double>(outcome.upgradeMs);
+    }
     state.SetLabel(outcome.where);
 }
 

@@ -233,9 +233,29 @@ bool AppDelegate::userNotificationCenterShouldPresentNotification() const
 void AppDelegate::addStatusItem()
 {
     statusItem_ = std::make_unique<VXStatusItem>([this] { statusButtonOnClick(); });
-    // No popover at start-up, even when everything is muted.
-    statusItem_->setImageName(QLatin1String(VXAudioMixer::getAllInputDeviceIsMute() ? VXStatusItem::kMuteBarIcon
-                                                                                    : VXStatusItem::kStatusBarIcon));
+    // The icon that matches whether every input is muted. The audio server may be slow to answer, or
+    // accept and never answer: the item shows at once with the unmuted icon, and the state is read on
+    // the mute watch's queue, so that a change the watch reports afterwards comes after it. No popover
+    // at start-up, even when everything is muted.
+    statusItem_->setImageName(QLatin1String(VXStatusItem::kStatusBarIcon));
+    QPointer<AppDelegate> self(this);
+    const platform::Lazy<platform::DispatchQueue> mainQueue = services_.platform.mainQueue;
+    const std::shared_ptr<platform::DispatchQueue> queue =
+        muteWatch_ ? muteWatch_->queue() : std::shared_ptr<platform::DispatchQueue>();
+    const auto read = [self, mainQueue, watch = muteWatch_] {
+        const bool allMuted = watch ? watch->allMuted() : VXAudioMixer::getAllInputDeviceIsMute();
+        mainQueue->async([self, allMuted] {
+            if (self && self->statusItem_ && !self->muteStateFollowed_) {
+                self->statusItem_->setImageName(
+                    QLatin1String(allMuted ? VXStatusItem::kMuteBarIcon : VXStatusItem::kStatusBarIcon));
+            }
+        });
+    };
+    if (queue) {
+        queue->async(read);
+    } else {
+        platform::DispatchQueue::global().async(read);
+    }
 }
 
 void AppDelegate::statusButtonOnClick()
@@ -292,6 +312,7 @@ void AppDelegate::followMuteState(bool allMuted)
     if (!statusItem_) {
         return;
     }
+    muteStateFollowed_ = true;
     if (allMuted) {
         if (!isPopUp_) {
             closePopOver();

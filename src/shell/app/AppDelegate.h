@@ -118,6 +118,8 @@ private:
     std::unique_ptr<VXPopover> popover_;
     // The application's mute listener, which the status item follows while the delegate lives.
     std::shared_ptr<VXMuteWatch> muteWatch_;
+    // The mute watch has set the status icon: the start's own reading, if later, is older.
+    bool muteStateFollowed_ = false;
     VXMuteWatch::Subscription muteObserver_;
     bool isPopUp_ = false;
     bool notificationDelegate_ = false;

@@ -31,6 +31,8 @@
 #include <QThread>
 #include <QWindow>
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -69,7 +71,7 @@ protected:
     {
         VXStatusItem::setTrayAvailableForTesting(false);
         // No real audio server: the status item reads its state from one in memory.
-        auto audio = std::make_shared<shelltest::FakeAudioSystem>();
+        audio = std::make_shared<shelltest::FakeAudioSystem>();
         audio->addMicrophone(1, "mic", 0.5f);
         platform::AudioSystem::setInstance(audio);
         VXLanguageManager::manager().reloadForTesting();
@@ -108,6 +110,7 @@ protected:
     }
 
     testsupport::Sandbox sandbox;
+    std::shared_ptr<shelltest::FakeAudioSystem> audio;
     std::unique_ptr<AppDelegate> delegate;
     QStringList steps;
 };
@@ -148,6 +151,30 @@ TEST_F(AppDelegateTest, StartsUpInOrderConfigurationLogLevelTabsWindowThenWhatTh
     EXPECT_EQ(steps.mid(3).join(" | "), QStringLiteral("update check, window shown: true"));
     ASSERT_NE(delegate->statusItem(), nullptr);
     EXPECT_EQ(delegate->statusItem()->imageName(), QStringLiteral("StatusBarIcon"));
+}
+
+// An audio server that accepts and does not answer: the status item is there at once with the
+// unmuted icon and the window goes on handling its events; once the server answers, the icon says
+// that every input is muted, still without a popover.
+TEST_F(AppDelegateTest, TheStatusItemDoesNotWaitForTheAudioServer)
+{
+    audio->changeVolume(1, 0.0f);
+    audio->hold();
+    makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(1);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        return delegate->statusItem() != nullptr && audio->waiting() > 0 && ticks >= 20;
+    })) << "the main thread handles its events while the audio server is asked";
+    EXPECT_EQ(delegate->statusItem()->imageName(), QStringLiteral("StatusBarIcon"));
+
+    audio->release();
+    EXPECT_TRUE(testsupport::processEventsUntil(
+        [&] { return delegate->statusItem()->imageName() == QLatin1String("muteBarIcon"); }));
+    EXPECT_FALSE(delegate->isPopUp());
 }
 
 // Everything the first frame does not show waits for the window to be painted: the device layer,
