@@ -9,10 +9,16 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -105,6 +111,52 @@ TEST(QtCaptureBackend, SessionThatCannotStartItsCameraDoesNotRun)
     session.stopRunning();
     EXPECT_FALSE(session.isRunning());
     EXPECT_FALSE(session.previewSource().isStreaming());
+}
+
+// A camera slow to start (its node's open, format, buffers and stream-on): the start holds the
+// thread that asked for it (the capture manager's queue), never the window's, which goes on
+// handling its events meanwhile.
+TEST(QtCaptureBackend, AStartingCameraHoldsItsCallerAndNeverTheWindow)
+{
+    QTemporaryDir folder;
+    const QString node = folder.filePath(QStringLiteral("video7"));
+    QFile file(node);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    platform::QtCaptureSession session;
+    auto camera = std::make_shared<platform::QtCaptureDevice>(QCameraDevice(), node, QStringLiteral("0x2"));
+    std::optional<platform::CaptureSystemError> error;
+    ASSERT_TRUE(session.addInputWithDevice(camera, &error));
+
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool released = false;
+    std::atomic_bool starting{false};
+    std::atomic_bool onTheWindowsThread{false};
+    platform::QtCaptureSession::setStartHookForTesting([&] {
+        onTheWindowsThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        starting = true;
+        std::unique_lock lock(mutex);
+        answered.wait(lock, [&] { return released; });
+    });
+    auto started = std::async(std::launch::async, [&] { session.startRunning(); });
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(1);
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return starting && ticks >= 20; }))
+        << "the main thread handles its events while the camera starts";
+    EXPECT_FALSE(onTheWindowsThread);
+    EXPECT_EQ(started.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the caller waits for it";
+
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    answered.notify_all();
+    ASSERT_EQ(started.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    platform::QtCaptureSession::setStartHookForTesting({});
+    EXPECT_FALSE(session.isRunning()) << "Qt knows no camera behind this node";
 }
 
 TEST(CapturePreviewSource, DeliversOnlyTheNewestFrameWhileStreamingAndDropsItWhenTheStreamStops)
