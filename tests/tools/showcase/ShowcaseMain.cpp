@@ -20,6 +20,7 @@
 #include "ShowcaseStall.h"
 #include "ShowcaseUpgrade.h"
 #include "ShowcaseWorld.h"
+#include "ShowcaseWorldPace.h"
 
 #include "app/ApplicationShell.h"
 #include "devices/core/ProductTable.h"
@@ -173,11 +174,13 @@ int main(int argc, char* argv[])
     // unattended upgrade runs on a clock pump and its own steps.
     std::optional<showcase::ShowcaseIdleClock> idleClock;
     QTimer clockPump;
+    // Whoever moves the clock of an unattended upgrade's world (the pump, the run's own steps), it
+    // runs at most ShowcaseWorldPace::kPace times as fast as the host.
+    showcase::ShowcaseWorldPace worldPace([&world](std::int64_t ms) { world.environment().clock->advanceMs(ms); });
     if ((photographing || touring) && !upgrading) {
         idleClock.emplace(world.environment().clock);
     } else if (virtualTime) {
-        QObject::connect(&clockPump, &QTimer::timeout, &clockPump,
-                         [&world] { world.environment().clock->advanceMs(20); });
+        QObject::connect(&clockPump, &QTimer::timeout, &clockPump, [&worldPace] { (void)worldPace.advanceUpTo(20); });
         clockPump.start(1);
     }
     for (const showcase::Product* product : options.devices) {
@@ -224,17 +227,14 @@ int main(int argc, char* argv[])
             stalls.end(QStringLiteral("start"));
             SimulatedProduct& product = *world.find(options.upgrade->type);
             // The run moves the world's clock itself, step by step, so that a flasher's long waits
-            // (two minutes for a status that never comes) pass in seconds of host time; but never
-            // more than ten times faster than the host's, for the download and the engine's worker
+            // (two minutes for a status that never comes) pass in seconds of host time; but, with
+            // the pump, never faster than the world's pace: the download and the engine's workers
             // work on host time and must not see their limits (on the world's clock) run out under them.
-            constexpr std::int64_t kWorldPace = 10;
-            const auto passing = [&world](std::int64_t ms) {
-                world.environment().advanceMs(ms);
-                QElapsedTimer step;
-                step.start();
-                do {
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-                } while (step.elapsed() * kWorldPace < ms);
+            const auto passing = [&world, &worldPace](std::int64_t ms) {
+                worldPace.advance(
+                    ms, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 2); },
+                    [&world](std::int64_t step) { world.environment().advanceMs(step); });
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
             };
             stalls.begin();
             const showcase::UpgradeOutcome outcome = showcase::runUpgrade(
