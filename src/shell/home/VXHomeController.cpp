@@ -74,20 +74,21 @@ void VXHomeController::loadView()
     tabView_->setCurrentIndex(0);
     selectedIndex_ = 0;
     layoutViews();
-    VXFirstFrame::afterFirstFrame(this, [this] { createOtherPages(); });
-}
-
-void VXHomeController::createOtherPages()
-{
+    // Each tab a piece of work of its own: the window answers between them.
     for (const int tab :
          {VXHomePages::MessageCenter, VXHomePages::Settings, VXHomePages::Support, VXHomePages::Account}) {
-        QWidget* page = pages_.createPage(tab);
-        QWidget* standIn = controllers_.at(tab);
-        tabView_->insertWidget(tab, page);
-        tabView_->removeWidget(standIn);
-        delete standIn;
-        controllers_[tab] = page;
+        VXFirstFrame::afterFirstFrame(this, [this, tab] { createOtherPage(tab); });
     }
+}
+
+void VXHomeController::createOtherPage(int tab)
+{
+    QWidget* page = pages_.createPage(tab);
+    QWidget* standIn = controllers_.at(tab);
+    tabView_->insertWidget(tab, page);
+    tabView_->removeWidget(standIn);
+    delete standIn;
+    controllers_[tab] = page;
     tabView_->setCurrentIndex(selectedIndex_);
 }
 

@@ -233,9 +233,11 @@ TEST_F(AppDelegateTest, WhatTheFirstFrameDoesNotShowStartsOnceTheWindowHasBeenPa
     EXPECT_TRUE(delegate->window()->windowIcon().isNull());
     EXPECT_TRUE(VXFirstFrame::isAwaiting());
 
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return heldWork().contains("keyring read"); }));
-    EXPECT_EQ(heldWork(), QStringLiteral("device layer, window painted: true | update check, window shown: true | "
-                                         "keyring read, window painted: true"));
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return !VXFirstFrame::isAwaiting(); }));
+    // In the order the start gave them, each in a turn of the event loop of its own: the automatic
+    // log-in belongs to the home controller's start, before the update check.
+    EXPECT_EQ(heldWork(), QStringLiteral("device layer, window painted: true | keyring read, window painted: true | "
+                                         "update check, window shown: true"));
     EXPECT_FALSE(VXFirstFrame::isAwaiting());
     ASSERT_NE(delegate->statusItem(), nullptr);
     EXPECT_EQ(delegate->statusItem()->imageName(), QStringLiteral("StatusBarIcon"));
