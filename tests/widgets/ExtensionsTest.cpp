@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <mutex>
+
+#include <condition_variable>
+
 #include <cmath>
 #include <limits>
 
@@ -107,6 +112,32 @@ TEST(VXImageTest, AnImageDrawnAheadIsTheImageDrawnOnTheSpot)
     }
     VXImage::drawAhead(QStringLiteral("no-such-image"));
     EXPECT_TRUE(VXImage::imageNamed(QStringLiteral("no-such-image")).isNull());
+}
+
+// A worker that has not had its turn yet (a loaded machine): the picture is drawn on the spot, and
+// the window's thread does not wait for the worker.
+TEST(VXImageTest, APictureNotDrawnAheadYetIsDrawnOnTheSpotWithoutWaiting)
+{
+    const QString name = QStringLiteral("homePreviewRotatePicture");
+    const QImage onTheSpot = VXImage::imageNamed(name).toImage();
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool go = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    VXImage::setDrawAheadHookForTesting([gate] {
+        std::unique_lock lock(gate->mutex);
+        gate->changed.wait(lock, [&] { return gate->go; });
+    });
+    VXImage::drawAhead(name);
+    EXPECT_EQ(VXImage::imageNamed(name).toImage(), onTheSpot);
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->go = true;
+    }
+    gate->changed.notify_all();
+    VXImage::setDrawAheadHookForTesting({});
 }
 
 TEST(VXDictionaryTest, CompactJsonAndStringLookup)

@@ -1,5 +1,6 @@
 #include "widgets/extensions/VXImage.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -8,11 +9,14 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 qreal renderRatio()
@@ -90,6 +94,33 @@ std::map<QString, std::future<QImage>>& drawnAhead()
     return images;
 }
 
+// Runs on the worker before each drawing (tests hold a worker with it).
+std::function<void()>& drawAheadHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Drawings that were not done when their taker came (it drew the image itself): their workers end
+// before the application object goes, and their results are dropped.
+std::vector<std::future<QImage>>& givenUp()
+{
+    static std::vector<std::future<QImage>> drawings = [] {
+        if (QCoreApplication::instance() != nullptr) {
+            qAddPostRoutine([] {
+                std::vector<std::future<QImage>> ending;
+                {
+                    std::lock_guard lock(aheadMutex);
+                    ending.swap(givenUp());
+                }
+                ending.clear(); // each waits for its worker
+            });
+        }
+        return std::vector<std::future<QImage>>();
+    }();
+    return drawings;
+}
+
 QString aheadKey(const QString& path, QSizeF size, qreal ratio)
 {
     return QStringLiteral("%1|%2x%3@%4").arg(path).arg(size.width()).arg(size.height()).arg(ratio);
@@ -108,9 +139,16 @@ QPixmap takeDrawnAhead(const QString& path, QSizeF size)
         }
         drawn = std::move(found->second);
         images.erase(found);
+        // The window's thread never waits for another: a picture that is not ready yet is drawn
+        // here, as if none had been drawn ahead (on a loaded machine the worker may not have had
+        // its turn).
+        if (drawn.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            givenUp().push_back(std::move(drawn));
+            return {};
+        }
     }
-    // Waits when the worker is not done yet. The image is this taker's alone, so the pixmap takes
-    // its pixels over instead of copying them (the largest picture of the first window).
+    // The image is this taker's alone, so the pixmap takes its pixels over instead of copying them
+    // (the largest picture of the first window).
     QImage image = drawn.get();
     return image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image));
 }
@@ -124,12 +162,26 @@ void VXImage::drawAhead(const QString& name, QSizeF size)
         return;
     }
     const qreal ratio = renderRatio();
-    std::future<QImage> drawn = std::async(std::launch::async, [path, size, ratio] {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(aheadMutex);
+        hook = drawAheadHook();
+    }
+    std::future<QImage> drawn = std::async(std::launch::async, [path, size, ratio, hook] {
+        if (hook) {
+            hook();
+        }
         const ImageSource source(path);
         return source.render(size.isEmpty() ? source.size() : size, ratio);
     });
     std::lock_guard lock(aheadMutex);
     drawnAhead()[aheadKey(path, size, ratio)] = std::move(drawn);
+}
+
+void VXImage::setDrawAheadHookForTesting(std::function<void()> hook)
+{
+    std::lock_guard lock(aheadMutex);
+    drawAheadHook() = std::move(hook);
 }
 
 QString VXImage::pathForName(const QString& name)
