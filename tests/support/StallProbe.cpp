@@ -61,11 +61,12 @@ bool isOutsideFrame(const QString& frame)
 {
     if (!frame.contains(QLatin1String("  [")) || frame.startsWith(QLatin1String("std::")) ||
         frame.startsWith(QLatin1String("__")) || frame.startsWith(QLatin1String("void std::")) ||
-        frame.startsWith(QLatin1String("pthread_")) || frame.startsWith(QLatin1String("operator new")) ||
-        frame.startsWith(QLatin1String("operator delete")) || frame.startsWith(QLatin1String("malloc ")) ||
-        frame.startsWith(QLatin1String("calloc ")) || frame.startsWith(QLatin1String("realloc ")) ||
-        frame.startsWith(QLatin1String("free ")) || frame.startsWith(QLatin1String("QTypedArrayData")) ||
-        frame.startsWith(QLatin1String("QList<")) || frame.startsWith(QLatin1String("QString"))) {
+        frame.startsWith(QLatin1String("pthread_")) || frame.startsWith(QLatin1String("backtrace")) ||
+        frame.startsWith(QLatin1String("operator new")) || frame.startsWith(QLatin1String("operator delete")) ||
+        frame.startsWith(QLatin1String("malloc ")) || frame.startsWith(QLatin1String("calloc ")) ||
+        frame.startsWith(QLatin1String("realloc ")) || frame.startsWith(QLatin1String("free ")) ||
+        frame.startsWith(QLatin1String("QTypedArrayData")) || frame.startsWith(QLatin1String("QList<")) ||
+        frame.startsWith(QLatin1String("QString"))) {
         return true;
     }
     static const char* const kOutside[] = {"[libc.so",   "[libstdc++",         "[libQt6",     "[libasan",

@@ -5,7 +5,10 @@
 #include "ShowcaseWorld.h"
 
 #include "platform/keychain/Keychain.h"
+#include "platform/power/DBusPowerInhibitor.h"
 #include "support/StallProbe.h"
+#include "support/dbus/DBusDaemon.h"
+#include "support/dbus/FakePowerServices.h"
 #include "support/keychain/MemoryKeychain.h"
 #include "support/pulse/PulseDaemon.h"
 
@@ -44,6 +47,8 @@ ShowcaseServices::ShowcaseServices(const QString& kind) : kind_(kind)
 
 ShowcaseServices::~ShowcaseServices()
 {
+    power_.reset();
+    bus_.reset();
     if (pulse_) {
         pulse_->resume();
     }
@@ -55,6 +60,34 @@ void ShowcaseServices::install(ShowcaseWorld& world)
         return;
     }
     auto keychain = std::make_shared<testsupport::MemoryKeychain>();
+    // The sleep inhibitor of an upgrade talks to power services on a bus of the run's own.
+    if (testsupport::DBusDaemon::available()) {
+        bus_ = std::make_unique<testsupport::DBusDaemon>();
+        QString error;
+        if (bus_->start(&error)) {
+            if (kind_ != QLatin1String("absent")) {
+                power_ = std::make_unique<testsupport::FakePowerServices>(bus_->address(), true, true);
+                if (kind_ == QLatin1String("slow")) {
+                    power_->setReplyDelayMs(kSlowBusServiceMs);
+                }
+            }
+            platform::DBusPowerInhibitor::Options options;
+            options.sessionBusAddress = bus_->address();
+            options.systemBusAddress = bus_->address();
+            world.environment().context().set<platform::PowerInhibitor>(
+                std::make_shared<platform::DBusPowerInhibitor>(options));
+            busNote_ = kind_ == QLatin1String("absent") ? QStringLiteral("no power services on the bus")
+                       : kind_ == QLatin1String("slow")
+                           ? QStringLiteral("power services answering after %1 s").arg(kSlowBusServiceMs / 1000)
+                           : QStringLiteral("power services");
+        } else {
+            printLine(stderr, QStringLiteral("the private session bus did not start: ") + error);
+            bus_.reset();
+        }
+    }
+    if (busNote_.isEmpty()) {
+        busNote_ = QStringLiteral("a simulated sleep inhibitor (dbus-daemon is not installed)");
+    }
     // A stored sign-in, so that the start asks the keyring for it.
     (void)keychain->writePassword(QStringLiteral("token"), QStringLiteral("showcase-token"));
     if (kind_ == QLatin1String("absent")) {
@@ -69,15 +102,15 @@ void ShowcaseServices::install(ShowcaseWorld& world)
 QString ShowcaseServices::describe() const
 {
     if (kind_ == QLatin1String("absent")) {
-        return QStringLiteral("absent services: no keyring, ") + audioNote_;
+        return QStringLiteral("absent services: no keyring, %1, %2").arg(audioNote_, busNote_);
     }
     if (kind_ == QLatin1String("slow")) {
-        return QStringLiteral("slow services: a keyring answering after %1 s, %2, cameras starting in %3 s")
+        return QStringLiteral("slow services: a keyring answering after %1 s, %2, %3, cameras starting in %4 s")
             .arg(kSlowKeyringMs / 1000)
-            .arg(audioNote_)
+            .arg(audioNote_, busNote_)
             .arg(kSlowCameraStartMs / 1000);
     }
-    return QStringLiteral("present services: a keyring, ") + audioNote_;
+    return QStringLiteral("present services: a keyring, %1, %2").arg(audioNote_, busNote_);
 }
 
 ShowcaseStallReport::ShowcaseStallReport(bool on, std::optional<std::int64_t> limitMs) : on_(on), limitMs_(limitMs)

@@ -9,6 +9,8 @@
 class AppDelegate;
 
 namespace testsupport {
+class DBusDaemon;
+class FakePowerServices;
 class MemoryKeychain;
 class PulseDaemon;
 } // namespace testsupport
@@ -19,15 +21,19 @@ class ShowcaseWorld;
 
 // The desktop services a --services run meets, made before the world (the audio server's address
 // goes into the environment, which the world's home does not change) and given to it after:
-//   absent   no keyring (every call refused at once), no audio server (its address leads nowhere);
+//   absent   no keyring (every call refused at once), no audio server (its address leads nowhere),
+//            a session bus without the power services;
 //   slow     a keyring that answers 5 s after each call, an audio server that accepts connections
-//            and never answers (a private daemon, stopped), cameras whose start takes 2 s;
-//   present  an in-memory keyring and a private audio daemon that answers.
+//            and never answers (a private daemon, stopped), power services (screen saver, logind)
+//            that answer 5 s after each call, cameras whose start takes 2 s;
+//   present  an in-memory keyring, a private audio daemon and power services that answer.
+// The power services stand on a private bus, which the application's sleep inhibitor is pointed at.
 //
 // Threads: main thread.
 class ShowcaseServices {
 public:
     static constexpr int kSlowKeyringMs = 5000;
+    static constexpr int kSlowBusServiceMs = 5000;
     static constexpr int kSlowCameraStartMs = 2000;
 
     // `kind` empty: the showcase's usual services (in-memory keyring, the desktop's audio).
@@ -44,6 +50,9 @@ private:
     QString kind_;
     std::unique_ptr<testsupport::PulseDaemon> pulse_;
     QString audioNote_;
+    std::unique_ptr<testsupport::DBusDaemon> bus_;
+    std::unique_ptr<testsupport::FakePowerServices> power_;
+    QString busNote_;
 };
 
 // The main-loop stall report of a --stall-probe run: each stage of the run (the start, a page, the
