@@ -6,13 +6,11 @@
 #include "platform/uvc/FakeSysfs.h"
 #include "support/EventLoop.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
@@ -92,18 +90,28 @@ TEST(QtCaptureBackend, SessionRefusesACameraWhoseNodeCannotBeOpenedAndPassesTheS
     EXPECT_FALSE(session.isRunning()) << "no input, no stream";
 }
 
+// A camera whose node opens but which Qt does not know, so its stream cannot start, added to `session`;
+// nullptr when the session refused it.
+std::shared_ptr<platform::QtCaptureDevice> addUnknownCamera(const QTemporaryDir& folder,
+                                                            platform::QtCaptureSession& session)
+{
+    const QString node = folder.filePath(QStringLiteral("video7"));
+    QFile file(node);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return nullptr;
+    }
+    file.close();
+    auto camera = std::make_shared<platform::QtCaptureDevice>(QCameraDevice(), node, QStringLiteral("0x2"));
+    std::optional<platform::CaptureSystemError> error;
+    return session.addInputWithDevice(camera, &error) ? camera : nullptr;
+}
+
 TEST(QtCaptureBackend, SessionThatCannotStartItsCameraDoesNotRun)
 {
     QTemporaryDir folder;
-    const QString node = folder.filePath(QStringLiteral("video7"));
-    QFile file(node);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
     platform::QtCaptureSession session;
-    // Qt knows no camera behind this node, so its stream cannot start.
-    auto camera = std::make_shared<platform::QtCaptureDevice>(QCameraDevice(), node, QStringLiteral("0x2"));
-    std::optional<platform::CaptureSystemError> error;
-    ASSERT_TRUE(session.addInputWithDevice(camera, &error));
+    const std::shared_ptr<platform::QtCaptureDevice> camera = addUnknownCamera(folder, session);
+    ASSERT_NE(camera, nullptr);
     EXPECT_EQ(session.inputDevices(), std::vector<platform::CaptureDeviceRef>{camera});
 
     session.startRunning();
@@ -119,14 +127,8 @@ TEST(QtCaptureBackend, SessionThatCannotStartItsCameraDoesNotRun)
 TEST(QtCaptureBackend, AStartingCameraHoldsItsCallerAndNeverTheWindow)
 {
     QTemporaryDir folder;
-    const QString node = folder.filePath(QStringLiteral("video7"));
-    QFile file(node);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
     platform::QtCaptureSession session;
-    auto camera = std::make_shared<platform::QtCaptureDevice>(QCameraDevice(), node, QStringLiteral("0x2"));
-    std::optional<platform::CaptureSystemError> error;
-    ASSERT_TRUE(session.addInputWithDevice(camera, &error));
+    ASSERT_NE(addUnknownCamera(folder, session), nullptr);
 
     std::mutex mutex;
     std::condition_variable answered;
@@ -140,11 +142,7 @@ TEST(QtCaptureBackend, AStartingCameraHoldsItsCallerAndNeverTheWindow)
         answered.wait(lock, [&] { return released; });
     });
     auto started = std::async(std::launch::async, [&] { session.startRunning(); });
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(1);
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return starting && ticks >= 20; }))
+    EXPECT_TRUE(testsupport::handlesEventsUntil([&] { return starting.load(); }))
         << "the main thread handles its events while the camera starts";
     EXPECT_FALSE(onTheWindowsThread);
     EXPECT_EQ(started.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the caller waits for it";

@@ -15,12 +15,10 @@
 #include "support/dbus/DBusDaemon.h"
 #include "support/dbus/SecretServiceDaemon.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QTimer>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
@@ -207,11 +205,7 @@ TEST_F(SecretServiceKeychain, TheWindowNeverWaitsForAKeyringThatKeepsItsAnswers)
     auto record = signedInRecord(defaults);
     EXPECT_TRUE(record->token().isNull()) << "unknown until the keyring answers";
     record->setUserPassword(QStringLiteral("typed-meanwhile"));
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(1);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return ticks >= 20; }))
+    ASSERT_TRUE(testsupport::handlesEventsUntil([] { return true; }))
         << "the main thread handles its events while the keyring is asked";
     EXPECT_FALSE(record->secretsLoaded());
 

@@ -31,8 +31,6 @@
 #include <QThread>
 #include <QWindow>
 
-#include <QTimer>
-
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -162,12 +160,8 @@ TEST_F(AppDelegateTest, TheStatusItemDoesNotWaitForTheAudioServer)
     audio->hold();
     makeDelegate();
     delegate->applicationDidFinishLaunching();
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(1);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] {
-        return delegate->statusItem() != nullptr && audio->waiting() > 0 && ticks >= 20;
+    ASSERT_TRUE(testsupport::handlesEventsUntil([&] {
+        return delegate->statusItem() != nullptr && audio->waiting() > 0;
     })) << "the main thread handles its events while the audio server is asked";
     EXPECT_EQ(delegate->statusItem()->imageName(), QStringLiteral("StatusBarIcon"));
 

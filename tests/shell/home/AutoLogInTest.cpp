@@ -16,8 +16,6 @@
 #include "support/keychain/MemoryKeychain.h"
 #include "support/server/LoopbackAccountService.h"
 
-#include <QTimer>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,11 +133,7 @@ TEST_F(AutoLogIn, TheLogInWaitsForTheKeyringAndTheWindowDoesNot)
     keychain->hold();
     home = std::make_unique<VXHomeController>();
     home->show();
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(1);
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return keychain->waiting() > 0 && ticks >= 20; }))
+    ASSERT_TRUE(testsupport::handlesEventsUntil([&] { return keychain->waiting() > 0; }))
         << "the main thread handles its events while the keyring is asked";
     EXPECT_EQ(observed->logins, 0);
 
