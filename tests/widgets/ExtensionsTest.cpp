@@ -4,18 +4,21 @@
 #include "widgets/extensions/VXProgressTint.h"
 #include "widgets/extensions/VXStringTools.h"
 
+#include "support/Sandbox.h"
+
+#include <QDirIterator>
+#include <QFile>
 #include <QProgressBar>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
-
-#include <condition_variable>
-
-#include <cmath>
-#include <limits>
 
 namespace {
 
@@ -138,6 +141,48 @@ TEST(VXImageTest, APictureNotDrawnAheadYetIsDrawnOnTheSpotWithoutWaiting)
     }
     gate->changed.notify_all();
     VXImage::setDrawAheadHookForTesting({});
+}
+
+// The start page's picture is kept in the cache folder once drawn: a later start reads the same
+// pixels back; a kept file that is not what it should be (cut short, another size) is drawn again.
+TEST(VXImageTest, AKeptPictureIsReadBackAsDrawnAndABrokenOneIsDrawnAgain)
+{
+    const testsupport::Sandbox sandbox;
+    const QString name = QStringLiteral("homePreviewRotatePicture");
+    const QImage drawn = VXImage::imageNamed(name).toImage();
+    EXPECT_FALSE(VXImage::isKept(name));
+    EXPECT_EQ(VXImage::keptImageNamed(name).toImage(), drawn) << "drawn and kept";
+    ASSERT_TRUE(VXImage::isKept(name));
+    EXPECT_EQ(VXImage::keptImageNamed(name).toImage(), drawn) << "read back";
+
+    QString file;
+    QDirIterator kept(sandbox.home(), {QStringLiteral("*.pixels")}, QDir::Files | QDir::Hidden,
+                      QDirIterator::Subdirectories);
+    while (kept.hasNext() && file.isEmpty()) {
+        file = kept.next();
+    }
+    ASSERT_FALSE(file.isEmpty()) << "kept in the cache folder";
+    struct Case {
+        const char* name;
+        std::function<QByteArray(QByteArray)> breakIt;
+    } cases[] = {
+        {"cut short", [](QByteArray bytes) { return bytes.left(bytes.size() / 2); }},
+        {"another width", [](QByteArray bytes) { return bytes.replace(4, 1, "\x01"); }},
+        {"no header", [](QByteArray bytes) { return bytes.replace(0, 4, "XXXX"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray whole = in.readAll();
+        in.close();
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.breakIt(whole));
+        out.close();
+        EXPECT_EQ(VXImage::keptImageNamed(name).toImage(), drawn);
+        EXPECT_TRUE(VXImage::isKept(name)) << "kept again";
+    }
 }
 
 TEST(VXDictionaryTest, CompactJsonAndStringLookup)

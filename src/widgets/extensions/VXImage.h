@@ -22,6 +22,14 @@ public:
     // Runs `hook` on the worker before each drawing ahead (empty: nothing), so that a test can hold
     // a worker as a loaded machine does.
     static void setDrawAheadHookForTesting(std::function<void()> hook);
+    // The image at its own size as an earlier start drew it: its pixels are kept in the cache
+    // folder, named by the image's contents and the screen's pixel ratio, and read back without
+    // drawing (a fraction of a large picture's drawing time, and no other thread involved). The
+    // first time it is drawn here and kept; a kept file that does not match what it should hold is
+    // drawn again.
+    static QPixmap keptImageNamed(const QString& name);
+    // Whether keptImageNamed() would read the image rather than draw it.
+    static bool isKept(const QString& name);
     // The image's own size; an empty size when no image has the name.
     static QSizeF imageSize(const QString& name);
     // Exactly `size`.
