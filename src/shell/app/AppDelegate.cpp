@@ -12,6 +12,7 @@
 #include "shell/status/VXStatusBarPopoverController.h"
 #include "shell/status/VXStatusItem.h"
 #include "shell/window/VXMainWindow.h"
+#include "widgets/alert/VXAlert.h"
 #include "widgets/extensions/VXImage.h"
 #include "widgets/popover/VXPopover.h"
 
@@ -59,6 +60,7 @@ AppDelegate::AppDelegate(QString shortVersion, QString buildNumber, Hooks hooks,
     // The window exists before the launch steps run, as if loaded from the interface file.
     window_ = std::make_unique<VXMainWindow>();
     sharedDelegate() = this;
+    VXUpgradeGuard::shared().setListener([this](VXUpgradeGuard::EndRequest request) { tellWhyTheEndWaits(request); });
 }
 
 AppDelegate::~AppDelegate()
@@ -76,6 +78,7 @@ AppDelegate::~AppDelegate()
     }
     if (sharedDelegate() == this) {
         sharedDelegate() = nullptr;
+        VXUpgradeGuard::shared().setListener({});
     }
 }
 
@@ -223,6 +226,18 @@ void AppDelegate::applicationWillTerminate()
     }
     terminated_ = true;
     startup_.applicationWillTerminate();
+}
+
+void AppDelegate::tellWhyTheEndWaits(VXUpgradeGuard::EndRequest request)
+{
+    const char* key = kSystemEndsDuringUpgradeKey;
+    if (request == VXUpgradeGuard::EndRequest::Signal) {
+        key = kQuitWaitsForUpgradeKey;
+    } else if (request == VXUpgradeGuard::EndRequest::Logout) {
+        key = kLogoutWaitsForUpgradeKey;
+    }
+    applicationShouldHandleReopen(true);
+    (void)VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized(key), {VXLocalized("OK")}, {});
 }
 
 bool AppDelegate::userNotificationCenterShouldPresentNotification() const

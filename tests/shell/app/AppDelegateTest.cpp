@@ -10,6 +10,7 @@
 
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "foundation/sleep/VXUpgradeGuard.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ServiceSettings.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QStackedWidget>
@@ -34,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
@@ -371,6 +374,44 @@ TEST_F(AppDelegateTest, ClosingTheWindowEndsTheProgramAndTheFinishNoticeIsPosted
     EXPECT_EQ(finished, 1);
 }
 
+// An end of the program or of the session that waits for a firmware upgrade brings the window
+// forward, and the window says why.
+TEST_F(AppDelegateTest, AnEndThatWaitsForAnUpgradeSaysWhyInTheWindow)
+{
+    makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    const auto shownTexts = [this] {
+        QStringList texts;
+        for (const QLabel* label : delegate->window()->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(delegate->window())) texts << label->text();
+        }
+        return texts;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> request;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"a termination signal",
+         [] { (void)VXUpgradeGuard::shared().endWhenSafe(VXUpgradeGuard::EndRequest::Signal, [] {}); },
+         AppDelegate::kQuitWaitsForUpgradeKey},
+        {"the session's log-out", [] { (void)VXUpgradeGuard::shared().sessionMayEnd(true); },
+         AppDelegate::kLogoutWaitsForUpgradeKey},
+    };
+    VXUpgradeGuard::Hold upgrade = VXUpgradeGuard::shared().hold(QStringLiteral("camera"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = VXLocalized(c.key);
+        ASSERT_FALSE(text.isEmpty());
+        ASSERT_NE(text, QString::fromLatin1(c.key)) << "the language tables hold it";
+        delegate->window()->hide();
+        c.request();
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return shownTexts().contains(text); }));
+        EXPECT_TRUE(delegate->window()->isVisible());
+    }
+}
+
 TEST_F(AppDelegateTest, ReopenBringsTheWindowBackAndNotificationsFollowTheSetting)
 {
     makeDelegate();
@@ -496,6 +537,23 @@ TEST(VXTerminationSignalsTest, ASignalRunsTheQuitPathOnTheMainThread)
     }
     EXPECT_EQ(quits, 2);
     EXPECT_FALSE(VXTerminationSignals::signalArrived()) << "the next instance starts afresh";
+}
+
+// A request to end while a firmware upgrade writes waits for the upgrade; a log-out the session
+// asks about meanwhile is refused.
+TEST(VXTerminationSignalsTest, ASignalDuringAnUpgradeEndsTheProgramOnceTheUpgradeHasEnded)
+{
+    int quits = 0;
+    VXTerminationSignals terminationSignals([&] { ++quits; });
+    std::optional<VXUpgradeGuard::Hold> upgrade(VXUpgradeGuard::shared().hold(QStringLiteral("camera")));
+    ::raise(SIGTERM);
+    EXPECT_FALSE(testsupport::processEventsUntil([&] { return quits > 0; }, 300)) << "the upgrade still writes";
+    EXPECT_FALSE(VXTerminationSignals::sessionMayEnd(true));
+    upgrade.reset();
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return quits == 1; }));
+    EXPECT_TRUE(VXTerminationSignals::sessionMayEnd(true));
+    testsupport::processPendingEvents();
+    EXPECT_EQ(quits, 1);
 }
 
 TEST(VXTerminationSignalsTest, ASignalBeforeTheInstanceExistsIsHandledOnceItDoes)

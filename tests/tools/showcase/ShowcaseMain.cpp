@@ -26,6 +26,7 @@
 #include "devices/core/ProductTable.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
+#include "foundation/sleep/VXUpgradeGuard.h"
 #include "pages/VXDeviceDetailController.h"
 #include "pages/VXDeviceDetailView.h"
 #include "platform/backends/LinkedBackends.h"
@@ -134,7 +135,12 @@ int main(int argc, char* argv[])
     VXTerminationSignals::installEarly();
     testsupport::ProbedApplication application(argc, argv);
     showcase::ShowcaseStallReport stalls(options.stallProbe, options.stallLimitMs);
-    VXTerminationSignals terminationSignals([] { QCoreApplication::quit(); });
+    VXTerminationSignals terminationSignals([] {
+        showcase::TerminationRecord& record = showcase::terminationRecord();
+        record.quitRan = true;
+        record.quitDuringUpgrade = VXUpgradeGuard::shared().upgrading();
+        QCoreApplication::quit();
+    });
     app::ApplicationShell::nameApplication(QStringLiteral(KESTROVA_VERSION));
     // The real system backends are linked in: the tools never load the backend module.
     platform::useLinkedBackends();
@@ -240,6 +246,19 @@ int main(int argc, char* argv[])
             const showcase::UpgradeOutcome outcome = showcase::runUpgrade(
                 world, shell.delegate(), product, options.fault, options.screenshotFolder, passing);
             stalls.end(QStringLiteral("upgrade %1 (type %2)").arg(product.product->name).arg(product.product->type));
+            if (options.fault.kind == showcase::UpgradeFault::Kind::Signal) {
+                const showcase::TerminationRecord& record = showcase::terminationRecord();
+                runUntil([&record] { return record.quitRan || !record.sent; });
+                showcase::printLine(
+                    stdout, !record.sent      ? QStringLiteral("termination: no signal was sent")
+                            : !record.quitRan ? QStringLiteral("termination: the program did not end")
+                            : record.quitDuringUpgrade
+                                ? QStringLiteral("termination: the program ended while the upgrade still wrote")
+                                : QStringLiteral("termination: the program ended once the upgrade had ended, the "
+                                                 "window %1")
+                                      .arg(record.toldWhy ? QStringLiteral("saying why")
+                                                          : QStringLiteral("without saying why")));
+            }
             showcase::printLine(stdout, QStringLiteral("(%1 s on the world's clock, %2 s of host time)")
                                             .arg(outcome.worldSeconds, 0, 'f', 1)
                                             .arg(outcome.wallSeconds, 0, 'f', 1));

@@ -87,8 +87,8 @@ Options parseArguments(const QStringList& arguments)
                 options.fault = *fault;
             } else {
                 options.error = QStringLiteral(
-                                    "unknown fault \"%1\" (unplug@P, silence@P, garbage@P, server, image "
-                                    "or stranger)")
+                                    "unknown fault \"%1\" (unplug@P, silence@P, garbage@P, server, image, "
+                                    "stranger or signal@P)")
                                     .arg(arguments[i]);
             }
         } else if (argument == QLatin1String("--timing")) {
@@ -174,8 +174,8 @@ Options parseArguments(const QStringList& arguments)
 std::optional<UpgradeFault> UpgradeFault::parse(const QString& text)
 {
     static const std::pair<const char*, Kind> kKinds[] = {
-        {"unplug", Kind::Unplug}, {"silence", Kind::Silence}, {"garbage", Kind::Garbage},
-        {"server", Kind::Server}, {"image", Kind::Image},     {"stranger", Kind::Stranger},
+        {"unplug", Kind::Unplug}, {"silence", Kind::Silence},   {"garbage", Kind::Garbage}, {"server", Kind::Server},
+        {"image", Kind::Image},   {"stranger", Kind::Stranger}, {"signal", Kind::Signal},
     };
     const QStringList parts = text.trimmed().toLower().split(QLatin1Char('@'));
     for (const auto& [name, kind] : kKinds) {
@@ -184,7 +184,7 @@ std::optional<UpgradeFault> UpgradeFault::parse(const QString& text)
         }
         UpgradeFault fault;
         fault.kind = kind;
-        if (parts.size() == 2 && fault.atPercent()) {
+        if (parts.size() == 2 && fault.takesPercent()) {
             bool read = false;
             fault.percent = parts[1].toInt(&read);
             if (!read || fault.percent < 0 || fault.percent > 100) {
@@ -215,6 +215,8 @@ QString UpgradeFault::text() const
             return QStringLiteral("image");
         case Kind::Stranger:
             return QStringLiteral("stranger");
+        case Kind::Signal:
+            return QStringLiteral("signal@%1").arg(percent);
     }
     return {};
 }
@@ -249,7 +251,8 @@ QStringList usage()
             "  --fault KIND       in an upgrade run: unplug@P, silence@P or garbage@P (the device leaves, stops"),
         QStringLiteral("                     answering or answers nonsense at P % of the transfer), server (the"),
         QStringLiteral("                     download fails), image (a corrupted image), stranger (another device of"),
-        QStringLiteral("                     the same model arrives during the restart)"),
+        QStringLiteral("                     the same model arrives during the restart), signal@P (the program is"),
+        QStringLiteral("                     sent SIGTERM at P %: it ends once the upgrade may stop without harm)"),
         QStringLiteral(
             "  --timing SEED      in an upgrade run: the world delivers what a real machine may, as the seed"),
         QStringLiteral("                     chooses: USB and HID events late and skewed by up to a second, the main"),
