@@ -95,6 +95,9 @@ test: bootstrap
 # Benchmarks log warnings and errors only (KESTROVA_LOG_LEVEL=info or debug shows more); the
 # logger's own benchmark clears it, to measure the lines a user's run writes.
 bench: bootstrap
+	@# The stall benchmark runs the showcase, a program of the test tree.
+	$(configure_sanitizer_tree)
+	@cmake --build $(TEST_DIR) -j $(JOBS) --target kestrova_showcase
 	@cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target benchmarks
 	@for b in $$(find $(BENCH_DIR)/bench -type f -executable -name 'bench_*' | sort); do \

@@ -57,7 +57,7 @@ VXNoDeviceController::VXNoDeviceController(QWidget* parent) : VXBaseViewControll
             }
         },
         [](const QString& url) { return ImageDiskCache::sharedCache().imageForURLString(url); }, this);
-    const QPixmap bundlePicture = VXImage::imageNamed(QStringLiteral("homePreviewRotatePicture"));
+    const QPixmap bundlePicture = VXImage::keptImageNamed(QLatin1String(kBundlePicture));
     if (!bundlePicture.isNull()) {
         scrollImagesView_->setImageArray({bundlePicture.toImage()});
     }
@@ -72,7 +72,10 @@ VXNoDeviceController::~VXNoDeviceController() = default;
 
 void VXNoDeviceController::drawPicturesAhead()
 {
-    VXImage::drawAhead(QStringLiteral("homePreviewRotatePicture"));
+    // Kept from an earlier start, it is read when the page is built; only a first start draws it.
+    if (!VXImage::isKept(QLatin1String(kBundlePicture))) {
+        VXImage::drawAhead(QLatin1String(kBundlePicture));
+    }
 }
 
 void VXNoDeviceController::findVXBanner()

@@ -347,6 +347,7 @@ void VXKJ3DeviceView::buildLowerRows()
     const QPixmap copyImage = VXImage::imageNamed(QStringLiteral("btn_copy"), QSizeF(20, 20));
     cpBtn_ = VXButton::switchWithImage(
         copyImage, copyImage, [this](VXButton*) { copy(); }, column);
+    cpBtn_->setAccessibleName(VXLocalized("CopyToClipboard"));
     cpBtn_->resize(20, 20);
     pidTextField_ = line(QStringLiteral("%1: %2").arg(VXLocalized("PID"), QLatin1String(kPlaceholder)), column);
     snTextField_ = line(QStringLiteral("%1: %2").arg(VXLocalized("SN"), VXLocalized(kPlaceholder)), column);

@@ -73,20 +73,21 @@ void VXHomeController::loadView()
     tabView_->setCurrentIndex(0);
     selectedIndex_ = 0;
     layoutViews();
-    VXFirstFrame::afterFirstFrame(this, [this] { createOtherPages(); });
-}
-
-void VXHomeController::createOtherPages()
-{
+    // Each tab a piece of work of its own: the window answers between them.
     for (const int tab :
          {VXHomePages::MessageCenter, VXHomePages::Settings, VXHomePages::Support, VXHomePages::Account}) {
-        QWidget* page = pages_.createPage(tab);
-        QWidget* standIn = controllers_.at(tab);
-        tabView_->insertWidget(tab, page);
-        tabView_->removeWidget(standIn);
-        delete standIn;
-        controllers_[tab] = page;
+        VXFirstFrame::afterFirstFrame(this, [this, tab] { createOtherPage(tab); });
     }
+}
+
+void VXHomeController::createOtherPage(int tab)
+{
+    QWidget* page = pages_.createPage(tab);
+    QWidget* standIn = controllers_.at(tab);
+    tabView_->insertWidget(tab, page);
+    tabView_->removeWidget(standIn);
+    delete standIn;
+    controllers_[tab] = page;
     tabView_->setCurrentIndex(selectedIndex_);
 }
 
@@ -173,23 +174,31 @@ void VXHomeController::autoLogIn()
         VX_LOG_DEBUG("automatic log-in: no account service in this build");
         return;
     }
-    const VXAutoLogInService::StoredAccount stored = service->storedAccount();
-    if (stored.token.isEmpty() || stored.account.isEmpty() || stored.password.isEmpty()) {
-        return;
-    }
+    // The stored account lies in the keyring, which may keep it a while (an unlock prompt): the
+    // log-in goes once it has answered, and the window does not wait for it.
     std::weak_ptr<VXAutoLogInService> weakService = service;
-    service->login(
-        stored.account, stored.password, stored.token, stored.cname,
-        [weakService](const QJsonObject& reply) {
-            const std::shared_ptr<VXAutoLogInService> record = weakService.lock();
-            if (!record) {
-                return;
-            }
-            record->takeLogInReply(reply);
-        },
-        [](const QString& error) {
-            VX_LOG_ERROR("automatic log-in failed: %s", qUtf8Printable(VXLogger::outsideText(error)));
-        });
+    service->whenStoredAccountReady([weakService] {
+        const std::shared_ptr<VXAutoLogInService> ready = weakService.lock();
+        if (!ready) {
+            return;
+        }
+        const VXAutoLogInService::StoredAccount stored = ready->storedAccount();
+        if (stored.token.isEmpty() || stored.account.isEmpty() || stored.password.isEmpty()) {
+            return;
+        }
+        ready->login(
+            stored.account, stored.password, stored.token, stored.cname,
+            [weakService](const QJsonObject& reply) {
+                const std::shared_ptr<VXAutoLogInService> record = weakService.lock();
+                if (!record) {
+                    return;
+                }
+                record->takeLogInReply(reply);
+            },
+            [](const QString& error) {
+                VX_LOG_ERROR("automatic log-in failed: %s", qUtf8Printable(VXLogger::outsideText(error)));
+            });
+    });
 }
 
 void VXHomeController::coverWholeView(QWidget* overlay)

@@ -92,7 +92,7 @@ private:
                      QWidget* parent);
     void loadView();
     // The pages of every tab but the devices tab.
-    void createOtherPages();
+    void createOtherPage(int tab);
     void viewDidLoad();
     void layoutViews();
     void coverWholeView(QWidget* overlay);

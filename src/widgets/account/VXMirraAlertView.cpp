@@ -123,6 +123,7 @@ void VXMirraAlertView::setupAlertWithContentView(QWidget* contentView)
     const QPixmap close = VXImage::imageNamed(QStringLiteral("icon_close"), QSizeF(kCloseMarkSize, kCloseMarkSize));
     closeMark_ = VXButton::switchWithImage(
         close, close, [this](VXButton*) { cancleAction(); }, alerView_);
+    closeMark_->setAccessibleName(VXLocalized("CloseWindow"));
     closeMark_->setObjectName(QStringLiteral("closeMark"));
 
     VXButton* confirm = VXButton::buttonWithTitle(

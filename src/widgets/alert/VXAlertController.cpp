@@ -57,6 +57,7 @@ void VXAlertController::loadView()
 {
     resize(1140, 720);
     backdrop_ = VXButton::switchWithColor(QStringLiteral(""), Qt::white, Qt::white, {}, this);
+    backdrop_->setAccessibleKind(VXButton::AccessibleKind::Backdrop);
     backdrop_->layer().backgroundColor = Qt::black;
     backdrop_->setAlphaValue(static_cast<qreal>(0.6f));
 
