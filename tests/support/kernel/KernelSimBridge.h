@@ -4,11 +4,14 @@
 #include "platform/usb/SimUsbWatcher.h"
 #include "support/kernel/KernelHid.h"
 #include "support/kernel/KernelUsb.h"
+#include "support/kernel/KernelUsbDevice.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace kernel {
 
@@ -51,6 +54,11 @@ public:
     // The udev tags the hidraw nodes plugged from now on get (uaccess, as the project's rule gives the maker's
     // devices; none: a machine without the rule).
     void setNodeTags(QStringList tags);
+    // What else the USB device at a location carries besides its HID interfaces (a camera's video, a serial port):
+    // asked for each USB device the bridge lays out from now on, prepared with the device and attached below it once
+    // udev announced it, detached before it leaves. None: HID alone.
+    using UsbFunctions = std::function<std::vector<std::shared_ptr<KernelUsbFunction>>(std::uint32_t locationId)>;
+    void setUsbFunctions(UsbFunctions functions);
 
     KernelTestBed& bed() { return bed_; }
     KernelUsb& usb() { return usb_; }
@@ -67,6 +75,8 @@ private:
     void hidPlugged(const platform::SimHidDeviceRef& device);
     void hidUnplugged(const platform::SimHidDeviceRef& device);
     KernelDeviceRef presentUsbDevice(std::uint32_t locationId) const;
+    KernelDeviceRef addUsbDevice(const KernelUsbDeviceFacts& facts, KernelTestBed::Udev udev);
+    void attachFunctions(const KernelDeviceRef& usbDevice);
 
     KernelTestBed& bed_;
     KernelUsb usb_;
@@ -76,6 +86,8 @@ private:
     std::map<std::uint64_t, KernelDeviceRef> usbDevices_; // by arrival id
     std::map<const platform::SimHidDevice*, Interface> interfaces_;
     QStringList nodeTags_ = {QStringLiteral("uaccess")};
+    UsbFunctions usbFunctions_;
+    std::map<const KernelDevice*, std::vector<std::shared_ptr<KernelUsbFunction>>> functions_; // by usb_device
 };
 
 } // namespace kernel

@@ -112,12 +112,23 @@ struct KernelTestBed::Node {
     std::atomic_int clients{0};
     std::vector<gulong> connections;
 
-    // One signal handler per kind of call, each handing the call to the node's handler.
+    // One signal handler per kind of call, each handing the call to the node's handler. A call the handler leaves
+    // is the terminal's: umockdev has the program make a read or a write on it itself, but fails an ioctl with
+    // ENOTTY, so the bed runs that one on the terminal (a tty's termios).
     template <KernelRequest::Kind kind, bool (KernelNodeHandler::*answer)(const KernelRequestRef&)>
     static gboolean onCall(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
     {
         auto* node = static_cast<Node*>(data);
-        return node->handler && (node->handler.get()->*answer)(std::make_shared<KernelRequest>(kind, client));
+        const auto request = std::make_shared<KernelRequest>(kind, client);
+        if (node->handler && (node->handler.get()->*answer)(request)) {
+            return TRUE;
+        }
+        if (kind == KernelRequest::Kind::Ioctl) {
+            request->passThrough();
+            return TRUE;
+        }
+        request->leaveToTerminal();
+        return FALSE;
     }
     static void onConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
     {
