@@ -9,7 +9,7 @@ namespace {
 // Raw USB access while the backends are unavailable: no device opens, and the error says why.
 class UnavailableUsbRawAccess final : public UsbRawAccess {
 public:
-    bool open(int, int, int, QString* error) override
+    bool open(const UsbRawTarget&, int, QString* error) override
     {
         if (error != nullptr) {
             *error = QStringLiteral("raw USB access is unavailable: %1").arg(BackendModule::error());

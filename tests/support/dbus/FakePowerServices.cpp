@@ -2,12 +2,28 @@
 
 #include <QDBusConnection>
 #include <QDBusError>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 namespace testsupport {
+
+bool FakeReplyDelay::answerLate(QObject* context, const QDBusContext& call, const QDBusMessage& reply)
+{
+    const int delayMs = delayMs_;
+    if (delayMs == 0) {
+        return false;
+    }
+    call.setDelayedReply(true);
+    if (delayMs == kNever) {
+        return true;
+    }
+    // On the service's thread, whose loop goes on taking calls meanwhile.
+    QTimer::singleShot(delayMs, context, [connection = call.connection(), reply] { connection.send(reply); });
+    return true;
+}
 
 std::vector<FakeServiceCall> FakeScreenSaver::calls() const
 {
@@ -31,6 +47,7 @@ uint FakeScreenSaver::Inhibit(const QString& applicationName, const QString& rea
     }
     const uint cookie = nextCookie_++;
     active_.push_back(cookie);
+    (void)answerLate(this, *this, message().createReply(cookie));
     return cookie;
 }
 
@@ -44,6 +61,7 @@ void FakeScreenSaver::UnInhibit(uint cookie)
         return;
     }
     active_.erase(found);
+    (void)answerLate(this, *this, message().createReply());
 }
 
 FakeLogind::~FakeLogind()
@@ -86,6 +104,7 @@ QDBusUnixFileDescriptor FakeLogind::Inhibit(const QString& what, const QString& 
     readEnds_.push_back(ends[0]);
     QDBusUnixFileDescriptor descriptor(ends[1]); // keeps a copy of its own
     ::close(ends[1]);
+    (void)answerLate(this, *this, message().createReply(QVariant::fromValue(descriptor)));
     return descriptor;
 }
 

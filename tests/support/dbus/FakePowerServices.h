@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusContext>
+#include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QObject>
 #include <QString>
@@ -20,8 +21,29 @@ struct FakeServiceCall {
     QStringList arguments;
 };
 
+// How late a fake service answers: a desktop service that is slow, or one that hangs.
+//
+// Threads: set from any thread; read on the service's thread.
+class FakeReplyDelay {
+public:
+    static constexpr int kNever = -1;
+
+    // Real time, in milliseconds, between a call and its answer from now on (0: at once;
+    // kNever: no answer at all, the caller's own time-out ends its wait).
+    void setReplyDelayMs(int delayMs) { delayMs_ = delayMs; }
+    int replyDelayMs() const { return delayMs_; }
+
+protected:
+    // Sends `reply` to the call being handled after the delay, or leaves it unanswered; false when
+    // there is no delay and the slot's own return value is the answer.
+    bool answerLate(QObject* context, const QDBusContext& call, const QDBusMessage& reply);
+
+private:
+    std::atomic<int> delayMs_{0};
+};
+
 // The desktop's screen saver: hands out cookies and takes them back.
-class FakeScreenSaver : public QObject, protected QDBusContext {
+class FakeScreenSaver : public QObject, protected QDBusContext, public FakeReplyDelay {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
 
@@ -46,7 +68,7 @@ private:
 
 // logind's inhibitor: hands out the write end of a pipe and watches the read end, so it can tell
 // when every copy of the descriptor has been closed.
-class FakeLogind : public QObject {
+class FakeLogind : public QObject, protected QDBusContext, public FakeReplyDelay {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
 
@@ -78,6 +100,12 @@ public:
     bool registered() const { return registered_; }
     FakeScreenSaver& screenSaver() { return *screenSaver_; }
     FakeLogind& logind() { return *logind_; }
+    // How late both services answer from now on (FakeReplyDelay).
+    void setReplyDelayMs(int delayMs)
+    {
+        screenSaver_->setReplyDelayMs(delayMs);
+        logind_->setReplyDelayMs(delayMs);
+    }
 
 private:
     QString connectionName_;
