@@ -172,6 +172,7 @@ void UpdateRunState::finish(UpdateResult result)
     } else {
         VX_LOG_ERROR("firmware update %s: %s", qUtf8Printable(flasher.name), qUtf8Printable(result.message));
     }
+    upgradeHold.release();
     if (--core->active == 0) core->keepAwake.release();
     // Taken out first: the listener may start the next run, which lets go of this one's handle.
     UpdateListener told = std::exchange(listener, {});
@@ -316,6 +317,17 @@ platform::Clock::TimerId UpdateRunState::wakeAfter(std::int64_t delayMs)
     });
 }
 
+void UpdateRunState::guardStep(Phase phase, bool cancellable)
+{
+    if (!upgradeHold.holds() && phase != Phase::Check) {
+        std::weak_ptr<UpdateRunState> weak = weak_from_this();
+        upgradeHold = VXUpgradeGuard::shared().hold(flasher.name, [weak] {
+            if (auto self = weak.lock()) (void)self->requestCancel();
+        });
+    }
+    upgradeHold.setInterruptible(cancellable);
+}
+
 void UpdateRunState::onMain(std::function<void(UpdateRunState&)> task)
 {
     auto self = shared_from_this();
@@ -398,7 +410,9 @@ void runSteps(const std::shared_ptr<UpdateRunState>& state)
             });
         }
 
+        state->guardStep(step.phase, step.cancellable);
         StepResult stepResult = step.run ? step.run(session) : StepResult::done();
+        state->guardStep(step.phase, false);
 
         {
             std::lock_guard lock(state->mutex);

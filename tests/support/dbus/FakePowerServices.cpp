@@ -18,11 +18,31 @@ bool FakeReplyDelay::answerLate(QObject* context, const QDBusContext& call, cons
     }
     call.setDelayedReply(true);
     if (delayMs == kNever) {
+        std::lock_guard lock(heldMutex_);
+        held_.emplace_back(call.connection(), reply);
         return true;
     }
     // On the service's thread, whose loop goes on taking calls meanwhile.
     QTimer::singleShot(delayMs, context, [connection = call.connection(), reply] { connection.send(reply); });
     return true;
+}
+
+void FakeReplyDelay::answerHeld()
+{
+    std::vector<std::pair<QDBusConnection, QDBusMessage>> held;
+    {
+        std::lock_guard lock(heldMutex_);
+        held.swap(held_);
+    }
+    for (auto& [connection, reply] : held) {
+        connection.send(reply);
+    }
+}
+
+int FakeReplyDelay::heldAnswers() const
+{
+    std::lock_guard lock(heldMutex_);
+    return static_cast<int>(held_.size());
 }
 
 std::vector<FakeServiceCall> FakeScreenSaver::calls() const
@@ -97,6 +117,10 @@ QDBusUnixFileDescriptor FakeLogind::Inhibit(const QString& what, const QString& 
 {
     std::lock_guard lock(mutex_);
     calls_.push_back({QStringLiteral("Inhibit"), {what, who, why, mode}});
+    if (refusingBlock_ && mode == QLatin1String("block")) {
+        sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Permission denied"));
+        return {};
+    }
     int ends[2] = {-1, -1};
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         return {};
@@ -136,6 +160,14 @@ FakePowerServices::FakePowerServices(const QString& busAddress, bool withScreenS
         },
         Qt::BlockingQueuedConnection);
     registered_ = ok;
+}
+
+bool FakePowerServices::announce(const QString& signal, bool start)
+{
+    QDBusMessage message = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                      QStringLiteral("org.freedesktop.login1.Manager"), signal);
+    message << start;
+    return QDBusConnection(connectionName_).send(message);
 }
 
 FakePowerServices::~FakePowerServices()

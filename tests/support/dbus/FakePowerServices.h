@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
@@ -29,17 +30,23 @@ public:
     static constexpr int kNever = -1;
 
     // Real time, in milliseconds, between a call and its answer from now on (0: at once;
-    // kNever: no answer at all, the caller's own time-out ends its wait).
+    // kNever: no answer until answerHeld(), the caller's own time-out ends its wait before).
     void setReplyDelayMs(int delayMs) { delayMs_ = delayMs; }
     int replyDelayMs() const { return delayMs_; }
+    // Sends the answers held back so far (kNever), as a service that hung and came back.
+    void answerHeld();
+    // How many answers are held back now.
+    int heldAnswers() const;
 
 protected:
-    // Sends `reply` to the call being handled after the delay, or leaves it unanswered; false when
-    // there is no delay and the slot's own return value is the answer.
+    // Sends `reply` to the call being handled after the delay, or holds it back; false when there
+    // is no delay and the slot's own return value is the answer.
     bool answerLate(QObject* context, const QDBusContext& call, const QDBusMessage& reply);
 
 private:
     std::atomic<int> delayMs_{0};
+    mutable std::mutex heldMutex_;
+    std::vector<std::pair<QDBusConnection, QDBusMessage>> held_;
 };
 
 // The desktop's screen saver: hands out cookies and takes them back.
@@ -77,6 +84,9 @@ public:
     std::vector<FakeServiceCall> calls() const;
     // Inhibitions whose descriptor is still open somewhere.
     int activeInhibitions() const;
+    // Refuses every inhibition in "block" mode from now on, as a system whose policy does not let
+    // the user block a shutdown (it may still grant a delay).
+    void setRefusingBlock(bool refusing) { refusingBlock_ = refusing; }
 
 public Q_SLOTS:
     QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why, const QString& mode);
@@ -85,6 +95,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<FakeServiceCall> calls_;
     std::vector<int> readEnds_;
+    std::atomic<bool> refusingBlock_{false};
 };
 
 // Runs the fake services on a thread and bus connection of their own, so that the code under
@@ -106,6 +117,14 @@ public:
         screenSaver_->setReplyDelayMs(delayMs);
         logind_->setReplyDelayMs(delayMs);
     }
+    void answerHeld()
+    {
+        screenSaver_->answerHeld();
+        logind_->answerHeld();
+    }
+    // logind's announcement that the system is about to shut down (PrepareForShutdown) or sleep
+    // (PrepareForSleep), with `start`, as a signal on the bus.
+    bool announce(const QString& signal, bool start);
 
 private:
     QString connectionName_;
