@@ -6,6 +6,7 @@
 #include "platform/serial/SerialPortList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace firmware {
@@ -52,9 +53,19 @@ std::shared_ptr<platform::SerialPortList> FlashSession::serialPorts() const
     return state_->access.serialPorts ? state_->access.serialPorts() : nullptr;
 }
 
-void FlashSession::stopPreview() const
+StepResult FlashSession::stopPreview()
 {
-    if (state_->access.stopPreview) state_->access.stopPreview();
+    if (!state_->access.stopPreview) return StepResult::done();
+    // Shared with the capture queue's callback, which may come after this step has given up.
+    auto stopped = std::make_shared<std::atomic_bool>(false);
+    state_->access.stopPreview([stopped, wake = waker()] {
+        stopped->store(true);
+        wake();
+    });
+    StepResult idle = waitUntil([&stopped] { return stopped->load(); }, kPreviewStopWaitMs);
+    if (!idle.ok() && !stopping())
+        return StepResult::failed(QStringLiteral("the camera preview did not stop: ") + idle.context());
+    return idle;
 }
 
 void FlashSession::activity()

@@ -93,9 +93,13 @@ public:
     std::shared_ptr<platform::RawHidAccess> rawHid() const;
     // The serial ports; nullptr when the engine was given none.
     std::shared_ptr<platform::SerialPortList> serialPorts() const;
-    // Stops the application's camera preview, on this thread: nothing may stream from a camera
-    // whose flash is written. Does nothing when the engine was given no stop.
-    void stopPreview() const;
+    // Stops the application's camera preview and waits until nothing streams any more (the stop
+    // is queued behind whatever the capture queue is doing, a camera still opening perhaps): nothing
+    // may stream from a camera whose flash is written. Fails with "the camera preview did not stop"
+    // after kPreviewStopWaitMs of the platform clock, and with the stop reason when the run stops
+    // meanwhile. Done at once when the engine was given no stop.
+    [[nodiscard]] StepResult stopPreview();
+    static constexpr std::int64_t kPreviewStopWaitMs = 5000;
 
     // The step moved on: restarts the step's idle time-out.
     void activity();

@@ -150,7 +150,7 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
 
     Step choose = makeStep(Phase::Prepare, "camera", [device, run](FlashSession& session) {
         // Nothing may stream from the camera while its flash is written.
-        session.stopPreview();
+        if (StepResult idle = session.stopPreview(); !idle.ok()) return idle;
         QString why;
         const std::optional<std::string> designator = device ? doz760oChooseCamera(*device, &why) : std::nullopt;
         // No camera of the device's own is listed: it was not found.

@@ -11,6 +11,7 @@
 #include "platform/power/PowerInhibitor.h"
 #include "support/EventLoop.h"
 #include "support/LogOfRun.h"
+#include "support/capture/CapturePreviewHold.h"
 #include "support/power/CountingInhibitor.h"
 
 #include <algorithm>
@@ -191,6 +192,37 @@ TEST_F(Doz760oFlasherTest, AnUpgradeFlashesTheImageAndRestartsTheCamera)
     EXPECT_EQ(result.outcome, firmware::Outcome::Succeeded) << result.message.toStdString();
     EXPECT_EQ(camera.flash().read(0, static_cast<std::uint32_t>(section.size())), section);
     EXPECT_EQ(camera.restarts(), 1);
+}
+
+// A preview still opening holds the capture queue when the run begins: the camera is asked nothing
+// until the preview's stop has run there.
+TEST_F(Doz760oFlasherTest, TheCameraIsAskedNothingBeforeThePreviewHasStopped)
+{
+    auto& camera = plug(SimDoz760oCamera::bootRom(0x763));
+    testsupport::CapturePreviewHold preview(clock);
+    preview.hold();
+    const QByteArray section = pattern(0x12000, 3);
+    firmwaretest::RunLog log;
+    firmware::UpdateRun handle =
+        engine->start(firmware::doz760oFlasher(bootModeDevice(0x763), file(imagePlus(0x7630, 0x0301, {{0, section}}))),
+                      bootModeDevice(0x763), log.listener());
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return preview.stopsAsked() == 1 || !log.results.empty(); }));
+    EXPECT_FALSE(testsupport::processEventsUntil(
+        [&] {
+            clock->runDue();
+            return camera.commandCount() > 0 || !log.results.empty();
+        },
+        500))
+        << "the camera is asked nothing while the preview may stream";
+    preview.release();
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] {
+            clock->runDue();
+            return !log.results.empty();
+        },
+        120000));
+    EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+    EXPECT_EQ(camera.flash().read(0, static_cast<std::uint32_t>(section.size())), section);
 }
 
 TEST_F(Doz760oFlasherTest, AnImageThatCannotBeReadEndsTheRunBeforeTheCameraIsAsked)
