@@ -198,10 +198,15 @@ public:
     // left) and says whether the device has left meanwhile, expectedly or not.
     bool leftWithin(std::int64_t graceMs);
     // Waits until the same device is back (SameDeviceRule) and makes it device(). Fails after
-    // `timeoutMs`, or at once when a device of the model that is not the same one arrives.
+    // `timeoutMs`, or at once when a device of the model that is not the same one arrives at its port.
+    // A record that has gone again (a removal heard, a closed HID interface) is never taken; one at
+    // another port on its serial number alone only after kOtherPortGraceMs (at most half the
+    // time-out) with the device's own port empty, and only as the one unit of the model that
+    // arrived elsewhere.
     // With `mayStay`, a device that has not left within `timeoutMs` also leads on: a reset after
     // which the device may or may not re-enumerate.
     StepResult waitForDevice(std::int64_t timeoutMs, bool mayStay = false);
+    static constexpr std::int64_t kOtherPortGraceMs = 10000;
     // As waitForDevice(), but also done as soon as `ready` holds (asked as waitUntil() asks it, woken
     // by waker()): a device that may come back, or say it is done some other way first.
     StepResult waitForDeviceOr(const std::function<bool()>& ready, std::int64_t timeoutMs);
