@@ -147,8 +147,8 @@ void VXKJ3DeviceView::buildCameraRows(UpperRows& rows)
     warningSign_->setPixmap(VXImage::imageNamed(QStringLiteral("blue_warning"), QSizeF(14, 14)));
     warningSign_->setScaledContents(true);
     warningSign_->resize(14, 14);
-    supplyVoltageNotice_ =
-        makeLabel(VXLocalized("Supply_Voltage_text"), VXFont::systemFont(13), VXColor::colorWithHex(0x999999), column);
+    supplyVoltageNotice_ = makeLabel(VXLocalized("Supply_Voltage_text"), VXFont::systemFont(13),
+                                     VXColor::colorWithHex(VXColor::kBodyTextGrey), column); // 0x999999 read at 2.8:1
     supplyVoltageNotice_->setWordWrap(true);
 
     cameraBtn_ = VXButton::buttonWithfont(

@@ -109,6 +109,9 @@ public:
     void followMuteState(bool allMuted);
     // Where the popover's arrow points, in screen coordinates, and on which side the box opens.
     QPointF popoverAnchor(int* position) const;
+    // The area the popover stays inside (screen coordinates): the screen the icon is on, or, where
+    // the desktop does not say where the icon is, the free area of the primary screen.
+    QRect popoverArea() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,6 +129,8 @@ private:
     std::unique_ptr<VXPopover> popover_;
     // The application's mute listener, which the status item follows while the delegate lives.
     std::shared_ptr<VXMuteWatch> muteWatch_;
+    // The mute watch has set the status icon: the start's own reading, if later, is older.
+    bool muteStateFollowed_ = false;
     VXMuteWatch::Subscription muteObserver_;
     bool isPopUp_ = false;
     bool notificationDelegate_ = false;

@@ -135,7 +135,7 @@ void VXMirraAlertView::setupAlertWithContentView(QWidget* contentView)
     confirmBtn_ = confirm;
 
     VXButton* cancel = VXButton::buttonWithTitle(
-        lookedUp(cancleTitle_), VXFont::systemFont(14), VXColor::colorWithHex(0x848A8E),
+        lookedUp(cancleTitle_), VXFont::systemFont(14), VXColor::colorWithHex(VXColor::kBodyTextGrey),
         VXColor::colorWithHex(0xFFFFFF), VXColor::colorWithHex(0xF3F3F3), [this](VXButton*) { cancleAction(); },
         alerView_);
     cancel->setObjectName(QStringLiteral("cancel"));

@@ -72,7 +72,7 @@ protected:
     {
         VXStatusItem::setTrayAvailableForTesting(false);
         // No real audio server: the status item reads its state from one in memory.
-        auto audio = std::make_shared<shelltest::FakeAudioSystem>();
+        audio = std::make_shared<shelltest::FakeAudioSystem>();
         audio->addMicrophone(1, "mic", 0.5f);
         platform::AudioSystem::setInstance(audio);
         VXLanguageManager::manager().reloadForTesting();
@@ -111,6 +111,7 @@ protected:
     }
 
     testsupport::Sandbox sandbox;
+    std::shared_ptr<shelltest::FakeAudioSystem> audio;
     std::unique_ptr<AppDelegate> delegate;
     QStringList steps;
 };
@@ -151,6 +152,26 @@ TEST_F(AppDelegateTest, StartsUpInOrderConfigurationLogLevelTabsWindowThenWhatTh
     EXPECT_EQ(steps.mid(3).join(" | "), QStringLiteral("update check, window shown: true"));
     ASSERT_NE(delegate->statusItem(), nullptr);
     EXPECT_EQ(delegate->statusItem()->imageName(), QStringLiteral("StatusBarIcon"));
+}
+
+// An audio server that accepts and does not answer: the status item is there at once with the
+// unmuted icon and the window goes on handling its events; once the server answers, the icon says
+// that every input is muted, still without a popover.
+TEST_F(AppDelegateTest, TheStatusItemDoesNotWaitForTheAudioServer)
+{
+    audio->changeVolume(1, 0.0f);
+    audio->hold();
+    makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    ASSERT_TRUE(testsupport::handlesEventsUntil([&] {
+        return delegate->statusItem() != nullptr && audio->waiting() > 0;
+    })) << "the main thread handles its events while the audio server is asked";
+    EXPECT_EQ(delegate->statusItem()->imageName(), QStringLiteral("StatusBarIcon"));
+
+    audio->release();
+    EXPECT_TRUE(testsupport::processEventsUntil(
+        [&] { return delegate->statusItem()->imageName() == QLatin1String("muteBarIcon"); }));
+    EXPECT_FALSE(delegate->isPopUp());
 }
 
 // Everything the first frame does not show waits for the window to be painted: the device layer,
@@ -209,9 +230,11 @@ TEST_F(AppDelegateTest, WhatTheFirstFrameDoesNotShowStartsOnceTheWindowHasBeenPa
     EXPECT_TRUE(delegate->window()->windowIcon().isNull());
     EXPECT_TRUE(VXFirstFrame::isAwaiting());
 
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return heldWork().contains("keyring read"); }));
-    EXPECT_EQ(heldWork(), QStringLiteral("device layer, window painted: true | update check, window shown: true | "
-                                         "keyring read, window painted: true"));
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return !VXFirstFrame::isAwaiting(); }));
+    // In the order the start gave them, each in a turn of the event loop of its own: the automatic
+    // log-in belongs to the home controller's start, before the update check.
+    EXPECT_EQ(heldWork(), QStringLiteral("device layer, window painted: true | keyring read, window painted: true | "
+                                         "update check, window shown: true"));
     EXPECT_FALSE(VXFirstFrame::isAwaiting());
     ASSERT_NE(delegate->statusItem(), nullptr);
     EXPECT_EQ(delegate->statusItem()->imageName(), QStringLiteral("StatusBarIcon"));

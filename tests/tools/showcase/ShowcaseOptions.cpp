@@ -52,7 +52,8 @@ Options parseArguments(const QStringList& arguments)
         const bool takesValue = argument == QLatin1String("--device") || argument == QLatin1String("--upgrade") ||
                                 argument == QLatin1String("--screenshots") || argument == QLatin1String("--language") ||
                                 argument == QLatin1String("--part") || argument == QLatin1String("--fault") ||
-                                argument == QLatin1String("--timing");
+                                argument == QLatin1String("--timing") || argument == QLatin1String("--stall-limit") ||
+                                argument == QLatin1String("--services");
         if (takesValue && i + 1 >= arguments.size()) {
             options.error = QStringLiteral("%1 needs a value").arg(argument);
             break;
@@ -70,7 +71,12 @@ Options parseArguments(const QStringList& arguments)
         } else if (argument == QLatin1String("--upgrade")) {
             const QString name = arguments[++i];
             if (const Product* product = resolve(options, name)) {
-                if (!product->hasFirmware()) {
+                if (const QString why = product->whyNoUpgrade(); !why.isEmpty()) {
+                    options.error = QStringLiteral("%1 (type %2) cannot be upgraded: %3")
+                                        .arg(product->name)
+                                        .arg(product->type)
+                                        .arg(why);
+                } else if (!product->hasFirmware()) {
                     options.error = QStringLiteral("%1 (type %2) has no simulated firmware upgrade yet")
                                         .arg(product->name)
                                         .arg(product->type);
@@ -97,6 +103,25 @@ Options parseArguments(const QStringList& arguments)
                 options.timingSeed = seed;
             } else {
                 options.error = QStringLiteral("--timing needs a seed (a whole number), not \"%1\"").arg(arguments[i]);
+            }
+        } else if (argument == QLatin1String("--stall-probe")) {
+            options.stallProbe = true;
+        } else if (argument == QLatin1String("--stall-limit")) {
+            bool read = false;
+            const qint64 limit = arguments[++i].toLongLong(&read);
+            if (read && limit > 0) {
+                options.stallLimitMs = limit;
+                options.stallProbe = true;
+            } else {
+                options.error = QStringLiteral("--stall-limit needs milliseconds, not \"%1\"").arg(arguments[i]);
+            }
+        } else if (argument == QLatin1String("--tour")) {
+            options.tour = true;
+        } else if (argument == QLatin1String("--services")) {
+            options.services = arguments[++i].toLower();
+            if (options.services != QLatin1String("absent") && options.services != QLatin1String("slow") &&
+                options.services != QLatin1String("present")) {
+                options.error = QStringLiteral("--services is absent, slow or present, not \"%1\"").arg(arguments[i]);
             }
         } else if (argument == QLatin1String("--screenshots")) {
             options.screenshotFolder = arguments[++i];
@@ -244,6 +269,13 @@ QStringList usage()
         QStringLiteral("  --language CODE    the language of the run: en, de or ru (default en)"),
         QStringLiteral(
             "  --part K/N         of the chosen products only every N-th, from the K-th (splits a photograph run)"),
+        QStringLiteral("  --tour             open each chosen product's page in turn (plugged, read, unplugged), exit"),
+        QStringLiteral("  --stall-probe      say the longest time the main thread stayed away from its event loop"),
+        QStringLiteral("                     (at the start, on the tour's pages, in the upgrade run) and where"),
+        QStringLiteral("  --stall-limit MS   measure as the probe does, and fail the run when a stretch is longer"),
+        QStringLiteral("  --services KIND    the desktop services met: absent, slow (a keyring answering after 5 s,"),
+        QStringLiteral("                     an audio server that never answers, a camera whose start takes 2 s)"),
+        QStringLiteral("                     or present (default: an in-memory keyring and the desktop's audio)"),
         QStringLiteral("  --help             show this text"),
     };
 }
