@@ -18,6 +18,7 @@
 #include "shell/home/VXHomeController.h"
 #include "shell/window/VXMainWindow.h"
 #include "widgets/account/VXMirraAlertView.h"
+#include "widgets/account/VXTesselTextField.h"
 #include "widgets/alert/VXAlertController.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/button/VXDeviceUpdateButton.h"
@@ -461,6 +462,11 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         return failed(QStringLiteral("the other device was written"));
     }
     if (!windowSucceeded) {
+        // The sentence the person reads, for a survey of the ends over many runs.
+        const auto* message =
+            alert != nullptr ? alert->findChild<VXTesselTextField*>(QStringLiteral("message")) : nullptr;
+        printLine(stdout,
+                  QStringLiteral("told: ") + (message != nullptr ? message->stringValue().simplified() : alertText));
         save(window, photographFolder, stem + QStringLiteral("end") + suffix + QStringLiteral(".png"));
         return failed(!reason.isEmpty() ? reason : alertText.isEmpty() ? QStringLiteral("no final alert") : alertText);
     }
@@ -474,12 +480,7 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         if (!now || now == record || shown == nullptr) {
             return false;
         }
-        // With the stranger about, the page may show the stranger: the device itself must be back
-        // with its new version (which its page shows when chosen).
-        if (fault.kind == UpgradeFault::Kind::Stranger && other != nullptr &&
-            shown->device() == world.recordFor(*other)) {
-            return product.upgraded;
-        }
+        // With the stranger about too, the page shown is the upgraded device's.
         // A version of several parts ("1.0.1/1.0.1") has every part new; a camera known by its USB
         // release number reports it as its digits ("101"); one whose record holds no version text
         // (its page asks for the release number itself) has that release number. (A page may keep
