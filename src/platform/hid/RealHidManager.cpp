@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include <cerrno>
+
 #include <unistd.h>
 
 namespace platform {
@@ -86,10 +88,12 @@ public:
         return handle_ != nullptr;
     }
 
+    // Removed once the udev removal is handled, or as soon as a write or the reader finds the device
+    // gone (a pulled cable is seen by the write that fails, a moment before udev tells it).
     bool isRemoved() const override
     {
         std::lock_guard lock(mutex_);
-        return removed_;
+        return removed_ || lost_ || (readerState_ && readerState_->lost);
     }
 
     int writeOutputReport(const QByteArray& report) override
@@ -101,8 +105,10 @@ public:
         if (handle_ == nullptr) {
             return -1;
         }
-        return hid_write(handle_, reinterpret_cast<const unsigned char*>(report.constData()),
-                         static_cast<size_t>(report.size()));
+        const int written = hid_write(handle_, reinterpret_cast<const unsigned char*>(report.constData()),
+                                      static_cast<size_t>(report.size()));
+        noteFailure(written);
+        return written;
     }
 
     int sendFeatureReport(const QByteArray& report) override
@@ -114,8 +120,10 @@ public:
         if (handle_ == nullptr) {
             return -1;
         }
-        return hid_send_feature_report(handle_, reinterpret_cast<const unsigned char*>(report.constData()),
-                                       static_cast<size_t>(report.size()));
+        const int written = hid_send_feature_report(handle_, reinterpret_cast<const unsigned char*>(report.constData()),
+                                                    static_cast<size_t>(report.size()));
+        noteFailure(written);
+        return written;
     }
 
     QByteArray getFeatureReport(std::uint8_t reportId, int length) override
@@ -173,7 +181,22 @@ private:
     // when the device object itself went away on the reader's own thread.
     struct ReaderState {
         std::atomic_bool stop{false};
+        std::atomic_bool lost{false}; // the read failed: the device is gone
     };
+
+    // Under mutex_: a failed write whose device has gone (the kernel says so, or its node has
+    // already vanished) marks the handle lost.
+    void noteFailure(int result)
+    {
+        if (result >= 0) {
+            return;
+        }
+        const int error = errno;
+        const QByteArray path = QFile::encodeName(info().path);
+        if (error == ENODEV || error == ESHUTDOWN || (::access(path.constData(), F_OK) != 0 && errno == ENOENT)) {
+            lost_ = true;
+        }
+    }
 
     static void readLoop(std::shared_ptr<ReaderState> state, std::weak_ptr<RealHidDevice> weakSelf,
                          std::shared_ptr<InputReportPump> pump, hid_device* handle, int length, QString path)
@@ -183,6 +206,7 @@ private:
             const int got = hid_read_timeout(handle, buffer.data(), buffer.size(), kReadTimeoutMs);
             if (got < 0) {
                 if (!state->stop) {
+                    state->lost = true;
                     PLATFORM_LOG(PlatformLogLevel::Warn,
                                  QStringLiteral("HID read of %1 stopped: the device is gone").arg(path));
                 }
@@ -203,6 +227,7 @@ private:
     mutable std::mutex mutex_;
     hid_device* handle_ = nullptr;
     bool removed_ = false;
+    bool lost_ = false;
     std::shared_ptr<ReaderState> readerState_;
     std::thread reader_;
 };
