@@ -256,11 +256,13 @@ Flasher speakerphoneFlasher(std::uint64_t deviceType, const QString& mainPath, c
         return identityOf(session, device, byMac);
     };
 
-    // Read before the first step (the engine asks identityOf for the device it starts with).
+    // Read before the first step (the engine asks identityOf for the device it starts with). A device
+    // that never told it stayed silent to the question (its image was never looked at).
     Step identity = makeStep(Phase::Check, "identity", [byMac](FlashSession& session) {
         if (!session.identity().familyIdentity.isEmpty()) return StepResult::done();
         return StepResult::failed(byMac ? QStringLiteral("the device did not tell its MAC address")
-                                        : QStringLiteral("the device did not tell its UUID"));
+                                        : QStringLiteral("the device did not tell its UUID"),
+                                  FailureCause::NoAnswer);
     });
     Step check = makeStep(Phase::Check, "files", [mainPath, bluetoothPath](FlashSession&) {
         if (StepResult main = checkImage(mainPath, {}); !main.ok()) return main;

@@ -3,6 +3,8 @@
 // for the automatic checks, the check of a click and the configuration service's answers.
 #include "FirmwareCheckFixture.h"
 
+#include "cloud/http/VXNetworkConfiguration.h"
+#include "firmware/config/VXFWConfigService.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "pages/camera/TOFCheckPolicy.h"
 #include "pages/camera/VersionStripCheckPolicy.h"
@@ -20,8 +22,6 @@
 #include "pages/tonewell/TonewellAdapterCheckPolicy.h"
 #include "pages/tonewell/TonewellCheckPolicy.h"
 #include "pages/webcam/WebcamCheckPolicy.h"
-#include "cloud/http/VXNetworkConfiguration.h"
-#include "firmware/config/VXFWConfigService.h"
 #include "platform/core/ServiceSettings.h"
 #include "support/server/LoopbackFirmwareConfigService.h"
 #include "widgets/alert/VXAlertController.h"
@@ -138,8 +138,8 @@ std::vector<PageCheck> manifestChecks()
          at(66, 0x0066, "1.0.0")},
         {"compact speakerphone (master part)",
          [] {
-             return std::make_unique<CompactSpeakerphoneCheckPolicy>(kPaths,
-                                                                     CompactSpeakerphoneCheckPolicy::Comparison::Master);
+             return std::make_unique<CompactSpeakerphoneCheckPolicy>(
+                 kPaths, CompactSpeakerphoneCheckPolicy::Comparison::Master);
          },
          at(72, 0x0072, "1.0.0")},
         {"headset", [] { return std::make_unique<HeadsetCheckPolicy>(HeadsetCheckPolicy::Facts{.manifest = kPaths}); },
@@ -152,8 +152,9 @@ std::vector<PageCheck> manifestChecks()
         {"Tonewell speakerphone (manifest)",
          [] {
              return std::make_unique<TonewellCheckPolicy>(
-                 TonewellCheckPolicy::Model{.source = TonewellCheckPolicy::Source::Manifest, .manifest = kPaths},
-                 [] { return TonewellCheckPolicy::Facts{QStringLiteral("1.0.0"), QStringLiteral("1.0.0"), {}}; });
+                 TonewellCheckPolicy::Model{.source = TonewellCheckPolicy::Source::Manifest, .manifest = kPaths}, [] {
+                     return TonewellCheckPolicy::Facts{QStringLiteral("1.0.0"), QStringLiteral("1.0.0"), {}};
+                 });
          },
          at(64, 0x0064, "1.0.0")},
         {"version strip", versionStrip, at(4, 0x0004, "1.0.0")},
@@ -346,7 +347,8 @@ TEST_F(NewestCheck, AnOlderConfigurationAnsweredLastChangesNothing)
         {QLatin1String(VXNetworkConfiguration::kTestBaseUrlSetting), server.baseUrl() + kTestPrefix},
         {QLatin1String(VXNetworkConfiguration::kProductionBaseUrlSetting), kProductionBase},
         {QLatin1String(VXFWConfigServiceSettings::kTestBaseUrlSetting), config.baseUrl() + QStringLiteral("/")},
-        {QLatin1String(VXFWConfigServiceSettings::kProductionBaseUrlSetting), QStringLiteral("https://config.invalid/")},
+        {QLatin1String(VXFWConfigServiceSettings::kProductionBaseUrlSetting),
+         QStringLiteral("https://config.invalid/")},
         {QLatin1String(VXFWConfigServiceSettings::kTestSigningKeySetting),
          QString::fromLatin1(testsupport::LoopbackFirmwareConfigService::kSigningKey)},
     });
@@ -357,13 +359,15 @@ TEST_F(NewestCheck, AnOlderConfigurationAnsweredLastChangesNothing)
             {QStringLiteral("platforms"),
              QJsonArray{QJsonObject{{QStringLiteral("platform"), QStringLiteral("macOS")}}}},
             {QStringLiteral("firmwares"),
-             QJsonArray{QJsonObject{{QStringLiteral("group_name"), QLatin1String(group)},
-                                    {QStringLiteral("version"), QLatin1String(version)},
-                                    {QStringLiteral("list"),
-                                     QJsonArray{QJsonObject{{QStringLiteral("url"), QStringLiteral("https://f.invalid/a")},
-                                                            {QStringLiteral("md5"), QStringLiteral("M")}}}}}}},
+             QJsonArray{
+                 QJsonObject{{QStringLiteral("group_name"), QLatin1String(group)},
+                             {QStringLiteral("version"), QLatin1String(version)},
+                             {QStringLiteral("list"),
+                              QJsonArray{QJsonObject{{QStringLiteral("url"), QStringLiteral("https://f.invalid/a")},
+                                                     {QStringLiteral("md5"), QStringLiteral("M")}}}}}}},
             {QStringLiteral("display_version"), QLatin1String(version)}};
-        return QJsonDocument(testsupport::LoopbackFirmwareConfigService::success(detail)).toJson(QJsonDocument::Compact);
+        return QJsonDocument(testsupport::LoopbackFirmwareConfigService::success(detail))
+            .toJson(QJsonDocument::Compact);
     };
     struct ConfigurationCheck {
         const char* page;
@@ -382,14 +386,16 @@ TEST_F(NewestCheck, AnOlderConfigurationAnsweredLastChangesNothing)
         {"Tonewell speakerphone (configuration)",
          [] {
              return std::make_unique<TonewellCheckPolicy>(
-                 TonewellCheckPolicy::Model{.source = TonewellCheckPolicy::Source::Configuration},
-                 [] { return TonewellCheckPolicy::Facts{QStringLiteral("1.0.0"), QStringLiteral("1.0.0"), {}}; });
+                 TonewellCheckPolicy::Model{.source = TonewellCheckPolicy::Source::Configuration}, [] {
+                     return TonewellCheckPolicy::Facts{QStringLiteral("1.0.0"), QStringLiteral("1.0.0"), {}};
+                 });
          },
          0x010b, TonewellCheckPolicy::kUsbGroup},
         {"Tonewell adapter",
          [] {
-             return std::make_unique<TonewellAdapterCheckPolicy>(
-                 [] { return TonewellAdapterCheckPolicy::Facts{QStringLiteral("1.0.0"), {}}; });
+             return std::make_unique<TonewellAdapterCheckPolicy>([] {
+                 return TonewellAdapterCheckPolicy::Facts{QStringLiteral("1.0.0"), {}};
+             });
          },
          0x0099, TonewellAdapterCheckPolicy::kBleGroup},
     };
@@ -397,20 +403,19 @@ TEST_F(NewestCheck, AnOlderConfigurationAnsweredLastChangesNothing)
         SCOPED_TRACE(page.page);
         const QString pid = QStringLiteral("0x%1").arg(page.productId, 4, 16, QLatin1Char('0'));
         const QString model = QStringLiteral("Model %1").arg(pid);
-        config.answerDevice(pid, testsupport::LoopbackFirmwareConfigService::json(
-                                     testsupport::LoopbackFirmwareConfigService::success(
-                                         {{QStringLiteral("models"),
-                                           QJsonArray{QJsonObject{{QStringLiteral("name"), model}}}}})));
-        const PageCheck asked{page.page, page.policy,
-                              Subject{.type = 0, .vendorId = 0x328F, .productId = page.productId,
-                                      .version = QStringLiteral("1.0.0")}};
+        config.answerDevice(
+            pid, testsupport::LoopbackFirmwareConfigService::json(testsupport::LoopbackFirmwareConfigService::success(
+                     {{QStringLiteral("models"), QJsonArray{QJsonObject{{QStringLiteral("name"), model}}}}})));
+        const PageCheck asked{
+            page.page, page.policy,
+            Subject{.type = 0, .vendorId = 0x328F, .productId = page.productId, .version = QStringLiteral("1.0.0")}};
 
         // What the newest answer (nothing newer than 1.0.0) makes of the red point by itself.
         bool expected = true;
         {
             HeldReplies alone({configuration(page.group, "1.0.0")});
-            config.server().route("POST", QLatin1String(testsupport::LoopbackFirmwareConfigService::kModelsPath) +
-                                              model,
+            config.server().route("POST",
+                                  QLatin1String(testsupport::LoopbackFirmwareConfigService::kModelsPath) + model,
                                   alone.handler());
             VXFirmwareCheck* check = makeCheck(asked);
             int fetched = 0;

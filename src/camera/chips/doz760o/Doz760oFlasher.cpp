@@ -1,5 +1,6 @@
 #include "camera/chips/doz760o/Doz760oFlasher.h"
 
+#include "camera/chips/doz760o/Doz760oBootCode.h"
 #include "camera/chips/doz760o/Doz760oCommand.h"
 #include "camera/chips/doz760o/Doz760oImage.h"
 #include "camera/chips/doz760o/Doz760oLibraryLock.h"
@@ -167,7 +168,8 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
         return StepResult::done();
     });
 
-    Step flash = makeStep(Phase::Write, "flash", [run, path](FlashSession& session) {
+    const bool bootMode = device && doz760oBootIdentity(device->vendor_id(), device->product_id());
+    Step flash = makeStep(Phase::Write, "flash", [run, path, bootMode](FlashSession& session) {
         // Shared with the library's thread, which may outlive the step when a request never comes back.
         struct LibraryRun {
             std::atomic<float> progress{0.0F};
@@ -273,6 +275,10 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
             FailureCause cause = upgradeFailureCause(code, !stillListed(*run));
             if (cause == FailureCause::NoAnswer && (session.leftWithin(kDoz760oRemovalGraceMs) || !stillListed(*run)))
                 cause = FailureCause::Removed;
+            // A camera in its boot ROM whose sections could not be made, in an installation without
+            // boot code: it lacked the RAM boot code, which the camera did not refuse.
+            if (bootMode && code == doz760o::result::kSectionListFailed && !doz760o::bootCodeInstalled())
+                cause = FailureCause::Unavailable;
             return StepResult::failed(QStringLiteral("the camera's upgrade failed with result %1").arg(code), cause);
         }
         DOZ760O_OUTPUT("UsbCamera upgrade success. \n");
