@@ -102,10 +102,15 @@ struct RestartHerald {
     std::function<void()> expectRemoval;
 };
 
-// A flasher whose restarts are expected as their reports arrive.
+// A flasher whose restarts are expected as their reports arrive. Every report the speakerphone sends
+// during its upgrade is one its command table reads: one it reads nothing in is nonsense.
 void heraldRestarts(Flasher& flasher, const std::shared_ptr<RestartHerald>& herald)
 {
     flasher.onReport = [herald](VXHIDDevice& device, const QByteArray& report) { herald->onReport(device, report); };
+    flasher.isNonsense = [](VXHIDDevice& device, const QByteArray& report) {
+        const devices::CommandTable* table = device.commandTable();
+        return table != nullptr && !table->decode(report).has_value();
+    };
 }
 
 // The identity the device's UUID or MAC reply gives it (speakerphone::uuidText(), macText()):

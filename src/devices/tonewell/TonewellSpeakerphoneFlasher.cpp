@@ -157,7 +157,7 @@ StepResult openUsbPart(FlashSession& session, platform::RawHidHandleRef& handle)
     // The burn starts on the answer whatever its status: the boot loader copes with the old rate.
     devices::DeviceValue answer;
     if (StepResult heard = session.waitForReply(tonewell::BaudRate, kLinkRateWaitMs, &answer); !heard.ok())
-        return StepResult::failed(QStringLiteral("set baud rate: %1").arg(heard.context()));
+        return heard.within(QStringLiteral("set baud rate: "));
     return StepResult::done();
 }
 

@@ -1,6 +1,5 @@
 #include "devices/update/UpdateEngine.h"
 
-#include "devices/command/CommandTable.h"
 #include "devices/core/VXHIDDevice.h"
 #include "devices/update/FlashSession.h"
 #include "devices/update/UpdateRunState.h"
@@ -48,8 +47,7 @@ void UpdateRunState::subscribeTo(const VXUSBDevicePtr& target)
         if (!self || self->ended) return;
         auto device = weakDevice.lock();
         if (self->flasher.onReport && device) self->flasher.onReport(*device, report);
-        const devices::CommandTable* table = device ? device->commandTable() : nullptr;
-        const bool nonsense = table != nullptr && !table->decode(report).has_value();
+        const bool nonsense = self->flasher.isNonsense && device && self->flasher.isNonsense(*device, report);
         {
             std::lock_guard lock(self->mutex);
             self->lastReportNonsense = nonsense;

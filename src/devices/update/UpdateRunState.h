@@ -61,8 +61,8 @@ public:
     std::deque<VXUSBDevicePtr> arrivals;
     bool gone = false;
     bool removalExpected = false;
-    // The device's last report was nonsense (its command table reads nothing in it): a device whose
-    // firmware went astray, whose leaving afterwards is no pulled cable (main thread writes it).
+    // The device's last report was nonsense (Flasher::isNonsense): a device whose firmware went
+    // astray, whose leaving afterwards is no pulled cable (main thread writes it).
     bool lastReportNonsense = false;
     // The platform handle of the device listened to (set on the main thread with its subscription):
     // it tells whether the device has gone, before and whatever the main thread has heard.

@@ -337,9 +337,11 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
     // tells when (and the ES25 leaves by itself when it holds its share).
     const bool faultInChip = fault.atPercent() && (playFaultInCamera(product, fault.kind, fault.percent) ||
                                                    playFaultInBluetoothChip(world, product, fault.kind, fault.percent));
+    // A fault the chip plays is its alone: the device's own answers stay as they are (at the chip's
+    // first share they would also garble the device's last answer before it).
     if (fault.kind == UpgradeFault::Kind::Unplug && !faultInChip) {
         world.unplugMidTransfer(fault.percent);
-    } else if (fault.atPercent()) {
+    } else if (fault.atPercent() && !faultInChip) {
         world.answerMidTransfer(fault.kind == UpgradeFault::Kind::Silence ? sim::SimDevice::Answers::Silent
                                                                           : sim::SimDevice::Answers::Garbage,
                                 fault.percent);
