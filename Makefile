@@ -24,7 +24,7 @@ configure_sanitizer_tree = $(call configure_clang_tree,$(TEST_DIR),$(SANITIZER_T
 # One ccache shared by every checkout of the project on this machine (cmake/compile-launcher).
 export CCACHE_MAXSIZE ?= 10G
 
-.PHONY: run showcase test bench fuzz bootstrap build format format-check install tsan-test clean
+.PHONY: run showcase test bench fuzz bootstrap build format format-check install package tsan-test clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -95,6 +95,9 @@ test: bootstrap
 # Benchmarks log warnings and errors only (KESTROVA_LOG_LEVEL=info or debug shows more); the
 # logger's own benchmark clears it, to measure the lines a user's run writes.
 bench: bootstrap
+	@# The stall benchmark runs the showcase, a program of the test tree.
+	$(configure_sanitizer_tree)
+	@cmake --build $(TEST_DIR) -j $(JOBS) --target kestrova_showcase
 	@cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target benchmarks
 	@for b in $$(find $(BENCH_DIR)/bench -type f -executable -name 'bench_*' | sort); do \
@@ -114,9 +117,16 @@ format:
 format-check: bootstrap
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
+# Installs into the prefix of the release tree (/usr/local unless configured otherwise; DESTDIR works):
+# the binary and its backends module, the desktop entry, the icon, the AppStream metadata, the manual
+# page, the licence and the udev rule (<prefix>/lib/udev/rules.d), then asks udev to read its rules again.
 install: build
 	@cmake --install $(RELEASE_DIR)
-	@udevadm control --reload-rules 2>/dev/null && udevadm trigger 2>/dev/null || echo "udev not running: rules installed, reload them later"
+	@if [ -z "$(DESTDIR)" ]; then \
+	  udevadm control --reload-rules 2>/dev/null && udevadm trigger 2>/dev/null || echo "udev not running: rules installed, reload them later"; \
+	fi
 
-clean:
-	@rm -rf build
+# The Debian package of the release tree (prefix /usr), its dependencies found by dpkg-shlibdeps:
+# build/release/packages/kestrova_<version>_<arch>.deb.
+package: build
+	@cd $(RELEASE_DIR) && cpack -G DEB

@@ -1,12 +1,14 @@
 # Fails when code under src/ writes to the console directly (standard output or error, Qt's message
-# macros) instead of through the logger. The logger itself (src/foundation/log/) and the platform
+# macros) instead of through the logger. The logger itself (src/foundation/log/), the platform
 # layer's log, which writes its early lines before the logger exists (src/platform/core/PlatformLog.cpp),
-# are the only writers allowed. Comment lines are not looked at.
+# and the program's answer to its command line (--help, --version, an unknown option: what a person
+# at a terminal asked for, not a log line; src/app/CommandLine.cpp) are the only writers allowed.
+# Comment lines are not looked at.
 #   cmake -DSOURCE_DIR=<repository> -P CheckConsoleWrites.cmake
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
-set(allowed "^src/foundation/log/" "^src/platform/core/PlatformLog\\.cpp$")
+set(allowed "^src/foundation/log/" "^src/platform/core/PlatformLog\\.cpp$" "^src/app/CommandLine\\.cpp$")
 set(patterns
     "std::(cout|cerr|clog)"
     "(^|[^A-Za-z0-9_])q(Debug|Info|Warning|Critical)[ ]*\\("

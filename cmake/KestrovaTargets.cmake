@@ -67,10 +67,11 @@ foreach(variable XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME XDG
   list(APPEND KESTROVA_TEST_UNSET_VARIABLES "${variable}=unset:")
 endforeach()
 
-# kestrova_add_test(NAME name SOURCES ... LIBS ... [TIMEOUT seconds] [LABELS ...]):
-# one GoogleTest binary registered with CTest.
+# kestrova_add_test(NAME name SOURCES ... LIBS ... [TIMEOUT seconds] [LABELS ...] [KERNEL]):
+# one GoogleTest binary registered with CTest. KERNEL: its tests run the real backends against the kernel test bed
+# (tests/support/kernel): the program runs through that folder's launcher and carries the label `kernel`.
 function(kestrova_add_test)
-  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "KERNEL" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   set(target test_${ARG_NAME})
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${KESTROVA_WARNINGS})
@@ -88,7 +89,13 @@ function(kestrova_add_test)
     cmake_language(EVAL CODE
                    "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL kestrova_reuse_test_pch [[${target}]] [[${libs}]])")
   endif()
-  add_test(NAME ${ARG_NAME} COMMAND ${target})
+  if(ARG_KERNEL)
+    target_link_libraries(${target} PRIVATE kestrova_kernel)
+    add_test(NAME ${ARG_NAME} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/kernel/kernel-run $<TARGET_FILE:${target}>)
+    list(APPEND ARG_LABELS kernel)
+  else()
+    add_test(NAME ${ARG_NAME} COMMAND ${target})
+  endif()
   kestrova_test_environment(${ARG_NAME} "${ARG_TIMEOUT}")
   if(ARG_LABELS)
     set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}")

@@ -10,6 +10,8 @@
 // machine; each is ended with SIGTERM once its frame is up. Every start finds the home folder of
 // the starts before it, as a user's daily start does; one unmeasured start of each comes first.
 // "ratio_to_bare" is the application's median over the bare program's; the goal is 1.5 or less.
+// BM_StartToFirstFrameBesideALoad does the same with busy loops of its own on every core, bounded
+// in time, as a busy desktop has them: its ratio should be the quiet one.
 // The spread is reported beside the medians: the quartiles of each program's times
 // ("…_p25_ms", "…_p75_ms") and the quartiles of the ratio within each turn ("ratio_p25",
 // "ratio_p75"), which the machine's load moves less than the times themselves.
@@ -35,7 +37,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -331,7 +335,42 @@ std::vector<double> ratios(const std::vector<double>& seconds, const std::vector
     return values;
 }
 
-void BM_StartToFirstFrame(benchmark::State& state)
+// Busy loops on every core of the machine for as long as the object lives, and never longer than
+// `bound`: the load a busy desktop puts beside a start (a build, a video call).
+class BusyLoad {
+public:
+    explicit BusyLoad(std::chrono::seconds bound)
+    {
+        const auto until = SteadyClock::now() + bound;
+        const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+        for (unsigned core = 0; core < cores; ++core) {
+            loops_.emplace_back([this, until] {
+                volatile std::uint64_t spin = 0;
+                while (!stop_.load(std::memory_order_relaxed) && SteadyClock::now() < until) {
+                    for (int i = 0; i < 100000; ++i) {
+                        spin = spin + 1;
+                    }
+                }
+            });
+        }
+    }
+    ~BusyLoad()
+    {
+        stop_.store(true);
+        for (std::thread& loop : loops_) {
+            loop.join();
+        }
+    }
+    BusyLoad(const BusyLoad&) = delete;
+    BusyLoad& operator=(const BusyLoad&) = delete;
+
+private:
+    std::atomic_bool stop_{false};
+    std::vector<std::thread> loops_;
+};
+
+// The starts of both programs in turns, on a quiet machine or beside a BusyLoad on every core.
+void startToFirstFrame(benchmark::State& state, bool loaded)
 {
     XServer server;
     if (server.display() == nullptr) {
@@ -351,6 +390,10 @@ void BM_StartToFirstFrame(benchmark::State& state)
     std::vector<double> bare;
     std::vector<double> app;
     std::vector<double> other;
+    std::optional<BusyLoad> load;
+    if (loaded) {
+        load.emplace(std::chrono::seconds(300));
+    }
     for (auto _ : state) {
         const std::optional<double> bareSeconds = startToFirstFrame(server, home, BARE_QT_WINDOW_BINARY);
         const std::optional<double> appSeconds = startToFirstFrame(server, home, KESTROVA_APP_BINARY);
@@ -377,7 +420,18 @@ void BM_StartToFirstFrame(benchmark::State& state)
         state.counters["other_ratio_to_bare"] = bareMedian > 0 ? median(other) / bareMedian : 0;
     }
 }
+void BM_StartToFirstFrame(benchmark::State& state)
+{
+    startToFirstFrame(state, false);
+}
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// The same beside a load on every core (bounded to five minutes): the goal is the quiet ratio.
+void BM_StartToFirstFrameBesideALoad(benchmark::State& state)
+{
+    startToFirstFrame(state, true);
+}
+BENCHMARK(BM_StartToFirstFrameBesideALoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // User plus system time of a process so far, in clock ticks (fields 14 and 15 of /proc/<pid>/stat).
 std::optional<long long> cpuTicks(pid_t pid)

@@ -39,6 +39,7 @@
 #include "support/VXSupportViewController.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace app {
 
@@ -110,6 +111,8 @@ void ApplicationShell::nameApplication(const QString& version)
     QCoreApplication::setApplicationName(QStringLiteral("Kestrova"));
     QCoreApplication::setOrganizationName(QStringLiteral("Kestrova"));
     QCoreApplication::setApplicationVersion(version);
+    // The Wayland application id: the desktop finds the window's entry and icon under it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KESTROVA_APP_ID));
 }
 
 ApplicationShell::ApplicationShell(platform::AppContext& context, Options options)

@@ -1,5 +1,6 @@
 // Kestrova: the companion application for the maker's USB conference devices.
 #include "app/ApplicationShell.h"
+#include "app/CommandLine.h"
 #include "pages/VXNoDeviceController.h"
 #include "platform/core/AppContext.h"
 #include "platform/modules/BackendModule.h"
@@ -9,12 +10,19 @@
 
 #include <QApplication>
 
+#include <optional>
+
 #ifndef KESTROVA_BUILD
 #define KESTROVA_BUILD "1"
 #endif
 
 int main(int argc, char* argv[])
 {
+    // --help and --version answer and end here, before anything reads the settings, makes a folder
+    // or reaches a running program; an option neither ours nor Qt's ends the program with a word.
+    if (const std::optional<int> status = app::CommandLine::answer(argc, argv, QStringLiteral(KESTROVA_VERSION))) {
+        return *status;
+    }
     // From the first moment a request to end (log-out, shutdown, Ctrl+C) is only recorded; it takes
     // the same path as a quit once the event loop runs.
     VXTerminationSignals::installEarly();

@@ -57,6 +57,7 @@ VXCompatibleController::VXCompatibleController(QWidget* parent) : VXBaseViewCont
     const QPixmap close = VXImage::imageNamed(QStringLiteral("alert_close"));
     closeButton_ = VXButton::buttonWithImage(
         close, close, [this](VXButton*) { closePressed(); }, card_);
+    closeButton_->setAccessibleName(VXLocalized("CloseWindow"));
     title_ = plainLabel(card_, VXLocalized("Hint"), 14, 0x282D30);
     separator_ = new QWidget(card_);
     fill(separator_, VXColor::colorWithHex(0xDEE1E3));

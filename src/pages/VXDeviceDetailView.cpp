@@ -1,5 +1,6 @@
 #include "pages/VXDeviceDetailView.h"
 
+#include "foundation/language/VXLanguageManager.h"
 #include "pages/PageServices.h"
 #include "pages/ProductPicture.h"
 
@@ -105,6 +106,7 @@ void VXDeviceDetailView::config()
         VXImage::imageNamed(QStringLiteral("stretch"), QSizeF(16, 46)),
         VXImage::imageNamed(QStringLiteral("Stretchback"), QSizeF(16, 46)),
         [this](VXButton* sender) { stretch(sender); }, this);
+    stretchButton_->setAccessibleName(VXLocalized("SettingsPanel"));
 
     iconImgView_ = new QLabel(representView_);
     iconImgView_->setAlignment(Qt::AlignCenter);

@@ -3,6 +3,7 @@
 #include "devices/core/HidQueue.h"
 #include "devices/core/VXDeviceManager.h"
 #include "devices/core/VXDeviceTypes.h"
+#include "foundation/language/VXLanguageManager.h"
 #include "pages/VXDeviceTabServices.h"
 #include "pages/VXDeviceViewItem.h"
 #include "pages/VXInputMuteWatch.h"
@@ -52,6 +53,7 @@ VXDeviceListController::VXDeviceListController(VXDeviceListControllerDelegate* d
     leftButton_->setRadius(18);
     leftButton_->setRectCorners(10);
     leftButton_->setImagePosOffset(QSizeF(-3, 0));
+    leftButton_->setAccessibleName(VXLocalized("PreviousDevices"));
     rightButton_ = VXButton::buttonWithImage(
         VXImage::imageNamed(QStringLiteral("scrollRightArrowNormal")),
         VXImage::imageNamed(QStringLiteral("scrollRightArrowClicked")), VXColor::colorWithHex(0xF3F3F3),
@@ -59,6 +61,7 @@ VXDeviceListController::VXDeviceListController(VXDeviceListControllerDelegate* d
     rightButton_->setRadius(18);
     rightButton_->setRectCorners(5);
     rightButton_->setImagePosOffset(QSizeF(3, 0));
+    rightButton_->setAccessibleName(VXLocalized("NextDevices"));
 
     tableContainerView_ = new VXScrollView(this);
     tableContainerView_->setWidgetResizable(false);

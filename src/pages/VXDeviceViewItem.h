@@ -15,8 +15,13 @@ class VXPopoverDeviceController;
 //
 // setIcon() builds the popover from the full name (or the name when there is none) and must
 // come after setName() and setPopName().
+//
+// The keyboard reaches it with Tab and chooses it with Space or Return, as a click does; the ring
+// shows while it has the keyboard's focus. A screen reader hears a page tab named by its short name,
+// selected or not, with the full name as its description.
 class VXDeviceViewItem : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(bool selected READ isSelected)
 public:
     static constexpr int kWidth = 124;
     static constexpr int kHeight = 36;
@@ -40,10 +45,13 @@ public:
 
     // Called with the item when it is clicked.
     void setClickHandler(std::function<void(VXDeviceViewItem*)> handler) { clicked_ = std::move(handler); }
+    // What a click does (a key, a screen reader's action).
+    Q_INVOKABLE void activate();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString name_;

@@ -57,7 +57,7 @@ VXNoDeviceController::VXNoDeviceController(QWidget* parent) : VXBaseViewControll
             }
         },
         [](const QString& url) { return ImageDiskCache::sharedCache().imageForURLString(url); }, this);
-    const QPixmap bundlePicture = VXImage::imageNamed(QStringLiteral("homePreviewRotatePicture"));
+    const QPixmap bundlePicture = VXImage::keptImageNamed(QLatin1String(kBundlePicture));
     if (!bundlePicture.isNull()) {
         scrollImagesView_->setImageArray({bundlePicture.toImage()});
     }
@@ -72,7 +72,10 @@ VXNoDeviceController::~VXNoDeviceController() = default;
 
 void VXNoDeviceController::drawPicturesAhead()
 {
-    VXImage::drawAhead(QStringLiteral("homePreviewRotatePicture"));
+    // Kept from an earlier start, it is read when the page is built; only a first start draws it.
+    if (!VXImage::isKept(QLatin1String(kBundlePicture))) {
+        VXImage::drawAhead(QLatin1String(kBundlePicture));
+    }
 }
 
 void VXNoDeviceController::findVXBanner()
@@ -169,7 +172,8 @@ void VXNoDeviceView::setup()
     cable_ = picture("data_line", QSize(164, 12));
     device_ = picture("general_device", QSize(122, 122));
     computer_ = picture("pc", QSize(260, 150));
-    hint_ = makeHintLabel(this, VXColor::colorWithHex(0x848A8E));
+    // The no-device page's hint, black at 65 % (0x848A8E read at 3.5:1 on white).
+    hint_ = makeHintLabel(this, QColor(0, 0, 0, static_cast<int>(0.65 * 255)));
 }
 
 void VXNoDeviceView::resizeEvent(QResizeEvent* event)

@@ -31,8 +31,13 @@ public:
     explicit VXNoDeviceController(QWidget* parent = nullptr);
     ~VXNoDeviceController() override;
 
-    // Starts drawing the page's large bundle picture on a worker thread (the application calls it
-    // first thing, so the picture is ready when the first window is built).
+    // The page's large bundle picture, kept in the cache folder from the start before (read, not
+    // drawn, when the page is built).
+    static inline constexpr char kBundlePicture[] = "homePreviewRotatePicture";
+
+    // At a first start (nothing kept yet), starts drawing the bundle picture on a worker thread, so
+    // that it may be ready when the first window is built (the application calls it first thing);
+    // the page draws it itself if not.
     static void drawPicturesAhead();
 
     VXScrollImageView* scrollImagesView() const { return scrollImagesView_; }

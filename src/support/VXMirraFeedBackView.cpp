@@ -13,6 +13,7 @@
 #include "widgets/button/VXButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
+#include "widgets/label/VXPlainLabel.h"
 #include "widgets/popup/VXPopUpButton.h"
 #include "widgets/progress/VXProgressHUD.h"
 #include "widgets/toast/VXToast.h"
@@ -39,6 +40,8 @@ constexpr int kNarrowestPopUp = 200;
 constexpr int kPopUpGap = 20;
 constexpr int kLowestBoxHeight = 80;
 constexpr int kBottomMargin = 10;
+// The reason a form cannot send stands above it, this far from its first label.
+constexpr int kNoticeGap = 14;
 
 QString localized(const QString& key)
 {
@@ -168,14 +171,32 @@ void VXMirraFeedBackView::setup()
     submitButton_->setRadius(2);
     submitButton_->setRectCorners(-1);
     cancelButton_ = VXButton::buttonWithTitle(
-        VXLocalized("Cancel"), VXFont::systemFont(14), VXColor::colorWithHex(0x848A8E), VXColor::colorWithHex(0xFFFFFF),
-        VXColor::colorWithHex(0xF3F3F3), [this](VXButton*) { clearFeedBackInfo(); }, this);
+        VXLocalized("Cancel"), VXFont::systemFont(14), VXColor::colorWithHex(VXColor::kBodyTextGrey),
+        VXColor::colorWithHex(0xFFFFFF), VXColor::colorWithHex(0xF3F3F3), [this](VXButton*) { clearFeedBackInfo(); },
+        this);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     cancelButton_->setRadius(2);
     cancelButton_->setRectCorners(-1);
     cancelButton_->layer().cornerRadius = 2;
     cancelButton_->layer().borderWidth = 1;
     cancelButton_->layer().borderColor = VXColor::colorWithHex(0xF3F3F3);
+
+    VXBusiness* business = services_.business != nullptr ? services_.business : &VXBusiness::shared();
+    if (!isAvailable(business->settings())) {
+        // Nothing typed here could be sent: the form is drawn disabled and says why at once, rather
+        // than after the user has filled it in.
+        VX_LOG_INFO("feedback form shown disabled: the account service or its feedback address is not configured");
+        notice_ = new VXPlainLabel(VXLocalized("FeedbackNotAvailable"), VXFont::systemFont(14),
+                                   VXColor::colorWithHex(0x000000, 0.65f), this);
+        notice_->setObjectName(QStringLiteral("feedbackNotice"));
+        notice_->setWordWrap(true);
+        submitButton_->setUseDisalbeStyle(true);
+        cancelButton_->setUseDisalbeStyle(true);
+        for (QWidget* control : std::initializer_list<QWidget*>{typeChoseBtn_, deviceNameBtn_, saleChannelBtn_,
+                                                                textView_, submitButton_, cancelButton_}) {
+            control->setEnabled(false);
+        }
+    }
     layoutParts();
 }
 
@@ -191,7 +212,13 @@ void VXMirraFeedBackView::layoutParts()
         const QSize size = field->textField()->fittingSize();
         field->setGeometry(x, y, size.width() + 2, size.height());
     };
-    place(typeLabel_, kMargin, kMargin);
+    int top = kMargin;
+    if (notice_ != nullptr) {
+        const int noticeWidth = std::max(0, width() - kMargin - kRightMargin);
+        notice_->setGeometry(kMargin, kMargin, noticeWidth, notice_->heightForWidth(noticeWidth));
+        top = notice_->geometry().bottom() + 1 + kNoticeGap;
+    }
+    place(typeLabel_, kMargin, top);
     const int popUpTop = typeLabel_->geometry().bottom() + 1 + 8;
     // In a window narrower than the page's design the two pull-downs of the first row share it
     // rather than lie over each other.

@@ -18,9 +18,13 @@ class VXTesselTextField;
 // where it was bought, describes the problem in at most 500 UTF-16 units and submits it to the
 // account service's feedback address (the signed-in account is sent as the contact).
 //
+// Feedback can be sent only with the account service (to sign in to) and its feedback address in
+// the deployment's settings. Without them the form is shown with every control disabled and, above
+// it, the reason ("FeedbackNotAvailable": not available in this installation), before anything is
+// typed.
+//
 // Submit checks, in order, and stops at the first that fails with its toast: that feedback can be
-// sent at all, which needs the account service (to sign in to) and its feedback address in the
-// deployment's settings ("FeedbackNotAvailable": not available in this installation), a stored token
+// sent at all ("FeedbackNotAvailable"), a stored token
 // ("Please_log_in_first"), a problem type ("SelectProblemType"), a device ("Please_Select" followed
 // by "DeviceName"), a sale channel ("selectSaleChannelTip"), a non-empty description
 // ("Please_enter_your_question"). A pull-down counts as answered once an entry (not its title
@@ -61,6 +65,8 @@ public:
     VXButton* submitButton() const { return submitButton_; }
     VXButton* cancelButton() const { return cancelButton_; }
     QWidget* descriptionBox() const { return descriptionBox_; }
+    // The reason above a form that cannot send (nullptr when it can).
+    QLabel* notice() const { return notice_; }
     bool isSubmitting() const { return submitting_; }
     // The overlay over the form while the record is on its way; nullptr otherwise.
     QWidget* progressOverlay() const;
@@ -103,5 +109,6 @@ private:
     VXLimitedTextView* textView_ = nullptr;
     VXButton* submitButton_ = nullptr;
     VXButton* cancelButton_ = nullptr;
+    QLabel* notice_ = nullptr;
     bool submitting_ = false;
 };

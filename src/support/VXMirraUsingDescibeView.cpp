@@ -13,6 +13,7 @@
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
 #include "widgets/extensions/VXImage.h"
+#include "widgets/label/VXPlainLabel.h"
 
 #include <QJsonDocument>
 #include <QPointer>
@@ -61,7 +62,15 @@ void VXMirraUsingDescibeView::setup()
         button->setImagePosOffset(QSizeF(0, -18));
         button->setTitlePosOffset(QSizeF(0, 33));
         button->setWrapsTitle(true); // a long class name takes two lines within its tile
+        // A tile that has no page to open is drawn faded, as a control that cannot act.
+        button->setUseDisalbeStyle(true);
     }
+    // Said under the row when no tile has a page to open.
+    notice_ = new VXPlainLabel(VXLocalized(kNotAvailableKey), VXFont::systemFont(14),
+                               VXColor::colorWithHex(0x000000, 0.65f), this);
+    notice_->setObjectName(QStringLiteral("manualsNotice"));
+    notice_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    notice_->setWordWrap(true);
     updateTileStates();
     layoutParts();
 }
@@ -96,7 +105,13 @@ void VXMirraUsingDescibeView::loadUrl()
 {
     const QString address = linksAddress();
     if (address.isEmpty()) {
-        VX_LOG_INFO("support links document not configured: the tiles open their built-in pages");
+        if (services_.settings.webSite.isEmpty()) {
+            VX_LOG_INFO(
+                "support links document not configured, nor the web site of the built-in pages: the manual "
+                "tiles have no page to open and are shown disabled");
+        } else {
+            VX_LOG_INFO("support links document not configured: the tiles open their built-in pages");
+        }
         return;
     }
     std::shared_ptr<VXNetworkManager> session =
@@ -181,11 +196,18 @@ void VXMirraUsingDescibeView::resizeEvent(QResizeEvent* event)
 void VXMirraUsingDescibeView::updateTileStates()
 {
     // A tile with no page to open (no web site and no address from the links document) is shown
-    // disabled rather than doing nothing when clicked.
+    // disabled rather than doing nothing when clicked, and says why when the pointer rests on it.
+    bool anyOpens = false;
     for (std::size_t index = 0; index < tiles().size(); ++index) {
         if (VXButton* button = tile(static_cast<int>(index))) {
-            button->setEnabled(!addressForTile(static_cast<int>(index)).isEmpty());
+            const bool opens = !addressForTile(static_cast<int>(index)).isEmpty();
+            button->setEnabled(opens);
+            button->setToolTip(opens ? QString() : VXLocalized(kNotAvailableKey));
+            anyOpens = anyOpens || opens;
         }
+    }
+    if (notice_ != nullptr) {
+        notice_->setVisible(!anyOpens);
     }
 }
 
@@ -203,5 +225,10 @@ void VXMirraUsingDescibeView::layoutParts()
             const int centre = centreX + static_cast<int>(std::lround(kTileCentreOffsets[index] * scale));
             button->setGeometry(centre - size / 2, top, size, size);
         }
+    }
+    if (notice_ != nullptr) {
+        const int noticeWidth = std::max(0, std::min(width() - 2 * kNarrowMargin, designSpan));
+        notice_->setGeometry((width() - noticeWidth) / 2, top + size + kNoticeGap, noticeWidth,
+                             notice_->heightForWidth(noticeWidth));
     }
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 
+class QLabel;
 class VXButton;
 
 // The "UserManual" tab of the support centre: four tiles, one per product class, each opening the
@@ -19,7 +20,9 @@ class VXButton;
 // object maps a class's link key to a page address. A tile opens that address when the document
 // names one that is an http or https URL with a host, else its built-in page on the web site. No
 // document, an error, a reply that is not a JSON object or lacks "productInfo" change nothing and
-// tell the user nothing.
+// tell the user nothing. A tile with no page to open at all (no web site, and no address of its
+// own in the document) is drawn disabled with the reason in its tool tip; when no tile has one, the
+// reason ("ManualsNotAvailable") stands under the row.
 //
 // Threads: main thread only; the session's closures arrive there.
 class VXMirraUsingDescibeView : public QWidget {
@@ -38,6 +41,9 @@ public:
     static constexpr std::array<int, 4> kTileCentreOffsets = {-300, -100, 100, 300};
     // The least room on each side of the row when the view is narrower than the row.
     static constexpr int kNarrowMargin = 16;
+    // The reason no tile opens a page, this far under the row.
+    static constexpr int kNoticeGap = 24;
+    static inline constexpr char kNotAvailableKey[] = "ManualsNotAvailable";
     static const std::array<Tile, 4>& tiles();
 
     explicit VXMirraUsingDescibeView(VXSupportServices services, QWidget* parent = nullptr);
@@ -60,6 +66,8 @@ public:
     QString linksAddress() const;
     bool isRequestPending() const { return requestPending_; }
     VXButton* tile(int tag) const;
+    // The line under the row that says why no tile opens a page (hidden while one does).
+    QLabel* notice() const { return notice_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -71,5 +79,6 @@ private:
 
     VXSupportServices services_;
     std::optional<QJsonObject> urlDic_;
+    QLabel* notice_ = nullptr;
     bool requestPending_ = false;
 };

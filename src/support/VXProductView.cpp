@@ -81,7 +81,7 @@ void VXProductView::setup()
     stack->addWidget(image, 0, Qt::AlignHCenter);
     emptyTitle_ = emptyStateLabel("no_product_info", 16, 0x5C5C5C, emptyStateView_);
     stack->addWidget(emptyTitle_, 0, Qt::AlignHCenter);
-    emptyDetail_ = emptyStateLabel("no_product_cache", 12, 0x8F97A3, emptyStateView_);
+    emptyDetail_ = emptyStateLabel("no_product_cache", 12, VXColor::kBodyTextGrey, emptyStateView_);
     stack->addWidget(emptyDetail_, 0, Qt::AlignHCenter);
     emptyStateView_->hide();
     layoutParts();

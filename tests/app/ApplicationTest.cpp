@@ -2,9 +2,12 @@
 #include "support/Sandbox.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -42,7 +45,82 @@ QProcessEnvironment applicationEnvironment(const QString& runtime)
     return environment;
 }
 
+// Every file and folder below `root`, as paths relative to it.
+QStringList everythingBelow(const QString& root)
+{
+    QStringList found;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        found << QDir(root).relativeFilePath(it.next());
+    }
+    found.sort();
+    return found;
+}
+
 } // namespace
+
+// --help and --version answer on the terminal and end; they make nothing in an empty home folder,
+// read no settings and do not bring forward the program that already runs. An option that is
+// neither the program's nor Qt's is refused by name.
+TEST(Application, TheCommandLineIsAnsweredWithoutTouchingTheHomeFolderOrARunningProgram)
+{
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* output;
+        const char* error;
+    } cases[] = {
+        {{"--help"}, 0, "Usage: kestrova [options]", ""},
+        {{"-h"}, 0, "  -v, --version  show the version and exit", ""},
+        {{"--version"}, 0, "Kestrova " KESTROVA_VERSION "\n", ""},
+        {{"-v", "-platform", "offscreen"}, 0, "Kestrova " KESTROVA_VERSION "\n", ""},
+        {{"--verbose"}, 2, "", "kestrova: unknown option \"--verbose\""},
+        {{"--help", "--bogus"}, 2, "", "kestrova: unknown option \"--bogus\""},
+        {{"notes.txt"}, 2, "", "kestrova: unexpected argument \"notes.txt\""},
+        {{"-platform"}, 2, "", "kestrova: the option \"-platform\" needs a value"},
+    };
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString home = scratch.filePath("home");
+    const QString runtime = scratch.filePath("runtime");
+    ASSERT_TRUE(QDir().mkpath(home));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    // A program that runs already, as a second start would find it.
+    QLocalServer running;
+    ASSERT_TRUE(running.listen(runtime + QStringLiteral("/kestrova-%1.socket").arg(::getuid())));
+
+    QProcessEnvironment environment = applicationEnvironment(runtime);
+    environment.insert("HOME", home);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR",
+                             "XDG_DOWNLOAD_DIR", "XDG_DESKTOP_DIR"}) {
+        environment.remove(name);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess app;
+        app.setProcessEnvironment(environment);
+        app.start(QStringLiteral(KESTROVA_APP_BINARY), c.arguments);
+        ASSERT_TRUE(app.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(app.readAllStandardOutput());
+        const QString error = QString::fromLocal8Bit(app.readAllStandardError());
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(app.exitCode(), c.exitCode) << output.toStdString() << error.toStdString();
+        EXPECT_TRUE(output.contains(QLatin1String(c.output))) << output.toStdString();
+        EXPECT_EQ(output.isEmpty(), *c.output == '\0') << output.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.error))) << error.toStdString();
+        if (*c.error != '\0') {
+            EXPECT_TRUE(error.contains("Try \"kestrova --help\"")) << error.toStdString();
+        } else {
+            EXPECT_EQ(error.toStdString(), "");
+        }
+        EXPECT_EQ(everythingBelow(home).join(' ').toStdString(), "");
+        EXPECT_EQ(everythingBelow(runtime).join(' '), QStringLiteral("kestrova-%1.socket").arg(::getuid()));
+    }
+    testsupport::processPendingEvents();
+    EXPECT_FALSE(running.hasPendingConnections()) << "the running program was asked to come forward";
+}
 
 TEST(Application, ASignalDuringTheStartTakesTheNormalQuitPath)
 {

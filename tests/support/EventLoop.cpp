@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 namespace testsupport {
 
@@ -18,6 +19,15 @@ bool processEventsUntil(const std::function<bool()>& condition, int timeoutMs)
         QThread::msleep(1);
     }
     return true;
+}
+
+bool handlesEventsUntil(const std::function<bool()>& meanwhile, int ticks)
+{
+    int fired = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&fired] { ++fired; });
+    tick.start(1);
+    return processEventsUntil([&] { return fired >= ticks && meanwhile(); });
 }
 
 void processPendingEvents()

@@ -13,5 +13,9 @@ namespace testsupport {
 bool processEventsUntil(const std::function<bool()>& condition, int timeoutMs = 30000);
 // Processes the events that are pending now (and those they post, a few rounds deep).
 void processPendingEvents();
+// Whether the main thread goes on handling its events while something holds it up elsewhere (a
+// service that has not answered): processes events until `meanwhile` holds and a timer has fired
+// `ticks` times since the call. Nothing is timed: a main thread blocked in a call never gets there.
+bool handlesEventsUntil(const std::function<bool()>& meanwhile, int ticks = 20);
 
 } // namespace testsupport

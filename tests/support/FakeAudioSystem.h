@@ -3,6 +3,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Clock.h"
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -72,6 +73,7 @@ public:
 
     std::optional<platform::AudioServerInfo> serverInfo(platform::AudioStatus* status) override
     {
+        waitWhileHeld();
         std::lock_guard lock(mutex_);
         setStatus(status, platform::AudioStatus::Ok);
         return platform::AudioServerInfo{defaultSource_, QString()};
@@ -79,6 +81,8 @@ public:
     std::optional<std::vector<platform::AudioDeviceInfo>> devices(platform::AudioDeviceKind kind,
                                                                   platform::AudioStatus* status) override
     {
+        waitWhileHeld();
+        waitWhileHeld();
         std::lock_guard lock(mutex_);
         setStatus(status, platform::AudioStatus::Ok);
         std::vector<platform::AudioDeviceInfo> list;
@@ -162,6 +166,40 @@ private:
         audioThread.join();
     }
 
+public:
+    // A server that accepts and does not answer yet: reads wait until release(); how many wait.
+    void hold()
+    {
+        std::lock_guard lock(holdMutex_);
+        held_ = true;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(holdMutex_);
+            held_ = false;
+        }
+        released_.notify_all();
+    }
+    int waiting() const
+    {
+        std::lock_guard lock(holdMutex_);
+        return waiting_;
+    }
+
+private:
+    void waitWhileHeld()
+    {
+        std::unique_lock lock(holdMutex_);
+        ++waiting_;
+        released_.wait(lock, [this] { return !held_; });
+        --waiting_;
+    }
+
+    mutable std::mutex holdMutex_;
+    std::condition_variable released_;
+    bool held_ = false;
+    int waiting_ = 0;
     std::mutex mutex_;
     std::map<std::uint32_t, platform::AudioDeviceInfo> sources_;
     QString defaultSource_;

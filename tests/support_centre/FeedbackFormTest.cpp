@@ -270,9 +270,11 @@ TEST_F(FeedbackForm, RefusalsAndFailuresKeepWhatTheUserEntered)
     }
 }
 
-TEST_F(FeedbackForm, AnInstallationWithoutTheServiceSaysFeedbackIsNotAvailable)
+// An installation without the service offers no form to fill in for nothing: every control of it is
+// drawn disabled from the start, and the reason stands above it before anything is typed.
+TEST_F(FeedbackForm, AnInstallationWithoutTheServiceShowsTheFormDisabledAndSaysWhyAtOnce)
 {
-    // Not "Please log in first": there may be no account service to log in to.
+    const QString reason = QStringLiteral("Feedback is not available in this installation.");
     struct Case {
         const char* name;
         VXAccountServiceSettings settings;
@@ -288,18 +290,45 @@ TEST_F(FeedbackForm, AnInstallationWithoutTheServiceSaysFeedbackIsNotAvailable)
         VXBusiness unconfigured(session, test.settings);
         VXSupportServices with = services();
         with.business = &unconfigured;
-        build(with);
         if (test.signedIn) {
             signIn();
         } else {
             VXDevicePersonInfo::attempDealloc();
         }
-        fillIn();
-        submit();
-        EXPECT_EQ(toasts(), QStringList{"Feedback is not available in this installation."});
+        build(with);
+        ASSERT_NE(form->notice(), nullptr);
+        EXPECT_TRUE(form->notice()->isVisible());
+        EXPECT_EQ(form->notice()->text(), reason);
+        const QWidget* firstLabel = form->findChild<QWidget*>(QStringLiteral("Question_Type"));
+        ASSERT_NE(firstLabel, nullptr);
+        EXPECT_LT(form->notice()->geometry().bottom(), firstLabel->y()) << "above the form";
+        const QList<QWidget*> controls = {form->typeChoseBtn(), form->deviceNameBtn(), form->saleChannelBtn(),
+                                          form->textView(),     form->submitButton(),  form->cancelButton()};
+        for (QWidget* control : controls) {
+            EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+        }
+        // Submit is drawn faded, not in its full blue.
+        const QImage look = window->grab().toImage();
+        widgettest::saveScreenshot(look, QStringLiteral("support-feedback-not-available"));
+        EXPECT_NE(look.pixelColor(form->submitButton()->geometry().topLeft() + QPoint(4, 4)), QColor(0x2D9DFF));
+        // Nothing can be typed or sent.
+        QTest::keyClicks(form->textView(), QStringLiteral("The picture freezes."));
+        QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+        testsupport::processPendingEvents();
+        EXPECT_EQ(form->textView()->toPlainText(), QString());
+        EXPECT_EQ(toasts(), QStringList());
         EXPECT_EQ(feedbackRequests(), 0);
-        expectUntouched(QStringLiteral("The picture freezes."));
+        // Should Submit be reached all the same, it still sends nothing and says why.
+        form->commitAction();
+        EXPECT_EQ(toasts(), QStringList{reason});
+        EXPECT_EQ(feedbackRequests(), 0);
+        clearToasts();
     }
+    // With the service the form is there to be used, without the notice.
+    build();
+    EXPECT_EQ(form->notice(), nullptr);
+    EXPECT_TRUE(form->submitButton()->isEnabled());
+    EXPECT_TRUE(form->textView()->isEnabled());
 }
 
 TEST_F(FeedbackForm, ASlowReplyKeepsTheOverlayAndOneRecordOnItsWay)

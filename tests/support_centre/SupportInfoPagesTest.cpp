@@ -4,6 +4,7 @@
 #include "shell/help/VXHelpController.h"
 #include "shell/help/VXHelpServices.h"
 #include "shell/help/VXHelpTab.h"
+#include "support/StderrCapture.h"
 #include "support/VXContactController.h"
 #include "support/VXMirraContactUsView.h"
 #include "support/VXMirraUsingDescibeView.h"
@@ -139,13 +140,29 @@ TEST_F(SupportInfoPages, WithoutTheWebSiteNoControlIsOfferedThatWouldOpenNothing
     EXPECT_TRUE(questions.linkButton()->isHidden());
     VXContactController contact(bare.settings);
     EXPECT_TRUE(contact.websiteButton()->isHidden());
+    testsupport::StderrCapture log;
     auto manuals = std::make_unique<VXMirraUsingDescibeView>(bare);
     manuals->resize(1138, 660);
     manuals->show();
     testsupport::processPendingEvents();
+    // The log says what the tiles do: nothing opens.
+    EXPECT_TRUE(QString::fromStdString(log.text()).contains("the manual tiles have no page to open")) << log.text();
+    EXPECT_FALSE(QString::fromStdString(log.text()).contains("open their built-in pages")) << log.text();
+    const QImage bareLook = manuals->grab().toImage();
+    widgettest::saveScreenshot(bareLook, QStringLiteral("support-manuals-not-configured"));
+    const QString reason = QStringLiteral("Manual pages are not available in this installation.");
     for (int tag = 0; tag < 4; ++tag) {
-        EXPECT_FALSE(manuals->tile(tag)->isEnabled()) << tag;
+        VXButton* tile = manuals->tile(tag);
+        EXPECT_FALSE(tile->isEnabled()) << tag;
+        EXPECT_EQ(tile->toolTip(), reason) << tag;
+        // Drawn faded: the ground behind shows through the tile's grey (#F3F3F3, as an enabled tile
+        // draws it below).
+        EXPECT_NE(bareLook.pixelColor(tile->geometry().topLeft() + QPoint(8, 8)), QColor(0xF3F3F3)) << tag;
     }
+    ASSERT_NE(manuals->notice(), nullptr);
+    EXPECT_TRUE(manuals->notice()->isVisible());
+    EXPECT_EQ(manuals->notice()->text(), reason);
+    EXPECT_GT(manuals->notice()->y(), manuals->tile(0)->geometry().bottom());
     // With the web site every one of them is there again.
     const VXSupportServices configured = withSettings();
     VXNormalQuestionView withSite(configured.settings);
@@ -153,9 +170,13 @@ TEST_F(SupportInfoPages, WithoutTheWebSiteNoControlIsOfferedThatWouldOpenNothing
     VXContactController contactWithSite(configured.settings);
     EXPECT_FALSE(contactWithSite.websiteButton()->isHidden());
     auto linked = manualsView(configured);
+    const QImage linkedLook = linked->grab().toImage();
     for (int tag = 0; tag < 4; ++tag) {
         EXPECT_TRUE(linked->tile(tag)->isEnabled()) << tag;
+        EXPECT_EQ(linked->tile(tag)->toolTip(), QString()) << tag;
+        EXPECT_EQ(linkedLook.pixelColor(linked->tile(tag)->geometry().topLeft() + QPoint(8, 8)), QColor(0xF3F3F3));
     }
+    EXPECT_FALSE(linked->notice()->isVisible());
 }
 
 TEST_F(SupportInfoPages, TheEnvironmentSwitchPicksTheLinksDocument)

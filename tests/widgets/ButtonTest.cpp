@@ -476,8 +476,9 @@ TEST(VXButtonTest, FactoriesSetTheirModeAndValues)
     VXButton* twoTitles = keep(VXButton::buttonWithfont(std::nullopt, QStringLiteral("Off"), QStringLiteral("On"),
                                                         kGrey, kBlue, kRed, kGreen));
     EXPECT_EQ(twoTitles->selectedTitle(), QStringLiteral("On"));
+    // Every button is reached with Tab, and none takes the focus from a click.
     for (const auto& button : made) {
-        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(button->focusPolicy(), Qt::TabFocus);
     }
 }
 

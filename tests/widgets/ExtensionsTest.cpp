@@ -4,13 +4,21 @@
 #include "widgets/extensions/VXProgressTint.h"
 #include "widgets/extensions/VXStringTools.h"
 
+#include "support/Sandbox.h"
+
+#include <QDirIterator>
+#include <QFile>
 #include <QProgressBar>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -107,6 +115,74 @@ TEST(VXImageTest, AnImageDrawnAheadIsTheImageDrawnOnTheSpot)
     }
     VXImage::drawAhead(QStringLiteral("no-such-image"));
     EXPECT_TRUE(VXImage::imageNamed(QStringLiteral("no-such-image")).isNull());
+}
+
+// A worker that has not had its turn yet (a loaded machine): the picture is drawn on the spot, and
+// the window's thread does not wait for the worker.
+TEST(VXImageTest, APictureNotDrawnAheadYetIsDrawnOnTheSpotWithoutWaiting)
+{
+    const QString name = QStringLiteral("homePreviewRotatePicture");
+    const QImage onTheSpot = VXImage::imageNamed(name).toImage();
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool go = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    VXImage::setDrawAheadHookForTesting([gate] {
+        std::unique_lock lock(gate->mutex);
+        gate->changed.wait(lock, [&] { return gate->go; });
+    });
+    VXImage::drawAhead(name);
+    EXPECT_EQ(VXImage::imageNamed(name).toImage(), onTheSpot);
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->go = true;
+    }
+    gate->changed.notify_all();
+    VXImage::setDrawAheadHookForTesting({});
+}
+
+// The start page's picture is kept in the cache folder once drawn: a later start reads the same
+// pixels back; a kept file that is not what it should be (cut short, another size) is drawn again.
+TEST(VXImageTest, AKeptPictureIsReadBackAsDrawnAndABrokenOneIsDrawnAgain)
+{
+    const testsupport::Sandbox sandbox;
+    const QString name = QStringLiteral("homePreviewRotatePicture");
+    const QImage drawn = VXImage::imageNamed(name).toImage();
+    EXPECT_FALSE(VXImage::isKept(name));
+    EXPECT_EQ(VXImage::keptImageNamed(name).toImage(), drawn) << "drawn and kept";
+    ASSERT_TRUE(VXImage::isKept(name));
+    EXPECT_EQ(VXImage::keptImageNamed(name).toImage(), drawn) << "read back";
+
+    QString file;
+    QDirIterator kept(sandbox.home(), {QStringLiteral("*.pixels")}, QDir::Files | QDir::Hidden,
+                      QDirIterator::Subdirectories);
+    while (kept.hasNext() && file.isEmpty()) {
+        file = kept.next();
+    }
+    ASSERT_FALSE(file.isEmpty()) << "kept in the cache folder";
+    struct Case {
+        const char* name;
+        std::function<QByteArray(QByteArray)> breakIt;
+    } cases[] = {
+        {"cut short", [](QByteArray bytes) { return bytes.left(bytes.size() / 2); }},
+        {"another width", [](QByteArray bytes) { return bytes.replace(4, 1, "\x01"); }},
+        {"no header", [](QByteArray bytes) { return bytes.replace(0, 4, "XXXX"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray whole = in.readAll();
+        in.close();
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.breakIt(whole));
+        out.close();
+        EXPECT_EQ(VXImage::keptImageNamed(name).toImage(), drawn);
+        EXPECT_TRUE(VXImage::isKept(name)) << "kept again";
+    }
 }
 
 TEST(VXDictionaryTest, CompactJsonAndStringLookup)

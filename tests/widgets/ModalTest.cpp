@@ -559,6 +559,9 @@ TEST_F(ModalFixture, PopUpsAnswerTheKeyboardAndGiveTheFocusBack)
               VXColor::colorWithHex(0x1677D2));
     press(Qt::Key_Tab);
     EXPECT_EQ(focused(), popUp->cancelButton());
+    // The close mark is a control too: the keyboard reaches it.
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), popUp->closeButton());
     press(Qt::Key_Tab);
     EXPECT_EQ(focused(), popUp->confirmButton());
     press(Qt::Key_Return);
@@ -613,7 +616,8 @@ TEST_F(ModalFixture, TabGoesThroughTheFieldsOfAPopUpAndStaysInIt)
         press(Qt::Key_Tab);
         visited << focused();
     }
-    EXPECT_EQ(visited, (QList<QWidget*>{second, popUp->confirmButton(), popUp->cancelButton(), first, second}));
+    EXPECT_EQ(visited,
+              (QList<QWidget*>{second, popUp->closeButton(), popUp->confirmButton(), popUp->cancelButton(), first}));
     press(Qt::Key_Return);
     EXPECT_EQ(confirms, 1);
     popUp->close();

@@ -5,9 +5,13 @@
 
 #include "support/EventLoop.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -184,3 +188,59 @@ TEST(SliderScreenshot, EnabledAndDisabled)
 }
 
 } // namespace
+
+namespace {
+
+// A wheel turn of `notches` over the middle of `widget`; true when the widget kept it (an event it
+// leaves goes on to the column around it, as the application passes on the mouse's own).
+bool turnWheel(QWidget* widget, int notches)
+{
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+    return wheel.isAccepted();
+}
+
+// A column taller than its scroll area, with a slider in it and its value box beside it.
+struct SliderColumn {
+    QScrollArea area;
+    QWidget* column = new QWidget;
+    VXSlider* slider = new VXSlider({14, 14}, {20, 4}, {20, 4}, column);
+    QLabel* box = new QLabel(QStringLiteral("56"), column);
+
+    SliderColumn()
+    {
+        column->resize(300, 1200);
+        slider->setGeometry(20, 100, 200, 15);
+        slider->setRange(0, 100);
+        slider->setValue(56);
+        box->setGeometry(230, 100, 28, 16);
+        slider->setValueTextField(box);
+        QObject::connect(slider, &VXSlider::userValueChanged, box,
+                         [this](int value) { box->setText(QString::number(value)); });
+        area.setWidget(column);
+        area.resize(320, 300);
+        area.show();
+    }
+};
+
+} // namespace
+
+// The wheel over a slider nobody chose scrolls the column and leaves the slider, its box and the
+// device alone.
+TEST(VXSliderWheel, OverASliderWithoutTheFocusTheColumnScrolls)
+{
+    SliderColumn page;
+    QSignalSpy moved(page.slider, &VXSlider::userValueChanged);
+    for (int notch = 0; notch < 5; ++notch) {
+        EXPECT_FALSE(turnWheel(page.slider, -1)) << "the column takes the wheel";
+    }
+    EXPECT_EQ(page.slider->value(), 56);
+    EXPECT_EQ(page.box->text(), QStringLiteral("56"));
+    EXPECT_EQ(moved.count(), 0);
+    // Passed on, the same turn scrolls the column.
+    const int scrolledBefore = page.area.verticalScrollBar()->value();
+    turnWheel(page.area.viewport(), -1);
+    EXPECT_GT(page.area.verticalScrollBar()->value(), scrolledBefore);
+}

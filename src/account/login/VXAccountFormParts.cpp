@@ -91,6 +91,11 @@ QLabel* VXAccountFormParts::termsText(const QFont& font, std::function<void(cons
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, VXColor::colorWithHex(0x282D30));
     label->setPalette(palette);
+    if (!linked) {
+        // Not a link that does nothing: drawn disabled, and the pointer on it says why.
+        label->setEnabled(false);
+        label->setToolTip(VXLocalized("LegalPagesNotAvailable"));
+    }
     QObject::connect(label, &QLabel::linkActivated, label, [clicked = std::move(clicked)](const QString& value) {
         if (clicked) {
             clicked(value);

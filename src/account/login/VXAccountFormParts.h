@@ -40,7 +40,8 @@ public:
 
     // "<Service_Policy> <And> <PrivacyStatement>", both named parts links in 0x2D9DFF; plain text
     // otherwise (translations are escaped). A click reports the link's value. Without the site's
-    // address (services.json) the whole sentence is plain text.
+    // address (services.json) the whole sentence is plain text, drawn disabled, its tool tip the
+    // reason ("LegalPagesNotAvailable").
     // The terms sentence as plain text (for measuring).
     static QString termsSentence();
     static QLabel* termsText(const QFont& font, std::function<void(const QString& link)> clicked, QWidget* parent);

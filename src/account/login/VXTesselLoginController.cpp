@@ -4,6 +4,7 @@
 #include "account/login/VXTesselLoginViewModel.h"
 #include "account/login/VXTesselRegisterView.h"
 #include "account/login/VXTesselResetPwdView.h"
+#include "cloud/account/VXBusiness.h"
 #include "cloud/http/VXNetworkManager.h"
 #include "cloud/image/ImageDiskCache.h"
 #include "foundation/language/VXLanguageManager.h"
@@ -15,9 +16,13 @@
 #include "shell/tabbar/VXTabBar.h"
 #include "widgets/account/VXScrollImageView.h"
 #include "widgets/account/VXTesselBaseView.h"
+#include "widgets/extensions/VXColor.h"
+#include "widgets/extensions/VXFont.h"
 #include "widgets/extensions/VXImage.h"
+#include "widgets/label/VXPlainLabel.h"
 
 #include <QLocale>
+#include <QPainter>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -50,6 +55,22 @@ QString settingOrEmpty(const char* key)
 {
     return platform::ServiceSettings::instance().value(QLatin1String(key)).value_or(QString());
 }
+
+// Laid over forms that cannot act: what is under it shows pale, as disabled controls do.
+class FormVeil : public QWidget {
+public:
+    explicit FormVeil(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("formVeil")); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(255, 255, 255, 150));
+    }
+};
+
+// Between the reason and the panel.
+constexpr int kNoticeGap = 12;
 
 } // namespace
 
@@ -87,6 +108,17 @@ void VXTesselLoginController::loadView()
         scrollImagesView_->setImageArray({bundled.toImage()});
     }
 
+    accountServiceAvailable_ = VXBusiness::shared().settings().isConfigured();
+    if (!accountServiceAvailable_) {
+        // Nothing typed into these forms could be sent: they are drawn disabled, and the reason is
+        // there before anything is typed, not in a toast after the button.
+        VX_LOG_INFO("account service not configured: the sign-in and registration forms are shown disabled");
+        serviceNotice_ = new VXPlainLabel(VXLocalized("AccountNotAvailable"), VXFont::systemFont(14),
+                                          VXColor::colorWithHex(0x000000, 0.65f), this);
+        serviceNotice_->setObjectName(QStringLiteral("accountNotice"));
+        serviceNotice_->setAlignment(Qt::AlignCenter);
+        serviceNotice_->setWordWrap(true);
+    }
     loginView_ = attach(new VXTesselLoginView(contentView_));
     loginView_->setObjectName(QStringLiteral("loginView"));
     layoutPanel();
@@ -100,6 +132,15 @@ Form* VXTesselLoginController::attach(Form* form)
     form->setActionDelegate(loginViewModel_);
     if (loginView_ != nullptr) {
         form->setGeometry(loginView_->geometry());
+    }
+    if (!accountServiceAvailable_) {
+        form->setEnabled(false);
+        if (formVeil_ == nullptr) {
+            formVeil_ = new FormVeil(contentView_);
+        }
+        formVeil_->setGeometry(form->geometry());
+        formVeil_->raise();
+        formVeil_->show();
     }
     return form;
 }
@@ -123,6 +164,19 @@ void VXTesselLoginController::layoutPanel()
         if (form != nullptr) {
             form->setGeometry(formFrame);
         }
+    }
+    if (formVeil_ != nullptr) {
+        formVeil_->setGeometry(formFrame);
+        formVeil_->raise();
+    }
+    if (serviceNotice_ != nullptr) {
+        // Over the form's column, above the panel; below it when the page leaves no room above.
+        const QRect panel = contentView_->geometry();
+        const QRect column = formFrame.translated(panel.topLeft());
+        const int noticeHeight = serviceNotice_->heightForWidth(column.width());
+        const int above = panel.top() - kNoticeGap - noticeHeight;
+        const int top = above >= 0 ? above : std::min(panel.bottom() + 1 + kNoticeGap, height() - noticeHeight);
+        serviceNotice_->setGeometry(column.left(), std::max(0, top), column.width(), noticeHeight);
     }
 }
 

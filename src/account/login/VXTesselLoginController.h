@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class VXScrollImageView;
 class VXTesselBaseView;
 class VXTesselLoginView;
@@ -34,6 +35,10 @@ class VXTesselResetPwdView;
 // international ones. "The system's language" is the first of the system locale's interface
 // languages (BCP 47): Chinese when its language is "zh"; mainland China when it resolves to
 // simplified Han script in China ("zh-Hans-CN", "zh-CN", a bare "zh"; not "zh-SG" or "zh-TW").
+//
+// Without the account service in the deployment's settings nothing of the four forms could act: each
+// is shown disabled under a pale veil, and the reason ("AccountNotAvailable") stands above the panel
+// (below it when the page has no room above), before anything is typed.
 //
 // The carousel starts with the bundled picture and takes its pictures and links from the banner
 // document on the maker's web site ("bannerBaseURL" + "/banner/login_banner.json"). Only absolute
@@ -86,6 +91,11 @@ public:
     VXTesselResetPwdView* resetPwdView();
     // The form of that type as it stands now; nullptr when there is none.
     QWidget* formOfType(unsigned type) const;
+    // Whether the forms can reach the account service; the veil over them and the reason above the
+    // panel when they cannot (nullptr otherwise).
+    bool isAccountServiceAvailable() const { return accountServiceAvailable_; }
+    QWidget* formVeil() const { return formVeil_; }
+    QLabel* serviceNotice() const { return serviceNotice_; }
     // Link of each carousel picture by index; nullopt until a banner document was applied.
     std::optional<QStringList> imgClickedUrl() const { return imgClickedUrl_; }
 
@@ -138,6 +148,9 @@ private:
     VXTesselBaseView* contentView_ = nullptr;
     VXScrollImageView* scrollImagesView_ = nullptr;
     VXTesselLoginView* loginView_ = nullptr;
+    bool accountServiceAvailable_ = true;
+    QWidget* formVeil_ = nullptr;
+    QLabel* serviceNotice_ = nullptr;
     QPointer<VXTesselLoginView> mobileCodeLoginView_;
     QPointer<VXTesselRegisterView> registerView_;
     QPointer<VXTesselResetPwdView> resetPwdView_;

@@ -387,8 +387,14 @@ void VXTesselLoginView::loadSuccessViews()
     successLabel_->setObjectName(QStringLiteral("successLabel"));
     successLabel_->textField()->setUsesSingleLineMode(false);
     successLabel_->setAlignment(Qt::AlignHCenter);
-    if (!VXDevicePersonInfo::sharedInstanced().remembersSecrets()) {
-        // Said plainly: the next start will ask again.
+    // Said plainly once the keyring has answered the sign-in it was handed: the next start will ask again.
+    QPointer<VXTesselLoginView> view(this);
+    QPointer<QWidget> noticeParent(container);
+    VXDevicePersonInfo::sharedInstanced().whenSecretsKept([view, noticeParent](bool remembered) {
+        if (remembered || !view || !noticeParent || view->successView_.data() != noticeParent.data()) {
+            return;
+        }
+        QWidget* container = noticeParent;
         auto* notice = new QLabel(container);
         notice->setObjectName(QStringLiteral("keyringNotice"));
         notice->setTextFormat(Qt::PlainText);
@@ -399,8 +405,10 @@ void VXTesselLoginView::loadSuccessViews()
         palette.setColor(QPalette::WindowText, VXColor::colorWithHexString(QStringLiteral("#F26060")));
         notice->setPalette(palette);
         notice->setText(VXLocalized("KeyringUnavailableTip"));
-        keyringNotice_ = notice;
-    }
+        view->keyringNotice_ = notice;
+        notice->show();
+        view->layoutSuccessViews();
+    });
     QPointer<VXTesselTextField> label = successLabel_;
     platform::ClockTimer::singleShot(1000, container, [label] {
         if (label) {

@@ -257,7 +257,7 @@ void VXDeviceDetailVideoView::loadViews()
             VXColor::colorWithHex(0x2D9DFF, 0.8f), [this](VXButton*) { confirmAction(); }, this);
         saveBtn_->setRadius(2);
         cancleBtn_ = VXButton::buttonWithTitle(
-            VXLocalized("Cancel"), VXFont::systemFont(14), VXColor::colorWithHex(0x848A8E),
+            VXLocalized("Cancel"), VXFont::systemFont(14), VXColor::colorWithHex(VXColor::kBodyTextGrey),
             VXColor::colorWithHex(0xFFFFFF), VXColor::colorWithHex(0xF3F3F3), [this](VXButton*) { cancelAction(); },
             this);
         cancleBtn_->setRadius(2);

@@ -83,13 +83,14 @@ void VXZoomSettingView::buildButtons()
     struct Direction {
         VXButton** button;
         const char* name;
+        const char* spokenKey; // what a screen reader says for the arrow
         void (VXZoomSettingViewDelegate::*message)(VXZoomSettingView*);
     };
     const Direction directions[] = {
-        {&upButton_, "Up", &VXZoomSettingViewDelegate::zoomSettingViewMoveUp},
-        {&downButton_, "Down", &VXZoomSettingViewDelegate::zoomSettingViewMoveDown},
-        {&leftButton_, "Left", &VXZoomSettingViewDelegate::zoomSettingViewMoveLeft},
-        {&rightButton_, "Right", &VXZoomSettingViewDelegate::zoomSettingViewMoveRight},
+        {&upButton_, "Up", "TiltUp", &VXZoomSettingViewDelegate::zoomSettingViewMoveUp},
+        {&downButton_, "Down", "TiltDown", &VXZoomSettingViewDelegate::zoomSettingViewMoveDown},
+        {&leftButton_, "Left", "PanLeft", &VXZoomSettingViewDelegate::zoomSettingViewMoveLeft},
+        {&rightButton_, "Right", "PanRight", &VXZoomSettingViewDelegate::zoomSettingViewMoveRight},
     };
     const QSizeF size(kDirectionButtonSize, kDirectionButtonSize);
     for (const Direction& direction : directions) {
@@ -103,6 +104,7 @@ void VXZoomSettingView::buildButtons()
             },
             this);
         button->setDisableImage(VXImage::imageNamed(stem + QStringLiteral("Disable"), size));
+        button->setAccessibleName(VXLocalized(direction.spokenKey));
         *direction.button = button;
     }
 

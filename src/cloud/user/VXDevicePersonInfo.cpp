@@ -8,11 +8,14 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/keychain/Keychain.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -117,10 +120,149 @@ int integerOf(const QJsonValue& value)
 
 } // namespace
 
+struct VXDevicePersonInfo::SecretState {
+    // Null once the record is gone: late answers then change nothing.
+    VXDevicePersonInfo* record = nullptr;
+    bool remembers = true;
+    int waitingAnswers = 0;
+    std::vector<std::function<void(bool)>> whenKept;
+    enum class Load { NotAsked, Asking, Done };
+    Load load = Load::NotAsked;
+    int readsWaiting = 0;
+    std::vector<std::function<void()>> whenLoaded;
+
+    void answered()
+    {
+        if (--waitingAnswers > 0) {
+            return;
+        }
+        for (auto& kept : std::exchange(whenKept, {})) {
+            kept(remembers);
+        }
+    }
+};
+
 VXDevicePersonInfo::VXDevicePersonInfo(platform::UserDefaults* defaults, std::shared_ptr<platform::Keychain> keychain,
                                        std::optional<QString> payloadKey)
-    : defaults_(defaults), keychain_(std::move(keychain)), payloadKey_(std::move(payloadKey))
+    : defaults_(defaults),
+      keychain_(std::move(keychain)),
+      payloadKey_(std::move(payloadKey)),
+      secrets_(std::make_shared<SecretState>())
 {
+    secrets_->record = this;
+}
+
+VXDevicePersonInfo::~VXDevicePersonInfo()
+{
+    secrets_->record = nullptr;
+}
+
+bool VXDevicePersonInfo::remembersSecrets() const
+{
+    return secrets_->remembers;
+}
+
+void VXDevicePersonInfo::whenSecretsKept(std::function<void(bool remembered)> kept)
+{
+    if (!kept) {
+        return;
+    }
+    if (secrets_->waitingAnswers == 0) {
+        kept(secrets_->remembers);
+        return;
+    }
+    secrets_->whenKept.push_back(std::move(kept));
+}
+
+bool VXDevicePersonInfo::secretsLoaded() const
+{
+    return secrets_->load == SecretState::Load::Done || (token_ && password_);
+}
+
+void VXDevicePersonInfo::loadSecrets(std::function<void()> loaded)
+{
+    if (secretsLoaded()) {
+        secrets_->load = SecretState::Load::Done;
+        if (loaded) {
+            loaded();
+        }
+        return;
+    }
+    if (loaded) {
+        secrets_->whenLoaded.push_back(std::move(loaded));
+    }
+    if (secrets_->load == SecretState::Load::Asking) {
+        return;
+    }
+    secrets_->load = SecretState::Load::Asking;
+    const auto finish = [](const std::shared_ptr<SecretState>& state) {
+        state->load = SecretState::Load::Done;
+        for (auto& done : std::exchange(state->whenLoaded, {})) {
+            done();
+        }
+    };
+    if (!asksLater()) {
+        (void)token();
+        (void)userPassword();
+        finish(secrets_);
+        return;
+    }
+    for (const char* item : {kTokenItem, kPasswordItem}) {
+        ++secrets_->readsWaiting;
+        keychain_->readPasswordLater(QLatin1String(item),
+                                     [state = secrets_, item, finish](std::optional<QString> stored) {
+                                         if (state->record != nullptr) {
+                                             state->record->takeLoaded(item, std::move(stored));
+                                         }
+                                         if (--state->readsWaiting == 0) {
+                                             finish(state);
+                                         }
+                                     });
+    }
+}
+
+void VXDevicePersonInfo::takeLoaded(const char* item, std::optional<QString> stored)
+{
+    std::optional<QString>& cache = item == kTokenItem ? token_ : password_;
+    if (cache) {
+        return; // set while the keyring was asked: the newer value stands
+    }
+    if (!stored || stored->isEmpty()) {
+        stored = takeLegacyValue(item);
+    }
+    cache = stored && !stored->isEmpty() ? *stored : QString();
+}
+
+bool VXDevicePersonInfo::asksLater() const
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return keychain_ && !keychain_->answersAtOnce() && application != nullptr &&
+           QThread::currentThread() == application->thread();
+}
+
+void VXDevicePersonInfo::keep(const char* item, const QString& value, bool counts)
+{
+    if (!keychain_) {
+        secrets_->remembers = secrets_->remembers && !counts;
+        return;
+    }
+    if (!asksLater()) {
+        // A failure is logged by the keyring.
+        const bool done = value.isEmpty() ? keychain_->deletePassword(QLatin1String(item))
+                                          : keychain_->writePassword(QLatin1String(item), value);
+        secrets_->remembers = secrets_->remembers && (done || !counts);
+        return;
+    }
+    ++secrets_->waitingAnswers;
+    auto answer = [state = secrets_, counts](bool done) {
+        state->remembers = state->remembers && (done || !counts);
+        state->answered();
+    };
+    if (value.isEmpty()) {
+        keychain_->deletePasswordLater(QLatin1String(item), std::move(answer));
+    } else {
+        keychain_->writePasswordLater(QLatin1String(item), value, std::move(answer));
+    }
 }
 
 VXDevicePersonInfo& VXDevicePersonInfo::sharedInstanced()
@@ -249,6 +391,11 @@ QString VXDevicePersonInfo::secret(const char* item, std::optional<QString>& cac
     if (cache) {
         return *cache;
     }
+    if (asksLater()) {
+        // Unknown until the keyring answers; the window does not wait for it.
+        loadSecrets({});
+        return QString();
+    }
     std::optional<QString> stored = keychain_ ? keychain_->readPassword(QLatin1String(item)) : std::nullopt;
     if (!stored || stored->isEmpty()) {
         stored = takeLegacyValue(item);
@@ -267,15 +414,12 @@ void VXDevicePersonInfo::setSecret(const char* item, std::optional<QString>& cac
     }
     if (value.isEmpty()) {
         cache = QString();
-        if (keychain_) {
-            (void)keychain_->deletePassword(QLatin1String(item)); // a failure is logged by the keyring
-        }
+        keep(item, QString(), false);
         return;
     }
     cache = value;
     // Without a keyring the value lasts for this session only; the keyring logs why.
-    const bool stored = keychain_ && keychain_->writePassword(QLatin1String(item), value);
-    remembersSecrets_ = remembersSecrets_ && stored;
+    keep(item, value, true);
 }
 
 std::optional<QString> VXDevicePersonInfo::takeLegacyValue(const char* item)
@@ -300,9 +444,7 @@ std::optional<QString> VXDevicePersonInfo::takeLegacyValue(const char* item)
     if (value.isEmpty()) {
         return std::nullopt;
     }
-    if (keychain_) {
-        (void)keychain_->writePassword(QLatin1String(item), value); // a failure is logged by the keyring
-    }
+    keep(item, value, false);
     return value;
 }
 

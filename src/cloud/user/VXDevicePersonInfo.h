@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,13 @@ class UserDefaults;
 // earlier version left in the user defaults ("token", and "password" encrypted with the payload
 // key) move to the keyring the first time they are read. Without a keyring they are kept for the
 // running session only, so the automatic log-in at the next start does not run.
+//
+// The keyring may take seconds to answer (an unlock prompt waits for a person), and the record is
+// the main thread's: there it asks a keyring that does not answer at once without waiting.
+// loadSecrets() reads the token and the password into the record and says when they are there;
+// until then they read as null. Setting one keeps it in the record at once and hands it to the
+// keyring; whenSecretsKept() says whether the keyring kept what was handed to it. A keyring that
+// answers at once (one in memory), and any thread but the main one, are asked directly.
 //
 // Setting a text field to a null or empty text removes it; a missing field reads as null.
 //
@@ -63,6 +71,9 @@ public:
     // password stored by an earlier version; without it such a value is left where it is.
     VXDevicePersonInfo(platform::UserDefaults* defaults, std::shared_ptr<platform::Keychain> keychain,
                        std::optional<QString> payloadKey);
+    ~VXDevicePersonInfo();
+    VXDevicePersonInfo(const VXDevicePersonInfo&) = delete;
+    VXDevicePersonInfo& operator=(const VXDevicePersonInfo&) = delete;
 
     // The application's record (platform::AppContext), made on first use over the standard user
     // defaults, the desktop keyring and the configured payload key.
@@ -96,7 +107,14 @@ public:
 
     // False once the keyring has refused a token or password of this session (no keyring on this
     // desktop): the sign-in then lasts for this run only.
-    bool remembersSecrets() const { return remembersSecrets_; }
+    bool remembersSecrets() const;
+    // Runs `kept` (main thread) with remembersSecrets() once the keyring has answered every token and
+    // password handed to it so far; at once when none waits for its answer.
+    void whenSecretsKept(std::function<void(bool remembered)> kept);
+    // Reads the token and the password from the keyring without waiting, once; `loaded` runs on the
+    // main thread when they are in the record (at once when they are already).
+    void loadSecrets(std::function<void()> loaded);
+    bool secretsLoaded() const;
 
     bool userAutoLogin() const;
     void setUserAutoLogin(bool on);
@@ -132,6 +150,15 @@ private:
     void setSecret(const char* item, std::optional<QString>& cache, const QString& value);
     // Moves what an earlier version kept in the user defaults into the keyring.
     std::optional<QString> takeLegacyValue(const char* item);
+    // Whether the keyring is asked without waiting (the main thread, a keyring that may be slow).
+    bool asksLater() const;
+    // Hands `value` to the keyring (an empty value deletes the item); `counts` makes a refusal
+    // clear remembersSecrets().
+    void keep(const char* item, const QString& value, bool counts);
+    // The answer of a read of loadSecrets().
+    void takeLoaded(const char* item, std::optional<QString> stored);
+
+    struct SecretState;
 
     platform::UserDefaults& defaults() const;
 
@@ -140,7 +167,8 @@ private:
     std::optional<QString> payloadKey_;
     std::optional<QString> token_;
     std::optional<QString> password_;
-    bool remembersSecrets_ = true;
+    // What the keyring's late answers reach; it outlives the record.
+    std::shared_ptr<SecretState> secrets_;
     bool isLoginSuccess_ = false;
     bool needBindMobile_ = false;
     QHash<QString, int> integers_;

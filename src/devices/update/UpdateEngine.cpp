@@ -179,6 +179,7 @@ void UpdateRunState::finish(UpdateResult result)
     } else {
         VX_LOG_ERROR("firmware update %s: %s", qUtf8Printable(flasher.name), qUtf8Printable(result.message));
     }
+    upgradeHold.release();
     if (--core->active == 0) core->keepAwake.release();
     // Taken out first: the listener may start the next run, which lets go of this one's handle.
     UpdateListener told = std::exchange(listener, {});
@@ -323,6 +324,17 @@ platform::Clock::TimerId UpdateRunState::wakeAfter(std::int64_t delayMs)
     });
 }
 
+void UpdateRunState::guardStep(Phase phase, bool cancellable)
+{
+    if (!upgradeHold.holds() && phase != Phase::Check) {
+        std::weak_ptr<UpdateRunState> weak = weak_from_this();
+        upgradeHold = VXUpgradeGuard::shared().hold(flasher.name, [weak] {
+            if (auto self = weak.lock()) (void)self->requestCancel();
+        });
+    }
+    upgradeHold.setInterruptible(cancellable);
+}
+
 void UpdateRunState::onMain(std::function<void(UpdateRunState&)> task)
 {
     auto self = shared_from_this();
@@ -439,7 +451,9 @@ void runSteps(const std::shared_ptr<UpdateRunState>& state)
             });
         }
 
+        state->guardStep(step.phase, step.cancellable);
         StepResult stepResult = step.run ? step.run(session) : StepResult::done();
+        state->guardStep(step.phase, false);
 
         {
             std::lock_guard lock(state->mutex);

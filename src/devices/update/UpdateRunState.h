@@ -5,6 +5,7 @@
 #include "devices/update/Flasher.h"
 #include "devices/update/UpdateEngine.h"
 #include "foundation/sleep/VXOSSleepController.h"
+#include "foundation/sleep/VXUpgradeGuard.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ClockCondition.h"
 
@@ -85,7 +86,10 @@ public:
     QString toolError;
     std::atomic<std::int64_t> lastActivityMs{0};
 
-    // ---- worker only
+    // ---- worker only (released by finish(), after the worker's last step)
+    // From the first step past the file check to the end: the system's suspend and shutdown are
+    // held off, and the program's own end waits for a step that may stop (VXUpgradeGuard).
+    VXUpgradeGuard::Hold upgradeHold;
     int lastProgress = -1;
     Phase lastPhase = Phase::Check;
     bool phaseTold = false;
@@ -123,6 +127,9 @@ public:
 
     // Worker: a callback of the platform clock after `delayMs` that wakes the worker.
     platform::Clock::TimerId wakeAfter(std::int64_t delayMs);
+    // Worker: keeps the upgrade guard up for a step of `phase` (from the first past the file check);
+    // a pending end of the program may stop the step when it is `cancellable`.
+    void guardStep(Phase phase, bool cancellable);
     // Worker: runs `task` on the main thread with this state alive.
     void onMain(std::function<void(UpdateRunState&)> task);
     StepResult stopResultLocked() const;

@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+namespace platform {
+class DispatchQueue;
+class PowerInhibitor;
+} // namespace platform
+
 // The name under which the inhibition is listed by the desktop.
 inline constexpr char kVXSleepAssertionName[] = "Keep runing...";
 
@@ -22,7 +27,14 @@ inline constexpr char kVXSleepAssertionName[] = "Keep runing...";
 // The inhibition is held while the switch is on or any Hold lives; after the last of them nothing
 // of ours remains.
 //
-// Threads: called from the main thread and from the upgrade views' queues; calls are serialised.
+// The desktop's services are asked on the serial queue "power_inhibitor", never on the caller's
+// thread: a service that does not answer holds nobody up. Their answers come back on the main
+// queue in the order they were asked; an inhibition asked for and no longer wanted by the time it
+// is granted is given back at once. Failures are logged there ("Unable to disable sleep.",
+// "Unable to enable sleep."); the upgrade goes on either way.
+//
+// Threads: called from the main thread and from the upgrade views' queues; calls are serialised
+// and return at once.
 class VXOSSleepController : public std::enable_shared_from_this<VXOSSleepController> {
 public:
     // Keeps the display awake until destroyed or released. Move-only; an empty Hold holds nothing.
@@ -51,18 +63,27 @@ public:
     void disableSleep();
     void enableSleep();
     [[nodiscard]] Hold hold();
-    // Whether an inhibition is held now.
+    // Whether the display is kept awake now: an inhibition is held, or asked for, not answered yet
+    // and still wanted.
     bool isSleepDisabled();
 
+    // The queue on which the desktop's power services are asked (the application context's).
+    static std::shared_ptr<platform::DispatchQueue> powerQueue();
+
 private:
-    VXOSSleepController() = default;
+    VXOSSleepController();
 
     void dropHold();
     // Takes or gives back the inhibition so that it is held exactly while it is wanted.
     void settleLocked();
+    // Main thread: the answer of `inhibitor` to the inhibition asked for.
+    void granted(std::optional<std::uint64_t> assertionID, std::shared_ptr<platform::PowerInhibitor> inhibitor);
 
+    const std::shared_ptr<platform::DispatchQueue> queue_;
     std::mutex mutex_;
     bool switchedOn_ = false;
     int holds_ = 0;
     std::optional<std::uint64_t> assertionID_;
+    std::shared_ptr<platform::PowerInhibitor> grantor_; // who granted it: it is given back there
+    bool asking_ = false;                               // an inhibition is asked for; its answer settles again
 };

@@ -50,7 +50,7 @@ VXAPModeDetailView* VXAPModeDetailView::initView()
             removeDeviceItem(notification.userInfo.value(apmode::kDeviceNameKey).toString());
         },
         this);
-    notDetectedTip_ = tipLabel("NotDetectedTip", 0xBDBDBD, this);
+    notDetectedTip_ = tipLabel("NotDetectedTip", VXColor::kBodyTextGrey, this); // 0xBDBDBD read at 1.9:1
     usbConnectTip_ = tipLabel("USBConnectTip", 0xE93E3E, this);
     mask_ = new QWidget(this);
     mask_->setAutoFillBackground(true);

@@ -82,7 +82,9 @@ VXAPModeDeviceItemView::VXAPModeDeviceItemView(std::shared_ptr<VXHIDDevice> mast
 
     picture_ = new QLabel(this);
     picture_->setPixmap(VXImage::imageNamed(QStringLiteral("AP_QLX"), QSizeF(kPictureSize, kPictureSize)));
-    connectStatusTextField_ = line(VXLocalized("notPairTip"), VXColor::colorWithHex(0xBDBDBD), this);
+    // The status in the body grey (the light 0xBDBDBD read at 1.9:1), and "connected" in a green that
+    // reads on white (5.4:1; 0x34C759 read at 2.2:1).
+    connectStatusTextField_ = line(VXLocalized("notPairTip"), VXColor::colorWithHex(VXColor::kBodyTextGrey), this);
     deviceNameTextField_ = line(QStringLiteral("device name"), VXColor::colorWithHex(0x000000, 0.85f), this);
     pairingButton_ = VXButton::buttonWithTitle(
         VXLocalized("pairTip"), VXFont::systemFont(12), VXColor::colorWithHex(0x2D9DFF), Qt::transparent,
@@ -139,7 +141,7 @@ void VXAPModeDeviceItemView::updateConnectStatus(const QVariantMap& userInfo)
         case 0:
             VX_LOG_INFO("device disconnected!");
             connectStatusTextField_->setText(VXLocalized("notPairTip"));
-            setColour(connectStatusTextField_, VXColor::colorWithHex(0xBDBDBD));
+            setColour(connectStatusTextField_, VXColor::colorWithHex(VXColor::kBodyTextGrey));
             setPairTitle(VXLocalized("pairTip"));
             pairingButton_->show();
             settingButton_->hide();
@@ -148,7 +150,7 @@ void VXAPModeDeviceItemView::updateConnectStatus(const QVariantMap& userInfo)
         case 1:
             VX_LOG_INFO("device connected!");
             connectStatusTextField_->setText(VXLocalized("Connected2"));
-            setColour(connectStatusTextField_, QColor(0x34, 0xC7, 0x59));
+            setColour(connectStatusTextField_, VXColor::colorWithHex(0x1F7A35));
             pairingButton_->hide();
             settingButton_->show();
             disconnectedButton_->show();
@@ -156,7 +158,7 @@ void VXAPModeDeviceItemView::updateConnectStatus(const QVariantMap& userInfo)
         case 2:
             VX_LOG_INFO("device reconnect failed!");
             connectStatusTextField_->setText(VXLocalized("OfflineTip"));
-            setColour(connectStatusTextField_, VXColor::colorWithHex(0xBDBDBD));
+            setColour(connectStatusTextField_, VXColor::colorWithHex(VXColor::kBodyTextGrey));
             pairingButton_->hide();
             settingButton_->hide();
             disconnectedButton_->show();

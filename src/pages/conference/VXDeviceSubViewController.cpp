@@ -1,5 +1,6 @@
 #include "pages/conference/VXDeviceSubViewController.h"
 
+#include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
 #include "pages/VXDeviceDetailView.h"
 #include "widgets/button/VXButton.h"
@@ -47,6 +48,7 @@ VXDeviceSubViewController::VXDeviceSubViewController(std::uint64_t deviceType, V
     const QPixmap close = VXImage::imageNamed(QStringLiteral("icon_close"), QSizeF(kCloseSize));
     closeButton_ = VXButton::switchWithImage(
         close, close, [this](VXButton*) { this->close(); }, containView_);
+    closeButton_->setAccessibleName(VXLocalized("CloseWindow"));
     splitLine_ = new QWidget(containView_);
     splitLine_->setAutoFillBackground(true);
     QPalette line = splitLine_->palette();

@@ -407,6 +407,7 @@ QWidget* Page::buildFirmwareRows(QWidget* above)
             copy, copy,
             [this](VXButton*) {
                 if (section_) section_->btnCopyAction();
+                btnCopy_->setAccessibleName(VXLocalized("CopyToClipboard"));
             },
             settingView());
         // The product id's placeholder reads the same in every language.

@@ -216,6 +216,7 @@ void VXQLXDetailView::buildInformationRows()
     const QPixmap copyImage = VXImage::imageNamed(QStringLiteral("btn_copy"), QSizeF(20, 20));
     btnCopy_ = VXButton::switchWithImage(
         copyImage, copyImage, [this](VXButton*) { btnCopyAction(); }, column);
+    btnCopy_->setAccessibleName(VXLocalized("CopyToClipboard"));
     btnCopy_->resize(20, 20);
     PIDValueField_ = rowkit::text(column, rowkit::Role::Value,
                                   QStringLiteral("%1: %2").arg(VXLocalized("PID"), QLatin1String(kPlaceholder)));
@@ -251,6 +252,7 @@ void VXQLXDetailView::buildPreviewSide()
 
     // The veil over the settings while the preview is stopped: it swallows their clicks.
     maskView_ = VXButton::switchWithColor(QString(), Qt::transparent, Qt::white, {}, settingView());
+    maskView_->setAccessibleKind(VXButton::AccessibleKind::Backdrop);
     maskView_->layer().backgroundColor = QColor(255, 255, 255, 102);
     maskView_->hide();
 }

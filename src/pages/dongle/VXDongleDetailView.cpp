@@ -90,6 +90,7 @@ void VXDongleDetailView::loadViews()
 
     collectionView_ = new QListWidget(settingView());
     collectionView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    collectionView_->setAccessibleName(VXLocalized("FoundDevices"));
     collectionView_->setFrameShape(QFrame::NoFrame);
     collectionView_->setSpacing(0);
     collectionView_->setUniformItemSizes(true);

@@ -52,6 +52,7 @@ void VXES18DetailView::loadViews()
     const QPixmap copy = VXImage::imageNamed(QStringLiteral("btn_copy"), QSizeF(kCopySize));
     btnCopy_ = VXButton::switchWithImage(
         copy, copy, [this](VXButton*) { btnCopyAction(); }, settingView());
+    btnCopy_->setAccessibleName(VXLocalized("CopyToClipboard"));
     btnCopy_->resize(kCopySize);
     PIDValueField_ = infoLine(QStringLiteral("%1: %2").arg(VXLocalized(kPidKey), QStringLiteral("0.0.0")));
     SNValueField_ = infoLine(QStringLiteral("%1: %2").arg(VXLocalized(kSerialKey), QStringLiteral("0.0.0")));

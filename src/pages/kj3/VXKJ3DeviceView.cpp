@@ -147,8 +147,8 @@ void VXKJ3DeviceView::buildCameraRows(UpperRows& rows)
     warningSign_->setPixmap(VXImage::imageNamed(QStringLiteral("blue_warning"), QSizeF(14, 14)));
     warningSign_->setScaledContents(true);
     warningSign_->resize(14, 14);
-    supplyVoltageNotice_ =
-        makeLabel(VXLocalized("Supply_Voltage_text"), VXFont::systemFont(13), VXColor::colorWithHex(0x999999), column);
+    supplyVoltageNotice_ = makeLabel(VXLocalized("Supply_Voltage_text"), VXFont::systemFont(13),
+                                     VXColor::colorWithHex(VXColor::kBodyTextGrey), column); // 0x999999 read at 2.8:1
     supplyVoltageNotice_->setWordWrap(true);
 
     cameraBtn_ = VXButton::buttonWithfont(
@@ -347,6 +347,7 @@ void VXKJ3DeviceView::buildLowerRows()
     const QPixmap copyImage = VXImage::imageNamed(QStringLiteral("btn_copy"), QSizeF(20, 20));
     cpBtn_ = VXButton::switchWithImage(
         copyImage, copyImage, [this](VXButton*) { copy(); }, column);
+    cpBtn_->setAccessibleName(VXLocalized("CopyToClipboard"));
     cpBtn_->resize(20, 20);
     pidTextField_ = line(QStringLiteral("%1: %2").arg(VXLocalized("PID"), QLatin1String(kPlaceholder)), column);
     snTextField_ = line(QStringLiteral("%1: %2").arg(VXLocalized("SN"), VXLocalized(kPlaceholder)), column);

@@ -22,6 +22,7 @@ VXDeviceUpgradeController::VXDeviceUpgradeController(std::shared_ptr<firmware::U
     // The overlay itself is clear: only the backdrop dims what lies below.
     setAutoFillBackground(false);
     backdrop_ = VXButton::switchWithColor(QString(), Qt::white, Qt::white, {}, this);
+    backdrop_->setAccessibleKind(VXButton::AccessibleKind::Backdrop);
     backdrop_->layer().backgroundColor = Qt::black;
     backdrop_->updateLayer();
     backdrop_->setAlphaValue(0.3);

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
+#include <QThread>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 #include <QVideoSink>
@@ -30,6 +31,47 @@ namespace {
 void onMainThread(const std::function<void()>& work)
 {
     DispatchQueue::main().sync(work);
+}
+
+// The thread the capture sessions' Qt objects live on: starting a camera (its node's open, format,
+// buffers and stream-on, with the camera's own probe and commit) takes as long as the camera takes,
+// and the window's thread must not wait for it. Kept for the rest of the process, like Qt's own
+// camera objects; it ends with the application object.
+struct CaptureThread {
+    QThread thread;
+    QObject* context = nullptr;
+    std::function<void()> startHook;
+    std::mutex hookMutex;
+};
+
+CaptureThread& captureThread()
+{
+    static CaptureThread* const capture = [] {
+        auto* made = new CaptureThread;
+        made->thread.setObjectName(QStringLiteral("capture"));
+        made->context = new QObject;
+        made->context->moveToThread(&made->thread);
+        made->thread.start();
+        if (QCoreApplication::instance() != nullptr) {
+            qAddPostRoutine([] {
+                captureThread().thread.quit();
+                captureThread().thread.wait(2000);
+            });
+        }
+        return made;
+    }();
+    return *capture;
+}
+
+// Runs `work` on the capture thread and waits for it (inline when already there).
+void onCaptureThread(const std::function<void()>& work)
+{
+    CaptureThread& capture = captureThread();
+    if (QThread::currentThread() == &capture.thread || !capture.thread.isRunning()) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(capture.context, work, Qt::BlockingQueuedConnection);
 }
 
 double rateOf(CaptureTime duration)
@@ -229,24 +271,33 @@ QCameraFormat QtCaptureDevice::streamFormat(CapturePreset preset) const
 
 QtCaptureSession::QtCaptureSession()
 {
-    onMainThread([this] {
+    // The views hear of new pictures on the main thread; the session, its camera and the frames'
+    // conversion stay on the capture thread.
+    onMainThread([this] { previewSource_ = new CapturePreviewSource; });
+    onCaptureThread([this] {
         session_ = new QMediaCaptureSession;
         sink_ = new QVideoSink;
-        previewSource_ = new CapturePreviewSource;
         session_->setVideoSink(sink_);
-        QObject::connect(sink_, &QVideoSink::videoFrameChanged, previewSource_,
+        QObject::connect(sink_, &QVideoSink::videoFrameChanged, sink_,
                          [this](const QVideoFrame& frame) { previewSource_->publishFrame(frame.toImage()); });
     });
 }
 
 QtCaptureSession::~QtCaptureSession()
 {
-    onMainThread([this] {
+    onCaptureThread([this] {
         releaseCamera();
         delete session_;
         delete sink_;
-        previewSource_->deleteLater();
     });
+    previewSource_->deleteLater();
+}
+
+void QtCaptureSession::setStartHookForTesting(std::function<void()> hook)
+{
+    CaptureThread& capture = captureThread();
+    std::lock_guard lock(capture.hookMutex);
+    capture.startHook = std::move(hook);
 }
 
 bool QtCaptureSession::isRunning() const
@@ -267,13 +318,24 @@ void QtCaptureSession::startRunning()
         input = input_;
         preset = preset_;
     }
-    onMainThread([&] {
+    onCaptureThread([&] {
+        {
+            CaptureThread& capture = captureThread();
+            std::function<void()> hook;
+            {
+                std::lock_guard lock(capture.hookMutex);
+                hook = capture.startHook;
+            }
+            if (hook) {
+                hook();
+            }
+        }
         camera_ = new QCamera(input->cameraDevice());
         const QCameraFormat format = input->streamFormat(preset);
         if (!format.isNull()) {
             camera_->setCameraFormat(format);
         }
-        QObject::connect(camera_, &QCamera::errorOccurred, previewSource_,
+        QObject::connect(camera_, &QCamera::errorOccurred, session_,
                          [this](QCamera::Error, const QString& text) { cameraFailed(text); });
         session_->setCamera(camera_);
         camera_->start();
@@ -296,7 +358,7 @@ void QtCaptureSession::startRunning()
 
 void QtCaptureSession::stopRunning()
 {
-    onMainThread([this] {
+    onCaptureThread([this] {
         releaseCamera();
         bool wasRunning = false;
         {

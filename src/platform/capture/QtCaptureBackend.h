@@ -5,6 +5,7 @@
 #include <QCameraDevice>
 #include <QCameraFormat>
 
+#include <functional>
 #include <mutex>
 
 class QCamera;
@@ -59,12 +60,18 @@ private:
 // A Qt Multimedia capture session. The QCamera exists only while the session runs: stopping
 // deletes it, which turns the stream off and closes the camera's node.
 //
-// Threads: every member may be called from any thread; the Qt objects live on the main thread and
-// every change of them is carried out there (the caller waits).
+// Threads: every member may be called from any thread; the Qt objects (session, sink, camera) live
+// on the process's capture thread and every change of them is carried out there (the caller waits),
+// so that a camera slow to start holds the caller, never the window's thread; the preview source
+// lives on the main thread.
 class QtCaptureSession final : public CaptureSession {
 public:
     QtCaptureSession();
     ~QtCaptureSession() override;
+
+    // Runs `hook` where each session starts its camera, just before (empty: nothing), so that a
+    // test can hold a start as a slow camera does.
+    static void setStartHookForTesting(std::function<void()> hook);
 
     bool isRunning() const override;
     void startRunning() override;
@@ -78,7 +85,7 @@ public:
     CapturePreviewSource& previewSource() override { return *previewSource_; }
 
 private:
-    // Main thread only.
+    // Capture thread only.
     void releaseCamera();
     void cameraFailed(const QString& reason);
 
@@ -86,7 +93,7 @@ private:
     std::shared_ptr<QtCaptureDevice> input_;
     CapturePreset preset_ = CapturePreset::High;
     bool running_ = false;
-    // Main-thread objects.
+    // Capture-thread objects, and the main thread's preview source.
     QMediaCaptureSession* session_ = nullptr;
     QVideoSink* sink_ = nullptr;
     QCamera* camera_ = nullptr;

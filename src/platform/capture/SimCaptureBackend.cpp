@@ -5,7 +5,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace platform {
 
@@ -291,6 +293,9 @@ SimCaptureDeviceRef SimCaptureSession::inputLocked() const
 
 void SimCaptureSession::startRunning()
 {
+    if (const int delayMs = startDelayMs_->load(); delayMs > 0 && !isRunning()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    }
     SimCaptureDeviceRef device;
     {
         std::lock_guard lock(mutex_);
@@ -506,6 +511,7 @@ CaptureDeviceRef SimCaptureBackend::deviceWithUniqueID(const QString& uniqueID)
 std::shared_ptr<CaptureSession> SimCaptureBackend::createSession()
 {
     auto session = std::make_shared<SimCaptureSession>();
+    session->startDelayMs_ = startDelayMs_;
     std::lock_guard lock(mutex_);
     sessions_.push_back(session);
     return session;

@@ -2,7 +2,9 @@
 
 #include "platform/capture/CaptureBackend.h"
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -132,6 +134,8 @@ private:
     void deviceUnplugged(const SimCaptureDevice* device);
     SimCaptureDeviceRef inputLocked() const;
 
+    // How long the camera takes to start its stream (host time), shared with the backend.
+    std::shared_ptr<std::atomic_int> startDelayMs_ = std::make_shared<std::atomic_int>(0);
     mutable std::mutex mutex_;
     std::vector<SimCaptureDeviceRef> inputs_;
     CapturePreset preset_ = CapturePreset::High;
@@ -162,10 +166,14 @@ public:
     // Delivers the next frame on every running session (a world that streams calls it at its
     // frame rate); returns how many sessions took one.
     int deliverFrames();
+    // From now on a session's start takes `ms` of host time on the thread that starts it, as a
+    // camera's does whose open, format and stream-on are slow.
+    void setStartDelayMs(int ms) { startDelayMs_->store(ms); }
 
 private:
     SimCaptureBackend() = default;
 
+    std::shared_ptr<std::atomic_int> startDelayMs_ = std::make_shared<std::atomic_int>(0);
     mutable std::mutex mutex_;
     std::vector<SimCaptureDeviceRef> devices_;
     std::map<QString, int> lookups_;

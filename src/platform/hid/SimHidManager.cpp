@@ -312,9 +312,14 @@ SimHidDeviceRef SimHidManager::plug(const HidDeviceInfo& info)
     }
     SimHidDeviceRef device(new SimHidDevice(info, pump_, weak_from_this()));
     device->self_ = device;
+    WireObserver observer;
     {
         std::lock_guard lock(mutex_);
         devices_.push_back(device);
+        observer = wireObserver_;
+    }
+    if (observer.plugged) {
+        observer.plugged(device);
     }
     if (const std::shared_ptr<SimTiming> timing = this->timing()) {
         std::weak_ptr<SimHidManager> weakSelf = weak_from_this();
@@ -345,9 +350,14 @@ void SimHidManager::unplug(const SimHidDeviceRef& device)
     if (!device || !device->markRemoved()) {
         return;
     }
+    WireObserver observer;
     {
         std::lock_guard lock(mutex_);
         devices_.erase(std::remove(devices_.begin(), devices_.end(), device), devices_.end());
+        observer = wireObserver_;
+    }
+    if (observer.unplugged) {
+        observer.unplugged(device);
     }
     if (timing) {
         std::weak_ptr<SimHidManager> weakSelf = weak_from_this();
@@ -383,6 +393,12 @@ void SimHidManager::reportRemoval(const SimHidDeviceRef& device)
         handlers_.removed(device);
     }
     device->removalReported_ = true;
+}
+
+void SimHidManager::setWireObserver(WireObserver observer)
+{
+    std::lock_guard lock(mutex_);
+    wireObserver_ = std::move(observer);
 }
 
 std::vector<SimHidDeviceRef> SimHidManager::devices() const

@@ -148,6 +148,14 @@ public:
     // From now on events and answers come with the seeded timing of `timing` (nullptr: at once).
     void setTiming(std::shared_ptr<SimTiming> timing) { timing_.store(std::move(timing)); }
     std::shared_ptr<SimTiming> timing() const { return timing_.load(); }
+    // Told of each plug and unplug the moment it is made, on the thread that made it (inside a write hook for a
+    // device that leaves mid-transfer), before discovery hears of it and whatever discovery matches: what the device
+    // does on the wire, for a kernel test bed that shows the simulated interfaces as the kernel would.
+    struct WireObserver {
+        std::function<void(const SimHidDeviceRef&)> plugged;
+        std::function<void(const SimHidDeviceRef&)> unplugged;
+    };
+    void setWireObserver(WireObserver observer);
     // Devices currently plugged in, in plug order.
     std::vector<SimHidDeviceRef> devices() const;
     // Every write to every device, in the order made.
@@ -172,6 +180,7 @@ private:
     // Removals made on other threads, not yet reported.
     PendingEvents<SimHidDeviceRef> pendingRemovals_;
     std::atomic<std::shared_ptr<SimTiming>> timing_;
+    WireObserver wireObserver_; // guarded by mutex_
     friend class SimHidDevice;
 };
 

@@ -13,10 +13,11 @@ namespace platform {
 // which belongs to the thread that ran the first job. So every keyring object hands its jobs to
 // one thread of the process with an event loop of its own, kept for the life of the process (a
 // queue left on a thread that has ended would never start another job). A caller blocks until
-// the job has finished, and never spins the main thread's loop.
+// the job has finished, and never spins the main thread's loop; the main thread asks with the
+// …Later forms (Keychain), whose calls wait on the keyring queue instead.
 //
 // A keyring that does not answer (an unlock prompt nobody answers, a service that hangs) must not
-// hold the caller, often the main thread at start-up or at sign-in: a call waits at most
+// hold the keyring queue for ever: a call waits at most
 // `answerTimeoutMs` on the platform clock and then fails as an unreachable keyring does (the
 // sign-in then lasts for this run only). Until that job has its answer, QtKeychain's queue starts
 // no other, so every later call fails at once; once it has, calls go to the keyring again.

@@ -34,6 +34,7 @@ std::uint64_t SimUsbWatcher::plug(UsbDeviceInfo info)
     if (DispatchQueue::main().isCurrent()) {
         reportPendingRemovals();
     }
+    WireObserver observer;
     {
         std::lock_guard lock(mutex_);
         info.arrivalId = nextArrivalId_++;
@@ -41,6 +42,10 @@ std::uint64_t SimUsbWatcher::plug(UsbDeviceInfo info)
             info.sysPath = QStringLiteral("sim-usb-%1").arg(info.arrivalId);
         }
         devices_.push_back(info);
+        observer = wireObserver_;
+    }
+    if (observer.plugged) {
+        observer.plugged(info);
     }
     if (const std::shared_ptr<SimTiming> timing = this->timing()) {
         std::weak_ptr<SimUsbWatcher> weakSelf = weak_from_this();
@@ -67,6 +72,7 @@ void SimUsbWatcher::reportArrival(const UsbDeviceInfo& info)
 void SimUsbWatcher::unplug(std::uint64_t arrivalId)
 {
     UsbDeviceInfo removed;
+    WireObserver observer;
     {
         std::lock_guard lock(mutex_);
         auto it = std::find_if(devices_.begin(), devices_.end(),
@@ -76,6 +82,10 @@ void SimUsbWatcher::unplug(std::uint64_t arrivalId)
         }
         removed = *it;
         devices_.erase(it);
+        observer = wireObserver_;
+    }
+    if (observer.unplugged) {
+        observer.unplugged(removed);
     }
     if (const std::shared_ptr<SimTiming> timing = this->timing()) {
         std::weak_ptr<SimUsbWatcher> weakSelf = weak_from_this();
@@ -123,6 +133,12 @@ void SimUsbWatcher::reportRemoval(const UsbDeviceInfo& info)
     } else if (started_ && handlers_.removed) {
         handlers_.removed(info);
     }
+}
+
+void SimUsbWatcher::setWireObserver(WireObserver observer)
+{
+    std::lock_guard lock(mutex_);
+    wireObserver_ = std::move(observer);
 }
 
 std::vector<UsbDeviceInfo> SimUsbWatcher::devices() const

@@ -5,6 +5,7 @@
 #include "platform/usb/UsbWatcher.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -45,6 +46,15 @@ public:
     void hold() { held_ = true; }
     void release();
 
+    // Told of each plug and unplug the moment it is made, on the thread that made it, whatever the watcher reports
+    // and whenever it reports it: what the device does on the wire, for a kernel test bed that shows the simulated
+    // devices as the kernel would. `plugged` gets the info with its arrival id.
+    struct WireObserver {
+        std::function<void(const UsbDeviceInfo&)> plugged;
+        std::function<void(const UsbDeviceInfo&)> unplugged;
+    };
+    void setWireObserver(WireObserver observer);
+
 private:
     SimUsbWatcher() = default;
     void reportArrival(const UsbDeviceInfo& info);
@@ -66,6 +76,7 @@ private:
     PendingEvents<UsbDeviceInfo> pendingRemovals_;
     std::uint64_t nextArrivalId_ = 1;
     std::atomic<std::shared_ptr<SimTiming>> timing_;
+    WireObserver wireObserver_; // guarded by mutex_
 };
 
 } // namespace platform

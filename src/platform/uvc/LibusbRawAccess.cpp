@@ -2,6 +2,8 @@
 #include "platform/modules/BackendFactories.h"
 #include "platform/uvc/UsbRawAccess.h"
 
+#include <QStringList>
+
 #include <libusb.h>
 
 namespace platform {
@@ -11,6 +13,18 @@ namespace {
 // A control request that the camera does not answer within this time has failed; libusb waits
 // on its own, this is not a pause of ours.
 constexpr unsigned int kControlTransferTimeoutMs = 1000;
+
+// The hub ports from the root ("2.3"), as the kernel names the device after its bus.
+QString portPathOf(libusb_device* device)
+{
+    std::uint8_t ports[8] = {};
+    const int depth = libusb_get_port_numbers(device, ports, sizeof ports);
+    QStringList parts;
+    for (int i = 0; i < depth; ++i) {
+        parts << QString::number(ports[i]);
+    }
+    return parts.join(QLatin1Char('.'));
+}
 
 } // namespace
 
@@ -29,7 +43,7 @@ LibusbRawAccess::~LibusbRawAccess()
     close();
 }
 
-bool LibusbRawAccess::open(int busNumber, int deviceAddress, int interfaceNumber, QString* error)
+bool LibusbRawAccess::open(const UsbRawTarget& target, int interfaceNumber, QString* error)
 {
     if (isOpen()) {
         return true;
@@ -45,14 +59,31 @@ bool LibusbRawAccess::open(int busNumber, int deviceAddress, int interfaceNumber
         state_->context = nullptr;
         return fail(QStringLiteral("libusb could not start"));
     }
+    const QString where = QStringLiteral("USB device %1-%2").arg(target.busNumber).arg(target.deviceAddress);
     libusb_device** list = nullptr;
     const ssize_t count = libusb_get_device_list(state_->context, &list);
     libusb_device* match = nullptr;
+    QString stranger;
     for (ssize_t i = 0; i < count; ++i) {
-        if (libusb_get_bus_number(list[i]) == busNumber && libusb_get_device_address(list[i]) == deviceAddress) {
-            match = list[i];
+        if (libusb_get_bus_number(list[i]) != target.busNumber ||
+            libusb_get_device_address(list[i]) != target.deviceAddress) {
+            continue;
+        }
+        // The bus gives a freed address to the next device that enumerates: the device there now
+        // must be the one that was listed, by its ids and its place.
+        libusb_device_descriptor descriptor{};
+        const bool described = libusb_get_device_descriptor(list[i], &descriptor) == 0;
+        const QString portPath = portPathOf(list[i]);
+        if (!described || descriptor.idVendor != target.vendorId || descriptor.idProduct != target.productId ||
+            (!target.portPath.isEmpty() && portPath != target.portPath)) {
+            stranger = QStringLiteral("0x%1:0x%2 at port %3")
+                           .arg(descriptor.idVendor, 4, 16, QLatin1Char('0'))
+                           .arg(descriptor.idProduct, 4, 16, QLatin1Char('0'))
+                           .arg(portPath);
             break;
         }
+        match = list[i];
+        break;
     }
     int result = LIBUSB_ERROR_NO_DEVICE;
     if (match != nullptr) {
@@ -61,7 +92,13 @@ bool LibusbRawAccess::open(int busNumber, int deviceAddress, int interfaceNumber
     if (list != nullptr) {
         libusb_free_device_list(list, 1);
     }
-    const QString where = QStringLiteral("USB device %1-%2").arg(busNumber).arg(deviceAddress);
+    if (!stranger.isEmpty()) {
+        return fail(QStringLiteral("%1 is no longer the camera 0x%2:0x%3 listed at port %4 but %5; not opened")
+                        .arg(where)
+                        .arg(target.vendorId, 4, 16, QLatin1Char('0'))
+                        .arg(target.productId, 4, 16, QLatin1Char('0'))
+                        .arg(target.portPath, stranger));
+    }
     if (result == LIBUSB_ERROR_ACCESS) {
         state_->handle = nullptr;
         return fail(uvcPermissionHint(where));
@@ -116,13 +153,20 @@ void LibusbRawAccess::close()
         if (state_->claimed) {
             libusb_release_interface(state_->handle, state_->interfaceNumber);
         }
-        if (state_->detached) {
+        if (state_->claimed || state_->detached) {
+            // The kernel does not bind a driver to an interface by itself once a program lets go
+            // of it: an interface claimed before its driver bound (a camera just plugged) would
+            // stay without one. Whether detached here or never bound, the driver is asked back.
             const int result = libusb_attach_kernel_driver(state_->handle, state_->interfaceNumber);
-            if (result != 0) {
+            if (result != 0 && result != LIBUSB_ERROR_BUSY && result != LIBUSB_ERROR_NOT_FOUND &&
+                result != LIBUSB_ERROR_NO_DEVICE) {
                 PLATFORM_LOG(PlatformLogLevel::Warn,
                              QStringLiteral("could not give interface %1 back to the kernel driver: %2")
                                  .arg(state_->interfaceNumber)
                                  .arg(QString::fromUtf8(libusb_strerror(result))));
+            } else if (result == LIBUSB_ERROR_NOT_FOUND && state_->detached) {
+                PLATFORM_LOG(PlatformLogLevel::Warn,
+                             QStringLiteral("no kernel driver took interface %1 back").arg(state_->interfaceNumber));
             }
         }
         libusb_close(state_->handle);

@@ -75,6 +75,14 @@ std::unique_ptr<UvcTransport> LinuxUvcBus::openVideoControl(const UvcDeviceInfo&
     location.descriptors = interface->classSpecificDescriptors;
     location.busNumber = device.busNumber;
     location.deviceAddress = device.deviceAddress;
+    location.vendorId = device.vendorId;
+    location.productId = device.productId;
+    const QString kernelName = QFileInfo(device.sysfsPath).fileName();
+    location.portPath = kernelName.mid(kernelName.indexOf(QLatin1Char('-')) + 1);
+    location.expectsVideoNode = hasVideoStreamingInterface(*descriptors);
+    location.currentDeviceNumber = [path = device.sysfsPath] {
+        return static_cast<int>(sysfs::readDecimal(path, QStringLiteral("devnum")).value_or(0));
+    };
     // Looked up again whenever the node is opened: it may get a new number after the kernel
     // driver was given the interface back.
     // The transport may outlive this bus (a test or the application may install another one), so
@@ -163,6 +171,23 @@ std::optional<LinuxUvcBus::VideoControlInterface> LinuxUvcBus::findVideoControlI
     }
     found->classSpecificDescriptors = usbDescriptors.mid(blockStart, std::max<qsizetype>(0, offset - blockStart));
     return found;
+}
+
+bool LinuxUvcBus::hasVideoStreamingInterface(const QByteArray& usbDescriptors)
+{
+    constexpr std::uint8_t kInterfaceDescriptor = 0x04;
+    constexpr std::uint8_t kVideoClass = 0x0E;
+    constexpr std::uint8_t kVideoStreamingSubclass = 0x02;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(usbDescriptors.constData());
+    const qsizetype size = usbDescriptors.size();
+    for (qsizetype offset = 0; offset + 2 <= size && bytes[offset] >= 2 && offset + bytes[offset] <= size;
+         offset += bytes[offset]) {
+        if (bytes[offset + 1] == kInterfaceDescriptor && bytes[offset] >= 9 && bytes[offset + 5] == kVideoClass &&
+            bytes[offset + 6] == kVideoStreamingSubclass) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::shared_ptr<UvcBus> UvcBus::instance()

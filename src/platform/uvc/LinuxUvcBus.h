@@ -38,6 +38,9 @@ public:
     // (device descriptor followed by configuration descriptors) and cuts out the class-specific
     // descriptors that follow it, up to the next interface. Malformed lengths end the search.
     static std::optional<VideoControlInterface> findVideoControlInterface(const QByteArray& usbDescriptors);
+    // Whether the descriptors offer a video-streaming interface (class 14, subclass 2): a camera
+    // that streams, whose driver makes a capture node for it.
+    static bool hasVideoStreamingInterface(const QByteArray& usbDescriptors);
 
 private:
     QString sysfsRoot_;

@@ -82,7 +82,7 @@ bool LinuxUvcTransport::open()
     if (rawPreferred_) {
         closeVideoNode(); // the node goes away while the kernel driver is off the interface
         QString error;
-        if (!raw_ || !raw_->open(location_.busNumber, location_.deviceAddress, location_.interfaceNumber, &error)) {
+        if (!raw_ || !raw_->open(rawTarget(), location_.interfaceNumber, &error)) {
             logOnce(QStringLiteral("raw-open"), error);
             return false;
         }
@@ -110,25 +110,78 @@ void LinuxUvcTransport::giveBackInterface()
     }
 }
 
+namespace {
+
+// Notes the error of the last failed call, so that a node that went can be told from a refusal.
+class ErrorNotingIo final : public V4l2Io {
+public:
+    explicit ErrorNotingIo(V4l2Io& io) : io_(io) {}
+    int open(const QString& path) override { return io_.open(path); }
+    int ioctl(int fd, unsigned long request, void* argument) override
+    {
+        const int result = io_.ioctl(fd, request, argument);
+        if (result < 0) {
+            lastError = -result;
+        }
+        return result;
+    }
+    void close(int fd) override { io_.close(fd); }
+    int lastError = 0;
+
+private:
+    V4l2Io& io_;
+};
+
+bool nodeWent(int error)
+{
+    return error == ENODEV || error == ENXIO;
+}
+
+} // namespace
+
+V4l2RouteResult LinuxUvcTransport::routeThroughDriver(UvcRequest& request, int* systemError)
+{
+    ErrorNotingIo io(*io_);
+    V4l2RouteResult result = V4l2RouteResult::NotExpressible;
+    const UvcUnitKind kind = unitKind(request.unitId());
+    if (kind == UvcUnitKind::CameraTerminal || kind == UvcUnitKind::ProcessingUnit) {
+        if (const auto* mapping = findV4l2ControlMapping(kind, request.selector())) {
+            result = translateToV4l2(io, fd_, *mapping, request);
+        }
+    } else if (kind == UvcUnitKind::ExtensionUnit) {
+        auto& knownLength = extensionLengths_[{request.unitId(), request.selector()}];
+        result = queryExtensionUnit(io, fd_, request, knownLength);
+    }
+    *systemError = io.lastError;
+    return result;
+}
+
 bool LinuxUvcTransport::controlRequest(UvcRequest& request)
 {
     request.transferred = 0;
     if (request.length != 0 && request.data == nullptr) {
         return false;
     }
-    if (!rawPreferred_ && !(raw_ && raw_->isOpen()) && ensureVideoNode()) {
-        const UvcUnitKind kind = unitKind(request.unitId());
-        V4l2RouteResult result = V4l2RouteResult::NotExpressible;
-        if (kind == UvcUnitKind::CameraTerminal || kind == UvcUnitKind::ProcessingUnit) {
-            if (const auto* mapping = findV4l2ControlMapping(kind, request.selector())) {
-                result = translateToV4l2(*io_, fd_, *mapping, request);
+    if (!rawPreferred_ && !(raw_ && raw_->isOpen())) {
+        if (ensureVideoNode()) {
+            int systemError = 0;
+            V4l2RouteResult result = routeThroughDriver(request, &systemError);
+            if (result == V4l2RouteResult::Failed && nodeWent(systemError)) {
+                // The node went with its driver (rebound after a reset): the camera's node now.
+                closeVideoNode();
+                extensionLengths_.clear();
+                if (!ensureVideoNode()) {
+                    return false;
+                }
+                result = routeThroughDriver(request, &systemError);
             }
-        } else if (kind == UvcUnitKind::ExtensionUnit) {
-            auto& knownLength = extensionLengths_[{request.unitId(), request.selector()}];
-            result = queryExtensionUnit(*io_, fd_, request, knownLength);
-        }
-        if (result != V4l2RouteResult::NotExpressible) {
-            return result == V4l2RouteResult::Succeeded;
+            if (result != V4l2RouteResult::NotExpressible) {
+                return result == V4l2RouteResult::Succeeded;
+            }
+        } else if (location_.expectsVideoNode) {
+            // Taking the interface now would keep its driver off it, or off a camera another
+            // program streams from; the request waits for the node (a later one finds it).
+            return false;
         }
     }
     if (!rawAllowed_ && !rawPreferred_) {
@@ -141,6 +194,15 @@ bool LinuxUvcTransport::controlRequest(UvcRequest& request)
         return false;
     }
     return sendRaw(request);
+}
+
+UsbRawTarget LinuxUvcTransport::rawTarget() const
+{
+    return UsbRawTarget{.busNumber = location_.busNumber,
+                        .deviceAddress = location_.deviceAddress,
+                        .vendorId = location_.vendorId,
+                        .productId = location_.productId,
+                        .portPath = location_.portPath};
 }
 
 void LinuxUvcTransport::setRawAccessAllowed(bool allowed)
@@ -171,7 +233,10 @@ bool LinuxUvcTransport::ensureVideoNode()
     }
     const QString path = location_.findVideoNode ? location_.findVideoNode() : QString();
     if (path.isEmpty()) {
-        logOnce(QStringLiteral("no-node"), QStringLiteral("no V4L2 capture node belongs to this camera"));
+        logOnce(QStringLiteral("no-node"), location_.expectsVideoNode
+                                               ? QStringLiteral("no V4L2 capture node belongs to this camera yet: "
+                                                                "its requests wait for the driver's node")
+                                               : QStringLiteral("no V4L2 capture node belongs to this camera"));
         return false;
     }
     const int result = io_->open(path);
@@ -182,6 +247,20 @@ bool LinuxUvcTransport::ensureVideoNode()
             logOnce(QStringLiteral("node-open"),
                     QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(strerror(-result))));
         }
+        return false;
+    }
+    // Looked at once the node is open: a device that enumerated again at the port since it was
+    // listed (another camera, or this one after a reset) owns the node now.
+    const int deviceNumber = location_.currentDeviceNumber ? location_.currentDeviceNumber() : 0;
+    if (location_.currentDeviceNumber && location_.deviceAddress != 0 && deviceNumber != location_.deviceAddress) {
+        io_->close(result);
+        logOnce(QStringLiteral("node-stranger-%1").arg(deviceNumber),
+                QStringLiteral("%1 belongs to the device numbered %2 at port %3 now, not to the camera listed as "
+                               "number %4 there; not used")
+                    .arg(path)
+                    .arg(deviceNumber)
+                    .arg(location_.portPath)
+                    .arg(location_.deviceAddress));
         return false;
     }
     fd_ = result;
@@ -205,7 +284,7 @@ bool LinuxUvcTransport::sendRaw(UvcRequest& request)
         // The kernel driver is about to let go of the interface: our node handle would go stale.
         closeVideoNode();
         QString error;
-        if (!raw_->open(location_.busNumber, location_.deviceAddress, location_.interfaceNumber, &error)) {
+        if (!raw_->open(rawTarget(), location_.interfaceNumber, &error)) {
             logOnce(QStringLiteral("raw-open"), error);
             return false;
         }

@@ -22,6 +22,17 @@ namespace platform {
 // taken, the interface stays with the transport until raw access is switched off or the
 // transport goes, and the kernel driver gets it back then.
 //
+// A camera that streams (it has a video-streaming interface) gets a node from its driver: while
+// that node is missing (the driver has not bound yet, as just after the camera was plugged) or may
+// not be opened yet (udev gives the user access a moment later), a request fails instead of going
+// raw, which would keep the driver off a camera another program may want to stream from. Only a
+// camera without video (a boot ROM) has no node to wait for.
+//
+// The node is the camera's only while the USB device is the one listed: it is opened by the name
+// found below the device's sysfs folder, and refused when the device number there changed (the
+// port enumerated another device). A node that went with its driver (ENODEV, ENXIO: the driver
+// was rebound) is looked up and opened again once per request.
+//
 // Threads: one thread at a time.
 class LinuxUvcTransport final : public UvcTransport {
 public:
@@ -29,8 +40,14 @@ public:
         std::uint8_t interfaceNumber = 0;
         QByteArray descriptors;                 // class-specific video-control descriptors
         std::function<QString()> findVideoNode; // the node's path now; empty when there is none
+        // The device's number now (0: unknown); compared with deviceAddress after the node opened.
+        std::function<int()> currentDeviceNumber;
         int busNumber = 0;
         int deviceAddress = 0;
+        std::uint16_t vendorId = 0;
+        std::uint16_t productId = 0;
+        QString portPath;             // "2.3"
+        bool expectsVideoNode = true; // the camera has a video-streaming interface
     };
 
     LinuxUvcTransport(Location location, std::shared_ptr<V4l2Io> io, std::unique_ptr<UsbRawAccess> raw);
@@ -52,6 +69,8 @@ public:
 
 private:
     bool ensureVideoNode();
+    V4l2RouteResult routeThroughDriver(UvcRequest& request, int* systemError);
+    UsbRawTarget rawTarget() const;
     void closeVideoNode();
     void giveBackInterface();
     bool sendRaw(UvcRequest& request);

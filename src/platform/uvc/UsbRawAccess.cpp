@@ -9,7 +9,7 @@ namespace {
 // Raw USB access while the backends are unavailable: no device opens, and the error says why.
 class UnavailableUsbRawAccess final : public UsbRawAccess {
 public:
-    bool open(int, int, int, QString* error) override
+    bool open(const UsbRawTarget&, int, QString* error) override
     {
         if (error != nullptr) {
             *error = QStringLiteral("raw USB access is unavailable: %1").arg(BackendModule::error());
@@ -26,7 +26,7 @@ public:
 QString uvcPermissionHint(const QString& what)
 {
     return QStringLiteral(
-               "Permission denied opening %1: the udev rule /etc/udev/rules.d/70-kestrova.rules "
+               "Permission denied opening %1: the udev rule 70-kestrova.rules "
                "(TAG+=\"uaccess\" for the camera's vendor id) is missing or not loaded; install it "
                "with `make install`, then unplug and replug the camera")
         .arg(what);

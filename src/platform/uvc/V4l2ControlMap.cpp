@@ -314,10 +314,20 @@ V4l2RouteResult queryExtensionUnit(V4l2Io& io, int fd, UvcRequest& request, std:
     if (request.data == nullptr) {
         return V4l2RouteResult::Failed;
     }
+    // The driver carries GET_INFO (one byte) whatever the control's length.
+    if (request.request == uvcrequest::kGetInfo) {
+        if (request.length != 1) {
+            return V4l2RouteResult::NotExpressible;
+        }
+        return done(query(UVC_GET_INFO, 1, request.data), request);
+    }
     if (knownLength == 0) {
         std::uint8_t lengthBytes[2] = {0, 0};
+        // A camera that did not answer GET_LEN this once (busy, reset, a node about to go) has
+        // failed this request; the next one asks again. Only a length the driver cannot carry
+        // makes a request one for the raw route.
         if (!query(UVC_GET_LEN, 2, lengthBytes)) {
-            return V4l2RouteResult::NotExpressible;
+            return V4l2RouteResult::Failed;
         }
         knownLength = static_cast<std::uint16_t>(lengthBytes[0] | (lengthBytes[1] << 8));
     }
@@ -330,7 +340,7 @@ V4l2RouteResult queryExtensionUnit(V4l2Io& io, int fd, UvcRequest& request, std:
         request.transferred = 2;
         return V4l2RouteResult::Succeeded;
     }
-    if (request.length != knownLength || request.request == uvcrequest::kGetInfo) {
+    if (request.length != knownLength) {
         return V4l2RouteResult::NotExpressible;
     }
     return done(query(request.request, request.length, request.data), request);

@@ -43,8 +43,10 @@ enum class V4l2RouteResult { Succeeded, Failed, NotExpressible };
 // NotExpressible; a request the driver refuses has Failed.
 V4l2RouteResult translateToV4l2(V4l2Io& io, int fd, const V4l2ControlMapping& mapping, UvcRequest& request);
 
-// Extension-unit requests through the driver's UVCIOC_CTRL_QUERY, which only carries a request
-// whose size equals the control's length. `knownLength` caches GET_LEN per control (0 = unknown).
+// Extension-unit requests through the driver's UVCIOC_CTRL_QUERY, which carries GET_INFO and a
+// request whose size equals the control's length; any other size is NotExpressible. `knownLength`
+// caches GET_LEN per control (0 = unknown); a GET_LEN the camera did not answer fails the request
+// (Failed), it does not make it inexpressible.
 V4l2RouteResult queryExtensionUnit(V4l2Io& io, int fd, UvcRequest& request, std::uint16_t& knownLength);
 
 } // namespace platform

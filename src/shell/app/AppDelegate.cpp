@@ -12,6 +12,7 @@
 #include "shell/status/VXStatusBarPopoverController.h"
 #include "shell/status/VXStatusItem.h"
 #include "shell/window/VXMainWindow.h"
+#include "widgets/alert/VXAlert.h"
 #include "widgets/extensions/VXImage.h"
 #include "widgets/popover/VXPopover.h"
 
@@ -59,6 +60,7 @@ AppDelegate::AppDelegate(QString shortVersion, QString buildNumber, Hooks hooks,
     // The window exists before the launch steps run, as if loaded from the interface file.
     window_ = std::make_unique<VXMainWindow>();
     sharedDelegate() = this;
+    VXUpgradeGuard::shared().setListener([this](VXUpgradeGuard::EndRequest request) { tellWhyTheEndWaits(request); });
 }
 
 AppDelegate::~AppDelegate()
@@ -76,6 +78,7 @@ AppDelegate::~AppDelegate()
     }
     if (sharedDelegate() == this) {
         sharedDelegate() = nullptr;
+        VXUpgradeGuard::shared().setListener({});
     }
 }
 
@@ -225,6 +228,18 @@ void AppDelegate::applicationWillTerminate()
     startup_.applicationWillTerminate();
 }
 
+void AppDelegate::tellWhyTheEndWaits(VXUpgradeGuard::EndRequest request)
+{
+    const char* key = kSystemEndsDuringUpgradeKey;
+    if (request == VXUpgradeGuard::EndRequest::Signal) {
+        key = kQuitWaitsForUpgradeKey;
+    } else if (request == VXUpgradeGuard::EndRequest::Logout) {
+        key = kLogoutWaitsForUpgradeKey;
+    }
+    applicationShouldHandleReopen(true);
+    (void)VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized(key), {VXLocalized("OK")}, {});
+}
+
 bool AppDelegate::userNotificationCenterShouldPresentNotification() const
 {
     return AppStartup::shouldPresentNotification();
@@ -233,9 +248,29 @@ bool AppDelegate::userNotificationCenterShouldPresentNotification() const
 void AppDelegate::addStatusItem()
 {
     statusItem_ = std::make_unique<VXStatusItem>([this] { statusButtonOnClick(); });
-    // No popover at start-up, even when everything is muted.
-    statusItem_->setImageName(QLatin1String(VXAudioMixer::getAllInputDeviceIsMute() ? VXStatusItem::kMuteBarIcon
-                                                                                    : VXStatusItem::kStatusBarIcon));
+    // The icon that matches whether every input is muted. The audio server may be slow to answer, or
+    // accept and never answer: the item shows at once with the unmuted icon, and the state is read on
+    // the mute watch's queue, so that a change the watch reports afterwards comes after it. No popover
+    // at start-up, even when everything is muted.
+    statusItem_->setImageName(QLatin1String(VXStatusItem::kStatusBarIcon));
+    QPointer<AppDelegate> self(this);
+    const platform::Lazy<platform::DispatchQueue> mainQueue = services_.platform.mainQueue;
+    const std::shared_ptr<platform::DispatchQueue> queue =
+        muteWatch_ ? muteWatch_->queue() : std::shared_ptr<platform::DispatchQueue>();
+    const auto read = [self, mainQueue, watch = muteWatch_] {
+        const bool allMuted = watch ? watch->allMuted() : VXAudioMixer::getAllInputDeviceIsMute();
+        mainQueue->async([self, allMuted] {
+            if (self && self->statusItem_ && !self->muteStateFollowed_) {
+                self->statusItem_->setImageName(
+                    QLatin1String(allMuted ? VXStatusItem::kMuteBarIcon : VXStatusItem::kStatusBarIcon));
+            }
+        });
+    };
+    if (queue) {
+        queue->async(read);
+    } else {
+        platform::DispatchQueue::global().async(read);
+    }
 }
 
 void AppDelegate::statusButtonOnClick()
@@ -261,6 +296,20 @@ QPointF AppDelegate::popoverAnchor(int* position) const
     return QPointF(area.right() - 40, area.top() + 4);
 }
 
+QRect AppDelegate::popoverArea() const
+{
+    const QRect icon = statusItem_ ? statusItem_->iconGeometry() : QRect();
+    if (icon.isValid() && !icon.isEmpty()) {
+        // A tray in a corner: the box would otherwise reach past the screen's edge (or onto the
+        // next screen) by half its width.
+        if (const QScreen* screen = QGuiApplication::screenAt(icon.center())) {
+            return screen->geometry();
+        }
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 void AppDelegate::showPopOver(QWidget* controller)
 {
     popover_ = std::make_unique<VXPopover>(controller);
@@ -271,7 +320,7 @@ void AppDelegate::showPopOver(QWidget* controller)
     const QPointF anchor = popoverAnchor(&position);
     popover_->setPosition(position);
     const QPointF origin = window_->mapToGlobal(QPoint(0, 0));
-    popover_->showAtPoint(anchor - origin, window_.get());
+    popover_->showAtPoint(anchor - origin, window_.get(), popoverArea());
     isPopUp_ = true;
     qApp->installEventFilter(this);
 }
@@ -292,6 +341,7 @@ void AppDelegate::followMuteState(bool allMuted)
     if (!statusItem_) {
         return;
     }
+    muteStateFollowed_ = true;
     if (allMuted) {
         if (!isPopUp_) {
             closePopOver();

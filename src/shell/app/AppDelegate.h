@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/audio/VXMuteWatch.h"
+#include "foundation/sleep/VXUpgradeGuard.h"
 #include "shell/ShellServices.h"
 #include "shell/home/VXHomeController.h"
 #include "shell/startup/AppStartup.h"
@@ -50,6 +51,11 @@ public:
         "the window's first frame is painted, %lld ms after it was shown: the rest of the start-up follows";
     static inline constexpr char kFirstFrameFallbackLineFormat[] =
         "the window has not been painted after %lld ms: the rest of the start-up follows all the same";
+    // What the window says when an end of the program, the session or the system meets a firmware
+    // upgrade that writes (VXUpgradeGuard): localisation keys.
+    static inline constexpr char kQuitWaitsForUpgradeKey[] = "QuitWaitsForUpgrade";
+    static inline constexpr char kLogoutWaitsForUpgradeKey[] = "LogoutWaitsForUpgrade";
+    static inline constexpr char kSystemEndsDuringUpgradeKey[] = "SystemEndsDuringUpgrade";
 
     struct Hooks {
         AppStartup::UpdaterHooks updater;
@@ -78,6 +84,8 @@ public:
     bool applicationShouldTerminateAfterLastWindowClosed() const { return true; }
     // Posts "kVXAppFinishNotification", once.
     void applicationWillTerminate();
+    // An end that waits for a firmware upgrade: the window comes forward and says why.
+    void tellWhyTheEndWaits(VXUpgradeGuard::EndRequest request);
     // Whether user notifications are shown while the application is active ("userNotificationAlertAllow").
     bool userNotificationCenterShouldPresentNotification() const;
     bool isUserNotificationDelegate() const { return notificationDelegate_; }
@@ -101,6 +109,9 @@ public:
     void followMuteState(bool allMuted);
     // Where the popover's arrow points, in screen coordinates, and on which side the box opens.
     QPointF popoverAnchor(int* position) const;
+    // The area the popover stays inside (screen coordinates): the screen the icon is on, or, where
+    // the desktop does not say where the icon is, the free area of the primary screen.
+    QRect popoverArea() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -118,6 +129,8 @@ private:
     std::unique_ptr<VXPopover> popover_;
     // The application's mute listener, which the status item follows while the delegate lives.
     std::shared_ptr<VXMuteWatch> muteWatch_;
+    // The mute watch has set the status icon: the start's own reading, if later, is older.
+    bool muteStateFollowed_ = false;
     VXMuteWatch::Subscription muteObserver_;
     bool isPopUp_ = false;
     bool notificationDelegate_ = false;

@@ -1,7 +1,10 @@
 #include "shell/app/VXTerminationSignals.h"
 
 #include "foundation/log/VXLogger.h"
+#include "foundation/sleep/VXUpgradeGuard.h"
 
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QSocketNotifier>
 
 #include <sys/socket.h>
@@ -74,6 +77,24 @@ VXTerminationSignals::VXTerminationSignals(std::function<void()> onSignal, QObje
     gInstanceExists = true;
     notifier_ = new QSocketNotifier(gSignalFds[1], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &VXTerminationSignals::readSignals);
+    // The session manager asks before it logs the user out (X11's session protocol).
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::commitDataRequest, this, [](QSessionManager& manager) {
+            if (!VXUpgradeGuard::shared().upgrading()) {
+                return;
+            }
+            // Asking to interact is what lets the program refuse; it is asked only while it would.
+            const bool mayRefuse = manager.allowsInteraction();
+            if (!sessionMayEnd(mayRefuse) && mayRefuse) {
+                manager.cancel();
+            }
+        });
+    }
+}
+
+bool VXTerminationSignals::sessionMayEnd(bool mayRefuse)
+{
+    return VXUpgradeGuard::shared().sessionMayEnd(mayRefuse);
 }
 
 VXTerminationSignals::~VXTerminationSignals()
@@ -99,9 +120,8 @@ void VXTerminationSignals::readSignals()
         for (ssize_t i = 0; i < count; ++i) {
             const char* name = sigabbrev_np(static_cast<unsigned char>(buffer[i]));
             VX_LOG_INFO("termination requested by SIG%s", name != nullptr ? name : "?");
-            if (onSignal_) {
-                onSignal_();
-            }
+            // During a firmware write the end waits (bounded) for the write to reach a safe stop.
+            (void)VXUpgradeGuard::shared().endWhenSafe(VXUpgradeGuard::EndRequest::Signal, onSignal_);
         }
     }
 }

@@ -17,6 +17,11 @@ class QSocketNotifier;
 // notifier and runs the action for each, including any that came before it was made. One
 // instance per process.
 //
+// While a firmware upgrade writes to a device or restarts it (VXUpgradeGuard), the action waits
+// for the upgrade to reach a point where it may stop without harm, at most
+// VXUpgradeGuard::kEndGraceMs, and the window says why; a log-out the session manager asks about
+// meanwhile is refused where the session lets the program refuse.
+//
 // Threads: installEarly() and the instance on the main thread; the handler runs on whichever
 // thread the signal lands.
 class VXTerminationSignals : public QObject {
@@ -34,6 +39,9 @@ public:
     bool isInstalled() const { return notifier_ != nullptr; }
     // Whether a signal has arrived (recorded before the event loop runs as well).
     static bool signalArrived();
+    // The session manager's question before a log-out: false while an upgrade writes (logged, the
+    // window told); `mayRefuse` whether the session lets the program refuse, so that it cancels.
+    static bool sessionMayEnd(bool mayRefuse);
 
 private:
     void readSignals();

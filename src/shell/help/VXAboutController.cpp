@@ -29,7 +29,8 @@ QLabel* makeText(const QString& text, QWidget* parent)
     label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     label->setWordWrap(false);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, VXColor::colorWithHex(0xB6B6B6));
+    // The body grey: the light 0xB6B6B6 read at 1.9:1 on the page's 0xF4F5F7.
+    palette.setColor(QPalette::WindowText, VXColor::colorWithHex(VXColor::kBodyTextGrey));
     label->setPalette(palette);
     label->resize(label->sizeHint());
     return label;

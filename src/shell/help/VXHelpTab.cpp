@@ -11,7 +11,9 @@
 #include <cmath>
 
 namespace {
-const QColor kGrey = VXColor::colorWithHex(0xB6B6B6);
+// The titles and their underline in the body grey: the light 0xB6B6B6 read at 1.9:1 on the page's
+// 0xF4F5F7.
+const QColor kGrey = VXColor::colorWithHex(VXColor::kBodyTextGrey);
 constexpr int kUnderlineRaise = 2;
 // Room a tab button keeps on each side of its title.
 constexpr int kTitlePadding = 10;

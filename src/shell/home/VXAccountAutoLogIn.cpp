@@ -3,6 +3,11 @@
 #include "cloud/account/VXBusiness.h"
 #include "cloud/user/VXDevicePersonInfo.h"
 
+void VXAccountAutoLogIn::whenStoredAccountReady(std::function<void()> ready)
+{
+    VXDevicePersonInfo::sharedInstanced().loadSecrets(std::move(ready));
+}
+
 VXAutoLogInService::StoredAccount VXAccountAutoLogIn::storedAccount()
 {
     VXDevicePersonInfo& record = VXDevicePersonInfo::sharedInstanced();

@@ -12,6 +12,8 @@
 // Threads: main thread.
 class VXAccountAutoLogIn final : public VXAutoLogInService {
 public:
+    // The keyring is read without waiting, then the stored account is ready.
+    void whenStoredAccountReady(std::function<void()> ready) override;
     StoredAccount storedAccount() override;
     void login(const QString& account, const QString& password, const QString& token, const QString& cname,
                Success success, Failure failure) override;

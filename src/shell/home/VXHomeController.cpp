@@ -1,7 +1,6 @@
 #include "shell/home/VXHomeController.h"
 
 #include "foundation/errors/VXError.h"
-#include "foundation/files/FileTools.h"
 #include "foundation/log/VXLogger.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/UserDefaults.h"
@@ -74,20 +73,21 @@ void VXHomeController::loadView()
     tabView_->setCurrentIndex(0);
     selectedIndex_ = 0;
     layoutViews();
-    VXFirstFrame::afterFirstFrame(this, [this] { createOtherPages(); });
-}
-
-void VXHomeController::createOtherPages()
-{
+    // Each tab a piece of work of its own: the window answers between them.
     for (const int tab :
          {VXHomePages::MessageCenter, VXHomePages::Settings, VXHomePages::Support, VXHomePages::Account}) {
-        QWidget* page = pages_.createPage(tab);
-        QWidget* standIn = controllers_.at(tab);
-        tabView_->insertWidget(tab, page);
-        tabView_->removeWidget(standIn);
-        delete standIn;
-        controllers_[tab] = page;
+        VXFirstFrame::afterFirstFrame(this, [this, tab] { createOtherPage(tab); });
     }
+}
+
+void VXHomeController::createOtherPage(int tab)
+{
+    QWidget* page = pages_.createPage(tab);
+    QWidget* standIn = controllers_.at(tab);
+    tabView_->insertWidget(tab, page);
+    tabView_->removeWidget(standIn);
+    delete standIn;
+    controllers_[tab] = page;
     tabView_->setCurrentIndex(selectedIndex_);
 }
 
@@ -97,7 +97,8 @@ void VXHomeController::viewDidLoad()
     palette.setColor(QPalette::Window, VXColor::colorWithHex(kBackgroundColor));
     setPalette(palette);
 
-    initialization();
+    // The download folder is made when a file is first downloaded into it (VXFirmwareDownload), not
+    // at start: a first start leaves no empty folder in the home folder.
     // Reading the stored account wakes the desktop keyring, which may take a while to answer: the
     // log-in goes out once the window's first frame is on the screen, and even then from the main
     // queue, behind what the frame left queued.
@@ -166,12 +167,6 @@ QWidget* VXHomeController::currentVC() const
     return controllers_.at(selectedIndex_);
 }
 
-void VXHomeController::initialization()
-{
-    // A failure is logged by the file tools and not reported here.
-    FileTools::createDir(FileTools::downloadPath());
-}
-
 void VXHomeController::autoLogIn()
 {
     const std::shared_ptr<VXAutoLogInService> service = services_.autoLogInService();
@@ -179,23 +174,31 @@ void VXHomeController::autoLogIn()
         VX_LOG_DEBUG("automatic log-in: no account service in this build");
         return;
     }
-    const VXAutoLogInService::StoredAccount stored = service->storedAccount();
-    if (stored.token.isEmpty() || stored.account.isEmpty() || stored.password.isEmpty()) {
-        return;
-    }
+    // The stored account lies in the keyring, which may keep it a while (an unlock prompt): the
+    // log-in goes once it has answered, and the window does not wait for it.
     std::weak_ptr<VXAutoLogInService> weakService = service;
-    service->login(
-        stored.account, stored.password, stored.token, stored.cname,
-        [weakService](const QJsonObject& reply) {
-            const std::shared_ptr<VXAutoLogInService> record = weakService.lock();
-            if (!record) {
-                return;
-            }
-            record->takeLogInReply(reply);
-        },
-        [](const QString& error) {
-            VX_LOG_ERROR("automatic log-in failed: %s", qUtf8Printable(VXLogger::outsideText(error)));
-        });
+    service->whenStoredAccountReady([weakService] {
+        const std::shared_ptr<VXAutoLogInService> ready = weakService.lock();
+        if (!ready) {
+            return;
+        }
+        const VXAutoLogInService::StoredAccount stored = ready->storedAccount();
+        if (stored.token.isEmpty() || stored.account.isEmpty() || stored.password.isEmpty()) {
+            return;
+        }
+        ready->login(
+            stored.account, stored.password, stored.token, stored.cname,
+            [weakService](const QJsonObject& reply) {
+                const std::shared_ptr<VXAutoLogInService> record = weakService.lock();
+                if (!record) {
+                    return;
+                }
+                record->takeLogInReply(reply);
+            },
+            [](const QString& error) {
+                VX_LOG_ERROR("automatic log-in failed: %s", qUtf8Printable(VXLogger::outsideText(error)));
+            });
+    });
 }
 
 void VXHomeController::coverWholeView(QWidget* overlay)

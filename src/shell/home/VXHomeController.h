@@ -17,8 +17,8 @@ class QStackedWidget;
 
 // The main window's root controller: the left tab bar, a white header strip and the page container
 // with the five pages (0 devices, 1 settings, 2 message centre, 3 support, 4 account). It also lays
-// the firmware-upgrade overlay and the incompatible-device notice over everything, makes sure the
-// download folder exists and signs the stored user in again.
+// the firmware-upgrade overlay and the incompatible-device notice over everything and signs the
+// stored user in again. (The download folder is made by the first download, not here.)
 //
 // Layout (home view 1138 × 720 by design, and it follows the window): tab bar 68 wide down the left
 // edge; header strip from the bar to the right edge, 32 high, half a point below the top; page
@@ -62,8 +62,6 @@ public:
     QStackedWidget* tabView() const { return tabView_; }
     QWidget* headerView() const { return header_; }
 
-    // Creates the download folder.
-    void initialization();
     // Signs the stored user in again (see VXAutoLogInService); does nothing without a stored token,
     // account and password.
     void autoLogIn();
@@ -94,7 +92,7 @@ private:
                      QWidget* parent);
     void loadView();
     // The pages of every tab but the devices tab.
-    void createOtherPages();
+    void createOtherPage(int tab);
     void viewDidLoad();
     void layoutViews();
     void coverWholeView(QWidget* overlay);

@@ -29,6 +29,9 @@ public:
     using Failure = std::function<void(const QString& error)>;
 
     virtual ~VXAutoLogInService() = default;
+    // Runs `ready` on the main thread once storedAccount() can answer without waiting for the
+    // keyring (at once by default).
+    virtual void whenStoredAccountReady(std::function<void()> ready) { ready(); }
     virtual StoredAccount storedAccount() = 0;
     // Sends the log-in without waiting; exactly one of the closures runs later, on the main thread.
     virtual void login(const QString& account, const QString& password, const QString& token, const QString& cname,

@@ -10,9 +10,11 @@
 // half second as a slow start; a user waiting for the devices does not mind it after the window.
 //
 // While the application launches, from awaitFirstFrame() until firstFrameShown(), the work given
-// to afterFirstFrame() waits; firstFrameShown() then runs it in the order it was given. At any
-// other time (tests, a home controller rebuilt after a language change) the work runs at once.
-// Work whose context has gone by then is skipped.
+// to afterFirstFrame() waits; firstFrameShown() then runs it in the order it was given, each piece
+// in a turn of the event loop of its own (the window answers between them), and work given
+// meanwhile after it; the launch counts as awaiting until the last piece has run. At any other
+// time (tests, a home controller rebuilt after a language change) the work runs at once. Work
+// whose context has gone by then is skipped.
 //
 // Threads: main thread only.
 class VXFirstFrame {

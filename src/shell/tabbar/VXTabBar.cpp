@@ -6,12 +6,15 @@
 #include "foundation/log/VXLogger.h"
 #include "platform/core/ServiceSettings.h"
 #include "shell/tabbar/VXTabButton.h"
+#include "widgets/base/VXKeyboardFocus.h"
 #include "widgets/button/VXButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXImage.h"
 
 #include <QDesktopServices>
+#include <QKeySequence>
 #include <QPainter>
+#include <QShortcut>
 
 #include <array>
 
@@ -86,7 +89,9 @@ void VXTabBar::config()
     const QPixmap logo = VXImage::imageNamed(QStringLiteral("logo_n"));
     logo_ = VXButton::switchWithImage(
         logo, logo, [this](VXButton*) { goOfficial(); }, this);
-    logo_->setFocusPolicy(Qt::NoFocus);
+    logo_->setAccessibleName(VXLocalized("OfficialWebsite"));
+    // Without a web site the logo is drawn disabled (dimmed), with the reason as its tooltip.
+    logo_->setUseDisalbeStyle(true);
     refreshOfficialLink();
 
     // The tooltip texts are looked up now: a language change builds a new bar.
@@ -105,14 +110,43 @@ void VXTabBar::config()
         btns_.append(button);
     }
     layoutButtons();
+
+    // Ctrl+Tab and Ctrl+Page Down select the next tab, Ctrl+Shift+Tab and Ctrl+Page Up the one
+    // before, round and round, wherever the focus is in the window.
+    // As a click would: not while a card or an upgrade covers the bar.
+    const auto step = [this](int by) {
+        const int next = (index_ + by + kTabCount) % kTabCount;
+        VXTabButton* button = btns_.value(next);
+        if (!VXKeyboardFocus::reachable(button)) return;
+        setIndex(next);
+        VXKeyboardFocus::setFocus(button, Qt::ShortcutFocusReason, true);
+    };
+    const QList<std::pair<QKeySequence, int>> keys = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& [sequence, by] : keys) {
+        auto* shortcut = new QShortcut(sequence, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [step, by = by] { step(by); });
+    }
 }
 
 void VXTabBar::refreshOfficialLink()
 {
-    // Without a web site to open the logo is only a picture: no hand cursor, no click.
     const bool linked = officialSite(*platform_.settings).has_value();
-    logo_->setAttribute(Qt::WA_TransparentForMouseEvents, !linked);
+    if (linked == logo_->isEnabled() && logo_->property("kestrovaLinkKnown").toBool()) return;
+    logo_->setProperty("kestrovaLinkKnown", true);
+    logo_->setEnabled(linked);
     logo_->setCursor(linked ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    logo_->setToolTip(linked ? QString() : VXLocalized("ServiceNotConfigured"));
+    logo_->setAccessibleDescription(linked ? QString() : VXLocalized("ServiceNotConfigured"));
+    if (!linked) {
+        VX_LOG_INFO("web site: no openable address configured (%s), the logo is shown disabled", kOfficialSiteSetting);
+    }
 }
 
 void VXTabBar::layoutButtons()

@@ -1,10 +1,13 @@
 #include "shell/tabbar/VXTabButton.h"
 
+#include "widgets/base/VXAccessible.h"
+#include "widgets/base/VXKeyboardFocus.h"
 #include "widgets/extensions/VXImage.h"
 #include "widgets/popover/VXPopover.h"
 #include "widgets/popover/VXPopoverController.h"
 #include "widgets/popover/VXPopoverFactory.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,7 +15,10 @@
 VXTabButton::VXTabButton(QWidget* parent) : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab (and Ctrl+Tab moves between the tabs, VXTabBar); a click takes no focus.
+    setFocusPolicy(Qt::TabFocus);
+    VXKeyboardFocus::install();
+    VXAccessible::install();
     // Hover is decided by position (the right edge is excluded), so the button follows every move.
     setMouseTracking(true);
     connect(this, &QAbstractButton::clicked, this, [this] {
@@ -54,7 +60,11 @@ VXTabButton* VXTabButton::buttonWithNormalImage(const QPixmap& normalImage, cons
 
 void VXTabButton::setSelected(bool selected)
 {
+    const bool changed = selected_ != selected;
     selected_ = selected;
+    if (changed) {
+        VXAccessible::stateChanged(this, false);
+    }
     if (!normalImage_.isNull() && !selectedImage_.isNull()) {
         image_ = selected ? selectedImage_ : normalImage_;
     }
@@ -97,6 +107,9 @@ void VXTabButton::paintEvent(QPaintEvent*)
         const QRectF target((width() - size.width()) / 2.0, (height() - size.height()) / 2.0, size.width(),
                             size.height());
         painter.drawPixmap(target, image_, QRectF(image_.rect()));
+    }
+    if (VXKeyboardFocus::showsRing(this)) {
+        VXKeyboardFocus::paintRing(painter, QRectF(rect()).adjusted(4, 2, -4, -2), 6);
     }
 }
 

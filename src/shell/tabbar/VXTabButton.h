@@ -21,9 +21,13 @@ class VXPopover;
 // A click closes the tooltip: the page it opens has its heading where the tooltip stands; the
 // tooltip comes again only when the mouse leaves and comes back.
 //
+// The keyboard reaches it with Tab and presses it with Space; the ring shows while it has the
+// keyboard's focus. A screen reader hears a page tab named by its tooltip text, selected or not.
+//
 // The button owns its tooltip popover. Threads: main thread only.
 class VXTabButton : public QAbstractButton {
     Q_OBJECT
+    Q_PROPERTY(bool selected READ selected)
 public:
     using Action = std::function<void(VXTabButton* sender)>;
 

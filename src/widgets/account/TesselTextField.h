@@ -15,6 +15,8 @@
 // Threads: main thread only.
 class TesselTextField : public QLineEdit {
     Q_OBJECT
+    // A screen reader names the field by it when no label stands beside it.
+    Q_PROPERTY(QString placeholder READ placeholder)
 public:
     explicit TesselTextField(QWidget* parent = nullptr);
 

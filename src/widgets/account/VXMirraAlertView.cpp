@@ -123,6 +123,7 @@ void VXMirraAlertView::setupAlertWithContentView(QWidget* contentView)
     const QPixmap close = VXImage::imageNamed(QStringLiteral("icon_close"), QSizeF(kCloseMarkSize, kCloseMarkSize));
     closeMark_ = VXButton::switchWithImage(
         close, close, [this](VXButton*) { cancleAction(); }, alerView_);
+    closeMark_->setAccessibleName(VXLocalized("CloseWindow"));
     closeMark_->setObjectName(QStringLiteral("closeMark"));
 
     VXButton* confirm = VXButton::buttonWithTitle(
@@ -134,7 +135,7 @@ void VXMirraAlertView::setupAlertWithContentView(QWidget* contentView)
     confirmBtn_ = confirm;
 
     VXButton* cancel = VXButton::buttonWithTitle(
-        lookedUp(cancleTitle_), VXFont::systemFont(14), VXColor::colorWithHex(0x848A8E),
+        lookedUp(cancleTitle_), VXFont::systemFont(14), VXColor::colorWithHex(VXColor::kBodyTextGrey),
         VXColor::colorWithHex(0xFFFFFF), VXColor::colorWithHex(0xF3F3F3), [this](VXButton*) { cancleAction(); },
         alerView_);
     cancel->setObjectName(QStringLiteral("cancel"));

@@ -1,5 +1,7 @@
 #include "widgets/account/VXScrollImageView.h"
 
+#include "foundation/language/VXLanguageManager.h"
+
 #include "widgets/account/DisableScrollView.h"
 #include "widgets/account/VXOriginSlide.h"
 #include "widgets/account/VXPageButtonView.h"
@@ -92,17 +94,20 @@ void VXScrollImageView::loadViews(bool controlButtons)
         [this](VXButton*) { buttonClicked(3); }, this);
     pageButton_->setObjectName(QStringLiteral("pageButton"));
     pageButton_->setProperty("tag", 3);
+    pageButton_->setAccessibleName(VXLocalized("ShowBanner"));
 
     if (controlButtons) {
         const QPixmap left = VXImage::imageNamed(QStringLiteral("scrollImageLeftNormal"));
         leftButton_ = VXButton::buttonWithImage(
             left, left, [this](VXButton*) { buttonClicked(1); }, this);
         leftButton_->setProperty("tag", 1);
+        leftButton_->setAccessibleName(VXLocalized("PreviousBanner"));
         leftButton_->hide();
         const QPixmap right = VXImage::imageNamed(QStringLiteral("scrollImageRightNormal"));
         rightButton_ = VXButton::buttonWithImage(
             right, right, [this](VXButton*) { buttonClicked(2); }, this);
         rightButton_->setProperty("tag", 2);
+        rightButton_->setAccessibleName(VXLocalized("NextBanner"));
         rightButton_->hide();
     }
     layoutControls();

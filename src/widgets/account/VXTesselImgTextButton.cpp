@@ -1,11 +1,18 @@
 #include "widgets/account/VXTesselImgTextButton.h"
 
+#include "widgets/base/VXKeyboardFocus.h"
+#include "widgets/button/VXButtonAccessible.h"
+
+#include <QPainter>
+
 #include "widgets/account/VXTesselTextField.h"
 #include "widgets/base/VXImageView.h"
 
 VXTesselImgTextButton::VXTesselImgTextButton(QWidget* parent) : QAbstractButton(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+    VXKeyboardFocus::install();
+    VXButtonAccessible::install();
     setText(QString());
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (action_) {
@@ -100,7 +107,12 @@ QSize VXTesselImgTextButton::sizeHint() const
 
 void VXTesselImgTextButton::paintEvent(QPaintEvent*)
 {
-    // Borderless: the label and the image are the whole button.
+    // Borderless: the label and the image are the whole button; only the keyboard's ring is drawn.
+    if (VXKeyboardFocus::showsRing(this)) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        VXKeyboardFocus::paintRing(painter, QRectF(rect()), 4);
+    }
 }
 
 void VXTesselImgTextButton::resizeEvent(QResizeEvent* event)

@@ -96,6 +96,7 @@ VXTesselTextField* VXTesselTextField::getTextFieldWithFont(qreal fontSize, const
             VXImage::imageNamed(QStringLiteral("pwd_unlook"), QSizeF(kEyeSize, kEyeSize)),
             VXImage::imageNamed(QStringLiteral("pwd_look"), QSizeF(kEyeSize, kEyeSize)),
             [widget](VXButton*) { widget->showPwdBtnClick(); }, widget);
+        widget->eyeButton_->setAccessibleName(VXLocalized("ShowPassword"));
         widget->eyeButton_->setObjectName(QStringLiteral("eyeButton"));
     }
     widget->layoutFields();

@@ -57,6 +57,7 @@ void VXAlertController::loadView()
 {
     resize(1140, 720);
     backdrop_ = VXButton::switchWithColor(QStringLiteral(""), Qt::white, Qt::white, {}, this);
+    backdrop_->setAccessibleKind(VXButton::AccessibleKind::Backdrop);
     backdrop_->layer().backgroundColor = Qt::black;
     backdrop_->setAlphaValue(static_cast<qreal>(0.6f));
 
@@ -66,7 +67,9 @@ void VXAlertController::loadView()
     if (type_ == 1) {
         iconView_ = VXModalParts::imageView(image_, card_);
     }
-    contentField_ = VXModalParts::label(content_, VXFont::systemFont(16), VXColor::colorWithHex(0xB6B6B6), card_);
+    // The body grey, not the light 0xB6B6B6 that reads at 2:1 on the white card.
+    contentField_ =
+        VXModalParts::label(content_, VXFont::systemFont(16), VXColor::colorWithHex(VXColor::kBodyTextGrey), card_);
     contentField_->setAlignment(Qt::AlignCenter);
     // Every type wraps: a translated or server-made text wider than the card would otherwise be
     // cut on both sides.

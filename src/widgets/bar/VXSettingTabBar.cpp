@@ -30,6 +30,7 @@ VXSettingTabBar::VXSettingTabBar(QWidget* parent) : QWidget(parent)
             [this](VXButton* sender) { buttonPressed(sender); }, this);
         button->setFont(VXFont::systemFont(kTitlePixelSize));
         button->setProperty("tag", index);
+        button->setAccessibleKind(VXButton::AccessibleKind::Tab);
         buttons_[static_cast<std::size_t>(index)] = button;
         titles_[static_cast<std::size_t>(index)] = titles[index];
     }

@@ -1,5 +1,9 @@
 #include "widgets/button/VXButton.h"
 
+#include "widgets/base/VXAccessible.h"
+#include "widgets/base/VXKeyboardFocus.h"
+#include "widgets/button/VXButtonAccessible.h"
+
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
 #include "widgets/extensions/VXImage.h"
@@ -13,7 +17,6 @@
 
 namespace {
 const QColor kDefaultTitleColor = VXColor::colorWithHex(0x282D30);
-const QColor kFocusRingColor = VXColor::colorWithHex(0x1677D2);
 
 template <typename T>
 bool isSet(const T& value);
@@ -46,19 +49,6 @@ T pick(VXButtonStyle::State state, const T& normal, const T& selected, const T& 
     }
 }
 
-void paintFocusRing(QPainter& painter, const QRectF& bounds, qreal cornerRadius)
-{
-    // The kit's blue, with a white ring inside it: seen on a white button and on a blue one.
-    painter.setOpacity(1);
-    painter.setBrush(Qt::NoBrush);
-    const qreal radius = std::max<qreal>(2, cornerRadius);
-    painter.setPen(QPen(kFocusRingColor, 2));
-    painter.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), radius, radius);
-    painter.setPen(QPen(Qt::white, 1));
-    painter.drawRoundedRect(bounds.adjusted(2.5, 2.5, -2.5, -2.5), std::max<qreal>(0, radius - 1.5),
-                            std::max<qreal>(0, radius - 1.5));
-}
-
 template <typename T>
 VXButtonStyle::Presence presence(const T& selected, const T& highlighted, const T& disabled, const T& hover)
 {
@@ -69,7 +59,11 @@ VXButtonStyle::Presence presence(const T& selected, const T& highlighted, const 
 VXButton::VXButton(QWidget* parent) : QAbstractButton(parent)
 {
     setFont(VXFont::systemFont(13));
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, never taken by a click: a click on a button leaves the focus where it was
+    // (in a text field, say), as the desktop's buttons do.
+    setFocusPolicy(Qt::TabFocus);
+    VXKeyboardFocus::install();
+    VXButtonAccessible::install();
     setAttribute(Qt::WA_Hover);
     connect(this, &QAbstractButton::clicked, this, [this]() {
         if (action_) {
@@ -90,6 +84,10 @@ VXButton* VXButton::switchWithImage(const QPixmap& image, const QPixmap& selecte
     button->setSelectedImage(selectedImage);
     button->selected_ = false;
     button->setIsWantsUpdateLayer(true);
+    // Two pictures: an on/off control (a switch, a lock, a fold); one picture: a button.
+    if (!image.isNull() && !selectedImage.isNull() && image.cacheKey() != selectedImage.cacheKey()) {
+        button->accessibleKind_ = AccessibleKind::Switch;
+    }
     return button;
 }
 
@@ -237,7 +235,11 @@ VXButton* VXButton::buttonWithfont(const std::optional<QFont>& font, const QStri
 
 void VXButton::setSelected(bool selected)
 {
+    const bool changed = selected_ != selected;
     selected_ = selected;
+    if (changed) {
+        VXAccessible::stateChanged(this, accessibleKind_ == AccessibleKind::Switch);
+    }
     if (selected && !selectedTitle_.isNull()) {
         setText(selectedTitle_);
     } else if (!normalTitle_.isNull()) {
@@ -445,9 +447,11 @@ void VXButton::paintEvent(QPaintEvent*)
         paintDrawn(painter);
     }
     layer_.paintBorder(painter, bounds);
-    if (hasFocus()) {
-        // Only a button given the focus has it (the buttons of a confirmation, VXModalKeyboard).
-        paintFocusRing(painter, bounds, layer_.cornerRadius);
+    if (VXKeyboardFocus::showsRing(this)) {
+        // A switch's ring follows its pill; any other button's, its corners.
+        const qreal corner =
+            layer_.cornerRadius > 0 || accessibleKind_ != AccessibleKind::Switch ? layer_.cornerRadius : height() / 2.0;
+        VXKeyboardFocus::paintRing(painter, bounds, corner);
     }
 }
 

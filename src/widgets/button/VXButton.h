@@ -28,6 +28,11 @@
 //
 // A click never changes `selected` by itself: the action decides. Actions are callbacks run on
 // clicked(); the clicked() signal is there too.
+//
+// The keyboard reaches every button with Tab (VXKeyboardFocus), Space presses it, and the ring shows
+// while it has the keyboard's focus. A screen reader hears it by its title, else by the title of
+// its row (VXAccessible::rowTitle), else by its accessible name or tooltip; a switch (a button of two
+// pictures, or one marked so) is heard as a toggle with its on/off state, `selected` being on.
 // Threads: main thread only.
 class VXButton : public QAbstractButton {
     Q_OBJECT
@@ -64,6 +69,17 @@ public:
                                     const QColor& bgSelectedColor, Action action = {}, QWidget* parent = nullptr);
 
     void setAction(Action action) { action_ = std::move(action); }
+
+    // What a screen reader takes the button for.
+    // A backdrop (a button that only catches the clicks around a card or over a page) is no control:
+    // Tab passes it over and a screen reader hears a pane.
+    enum class AccessibleKind { Button, Switch, Tab, Backdrop };
+    AccessibleKind accessibleKind() const { return accessibleKind_; }
+    void setAccessibleKind(AccessibleKind kind)
+    {
+        accessibleKind_ = kind;
+        setProperty("kestrovaBackdrop", kind == AccessibleKind::Backdrop);
+    }
 
     // Per-state values; absent = null string, null pixmap, invalid colour. Setters only store.
 #define VX_BUTTON_VALUE(Type, name, Setter) \
@@ -255,6 +271,7 @@ private:
     void paintLayerMode(QPainter& painter);
 
     Action action_;
+    AccessibleKind accessibleKind_ = AccessibleKind::Button;
     QString normalTitle_, selectedTitle_, highlightedTitle_, disableTitle_, hovorTitle_;
     QPixmap normalImage_, selectedImage_, highlightedImage_, disableImage_, hovorImage_;
     QColor normalColor_, selectedColor_, highlightedColor_, disableColor_, hovorColor_;

@@ -1,5 +1,8 @@
 #include "widgets/button/VXCommitButton.h"
 
+#include "widgets/base/VXKeyboardFocus.h"
+#include "widgets/button/VXButtonAccessible.h"
+
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
 
@@ -7,7 +10,9 @@
 
 VXCommitButton::VXCommitButton(QWidget* parent) : QAbstractButton(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+    VXKeyboardFocus::install();
+    VXButtonAccessible::install();
     connect(this, &QAbstractButton::clicked, this, [this]() {
         if (action_) {
             action_(this);
@@ -71,4 +76,7 @@ void VXCommitButton::paintEvent(QPaintEvent*)
     painter.setPen(Qt::white);
     painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, text());
     layer_.paintBorder(painter, QRectF(rect()));
+    if (VXKeyboardFocus::showsRing(this)) {
+        VXKeyboardFocus::paintRing(painter, QRectF(rect()), layer_.cornerRadius);
+    }
 }

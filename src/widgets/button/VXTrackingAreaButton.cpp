@@ -1,5 +1,10 @@
 #include "widgets/button/VXTrackingAreaButton.h"
 
+#include "foundation/language/VXLanguageManager.h"
+
+#include "widgets/base/VXKeyboardFocus.h"
+#include "widgets/button/VXButtonAccessible.h"
+
 #include "widgets/extensions/VXImage.h"
 #include "widgets/popover/VXPopover.h"
 #include "widgets/popover/VXPopoverAnchor.h"
@@ -11,7 +16,9 @@
 
 VXTrackingAreaButton::VXTrackingAreaButton(QWidget* parent) : QAbstractButton(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+    VXKeyboardFocus::install();
+    VXButtonAccessible::install();
     connect(this, &QAbstractButton::clicked, this, [this]() {
         if (action_) {
             action_(this);
@@ -41,6 +48,9 @@ VXTrackingAreaButton* VXTrackingAreaButton::buttonWithTips(const QString& tips, 
 {
     auto* button = new VXTrackingAreaButton(parent);
     button->setTips(tips);
+    // An information mark: a screen reader hears what it is, and the tip as its description.
+    button->setAccessibleName(VXLocalized("SettingInformation"));
+    button->setAccessibleDescription(tips);
     button->setNormalImage(nomalImage);
     button->setTrackingImage(trackingAreaImage);
     return button;
@@ -119,10 +129,14 @@ void VXTrackingAreaButton::wheelEvent(QWheelEvent* event)
 
 void VXTrackingAreaButton::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    if (VXKeyboardFocus::showsRing(this)) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        VXKeyboardFocus::paintRing(painter, QRectF(rect()), 4);
+    }
     if (image_.isNull()) {
         return;
     }
-    QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QSizeF imageSize = VXImage::logicalSize(image_);
     if (imageSize.width() > width() || imageSize.height() > height()) {

@@ -15,4 +15,8 @@ public:
     static QColor colorWithHexString(const QString& text);
     // The clear colour: black at alpha 0.
     static QColor clearColor() { return QColor(0, 0, 0, 0); }
+
+    // The grey of body text that stays readable: 5.4:1 on white, 4.9:1 on the pages' 0xF4F5F7 (the
+    // 4.5:1 of WCAG 2 for text), where the light grey 0xB6B6B6 reaches only 2.0:1 and 1.9:1.
+    static inline constexpr std::uint32_t kBodyTextGrey = 0x666B6E;
 };

@@ -4,6 +4,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
+
 // Named images of the application's resources (":/images/<name>.svg" or ".png"), drawn at a
 // requested size. Each call returns its own pixmap; nothing shared is resized.
 //
@@ -13,9 +15,21 @@ public:
     // The image at its own size; a null pixmap when no image has the name.
     static QPixmap imageNamed(const QString& name);
     // Starts drawing the image at `size` (its own size when empty) on a worker thread, so that the
-    // next imageNamed() of that name and size takes it from there, waiting for it if need be. For
-    // a large picture of the first window, drawn while the start-up does other work.
+    // next imageNamed() of that name and size takes it from there when it is done; one that is not
+    // done yet is drawn by the caller instead (the window's thread waits for no other). For a large
+    // picture of the first window, drawn while the start-up does other work.
     static void drawAhead(const QString& name, QSizeF size = {});
+    // Runs `hook` on the worker before each drawing ahead (empty: nothing), so that a test can hold
+    // a worker as a loaded machine does.
+    static void setDrawAheadHookForTesting(std::function<void()> hook);
+    // The image at its own size as an earlier start drew it: its pixels are kept in the cache
+    // folder, named by the image's contents and the screen's pixel ratio, and read back without
+    // drawing (a fraction of a large picture's drawing time, and no other thread involved). The
+    // first time it is drawn here and kept; a kept file that does not match what it should hold is
+    // drawn again.
+    static QPixmap keptImageNamed(const QString& name);
+    // Whether keptImageNamed() would read the image rather than draw it.
+    static bool isKept(const QString& name);
     // The image's own size; an empty size when no image has the name.
     static QSizeF imageSize(const QString& name);
     // Exactly `size`.

@@ -79,6 +79,7 @@ void VXConfirmPopUpView::setCloseButtonHidden(bool hidden)
         const QPixmap icon = VXImage::imageNamed(QStringLiteral("icon_close"), {12, 12});
         closeButton_ = VXButton::switchWithImage(
             icon, icon, [this](VXButton*) { close(); }, card_);
+        closeButton_->setAccessibleName(VXLocalized("CloseWindow"));
         closeButton_->show();
     }
     closeButtonHidden_ = hidden;

@@ -1,5 +1,7 @@
 #include "widgets/modal/VXModalKeyboard.h"
 
+#include "widgets/base/VXKeyboardFocus.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
@@ -11,7 +13,7 @@ VXModalKeyboard::~VXModalKeyboard()
     // The card is going: the focus goes back where the user left it, not to whatever widget Qt
     // would pick next.
     if (previousFocus_ && previousFocus_->isVisible()) {
-        previousFocus_->setFocus(Qt::OtherFocusReason);
+        VXKeyboardFocus::setFocus(previousFocus_, Qt::OtherFocusReason, previousRing_);
     }
 }
 
@@ -23,21 +25,27 @@ bool VXModalKeyboard::usable(const QWidget* widget)
 void VXModalKeyboard::takeFocus(QWidget* card)
 {
     card_ = card;
+    if (card != nullptr) {
+        // Tab stays within the card, which moves it itself.
+        card->setProperty("kestrovaModalCard", true);
+    }
     QWidget* focused = QApplication::focusWidget();
     if (focused != nullptr && card != nullptr && !card->isAncestorOf(focused) && focused != card) {
         previousFocus_ = focused;
+        previousRing_ = VXKeyboardFocus::showsRing(focused);
     }
     const Buttons buttons = buttons_ ? buttons_() : Buttons{};
     QAbstractButton* first = nullptr;
     for (QAbstractButton* button : buttons.order) {
         if (button == nullptr) continue;
-        // The kit's buttons take no focus by default; a card's are reached from the keyboard.
+        // Whatever kind of button the card holds, the keyboard reaches it.
         button->setFocusPolicy(Qt::TabFocus);
         if (first == nullptr && usable(button)) first = button;
     }
     QAbstractButton* target = usable(buttons.defaultButton) ? buttons.defaultButton : first;
     if (target != nullptr) {
-        target->setFocus(Qt::ActiveWindowFocusReason);
+        // The card's default button shows the ring at once: Return and Space act on it.
+        VXKeyboardFocus::setFocus(target, Qt::ActiveWindowFocusReason, true);
     } else if (card != nullptr) {
         card->setFocus(Qt::ActiveWindowFocusReason);
     }
@@ -82,7 +90,7 @@ bool VXModalKeyboard::moveFocus(bool next)
     QWidget* candidate = start;
     do {
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
-        if (candidate != card_ && card_->isAncestorOf(candidate) && (candidate->focusPolicy() & Qt::TabFocus) != 0 &&
+        if (candidate != card_ && card_->isAncestorOf(candidate) && VXKeyboardFocus::takesTab(candidate) &&
             usable(candidate)) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;

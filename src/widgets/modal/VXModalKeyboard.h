@@ -27,7 +27,7 @@ class QKeyEvent;
 class VXModalKeyboard {
 public:
     struct Buttons {
-        // The buttons the keyboard reaches (the kit's take no focus of their own); Tab visits them,
+        // The buttons the keyboard reaches; Tab visits them,
         // with the card's fields, in the card's focus order; hidden or disabled ones are passed over.
         std::vector<QAbstractButton*> order;
         QAbstractButton* defaultButton = nullptr;
@@ -55,4 +55,5 @@ private:
     std::function<Buttons()> buttons_;
     QPointer<QWidget> card_;
     QPointer<QWidget> previousFocus_;
+    bool previousRing_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 VXPopover::VXPopover(QWidget* contentViewController)
@@ -70,20 +71,48 @@ int VXPopover::normalisedPosition(int position)
     return (position >= Left && position <= Above) ? position : Right;
 }
 
-QRectF VXPopover::frameForAnchor(QPointF anchor, QSizeF contentSize, int position, qreal arrowHeight)
+QRectF VXPopover::frameForAnchor(QPointF anchor, QSizeF contentSize, int position, qreal arrowHeight, qreal arrowShift)
 {
     const qreal cw = contentSize.width();
     const qreal ch = contentSize.height();
     switch (normalisedPosition(position)) {
         case Left:
-            return {anchor.x() - arrowHeight - cw, anchor.y() - ch / 2, cw + arrowHeight, ch};
+            return {anchor.x() - arrowHeight - cw, anchor.y() - ch / 2 - arrowShift, cw + arrowHeight, ch};
         case Below:
-            return {anchor.x() - cw / 2, anchor.y(), cw, ch + arrowHeight};
+            return {anchor.x() - cw / 2 - arrowShift, anchor.y(), cw, ch + arrowHeight};
         case Above:
-            return {anchor.x() - cw / 2, anchor.y() - ch - arrowHeight, cw, ch + arrowHeight};
+            return {anchor.x() - cw / 2 - arrowShift, anchor.y() - ch - arrowHeight, cw, ch + arrowHeight};
         default:
-            return {anchor.x(), anchor.y() - ch / 2, cw + arrowHeight, ch};
+            return {anchor.x(), anchor.y() - ch / 2 - arrowShift, cw + arrowHeight, ch};
     }
+}
+
+qreal VXPopover::arrowShiftWithin(QPointF anchor, QSizeF contentSize, int position, qreal arrowHeight, qreal arrowWidth,
+                                  const QRectF& area)
+{
+    if (area.isEmpty()) {
+        return 0;
+    }
+    const QRectF frame = frameForAnchor(anchor, contentSize, position, arrowHeight);
+    const bool alongX = normalisedPosition(position) == Below || normalisedPosition(position) == Above;
+    const qreal start = alongX ? frame.left() : frame.top();
+    const qreal end = alongX ? frame.right() : frame.bottom();
+    const qreal areaStart = alongX ? area.left() : area.top();
+    const qreal areaEnd = alongX ? area.right() : area.bottom();
+    // The box moves back by as much as it runs out at its far end, or on by as much as it runs out
+    // at its near end; the arrow moves the other way within the box.
+    qreal shift = 0;
+    if (end > areaEnd) {
+        shift = end - areaEnd;
+    }
+    if (start - shift < areaStart) {
+        shift = start - areaStart;
+    }
+    const qreal side = alongX ? contentSize.width() : contentSize.height();
+    // The arrow's base may reach the end of the side (a box in a screen's corner has a square
+    // corner there), never past it.
+    const qreal reach = std::max<qreal>(0, side / 2 - arrowWidth / 2);
+    return std::clamp(shift, -reach, reach);
 }
 
 QPointF VXPopover::contentOffset(int position, qreal arrowHeight)
@@ -98,23 +127,28 @@ QPointF VXPopover::contentOffset(int position, qreal arrowHeight)
     }
 }
 
-QPointF VXPopover::arrowTip(QSizeF contentSize, int position, qreal arrowHeight)
+QPointF VXPopover::arrowTip(QSizeF contentSize, int position, qreal arrowHeight, qreal arrowShift)
 {
     const qreal cw = contentSize.width();
     const qreal ch = contentSize.height();
     switch (normalisedPosition(position)) {
         case Left:
-            return {cw + arrowHeight, ch / 2};
+            return {cw + arrowHeight, ch / 2 + arrowShift};
         case Below:
-            return {cw / 2, 0};
+            return {cw / 2 + arrowShift, 0};
         case Above:
-            return {cw / 2, ch + arrowHeight};
+            return {cw / 2 + arrowShift, ch + arrowHeight};
         default:
-            return {0, ch / 2};
+            return {0, ch / 2 + arrowShift};
     }
 }
 
 void VXPopover::showAtPoint(QPointF point, QWidget* window)
+{
+    showAtPoint(point, window, QRect());
+}
+
+void VXPopover::showAtPoint(QPointF point, QWidget* window, const QRect& area)
 {
     if (!window || !content_) {
         return;
@@ -126,7 +160,8 @@ void VXPopover::showAtPoint(QPointF point, QWidget* window)
     }
     const QSizeF contentSize = content_->size();
     const QPointF globalAnchor = QPointF(window->mapToGlobal(QPoint(0, 0))) + point;
-    const QRectF frame = frameForAnchor(globalAnchor, contentSize, position_, arrowHeight_);
+    arrowShift_ = arrowShiftWithin(globalAnchor, contentSize, position_, arrowHeight_, arrowWidth_, QRectF(area));
+    const QRectF frame = frameForAnchor(globalAnchor, contentSize, position_, arrowHeight_, arrowShift_);
     const QPointF offset = contentOffset(position_, arrowHeight_);
     content_->move(static_cast<int>(std::lround(offset.x())), static_cast<int>(std::lround(offset.y())));
     setGeometry(QRect(static_cast<int>(std::lround(frame.x())), static_cast<int>(std::lround(frame.y())),
@@ -135,7 +170,7 @@ void VXPopover::showAtPoint(QPointF point, QWidget* window)
     // show black: the window takes the outline's shape instead.
     shaped_ = !platform::WindowTransparency::shows();
     if (shaped_) {
-        setMask(windowShape(contentSize, position_, arrowHeight_, arrowWidth_));
+        setMask(windowShape(contentSize, position_, arrowHeight_, arrowWidth_, arrowShift_));
     } else {
         clearMask();
     }
@@ -148,10 +183,11 @@ void VXPopover::closePopover()
     hide();
 }
 
-QPainterPath VXPopover::arrowPath(QSizeF contentSize, int position, qreal arrowHeight, qreal arrowWidth)
+QPainterPath VXPopover::arrowPath(QSizeF contentSize, int position, qreal arrowHeight, qreal arrowWidth,
+                                  qreal arrowShift)
 {
     const QRectF box(contentOffset(position, arrowHeight), contentSize);
-    const QPointF tip = arrowTip(contentSize, position, arrowHeight);
+    const QPointF tip = arrowTip(contentSize, position, arrowHeight, arrowShift);
     const qreal half = arrowWidth / 2;
 
     QPainterPath arrow;
@@ -181,16 +217,16 @@ QPainterPath VXPopover::arrowPath(QSizeF contentSize, int position, qreal arrowH
     return arrow;
 }
 
-QPainterPath VXPopover::outline(QSizeF contentSize, int position, qreal arrowHeight, qreal arrowWidth)
+QPainterPath VXPopover::outline(QSizeF contentSize, int position, qreal arrowHeight, qreal arrowWidth, qreal arrowShift)
 {
     QPainterPath shape;
     shape.addRoundedRect(QRectF(contentOffset(position, arrowHeight), contentSize), kCornerRadius, kCornerRadius);
-    return shape.united(arrowPath(contentSize, position, arrowHeight, arrowWidth));
+    return shape.united(arrowPath(contentSize, position, arrowHeight, arrowWidth, arrowShift));
 }
 
-QRegion VXPopover::windowShape(QSizeF contentSize, int position, qreal arrowHeight, qreal arrowWidth)
+QRegion VXPopover::windowShape(QSizeF contentSize, int position, qreal arrowHeight, qreal arrowWidth, qreal arrowShift)
 {
-    return QRegion(outline(contentSize, position, arrowHeight, arrowWidth).toFillPolygon().toPolygon(),
+    return QRegion(outline(contentSize, position, arrowHeight, arrowWidth, arrowShift).toFillPolygon().toPolygon(),
                    Qt::WindingFill);
 }
 
@@ -214,8 +250,8 @@ void VXPopover::paintEvent(QPaintEvent*)
         inner.addRoundedRect(box.adjusted(inset, inset, -inset, -inset), kCornerRadius, kCornerRadius);
         painter.setPen(QPen(borderColor_, borderWidth_));
         painter.setBrush(backgroundColor_);
-        painter.drawPath(inner.united(arrowPath(contentSize, position_, arrowHeight_, arrowWidth_)));
+        painter.drawPath(inner.united(arrowPath(contentSize, position_, arrowHeight_, arrowWidth_, arrowShift_)));
     } else {
-        painter.fillPath(outline(contentSize, position_, arrowHeight_, arrowWidth_), backgroundColor_);
+        painter.fillPath(outline(contentSize, position_, arrowHeight_, arrowWidth_, arrowShift_), backgroundColor_);
     }
 }

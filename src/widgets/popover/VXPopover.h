@@ -11,7 +11,10 @@
 // the active window, and it is shown exactly where asked (it does not look for a better place).
 //
 // Position names the side of the point on which the box appears: 0 left, 1 below, 2 right,
-// 3 above (any other value is treated as 2). The arrow sits on the box's side that faces the point.
+// 3 above (any other value is treated as 2). The arrow sits on the box's side that faces the point,
+// in the middle of it; shown within an area (a screen), the box slides along that side as far as
+// it must to stay inside, and the arrow moves the other way so that it still points at the point
+// (its base stays on that side).
 //
 // Where transparent window parts show black (an X server without a compositing manager) the
 // window is given the outline's shape as its mask, so nothing beside the rounded corners and the
@@ -52,21 +55,33 @@ public:
     // Shows the popover with its arrow at `point`, given in the coordinates of `window` (any widget
     // of it). Does nothing without a window or a content controller.
     void showAtPoint(QPointF point, QWidget* window);
+    // The same, with the box kept inside `area` (global coordinates; an empty area keeps nothing).
+    void showAtPoint(QPointF point, QWidget* window, const QRect& area);
     // Hides the popover; it can be shown again.
     void closePopover();
     bool isShown() const { return isVisible(); }
 
     // Where the popover window goes for an arrow tip at `anchor` (same coordinates as the anchor),
-    // for a content of `contentSize`.
-    static QRectF frameForAnchor(QPointF anchor, QSizeF contentSize, int position, qreal arrowHeight);
+    // for a content of `contentSize`. `arrowShift` moves the arrow along its side, away from the
+    // side's middle (towards the right or the bottom when positive).
+    static QRectF frameForAnchor(QPointF anchor, QSizeF contentSize, int position, qreal arrowHeight,
+                                 qreal arrowShift = 0);
     // Where the content lies inside the popover window.
     static QPointF contentOffset(int position, qreal arrowHeight);
     // The arrow's tip inside the popover window.
-    static QPointF arrowTip(QSizeF contentSize, int position, qreal arrowHeight);
+    static QPointF arrowTip(QSizeF contentSize, int position, qreal arrowHeight, qreal arrowShift = 0);
     // The box with its rounded corners and the arrow, in the popover window's coordinates.
-    static QPainterPath outline(QSizeF contentSize, int position, qreal arrowHeight, qreal arrowWidth);
+    static QPainterPath outline(QSizeF contentSize, int position, qreal arrowHeight, qreal arrowWidth,
+                                qreal arrowShift = 0);
     // The window's mask where transparency does not show: the outline's pixels.
-    static QRegion windowShape(QSizeF contentSize, int position, qreal arrowHeight, qreal arrowWidth);
+    static QRegion windowShape(QSizeF contentSize, int position, qreal arrowHeight, qreal arrowWidth,
+                               qreal arrowShift = 0);
+    // How far the arrow must move along its side for the box, with its arrow tip at `anchor`, to
+    // lie inside `area` (as far as the arrow's base can go without leaving its side).
+    static qreal arrowShiftWithin(QPointF anchor, QSizeF contentSize, int position, qreal arrowHeight, qreal arrowWidth,
+                                  const QRectF& area);
+    // The arrow's shift of the last showing (0 unless it was kept within an area).
+    qreal arrowShift() const { return arrowShift_; }
     // Whether the popover was last shown with a shape mask.
     bool isShaped() const { return shaped_; }
 
@@ -77,7 +92,8 @@ private:
     static inline constexpr qreal kCornerRadius = 4;
 
     static int normalisedPosition(int position);
-    static QPainterPath arrowPath(QSizeF contentSize, int position, qreal arrowHeight, qreal arrowWidth);
+    static QPainterPath arrowPath(QSizeF contentSize, int position, qreal arrowHeight, qreal arrowWidth,
+                                  qreal arrowShift);
 
     QPointer<QWidget> content_;
     QPointer<QWidget> shownIn_;
@@ -89,5 +105,6 @@ private:
     qreal arrowHeight_ = 6;
     qreal arrowWidth_ = 8;
     int position_ = Right;
+    qreal arrowShift_ = 0;
     bool shaped_ = false;
 };

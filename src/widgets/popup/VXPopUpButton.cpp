@@ -2,12 +2,17 @@
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/PlatformLog.h"
+#include "widgets/base/VXKeyboardFocus.h"
+#include "widgets/button/VXButton.h"
 #include "widgets/extensions/VXColor.h"
 #include "widgets/extensions/VXFont.h"
 #include "widgets/extensions/VXImage.h"
+#include "widgets/popup/VXPopUpAccessible.h"
 #include "widgets/popup/VXPopUpItemView.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,12 +23,54 @@
 #include <algorithm>
 
 namespace {
-// The menu window: white, with a light grey 1-point border around the rows.
+// The menu window: white, with a light grey 1-point border around the rows. Its keys: the arrows
+// move along the entries (their buttons take the focus), Space presses the focused one (the button's
+// own key), Return too, Escape closes the menu.
 class MenuFrame : public QWidget {
 public:
     MenuFrame() : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint) {}
 
+    std::function<QList<QAbstractButton*>()> entries;
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const QList<QAbstractButton*> rows = entries ? entries() : QList<QAbstractButton*>{};
+        const auto focused =
+            std::find_if(rows.begin(), rows.end(), [](QAbstractButton* row) { return row->hasFocus(); });
+        const qsizetype at = focused != rows.end() ? focused - rows.begin() : -1;
+        switch (event->key()) {
+            case Qt::Key_Down:
+            case Qt::Key_Up: {
+                if (rows.isEmpty()) break;
+                const qsizetype step = event->key() == Qt::Key_Down ? 1 : -1;
+                const qsizetype next = at < 0 ? 0 : std::clamp<qsizetype>(at + step, 0, rows.size() - 1);
+                VXKeyboardFocus::setFocus(rows.at(next), Qt::TabFocusReason, true);
+                event->accept();
+                return;
+            }
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                if (rows.isEmpty()) break;
+                VXKeyboardFocus::setFocus(event->key() == Qt::Key_Home ? rows.first() : rows.last(), Qt::TabFocusReason,
+                                          true);
+                event->accept();
+                return;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (at >= 0) rows.at(at)->click();
+                event->accept();
+                return;
+            case Qt::Key_Escape:
+                hide();
+                event->accept();
+                return;
+            default:
+                break;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -38,6 +85,9 @@ protected:
 VXPopUpButton::VXPopUpButton(QWidget* parent) : QWidget(parent)
 {
     setFont(VXFont::systemFont(13));
+    setFocusPolicy(Qt::TabFocus);
+    VXKeyboardFocus::install();
+    VXPopUpAccessible::install();
     titleColor_ = VXColor::colorWithHex(0x282D30);
     disableTitleColor_ = VXColor::colorWithHex(0x000000, 0.35f);
     backgroundColor_ = VXColor::colorWithHex(0xFFFFFF);
@@ -60,6 +110,13 @@ VXPopUpButton::VXPopUpButton(QWidget* parent) : QWidget(parent)
     rowsLayout->setSpacing(0);
     scroll_->setWidget(rows_);
     layout->addWidget(scroll_);
+    menu->entries = [this] {
+        QList<QAbstractButton*> rows;
+        for (const Item& item : items_) {
+            if (item.view != nullptr && item.view->isVisibleTo(menu_.get())) rows << item.view->button();
+        }
+        return rows;
+    };
     menu_.reset(menu);
 }
 
@@ -141,6 +198,8 @@ VXPopUpItemView* VXPopUpButton::itemViewAt(int index) const
 
 void VXPopUpButton::attachRow(VXPopUpItemView* view)
 {
+    // A screen reader hears the entries as this button's.
+    view->setProperty("kestrovaPopUp", QVariant::fromValue<QObject*>(this));
     view->setChooseHandler([this]() { closeMenu(); },
                            [this, view]() {
                                for (int i = 0; i < numberOfItems(); ++i) {
@@ -242,6 +301,16 @@ void VXPopUpButton::itemSelected(int menuIndex)
     }
     currentItem_ = menuIndex;
     update();
+    if (previousItem != menuIndex && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, titleOfCurrentItem());
+        QAccessible::updateAccessibility(&changed);
+        if (VXPopUpItemView* chosen = itemViewAt(menuIndex)) {
+            QAccessible::State selected;
+            selected.selected = true;
+            QAccessibleStateChangeEvent entry(chosen, selected);
+            QAccessible::updateAccessibility(&entry);
+        }
+    }
 }
 
 void VXPopUpButton::showMenu()
@@ -266,9 +335,16 @@ void VXPopUpButton::showMenu()
         at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - menuWidth)));
     }
     menu_->move(at);
+    const bool fromKeyboard = VXKeyboardFocus::showsRing(this);
     menu_->show();
     if (VXPopUpItemView* current = itemViewAt(currentItem_)) {
         scroll_->ensureWidgetVisible(current, 0, 0);
+    }
+    // Opened from the keyboard, the menu starts on the chosen entry (or the first), ringed; opened by
+    // a click, nothing in it is ringed.
+    VXPopUpItemView* start = itemViewAt(currentItem_) != nullptr ? itemViewAt(currentItem_) : itemViewAt(1);
+    if (start != nullptr) {
+        VXKeyboardFocus::setFocus(start->button(), Qt::PopupFocusReason, fromKeyboard);
     }
 }
 
@@ -285,6 +361,24 @@ QWidget* VXPopUpButton::menu() const
 bool VXPopUpButton::isMenuShown() const
 {
     return menu_->isVisible();
+}
+
+void VXPopUpButton::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+            if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) break;
+            showMenu();
+            event->accept();
+            return;
+        default:
+            break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void VXPopUpButton::mousePressEvent(QMouseEvent* event)
@@ -340,4 +434,7 @@ void VXPopUpButton::paintEvent(QPaintEvent*)
     painter.setPen(QPen(borderColor_, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 3.5, 3.5);
+    if (VXKeyboardFocus::showsRing(this)) {
+        VXKeyboardFocus::paintRing(painter, bounds, 4);
+    }
 }

@@ -23,6 +23,10 @@ class VXPopUpItemView;
 // naming the chosen entry); a choice made through setItemIndex() never does, so a page can mirror a
 // device reply without echoing it.
 //
+// The keyboard reaches it with Tab; Space, Return or an arrow opens the menu, where the arrows move
+// along the entries, Space or Return chooses one (as a click does: the action runs) and Escape closes
+// it. The ring shows while it has the keyboard's focus.
+//
 // Threads: everything on the main thread except the two index operations. setItemIndex() may be
 // called from any thread; off the main thread it is applied later on the main thread.
 // itemIndex() may be read from any thread; off the main thread it returns the index as of the last
@@ -87,6 +91,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Item {

@@ -19,6 +19,7 @@
 
 #include <QBuffer>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -168,6 +169,56 @@ TEST_F(LoginControllerTest, ThePageOfTheSmallestWindowKeepsTheWholeFormInView)
     testsupport::processPendingEvents();
     EXPECT_FALSE(controller->scrollImagesView()->isHidden());
     EXPECT_EQ(controller->loginView()->geometry(), QRect(470, 0, 450, 420));
+}
+
+// Without the account service no form is offered for nothing: all four are drawn disabled under a
+// veil from the start, and the reason stands above the panel before anything is typed.
+TEST_F(LoginControllerTest, WithoutTheAccountServiceTheFormsAreDisabledAndSayWhyAtOnce)
+{
+    const QString reason = QStringLiteral("Accounts are not available in this installation.");
+    build();
+    EXPECT_TRUE(controller->isAccountServiceAvailable());
+    EXPECT_EQ(controller->serviceNotice(), nullptr);
+    EXPECT_EQ(controller->formVeil(), nullptr);
+    const QImage available = window.grab().toImage();
+
+    settings.remove(QLatin1String(VXAccountServiceSettings::kBaseUrlSetting));
+    platform::ServiceSettings::instance().setValuesForTesting(settings);
+    freshAccountClient();
+    build();
+    EXPECT_FALSE(controller->isAccountServiceAvailable());
+    ASSERT_NE(controller->serviceNotice(), nullptr);
+    EXPECT_TRUE(controller->serviceNotice()->isVisible());
+    EXPECT_EQ(controller->serviceNotice()->text(), reason);
+    const QRect panel = controller->contentView()->geometry();
+    EXPECT_LT(controller->serviceNotice()->geometry().bottom(), panel.top()) << "above the panel";
+    const QImage veiled = window.grab().toImage();
+    screenshot(QStringLiteral("account-login-not-available"));
+    // The sign-in button shows pale, not in its blue.
+    auto* signIn = controller->loginView()->findChild<VXCommitButton*>();
+    ASSERT_NE(signIn, nullptr);
+    const QPoint onButton = signIn->mapTo(&window, signIn->rect().center() + QPoint(0, signIn->height() / 2 - 3));
+    EXPECT_EQ(available.pixelColor(onButton), QColor(0x2D9DFF));
+    EXPECT_NE(veiled.pixelColor(onButton), QColor(0x2D9DFF));
+    for (unsigned type : {VXTesselLoginController::PasswordLogin, VXTesselLoginController::CodeLogin,
+                          VXTesselLoginController::Registration, VXTesselLoginController::PasswordReset}) {
+        SCOPED_TRACE(type);
+        controller->showContentViewWithType(type);
+        testsupport::processPendingEvents();
+        QWidget* form = shownForm();
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(form->isEnabled());
+        EXPECT_TRUE(controller->formVeil()->isVisible());
+        EXPECT_EQ(controller->formVeil()->geometry(), form->geometry());
+        // Typing reaches nothing.
+        for (TesselTextField* field : form->findChildren<TesselTextField*>()) {
+            const QString before = field->text();
+            QTest::keyClicks(field, QStringLiteral("ada"));
+            EXPECT_EQ(field->text(), before);
+        }
+    }
+    EXPECT_TRUE(everythingWritten().contains(
+        QStringLiteral("account service not configured: the sign-in and registration forms are shown disabled")));
 }
 
 TEST_F(LoginControllerTest, ThePasswordFormKeepsItsTextTheOthersComeBackNew)

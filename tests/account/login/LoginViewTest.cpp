@@ -394,8 +394,14 @@ TEST_F(LoginViewTest, LinksAndButtonsGoToTheHost)
     // Without the site's address the terms sentence is plain text: links that open nothing are not offered.
     build();
     EXPECT_FALSE(view->termsText()->text().contains(QStringLiteral("href=")));
+    // Drawn disabled, and the pointer on it says why.
+    EXPECT_FALSE(view->termsText()->isEnabled());
+    EXPECT_EQ(view->termsText()->toolTip(),
+              QStringLiteral("The terms of service and the privacy policy are not available in this installation."));
     setSetting(VXTesselLoginController::kInternationalSiteSetting, QStringLiteral("https://www.example"));
     build();
+    EXPECT_TRUE(view->termsText()->isEnabled());
+    EXPECT_EQ(view->termsText()->toolTip(), QString());
     view->forgetPwdButton()->click();
     view->registerButton()->click();
     view->mobildeCodeLoginBtn()->click();

@@ -4,6 +4,7 @@
 #include "devices/update/FlashSession.h"
 #include "devices/update/ImageCheck.h"
 #include "foundation/sleep/VXOSSleepController.h"
+#include "foundation/sleep/VXUpgradeGuard.h"
 #include "platform/core/AppContext.h"
 #include "support/EventLoop.h"
 
@@ -69,6 +70,7 @@ TEST_F(UpdateEngineTest, RunsThePhasesInOrderAndTellsProgressAndOneEndOnTheMainT
     auto device = makeDevice(0x01100000, QStringLiteral("SN1"));
     std::vector<QString> ran;
     std::atomic_bool workerThread{true};
+    std::atomic_int heldDuringRun{-1};
     auto record = [&](const char* name) {
         return [&, name](FlashSession&) {
             if (QThread::currentThread() == qApp->thread()) workerThread = false;
@@ -82,6 +84,7 @@ TEST_F(UpdateEngineTest, RunsThePhasesInOrderAndTellsProgressAndOneEndOnTheMainT
         step(Phase::Prepare, "begin", record("prepare")),
         step(Phase::Write, "stream",
              [&](FlashSession& session) {
+                 heldDuringRun = inhibitor->held(); // on the worker: what the start asked for is granted by now
                  // Repeated values are told once; values beyond the range are clamped.
                  for (int percent : {0, 10, 10, 50, 100, 120}) session.progress(percent);
                  ran.emplace_back(QStringLiteral("write"));
@@ -103,8 +106,8 @@ TEST_F(UpdateEngineTest, RunsThePhasesInOrderAndTellsProgressAndOneEndOnTheMainT
 
     firmware::UpdateRun run = engine->start(flasher, device, listener);
     EXPECT_TRUE(VXOSSleepController::manager().isSleepDisabled());
-    EXPECT_EQ(inhibitor->held(), 1);
     ASSERT_TRUE(waitForEnd(log));
+    EXPECT_EQ(heldDuringRun, 1);
     testsupport::processPendingEvents();
 
     EXPECT_EQ(ran, (std::vector<QString>{"check", "prepare", "write", "reload", "cleanup"}));
@@ -256,6 +259,47 @@ TEST_F(UpdateEngineTest, CancelStopsOnlyACancellableStepAndTheCleanupStillRuns)
         EXPECT_TRUE(cleaned);
         EXPECT_FALSE(run.cancel()); // nothing left to cancel
     }
+}
+
+// From its first step past the file check to its end, a run holds off the system's suspend and
+// shutdown and the program's end: an end asked for meanwhile waits while a step may not stop,
+// stops the run in the first step that may, and comes once the run has ended.
+TEST_F(UpdateEngineTest, AnEndOfTheProgramWaitsForTheWriteAndStopsTheRunWhereItMayStop)
+{
+    auto device = makeDevice(0x01100000, "SN1");
+    std::atomic_bool cleaned{false};
+    Step status = step(Phase::Write, "status", awaitReport('s'));
+    status.cancellable = true;
+    firmware::Flasher flasher =
+        flasherOf({step(Phase::Check, "file", awaitReport('c')), step(Phase::Write, "commit", awaitReport('w')), status,
+                   step(Phase::Cleanup, "close", [&](FlashSession&) {
+                       cleaned = true;
+                       return StepResult::done();
+                   })});
+    auto& guard = VXUpgradeGuard::shared();
+    RunLog log;
+    firmware::UpdateRun run = engine->start(flasher, device, log.listener());
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !log.phases.empty(); }));
+    EXPECT_FALSE(guard.upgrading()) << "checking a file cuts nothing short";
+    EXPECT_EQ(inhibitor->sessionEndHeld(), 0);
+
+    device->receiveData(QByteArray("c"));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return log.phases.size() == 2 && guard.upgrading(); }));
+    EXPECT_EQ(inhibitor->sessionEndHeld(), 1);
+    int ends = 0;
+    EXPECT_TRUE(guard.endWhenSafe(VXUpgradeGuard::EndRequest::Signal, [&] { ++ends; }));
+    testsupport::processPendingEvents();
+    EXPECT_TRUE(run.running()) << "the commit may not be cut short";
+    EXPECT_EQ(ends, 0);
+
+    device->receiveData(QByteArray("w")); // the status step may stop: the run stops there
+    ASSERT_TRUE(waitForEnd(log));
+    EXPECT_EQ(log.results[0].outcome, Outcome::Cancelled);
+    EXPECT_EQ(log.results[0].step, QStringLiteral("status"));
+    EXPECT_TRUE(cleaned);
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return ends == 1; }));
+    EXPECT_FALSE(guard.upgrading());
+    EXPECT_EQ(inhibitor->sessionEndHeld(), 0);
 }
 
 TEST_F(UpdateEngineTest, ARemovalNoStepExpectsFailsTheRun)

@@ -89,6 +89,15 @@ protected:
     VXFirmwareDownload::Options options;
 };
 
+// Nothing makes the download folder ahead of time: the first file downloaded into it does.
+TEST_F(FirmwareDownload, TheFirstFileMakesTheFolder)
+{
+    ASSERT_TRUE(QDir(options.folder).removeRecursively());
+    const auto result = fetch(served(QStringLiteral("/fw/first.bin"), Response::with(200, kImage)));
+    ASSERT_TRUE(result && result->ok());
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("first.bin")});
+}
+
 TEST_F(FirmwareDownload, FetchesIntoTheFolderUnderTheUrlsLastComponent)
 {
     const VXFirmwareFile file = served(QStringLiteral("/fw/q17/main_2.3.4.bin"), Response::with(200, kImage));

@@ -4,8 +4,11 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -166,3 +169,49 @@ TEST(KeyCoverage, NoTableWritesAKeyTwice)
 }
 
 } // namespace
+
+// "ein/aus" and "вкл./выкл." name one switch: a row label that wraps breaks before the pair, never
+// after its slash ("Tastenfunktionen ein/" over "aus").
+TEST(KeyCoverage, OnOffPairsAreNeverSplitAfterTheirSlash)
+{
+    auto& manager = VXLanguageManager::manager();
+    manager.setTableRootForTesting(QStringLiteral(":/strings"));
+    const struct {
+        const char* folder;
+        QRegularExpression pair;
+    } languages[] = {
+        {"de", QRegularExpression(QStringLiteral("ein/\\x{2060}?aus"))},
+        {"ru",
+         QRegularExpression(QStringLiteral("вкл\\./\\x{2060}?выкл\\."), QRegularExpression::CaseInsensitiveOption)},
+    };
+    QFont font;
+    font.setPixelSize(14);
+    const QFontMetricsF metrics(font);
+    int pairs = 0;
+    for (const auto& language : languages) {
+        const VXLanguageManager::Table table = manager.loadTable(QString::fromLatin1(language.folder));
+        for (auto entry = table.cbegin(); entry != table.cend(); ++entry) {
+            const QString& text = entry.value();
+            if (!language.pair.match(text).hasMatch()) {
+                continue;
+            }
+            ++pairs;
+            SCOPED_TRACE((QLatin1String(language.folder) + QStringLiteral(": ") + entry.key()).toStdString());
+            // Every width from a word's to the whole line's.
+            for (int width = 40; width < metrics.horizontalAdvance(text) + 2; width += 3) {
+                QTextLayout layout(text, font);
+                layout.beginLayout();
+                for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                    line.setLineWidth(width);
+                }
+                layout.endLayout();
+                for (int index = 0; index + 1 < layout.lineCount(); ++index) {
+                    const QTextLine line = layout.lineAt(index);
+                    const QString shown = text.mid(line.textStart(), line.textLength()).trimmed();
+                    EXPECT_FALSE(shown.endsWith(QLatin1Char('/'))) << width << " px: \"" << shown.toStdString() << '"';
+                }
+            }
+        }
+    }
+    EXPECT_GE(pairs, 10) << "the tables' on/off pairs were found";
+}

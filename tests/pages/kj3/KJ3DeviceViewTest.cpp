@@ -10,6 +10,7 @@
 #include "devices/core/VXDeviceManager.h"
 #include "firmware/config/VXFWConfigService.h"
 #include "firmware/manifest/VXUpgradeModel.h"
+#include "foundation/language/VXLanguageManager.h"
 #include "pages/common/VXFirmwareCheck.h"
 #include "pages/kj3/KJ3CheckPolicy.h"
 #include "pages/kj3/VXKJ3DeviceView.h"
@@ -443,6 +444,31 @@ TEST_F(KJ3Page, PrivacyModeDisablesTheCameraAndImageControls)
               "1f"
               "00010001"
               "01");
+}
+
+// The mounting-angle heading and its Reset share one line in every language the program ships
+// (German once put "Zurücksetzen" under "Montagewinkel", at the right, on a line of its own).
+TEST_F(KJ3Page, TheAngleHeadingKeepsItsResetBesideItInEveryLanguage)
+{
+    plug();
+    const unsigned before = VXLanguageManager::manager().languageType();
+    for (unsigned type = 1; type <= 10; ++type) {
+        SCOPED_TRACE(type);
+        VXLanguageManager::manager().setLanguageByType(type);
+        delete page;
+        open();
+        QLabel* heading = nullptr;
+        for (QLabel* label : page->settingView()->findChildren<QLabel*>()) {
+            if (label->text() == VXLocalized("AngleInitialPosTip")) {
+                heading = label;
+            }
+        }
+        ASSERT_NE(heading, nullptr);
+        const QRect reset = page->resetAngleBtn()->geometry();
+        EXPECT_LT(reset.top(), heading->geometry().bottom()) << "on the heading's line";
+        EXPECT_GT(reset.left(), heading->geometry().right()) << "beside it";
+    }
+    VXLanguageManager::manager().setLanguageByType(before);
 }
 
 TEST_F(KJ3Page, EachCameraControlWritesItsReport)

@@ -45,10 +45,12 @@ TEST_F(UpgradeView, KeepAwakeIsHeldWhileTheWindowRunsAndGivenBackOnEveryEnd)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        testsupport::CountingInhibitor::settle();
         const int inhibitsBefore = inhibitor->inhibits;
         const int releasesBefore = inhibitor->releases;
         {
             VXUpgradeView view(nullptr, firmware::UpdateEngine::shared());
+            testsupport::CountingInhibitor::settle();
             EXPECT_EQ(inhibitor->inhibits - inhibitsBefore, 1);
             EXPECT_EQ(inhibitor->held(), 1);
             EXPECT_EQ(inhibitor->lastReason(), QStringLiteral("Keep runing..."));
@@ -56,6 +58,7 @@ TEST_F(UpgradeView, KeepAwakeIsHeldWhileTheWindowRunsAndGivenBackOnEveryEnd)
             settle();
         }
         settle();
+        testsupport::CountingInhibitor::settle();
         EXPECT_EQ(inhibitor->inhibits - inhibitsBefore, 1);
         EXPECT_EQ(inhibitor->releases - releasesBefore, 1);
         EXPECT_EQ(inhibitor->held(), 0);

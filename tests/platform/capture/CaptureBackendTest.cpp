@@ -6,13 +6,17 @@
 #include "platform/uvc/FakeSysfs.h"
 #include "support/EventLoop.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
-#include <gtest/gtest.h>
-
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -86,18 +90,28 @@ TEST(QtCaptureBackend, SessionRefusesACameraWhoseNodeCannotBeOpenedAndPassesTheS
     EXPECT_FALSE(session.isRunning()) << "no input, no stream";
 }
 
+// A camera whose node opens but which Qt does not know, so its stream cannot start, added to `session`;
+// nullptr when the session refused it.
+std::shared_ptr<platform::QtCaptureDevice> addUnknownCamera(const QTemporaryDir& folder,
+                                                            platform::QtCaptureSession& session)
+{
+    const QString node = folder.filePath(QStringLiteral("video7"));
+    QFile file(node);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return nullptr;
+    }
+    file.close();
+    auto camera = std::make_shared<platform::QtCaptureDevice>(QCameraDevice(), node, QStringLiteral("0x2"));
+    std::optional<platform::CaptureSystemError> error;
+    return session.addInputWithDevice(camera, &error) ? camera : nullptr;
+}
+
 TEST(QtCaptureBackend, SessionThatCannotStartItsCameraDoesNotRun)
 {
     QTemporaryDir folder;
-    const QString node = folder.filePath(QStringLiteral("video7"));
-    QFile file(node);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
     platform::QtCaptureSession session;
-    // Qt knows no camera behind this node, so its stream cannot start.
-    auto camera = std::make_shared<platform::QtCaptureDevice>(QCameraDevice(), node, QStringLiteral("0x2"));
-    std::optional<platform::CaptureSystemError> error;
-    ASSERT_TRUE(session.addInputWithDevice(camera, &error));
+    const std::shared_ptr<platform::QtCaptureDevice> camera = addUnknownCamera(folder, session);
+    ASSERT_NE(camera, nullptr);
     EXPECT_EQ(session.inputDevices(), std::vector<platform::CaptureDeviceRef>{camera});
 
     session.startRunning();
@@ -105,6 +119,42 @@ TEST(QtCaptureBackend, SessionThatCannotStartItsCameraDoesNotRun)
     session.stopRunning();
     EXPECT_FALSE(session.isRunning());
     EXPECT_FALSE(session.previewSource().isStreaming());
+}
+
+// A camera slow to start (its node's open, format, buffers and stream-on): the start holds the
+// thread that asked for it (the capture manager's queue), never the window's, which goes on
+// handling its events meanwhile.
+TEST(QtCaptureBackend, AStartingCameraHoldsItsCallerAndNeverTheWindow)
+{
+    QTemporaryDir folder;
+    platform::QtCaptureSession session;
+    ASSERT_NE(addUnknownCamera(folder, session), nullptr);
+
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool released = false;
+    std::atomic_bool starting{false};
+    std::atomic_bool onTheWindowsThread{false};
+    platform::QtCaptureSession::setStartHookForTesting([&] {
+        onTheWindowsThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        starting = true;
+        std::unique_lock lock(mutex);
+        answered.wait(lock, [&] { return released; });
+    });
+    auto started = std::async(std::launch::async, [&] { session.startRunning(); });
+    EXPECT_TRUE(testsupport::handlesEventsUntil([&] { return starting.load(); }))
+        << "the main thread handles its events while the camera starts";
+    EXPECT_FALSE(onTheWindowsThread);
+    EXPECT_EQ(started.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the caller waits for it";
+
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    answered.notify_all();
+    ASSERT_EQ(started.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    platform::QtCaptureSession::setStartHookForTesting({});
+    EXPECT_FALSE(session.isRunning()) << "Qt knows no camera behind this node";
 }
 
 TEST(CapturePreviewSource, DeliversOnlyTheNewestFrameWhileStreamingAndDropsItWhenTheStreamStops)

@@ -15,11 +15,10 @@
 #include "support/dbus/DBusDaemon.h"
 #include "support/dbus/SecretServiceDaemon.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
@@ -93,6 +92,20 @@ protected:
         return std::make_unique<VXDevicePersonInfo>(&defaults, std::make_shared<platform::DesktopKeychain>(),
                                                     std::nullopt);
     }
+    // On the main thread the record asks the keyring without waiting: these wait for its answers.
+    static void waitLoaded(VXDevicePersonInfo& record)
+    {
+        bool loaded = false;
+        record.loadSecrets([&] { loaded = true; });
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return loaded; }, 60000));
+    }
+    static bool keptAfterAnswers(VXDevicePersonInfo& record)
+    {
+        std::optional<bool> remembered;
+        record.whenSecretsKept([&](bool kept) { remembered = kept; });
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return remembered.has_value(); }, 60000));
+        return remembered.value_or(false);
+    }
 };
 
 // Two keyring objects one after the other, each with several calls: the second object's calls
@@ -121,14 +134,16 @@ TEST_F(SecretServiceKeychain, StoresReadsReplacesAndDeletesASignIn)
         auto record = signedInRecord(defaults);
         record->setToken(QStringLiteral("token-abc"));
         record->setUserPassword(QStringLiteral("password-xyz"));
-        EXPECT_TRUE(record->remembersSecrets());
+        EXPECT_TRUE(keptAfterAnswers(*record));
     }
     auto restarted = signedInRecord(defaults);
+    waitLoaded(*restarted);
     EXPECT_EQ(restarted->token(), QStringLiteral("token-abc"));
     EXPECT_EQ(restarted->userPassword(), QStringLiteral("password-xyz"));
     EXPECT_FALSE(anyFileHolds("password-xyz"));
     restarted->setToken(QString());
     restarted->setUserPassword(QString());
+    (void)keptAfterAnswers(*restarted);
     EXPECT_EQ(keychain.readPassword(QLatin1String(VXDevicePersonInfo::kTokenItem)), std::nullopt);
 }
 
@@ -159,9 +174,10 @@ TEST_F(SecretServiceKeychain, AKeyringThatDoesNotAnswerIsGivenUpOnAndUsedAgainOn
     // A start meanwhile: no token, so no automatic log-in, and a sign-in lasts for this run only.
     platform::UserDefaults defaults(run->sandbox.home() + QStringLiteral("/frozen.plist"));
     auto record = signedInRecord(defaults);
+    waitLoaded(*record);
     EXPECT_EQ(record->token(), QString());
     record->setToken(QStringLiteral("token-while-frozen"));
-    EXPECT_FALSE(record->remembersSecrets());
+    EXPECT_FALSE(keptAfterAnswers(*record));
     EXPECT_EQ(record->token(), QStringLiteral("token-while-frozen"));
 
     // Once the keyring answers what it was asked, calls reach it again, and nothing sent while it
@@ -172,6 +188,35 @@ TEST_F(SecretServiceKeychain, AKeyringThatDoesNotAnswerIsGivenUpOnAndUsedAgainOn
     EXPECT_TRUE(keychain.writePassword(QStringLiteral("token"), QStringLiteral("after-the-answer")));
     EXPECT_EQ(keychain.readPassword(QStringLiteral("token")), QStringLiteral("after-the-answer"));
     EXPECT_TRUE(keychain.deletePassword(QStringLiteral("token")));
+}
+
+// A start and a sign-in while the keyring keeps its answers (an unlock prompt nobody has answered
+// yet): the window goes on handling its events, the record holds what it was given, and once the
+// keyring answers the stored token is there and the sign-in is kept. (The keyring's bound runs on a
+// clock that stands still here: only its answer ends the wait.)
+TEST_F(SecretServiceKeychain, TheWindowNeverWaitsForAKeyringThatKeepsItsAnswers)
+{
+    platform::Clock::setInstance(std::make_shared<platform::VirtualClock>());
+    platform::DesktopKeychain direct;
+    ASSERT_TRUE(direct.writePassword(QStringLiteral("token"), QStringLiteral("stored-token")));
+    ASSERT_TRUE(run->keyring->pause());
+
+    platform::UserDefaults defaults(run->sandbox.home() + QStringLiteral("/prompt.plist"));
+    auto record = signedInRecord(defaults);
+    EXPECT_TRUE(record->token().isNull()) << "unknown until the keyring answers";
+    record->setUserPassword(QStringLiteral("typed-meanwhile"));
+    ASSERT_TRUE(testsupport::handlesEventsUntil([] { return true; }))
+        << "the main thread handles its events while the keyring is asked";
+    EXPECT_FALSE(record->secretsLoaded());
+
+    run->keyring->resume();
+    waitLoaded(*record);
+    EXPECT_EQ(record->token(), QStringLiteral("stored-token"));
+    EXPECT_EQ(record->userPassword(), QStringLiteral("typed-meanwhile")) << "the newer value stands";
+    EXPECT_TRUE(keptAfterAnswers(*record));
+    EXPECT_EQ(direct.readPassword(QStringLiteral("userPassword")), QStringLiteral("typed-meanwhile"));
+    EXPECT_TRUE(direct.deletePassword(QStringLiteral("userPassword")));
+    EXPECT_TRUE(direct.deletePassword(QStringLiteral("token")));
 }
 
 TEST_F(SecretServiceKeychain, ALockedKeyringRefusesAndTheRecordSaysSo)
@@ -190,7 +235,7 @@ TEST_F(SecretServiceKeychain, ALockedKeyringRefusesAndTheRecordSaysSo)
     platform::UserDefaults defaults(run->sandbox.home() + QStringLiteral("/locked.plist"));
     auto record = signedInRecord(defaults);
     record->setToken(QStringLiteral("token-while-locked"));
-    EXPECT_FALSE(record->remembersSecrets());
+    EXPECT_FALSE(keptAfterAnswers(*record));
     EXPECT_EQ(record->token(), QStringLiteral("token-while-locked"));
     EXPECT_FALSE(anyFileHolds("token-while-locked"));
 }

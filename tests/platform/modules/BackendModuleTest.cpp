@@ -172,7 +172,7 @@ TEST(BackendModule, WithoutTheModuleEveryFeatureItServesIsUnavailable)
 
     QString error;
     const std::unique_ptr<platform::UsbRawAccess> usb = platform::createUsbRawAccess();
-    EXPECT_FALSE(usb->open(1, 2, 0, &error));
+    EXPECT_FALSE(usb->open({.busNumber = 1, .deviceAddress = 2}, 0, &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("raw USB access is unavailable: backend module")))
         << error.toStdString();
 

@@ -131,6 +131,32 @@ TEST_F(DBusPowerInhibitorTest, ABusThatRestartedIsUsedAgain)
     EXPECT_TRUE(services.screenSaver().activeCookies().empty());
 }
 
+// A slow service is waited for up to the reply limit; one that hangs is given up on after it.
+TEST_F(DBusPowerInhibitorTest, ALateAnswerIsTakenAndAHangingServiceGivenUpOn)
+{
+    FakePowerServices services(bus_.address(), true, true);
+    ASSERT_TRUE(services.registered());
+    DBusPowerInhibitor::Options patient = options();
+    patient.replyTimeoutMs = 5000;
+    DBusPowerInhibitor inhibitor(patient);
+
+    services.setReplyDelayMs(200);
+    const auto late = inhibitor.inhibit(kApplication, kReason);
+    ASSERT_TRUE(late.has_value());
+    EXPECT_EQ(services.screenSaver().activeCookies().size(), 1u);
+    EXPECT_TRUE(inhibitor.release(*late));
+    EXPECT_TRUE(services.screenSaver().activeCookies().empty());
+
+    services.setReplyDelayMs(testsupport::FakeReplyDelay::kNever);
+    DBusPowerInhibitor::Options hurried = options();
+    hurried.replyTimeoutMs = 300;
+    DBusPowerInhibitor impatient(hurried);
+    EXPECT_FALSE(impatient.inhibit(kApplication, kReason).has_value());
+    // Both were asked; neither answered.
+    EXPECT_EQ(services.screenSaver().calls().size(), 3u);
+    EXPECT_EQ(services.logind().calls().size(), 1u);
+}
+
 TEST_F(DBusPowerInhibitorTest, NobodyAnsweringIsLoggedNotFatal)
 {
     std::mutex mutex;

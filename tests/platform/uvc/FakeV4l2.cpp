@@ -107,7 +107,7 @@ int FakeV4l2Io::ioctl(int fd, unsigned long request, void* argument)
     return -ENOTTY;
 }
 
-bool FakeRawAccess::open(int, int, int, QString* error)
+bool FakeRawAccess::open(const platform::UsbRawTarget&, int, QString* error)
 {
     ++log_->opens;
     if (log_->denied) {

@@ -53,7 +53,7 @@ public:
     };
     explicit FakeRawAccess(Log* log) : log_(log) {}
 
-    bool open(int busNumber, int deviceAddress, int interfaceNumber, QString* error) override;
+    bool open(const platform::UsbRawTarget& target, int interfaceNumber, QString* error) override;
     bool isOpen() const override { return open_; }
     bool controlTransfer(platform::UvcRequest& request) override;
     void close() override;

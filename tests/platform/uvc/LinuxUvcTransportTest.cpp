@@ -220,6 +220,9 @@ TEST_F(TransportFixture, DeniedOpensNameTheUdevRuleAndNeverSuggestRoot)
     transport->setRawAccessAllowed(true);
     Bytes raw1(1, 0);
     EXPECT_FALSE(send(kTerminal, 1, 0x81, raw1));
+    EXPECT_EQ(raw.opens, 0) << "a denied node never sends a request raw: the driver keeps the camera";
+    transport->setRawAccessPreferred(true);
+    EXPECT_FALSE(send(kTerminal, 1, 0x81, raw1));
     ASSERT_GE(logLines.size(), 2u);
     for (const QString& line : logLines) {
         if (line.contains(QStringLiteral("Permission denied"))) {

@@ -10,6 +10,7 @@
 
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/log/VXLogger.h"
+#include "foundation/sleep/VXUpgradeGuard.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/ServiceSettings.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QStackedWidget>
@@ -34,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
@@ -69,7 +72,7 @@ protected:
     {
         VXStatusItem::setTrayAvailableForTesting(false);
         // No real audio server: the status item reads its state from one in memory.
-        auto audio = std::make_shared<shelltest::FakeAudioSystem>();
+        audio = std::make_shared<shelltest::FakeAudioSystem>();
         audio->addMicrophone(1, "mic", 0.5f);
         platform::AudioSystem::setInstance(audio);
         VXLanguageManager::manager().reloadForTesting();
@@ -108,6 +111,7 @@ protected:
     }
 
     testsupport::Sandbox sandbox;
+    std::shared_ptr<shelltest::FakeAudioSystem> audio;
     std::unique_ptr<AppDelegate> delegate;
     QStringList steps;
 };
@@ -148,6 +152,26 @@ TEST_F(AppDelegateTest, StartsUpInOrderConfigurationLogLevelTabsWindowThenWhatTh
     EXPECT_EQ(steps.mid(3).join(" | "), QStringLiteral("update check, window shown: true"));
     ASSERT_NE(delegate->statusItem(), nullptr);
     EXPECT_EQ(delegate->statusItem()->imageName(), QStringLiteral("StatusBarIcon"));
+}
+
+// An audio server that accepts and does not answer: the status item is there at once with the
+// unmuted icon and the window goes on handling its events; once the server answers, the icon says
+// that every input is muted, still without a popover.
+TEST_F(AppDelegateTest, TheStatusItemDoesNotWaitForTheAudioServer)
+{
+    audio->changeVolume(1, 0.0f);
+    audio->hold();
+    makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    ASSERT_TRUE(testsupport::handlesEventsUntil([&] {
+        return delegate->statusItem() != nullptr && audio->waiting() > 0;
+    })) << "the main thread handles its events while the audio server is asked";
+    EXPECT_EQ(delegate->statusItem()->imageName(), QStringLiteral("StatusBarIcon"));
+
+    audio->release();
+    EXPECT_TRUE(testsupport::processEventsUntil(
+        [&] { return delegate->statusItem()->imageName() == QLatin1String("muteBarIcon"); }));
+    EXPECT_FALSE(delegate->isPopUp());
 }
 
 // Everything the first frame does not show waits for the window to be painted: the device layer,
@@ -206,9 +230,11 @@ TEST_F(AppDelegateTest, WhatTheFirstFrameDoesNotShowStartsOnceTheWindowHasBeenPa
     EXPECT_TRUE(delegate->window()->windowIcon().isNull());
     EXPECT_TRUE(VXFirstFrame::isAwaiting());
 
-    EXPECT_TRUE(testsupport::processEventsUntil([&] { return heldWork().contains("keyring read"); }));
-    EXPECT_EQ(heldWork(), QStringLiteral("device layer, window painted: true | update check, window shown: true | "
-                                         "keyring read, window painted: true"));
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return !VXFirstFrame::isAwaiting(); }));
+    // In the order the start gave them, each in a turn of the event loop of its own: the automatic
+    // log-in belongs to the home controller's start, before the update check.
+    EXPECT_EQ(heldWork(), QStringLiteral("device layer, window painted: true | keyring read, window painted: true | "
+                                         "update check, window shown: true"));
     EXPECT_FALSE(VXFirstFrame::isAwaiting());
     ASSERT_NE(delegate->statusItem(), nullptr);
     EXPECT_EQ(delegate->statusItem()->imageName(), QStringLiteral("StatusBarIcon"));
@@ -348,6 +374,44 @@ TEST_F(AppDelegateTest, ClosingTheWindowEndsTheProgramAndTheFinishNoticeIsPosted
     EXPECT_EQ(finished, 1);
 }
 
+// An end of the program or of the session that waits for a firmware upgrade brings the window
+// forward, and the window says why.
+TEST_F(AppDelegateTest, AnEndThatWaitsForAnUpgradeSaysWhyInTheWindow)
+{
+    makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    const auto shownTexts = [this] {
+        QStringList texts;
+        for (const QLabel* label : delegate->window()->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(delegate->window())) texts << label->text();
+        }
+        return texts;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> request;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"a termination signal",
+         [] { (void)VXUpgradeGuard::shared().endWhenSafe(VXUpgradeGuard::EndRequest::Signal, [] {}); },
+         AppDelegate::kQuitWaitsForUpgradeKey},
+        {"the session's log-out", [] { (void)VXUpgradeGuard::shared().sessionMayEnd(true); },
+         AppDelegate::kLogoutWaitsForUpgradeKey},
+    };
+    VXUpgradeGuard::Hold upgrade = VXUpgradeGuard::shared().hold(QStringLiteral("camera"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = VXLocalized(c.key);
+        ASSERT_FALSE(text.isEmpty());
+        ASSERT_NE(text, QString::fromLatin1(c.key)) << "the language tables hold it";
+        delegate->window()->hide();
+        c.request();
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return shownTexts().contains(text); }));
+        EXPECT_TRUE(delegate->window()->isVisible());
+    }
+}
+
 TEST_F(AppDelegateTest, ReopenBringsTheWindowBackAndNotificationsFollowTheSetting)
 {
     makeDelegate();
@@ -473,6 +537,23 @@ TEST(VXTerminationSignalsTest, ASignalRunsTheQuitPathOnTheMainThread)
     }
     EXPECT_EQ(quits, 2);
     EXPECT_FALSE(VXTerminationSignals::signalArrived()) << "the next instance starts afresh";
+}
+
+// A request to end while a firmware upgrade writes waits for the upgrade; a log-out the session
+// asks about meanwhile is refused.
+TEST(VXTerminationSignalsTest, ASignalDuringAnUpgradeEndsTheProgramOnceTheUpgradeHasEnded)
+{
+    int quits = 0;
+    VXTerminationSignals terminationSignals([&] { ++quits; });
+    std::optional<VXUpgradeGuard::Hold> upgrade(VXUpgradeGuard::shared().hold(QStringLiteral("camera")));
+    ::raise(SIGTERM);
+    EXPECT_FALSE(testsupport::processEventsUntil([&] { return quits > 0; }, 300)) << "the upgrade still writes";
+    EXPECT_FALSE(VXTerminationSignals::sessionMayEnd(true));
+    upgrade.reset();
+    EXPECT_TRUE(testsupport::processEventsUntil([&] { return quits == 1; }));
+    EXPECT_TRUE(VXTerminationSignals::sessionMayEnd(true));
+    testsupport::processPendingEvents();
+    EXPECT_EQ(quits, 1);
 }
 
 TEST(VXTerminationSignalsTest, ASignalBeforeTheInstanceExistsIsHandledOnceItDoes)

@@ -4,6 +4,7 @@
 #include "cloud/user/VXDevicePersonInfo.h"
 #include "foundation/config/KestrovaConfig.h"
 #include "foundation/language/VXLanguageManager.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/ServiceSettings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/keychain/Keychain.h"
@@ -28,6 +29,7 @@ const QString kLogInPath = QStringLiteral("/Vocta/apiWebUserInfo/loginInternatio
 // The real service, telling the test when its answer has been handled.
 class ObservedAutoLogIn final : public VXAutoLogInService {
 public:
+    void whenStoredAccountReady(std::function<void()> ready) override { real.whenStoredAccountReady(std::move(ready)); }
     StoredAccount storedAccount() override { return real.storedAccount(); }
     void login(const QString& account, const QString& password, const QString& token, const QString& cname,
                Success success, Failure failure) override
@@ -120,6 +122,25 @@ TEST_F(AutoLogIn, AnAnswerThatIsNotJsonKeepsTheCredentials)
     start();
     EXPECT_EQ(VXDevicePersonInfo::sharedInstanced().token(), QStringLiteral("old-token"));
     EXPECT_EQ(VXDevicePersonInfo::sharedInstanced().userPassword(), QStringLiteral("pw-1"));
+}
+
+// A keyring behind an unlock prompt nobody has answered yet: the window handles its events, and
+// the log-in goes with the stored credentials once the keyring answers.
+TEST_F(AutoLogIn, TheLogInWaitsForTheKeyringAndTheWindowDoesNot)
+{
+    storeCredentials(QStringLiteral("pw-1"));
+    platform::AppContext::current().set<VXDevicePersonInfo>(nullptr); // a new start reads the keyring
+    keychain->hold();
+    home = std::make_unique<VXHomeController>();
+    home->show();
+    ASSERT_TRUE(testsupport::handlesEventsUntil([&] { return keychain->waiting() > 0; }))
+        << "the main thread handles its events while the keyring is asked";
+    EXPECT_EQ(observed->logins, 0);
+
+    keychain->release();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return observed->answered; }));
+    EXPECT_EQ(service.lastCall().payload.value(QStringLiteral("token")).toString(), QStringLiteral("old-token"));
+    EXPECT_EQ(VXDevicePersonInfo::sharedInstanced().token(), QStringLiteral("fresh-token"));
 }
 
 TEST_F(AutoLogIn, NothingIsSentWithoutAStoredPassword)

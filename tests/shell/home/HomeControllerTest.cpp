@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QMouseEvent>
 #include <QPointer>
@@ -150,6 +151,17 @@ TEST_F(HomeControllerTest, OnlyTheDevicesTabIsBuiltBeforeTheFirstFrame)
     EXPECT_EQ(home->tabView()->currentWidget(), pages[0]);
     home->setSelectedIndex(VXHomePages::Support);
     EXPECT_EQ(home->tabView()->currentWidget(), pages[VXHomePages::Support]);
+}
+
+// A first start leaves no empty Downloads folder behind: the folder is made when a file is
+// downloaded into it.
+TEST_F(HomeControllerTest, AFirstStartMakesNoDownloadFolder)
+{
+    const QString downloads = sandbox.path("Downloads");
+    ASSERT_TRUE(QDir(downloads).removeRecursively());
+    auto home = makeHome();
+    testsupport::processPendingEvents();
+    EXPECT_FALSE(QFileInfo::exists(downloads));
 }
 
 TEST_F(HomeControllerTest, LayoutFollowsTheHomeViewGeometry)

@@ -1,5 +1,6 @@
 #include "shell/tabbar/VXTabBar.h"
 #include "shell/tabbar/VXTabButton.h"
+#include "widgets/base/VXKeyboardFocus.h"
 
 #include "foundation/language/VXLanguageManager.h"
 #include "platform/core/NotificationCenter.h"
@@ -174,6 +175,37 @@ TEST_F(TabBarTest, HoverShowsTheTooltipToTheRightAndSwapsTheImageOfUnselectedTab
     EXPECT_FALSE(settings->popover()->isShown());
 }
 
+// The keyboard: Tab reaches the tabs (not the logo without a web site) and Space opens one; Ctrl+Tab
+// and Ctrl+Page Down go to the next tab, Ctrl+Shift+Tab and Ctrl+Page Up to the one before, round and
+// round, and the tab they choose has the focus with its ring.
+TEST_F(TabBarTest, TheKeyboardReachesAndChangesTheTabs)
+{
+    bar->activateWindow();
+    QApplication::setActiveWindow(bar.get());
+    QList<QWidget*> tabs;
+    for (VXTabButton* button : bar->btns()) tabs << button;
+    EXPECT_EQ(VXKeyboardFocus::readingOrder(bar.get()), tabs);
+    VXKeyboardFocus::setFocus(bar->btns().at(2), Qt::TabFocusReason, true);
+    QTest::keyClick(bar->btns().at(2), Qt::Key_Space);
+    EXPECT_EQ(bar->index(), 2);
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int index;
+    } steps[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 3},    {Qt::Key_PageDown, Qt::ControlModifier, 4},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},    {Qt::Key_PageUp, Qt::ControlModifier, 4},
+        {Qt::Key_PageUp, Qt::ControlModifier, 3},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(step.key), step.modifiers);
+        EXPECT_EQ(bar->index(), step.index);
+        EXPECT_EQ(QApplication::focusWidget(), bar->btns().at(step.index));
+        EXPECT_TRUE(VXKeyboardFocus::showsRing(bar->btns().at(step.index)));
+    }
+    EXPECT_EQ(delegate.calls.back(), 3);
+}
+
 TEST_F(TabBarTest, LogoOpensOnlyAConfiguredWebAddress)
 {
     QList<QUrl> opened;
@@ -184,18 +216,25 @@ TEST_F(TabBarTest, LogoOpensOnlyAConfiguredWebAddress)
     auto& settings = platform::ServiceSettings::instance();
     settings.setValuesForTesting({});
     bar->refreshOfficialLink();
-    // Without a web site the logo is a picture, not a control that does nothing.
-    EXPECT_TRUE(bar->logoButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_EQ(bar->logoButton()->cursor().shape(), Qt::ArrowCursor);
+    // Without a web site the logo is drawn disabled, says why, and no click or key reaches it.
+    VXButton* logo = bar->logoButton();
+    EXPECT_FALSE(logo->isEnabled());
+    EXPECT_EQ(logo->alphaValue(), 0.4);
+    EXPECT_EQ(logo->toolTip(), VXLocalized("ServiceNotConfigured"));
+    EXPECT_EQ(logo->accessibleDescription(), VXLocalized("ServiceNotConfigured"));
+    EXPECT_EQ(logo->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(VXKeyboardFocus::readingOrder(bar.get()).contains(logo));
     bar->goOfficial();
     settings.setValuesForTesting(QJsonObject{{"officialSiteURL", "file:///etc/passwd"}});
     bar->refreshOfficialLink();
-    EXPECT_TRUE(bar->logoButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_FALSE(logo->isEnabled());
     bar->goOfficial();
     settings.setValuesForTesting(QJsonObject{{"officialSiteURL", "https://www.example.com/"}});
     bar->refreshOfficialLink();
-    EXPECT_FALSE(bar->logoButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_EQ(bar->logoButton()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(logo->isEnabled());
+    EXPECT_EQ(logo->alphaValue(), 1.0);
+    EXPECT_TRUE(logo->toolTip().isEmpty());
+    EXPECT_EQ(logo->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(bar->logoButton(), Qt::LeftButton);
     settings.setValuesForTesting({});
     VXTabBar::setUrlOpenerForTesting({});

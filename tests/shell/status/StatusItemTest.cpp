@@ -151,6 +151,43 @@ TEST_F(StatusItemTest, PopoverOpensUnderTheIconOrNearTheTopRightOfTheScreen)
     EXPECT_NEAR(frame.center().x(), iconRect.center().x(), 2);
 }
 
+TEST_F(StatusItemTest, PopoverOfAnIconInACornerStaysOnItsScreenAndStillPointsAtTheIcon)
+{
+    audio->addMicrophone(1, "mic", 0.0f);
+    launch();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const struct {
+        const char* corner;
+        QRect icon;
+        bool opensUpwards;
+    } cases[] = {
+        {"top right", QRect(screen.right() - 21, screen.top(), 22, 22), false},
+        {"top left", QRect(screen.left(), screen.top(), 22, 22), false},
+        {"bottom right", QRect(screen.right() - 21, screen.bottom() - 21, 22, 22), true},
+        {"bottom left", QRect(screen.left(), screen.bottom() - 21, 22, 22), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.corner);
+        delegate->followMuteState(false);
+        delegate->statusItem()->setIconGeometryForTesting(c.icon);
+        delegate->followMuteState(true);
+        ASSERT_TRUE(popoverShown());
+        VXPopover* popover = delegate->popover();
+        widgettest::saveScreenshot(popover->grab().toImage(), QStringLiteral("shell-status-mute-popover-") +
+                                                                  QString::fromLatin1(c.corner).replace(' ', '-'));
+        const QRect frame = popover->geometry();
+        EXPECT_TRUE(screen.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        // The box moved along the panel; its arrow did not leave the icon.
+        const QPointF tip =
+            QPointF(frame.topLeft()) + popover->arrowTip(popover->contentViewController()->size(), popover->position(),
+                                                         popover->arrowHeight(), popover->arrowShift());
+        EXPECT_NEAR(tip.x(), c.icon.center().x(), 1.5);
+        EXPECT_NEAR(tip.y(), c.opensUpwards ? c.icon.top() : c.icon.bottom() + 1, 1);
+        EXPECT_NE(popover->arrowShift(), 0);
+    }
+}
+
 TEST_F(StatusItemTest, StartsAndWorksWithoutATrayAndSaysSoOnce)
 {
     audio->addMicrophone(1, "mic", 0.7f);

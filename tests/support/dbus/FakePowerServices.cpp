@@ -2,12 +2,48 @@
 
 #include <QDBusConnection>
 #include <QDBusError>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 namespace testsupport {
+
+bool FakeReplyDelay::answerLate(QObject* context, const QDBusContext& call, const QDBusMessage& reply)
+{
+    const int delayMs = delayMs_;
+    if (delayMs == 0) {
+        return false;
+    }
+    call.setDelayedReply(true);
+    if (delayMs == kNever) {
+        std::lock_guard lock(heldMutex_);
+        held_.emplace_back(call.connection(), reply);
+        return true;
+    }
+    // On the service's thread, whose loop goes on taking calls meanwhile.
+    QTimer::singleShot(delayMs, context, [connection = call.connection(), reply] { connection.send(reply); });
+    return true;
+}
+
+void FakeReplyDelay::answerHeld()
+{
+    std::vector<std::pair<QDBusConnection, QDBusMessage>> held;
+    {
+        std::lock_guard lock(heldMutex_);
+        held.swap(held_);
+    }
+    for (auto& [connection, reply] : held) {
+        connection.send(reply);
+    }
+}
+
+int FakeReplyDelay::heldAnswers() const
+{
+    std::lock_guard lock(heldMutex_);
+    return static_cast<int>(held_.size());
+}
 
 std::vector<FakeServiceCall> FakeScreenSaver::calls() const
 {
@@ -31,6 +67,7 @@ uint FakeScreenSaver::Inhibit(const QString& applicationName, const QString& rea
     }
     const uint cookie = nextCookie_++;
     active_.push_back(cookie);
+    (void)answerLate(this, *this, message().createReply(cookie));
     return cookie;
 }
 
@@ -44,6 +81,7 @@ void FakeScreenSaver::UnInhibit(uint cookie)
         return;
     }
     active_.erase(found);
+    (void)answerLate(this, *this, message().createReply());
 }
 
 FakeLogind::~FakeLogind()
@@ -79,6 +117,10 @@ QDBusUnixFileDescriptor FakeLogind::Inhibit(const QString& what, const QString& 
 {
     std::lock_guard lock(mutex_);
     calls_.push_back({QStringLiteral("Inhibit"), {what, who, why, mode}});
+    if (refusingBlock_ && mode == QLatin1String("block")) {
+        sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Permission denied"));
+        return {};
+    }
     int ends[2] = {-1, -1};
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         return {};
@@ -86,6 +128,7 @@ QDBusUnixFileDescriptor FakeLogind::Inhibit(const QString& what, const QString& 
     readEnds_.push_back(ends[0]);
     QDBusUnixFileDescriptor descriptor(ends[1]); // keeps a copy of its own
     ::close(ends[1]);
+    (void)answerLate(this, *this, message().createReply(QVariant::fromValue(descriptor)));
     return descriptor;
 }
 
@@ -117,6 +160,14 @@ FakePowerServices::FakePowerServices(const QString& busAddress, bool withScreenS
         },
         Qt::BlockingQueuedConnection);
     registered_ = ok;
+}
+
+bool FakePowerServices::announce(const QString& signal, bool start)
+{
+    QDBusMessage message = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                      QStringLiteral("org.freedesktop.login1.Manager"), signal);
+    message << start;
+    return QDBusConnection(connectionName_).send(message);
 }
 
 FakePowerServices::~FakePowerServices()

@@ -64,6 +64,7 @@
 #include "shell/window/VXMainWindow.h"
 #include "support/VXSupportViewController.h"
 #include "widgets/account/VXMirraTitleTabbar.h"
+#include "widgets/alert/VXAlert.h"
 #include "widgets/alert/VXAlertController.h"
 
 #include <QApplication>
@@ -287,6 +288,20 @@ public:
         }
         home->setSelectedIndex(VXHomePages::Devices);
         settle();
+        // A question over the home view, as the pages ask it (every alert's card is drawn alike):
+        // answered with its first button once it is looked at.
+        VXAlert::alertWithType(0, VXLocalized("Notice"), VXLocalized("RestoreFactorySettingsTips"),
+                               {VXLocalized("Cancel"), VXLocalized("OK")}, nullptr);
+        settle();
+        check(QStringLiteral("an alert") + condition, [this] {
+            VXHomeController* shown = delegate_.mainController();
+            return shown != nullptr ? shown->findChild<VXAlertController*>() : nullptr;
+        });
+        if (auto* question = delegate_.mainController()->findChild<VXAlertController*>();
+            question != nullptr && !question->buttons().empty()) {
+            question->buttonPressed(question->buttons().front());
+            settle();
+        }
         // The help page, laid over the home view, with each of its tabs.
         if (auto* entry = delegate_.window()->findChild<VXHelpEntry*>()) {
             entry->showHelp();

@@ -7,13 +7,16 @@
 #include "widgets/extensions/VXImage.h"
 #include "widgets/label/VXLabel.h"
 #include "widgets/popup/VXPopUpButton.h"
+#include "widgets/slider/VXSlider.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QColor>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -60,6 +63,9 @@ constexpr qreal kLabelReach = 900;
 // A slider is labelled by a text at most this far above it, a switch by one just over it.
 constexpr qreal kSliderLabelAbove = 48;
 constexpr qreal kSwitchLabelAbove = 12;
+// The measure is of the drawn pixels (an antialiased letter's stems reach its colour): a text this
+// little below its threshold is rounding, not a fault.
+constexpr qreal kContrastTolerance = 0.1;
 
 // A text as a widget draws it: the box it is placed in and where its letters go (both in the
 // widget's coordinates).
@@ -362,6 +368,39 @@ bool shownOnScreen(const QWidget& widget, const QWidget& root)
     return area.width() > 0 && area.height() > 0;
 }
 
+// The part of `rect` (root coordinates) that the widget's ancestors up to the root leave on screen.
+QRectF visiblePart(const QWidget& widget, QRectF rect, const QWidget& root)
+{
+    for (const QWidget* up = &widget; up != nullptr && up != root.parentWidget(); up = up->parentWidget()) {
+        rect = rect.intersected(inRoot(*up, QRectF(up->rect()), root));
+    }
+    return rect;
+}
+
+// The relative luminance of an sRGB colour, and the contrast ratio of two (WCAG 2).
+qreal luminance(QRgb colour)
+{
+    const auto channel = [](int value) {
+        const qreal c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) + 0.0722 * channel(qBlue(colour));
+}
+
+qreal contrastRatio(QRgb a, QRgb b)
+{
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Large text (18 pt, or 14 pt bold) reads at 3:1; other text needs 4.5:1.
+qreal requiredContrast(const QFont& font)
+{
+    const qreal points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 0.75;
+    return points >= 18 || (points >= 14 && font.bold()) ? 3.0 : 4.5;
+}
+
 // Whether a sibling that paints its whole background is laid over the widget, or over one of its
 // ancestors below the root, and hides it whole: what lies beneath it is not seen (a page stacked
 // over another in the same place).
@@ -401,6 +440,7 @@ public:
         checkLabels();
         checkHiddenRows();
         checkOutside();
+        checkContrast();
         return faults_;
     }
 
@@ -593,7 +633,8 @@ private:
     void checkCovered()
     {
         for (const TextItem& item : texts_) {
-            if (!shownOnScreen(*item.widget, root_)) {
+            // A control that cannot act may lie under a pale veil that says so.
+            if (!shownOnScreen(*item.widget, root_) || !item.widget->isEnabled()) {
                 continue;
             }
             const QRectF drawn = drawnInRoot(item);
@@ -842,6 +883,72 @@ private:
                        .arg(sides.join(QStringLiteral(", ")), className(*parent))
                        .arg(room.width())
                        .arg(room.height()));
+        }
+    }
+
+    // Every text of an enabled widget against the ground it is drawn on, as the window shows it: the
+    // ground is the colour most of the text's box shows, the text's colour the pixel of the box that
+    // stands farthest from it. A control that cannot act (disabled) is exempt, as it is drawn pale
+    // on purpose.
+    void checkContrast()
+    {
+        QWidget* window = root_.window();
+        const QPoint origin = root_.mapTo(window, QPoint(0, 0));
+        const QImage page = window->grab(QRect(origin, root_.size())).toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal scale = page.width() > 0 && root_.width() > 0 ? qreal(page.width()) / root_.width() : 1.0;
+        // The value beside a disabled slider is drawn pale with it: part of the control that cannot act.
+        QList<const QWidget*> ofDisabledControls;
+        for (QWidget* widget : visible_) {
+            if (const auto* slider = qobject_cast<const VXSlider*>(widget); slider != nullptr && !slider->isEnabled()) {
+                ofDisabledControls.append(slider->valueTextField());
+            }
+        }
+        for (const TextItem& item : texts_) {
+            if (!item.widget->isEnabled() || ofDisabledControls.contains(item.widget) ||
+                !shownOnScreen(*item.widget, root_)) {
+                continue;
+            }
+            const QRectF drawn = visiblePart(*item.widget, drawnInRoot(item), root_);
+            const QRect box =
+                QRectF(drawn.topLeft() * scale, drawn.size() * scale).toAlignedRect().intersected(page.rect());
+            if (box.width() < 2 || box.height() < 2) {
+                continue;
+            }
+            QHash<QRgb, int> counts;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    ++counts[line[x] | 0xFF000000u];
+                }
+            }
+            QRgb ground = 0;
+            int most = 0;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+                if (it.value() > most) {
+                    most = it.value();
+                    ground = it.key();
+                }
+            }
+            QRgb ink = ground;
+            qreal ratio = 1.0;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+                const qreal each = contrastRatio(it.key(), ground);
+                if (each > ratio) {
+                    ratio = each;
+                    ink = it.key();
+                }
+            }
+            if (ink == ground) {
+                continue; // nothing of the text is drawn here (covered, or not painted yet)
+            }
+            const qreal required = requiredContrast(item.font);
+            if (ratio + kContrastTolerance < required) {
+                report(*item.widget, QStringLiteral("contrast"),
+                       QStringLiteral("text %1 is %2 on %3, %4:1; it needs %5:1")
+                           .arg(quoted(item.text), QColor(ink).name().toUpper(), QColor(ground).name().toUpper())
+                           .arg(ratio, 0, 'f', 1)
+                           .arg(required, 0, 'f', 1));
+            }
         }
     }
 

@@ -13,7 +13,7 @@ struct Fault {
     QString widget;
     QString what;
     // The rule that found it: "cut", "elided", "overlap", "font", "unlabelled", "switch", "gap",
-    // "outside".
+    // "outside", "contrast".
     QString rule;
 };
 
@@ -34,7 +34,11 @@ struct Fault {
 // - "gap": a hidden widget that keeps its place between visible ones, so that the column shows
 //   an empty band;
 // - "outside": a visible widget that reaches outside its parent, where it is cut off, or scroll
-//   content that is larger than its viewport in a direction that does not scroll.
+//   content that is larger than its viewport in a direction that does not scroll;
+// - "contrast": a text of an enabled widget whose colour, as the window draws it, stands against the
+//   ground behind it at less than 4.5:1 (3:1 for large text: 18 pt, or 14 pt bold), the measure of
+//   WCAG 2 ("text "Über" is #B6B6B6 on #FFFFFF, 2.0:1; it needs 4.5:1"). A disabled control (and
+//   the value beside a disabled slider) is exempt: it is drawn pale on purpose.
 QList<Fault> checkLayout(QWidget& root);
 
 // "VXQ10DetailView/QScrollArea/QWidget/VXPlainLabel "Mikrofon"": the classes from `root` down to

@@ -32,6 +32,29 @@ QLabel* label(QWidget* parent, const QString& text, const QRect& place, int poin
     return made;
 }
 
+// A label in `colour` on the page's own ground.
+QLabel* coloured(QWidget* parent, const QString& text, const QColor& colour, const QRect& place, int pointSize = 13,
+                 bool bold = false)
+{
+    QLabel* made = label(parent, text, place, pointSize);
+    QFont font = made->font();
+    font.setBold(bold);
+    made->setFont(font);
+    QPalette palette = made->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    made->setPalette(palette);
+    return made;
+}
+
+// The page's ground in `colour`.
+void ground(QWidget& page, const QColor& colour)
+{
+    QPalette palette = page.palette();
+    palette.setColor(QPalette::Window, colour);
+    page.setPalette(palette);
+    page.setAutoFillBackground(true);
+}
+
 QPixmap filled(const QColor& colour)
 {
     QPixmap pixmap(32, 16);
@@ -297,6 +320,45 @@ TEST(LayoutRules, ReportsEachFaultOfASmallPageAndNothingOnAGoodOne)
              kitSwitch(&page, QRect(300, 22, 24, 16), QSizeF(VXSwitchStyle::kSize));
          },
          {QStringLiteral("switch")}},
+        {"body text in #B6B6B6 on white (2.0:1)",
+         [](QWidget& page) {
+             ground(page, Qt::white);
+             coloured(&page, QStringLiteral("Die Suche ist nicht verfügbar."), QColor(0xB6B6B6), QRect(20, 20, 400, 30),
+                      12);
+         },
+         {QStringLiteral("contrast")}},
+        {"tab titles in #B6B6B6 on #F4F5F7 (1.9:1)",
+         [](QWidget& page) {
+             ground(page, QColor(0xF4F5F7));
+             coloured(&page, QStringLiteral("Über Kestrova"), QColor(0xB6B6B6), QRect(20, 20, 400, 30), 14);
+         },
+         {QStringLiteral("contrast")}},
+        {"body text in #767676 on white (4.5:1), small and at the size of a body",
+         [](QWidget& page) {
+             ground(page, Qt::white);
+             coloured(&page, QStringLiteral("Aktuelle Version: 1.0.0"), QColor(0x767676), QRect(20, 20, 400, 30), 9);
+             coloured(&page, QStringLiteral("Aktuelle Version: 1.0.0"), QColor(0x767676), QRect(20, 60, 400, 30), 12);
+         },
+         {}},
+        {"white on the kit's blue (2.9:1)",
+         [](QWidget& page) {
+             ground(page, QColor(0x2D9DFF));
+             coloured(&page, QStringLiteral("Anmelden"), Qt::white, QRect(20, 20, 400, 30), 11);
+         },
+         {QStringLiteral("contrast")}},
+        {"a large bold heading in #888888 (3.5:1) reads as large text",
+         [](QWidget& page) {
+             ground(page, Qt::white);
+             coloured(&page, QStringLiteral("Einstellungen"), QColor(0x888888), QRect(20, 20, 400, 40), 14, true);
+         },
+         {}},
+        {"a disabled label drawn pale on purpose",
+         [](QWidget& page) {
+             ground(page, Qt::white);
+             coloured(&page, QStringLiteral("Nicht verfügbar"), QColor(0xB6B6B6), QRect(20, 20, 400, 30), 12)
+                 ->setEnabled(false);
+         },
+         {}},
         {"a pop-up whose title runs into its arrow",
          [&](QWidget& page) {
              auto* popUp = new VXPopUpButton(&page);

@@ -1,5 +1,6 @@
 #include "ShowcaseIdleClock.h"
 #include "ShowcaseLoop.h"
+#include "ShowcaseWorldPace.h"
 
 #include "platform/core/Clock.h"
 
@@ -141,6 +142,44 @@ TEST(ShowcaseIdleClock, WithoutOneTheWaitsLeaveTheClockAlone)
         QCoreApplication::instance(), [&posted] { posted = true; }, Qt::QueuedConnection);
     EXPECT_TRUE(showcase::spinUntil([&] { return posted && ++turns > 5; }, 60000));
     EXPECT_EQ(clock->nowMs(), now);
+}
+
+// The world of an unattended upgrade, moved by its pump and its run's own steps, never runs faster
+// than the pace lets it on the host's clock (here a clock the test moves): a limit on the world's
+// clock leaves the host's work its length over the pace. Host time in which the world stood still is
+// caught up, a bounded burst at most.
+TEST(ShowcaseWorldPace, TheWorldNeverRunsAheadOfItsPaceOnTheHostsClock)
+{
+    using showcase::ShowcaseWorldPace;
+    std::int64_t hostMs = 1000;
+    std::int64_t worldMs = 0;
+    ShowcaseWorldPace pace([&](std::int64_t ms) { worldMs += ms; }, [&] { return hostMs; });
+
+    EXPECT_EQ(pace.advanceUpTo(20), 0) << "no host time has passed";
+    hostMs += 1;
+    EXPECT_EQ(pace.advanceUpTo(20), ShowcaseWorldPace::kPace) << "1 ms of the host earns the pace's worth";
+    hostMs += 1000; // the world stood still for a second of the host's
+    EXPECT_EQ(pace.advanceUpTo(100000), ShowcaseWorldPace::kMostAheadMs) << "only a bounded burst is caught up";
+
+    // A step of the run waits, running the program's events, until the host's time has earned it.
+    int turns = 0;
+    const std::int64_t hostBefore = hostMs;
+    pace.advance(5000, [&] {
+        ++turns;
+        hostMs += 10;
+    });
+    EXPECT_GE((hostMs - hostBefore) * ShowcaseWorldPace::kPace, 5000);
+    EXPECT_GT(turns, 0);
+    EXPECT_EQ(worldMs, ShowcaseWorldPace::kPace + ShowcaseWorldPace::kMostAheadMs + 5000);
+    EXPECT_EQ(pace.movedMs(), worldMs);
+
+    // Pump and steps share one bound: however they take turns, the world stays within it.
+    for (int round = 0; round < 200; ++round) {
+        hostMs += round % 3;
+        (void)pace.advanceUpTo(20);
+        pace.advance(round % 7, [&] { hostMs += 1; });
+        EXPECT_LE(worldMs, (hostMs - 1000) * ShowcaseWorldPace::kPace + ShowcaseWorldPace::kMostAheadMs);
+    }
 }
 
 } // namespace

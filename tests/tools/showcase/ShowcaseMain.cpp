@@ -17,13 +17,16 @@
 #include "ShowcasePageVisit.h"
 #include "ShowcasePanel.h"
 #include "ShowcasePhotographs.h"
+#include "ShowcaseStall.h"
 #include "ShowcaseUpgrade.h"
 #include "ShowcaseWorld.h"
+#include "ShowcaseWorldPace.h"
 
 #include "app/ApplicationShell.h"
 #include "devices/core/ProductTable.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/language/VXLanguageManager.h"
+#include "foundation/sleep/VXUpgradeGuard.h"
 #include "pages/VXDeviceDetailController.h"
 #include "pages/VXDeviceDetailView.h"
 #include "platform/backends/LinkedBackends.h"
@@ -31,6 +34,7 @@
 #include "shell/app/VXTerminationSignals.h"
 #include "shell/home/VXHomeController.h"
 #include "shell/window/VXMainWindow.h"
+#include "support/StallProbe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -129,8 +133,14 @@ int main(int argc, char* argv[])
 
     // Ctrl+C ends the program through the event loop, so that the throw-away home goes too.
     VXTerminationSignals::installEarly();
-    QApplication application(argc, argv);
-    VXTerminationSignals terminationSignals([] { QCoreApplication::quit(); });
+    testsupport::ProbedApplication application(argc, argv);
+    showcase::ShowcaseStallReport stalls(options.stallProbe, options.stallLimitMs);
+    VXTerminationSignals terminationSignals([] {
+        showcase::TerminationRecord& record = showcase::terminationRecord();
+        record.quitRan = true;
+        record.quitDuringUpgrade = VXUpgradeGuard::shared().upgrading();
+        QCoreApplication::quit();
+    });
     app::ApplicationShell::nameApplication(QStringLiteral(KESTROVA_VERSION));
     // The real system backends are linked in: the tools never load the backend module.
     platform::useLinkedBackends();
@@ -139,16 +149,22 @@ int main(int argc, char* argv[])
         showcase::printLine(stdout, note);
     }
     const bool photographing = !options.screenshotFolder.isEmpty();
+    const bool touring = options.tour && !photographing;
     const bool upgrading = options.upgrade != nullptr;
     // Without a display nobody can close the window: such an upgrade run ends by itself.
     const bool headless = photographing || QGuiApplication::platformName() == QLatin1String("offscreen") ||
                           QGuiApplication::platformName() == QLatin1String("minimal");
     // Pictures and unattended upgrades run on a virtual clock the showcase moves itself, fast and
     // the same every run; people look at a world that follows the wall clock.
-    const bool virtualTime = photographing || (upgrading && headless);
+    const bool virtualTime = photographing || touring || (upgrading && headless);
     // Before the world's throw-away home hides where the desktop's audio server listens.
     (void)ShowcaseWorld::keepDesktopAudioServer(); // without one the audio pages say so themselves
+    showcase::ShowcaseServices services(options.services);
     ShowcaseWorld world(virtualTime ? sim::SimEnvironment::Time::Virtual : sim::SimEnvironment::Time::WallClock);
+    services.install(world);
+    if (!options.services.isEmpty()) {
+        showcase::printLine(stdout, services.describe());
+    }
     if (options.timingSeed) {
         // Before the application makes its engine and device layer: they take the world's clock.
         world.environment().useTiming(*options.timingSeed);
@@ -164,11 +180,13 @@ int main(int argc, char* argv[])
     // unattended upgrade runs on a clock pump and its own steps.
     std::optional<showcase::ShowcaseIdleClock> idleClock;
     QTimer clockPump;
-    if (photographing && !upgrading) {
+    // Whoever moves the clock of an unattended upgrade's world (the pump, the run's own steps), it
+    // runs at most ShowcaseWorldPace::kPace times as fast as the host.
+    showcase::ShowcaseWorldPace worldPace([&world](std::int64_t ms) { world.environment().clock->advanceMs(ms); });
+    if ((photographing || touring) && !upgrading) {
         idleClock.emplace(world.environment().clock);
     } else if (virtualTime) {
-        QObject::connect(&clockPump, &QTimer::timeout, &clockPump,
-                         [&world] { world.environment().clock->advanceMs(20); });
+        QObject::connect(&clockPump, &QTimer::timeout, &clockPump, [&worldPace] { (void)worldPace.advanceUpTo(20); });
         clockPump.start(1);
     }
     for (const showcase::Product* product : options.devices) {
@@ -188,7 +206,7 @@ int main(int argc, char* argv[])
         app::ApplicationShell shell(world.environment().context(),
                                     {QStringLiteral(KESTROVA_VERSION), QStringLiteral("1"), nullptr, false});
         VXLanguageManager::manager().setLanguageByType(options.languageType);
-        if (!photographing && !(upgrading && headless)) {
+        if (!photographing && !touring && !(upgrading && headless)) {
             // Present at start, as devices plugged in before the program; of the cameras in their
             // boot ROM only the first, since two of them cannot be told apart.
             bool bootCameraPlugged = false;
@@ -202,26 +220,45 @@ int main(int argc, char* argv[])
                 world.plug(*product);
             }
         }
+        stalls.begin();
         shell.start();
-        if (upgrading && headless) {
+        if (touring) {
             runUntil([&] { return pageHost(shell.delegate()) != nullptr; });
             pass(world, 1500); // the start-up's delayed work
+            stalls.end(QStringLiteral("start"));
+            result = showcase::tourPages(world, shell.delegate(), stalls);
+        } else if (upgrading && headless) {
+            runUntil([&] { return pageHost(shell.delegate()) != nullptr; });
+            pass(world, 1500); // the start-up's delayed work
+            stalls.end(QStringLiteral("start"));
             SimulatedProduct& product = *world.find(options.upgrade->type);
             // The run moves the world's clock itself, step by step, so that a flasher's long waits
-            // (two minutes for a status that never comes) pass in seconds of host time; but never
-            // more than ten times faster than the host's, for the download and the engine's worker
+            // (two minutes for a status that never comes) pass in seconds of host time; but, with
+            // the pump, never faster than the world's pace: the download and the engine's workers
             // work on host time and must not see their limits (on the world's clock) run out under them.
-            constexpr std::int64_t kWorldPace = 10;
-            const auto passing = [&world](std::int64_t ms) {
-                world.environment().advanceMs(ms);
-                QElapsedTimer step;
-                step.start();
-                do {
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-                } while (step.elapsed() * kWorldPace < ms);
+            const auto passing = [&world, &worldPace](std::int64_t ms) {
+                worldPace.advance(
+                    ms, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 2); },
+                    [&world](std::int64_t step) { world.environment().advanceMs(step); });
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
             };
+            stalls.begin();
             const showcase::UpgradeOutcome outcome = showcase::runUpgrade(
                 world, shell.delegate(), product, options.fault, options.screenshotFolder, passing);
+            stalls.end(QStringLiteral("upgrade %1 (type %2)").arg(product.product->name).arg(product.product->type));
+            if (options.fault.kind == showcase::UpgradeFault::Kind::Signal) {
+                const showcase::TerminationRecord& record = showcase::terminationRecord();
+                runUntil([&record] { return record.quitRan || !record.sent; });
+                showcase::printLine(
+                    stdout, !record.sent      ? QStringLiteral("termination: no signal was sent")
+                            : !record.quitRan ? QStringLiteral("termination: the program did not end")
+                            : record.quitDuringUpgrade
+                                ? QStringLiteral("termination: the program ended while the upgrade still wrote")
+                                : QStringLiteral("termination: the program ended once the upgrade had ended, the "
+                                                 "window %1")
+                                      .arg(record.toldWhy ? QStringLiteral("saying why")
+                                                          : QStringLiteral("without saying why")));
+            }
             showcase::printLine(stdout, QStringLiteral("(%1 s on the world's clock, %2 s of host time)")
                                             .arg(outcome.worldSeconds, 0, 'f', 1)
                                             .arg(outcome.wallSeconds, 0, 'f', 1));
@@ -287,6 +324,9 @@ int main(int argc, char* argv[])
                 result = upgradeSucceeded ? 0 : 1;
             }
         }
+    }
+    if (!stalls.finish() && result == 0) {
+        result = 1;
     }
     return result;
 }

@@ -52,7 +52,8 @@ Options parseArguments(const QStringList& arguments)
         const bool takesValue = argument == QLatin1String("--device") || argument == QLatin1String("--upgrade") ||
                                 argument == QLatin1String("--screenshots") || argument == QLatin1String("--language") ||
                                 argument == QLatin1String("--part") || argument == QLatin1String("--fault") ||
-                                argument == QLatin1String("--timing");
+                                argument == QLatin1String("--timing") || argument == QLatin1String("--stall-limit") ||
+                                argument == QLatin1String("--services");
         if (takesValue && i + 1 >= arguments.size()) {
             options.error = QStringLiteral("%1 needs a value").arg(argument);
             break;
@@ -86,8 +87,8 @@ Options parseArguments(const QStringList& arguments)
                 options.fault = *fault;
             } else {
                 options.error = QStringLiteral(
-                                    "unknown fault \"%1\" (unplug@P, silence@P, garbage@P, server, image "
-                                    "or stranger)")
+                                    "unknown fault \"%1\" (unplug@P, silence@P, garbage@P, server, image, "
+                                    "stranger or signal@P)")
                                     .arg(arguments[i]);
             }
         } else if (argument == QLatin1String("--timing")) {
@@ -97,6 +98,25 @@ Options parseArguments(const QStringList& arguments)
                 options.timingSeed = seed;
             } else {
                 options.error = QStringLiteral("--timing needs a seed (a whole number), not \"%1\"").arg(arguments[i]);
+            }
+        } else if (argument == QLatin1String("--stall-probe")) {
+            options.stallProbe = true;
+        } else if (argument == QLatin1String("--stall-limit")) {
+            bool read = false;
+            const qint64 limit = arguments[++i].toLongLong(&read);
+            if (read && limit > 0) {
+                options.stallLimitMs = limit;
+                options.stallProbe = true;
+            } else {
+                options.error = QStringLiteral("--stall-limit needs milliseconds, not \"%1\"").arg(arguments[i]);
+            }
+        } else if (argument == QLatin1String("--tour")) {
+            options.tour = true;
+        } else if (argument == QLatin1String("--services")) {
+            options.services = arguments[++i].toLower();
+            if (options.services != QLatin1String("absent") && options.services != QLatin1String("slow") &&
+                options.services != QLatin1String("present")) {
+                options.error = QStringLiteral("--services is absent, slow or present, not \"%1\"").arg(arguments[i]);
             }
         } else if (argument == QLatin1String("--screenshots")) {
             options.screenshotFolder = arguments[++i];
@@ -154,8 +174,8 @@ Options parseArguments(const QStringList& arguments)
 std::optional<UpgradeFault> UpgradeFault::parse(const QString& text)
 {
     static const std::pair<const char*, Kind> kKinds[] = {
-        {"unplug", Kind::Unplug}, {"silence", Kind::Silence}, {"garbage", Kind::Garbage},
-        {"server", Kind::Server}, {"image", Kind::Image},     {"stranger", Kind::Stranger},
+        {"unplug", Kind::Unplug}, {"silence", Kind::Silence},   {"garbage", Kind::Garbage}, {"server", Kind::Server},
+        {"image", Kind::Image},   {"stranger", Kind::Stranger}, {"signal", Kind::Signal},
     };
     const QStringList parts = text.trimmed().toLower().split(QLatin1Char('@'));
     for (const auto& [name, kind] : kKinds) {
@@ -164,7 +184,7 @@ std::optional<UpgradeFault> UpgradeFault::parse(const QString& text)
         }
         UpgradeFault fault;
         fault.kind = kind;
-        if (parts.size() == 2 && fault.atPercent()) {
+        if (parts.size() == 2 && fault.takesPercent()) {
             bool read = false;
             fault.percent = parts[1].toInt(&read);
             if (!read || fault.percent < 0 || fault.percent > 100) {
@@ -195,6 +215,8 @@ QString UpgradeFault::text() const
             return QStringLiteral("image");
         case Kind::Stranger:
             return QStringLiteral("stranger");
+        case Kind::Signal:
+            return QStringLiteral("signal@%1").arg(percent);
     }
     return {};
 }
@@ -229,7 +251,8 @@ QStringList usage()
             "  --fault KIND       in an upgrade run: unplug@P, silence@P or garbage@P (the device leaves, stops"),
         QStringLiteral("                     answering or answers nonsense at P % of the transfer), server (the"),
         QStringLiteral("                     download fails), image (a corrupted image), stranger (another device of"),
-        QStringLiteral("                     the same model arrives during the restart)"),
+        QStringLiteral("                     the same model arrives during the restart), signal@P (the program is"),
+        QStringLiteral("                     sent SIGTERM at P %: it ends once the upgrade may stop without harm)"),
         QStringLiteral(
             "  --timing SEED      in an upgrade run: the world delivers what a real machine may, as the seed"),
         QStringLiteral("                     chooses: USB and HID events late and skewed by up to a second, the main"),
@@ -241,6 +264,13 @@ QStringList usage()
         QStringLiteral("  --language CODE    the language of the run: en, de or ru (default en)"),
         QStringLiteral(
             "  --part K/N         of the chosen products only every N-th, from the K-th (splits a photograph run)"),
+        QStringLiteral("  --tour             open each chosen product's page in turn (plugged, read, unplugged), exit"),
+        QStringLiteral("  --stall-probe      say the longest time the main thread stayed away from its event loop"),
+        QStringLiteral("                     (at the start, on the tour's pages, in the upgrade run) and where"),
+        QStringLiteral("  --stall-limit MS   measure as the probe does, and fail the run when a stretch is longer"),
+        QStringLiteral("  --services KIND    the desktop services met: absent, slow (a keyring answering after 5 s,"),
+        QStringLiteral("                     an audio server that never answers, a camera whose start takes 2 s)"),
+        QStringLiteral("                     or present (default: an in-memory keyring and the desktop's audio)"),
         QStringLiteral("  --help             show this text"),
     };
 }

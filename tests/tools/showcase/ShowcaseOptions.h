@@ -31,6 +31,16 @@ struct Options {
     int partIndex = 1;
     int partCount = 1;
     unsigned languageType = 3;
+    // --stall-probe: measure how long the main thread stays away from its event loop (the start,
+    // each page of --tour, the --upgrade run) and say the longest; --stall-limit MS fails the run
+    // when a stretch is longer.
+    bool stallProbe = false;
+    std::optional<std::int64_t> stallLimitMs;
+    // --tour: opens every chosen product's page in turn (plugged, read, unplugged), then ends.
+    bool tour = false;
+    // --services absent|slow|present: the desktop services the application meets (keyring, audio
+    // server, camera); unset, an in-memory keyring and the desktop's own audio server.
+    QString services;
     // Lines to show before starting: products skipped for want of a simulator.
     QStringList notes;
     // Non-empty: the command line is wrong (exit code 2).

@@ -9,6 +9,7 @@
 
 #include "devices/core/DeviceSession.h"
 #include "foundation/language/VXLanguageManager.h"
+#include "foundation/sleep/VXUpgradeGuard.h"
 #include "pages/VXDeviceDetailController.h"
 #include "pages/VXDeviceDetailView.h"
 #include "pages/common/VXFirmwareCheck.h"
@@ -34,9 +35,18 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
 #include <QUrl>
 
+#include <csignal>
+
 namespace showcase {
+
+TerminationRecord& terminationRecord()
+{
+    static TerminationRecord record;
+    return record;
+}
 
 namespace {
 
@@ -391,6 +401,43 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
     save(window, photographFolder, stem + QStringLiteral("start") + suffix + QStringLiteral(".png"));
     if (look) {
         look(QStringLiteral("start"));
+    }
+    // The window's word on why the program's end waits, as it appears.
+    class WhyWatch : public QObject {
+    public:
+        WhyWatch(QWidget* window, QString folder, QString name)
+            : window_(window), folder_(std::move(folder)), name_(std::move(name))
+        {
+        }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* alert = qobject_cast<VXAlertController*>(watched);
+            if (event->type() == QEvent::Show && alert != nullptr && !terminationRecord().toldWhy &&
+                shownText(alert).contains(VXLocalized(AppDelegate::kQuitWaitsForUpgradeKey))) {
+                terminationRecord().toldWhy = true;
+                QTimer::singleShot(0, alert, [this] { save(window_, folder_, name_); });
+            }
+            return false;
+        }
+
+    private:
+        QWidget* window_;
+        QString folder_;
+        QString name_;
+    } whyWatch(window, photographFolder, stem + QStringLiteral("signalled") + suffix + QStringLiteral(".png"));
+    if (fault.kind == UpgradeFault::Kind::Signal) {
+        qApp->installEventFilter(&whyWatch);
+    }
+    if (fault.kind == UpgradeFault::Kind::Signal && view != nullptr) {
+        // At the first share of P % or more the window shows while the run writes, as the session
+        // sends it at a log-out or a shutdown: from the progress bar's own change, so that the run
+        // has moved no further.
+        QObject::connect(view->progressBar(), &QProgressBar::valueChanged, view, [percent = fault.percent](int value) {
+            if (!terminationRecord().sent && value >= percent && VXUpgradeGuard::shared().upgrading()) {
+                terminationRecord().sent = true;
+                ::raise(SIGTERM);
+            }
+        });
     }
     bool midwayTaken = false;
     bool faultPlayed = !fault.atPercent() || faultInChip;

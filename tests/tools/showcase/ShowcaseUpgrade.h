@@ -25,6 +25,7 @@ struct UpgradeFault {
         Server,   // the firmware download fails with a server error
         Image,    // the served image is corrupted (it does not match the manifest's checksum)
         Stranger, // another device of the same model arrives while the device restarts
+        Signal,   // the program is sent SIGTERM at P % of the transfer (a log-out, a shutdown)
     };
     Kind kind = Kind::None;
     int percent = 50;
@@ -32,9 +33,21 @@ struct UpgradeFault {
     // "unplug@50", "server", ...; nullopt when `text` names no fault.
     static std::optional<UpgradeFault> parse(const QString& text);
     QString text() const;
-    // Whether the fault happens at a share of the transfer (it takes "@P").
+    // Whether the device plays the fault at a share of the transfer (it takes "@P").
     bool atPercent() const { return kind == Kind::Unplug || kind == Kind::Silence || kind == Kind::Garbage; }
+    // Whether the fault comes at a share of the transfer.
+    bool takesPercent() const { return atPercent() || kind == Kind::Signal; }
 };
+
+// What became of the termination signal of a signal@P run: the showcase's quit path notes when
+// it ran (main thread).
+struct TerminationRecord {
+    bool sent = false;
+    bool quitRan = false;
+    bool quitDuringUpgrade = false; // it ran while an upgrade still held the program's end
+    bool toldWhy = false;           // the window said why the end waited
+};
+TerminationRecord& terminationRecord();
 
 // How an upgrade run ended.
 struct UpgradeOutcome {

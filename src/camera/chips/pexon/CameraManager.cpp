@@ -56,16 +56,20 @@ CameraManager::ExtensionUnit CameraManager::firstExtensionUnit(const QByteArray&
 bool CameraManager::enumCameras()
 {
     const auto bus = platform::UvcBus::instance();
-    std::vector<std::unique_ptr<Camera>> found;
+    std::vector<Kept> found;
     for (const platform::UvcDeviceInfo& info : bus->devices()) {
         std::unique_ptr<platform::UvcTransport> transport = bus->openVideoControl(info);
         if (!transport) continue; // not a video device
         const ExtensionUnit unit = firstExtensionUnit(transport->classSpecificDescriptors());
         if (unit == ExtensionUnit::Other) continue;
 
-        const auto kept = std::find_if(cameras_.begin(), cameras_.end(), [&](const std::unique_ptr<Camera>& camera) {
-            return camera->device.vid == info.vendorId && camera->device.pid == info.productId &&
-                   camera->device.locationID == info.locationId;
+        // The same port may hold another enumeration of the device by now (after a resume or a
+        // reset), whose nodes the kept camera's transport would never reach: a camera is kept only
+        // while the bus still lists it at the same folder under the same device number.
+        const auto kept = std::find_if(cameras_.begin(), cameras_.end(), [&](const Kept& camera) {
+            return camera.camera->device.vid == info.vendorId && camera.camera->device.pid == info.productId &&
+                   camera.camera->device.locationID == info.locationId && camera.sysfsPath == info.sysfsPath &&
+                   camera.deviceAddress == info.deviceAddress && camera.busNumber == info.busNumber;
         });
         if (kept != cameras_.end()) {
             found.push_back(std::move(*kept));
@@ -86,7 +90,7 @@ bool CameraManager::enumCameras()
         }
         camera->setInfo(nameOf(info.name).c_str(), info.vendorId, info.productId, info.locationId);
         camera->setHandle(reinterpret_cast<void*>(nextHandle_++));
-        found.push_back(std::move(camera));
+        found.push_back(Kept{std::move(camera), info.sysfsPath, info.busNumber, info.deviceAddress});
     }
     cameras_ = std::move(found); // the cameras left over were unplugged
     return !cameras_.empty();
@@ -97,7 +101,7 @@ bool CameraManager::getCamears(std::uint32_t& count, scDevice_t* devices, std::u
     if (cameras_.empty()) return false;
     const auto copied = static_cast<std::uint32_t>(std::min<std::size_t>(cameras_.size(), capacity));
     if (copied != 0 && devices == nullptr) return false;
-    for (std::uint32_t index = 0; index < copied; ++index) devices[index] = cameras_[index]->device;
+    for (std::uint32_t index = 0; index < copied; ++index) devices[index] = cameras_[index].camera->device;
     count = copied;
     return true;
 }
@@ -106,14 +110,14 @@ Camera* CameraManager::getCamera(const scDevice_t& device) const
 {
     if (device.camera == nullptr) return nullptr;
     for (const auto& camera : cameras_) {
-        if (camera->device.camera == device.camera) return camera.get();
+        if (camera.camera->device.camera == device.camera) return camera.camera.get();
     }
     return nullptr;
 }
 
 void CameraManager::finishCall()
 {
-    for (const auto& camera : cameras_) camera->finishCall();
+    for (const auto& camera : cameras_) camera.camera->finishCall();
 }
 
 } // namespace pexon

@@ -3,6 +3,7 @@
 #include "camera/chips/pexon/Camera.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,9 @@ namespace pexon {
 //
 // A camera is one whose video-control interface carries the Pexon extension unit first (or no
 // extension unit at all) and whose chip and ROM identify. Its `Camera` survives later scans
-// while a device with the same vendor id, product id and location id is present; the records
+// while a device with the same vendor id, product id and location id is present at the same
+// sysfs folder under the same device number (a device that enumerated again at that port is
+// another `Camera`, found afresh); the records
 // handed out carry a handle that is never reused, so a record kept from before a scan that
 // dropped its camera resolves to no camera at all.
 //
@@ -44,7 +47,13 @@ public:
 private:
     CameraManager() = default;
 
-    std::vector<std::unique_ptr<Camera>> cameras_;
+    struct Kept {
+        std::unique_ptr<Camera> camera;
+        QString sysfsPath;
+        int busNumber = 0;
+        int deviceAddress = 0;
+    };
+    std::vector<Kept> cameras_;
     std::uintptr_t nextHandle_ = 1;
 };
 

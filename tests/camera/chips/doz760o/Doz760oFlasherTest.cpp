@@ -431,5 +431,59 @@ TEST_F(Doz760oFlasherTest, ARunStoppedDuringARequestThatNeverComesBackEndsWithin
     }
 }
 
+// A transfer that failed for want of an answer while the camera was still listed: a pulled cable
+// fails a request a moment before the system tells the removal, so the run waits a grace on the
+// platform clock for it. A removal told inside the grace makes the failure a removal; one told after
+// it leaves the failure a camera that stopped answering. The clock moves by the test alone: the grace
+// is a pause of the flasher's thread, which the rig's clock would otherwise end at once.
+TEST_F(Doz760oFlasherTest, ARemovalToldWithinTheGraceAfterAFailedTransferIsARemoval)
+{
+    struct Case {
+        const char* name;
+        std::int64_t removedAfterMs;
+        firmware::FailureCause cause;
+    };
+    const Case cases[] = {
+        {"removal inside the grace", firmware::kDoz760oRemovalGraceMs / 2, firmware::FailureCause::Removed},
+        {"removal after the grace", firmware::kDoz760oRemovalGraceMs + 500, firmware::FailureCause::NoAnswer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unplugAll();
+        auto& camera = camera2K();
+        camera.faultAfterProgrammed(4 * 2048, SimDoz760oCamera::Fault::Silent);
+        clock->setAutoAdvance(false);
+        const VXUSBDevicePtr device = bootModeDevice(0x763);
+        firmwaretest::RunLog log;
+        firmware::UpdateRun handle =
+            engine->start(firmware::doz760oFlasher(device, file(imagePlus(0x7630, 0x0301, {{0, section()}}))), device,
+                          log.listener());
+        const int failuresBefore = logged("UsbCamera upgrade failed(");
+        std::int64_t graceFromMs = -1;
+        bool removed = false;
+        const bool ended = testsupport::processEventsUntil(
+            [&] {
+                if (graceFromMs < 0 && logged("UsbCamera upgrade failed(") > failuresBefore &&
+                    clock->sleepingThreads() > 0) {
+                    graceFromMs = clock->nowMs(); // the flasher waits in its grace
+                }
+                if (graceFromMs >= 0 && !removed && clock->nowMs() - graceFromMs >= c.removedAfterMs) {
+                    removed = true;
+                    watch->remove(device);
+                }
+                if (clock->sleepingThreads() > 0) clock->advanceMs(100);
+                return !log.results.empty();
+            },
+            60000);
+        ASSERT_TRUE(ended);
+        ASSERT_GE(graceFromMs, 0) << "the failed transfer was followed by the grace";
+        const firmware::UpdateResult& result = log.results.front();
+        EXPECT_EQ(result.outcome, firmware::Outcome::Failed);
+        EXPECT_EQ(result.cause, c.cause) << result.message.toStdString();
+        EXPECT_EQ(camera.restarts(), 0);
+        clock->setAutoAdvance(true);
+    }
+}
+
 } // namespace
 } // namespace doz760otest

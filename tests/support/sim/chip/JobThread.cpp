@@ -1,5 +1,7 @@
 #include "support/sim/chip/JobThread.h"
 
+#include "support/sim/chip/BoundedCall.h"
+
 namespace chipsim {
 
 JobThread::JobThread() : mThread([this] { run(); }) {}
@@ -41,7 +43,9 @@ bool JobThread::isIdle()
 void JobThread::waitIdle()
 {
     std::unique_lock<std::mutex> lock(mLock);
-    mIdle.wait(lock, [this] { return mJobs.empty() && !mBusy; });
+    if (!mIdle.wait_for(lock, kThreadWaitBound, [this] { return mJobs.empty() && !mBusy; })) {
+        endStuck("a job thread's wait for its jobs to end", kThreadWaitBound);
+    }
 }
 
 void JobThread::run()

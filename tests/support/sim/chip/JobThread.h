@@ -28,7 +28,9 @@ public:
     bool isSettled(chipsdk::VirtualSdkClock& clock);
     // No job waits and none runs.
     bool isIdle();
-    // Blocks until every job posted so far has run (only when no job waits for virtual time).
+    // Blocks until every job posted so far has run (only when no job waits for virtual time). A job
+    // still running after kThreadWaitBound of real time is blocked for ever (on virtual time nobody
+    // moves, or on a lock): the program then ends with a message instead of hanging the test.
     void waitIdle();
     std::thread::id id() const { return mThread.get_id(); }
 

@@ -157,6 +157,12 @@ void SimPexonCamera::plugInto(platform::SimulatedUvcBus& bus) const
 std::optional<bool> SimPexonCamera::handle(platform::UvcRequest& request)
 {
     if (request.unitId() != kUnit) return std::nullopt;
+    // What the driver asks of every control before it carries a request to it: its length and
+    // that it reads and writes. Not counted among the chip's transfers.
+    if (!request.isSet() &&
+        (request.request == platform::uvcrequest::kGetLen || request.request == platform::uvcrequest::kGetInfo)) {
+        return answerControlInfo(request);
+    }
     std::unique_lock lock(mutex_);
     ++transfers_;
     const int ofSelector = ++transfersBySelector_[request.selector()];
@@ -200,6 +206,41 @@ std::optional<bool> SimPexonCamera::handle(platform::UvcRequest& request)
     if (handled) request.transferred = request.length;
     released_.wait(lock, [this] { return !holding_; });
     return handled;
+}
+
+bool SimPexonCamera::answerControlInfo(platform::UvcRequest& request)
+{
+    std::uint16_t length = 0;
+    switch (request.selector()) {
+        case kSelectorRegister:
+            length = 4;
+            break;
+        case kSelectorSensor:
+            length = 8;
+            break;
+        case kSelectorFlash:
+        case kSelectorRom:
+        case kSelectorXu5:
+            length = kShortPacket;
+            break;
+        case kSelectorBlock:
+        case kSelectorStatus:
+            length = kBlockPacket;
+            break;
+        default:
+            return false;
+    }
+    if (request.request == platform::uvcrequest::kGetInfo) {
+        if (request.length != 1) return false;
+        request.data[0] = 0x03; // reads and writes
+        request.transferred = 1;
+        return true;
+    }
+    if (request.length != 2) return false;
+    request.data[0] = static_cast<std::uint8_t>(length & 0xFF);
+    request.data[1] = static_cast<std::uint8_t>(length >> 8);
+    request.transferred = 2;
+    return true;
 }
 
 bool SimPexonCamera::handleRegister(platform::UvcRequest& request)

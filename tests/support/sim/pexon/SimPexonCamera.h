@@ -140,6 +140,7 @@ private:
     };
 
     std::optional<bool> handle(platform::UvcRequest& request);
+    static bool answerControlInfo(platform::UvcRequest& request);
     bool handleRegister(platform::UvcRequest& request);
     bool handleFlash(platform::UvcRequest& request);
     bool handleRom(platform::UvcRequest& request);
