@@ -95,7 +95,8 @@ private:
         std::int64_t sent = 0;
         for (std::int64_t number = 1; number <= packages; ++number) {
             if (session_.stopping()) return session_.stopResult();
-            if (inbox_->has(kError)) return StepResult::failed(QStringLiteral("the camera reported an error"));
+            if (inbox_->has(kError))
+                return StepResult::failed(QStringLiteral("the camera reported an error"), FailureCause::Refused);
             const QByteArray piece = file.read(chunk);
             if (piece.isEmpty())
                 return StepResult::failed(QStringLiteral("the file could not be read after %1 bytes").arg(sent));
@@ -130,7 +131,8 @@ private:
         StepResult waited = session_.waitUntil(
             [this, command] { return inbox_->has(command) || inbox_->has(kError) || inbox_->closed(); }, timeoutMs);
         if (!waited.ok()) return waited;
-        if (inbox_->has(kError)) return StepResult::failed(QStringLiteral("the camera reported an error"));
+        if (inbox_->has(kError))
+            return StepResult::failed(QStringLiteral("the camera reported an error"), FailureCause::Refused);
         // The camera's line went away in the middle of the transfer: the camera left.
         if (!inbox_->has(command))
             return StepResult::failed(QStringLiteral("the serial port closed"), FailureCause::Removed);
