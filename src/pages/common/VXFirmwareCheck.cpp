@@ -627,30 +627,23 @@ void VXFirmwareCheck::confirm(const std::shared_ptr<VXUpgradeModel>& model)
 
 void VXFirmwareCheck::showNewestVersion()
 {
-    QPointer<VXFirmwareCheck> self(this);
-    VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kLatestVersionKey), {VXLocalized(kIknowKey)},
-                           [self](qint64) {
-                               if (self != nullptr) self->releaseButton();
-                           })
-        ->closesWith(this);
+    showNotice(kLatestVersionKey);
 }
 
 void VXFirmwareCheck::showCheckFailed()
 {
-    QPointer<VXFirmwareCheck> self(this);
-    VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kCheckedFailedKey), {VXLocalized(kIknowKey)},
-                           [self](qint64) {
-                               if (self != nullptr) self->releaseButton();
-                           })
-        ->closesWith(this);
+    showNotice(kCheckedFailedKey);
 }
 
 void VXFirmwareCheck::showChecksUnavailable()
 {
+    showNotice(kNotAvailableKey);
+}
+
+void VXFirmwareCheck::showNotice(const char* key)
+{
     QPointer<VXFirmwareCheck> self(this);
-    VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kNotAvailableKey), {VXLocalized(kIknowKey)},
-                           [self](qint64) {
-                               if (self != nullptr) self->releaseButton();
-                           })
-        ->closesWith(this);
+    VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(key), {VXLocalized(kIknowKey)}, [self](qint64) {
+        if (self != nullptr) self->releaseButton();
+    })->closesWith(this);
 }

@@ -173,6 +173,8 @@ private:
     void openAlertOffer(std::function<void()> confirmed);
     // Gives the update button back after a click that held it.
     void releaseButton();
+    // A notice of `key` with one button, which gives the update button back.
+    void showNotice(const char* key);
     void judgeOnClick();
     void judgeReply(const QByteArray& body);
     Subject subject() const;

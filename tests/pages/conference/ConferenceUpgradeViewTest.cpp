@@ -344,8 +344,8 @@ TEST(ConferenceUpgradeViews, EachEndOverTheSerialPortIsToldByWhatHappened)
         VXUpgradeModel model;
         model.kernel_url = world.serve(QStringLiteral("roomorb-pro-2.0.bin"), image);
         model.kernel_md5 = md5Of(image);
+        model.kernel_version = QStringLiteral("2.0.0/1.0.0"); // the camera runs 1.0.0/1.0.0
         model.cur_kern_Ver = QStringLiteral("1.0.0/1.0.0");
-        model.kernel_version = QStringLiteral("2.0.0/1.0.0");
         if (c.fault != Fault::None) world.camera.serial.faultAfterBytes(700, c.fault);
         if (c.reportsError) world.camera.serial.answerFinishWith(8);
         world.camera.world.removals->hold(c.removal == Removal::Behind);

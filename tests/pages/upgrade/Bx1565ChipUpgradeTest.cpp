@@ -94,6 +94,18 @@ public:
         server.route("GET", QStringLiteral("/fw/") + name, TestHttpServer::Response::with(200, bytes));
         return server.url(QStringLiteral("/fw/") + name).toString();
     }
+    // The Selka Plus's three images, served.
+    VXUpgradeModel model(const QByteArray& ap, const QByteArray& cp, const QByteArray& bt)
+    {
+        VXUpgradeModel model;
+        model.kernelAdd_url = serve(QStringLiteral("selka_ap.bin"), ap);
+        model.kernelAdd_md5 = md5Of(ap);
+        model.kernel_url = serve(QStringLiteral("selka_cp.bin"), cp);
+        model.kernel_md5 = md5Of(cp);
+        model.bt_url = serve(QStringLiteral("selka_bt.bin"), bt);
+        model.bt_md5 = md5Of(bt);
+        return model;
+    }
     void prepare(VXbx1565Upgrade& view)
     {
         view.setDevice(device.record);
@@ -221,13 +233,7 @@ TEST(Bx1565ChipUpgrade, TheSelkaPlusUpgradesEndToEndThroughTheRealBridge)
     SelkaWorld world(bt);
     firmwaretest::BlockDevice blocks(*world.device.device);
     blocks.clock = world.device.world.clock;
-    VXUpgradeModel model;
-    model.kernelAdd_url = world.serve(QStringLiteral("selka_ap.bin"), ap);
-    model.kernelAdd_md5 = md5Of(ap);
-    model.kernel_url = world.serve(QStringLiteral("selka_cp.bin"), cp);
-    model.kernel_md5 = md5Of(cp);
-    model.bt_url = world.serve(QStringLiteral("selka_bt.bin"), bt);
-    model.bt_md5 = md5Of(bt);
+    const VXUpgradeModel model = world.model(ap, cp, bt);
     VXbx1565Upgrade view(nullptr, world.device.engine);
     world.prepare(view);
     world.device.autoAdvance();
@@ -325,13 +331,7 @@ TEST(Bx1565ChipUpgrade, EachEndOfTheChipsPartIsToldByWhatHappened)
             }
             return {};
         });
-        VXUpgradeModel model;
-        model.kernelAdd_url = world.serve(QStringLiteral("selka_ap.bin"), ap);
-        model.kernelAdd_md5 = md5Of(ap);
-        model.kernel_url = world.serve(QStringLiteral("selka_cp.bin"), cp);
-        model.kernel_md5 = md5Of(cp);
-        model.bt_url = world.serve(QStringLiteral("selka_bt.bin"), bt);
-        model.bt_md5 = md5Of(bt);
+        const VXUpgradeModel model = world.model(ap, cp, bt);
         VXbx1565Upgrade view(nullptr, world.device.engine);
         world.prepare(view);
         world.device.autoAdvance();
