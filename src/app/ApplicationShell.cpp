@@ -100,8 +100,8 @@ void installChipLibraries()
     // Which product a DOZ760o camera in boot mode is, from its customer memory (asked on the
     // device manager's chip queue, never on the main thread).
     Doz760oUsbUpgradeHelper::setLookup(&doz760o::doz760oBootDeviceType);
-    // A flasher stops the shared camera preview through the device layer's seam.
-    CapturePreview::setStop(&VXDeviceAVCaptureManager::stopSessionRuning);
+    // A flasher stops the shared camera preview through the device layer's seam, and waits for it.
+    CapturePreview::setStop(&VXDeviceAVCaptureManager::stopSessionRuningThen);
 }
 
 } // namespace

@@ -408,6 +408,21 @@ void UVCUtilReleaseDevices()
     uvcDevices.reset();
 }
 
+long UVCUtilIndexOfCamera(std::uint32_t locationId, std::uint16_t vendorId, std::uint16_t productId)
+{
+    if (ensureDeviceList() != 0) {
+        return -1;
+    }
+    for (std::size_t index = 0; index < uvcDevices->size(); ++index) {
+        const UVCController& controller = *(*uvcDevices)[index];
+        if (controller.locationId() == locationId && controller.vendorId() == vendorId &&
+            controller.productId() == productId) {
+            return static_cast<long>(index);
+        }
+    }
+    return -1;
+}
+
 UVCController* UVCUtilGetControllerWithName(UVCController::ControllerList* devices, const char* name)
 {
     if (devices == nullptr || name == nullptr) {

@@ -46,3 +46,8 @@ UVCController* UVCUtilGetControllerWithLocationId(UVCController::ControllerList*
 // Drops the device list and the selection; the cameras' interfaces go back to their drivers.
 // The flasher calls it when it closes.
 void UVCUtilReleaseDevices();
+// The position in the device list (made now when there is none) of the camera with this location,
+// vendor and product id; -1 when none is listed. The list is rebuilt after a failed call and by
+// every listing, so a position names a camera only until then: a caller that means one camera
+// looks its position up for each call.
+long UVCUtilIndexOfCamera(std::uint32_t locationId, std::uint16_t vendorId, std::uint16_t productId);

@@ -80,13 +80,16 @@ int listDevices(std::vector<Device>* devices)
     return code;
 }
 
-int extensionCommand(std::size_t deviceIndex, Action action, const std::string& control, std::span<std::uint8_t> data,
-                     const std::string& valueText)
+namespace {
+
+// The options of an extension-command call on camera `deviceIndex`; empty when the call is refused.
+std::vector<std::string> extensionOptions(std::size_t deviceIndex, Action action, const std::string& control,
+                                          std::span<std::uint8_t> data, const std::string& valueText)
 {
     // The channel's length is a signed 32-bit number and a control transfer carries at most 64 KiB.
     // A name with "=" would move the split between name and value of a write.
     if (data.size() > 0xFFFF || control.empty() || control.find('=') != std::string::npos) {
-        return EINVAL;
+        return {};
     }
     std::vector<std::string> options{"-I", std::to_string(deviceIndex)};
     switch (action) {
@@ -100,9 +103,37 @@ int extensionCommand(std::size_t deviceIndex, Action action, const std::string& 
             options.insert(options.end(), {"-l", control});
             break;
     }
+    return options;
+}
+
+} // namespace
+
+int extensionCommand(std::size_t deviceIndex, Action action, const std::string& control, std::span<std::uint8_t> data,
+                     const std::string& valueText)
+{
+    const std::vector<std::string> options = extensionOptions(deviceIndex, action, control, data, valueText);
+    if (options.empty()) {
+        return EINVAL;
+    }
     std::lock_guard lock(frontEndMutex());
     const DataChannel channel(data);
     return runLocked(options);
+}
+
+int extensionCommand(const Device& camera, Action action, const std::string& control, std::span<std::uint8_t> data,
+                     const std::string& valueText)
+{
+    if (extensionOptions(0, action, control, data, valueText).empty()) {
+        return EINVAL;
+    }
+    // Looked up and used under one hold of the front end: nothing rebuilds the list in between.
+    std::lock_guard lock(frontEndMutex());
+    const long index = UVCUtilIndexOfCamera(camera.locationId, camera.vendorId, camera.productId);
+    if (index < 0) {
+        return ENODEV;
+    }
+    const DataChannel channel(data);
+    return runLocked(extensionOptions(static_cast<std::size_t>(index), action, control, data, valueText));
 }
 
 } // namespace uvcutil

@@ -52,5 +52,9 @@ int listDevices(std::vector<Device>* devices);
 // data channel points at `data` for the call only.
 int extensionCommand(std::size_t deviceIndex, Action action, const std::string& control, std::span<std::uint8_t> data,
                      const std::string& valueText = "0");
+// The same for the camera with `camera`'s location, vendor and product id, wherever the list holds it
+// by now (its name is not compared); 19 (no device) when none is listed, and nothing is sent.
+int extensionCommand(const Device& camera, Action action, const std::string& control, std::span<std::uint8_t> data,
+                     const std::string& valueText = "0");
 
 } // namespace uvcutil

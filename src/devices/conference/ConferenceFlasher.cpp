@@ -231,7 +231,9 @@ Flasher build(const Model& model, const ConferenceImages& images, SerialPortFind
             StepResult begun = begin(model, session, path, kCameraMode);
             if (!begun.ok()) return begun;
             // The camera streams nothing while it takes an image over its serial port.
-            if (model.stopsPreview) session.stopPreview();
+            if (model.stopsPreview) {
+                if (StepResult idle = session.stopPreview(); !idle.ok()) return idle;
+            }
             session.stepProgress(0); // the camera image's stage begins
             return begun;
         });

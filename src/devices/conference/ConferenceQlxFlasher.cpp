@@ -189,7 +189,9 @@ StepResult prepare(const Model& model, const std::vector<Image>& images, FlashSe
         if (!heard.ok()) return heard.within(QStringLiteral("begin: "));
     }
     // The W340Pro stops its preview only once it is back in its upgrade mode.
-    if (!model.upgradeId) session.stopPreview();
+    if (!model.upgradeId) {
+        if (StepResult idle = session.stopPreview(); !idle.ok()) return idle;
+    }
     session.stepProgress(100);
     return StepResult::done();
 }
@@ -202,8 +204,7 @@ StepResult upgradeMode(FlashSession& session, const RunData& data)
     if (StepResult back = session.waitForDevice(kUpgradeModeRestartMs); !back.ok()) return back;
     if (StepResult held = holdsUpgradeId(session, data); !held.ok()) return held;
     // The camera streams nothing while it takes an image over its serial port.
-    session.stopPreview();
-    return StepResult::done();
+    return session.stopPreview();
 }
 
 // How the files go over the camera's serial port.

@@ -144,11 +144,41 @@ void VXDeviceManager::announceLater(const VXUSBDevicePtr& record)
     if (!isSendMes_) {
         return;
     }
-    platform::DispatchQueue::main().after(kAnnouncementDelayMs, [record] {
+    std::weak_ptr<int> alive = alive_;
+    platform::DispatchQueue::main().after(kAnnouncementDelayMs, [this, alive, record] {
+        // A record that went within the delay (a boot loader that enumerates for a moment, a hub that
+        // brings a device's HID function up twice) is not announced: whoever waits for a device's
+        // return would take a record that is gone for it.
+        if (alive.expired() || !devices_.contains(record)) {
+            VX_LOG_INFO("a device left before it was announced, vid:0x%04x, pid:0x%04x", record->vendor_id(),
+                        record->product_id());
+            return;
+        }
+        logSharedSerial(*record);
         platform::NotificationCenter::defaultCenter().post(
             QString::fromLatin1(VXDeviceMactchNotification),
             {{QString::fromLatin1(kDeviceNotificationDeviceKey), QVariant::fromValue(record)}});
     });
+}
+
+void VXDeviceManager::logSharedSerial(const VXUSBDevice& record) const
+{
+    if (record.serial_number().isEmpty()) {
+        return;
+    }
+    for (const VXUSBDevicePtr& other : devices_) {
+        if (other.get() != &record && other->vendor_id() == record.vendor_id() &&
+            other->product_id() == record.product_id() && other->serial_number() == record.serial_number() &&
+            other->locationID() != record.locationID()) {
+            // Many units of a model share a constant serial number: it cannot tell them apart.
+            VX_LOG_WARN(
+                "two listed units of vid:0x%04x, pid:0x%04x share the serial number \"%s\" (locations "
+                "0x%08x and 0x%08x)",
+                record.vendor_id(), record.product_id(), qUtf8Printable(VXLogger::outsideText(record.serial_number())),
+                other->locationID(), record.locationID());
+            return;
+        }
+    }
 }
 
 void VXDeviceManager::usbHidDidMatch(const platform::HidDeviceRef& device)

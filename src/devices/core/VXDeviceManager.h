@@ -32,8 +32,9 @@ inline constexpr char kDeviceNotificationIndexKey[] = "index";   // uint: positi
 // and announces arrivals and removals:
 //   - "VXDeviceMactchNotification" {"device"} 1.0 s after a device arrived while the application
 //     runs (devices present at start are listed before the start's wait for the first listing
-//     returns and are not announced; the device list announces them itself). The delayed post keeps the record and
-//     is made even when the device has left in the meantime.
+//     returns and are not announced; the device list announces them itself). A record no longer
+//     listed by then (the device left in the meantime) is not announced. Two listed units of a model
+//     with one serial number are logged as the second is announced.
 //   - "VXDeviceRemoveNotification" {"device", "index"} at once when a device leaves. A HID record goes with
 //     its interface's removal or with the removal of its USB device, whichever is heard first; the USB
 //     device's removal takes only a record of that appearance of the device (its location, and the number
@@ -103,6 +104,8 @@ private:
     void configHID();
     void configUSB();
     void announceLater(const VXUSBDevicePtr& record);
+    // Logs another listed unit of the record's model at another location with its serial number.
+    void logSharedSerial(const VXUSBDevice& record) const;
     void removeAt(qsizetype index);
     // Arrivals are taken in order; one whose typing asks a camera chip library (a camera presenting
     // the chip's product id, a DOZ760o camera in boot mode) waits for the library's answer on the

@@ -17,7 +17,9 @@ FlashAccess FlashAccess::of(platform::AppContext& context)
     access.serialPorts = [&context] {
         return context.get<platform::SerialPortList>([] { return platform::SerialPortList::createReal(); });
     };
-    access.stopPreview = [&context] { CapturePreview::stop(context); };
+    access.stopPreview = [&context](std::function<void()> stopped) {
+        CapturePreview::stop(context, std::move(stopped));
+    };
     access.serviceSetting = [&context](const QString& key) {
         return platform::ServiceSettings::of(context).value(key);
     };

@@ -20,7 +20,7 @@ namespace firmware {
 //     record of;
 //   - the serial ports, over which some cameras take their image;
 //   - the stop of the application's camera preview: nothing may stream from a camera whose flash
-//     is written;
+//     is written. It queues the stop and calls `stopped` (on any thread) once nothing streams;
 //   - the service settings, for a value of the deployment such as the U-Boot communication key.
 // A member left empty reaches nothing: no raw HID, no serial port, no preview, no setting.
 //
@@ -29,7 +29,7 @@ namespace firmware {
 struct FlashAccess {
     std::function<std::shared_ptr<platform::RawHidAccess>()> rawHid;
     std::function<std::shared_ptr<platform::SerialPortList>()> serialPorts;
-    std::function<void()> stopPreview;
+    std::function<void(std::function<void()> stopped)> stopPreview;
     std::function<std::optional<QString>(const QString& key)> serviceSetting;
 
     // What `context` holds, asked each time a flasher needs it, as the application's services are:

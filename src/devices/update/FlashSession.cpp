@@ -6,6 +6,7 @@
 #include "platform/serial/SerialPortList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace firmware {
@@ -52,9 +53,19 @@ std::shared_ptr<platform::SerialPortList> FlashSession::serialPorts() const
     return state_->access.serialPorts ? state_->access.serialPorts() : nullptr;
 }
 
-void FlashSession::stopPreview() const
+StepResult FlashSession::stopPreview()
 {
-    if (state_->access.stopPreview) state_->access.stopPreview();
+    if (!state_->access.stopPreview) return StepResult::done();
+    // Shared with the capture queue's callback, which may come after this step has given up.
+    auto stopped = std::make_shared<std::atomic_bool>(false);
+    state_->access.stopPreview([stopped, wake = waker()] {
+        stopped->store(true);
+        wake();
+    });
+    StepResult idle = waitUntil([&stopped] { return stopped->load(); }, kPreviewStopWaitMs);
+    if (!idle.ok() && !stopping())
+        return StepResult::failed(QStringLiteral("the camera preview did not stop: ") + idle.context());
+    return idle;
 }
 
 void FlashSession::activity()
@@ -428,58 +439,105 @@ StepResult FlashSession::waitForDeviceOr(const std::function<bool()>& ready, std
         return std::ranges::find(rule.products, std::make_pair(candidate.vendor_id(), candidate.product_id())) !=
                rule.products.end();
     };
+    auto sameSerial = [&](const VXUSBDevice& candidate) {
+        return !candidate.serial_number().isEmpty() && candidate.serial_number() == original.serialNumber;
+    };
+    // Many units of a model share a constant serial number: one at another port is taken on it only
+    // once the device's own port has stayed empty this long, and only as the one unit of the model
+    // that arrived elsewhere meanwhile.
+    const std::int64_t otherPortGraceMs =
+        timeoutMs > 0 ? std::min(kOtherPortGraceMs, timeoutMs / 2) : kOtherPortGraceMs;
+
+    // Makes `candidate` the device (the lock not held).
+    auto takeBack = [&](const VXUSBDevicePtr& candidate, std::unique_lock<std::mutex>& lock) {
+        lock.lock();
+        state.device = candidate;
+        state.gone = false;
+        state.reports.clear();
+        lock.unlock();
+        state.onMain([candidate](UpdateRunState& self) {
+            if (!self.ended) self.subscribeTo(candidate);
+        });
+        // The next step may write to it at once: its answer must find the subscription in place.
+        lock.lock();
+        state.changed.wait(lock, [&] { return state.listenedTo == candidate || state.stop != StopReason::None; });
+        if (state.stop != StopReason::None) return state.stopResultLocked();
+        lock.unlock();
+        VX_LOG_INFO("firmware update %s: the device is back: %s", qUtf8Printable(state.flasher.name),
+                    qUtf8Printable(describe(*candidate)));
+        return StepResult::done();
+    };
 
     const std::int64_t deadline = state.clock->nowMs() + timeoutMs;
     Wake deadlineWake(state);
+    Wake graceWake(state);
     if (timeoutMs > 0) deadlineWake.at(deadline);
+    // Units of the model that arrived at another port since the device left.
+    std::vector<VXUSBDevicePtr> elsewhere;
+    bool undecidedLogged = false;
     std::unique_lock lock(state.mutex);
     for (;;) {
         while (state.gone && !state.arrivals.empty()) {
             const VXUSBDevicePtr candidate = state.arrivals.front();
             state.arrivals.pop_front();
             if (!candidate || !isProduct(*candidate)) continue; // another product: not ours to judge
-            lock.unlock();
-            activity();
-            bool same = false;
-            const QString serial = candidate->serial_number();
-            if (candidate->locationID() == original.locationId) {
-                same = rule.serialChangesAcrossReset || serial.isEmpty() || original.serialNumber.isEmpty() ||
-                       serial == original.serialNumber;
-            } else if (rule.identityOf && !original.familyIdentity.isEmpty()) {
-                same = rule.identityOf(*this, candidate) == original.familyIdentity;
-            } else {
-                same = !serial.isEmpty() && serial == original.serialNumber;
-            }
-            if (!same && candidate->locationID() != original.locationId) {
-                // Another device of the model plugged in elsewhere meanwhile: not ours, and no
-                // reason to give up on the one being flashed.
-                VX_LOG_INFO("firmware update %s: %s is not the device being flashed; still waiting",
+            if (state.closedLocked(*candidate)) {
+                VX_LOG_INFO("firmware update %s: %s has gone again: not the device's return",
                             qUtf8Printable(state.flasher.name), qUtf8Printable(describe(*candidate)));
-                lock.lock();
                 continue;
             }
-            if (!same) {
-                VX_LOG_ERROR("firmware update %s: %s is not the device being flashed",
-                             qUtf8Printable(state.flasher.name), qUtf8Printable(describe(*candidate)));
-                return StepResult::failed(QStringLiteral("another device came back (%1), not the one being flashed")
-                                              .arg(describe(*candidate)));
+            lock.unlock();
+            activity();
+            const QString serial = candidate->serial_number();
+            if (candidate->locationID() == original.locationId) {
+                const bool same = rule.serialChangesAcrossReset || serial.isEmpty() ||
+                                  original.serialNumber.isEmpty() || serial == original.serialNumber;
+                if (!same) {
+                    VX_LOG_ERROR("firmware update %s: %s is not the device being flashed",
+                                 qUtf8Printable(state.flasher.name), qUtf8Printable(describe(*candidate)));
+                    return StepResult::failed(QStringLiteral("another device came back (%1), not the one being flashed")
+                                                  .arg(describe(*candidate)));
+                }
+                return takeBack(candidate, lock);
             }
+            if (rule.identityOf && !original.familyIdentity.isEmpty()) {
+                if (rule.identityOf(*this, candidate) == original.familyIdentity) return takeBack(candidate, lock);
+            } else if (sameSerial(*candidate)) {
+                VX_LOG_INFO(
+                    "firmware update %s: %s has the serial number of the device being flashed; it is taken "
+                    "only if the device's own port stays empty for %lld ms and no other unit of the model "
+                    "arrives elsewhere",
+                    qUtf8Printable(state.flasher.name), qUtf8Printable(describe(*candidate)),
+                    static_cast<long long>(otherPortGraceMs));
+                graceWake.at(state.goneAtMs + otherPortGraceMs);
+            } else {
+                // Another device of the model plugged in elsewhere meanwhile: not ours, and no reason to
+                // give up on the one being flashed.
+                VX_LOG_INFO("firmware update %s: %s is not the device being flashed; still waiting",
+                            qUtf8Printable(state.flasher.name), qUtf8Printable(describe(*candidate)));
+            }
+            if (std::ranges::find(elsewhere, candidate) == elsewhere.end()) elsewhere.push_back(candidate);
             lock.lock();
-            state.device = candidate;
-            state.gone = false;
-            state.reports.clear();
-            lock.unlock();
-            state.onMain([candidate](UpdateRunState& self) {
-                if (!self.ended) self.subscribeTo(candidate);
+        }
+        if (state.gone && !elsewhere.empty() && state.clock->nowMs() >= state.goneAtMs + otherPortGraceMs) {
+            std::erase_if(elsewhere, [&](const VXUSBDevicePtr& unit) { return state.closedLocked(*unit); });
+            const auto sharing = std::ranges::count_if(elsewhere, [&](const VXUSBDevicePtr& unit) {
+                return !(rule.identityOf && !original.familyIdentity.isEmpty()) && sameSerial(*unit);
             });
-            // The next step may write to it at once: its answer must find the subscription in place.
-            lock.lock();
-            state.changed.wait(lock, [&] { return state.listenedTo == candidate || state.stop != StopReason::None; });
-            if (state.stop != StopReason::None) return state.stopResultLocked();
-            lock.unlock();
-            VX_LOG_INFO("firmware update %s: the device is back: %s", qUtf8Printable(state.flasher.name),
-                        qUtf8Printable(describe(*candidate)));
-            return StepResult::done();
+            if (elsewhere.size() == 1 && sharing == 1) {
+                const VXUSBDevicePtr candidate = elsewhere.front();
+                lock.unlock();
+                VX_LOG_INFO("firmware update %s: the device's own port stayed empty; it is back at another port",
+                            qUtf8Printable(state.flasher.name));
+                return takeBack(candidate, lock);
+            }
+            if (sharing > 0 && !undecidedLogged) {
+                undecidedLogged = true;
+                VX_LOG_ERROR(
+                    "firmware update %s: %d units of the model arrived at other ports, %d of them with the "
+                    "serial number of the device being flashed: none is taken for it",
+                    qUtf8Printable(state.flasher.name), static_cast<int>(elsewhere.size()), static_cast<int>(sharing));
+            }
         }
         if (ready && ready()) return StepResult::done();
         if (state.stop != StopReason::None) return state.stopResultLocked();
@@ -495,7 +553,7 @@ StepResult FlashSession::waitForDeviceOr(const std::function<bool()>& ready, std
         if (ready)
             state.changed.wait(lock);
         else
-            waitOnClock(state, lock, {&deadlineWake});
+            waitOnClock(state, lock, {&deadlineWake, &graceWake});
     }
 }
 

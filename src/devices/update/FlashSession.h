@@ -93,9 +93,13 @@ public:
     std::shared_ptr<platform::RawHidAccess> rawHid() const;
     // The serial ports; nullptr when the engine was given none.
     std::shared_ptr<platform::SerialPortList> serialPorts() const;
-    // Stops the application's camera preview, on this thread: nothing may stream from a camera
-    // whose flash is written. Does nothing when the engine was given no stop.
-    void stopPreview() const;
+    // Stops the application's camera preview and waits until nothing streams any more (the stop
+    // is queued behind whatever the capture queue is doing, a camera still opening perhaps): nothing
+    // may stream from a camera whose flash is written. Fails with "the camera preview did not stop"
+    // after kPreviewStopWaitMs of the platform clock, and with the stop reason when the run stops
+    // meanwhile. Done at once when the engine was given no stop.
+    [[nodiscard]] StepResult stopPreview();
+    static constexpr std::int64_t kPreviewStopWaitMs = 5000;
 
     // The step moved on: restarts the step's idle time-out.
     void activity();
@@ -194,10 +198,15 @@ public:
     // left) and says whether the device has left meanwhile, expectedly or not.
     bool leftWithin(std::int64_t graceMs);
     // Waits until the same device is back (SameDeviceRule) and makes it device(). Fails after
-    // `timeoutMs`, or at once when a device of the model that is not the same one arrives.
+    // `timeoutMs`, or at once when a device of the model that is not the same one arrives at its port.
+    // A record that has gone again (a removal heard, a closed HID interface) is never taken; one at
+    // another port on its serial number alone only after kOtherPortGraceMs (at most half the
+    // time-out) with the device's own port empty, and only as the one unit of the model that
+    // arrived elsewhere.
     // With `mayStay`, a device that has not left within `timeoutMs` also leads on: a reset after
     // which the device may or may not re-enumerate.
     StepResult waitForDevice(std::int64_t timeoutMs, bool mayStay = false);
+    static constexpr std::int64_t kOtherPortGraceMs = 10000;
     // As waitForDevice(), but also done as soon as `ready` holds (asked as waitUntil() asks it, woken
     // by waker()): a device that may come back, or say it is done some other way first.
     StepResult waitForDeviceOr(const std::function<bool()>& ready, std::int64_t timeoutMs);

@@ -74,9 +74,13 @@ struct DeviceIdentity {
 //     families whose boot loader reports another serial set `serialChangesAcrossReset`;
 //   - at another location: accepted only when it proves to be the same device: the family's
 //     identity (identityOf, read back from the candidate) or, without one, the serial number
-//     is the same and not empty.
-// Any other device of those products ends the run as a failure: the engine never goes on
-// flashing a device it cannot tell is the one it started with.
+//     is the same and not empty. Many units of a model share a constant serial number, so one
+//     is taken on its serial only once the original location has stayed empty for
+//     FlashSession::kOtherPortGraceMs and it is the one unit of those products that arrived at
+//     another location since the device left; the original location is always preferred.
+// A record that has gone again (an arrival told after its removal) is never taken. Any other
+// device of those products at the original location ends the run as a failure: the engine never
+// goes on flashing a device it cannot tell is the one it started with.
 struct SameDeviceRule {
     std::vector<std::pair<std::uint16_t, std::uint16_t>> products;
     bool serialChangesAcrossReset = false;

@@ -75,13 +75,23 @@ void UpdateRunState::markListening(const VXUSBDevicePtr& target)
     changed.notify_all();
 }
 
+bool UpdateRunState::closedLocked(const VXUSBDevice& record) const
+{
+    for (const std::weak_ptr<VXUSBDevice>& removed : removedRecords)
+        if (removed.lock().get() == &record) return true;
+    // A HID record the device layer has closed (its interface went) or could not open.
+    const auto* hid = dynamic_cast<const VXHIDDevice*>(&record);
+    return hid != nullptr && !hid->isOpen();
+}
+
 void UpdateRunState::onArrived(const VXUSBDevicePtr& arrived)
 {
     if (ended) return;
     {
         std::lock_guard lock(mutex);
-        // Only arrivals after the device left are candidates for its return.
-        if (!gone) return;
+        // Only arrivals after the device left are candidates for its return; a record that has gone
+        // again is none.
+        if (!gone || !arrived || closedLocked(*arrived)) return;
         arrivals.push_back(arrived);
     }
     changed.notify_all();
@@ -93,11 +103,16 @@ void UpdateRunState::onRemoved(const VXUSBDevicePtr& removed)
     bool expected = false;
     {
         std::lock_guard lock(mutex);
+        if (removed) {
+            std::erase_if(removedRecords, [](const std::weak_ptr<VXUSBDevice>& record) { return record.expired(); });
+            removedRecords.push_back(removed);
+        }
         if (!device || removed.get() != device.get()) return;
         expected = stepMayLeave || removalExpected;
         if (expected) {
             removalExpected = false;
             gone = true;
+            goneAtMs = clock->nowMs();
             arrivals.clear();
             // The reports no step has taken yet stay: a device answers and then restarts (its answer is
             // why its going was expected), and this thread may hear the removal before the worker has

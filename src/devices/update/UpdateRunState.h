@@ -60,7 +60,11 @@ public:
     VXUSBDevicePtr listenedTo;
     std::deque<QByteArray> otherReports; // replies of a device asked with askDevice()
     std::deque<VXUSBDevicePtr> arrivals;
+    // Records of any device that left while the run went on: never taken for the device's return
+    // (an arrival told late, after the record had gone again).
+    std::vector<std::weak_ptr<VXUSBDevice>> removedRecords;
     bool gone = false;
+    std::int64_t goneAtMs = 0; // when it left (expectedly), on the platform clock
     bool removalExpected = false;
     // The device's last report was nonsense (Flasher::isNonsense): a device whose firmware went
     // astray, whose leaving afterwards is no pulled cable (main thread writes it).
@@ -105,6 +109,9 @@ public:
 
     // Main thread: the device's reports, arrivals and removals.
     void subscribeTo(const VXUSBDevicePtr& target);
+    // Under `mutex`: whether `record` has gone (its removal was heard, or its HID interface is closed)
+    // and can never be the device's return.
+    bool closedLocked(const VXUSBDevice& record) const;
     void markListening(const VXUSBDevicePtr& target);
     void onArrived(const VXUSBDevicePtr& arrived);
     void onRemoved(const VXUSBDevicePtr& removed);

@@ -115,7 +115,7 @@ Flasher hhwUpgradeFlasher(std::shared_ptr<VXHHWDevice> device, QString downloadP
 
     Step patch = makeStep(Phase::Prepare, "patch", [device, path, downloadPath, repair](FlashSession& session) {
         // The module's transfers take the interface from the kernel driver: nothing may stream.
-        session.stopPreview();
+        if (StepResult idle = session.stopPreview(); !idle.ok()) return idle;
         if (repair) {
             note(QStringLiteral("Fix Error Upgrade"));
             return StepResult::done();

@@ -8,6 +8,7 @@
 #include "devices/conference/ConferenceFlasher.h"
 #include "devices/core/VXDeviceManager.h"
 #include "devices/core/services/CapturePreview.h"
+#include "support/capture/CapturePreviewHold.h"
 #include "support/sim/conference/SimConferenceCamera.h"
 #include "support/sim/conference/SimEcpPort.h"
 #include "support/sim/report/FirmwareFiles.h"
@@ -28,13 +29,6 @@ public:
     explicit Camera(std::uint64_t type, conference::ecp::Crc8Kind crc = conference::ecp::Crc8Kind::Maxim)
         : world(type), serial(crc)
     {
-        VXDeviceAVCaptureManager::setShared(capture);
-        CapturePreview::setStop(&VXDeviceAVCaptureManager::stopSessionRuning);
-    }
-    ~Camera()
-    {
-        CapturePreview::setStop({});
-        VXDeviceAVCaptureManager::setShared(nullptr);
     }
     Camera(const Camera&) = delete;
     Camera& operator=(const Camera&) = delete;
@@ -110,9 +104,6 @@ public:
     }
     QString message() const { return results.empty() ? QString() : results[0].message; }
 
-    std::shared_ptr<VXDeviceAVCaptureManager> capture = VXDeviceAVCaptureManager::create(
-        platform::SimCaptureBackend::create(), std::make_shared<platform::VirtualClock>());
-    std::uint64_t previewRequestsBefore = capture->sessionRequestID();
     firmwaretest::FlasherWorld<sim::SimConferenceCamera> world;
     sim::SimEcpPort serial;
     QString portPath = serial.path(); // where the flasher is told the camera's serial port is
@@ -122,6 +113,10 @@ public:
     std::vector<firmware::UpdateResult> results;
     int offMainThread = 0;
     StepTrace steps; // the steps the run has begun
+    // The shared preview in the world's context, the flashers' stop of it, and a hold on its queue.
+    testsupport::CapturePreviewHold preview;
+    std::shared_ptr<VXDeviceAVCaptureManager> capture = preview.capture;
+    std::uint64_t previewRequestsBefore = capture->sessionRequestID();
     firmware::UpdateRun run;
 
 private:

@@ -4,6 +4,8 @@
 #include "devices/conference/VXKJ1Device.h"
 #include "devices/core/VXDeviceManager.h"
 #include "devices/report/Report7.h"
+#include "devices/update/FlashSession.h"
+#include "support/EventLoop.h"
 #include "support/sim/conference/SimConferenceCamera.h"
 #include "support/sim/conference/SimEcpPort.h"
 #include "support/sim/report/FirmwareFiles.h"
@@ -121,6 +123,41 @@ TEST(ConferenceFlasherTest, EachImageGoesItsOwnWayAndTheNewVersionDecides)
         // Nothing more is told after the end.
         camera.world.advance(10000, 1000);
         EXPECT_EQ(camera.results.size(), 1u);
+    }
+}
+
+// A preview still opening holds the capture queue when the run begins: the camera image waits until
+// the preview's stop has run there, and a stop that never comes ends the run, nothing of the image
+// sent.
+TEST(ConferenceFlasherTest, TheCameraImageWaitsForThePreviewToStop)
+{
+    for (const bool stopComes : {true, false}) {
+        SCOPED_TRACE(stopComes);
+        Camera camera(kConferencePro);
+        const QByteArray image = sim::patternBytes(kCameraBytes, 5);
+        const QString path = camera.files.write(image);
+        camera.preview.hold();
+        camera.start(firmware::conferenceProFlasher(path, md5Of(image), camera.port()));
+        ASSERT_TRUE(camera.runTo([&] { return camera.preview.stopsAsked() == 1 || camera.ended(); }));
+        camera.world.advance(firmware::FlashSession::kPreviewStopWaitMs - 100, 700);
+        EXPECT_FALSE(
+            testsupport::processEventsUntil([&] { return camera.serial.requests() > 0 || camera.ended(); }, 500))
+            << "nothing of the image goes while the preview may stream";
+        EXPECT_EQ(camera.preview.stopsDone(), 0);
+        if (stopComes) {
+            camera.preview.release();
+            ASSERT_TRUE(camera.restartIn(firmware::Phase::Attach)) << camera.message().toStdString();
+            ASSERT_TRUE(camera.runTo([&] { return camera.ended(); }));
+            EXPECT_TRUE(camera.results[0].succeeded()) << camera.message().toStdString();
+            EXPECT_EQ(camera.serial.file(), image);
+        } else {
+            camera.world.advance(100);
+            ASSERT_TRUE(camera.runTo([&] { return camera.ended(); }));
+            EXPECT_FALSE(camera.results[0].succeeded());
+            EXPECT_TRUE(camera.message().contains(QStringLiteral("the camera preview did not stop")))
+                << camera.message().toStdString();
+            EXPECT_EQ(camera.serial.requests(), 0);
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 #include "devices/conference/ConferenceQlxFlasher.h"
 #include "devices/report/ByteOrder.h"
 #include "devices/report/Report7.h"
+#include "devices/update/FlashSession.h"
+#include "support/EventLoop.h"
 #include "support/sim/report/TestBytes.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +142,41 @@ TEST(ConferenceQlxFlasherTest, EachModelSendsItsFilesInItsOrderAndIsJudgedItsWay
         const QByteArray md5 = c.type == 14 ? QByteArray::fromHex(images.images.kernelMd5.toLatin1()) : QByteArray();
         EXPECT_EQ(camera.world.device->receivedMd5(), md5);
         EXPECT_EQ(camera.world.device->upgradeId().has_value(), c.type == 25);
+    }
+}
+
+// A preview still opening holds the capture queue: on both ways a model stops its preview (with the
+// begin, or back in its upgrade mode) nothing goes over the serial port until the stop has run.
+TEST(ConferenceQlxFlasherTest, NoFileGoesBeforeThePreviewHasStopped)
+{
+    struct Case {
+        const char* name;
+        std::uint64_t type;
+        bool restartsIntoUpgradeMode;
+    };
+    const Case cases[] = {{"QLX, with its begin", 34, false}, {"W340Pro 4K, back in its upgrade mode", 25, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Camera camera(c.type, kQlxCrc);
+        Images images(camera.files);
+        answerEndWith(camera, 5);
+        if (c.restartsIntoUpgradeMode)
+            camera.world.device->scriptReplies(3, 7, {report::report7Set(3, 7, bytesOf({0}))});
+        camera.preview.hold();
+        camera.start(firmware::qlxFlasher(c.type, images.images, camera.port()));
+        if (c.restartsIntoUpgradeMode) {
+            ASSERT_TRUE(camera.restartIn(firmware::Phase::Detach, 1)) << camera.message().toStdString();
+        }
+        ASSERT_TRUE(camera.runTo([&] { return camera.preview.stopsAsked() == 1 || camera.ended(); }));
+        camera.world.advance(firmware::FlashSession::kPreviewStopWaitMs - 100, 700);
+        EXPECT_FALSE(
+            testsupport::processEventsUntil([&] { return camera.serial.requests() > 0 || camera.ended(); }, 500))
+            << "nothing goes while the preview may stream";
+        camera.preview.release();
+        ASSERT_TRUE(camera.restartIn(firmware::Phase::Attach)) << camera.message().toStdString();
+        ASSERT_TRUE(camera.runTo([&] { return camera.ended(); }));
+        EXPECT_TRUE(camera.results[0].succeeded()) << camera.message().toStdString();
+        EXPECT_FALSE(camera.serial.files().empty());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "devices/core/services/VXAPModeService.h"
 #include "platform/core/DispatchQueue.h"
 #include "support/EventLoop.h"
+#include "support/LogOfRun.h"
 #include "support/sim/SimEnvironment.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 using sim::SimDevice;
@@ -314,10 +316,12 @@ TEST_F(ManagerFixture, ReportsReadBeforeARemovalReachTheRecordBeforeItsRemovalNo
     }
 }
 
-TEST_F(ManagerFixture, DeviceUnpluggedWithinTheSecondIsRemovedThenStillAnnounced)
+// A device that leaves within the second after its arrival (a boot loader that enumerates for a
+// moment during a restart) is removed and never announced: whoever waits for a device's return must
+// not take a record that has gone. One that stays is announced a second after it came.
+TEST_F(ManagerFixture, ADeviceUnpluggedWithinTheSecondIsRemovedAndNeverAnnounced)
 {
     VXDeviceManager& manager = world.startManager();
-    const std::int64_t pluggedAt = world.clock->nowMs();
     auto speakerphone = plugged(identity(0x2005, 0x01100000));
     const VXUSBDevicePtr record = manager.devices().value(0);
     ASSERT_TRUE(record);
@@ -325,11 +329,31 @@ TEST_F(ManagerFixture, DeviceUnpluggedWithinTheSecondIsRemovedThenStillAnnounced
     speakerphone->unplug();
     world.settle();
     world.advanceMs(600);
-
-    ASSERT_EQ(notifications.names(), (std::vector<QString>{kRemove, kMatch}));
-    EXPECT_EQ(deviceOf(notifications.entries()[1]), record);
-    EXPECT_EQ(notifications.entries()[1].timeMs, pluggedAt + 1000);
+    ASSERT_EQ(notifications.names(), (std::vector<QString>{kRemove}));
+    EXPECT_EQ(deviceOf(notifications.entries()[0]), record);
     EXPECT_TRUE(manager.devices().isEmpty());
+
+    notifications.clear();
+    const std::int64_t pluggedAt = world.clock->nowMs();
+    speakerphone->plug();
+    world.settle();
+    world.advanceMs(VXDeviceManager::kAnnouncementDelayMs);
+    ASSERT_EQ(notifications.names(), (std::vector<QString>{kMatch}));
+    EXPECT_EQ(deviceOf(notifications.entries()[0]), manager.devices().value(0));
+    EXPECT_EQ(notifications.entries()[0].timeMs, pluggedAt + 1000);
+}
+
+// Two units of a model with one constant serial number listed at once: the second is logged.
+TEST_F(ManagerFixture, TwoListedUnitsSharingASerialNumberAreLogged)
+{
+    testsupport::LogOfRun log;
+    world.startManager();
+    auto first = plugged(identity(0x2005, 0x01100000));
+    world.advanceMs(VXDeviceManager::kAnnouncementDelayMs);
+    EXPECT_TRUE(log.levelsOf(QStringLiteral("share the serial number")).isEmpty());
+    auto second = plugged(identity(0x2005, 0x01300000));
+    world.advanceMs(VXDeviceManager::kAnnouncementDelayMs);
+    EXPECT_EQ(log.levelsOf(QStringLiteral("share the serial number")), QStringList{QStringLiteral("WARN")});
 }
 
 TEST_F(ManagerFixture, Y480TakesItsUsbSpeedOnlyWhenTheUsbDeviceCameFirst)
@@ -725,14 +749,18 @@ TEST_F(ManagerFixture, PlugAndUnplugStormLeavesAConsistentList)
     EXPECT_TRUE(manager.devices().isEmpty());
     EXPECT_TRUE(manager.devices_usb_protocol().empty());
     EXPECT_LE(listedAtMost, 5);
-    int matches = 0;
-    int removals = 0;
+    // Every listed record left exactly once; none is announced after it left (the storm leaves no
+    // unit listed for the second an announcement waits).
+    std::set<const VXUSBDevice*> removed;
     for (const auto& entry : notifications.entries()) {
-        matches += entry.name == kMatch;
-        removals += entry.name == kRemove;
+        const VXUSBDevice* record = deviceOf(entry).get();
+        if (entry.name == kRemove) {
+            EXPECT_TRUE(removed.insert(record).second) << "removed twice";
+        } else if (entry.name == kMatch) {
+            EXPECT_EQ(removed.count(record), 0u) << "announced after its removal";
+        }
     }
-    EXPECT_EQ(matches, removals); // every listed record left exactly once
-    EXPECT_GT(matches, 0);
+    EXPECT_FALSE(removed.empty());
 }
 
 #include "support/StderrCapture.h"

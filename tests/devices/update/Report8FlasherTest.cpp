@@ -470,7 +470,13 @@ TEST_F(Report8FlasherTest, TheControlButtonIsFlashedOnlyWhenTheSameButtonComesBa
         button.advance(VXDeviceManager::kAnnouncementDelayMs);
         // A button of the model elsewhere is passed over while the flashed one is awaited.
         const bool elsewhere = c.location != original.locationId;
-        // (The clock moves until the run has given up, however late the worker began its wait.)
+        // (The clock moves until the run has given up, however late the worker began its wait; a
+        // button at another port with the serial is taken once the button's own port stayed empty.)
+        if (c.accepted && elsewhere)
+            ASSERT_TRUE(button.runUntil([&] {
+                if (button.device->writes().size() == 1 && log.results.empty()) button.world.clock->advanceMs(1000);
+                return button.device->writes().size() > 1 || !log.results.empty();
+            }));
         if (!c.accepted && elsewhere)
             ASSERT_TRUE(button.runUntil([&] {
                 if (log.results.empty()) button.world.clock->advanceMs(1000);

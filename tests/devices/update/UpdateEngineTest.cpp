@@ -364,6 +364,7 @@ TEST_F(UpdateEngineTest, OnlyTheSameDeviceIsAcceptedBack)
     const Case cases[] = {
         {"same location and serial", {at(0x01100000, "SN1")}, false, ""},
         {"same location, no serial in boot mode", {at(0x01100000, "")}, false, ""},
+        // Taken once the device's own port has stayed empty for the grace (many units share a serial).
         {"another location, same serial", {at(0x01300000, "SN1")}, false, ""},
         {"same location, another serial", {at(0x01100000, "SN2")}, false, "attach (back): another device came back"},
         // A device of the model plugged in elsewhere meanwhile is no reason to give up: the wait
@@ -404,6 +405,8 @@ TEST_F(UpdateEngineTest, OnlyTheSameDeviceIsAcceptedBack)
         for (const auto& arrival : c.arrivals) watch.arrive(arrival);
         const std::string failure = c.failure;
         if (failure.find("did not come back") != std::string::npos) advance(10000, 1000);
+        if (failure.empty() && c.arrivals.back()->locationID() != original->locationID() && !c.familyIdentity)
+            advance(firmware::FlashSession::kOtherPortGraceMs / 2, 1000);
         ASSERT_TRUE(waitForEnd(log));
         EXPECT_EQ(log.results[0].succeeded(), failure.empty()) << log.results[0].message.toStdString();
         if (failure.empty()) {
@@ -417,6 +420,97 @@ TEST_F(UpdateEngineTest, OnlyTheSameDeviceIsAcceptedBack)
             EXPECT_EQ(log.results[0].device, original);
             EXPECT_EQ(log.results[0].version, QString());
         }
+    }
+}
+
+// Two units of a model with one constant serial number: while the flashed one restarts, the other
+// re-enumerates at its own port. The flashed one is taken back at its port; the other only when the
+// flashed one's port stays empty for the grace and it is the one unit of the model that arrived
+// elsewhere.
+TEST_F(UpdateEngineTest, AnotherUnitWithTheSameSerialIsTakenOnlyWhenTheDevicesPortStaysEmpty)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> arrivals; // locations, in order, every unit with the serial "SN1"
+        std::int64_t beforeLast;             // time passing before the last arrival
+        int taken;                           // which arrival is taken back; -1: none
+    };
+    constexpr std::int64_t kGrace = firmware::FlashSession::kOtherPortGraceMs;
+    const Case cases[] = {
+        {"the other re-enumerates, then ours comes back", {0x01300000, 0x01100000}, 0, 1},
+        {"the other re-enumerates, ours comes back late in the grace", {0x01300000, 0x01100000}, kGrace - 1000, 1},
+        {"ours stays away: the one unit elsewhere is taken", {0x01300000}, 0, 0},
+        {"ours stays away, two units elsewhere: none is taken", {0x01300000, 0x01400000}, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto original = makeDevice(0x01100000, "SN1");
+        std::vector<std::shared_ptr<VXHIDDevice>> arrivals;
+        for (std::uint32_t location : c.arrivals) arrivals.push_back(makeDevice(location, "SN1"));
+        VXUSBDevicePtr reloadedFrom;
+        Step back = step(Phase::Attach, "back", [](FlashSession& session) { return session.waitForDevice(30000); });
+        back.deviceMayLeave = true;
+        firmware::Flasher flasher = flasherOf({back, step(Phase::Reload, "version", [&](FlashSession& session) {
+                                                   reloadedFrom = session.device();
+                                                   return StepResult::done();
+                                               })});
+        RunLog log;
+        firmware::UpdateRun run = engine->start(flasher, original, log.listener());
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return !log.phases.empty(); }));
+        waitForScheduled();
+        watch.remove(original);
+        for (std::size_t index = 0; index < arrivals.size(); ++index) {
+            if (index + 1 == arrivals.size()) advance(c.beforeLast, 1000);
+            watch.arrive(arrivals[index]);
+            testsupport::processPendingEvents();
+        }
+        advance(30000, 1000);
+        ASSERT_TRUE(waitForEnd(log));
+        if (c.taken < 0) {
+            EXPECT_FALSE(log.results[0].succeeded());
+            EXPECT_TRUE(log.results[0].message.contains(QStringLiteral("did not come back")))
+                << log.results[0].message.toStdString();
+        } else {
+            EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+            EXPECT_EQ(reloadedFrom, arrivals[static_cast<std::size_t>(c.taken)]);
+        }
+    }
+}
+
+// A device that appears only for a moment during its restart (a boot loader that enumerates
+// briefly): its record, told to the run only after it has gone again, is not the device's return,
+// and neither is a record whose interface is closed; the real return is taken.
+TEST_F(UpdateEngineTest, ARecordThatHasGoneAgainIsNeverTakenBack)
+{
+    for (const bool removalHeard : {true, false}) {
+        SCOPED_TRACE(removalHeard ? "its removal heard before its arrival" : "its interface closed");
+        auto original = makeDevice(0x01100000, "SN1");
+        auto brief = makeDevice(0x01100000, "SN1");
+        auto real = makeDevice(0x01100000, "SN1");
+        VXUSBDevicePtr reloadedFrom;
+        Step back = step(Phase::Attach, "back", [](FlashSession& session) { return session.waitForDevice(10000); });
+        back.deviceMayLeave = true;
+        firmware::Flasher flasher = flasherOf({back, step(Phase::Reload, "version", [&](FlashSession& session) {
+                                                   reloadedFrom = session.device();
+                                                   return StepResult::done();
+                                               })});
+        RunLog log;
+        firmware::UpdateRun run = engine->start(flasher, original, log.listener());
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return !log.phases.empty(); }));
+        waitForScheduled();
+        watch.remove(original);
+        if (removalHeard) {
+            watch.remove(brief); // the device layer lets it go before the late word of its arrival
+        } else {
+            brief->deviceRemoved();
+        }
+        watch.arrive(brief);
+        testsupport::processPendingEvents();
+        EXPECT_TRUE(run.running());
+        watch.arrive(real);
+        ASSERT_TRUE(waitForEnd(log));
+        EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+        EXPECT_EQ(reloadedFrom, real);
     }
 }
 

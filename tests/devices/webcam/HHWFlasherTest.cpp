@@ -4,6 +4,8 @@
 #include "devices/webcam/HHWFlasher.h"
 #include "devices/webcam/VXHHWDevice.h"
 #include "platform/uvc/SimulatedUvcCamera.h"
+#include "support/EventLoop.h"
+#include "support/capture/CapturePreviewHold.h"
 #include "support/sim/hhw/SimHHWCamera.h"
 
 #include <QFile>
@@ -80,6 +82,27 @@ TEST_F(HHWFlasherTest, WritesTheImageAndReportsItsProgress)
     ASSERT_FALSE(log.progress.empty());
     EXPECT_EQ(log.progress.back(), 100);
     EXPECT_EQ(manager->deviceCount(), 0) << "the camera restarts: its handle is gone";
+}
+
+// A preview still opening holds the capture queue when the window's run begins: the module is sent
+// nothing (no read of what it keeps, no erase) until the preview's stop has run there.
+TEST_F(HHWFlasherTest, TheModuleIsSentNothingBeforeThePreviewHasStopped)
+{
+    testsupport::CapturePreviewHold preview;
+    preview.hold();
+    const QByteArray image(3000, '\x5a');
+    firmwaretest::RunLog log;
+    firmware::UpdateRun handle =
+        engine->start(firmware::hhwUpgradeFlasher(record, firmwareFile(image), false), record, log.listener());
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return preview.stopsAsked() == 1 || !log.results.empty(); }));
+    EXPECT_FALSE(
+        testsupport::processEventsUntil([&] { return !camera->registerWrites().empty() || !log.results.empty(); }, 500))
+        << "nothing goes to the module while the preview may stream";
+    EXPECT_EQ(camera->erases(), 0);
+    preview.release();
+    ASSERT_TRUE(waitForEnd(log));
+    EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+    EXPECT_EQ(camera->flash(0, 3000), image);
 }
 
 TEST_F(HHWFlasherTest, RefusesWhatCannotBeWrittenBeforeTheErase)

@@ -14,6 +14,7 @@
 #include "pages/camera/VXY410TOFDetailView.h"
 #include "pages/upgrade/VXUpgradeViewRegistry.h"
 #include "support/StderrCapture.h"
+#include "widgets/button/VXDeviceUpdateButton.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -64,6 +65,38 @@ TEST_F(TOFPage, TheVersionComesFromTheReleaseNumberAndThePIDKeepsItsLabel)
     EXPECT_FALSE(tof->SNValueField()->isHidden());
     EXPECT_EQ(tof->SNValueField()->text(), cameraPageLine("SN", device->serial_number()));
     EXPECT_EQ(sent(QStringLiteral("2/18")), 0);
+}
+
+// A W320 4K that took a new firmware restarts into it: the page it comes back to shows the new
+// version (its USB release number) and offers that firmware no more.
+TEST_F(TOFPage, ACameraRestartedIntoItsNewFirmwareShowsItAndIsOfferedItNoMore)
+{
+    serve(QStringLiteral("W320_4K/device_upgrade_W320_4K.json"), manifest(QStringLiteral("1.0.1")));
+    VXUSBDevicePtr before = plugHidCamera(15);
+    ASSERT_NE(before, nullptr);
+    auto* tof = open<VXY410TOFDetailView>(15, before);
+    EXPECT_EQ(tof->version(), QStringLiteral("1.0.0"));
+    ASSERT_TRUE(waitFor([tof] { return tof->checkButton()->isShowRedPoint(); }));
+    delete page;
+    page = nullptr;
+
+    webcam->setVersion(1, 0, 1); // the firmware it took
+    hidDevice->unplug();
+    settleAll();
+    hidDevice->plug();
+    settleAll();
+    world.advanceMs(VXDeviceManager::kAnnouncementDelayMs);
+    settleAll();
+    VXUSBDevicePtr after = world.recordFor(*hidDevice);
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    const int requestsBefore = requests();
+    tof = open<VXY410TOFDetailView>(15, after);
+    EXPECT_EQ(tof->version(), QStringLiteral("1.0.1"));
+    EXPECT_EQ(tof->sVersionValueField()->text(), cameraPageLine("Version", QStringLiteral("1.0.1")));
+    ASSERT_TRUE(waitFor([this, requestsBefore] { return requests() > requestsBefore; }));
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_FALSE(tof->checkButton()->isShowRedPoint());
 }
 
 TEST_F(TOFPage, TheSerialLineWaitsForANonEmptyReply)

@@ -6,6 +6,7 @@
 
 #include "devices/tonewell/VXTonewellDevice.h"
 #include "devices/tonewell/zlb/ZlbCommands.h"
+#include "devices/update/FlashSession.h"
 #include "devices/update/FlasherWorld.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "pages/tonewell/VXDongleTonewellUpgradeView.h"
@@ -153,7 +154,11 @@ TEST_F(TonewellUpgradeViewTest, TheNormalPathBurnsTheKernelAndStreamsTheBluetoot
         ASSERT_TRUE(rig.world.runUntil([&] { return rig.phaseIs("UpgradePhaseAttach"); }));
         sim::SimIdentity back = rig.world.device->identity();
         c.back(back);
+        const bool elsewhere = back.locationId != rig.world.device->identity().locationId;
         rig.comeBack(back);
+        // A unit at another port is taken on its serial number once the device's own port has stayed
+        // empty for the grace.
+        if (elsewhere) rig.world.advance(firmware::FlashSession::kOtherPortGraceMs, 500);
         if (!photographed) {
             ASSERT_TRUE(rig.world.runUntil([&] { return view.progress() >= 20 || rig.view->isFinished(); }));
             rig.screenshot(QStringLiteral("speakerphone-zlb-burn"));

@@ -4,7 +4,9 @@
 #include "platform/serial/SerialPortList.h"
 #include "platform/serial/TtyDevices.h"
 #include "support/EventLoop.h"
-#include "support/kernel/nodes/KernelDevices.h"
+#include "support/kernel/KernelSerialDevice.h"
+#include "support/kernel/KernelWorld.h"
+#include "support/sim/SimDevice.h"
 #include "support/sim/serial/PseudoTerminal.h"
 #include "support/sim/serial/SerialEventRecorder.h"
 
@@ -18,14 +20,15 @@
 
 namespace {
 
-kernel::KernelUsbIdentity portAt(const QString& port, int deviceNumber, const QString& serial)
+// A conference camera's serial port at the port of `locationId` (bus 1), numbered `deviceNumber` on its bus.
+kernel::KernelUsbDeviceFacts portAt(std::uint32_t locationId, std::uint32_t deviceNumber, const QString& serial)
 {
-    kernel::KernelUsbIdentity usb;
+    kernel::KernelUsbDeviceFacts usb;
     usb.vendorId = 0x328F;
     usb.productId = 0x00A1;
     usb.serialNumber = serial;
-    usb.productName = QStringLiteral("Conference Camera");
-    usb.port = port;
+    usb.product = QStringLiteral("Conference Camera");
+    usb.locationId = locationId;
     usb.deviceNumber = deviceNumber;
     return usb;
 }
@@ -49,20 +52,20 @@ QByteArray readFrom(int fd, qsizetype count)
 }
 
 struct KernelSerialFixture : ::testing::Test {
-    std::unique_ptr<kernel::KernelSerialDevice> plugPort(kernel::KernelUsbIdentity usb, QString modelTty = {})
+    std::unique_ptr<kernel::KernelSerialDevice> plugPort(kernel::KernelUsbDeviceFacts facts, QString modelTty = {})
     {
-        auto device = std::make_unique<kernel::KernelSerialDevice>(
-            bed, kernel::KernelSerialDevice::Options{.usb = std::move(usb), .ttyNumber = 0, .modelTty = modelTty});
+        auto device = std::make_unique<kernel::KernelSerialDevice>(kernelUsb, std::move(facts), modelTty);
         device->plug();
         return device;
     }
 
-    kernel::KernelNodeBed bed;
+    kernel::KernelTestBed bed;
+    kernel::KernelUsb kernelUsb{bed};
 };
 
 TEST_F(KernelSerialFixture, PortsArriveAndLeaveWithTheIdentityOfTheirUsbDevice)
 {
-    auto first = plugPort(portAt(QStringLiteral("2"), 5, QStringLiteral("KJ1-0001")));
+    auto first = plugPort(portAt(0x01200000, 5, QStringLiteral("KJ1-0001")));
     const auto ttys = platform::serial::deviceTtys();
     ASSERT_EQ(ttys.size(), 1u);
     EXPECT_EQ(ttys[0].devNode, QStringLiteral("/dev/ttyACM0"));
@@ -81,7 +84,7 @@ TEST_F(KernelSerialFixture, PortsArriveAndLeaveWithTheIdentityOfTheirUsbDevice)
     EXPECT_EQ(present->usbDevice()->locationId, 0x01200000u);
 
     // A second camera of the same model at another port, then the first one leaves.
-    auto second = plugPort(portAt(QStringLiteral("3.1"), 6, QStringLiteral("KJ1-0002")));
+    auto second = plugPort(portAt(0x01310000, 6, QStringLiteral("KJ1-0002")));
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return arrived.size() == 1; }));
     EXPECT_EQ(arrived[0], QStringLiteral("/dev/ttyACM1"));
     const platform::SerialPortRef twin = list->portWithPath(QStringLiteral("/dev/ttyACM1"));
@@ -99,7 +102,7 @@ TEST_F(KernelSerialFixture, PortsArriveAndLeaveWithTheIdentityOfTheirUsbDevice)
 
 TEST_F(KernelSerialFixture, BytesCrossRawBothWaysAndTheModemLinesAreThePorts)
 {
-    auto device = plugPort(portAt(QStringLiteral("2"), 5, QStringLiteral("KJ1-0001")));
+    auto device = plugPort(portAt(0x01200000, 5, QStringLiteral("KJ1-0001")));
     auto list = platform::SerialPortList::createReal();
     const platform::SerialPortRef port = list->portWithPath(QStringLiteral("/dev/ttyACM0"));
     auto recorder = std::make_shared<sim::SerialEventRecorder>();
@@ -122,7 +125,7 @@ TEST_F(KernelSerialFixture, APortUnpluggedInTheMiddleOfATransferIsRemovedAndClos
 {
     sim::PseudoTerminal device; // the serial model's own line, joined to the node
     ASSERT_TRUE(device.isValid());
-    auto usb = plugPort(portAt(QStringLiteral("2"), 5, QStringLiteral("KJ1-0001")), device.path());
+    auto usb = plugPort(portAt(0x01200000, 5, QStringLiteral("KJ1-0001")), device.path());
     auto list = platform::SerialPortList::createReal();
     const platform::SerialPortRef port = list->availablePorts().at(0);
     auto recorder = std::make_shared<sim::SerialEventRecorder>();
@@ -141,6 +144,56 @@ TEST_F(KernelSerialFixture, APortUnpluggedInTheMiddleOfATransferIsRemovedAndClos
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return recorder->events().contains(QStringLiteral("closed")); }));
     EXPECT_TRUE(recorder->events().contains(QStringLiteral("removed"))) << recorder->events().join(u' ').toStdString();
     EXPECT_FALSE(port->isOpen());
+    EXPECT_TRUE(list->availablePorts().empty());
+}
+
+// A camera of the simulated world with a HID interface and a serial port beside it: the port is a function of the
+// same USB device, and its line reaches the camera's model.
+TEST(KernelSerialBridge, ASimulatedDeviceCarriesItsSerialPortBesideItsHidInterface)
+{
+    constexpr std::uint32_t kLocation = 0x01400000;
+    kernel::KernelWorld world;
+    sim::PseudoTerminal model;
+    ASSERT_TRUE(model.isValid());
+    world.bridge.setUsbFunctions([&](std::uint32_t locationId) {
+        std::vector<std::shared_ptr<kernel::KernelUsbFunction>> functions;
+        if (locationId == kLocation) {
+            functions.push_back(std::make_shared<kernel::KernelAcmFunction>(
+                kernel::KernelAcmFunction::Options{.modelTty = model.path(), .interfaceNumber = 1}));
+        }
+        return functions;
+    });
+    sim::SimIdentity identity;
+    identity.productId = 0x00A1;
+    identity.serialNumber = QStringLiteral("KJ1-0003");
+    identity.productName = QStringLiteral("Conference Camera");
+    identity.locationId = kLocation;
+    sim::SimDevice camera(world.sim.hid, world.sim.usb, identity);
+    camera.plug();
+
+    auto list = platform::SerialPortList::createReal();
+    ASSERT_EQ(list->availablePorts().size(), 1u);
+    const platform::SerialPortRef port = list->availablePorts().front();
+    ASSERT_TRUE(port->usbDevice().has_value());
+    EXPECT_EQ(port->usbDevice()->serialNumber, QStringLiteral("KJ1-0003"));
+    EXPECT_EQ(port->usbDevice()->locationId, kLocation);
+    const auto hid = world.interfaceOf(camera);
+    ASSERT_TRUE(hid.has_value());
+    EXPECT_TRUE(platform::serial::deviceTtys().front().sysPath.startsWith(hid->interface->spec.parent->sysPath + u'/'))
+        << "the port and the HID interface are not of one USB device";
+
+    auto recorder = std::make_shared<sim::SerialEventRecorder>();
+    port->setDelegate(recorder);
+    ASSERT_TRUE(port->open());
+    ASSERT_TRUE(port->write(QByteArray("\x5A\x01\x02", 3)));
+    EXPECT_EQ(model.readExactly(3, 5000), QByteArray("\x5A\x01\x02", 3));
+    ASSERT_TRUE(model.write(QByteArray("\xA5\x00", 2)));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return recorder->received().size() >= 2; }));
+    EXPECT_EQ(recorder->received(), QByteArray("\xA5\x00", 2));
+
+    camera.unplug();
+    ASSERT_TRUE(
+        testsupport::processEventsUntil([&] { return recorder->events().contains(QStringLiteral("removed")); }));
     EXPECT_TRUE(list->availablePorts().empty());
 }
 

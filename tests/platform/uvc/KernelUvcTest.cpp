@@ -6,7 +6,7 @@
 #include "platform/uvc/LinuxUvcBus.h"
 #include "platform/uvc/SimulatedUvcCamera.h"
 #include "platform/uvc/UsbRawAccess.h"
-#include "support/kernel/nodes/KernelDevices.h"
+#include "support/kernel/KernelUsbCamera.h"
 #include "support/sim/pexon/SimPexonCamera.h"
 #include "support/sim/uvc/SimulatedCameras.h"
 
@@ -21,14 +21,16 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-kernel::KernelUsbIdentity cameraAt(const QString& port, int deviceNumber, std::uint16_t productId = 0x6362)
+// A Pexon webcam at the port of `locationId` (bus 1), numbered `deviceNumber` on its bus.
+kernel::KernelUsbDeviceFacts cameraAt(std::uint32_t locationId, std::uint32_t deviceNumber,
+                                      std::uint16_t productId = 0x6362)
 {
-    kernel::KernelUsbIdentity usb;
+    kernel::KernelUsbDeviceFacts usb;
     usb.vendorId = 0x328F;
     usb.productId = productId;
-    usb.serialNumber = QStringLiteral("CAM-") + port;
-    usb.productName = QStringLiteral("Pexon Webcam");
-    usb.port = port;
+    usb.serialNumber = QStringLiteral("CAM-%1").arg(locationId, 8, 16, QLatin1Char('0'));
+    usb.product = QStringLiteral("Pexon Webcam");
+    usb.locationId = locationId;
     usb.deviceNumber = deviceNumber;
     return usb;
 }
@@ -55,15 +57,12 @@ struct KernelUvcFixture : ::testing::Test {
     }
 
     std::unique_ptr<kernel::KernelUsbCamera> plugCamera(std::shared_ptr<platform::SimulatedUvcCamera> model,
-                                                        kernel::KernelUsbIdentity usb, bool driverBinds = true,
-                                                        int videoNumber = 0)
+                                                        kernel::KernelUsbDeviceFacts usb, bool driverBinds = true)
     {
         auto camera = std::make_unique<kernel::KernelUsbCamera>(
-            bed, kernel::KernelUsbCamera::Options{.usb = std::move(usb),
-                                                  .camera = std::move(model),
-                                                  .videoNumber = videoNumber,
-                                                  .driverBindsAtPlug = driverBinds,
-                                                  .streamingInterface = true});
+            kernelUsb, std::move(usb),
+            kernel::KernelUvcFunction::Options{
+                .camera = std::move(model), .driverBindsAtPlug = driverBinds, .streamingInterface = true});
         camera->plug();
         return camera;
     }
@@ -92,21 +91,22 @@ struct KernelUvcFixture : ::testing::Test {
         return transport.controlRequest(transfer);
     }
 
-    kernel::KernelNodeBed bed;
+    kernel::KernelTestBed bed;
+    kernel::KernelUsb kernelUsb{bed};
     std::shared_ptr<platform::LinuxUvcBus> bus;
 };
 
 TEST_F(KernelUvcFixture, TheBusListsTheCameraAndItsDriverCarriesTheControls)
 {
     auto model = uvctest::makeImageCamera();
-    auto camera = plugCamera(model, cameraAt(QStringLiteral("2.3"), 7, 0x0042));
+    auto camera = plugCamera(model, cameraAt(0x01230000, 7, 0x0042));
     const auto info = listed(0x0042);
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(info->vendorId, 0x328F);
     EXPECT_EQ(info->locationId, 0x01230000u);
     EXPECT_EQ(info->busNumber, 1);
     EXPECT_EQ(info->deviceAddress, 7);
-    EXPECT_EQ(info->serialNumber, QStringLiteral("CAM-2.3"));
+    EXPECT_EQ(info->serialNumber, QStringLiteral("CAM-01230000"));
     EXPECT_EQ(info->name, QStringLiteral("Pexon Webcam"));
     EXPECT_EQ(bus->videoNodeFor(info->sysfsPath), QStringLiteral("/dev/video0"));
 
@@ -137,7 +137,7 @@ TEST_F(KernelUvcFixture, TheBusListsTheCameraAndItsDriverCarriesTheControls)
 TEST_F(KernelUvcFixture, AProbeAtHotPlugLeavesTheInterfaceToItsDriver)
 {
     sim::SimPexonCamera chip(sim::SimPexonCamera::arch0Camera());
-    auto camera = plugCamera(chip.uvc(), cameraAt(QStringLiteral("2"), 5), /*driverBinds=*/false);
+    auto camera = plugCamera(chip.uvc(), cameraAt(0x01200000, 5), /*driverBinds=*/false);
 
     EXPECT_FALSE(pexon::CameraManager::getInstance().enumCameras()) << "nothing to identify without the node";
     pexon::CameraManager::getInstance().finishCall();
@@ -160,7 +160,7 @@ TEST_F(KernelUvcFixture, AProbeAtHotPlugLeavesTheInterfaceToItsDriver)
 TEST_F(KernelUvcFixture, ReleasingAnInterfaceLetsItsDriverBind)
 {
     auto model = uvctest::makeImageCamera();
-    auto camera = plugCamera(model, cameraAt(QStringLiteral("4"), 9, 0x0042), /*driverBinds=*/false);
+    auto camera = plugCamera(model, cameraAt(0x01400000, 9, 0x0042), /*driverBinds=*/false);
     platform::LibusbRawAccess raw;
     QString error;
     ASSERT_TRUE(raw.open(
@@ -187,13 +187,13 @@ TEST_F(KernelUvcFixture, ReleasingAnInterfaceLetsItsDriverBind)
 // by bus and address alone would reach that device.
 TEST_F(KernelUvcFixture, RawAccessRefusesADeviceThatTookTheAddressOfTheListedCamera)
 {
-    auto first = plugCamera(uvctest::makeImageCamera(), cameraAt(QStringLiteral("2"), 5, 0x0042));
+    auto first = plugCamera(uvctest::makeImageCamera(), cameraAt(0x01200000, 5, 0x0042));
     const auto info = listed(0x0042);
     ASSERT_TRUE(info.has_value());
     auto transport = bus->openVideoControl(*info);
     first->unplug();
     auto stranger = uvctest::makeImageCamera();
-    auto second = plugCamera(stranger, cameraAt(QStringLiteral("3"), 5, 0x0077));
+    auto second = plugCamera(stranger, cameraAt(0x01300000, 5, 0x0077));
 
     transport->setRawAccessPreferred(true);
     EXPECT_FALSE(transport->open());
@@ -206,7 +206,7 @@ TEST_F(KernelUvcFixture, RawAccessRefusesADeviceThatTookTheAddressOfTheListedCam
 TEST_F(KernelUvcFixture, ExtensionUnitInfoAndAMissedLengthStayWithTheDriver)
 {
     sim::SimPexonCamera chip(sim::SimPexonCamera::arch0Camera());
-    auto camera = plugCamera(chip.uvc(), cameraAt(QStringLiteral("2"), 5));
+    auto camera = plugCamera(chip.uvc(), cameraAt(0x01200000, 5));
     const auto info = listed(0x6362);
     ASSERT_TRUE(info.has_value());
     auto transport = bus->openVideoControl(*info);
@@ -230,7 +230,7 @@ TEST_F(KernelUvcFixture, ExtensionUnitInfoAndAMissedLengthStayWithTheDriver)
 TEST_F(KernelUvcFixture, TheCameraListDropsACameraThatEnumeratedAgainAtItsPort)
 {
     sim::SimPexonCamera chip(sim::SimPexonCamera::arch0Camera());
-    auto camera = plugCamera(chip.uvc(), cameraAt(QStringLiteral("2"), 5));
+    auto camera = plugCamera(chip.uvc(), cameraAt(0x01200000, 5));
     auto& manager = pexon::CameraManager::getInstance();
     ASSERT_TRUE(manager.enumCameras());
     std::uint32_t count = 0;
@@ -238,7 +238,7 @@ TEST_F(KernelUvcFixture, TheCameraListDropsACameraThatEnumeratedAgainAtItsPort)
     ASSERT_TRUE(manager.getCamears(count, before, 1));
 
     camera->unplug();
-    camera->setUsb(cameraAt(QStringLiteral("2"), 6));
+    camera->setUsb(cameraAt(0x01200000, 6));
     camera->plug();
     ASSERT_TRUE(manager.enumCameras());
     scDevice_t after[1] = {};
@@ -256,7 +256,7 @@ TEST_F(KernelUvcFixture, TheCameraListDropsACameraThatEnumeratedAgainAtItsPort)
 TEST_F(KernelUvcFixture, ATransportOpensTheNodeAgainWhenItsNodeWent)
 {
     auto model = uvctest::makeImageCamera();
-    auto camera = plugCamera(model, cameraAt(QStringLiteral("2"), 5, 0x0042));
+    auto camera = plugCamera(model, cameraAt(0x01200000, 5, 0x0042));
     const auto info = listed(0x0042);
     ASSERT_TRUE(info.has_value());
     auto transport = bus->openVideoControl(*info);

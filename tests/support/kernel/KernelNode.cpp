@@ -4,6 +4,7 @@
 #undef signals
 #include <umockdev.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -64,6 +65,59 @@ void KernelRequest::setArgument(const QByteArray& bytes)
     // What differs from the caller's memory is written back when the call completes.
     std::memcpy(resolved->data, bytes.constData(),
                 static_cast<std::size_t>(std::min<qsizetype>(bytes.size(), resolved->data_len)));
+}
+
+void* KernelRequest::argumentMemory(int length)
+{
+    if (argument(length).isNull()) {
+        return nullptr;
+    }
+    return static_cast<UMockdevIoctlData*>(resolved_)->data;
+}
+
+std::uint8_t* KernelRequest::pointee(std::size_t offset, int length)
+{
+    auto* resolved = static_cast<UMockdevIoctlData*>(resolved_);
+    if (resolved == nullptr || length <= 0) {
+        return nullptr;
+    }
+    GError* error = nullptr;
+    UMockdevIoctlData* child = umockdev_ioctl_data_resolve(resolved, offset, static_cast<gsize>(length), &error);
+    g_clear_error(&error);
+    return child != nullptr ? static_cast<std::uint8_t*>(child->data) : nullptr;
+}
+
+std::shared_ptr<void> KernelRequest::keepArgument()
+{
+    if (resolved_ == nullptr) {
+        return nullptr;
+    }
+    return std::shared_ptr<void>(g_object_ref(resolved_), [](void* data) { g_object_unref(data); });
+}
+
+bool KernelRequest::setArgumentPointer(std::size_t offset, const std::shared_ptr<void>& kept)
+{
+    if (resolved_ == nullptr || kept == nullptr) {
+        return false;
+    }
+    return umockdev_ioctl_data_set_ptr(static_cast<UMockdevIoctlData*>(resolved_), offset,
+                                       static_cast<UMockdevIoctlData*>(kept.get())) != FALSE;
+}
+
+void KernelRequest::passThrough()
+{
+    if (completed_) {
+        return;
+    }
+    int error = 0;
+    GError* failure = nullptr;
+    const int result = umockdev_ioctl_client_execute(client_, &error, &failure);
+    if (failure != nullptr) {
+        g_clear_error(&failure);
+        complete(-1, EIO);
+        return;
+    }
+    complete(result, error);
 }
 
 QByteArray KernelRequest::buffer() const

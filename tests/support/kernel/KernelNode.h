@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -38,6 +39,28 @@ public:
     QByteArray argument(int length);
     // Writes `bytes` into the memory the ioctl's pointer argument points to (at most what argument() fetched).
     void setArgument(const QByteArray& bytes);
+    // The same memory in place, for a driver that fills or changes a structure: `length` bytes fetched from the
+    // caller on first use, written back when the call completes; nullptr when it cannot be read.
+    void* argumentMemory(int length);
+    template <class T>
+    T* argumentAs()
+    {
+        return static_cast<T*>(argumentMemory(static_cast<int>(sizeof(T))));
+    }
+    // The `length` bytes that a pointer `offset` bytes into the argument points to (a UVC query's data, a URB's
+    // buffer), in place and written back with the argument; nullptr when they cannot be read (argumentMemory()
+    // first). The pointer in the argument then holds this memory's address until the call completes.
+    std::uint8_t* pointee(std::size_t offset, int length);
+    // The argument's memory kept past the call, for a later call that names it by the caller's own address (a URB
+    // that USBDEVFS_REAPURB hands back); null when the argument was not fetched.
+    std::shared_ptr<void> keepArgument();
+    // Writes into the argument, `offset` bytes in, the caller's address of a kept argument.
+    bool setArgumentPointer(std::size_t offset, const std::shared_ptr<void>& kept);
+    // Runs the call on the node's terminal as it stands (a tty's termios) and completes it with what that gave.
+    void passThrough();
+    // The bed gives a read or a write that no handler took back to umockdev, which has the program make it on the
+    // terminal itself (so a read that waits for bytes never holds the bed's thread): this request no longer answers.
+    void leaveToTerminal() { completed_ = true; }
     // A write's bytes; a read's buffer (its size is the count the caller asked for).
     QByteArray buffer() const;
     int bufferLength() const;

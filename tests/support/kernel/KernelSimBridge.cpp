@@ -76,6 +76,32 @@ KernelDeviceRef KernelSimBridge::presentUsbDevice(std::uint32_t locationId) cons
     return found;
 }
 
+void KernelSimBridge::setUsbFunctions(UsbFunctions functions)
+{
+    std::lock_guard lock(mutex_);
+    usbFunctions_ = std::move(functions);
+}
+
+KernelDeviceRef KernelSimBridge::addUsbDevice(const KernelUsbDeviceFacts& facts, KernelTestBed::Udev udev)
+{
+    KernelDeviceSpec spec = usb_.deviceSpec(facts);
+    const auto functions =
+        usbFunctions_ ? usbFunctions_(facts.locationId) : std::vector<std::shared_ptr<KernelUsbFunction>>();
+    for (const auto& function : functions) {
+        function->prepare(facts, spec);
+    }
+    KernelDeviceRef device = bed_.add(spec, udev);
+    functions_[device.get()] = functions;
+    return device;
+}
+
+void KernelSimBridge::attachFunctions(const KernelDeviceRef& usbDevice)
+{
+    for (const auto& function : functions_[usbDevice.get()]) {
+        function->attach(usb_, usbDevice);
+    }
+}
+
 void KernelSimBridge::usbPlugged(const platform::UsbDeviceInfo& info)
 {
     const std::uint32_t location = info.locationId.value_or(0);
@@ -87,6 +113,7 @@ void KernelSimBridge::usbPlugged(const platform::UsbDeviceInfo& info)
     if (KernelDeviceRef early = presentUsbDevice(location); early && !early->processed) {
         usbDevices_[info.arrivalId] = early;
         bed_.finishSetUp(early);
+        attachFunctions(early);
         return;
     }
     KernelUsbDeviceFacts facts;
@@ -98,7 +125,9 @@ void KernelSimBridge::usbPlugged(const platform::UsbDeviceInfo& info)
     facts.speed = info.speed.isEmpty() ? QStringLiteral("480") : info.speed;
     facts.locationId = location;
     facts.deviceNumber = info.usbDeviceNumber;
-    usbDevices_[info.arrivalId] = usb_.addDevice(facts);
+    const KernelDeviceRef device = addUsbDevice(facts, KernelTestBed::Udev::SetUp);
+    usbDevices_[info.arrivalId] = device;
+    attachFunctions(device);
 }
 
 void KernelSimBridge::usbUnplugged(const platform::UsbDeviceInfo& info)
@@ -112,6 +141,10 @@ void KernelSimBridge::usbUnplugged(const platform::UsbDeviceInfo& info)
         }
         device = it->second;
         usbDevices_.erase(it);
+        for (const auto& function : functions_[device.get()]) {
+            function->detach();
+        }
+        functions_.erase(device.get());
     }
     // Whatever of it is still there goes with it, its interfaces first.
     bed_.remove(device);
@@ -136,7 +169,7 @@ void KernelSimBridge::hidPlugged(const platform::SimHidDeviceRef& device)
             facts.product = info.productName;
             facts.locationId = info.locationId;
             facts.deviceNumber = info.usbDeviceNumber;
-            usbDevice = usb_.addDevice(facts, KernelTestBed::Udev::Pending);
+            usbDevice = addUsbDevice(facts, KernelTestBed::Udev::Pending);
         }
         const int number = std::max(info.interfaceNumber, 0);
         const QString interfaceName = QStringLiteral("%1:1.%2").arg(usbDevice->spec.name).arg(number);

@@ -4,11 +4,14 @@
 #include "platform/usb/SimUsbWatcher.h"
 #include "support/kernel/KernelHid.h"
 #include "support/kernel/KernelUsb.h"
+#include "support/kernel/KernelUsbDevice.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace kernel {
 
@@ -48,6 +51,12 @@ public:
     // The usb_device of a simulated USB device's appearance (its arrival id) while it is plugged.
     KernelDeviceRef usbDeviceOf(std::uint64_t arrivalId) const;
 
+    // What else the USB device at a location carries besides its HID interfaces (a camera's video, a serial port):
+    // asked for each USB device the bridge lays out from now on, prepared with the device and attached below it once
+    // udev announced it, detached before it leaves. None: HID alone.
+    using UsbFunctions = std::function<std::vector<std::shared_ptr<KernelUsbFunction>>(std::uint32_t locationId)>;
+    void setUsbFunctions(UsbFunctions functions);
+
     KernelTestBed& bed() { return bed_; }
     KernelUsb& usb() { return usb_; }
 
@@ -63,6 +72,8 @@ private:
     void hidPlugged(const platform::SimHidDeviceRef& device);
     void hidUnplugged(const platform::SimHidDeviceRef& device);
     KernelDeviceRef presentUsbDevice(std::uint32_t locationId) const;
+    KernelDeviceRef addUsbDevice(const KernelUsbDeviceFacts& facts, KernelTestBed::Udev udev);
+    void attachFunctions(const KernelDeviceRef& usbDevice);
 
     KernelTestBed& bed_;
     KernelUsb usb_;
@@ -71,6 +82,8 @@ private:
     mutable std::recursive_mutex mutex_;
     std::map<std::uint64_t, KernelDeviceRef> usbDevices_; // by arrival id
     std::map<const platform::SimHidDevice*, Interface> interfaces_;
+    UsbFunctions usbFunctions_;
+    std::map<const KernelDevice*, std::vector<std::shared_ptr<KernelUsbFunction>>> functions_; // by usb_device
 };
 
 } // namespace kernel

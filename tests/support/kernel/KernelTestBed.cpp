@@ -82,22 +82,23 @@ struct KernelTestBed::Node {
     std::atomic_int clients{0};
     std::vector<gulong> connections;
 
-    static gboolean onIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
+    // One signal handler per kind of call, each handing the call to the node's handler. A call the handler leaves
+    // is the terminal's: umockdev has the program make a read or a write on it itself, but fails an ioctl with
+    // ENOTTY, so the bed runs that one on the terminal (a tty's termios).
+    template <KernelRequest::Kind kind, bool (KernelNodeHandler::*answer)(const KernelRequestRef&)>
+    static gboolean onCall(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
     {
         auto* node = static_cast<Node*>(data);
-        return node->handler &&
-               node->handler->ioctl(std::make_shared<KernelRequest>(KernelRequest::Kind::Ioctl, client));
-    }
-    static gboolean onRead(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
-    {
-        auto* node = static_cast<Node*>(data);
-        return node->handler && node->handler->read(std::make_shared<KernelRequest>(KernelRequest::Kind::Read, client));
-    }
-    static gboolean onWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
-    {
-        auto* node = static_cast<Node*>(data);
-        return node->handler &&
-               node->handler->write(std::make_shared<KernelRequest>(KernelRequest::Kind::Write, client));
+        const auto request = std::make_shared<KernelRequest>(kind, client);
+        if (node->handler && (node->handler.get()->*answer)(request)) {
+            return TRUE;
+        }
+        if (kind == KernelRequest::Kind::Ioctl) {
+            request->passThrough();
+            return TRUE;
+        }
+        request->leaveToTerminal();
+        return FALSE;
     }
     static void onConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
     {
@@ -232,6 +233,11 @@ std::uint32_t KernelTestBed::freeMinor(std::uint32_t major) const
             if (device->present || (node != nullptr && node->clients > 0)) {
                 return true;
             }
+            // umockdev makes a terminal's node once per testbed (it keeps the terminal of a node that went, and
+            // refuses its name again): such a number serves once. usbfs nodes are plain files, made again freely.
+            if (device->spec.subsystem != QLatin1String("usb")) {
+                return true;
+            }
         }
         return false;
     };
@@ -324,12 +330,15 @@ KernelDeviceRef KernelTestBed::add(const KernelDeviceSpec& spec, Udev udev)
                 replaced->detached = true;
             }
             attach->base = umockdev_ioctl_base_new();
-            attach->connections.push_back(
-                g_signal_connect(attach->base, "handle-ioctl", G_CALLBACK(&Node::onIoctl), attach));
-            attach->connections.push_back(
-                g_signal_connect(attach->base, "handle-read", G_CALLBACK(&Node::onRead), attach));
-            attach->connections.push_back(
-                g_signal_connect(attach->base, "handle-write", G_CALLBACK(&Node::onWrite), attach));
+            attach->connections.push_back(g_signal_connect(
+                attach->base, "handle-ioctl",
+                G_CALLBACK((&Node::onCall<KernelRequest::Kind::Ioctl, &KernelNodeHandler::ioctl>)), attach));
+            attach->connections.push_back(g_signal_connect(
+                attach->base, "handle-read",
+                G_CALLBACK((&Node::onCall<KernelRequest::Kind::Read, &KernelNodeHandler::read>)), attach));
+            attach->connections.push_back(g_signal_connect(
+                attach->base, "handle-write",
+                G_CALLBACK((&Node::onCall<KernelRequest::Kind::Write, &KernelNodeHandler::write>)), attach));
             attach->connections.push_back(
                 g_signal_connect(attach->base, "client-connected", G_CALLBACK(&Node::onConnected), attach));
             attach->connections.push_back(

@@ -132,7 +132,8 @@ public:
     // or not; poll() on the node says so.
     void setNodeReadable(const KernelDeviceRef& device, bool readable);
 
-    // A free minor number of `major` among the nodes present, the lowest, as the kernel hands them out.
+    // A free minor number of `major` among the nodes present, the lowest, as the kernel hands them out; a number
+    // whose node no longer has open files is free again, except that a terminal node's number serves once per bed.
     std::uint32_t freeMinor(std::uint32_t major) const;
     // The next instance number of a HID device ("0003:328F:2015.<number>"), never the same twice.
     std::uint32_t nextHidInstance();

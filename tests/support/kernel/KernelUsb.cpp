@@ -26,7 +26,68 @@ QString propertyOf(const KernelDeviceRef& device, const QString& key)
     return {};
 }
 
+void putLe16(QByteArray& bytes, std::uint16_t value)
+{
+    bytes.append(static_cast<char>(value & 0xFF));
+    bytes.append(static_cast<char>(value >> 8));
+}
+
 } // namespace
+
+QByteArray usbDescriptors(const KernelUsbDeviceFacts& facts, std::uint8_t deviceClass, std::uint8_t subclass,
+                          std::uint8_t protocol, std::uint8_t interfaces, const QByteArray& body)
+{
+    QByteArray bytes;
+    bytes.append(char(18)).append(char(0x01)); // the device descriptor
+    putLe16(bytes, 0x0200);
+    bytes.append(static_cast<char>(deviceClass))
+        .append(static_cast<char>(subclass))
+        .append(static_cast<char>(protocol));
+    bytes.append(char(64));
+    putLe16(bytes, facts.vendorId);
+    putLe16(bytes, facts.productId);
+    putLe16(bytes, facts.bcdDevice);
+    bytes.append(char(1)).append(char(2)).append(static_cast<char>(facts.serialNumber.isEmpty() ? 0 : 3));
+    bytes.append(char(1)); // one configuration
+    bytes.append(char(9)).append(char(0x02));
+    putLe16(bytes, static_cast<std::uint16_t>(9 + body.size()));
+    bytes.append(static_cast<char>(interfaces)).append(char(1)).append(char(0)).append(char(0x80)).append(char(0xFA));
+    return bytes + body;
+}
+
+void addInterfaceDescriptors(KernelDeviceSpec& usbDevice, const KernelUsbDeviceFacts& facts, std::uint8_t interfaces,
+                             const QByteArray& body)
+{
+    constexpr qsizetype kDeviceDescriptorBytes = 18;
+    constexpr qsizetype kConfigurationBytes = 9;
+    for (auto& [name, bytes] : usbDevice.binaryAttributes) {
+        if (name != QLatin1String("descriptors") || bytes.size() < kDeviceDescriptorBytes + kConfigurationBytes) {
+            continue;
+        }
+        // wTotalLength and bNumInterfaces of the configuration grow by what comes.
+        const qsizetype total = kDeviceDescriptorBytes + 2;
+        const int length =
+            (static_cast<std::uint8_t>(bytes[total]) | (static_cast<std::uint8_t>(bytes[total + 1]) << 8)) +
+            static_cast<int>(body.size());
+        bytes[total] = static_cast<char>(length & 0xFF);
+        bytes[total + 1] = static_cast<char>(length >> 8);
+        bytes[kDeviceDescriptorBytes + 4] = static_cast<char>(bytes[kDeviceDescriptorBytes + 4] + interfaces);
+        bytes += body;
+        return;
+    }
+    usbDevice.binaryAttributes.append(
+        {QStringLiteral("descriptors"), usbDescriptors(facts, 0xEF, 0x02, 0x01, interfaces, body)});
+}
+
+QByteArray usbInterfaceDescriptor(std::uint8_t number, std::uint8_t endpoints, std::uint8_t interfaceClass,
+                                  std::uint8_t subclass, std::uint8_t protocol)
+{
+    QByteArray bytes;
+    bytes.append(char(9)).append(char(0x04)).append(static_cast<char>(number)).append(char(0));
+    bytes.append(static_cast<char>(endpoints)).append(static_cast<char>(interfaceClass));
+    bytes.append(static_cast<char>(subclass)).append(static_cast<char>(protocol)).append(char(0));
+    return bytes;
+}
 
 KernelDeviceRef KernelUsb::rootHub(std::uint32_t bus)
 {
@@ -143,7 +204,8 @@ KernelDeviceRef KernelUsb::addDevice(const KernelUsbDeviceFacts& facts, KernelTe
     return bed_.add(deviceSpec(facts), udev);
 }
 
-KernelDeviceSpec KernelUsb::interfaceSpec(const KernelDeviceRef& usbDevice, int number, int interfaceClass)
+KernelDeviceSpec KernelUsb::interfaceSpec(const KernelDeviceRef& usbDevice, int number, int interfaceClass,
+                                          int subclass, int protocol)
 {
     KernelDeviceSpec spec;
     spec.subsystem = QStringLiteral("usb");
@@ -152,11 +214,14 @@ KernelDeviceSpec KernelUsb::interfaceSpec(const KernelDeviceRef& usbDevice, int 
     spec.attributes = {
         {QStringLiteral("bInterfaceNumber"), QStringLiteral("%1").arg(number, 2, 16, QLatin1Char('0'))},
         {QStringLiteral("bInterfaceClass"), QStringLiteral("%1").arg(interfaceClass, 2, 16, QLatin1Char('0'))},
+        {QStringLiteral("bInterfaceSubClass"), QStringLiteral("%1").arg(subclass, 2, 16, QLatin1Char('0'))},
+        {QStringLiteral("bInterfaceProtocol"), QStringLiteral("%1").arg(protocol, 2, 16, QLatin1Char('0'))},
         {QStringLiteral("bAlternateSetting"), QStringLiteral(" 0")},
         {QStringLiteral("bNumEndpoints"), QStringLiteral("02")}};
-    spec.properties = {{QStringLiteral("DEVTYPE"), QStringLiteral("usb_interface")},
-                       {QStringLiteral("PRODUCT"), propertyOf(usbDevice, QStringLiteral("PRODUCT"))},
-                       {QStringLiteral("INTERFACE"), QStringLiteral("%1/0/0").arg(interfaceClass)}};
+    spec.properties = {
+        {QStringLiteral("DEVTYPE"), QStringLiteral("usb_interface")},
+        {QStringLiteral("PRODUCT"), propertyOf(usbDevice, QStringLiteral("PRODUCT"))},
+        {QStringLiteral("INTERFACE"), QStringLiteral("%1/%2/%3").arg(interfaceClass).arg(subclass).arg(protocol)}};
     spec.tags = {};
     return spec;
 }

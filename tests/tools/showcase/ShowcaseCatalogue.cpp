@@ -6,6 +6,9 @@
 #include "ShowcaseUpgradeTonewell.h"
 
 #include "devices/core/ProductTable.h"
+#include "pages/camera/CameraCheckModels.h"
+#include "pages/headset/HeadsetModels.h"
+#include "pages/tonewell/TonewellModels.h"
 
 #include <QRegularExpression>
 
@@ -135,6 +138,45 @@ bool Product::hasFirmware() const
              upgradeView == QLatin1String("VXbx1565Upgrade"))) ||
            takesChipOnly(*this) || upgradesThroughCamera(*this) || burnsWithTool(*this) ||
            upgradesThroughTonewell(*this);
+}
+
+QString Product::whyNoUpgrade() const
+{
+    // The pages without an update button: the Quasra's and the W320's UVC pages hide theirs, the
+    // compact speakerphones', the X20's and the bare page of a camera in its boot ROM have none.
+    static const QStringList kPagesWithoutUpdateButton = {
+        QStringLiteral("VXQuasraDetailView"), QStringLiteral("VXW320UVCDetailView"),
+        QStringLiteral("VXQ14DetailView"),    QStringLiteral("VXQ13DetailView"),
+        QStringLiteral("VXDongleDetailView"), QStringLiteral("VXDeviceDetailView")};
+    if (kPagesWithoutUpdateButton.contains(page) ||
+        (page == QLatin1String("VXES18DetailView") && headset::headsetModel(type).informationOnly)) {
+        return QStringLiteral("its page shows no update button");
+    }
+    if (page == QLatin1String("VXW310UVCDetailView") && upgradeView != QLatin1String("VXBrimelCameraUpgradeView")) {
+        const pages::VersionStripModel& strip = pages::versionStripModel(type);
+        if (strip.noticeOnly) {
+            return QStringLiteral("its update button only says that it runs the newest firmware");
+        }
+        if (strip.manifest.isEmpty()) {
+            return strip.forcedRedPoint ? QStringLiteral(
+                                              "its page names no firmware manifest: its update button "
+                                              "opens a window with no firmware to write, which says that "
+                                              "it runs the newest one")
+                                        : QStringLiteral(
+                                              "its page names no firmware manifest: its update button "
+                                              "never offers a firmware");
+        }
+    }
+    if (page == QLatin1String("VXW3202KDetailView") && pages::w3202KCheckModel(type).refused) {
+        return QStringLiteral(
+            "its page checks no firmware for it (\"not support upgrade\"): its update button "
+            "says that it runs the newest one");
+    }
+    if (page == QLatin1String("VXTonewellDetailView") &&
+        pages::tonewellModel(type).check.source == TonewellCheckPolicy::Source::None) {
+        return QStringLiteral("its update button never shows its red point and says that it runs the newest firmware");
+    }
+    return {};
 }
 
 QString Product::fileStem() const

@@ -48,6 +48,9 @@ struct Product {
     // Whether the showcase serves it a newer firmware image that the real engine can write and
     // plays its upgrade window to the end.
     bool hasFirmware() const;
+    // Why its page starts no upgrade, as a person finds it there: no update button, or one that
+    // never offers a firmware; empty when its page can start one.
+    QString whyNoUpgrade() const;
     // A file-name stem, unique per type: "Q10_Plus-63".
     QString fileStem() const;
 };

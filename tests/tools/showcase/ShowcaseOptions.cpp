@@ -71,7 +71,12 @@ Options parseArguments(const QStringList& arguments)
         } else if (argument == QLatin1String("--upgrade")) {
             const QString name = arguments[++i];
             if (const Product* product = resolve(options, name)) {
-                if (!product->hasFirmware()) {
+                if (const QString why = product->whyNoUpgrade(); !why.isEmpty()) {
+                    options.error = QStringLiteral("%1 (type %2) cannot be upgraded: %3")
+                                        .arg(product->name)
+                                        .arg(product->type)
+                                        .arg(why);
+                } else if (!product->hasFirmware()) {
                     options.error = QStringLiteral("%1 (type %2) has no simulated firmware upgrade yet")
                                         .arg(product->name)
                                         .arg(product->type);

@@ -103,7 +103,11 @@ TEST(Showcase, DevicesAreChosenByTypeOrByNameInAnyCase)
         {{"--device", "Q10 Plux"}, {}, "unknown device \"Q10 Plux\"; close matches: Q10 Plus"},
         {{"--device"}, {}, "--device needs a value"},
         {{"--language", "xx"}, {}, "unknown language \"xx\""},
-        {{"--upgrade", "66"}, {}, "has no simulated firmware upgrade yet"},
+        {{"--upgrade", "66"}, {}, "Q14 (type 66) cannot be upgraded: its page shows no update button"},
+        {{"--upgrade", "7"}, {}, "its update button only says that it runs the newest firmware"},
+        {{"--upgrade", "13"}, {}, "its page checks no firmware for it"},
+        {{"--upgrade", "60"}, {}, "its page names no firmware manifest"},
+        {{"--upgrade", "15"}, {15}, {}},
         {{"--upgrade", "borealis"}, {4}, {}},
     };
     for (const Case& c : cases) {
@@ -128,6 +132,23 @@ TEST(Showcase, DevicesAreChosenByTypeOrByNameInAnyCase)
     }
     EXPECT_EQ(all.devices.size(), simulatable);
     EXPECT_EQ(static_cast<std::size_t>(all.notes.size()), showcase::products().size() - simulatable);
+}
+
+// Every product whose page can start an upgrade has its simulated one; the others say why not.
+TEST(Showcase, EveryProductThatCanBeUpgradedHasItsSimulatedUpgrade)
+{
+    std::vector<std::uint64_t> refused;
+    for (const showcase::Product& product : showcase::products()) {
+        if (!product.whyNoUpgrade().isEmpty()) {
+            refused.push_back(product.type);
+        } else {
+            EXPECT_TRUE(product.hasFirmware()) << product.type;
+        }
+    }
+    const std::vector<std::uint64_t> withoutAnUpgrade = {1,  2,  3,  6,  7,  8,  9,  10, 11, 12, 13, 16, 17, 18, 19,
+                                                         20, 23, 24, 40, 41, 42, 43, 44, 45, 46, 47, 50, 53, 55, 56,
+                                                         57, 58, 59, 60, 61, 66, 68, 70, 72, 73, 76, 90, 91};
+    EXPECT_EQ(refused, withoutAnUpgrade);
 }
 
 // --help and --list are read before anything of the window system exists: they work where no

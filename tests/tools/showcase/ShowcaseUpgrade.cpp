@@ -7,6 +7,7 @@
 #include "ShowcaseUpgradeTonewell.h"
 #include "ShowcaseWorld.h"
 
+#include "camera/panels/VXWSSettingController.h"
 #include "devices/core/DeviceSession.h"
 #include "foundation/language/VXLanguageManager.h"
 #include "foundation/sleep/VXUpgradeGuard.h"
@@ -21,7 +22,9 @@
 #include "widgets/account/VXMirraAlertView.h"
 #include "widgets/account/VXTesselTextField.h"
 #include "widgets/alert/VXAlertController.h"
+#include "widgets/bar/VXSettingTabBar.h"
 #include "widgets/button/VXButton.h"
+#include "widgets/button/VXCommitButton.h"
 #include "widgets/button/VXDeviceUpdateButton.h"
 #include "widgets/modal/VXConfirmPopUpView.h"
 
@@ -109,6 +112,15 @@ QString shownText(QWidget* widget)
     return texts.join(QLatin1Char(' ')).simplified();
 }
 
+// Whether the product's page begins to read its device over HID only once its preview runs (the
+// KJ3's versions and supply voltage come last); every other page has begun by the time it has been
+// looked at for a moment, or reads nothing over HID (a camera in its boot ROM, a page that reads its
+// camera through its video controls, a speakerphone in its boot loader).
+bool readsOnceItsPreviewRuns(const Product& product)
+{
+    return product.page == QLatin1String("VXKJ3DeviceView");
+}
+
 VXDeviceDetailView* openPage(AppDelegate& delegate)
 {
     VXHomeController* home = delegate.mainController();
@@ -174,6 +186,29 @@ QString otherNotice(const QString& continueText)
         }
     }
     return {};
+}
+
+// A page that keeps its update check on a tab of its own (the W310's "Check for updates", on its
+// Settings tab, which also reads and shows the camera's version): the person opens the page's tabs
+// one after the other until one shows it.
+QAbstractButton* updateCheckOnATab(VXDeviceDetailView* page, const std::function<void(std::int64_t ms)>& pass)
+{
+    const auto shownCheck = [page]() -> QAbstractButton* {
+        for (VXWSSettingController* panel : page->findChildren<VXWSSettingController*>()) {
+            QAbstractButton* check = panel->checkButton();
+            if (check != nullptr && check->isVisible() && check->isEnabled()) {
+                return check;
+            }
+        }
+        return nullptr;
+    };
+    for (VXSettingTabBar* bar : page->findChildren<VXSettingTabBar*>()) {
+        for (int index = 0; index < 3 && shownCheck() == nullptr; ++index) {
+            click(bar->button(index));
+            pass(300); // the tab's reads
+        }
+    }
+    return shownCheck();
 }
 
 bool save(QWidget* window, const QString& folder, const QString& name)
@@ -253,14 +288,14 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         }
     }
     pass(1000);
-    // A page may begin to read its device only once its preview runs (the KJ3's versions and supply
-    // voltage come last), and a machine may take its time over it: a person looks at the page until
-    // it has read its device before anything is asked again (a check asked again before the page knows
-    // the versions it judges answers on none).
+    // A page may begin to read its device only once its preview runs, and a machine may take its
+    // time over it: a person looks at the page until it has read its device before anything is asked
+    // again (a check asked again before the page knows the versions it judges answers on none).
+    const bool readsLate = readsOnceItsPreviewRuns(*product.product);
     stepUntil(
         [&] {
             pass(50);
-            return product.device->writes().size() > writesBeforePage &&
+            return (!readsLate || product.device->writes().size() > writesBeforePage) &&
                    (page->session() == nullptr || page->session()->pending() == 0);
         },
         kStepLimitMs / 10);
@@ -292,16 +327,22 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         stepUntil(serviceAnswered, kCheckAnswerLimitMs);
     }
     // A check of the world's manifest has lit its red point (the page's own check may answer
-    // late under load; a click whose check then fails decides on the red point it finds).
+    // late under load; a click whose check then fails decides on the red point it finds). A page
+    // whose check has no update button to light (the W310's) decides at the click.
     const quint16 port = world.server().port();
-    stepUntil(
-        [&] {
-            pass(50);
-            return std::all_of(checks.begin(), checks.end(), [port](const QPointer<VXFirmwareCheck>& check) {
-                return check == nullptr || check->isShowRedPoint() || QUrl(check->manifestAddress()).port() != port;
-            });
-        },
-        kCheckAnswerLimitMs);
+    const auto shown = [](const QList<VXDeviceUpdateButton*>& buttons) {
+        return std::any_of(buttons.begin(), buttons.end(), [](QWidget* button) { return button->isVisible(); });
+    };
+    if (shown(page->findChildren<VXDeviceUpdateButton*>()) || shown(window->findChildren<VXDeviceUpdateButton*>())) {
+        stepUntil(
+            [&] {
+                pass(50);
+                return std::all_of(checks.begin(), checks.end(), [port](const QPointer<VXFirmwareCheck>& check) {
+                    return check == nullptr || check->isShowRedPoint() || QUrl(check->manifestAddress()).port() != port;
+                });
+            },
+            kCheckAnswerLimitMs);
+    }
 
     // Its check may light the red point before the page's reads are over (the KJ3's supply voltage
     // comes last, and the click is refused at 0 V until then): the person waits for them.
@@ -311,7 +352,7 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
     });
     pass(500);
 
-    QList<VXDeviceUpdateButton*> buttons;
+    QList<QAbstractButton*> buttons;
     for (VXDeviceUpdateButton* button : page->findChildren<VXDeviceUpdateButton*>()) {
         if (button->isVisible() && button->isEnabled()) {
             buttons << button;
@@ -322,6 +363,13 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
             if (button->isVisible() && button->isEnabled()) {
                 buttons << button;
             }
+        }
+    }
+    bool checkOnATab = false;
+    if (buttons.isEmpty()) {
+        if (QAbstractButton* check = updateCheckOnATab(page, pass)) {
+            buttons << check;
+            checkOnATab = true;
         }
     }
     // A page whose device has not told its version in time offers its firmware by itself, holding
@@ -521,6 +569,7 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
     }
     // The device restarts into its new firmware; the page shows the new version.
     const QString newVersion = ShowcaseWorld::newVersionText(*product.product);
+    QPointer<VXDeviceDetailView> tabsLookedAt; // (a page that reads its version on its update check's tab)
     const bool back = stepUntil([&] {
         pass(50);
         world.takeNewFirmware();
@@ -528,6 +577,10 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         VXDeviceDetailView* shown = openPage(delegate);
         if (!now || now == record || shown == nullptr) {
             return false;
+        }
+        if (checkOnATab && tabsLookedAt != shown && shown->device() == now) {
+            tabsLookedAt = shown;
+            updateCheckOnATab(shown, pass);
         }
         // With the stranger about too, the page shown is the upgraded device's.
         // A version of several parts ("1.0.1/1.0.1") has every part new; a camera known by its USB

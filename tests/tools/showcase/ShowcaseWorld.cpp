@@ -194,8 +194,27 @@ QByteArray es25Image(const Product& product, const Es25Image& image)
     return bytes;
 }
 
-// The X30 of type 92 offers no update below a version of its own, 1.5.6.
-constexpr std::uint64_t kAdapterWithMinimum = 92;
+// The products whose page offers no update below a version of its own: the version each runs in
+// the world, and the one it is offered.
+struct RunsAbove {
+    std::uint64_t type;
+    std::array<std::uint8_t, 3> runs;
+    std::array<std::uint8_t, 3> offered;
+};
+constexpr RunsAbove kRunsAbove[] = {
+    {92, {1, 5, 6}, {1, 5, 7}}, // the X30 of type 92: none below 1.5.6
+    {32, {3, 4, 1}, {3, 4, 2}}, // the Y410 on its TOF page: none below "3.4.1" in plain text order
+};
+
+const RunsAbove* runsAbove(const Product& product)
+{
+    for (const RunsAbove& each : kRunsAbove) {
+        if (each.type == product.type) {
+            return &each;
+        }
+    }
+    return nullptr;
+}
 
 QByteArray imageFor(const Product& product);
 
@@ -264,9 +283,6 @@ void takesImages(ShowcaseWorld& world, const Product& product, sim::SimDevice& d
         });
     } else if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device)) {
         adapter->setAnswersUpgradeEnd(true);
-        if (product.type == kAdapterWithMinimum) {
-            adapter->setVersion(sim::bytesOf({1, 5, 6}));
-        }
     } else if (auto* button = dynamic_cast<sim::SimControlButton*>(&device)) {
         button->setRestartsIntoUpgradeMode(true);
     } else if (auto* speaker = dynamic_cast<sim::SimSpeakerphone*>(&device);
@@ -274,6 +290,14 @@ void takesImages(ShowcaseWorld& world, const Product& product, sim::SimDevice& d
         prepareBurn(world, product, *speaker, unplugAt, answersAt);
     } else if (auto* speaker = dynamic_cast<sim::SimSpeakerphone*>(&device)) {
         preparePull(world, product, *speaker, unplugAt, answersAt);
+    }
+    if (const RunsAbove* above = runsAbove(product)) {
+        const auto [major, minor, patch] = above->runs;
+        if (auto* adapter = dynamic_cast<sim::SimAudioAdapter*>(&device)) {
+            adapter->setVersion(sim::bytesOf({major, minor, patch}));
+        } else if (auto* webcam = dynamic_cast<sim::SimWebcam*>(&device)) {
+            webcam->setVersion(major, minor, patch);
+        }
     }
 }
 
@@ -443,8 +467,8 @@ std::vector<ServedFile> servedFiles(const Product& product)
 
 std::array<std::uint8_t, 3> ShowcaseWorld::newVersion(const Product& product)
 {
-    if (product.type == kAdapterWithMinimum) {
-        return {1, 5, 7};
+    if (const RunsAbove* above = runsAbove(product)) {
+        return above->offered;
     }
     return {kNewVersion[0], kNewVersion[1], kNewVersion[2]};
 }

@@ -58,7 +58,8 @@ public:
     static constexpr std::uint8_t kNewVersion[3] = {1, 0, 1};
     static inline constexpr char kNewVersionText[] = "1.0.1";
     // The version the world offers `product`: kNewVersion, except for a product whose page offers no
-    // update below a version of its own (the X30 of type 92 runs 1.5.6 and is offered 1.5.7).
+    // update below a version of its own (the X30 of type 92 runs 1.5.6 and is offered 1.5.7, the
+    // Y410 of type 32 runs 3.4.1 and is offered 3.4.2).
     static std::array<std::uint8_t, 3> newVersion(const Product& product);
     static QString newVersionText(const Product& product);
 

@@ -8,6 +8,8 @@
 #include "foundation/log/VXLogStream.h"
 #include "foundation/log/VXLogger.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -19,6 +21,39 @@ namespace {
 // Designators are what the library's callers format with "%u" or "%d": digits only. Anything
 // else (a sign, trailing text, a number past any list) names no camera, so nothing is sent.
 constexpr std::size_t kMaxDesignatorDigits = 9;
+
+// The identity an identity designator ("@01100000:328f:00a5") names.
+std::optional<DeviceIdentity> namedIdentity(const char* designator)
+{
+    if (designator == nullptr || designator[0] != '@') {
+        return std::nullopt;
+    }
+    // Exactly designatorOf()'s form: 8, 4 and 4 hexadecimal digits with ":" between.
+    const std::string_view text(designator + 1);
+    const auto hex = [&text](std::size_t from, std::size_t digits, std::uint32_t* value) {
+        if (text.size() < from + digits) return false;
+        *value = 0;
+        for (std::size_t at = from; at < from + digits; ++at) {
+            const char c = text[at];
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit < 0) return false;
+            *value = *value * 16 + static_cast<std::uint32_t>(digit);
+        }
+        return true;
+    };
+    std::uint32_t location = 0;
+    std::uint32_t vendor = 0;
+    std::uint32_t product = 0;
+    if (text.size() != 18 || text[8] != ':' || text[13] != ':' || !hex(0, 8, &location) || !hex(9, 4, &vendor) ||
+        !hex(14, 4, &product)) {
+        DOZ760O_FAILURE("DOZ760o: \"%s\" is no camera identity\n", designator);
+        return std::nullopt;
+    }
+    return DeviceIdentity{location, static_cast<std::uint16_t>(vendor), static_cast<std::uint16_t>(product)};
+}
 
 std::optional<std::size_t> deviceIndexOf(const char* designator)
 {
@@ -61,8 +96,24 @@ void giveTheUtilityTheLog()
     UVCUtilSetStreams(output->file(), errors->file());
 }
 
+// The camera a designator names: its index in the list, or its identity.
+struct Target {
+    std::size_t index = 0;
+    std::optional<DeviceIdentity> identity;
+};
+
+std::optional<Target> targetOf(const char* designator)
+{
+    if (designator != nullptr && designator[0] == '@') {
+        const std::optional<DeviceIdentity> identity = namedIdentity(designator);
+        return identity ? std::optional<Target>(Target{0, identity}) : std::nullopt;
+    }
+    const std::optional<std::size_t> index = deviceIndexOf(designator);
+    return index ? std::optional<Target>(Target{*index, std::nullopt}) : std::nullopt;
+}
+
 // One exchange through the utility, seen by this thread's watch.
-int exchange(std::size_t index, uvcutil::Action action, const std::string& name, std::span<std::uint8_t> channel,
+int exchange(const Target& target, uvcutil::Action action, const std::string& name, std::span<std::uint8_t> channel,
              const char* value = nullptr)
 {
     if (!RequestWatch::mayAsk()) {
@@ -70,8 +121,20 @@ int exchange(std::size_t index, uvcutil::Action action, const std::string& name,
         return -1;
     }
     giveTheUtilityTheLog();
-    const int code = value != nullptr ? uvcutil::extensionCommand(index, action, name, channel, value)
-                                      : uvcutil::extensionCommand(index, action, name, channel);
+    const std::string valueText = value != nullptr ? value : "0";
+    int code = 0;
+    if (target.identity) {
+        const uvcutil::Device camera{
+            {}, target.identity->locationId, target.identity->vendorId, target.identity->productId};
+        code = uvcutil::extensionCommand(camera, action, name, channel, valueText);
+        if (code == ENODEV) {
+            DOZ760O_FAILURE("DOZ760o: %s not sent, the camera at location 0x%08x (%04x:%04x) is not listed\n",
+                            name.c_str(), target.identity->locationId, target.identity->vendorId,
+                            target.identity->productId);
+        }
+    } else {
+        code = uvcutil::extensionCommand(target.index, action, name, channel, valueText);
+    }
     RequestWatch::requestCameBack();
     return code;
 }
@@ -142,14 +205,14 @@ bool FicExtenCmdSet(const char* designator, const char* command, std::int32_t le
         DOZ760O_FAILURE("DOZ760o: set \"%s\" has no value\n", command);
         return false;
     }
-    const auto index = deviceIndexOf(designator);
-    if (!index) {
+    const auto target = targetOf(designator);
+    if (!target) {
         return false;
     }
     const std::string name(command, equals);
     // The channel is the caller's; the utility may be handed only a buffer it can write.
     std::vector<std::uint8_t> channel(data, data + length);
-    return report(exchange(*index, uvcutil::Action::Write, name, channel, equals + 1), "set", command);
+    return report(exchange(*target, uvcutil::Action::Write, name, channel, equals + 1), "set", command);
 }
 
 bool FicExtenCmdGet(const char* designator, const char* name, std::int32_t length, std::uint8_t* data)
@@ -158,12 +221,12 @@ bool FicExtenCmdGet(const char* designator, const char* name, std::int32_t lengt
     if (length < 1 || data == nullptr || name == nullptr) {
         return false;
     }
-    const auto index = deviceIndexOf(designator);
-    if (!index) {
+    const auto target = targetOf(designator);
+    if (!target) {
         return false;
     }
     const std::span<std::uint8_t> channel(data, static_cast<std::size_t>(length));
-    return report(exchange(*index, uvcutil::Action::Read, name, channel), "get", name);
+    return report(exchange(*target, uvcutil::Action::Read, name, channel), "get", name);
 }
 
 bool FicExtenCmdGetLen(const char* designator, const char* name, std::uint16_t* length)
@@ -172,12 +235,12 @@ bool FicExtenCmdGetLen(const char* designator, const char* name, std::uint16_t* 
     if (length == nullptr || name == nullptr) {
         return false;
     }
-    const auto index = deviceIndexOf(designator);
-    if (!index) {
+    const auto target = targetOf(designator);
+    if (!target) {
         return false;
     }
     std::uint8_t answer[2] = {0, 0};
-    if (!report(exchange(*index, uvcutil::Action::Length, name, answer), "length of", name)) {
+    if (!report(exchange(*target, uvcutil::Action::Length, name, answer), "length of", name)) {
         return false;
     }
     *length = bytes::le16(answer);
@@ -492,18 +555,39 @@ void FicFreeDevice(std::vector<std::string>* list, std::uint32_t* count)
 std::optional<DeviceIdentity> identityOf(const char* designator)
 {
     Doz760oLibraryLock lock;
-    const auto index = deviceIndexOf(designator);
-    if (!index) {
+    const std::optional<Target> target = targetOf(designator);
+    if (!target) {
         return std::nullopt;
     }
     std::vector<uvcutil::Device> devices;
     giveTheUtilityTheLog();
-    if (uvcutil::listDevices(&devices) != 0 || *index >= devices.size()) {
+    if (uvcutil::listDevices(&devices) != 0) {
+        DOZ760O_FAILURE("DOZ760o: no camera is listed for %s\n", designator);
+        return std::nullopt;
+    }
+    if (target->identity) {
+        for (const uvcutil::Device& device : devices) {
+            const DeviceIdentity listed{device.locationId, device.vendorId, device.productId};
+            if (listed == *target->identity) {
+                return listed;
+            }
+        }
+        DOZ760O_FAILURE("DOZ760o: the camera %s is not listed\n", designator);
+        return std::nullopt;
+    }
+    if (target->index >= devices.size()) {
         DOZ760O_FAILURE("DOZ760o: no camera at index %s\n", designator);
         return std::nullopt;
     }
-    const uvcutil::Device& device = devices[*index];
+    const uvcutil::Device& device = devices[target->index];
     return DeviceIdentity{device.locationId, device.vendorId, device.productId};
+}
+
+std::string designatorOf(const DeviceIdentity& identity)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "@%08x:%04x:%04x", identity.locationId, identity.vendorId, identity.productId);
+    return text;
 }
 
 std::uint16_t Fic_CheckSum16_Calc_BigEnding(const std::uint8_t* words, std::uint16_t count)

@@ -13,8 +13,12 @@
 // data channel pointed at the caller's buffer for that call.
 //
 // A camera is named by its designator: the decimal index of the camera in the utility's device
-// list as the last FicFoundDevice listed it ("0"). The index stays valid while the set of
-// connected cameras does not change.
+// list as the last FicFoundDevice listed it ("0"), or its identity (designatorOf(): "@" and its
+// location, vendor and product id, "@01100000:328f:00a5"). An index names whoever holds that place
+// in the list, which the utility rebuilds after every failed request and every listing (another
+// camera's arrival being typed, another window's run): it serves only within one hold of the
+// library lock. An identity names that one camera, wherever the list holds it by now, and no other:
+// a request to it when it is not listed fails and nothing is sent.
 //
 // Functions return true on success (or the value stated) and print what failed; nothing is
 // retried here.
@@ -119,8 +123,11 @@ struct DeviceIdentity {
     std::uint16_t productId = 0;
     bool operator==(const DeviceIdentity&) const = default;
 };
-// Lists the cameras anew and answers the identity of the one at the designator's index.
+// Lists the cameras anew and answers the identity of the one the designator names (at its index;
+// the named camera itself when it is listed).
 std::optional<DeviceIdentity> identityOf(const char* designator);
+// The designator naming `identity`'s camera by its identity.
+std::string designatorOf(const DeviceIdentity& identity);
 
 // --- checksums and memory ---------------------------------------------------------------------------
 

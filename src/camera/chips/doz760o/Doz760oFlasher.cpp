@@ -28,8 +28,9 @@ constexpr std::uint32_t kSerialCapacity = 64;
 
 // What the steps of one run share; the worker runs them one after the other.
 struct Doz760oRun {
-    std::string designator;
+    std::string designator;       // the chosen camera's identity
     std::uint32_t locationId = 0; // of the chosen camera
+    std::optional<doz760o::DeviceIdentity> identity;
 };
 
 // Whether the chosen camera is still on the bus: a transfer that fails because the cable was
@@ -95,13 +96,14 @@ std::optional<std::string> doz760oChooseCamera(const VXUSBDevice& device, QStrin
         return std::nullopt;
     }
     const bool bootMode = doz760oBootIdentity(device.vendor_id(), device.product_id());
-    std::vector<std::string> chosen;
+    // Who the chosen cameras are: the list's positions serve only while this lock is held.
+    std::vector<doz760o::DeviceIdentity> chosen;
     for (std::uint32_t index = 0; index < count; ++index) {
         const std::string designator = std::to_string(index);
         const std::optional<doz760o::DeviceIdentity> identity = doz760o::identityOf(designator.c_str());
         if (!identity || identity->locationId != device.locationID()) continue;
         if (bootMode) {
-            if (doz760oBootIdentity(identity->vendorId, identity->productId)) chosen.push_back(designator);
+            if (doz760oBootIdentity(identity->vendorId, identity->productId)) chosen.push_back(*identity);
             continue;
         }
         // Loads the RAM boot code into a listed camera that needs it; the descriptor read decides.
@@ -115,7 +117,7 @@ std::optional<std::string> doz760oChooseCamera(const VXUSBDevice& device, QStrin
         std::uint16_t productId = 0;
         if (doz760o::Fic_UsbDescFlash_GetVid(block, &vendorId) && doz760o::Fic_UsbDescFlash_GetPid(block, &productId) &&
             vendorId == device.vendor_id() && productId == device.product_id() && serial == device.serial_number()) {
-            chosen.push_back(designator);
+            chosen.push_back(*identity);
             break;
         }
     }
@@ -128,7 +130,7 @@ std::optional<std::string> doz760oChooseCamera(const VXUSBDevice& device, QStrin
                                     .arg(device.locationID(), 8, 16, QLatin1Char('0'));
         return std::nullopt;
     }
-    return chosen.front();
+    return doz760o::designatorOf(chosen.front());
 }
 
 Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
@@ -151,7 +153,7 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
 
     Step choose = makeStep(Phase::Prepare, "camera", [device, run](FlashSession& session) {
         // Nothing may stream from the camera while its flash is written.
-        session.stopPreview();
+        if (StepResult idle = session.stopPreview(); !idle.ok()) return idle;
         QString why;
         const std::optional<std::string> designator = device ? doz760oChooseCamera(*device, &why) : std::nullopt;
         // No camera of the device's own is listed: it was not found.
@@ -160,6 +162,7 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
                                       FailureCause::Removed);
         run->designator = *designator;
         run->locationId = device->locationID();
+        run->identity = doz760o::identityOf(designator->c_str());
         std::uint32_t version = 0;
         if (doz760o::DOZ760o_Device_Version_Get(designator->c_str(), &version)) {
             DOZ760O_OUTPUT("Device Version:V%X.\n", version);
@@ -170,6 +173,16 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
 
     const bool bootMode = device && doz760oBootIdentity(device->vendor_id(), device->product_id());
     Step flash = makeStep(Phase::Write, "flash", [run, path, bootMode](FlashSession& session) {
+        // Only the camera the window was opened for, and chosen for, is written: others may have
+        // listed the cameras anew since, in another order.
+        if (!run->identity || doz760o::identityOf(run->designator.c_str()) != run->identity) {
+            DOZ760O_FAILURE("the camera at location 0x%08X is not the one chosen for the upgrade\n", run->locationId);
+            return StepResult::failed(
+                QStringLiteral("the camera at location 0x%1 is no longer the one this upgrade was opened for; "
+                               "nothing was written")
+                    .arg(run->locationId, 8, 16, QLatin1Char('0')),
+                FailureCause::Removed);
+        }
         // Shared with the library's thread, which may outlive the step when a request never comes back.
         struct LibraryRun {
             std::atomic<float> progress{0.0F};

@@ -13,8 +13,10 @@ namespace firmware {
 
 // A DOZ760o camera's firmware upgrade on the update engine:
 //   Check    "firmware file": the image can be read and is a DOZ760o image (its version known).
-//   Prepare  "camera": the shared preview is stopped and the one listed camera to flash chosen
-//            (doz760oChooseCamera()); nothing is written before one is.
+//   Prepare  "camera": the shared preview is stopped (awaited) and the one listed camera to flash
+//            chosen (doz760oChooseCamera()), named by its identity; nothing is written before one is.
+//   Write    "flash" first makes sure the camera so named is listed still: one that left (another
+//            camera may hold its place in the list by now) ends the run before anything is written.
 //   Write    "flash": the library writes the image and reads it back (FicUpdateCode, without its
 //            restart) on a thread of its own, its progress polled every 30 ms on the platform
 //            clock: the write shows 0 to 50, the read-back 50 to 100 (the library's fraction falls
@@ -30,7 +32,9 @@ namespace firmware {
 // quit waits longer than that.
 Flasher doz760oFlasher(VXUSBDevicePtr device, QString path);
 
-// Which listed camera is the device, as a designator ("0", "1", ...). A camera in USB boot mode
+// Which listed camera is the device, as a designator naming it by its identity (its location,
+// vendor and product id: doz760o::designatorOf()), never by its place in a list that others may
+// list anew before the flash. A camera in USB boot mode
 // (the device has a boot identity) is the one listed camera with a boot identity at the device's
 // USB location, and there must be exactly one. Any other camera is the first whose descriptor
 // block names the device's vendor id, product id and serial number (empty for none) and whose

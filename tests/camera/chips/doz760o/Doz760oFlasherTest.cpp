@@ -2,6 +2,7 @@
 // the run's end.
 #include "Doz760oRig.h"
 
+#include "camera/chips/doz760o/Doz760oCommand.h"
 #include "camera/chips/doz760o/Doz760oFlasher.h"
 #include "camera/chips/doz760o/Doz760oLibraryLock.h"
 #include "devices/update/EngineFixture.h"
@@ -11,6 +12,7 @@
 #include "platform/power/PowerInhibitor.h"
 #include "support/EventLoop.h"
 #include "support/LogOfRun.h"
+#include "support/capture/CapturePreviewHold.h"
 #include "support/power/CountingInhibitor.h"
 
 #include <algorithm>
@@ -191,6 +193,94 @@ TEST_F(Doz760oFlasherTest, AnUpgradeFlashesTheImageAndRestartsTheCamera)
     EXPECT_EQ(result.outcome, firmware::Outcome::Succeeded) << result.message.toStdString();
     EXPECT_EQ(camera.flash().read(0, static_cast<std::uint32_t>(section.size())), section);
     EXPECT_EQ(camera.restarts(), 1);
+}
+
+// A preview still opening holds the capture queue when the run begins: the camera is asked nothing
+// until the preview's stop has run there.
+TEST_F(Doz760oFlasherTest, TheCameraIsAskedNothingBeforeThePreviewHasStopped)
+{
+    auto& camera = plug(SimDoz760oCamera::bootRom(0x763));
+    testsupport::CapturePreviewHold preview(clock);
+    preview.hold();
+    const QByteArray section = pattern(0x12000, 3);
+    firmwaretest::RunLog log;
+    firmware::UpdateRun handle =
+        engine->start(firmware::doz760oFlasher(bootModeDevice(0x763), file(imagePlus(0x7630, 0x0301, {{0, section}}))),
+                      bootModeDevice(0x763), log.listener());
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return preview.stopsAsked() == 1 || !log.results.empty(); }));
+    EXPECT_FALSE(testsupport::processEventsUntil(
+        [&] {
+            clock->runDue();
+            return camera.commandCount() > 0 || !log.results.empty();
+        },
+        500))
+        << "the camera is asked nothing while the preview may stream";
+    preview.release();
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] {
+            clock->runDue();
+            return !log.results.empty();
+        },
+        120000));
+    EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+    EXPECT_EQ(camera.flash().read(0, static_cast<std::uint32_t>(section.size())), section);
+}
+
+// Two DOZ760o cameras of one model. Between the window's start (its camera chosen) and the flash, one
+// of them leaves, a third arrives and someone lists the cameras anew (another camera's arrival being
+// typed): the list holds them in another order by then. Only the camera the window was opened for is
+// written; when it is the one that left, the run ends and no camera is written.
+TEST_F(Doz760oFlasherTest, OnlyTheCameraTheWindowWasOpenedForIsWrittenWhateverTheListHoldsByThen)
+{
+    for (const bool chosenLeaves : {false, true}) {
+        SCOPED_TRACE(chosenLeaves ? "the chosen camera leaves" : "the other camera leaves");
+        unplugAll();
+        auto& first = plug(SimDoz760oCamera::bootRom(0x763, 0x01100000));
+        auto& chosen = plug(SimDoz760oCamera::bootRom(0x763, 0x01200000));
+        auto third = std::make_unique<SimDoz760oCamera>(SimDoz760oCamera::bootRom(0x763, 0x01300000));
+        VXUSBDevicePtr device = bootModeDevice(0x763);
+        device->setLocationID(0x01200000);
+
+        const QByteArray section = pattern(0x12000, 3);
+        firmware::Flasher flasher = firmware::doz760oFlasher(device, file(imagePlus(0x7630, 0x0301, {{0, section}})));
+        ASSERT_EQ(flasher.steps[1].name, QStringLiteral("camera"));
+        firmware::Step meanwhile;
+        meanwhile.phase = firmware::Phase::Prepare;
+        meanwhile.name = QStringLiteral("meanwhile");
+        meanwhile.run = [&](firmware::FlashSession&) {
+            (chosenLeaves ? chosen : first).unplug();
+            third->plugInto(bus);
+            std::vector<std::string> names;
+            std::uint32_t count = 0;
+            EXPECT_TRUE(d::FicFoundDevice(&names, &count));
+            return firmware::StepResult::done();
+        };
+        flasher.steps.insert(flasher.steps.begin() + 2, meanwhile);
+
+        firmwaretest::RunLog log;
+        firmware::UpdateRun handle = engine->start(flasher, device, log.listener());
+        ASSERT_TRUE(testsupport::processEventsUntil(
+            [&] {
+                clock->runDue();
+                return !log.results.empty();
+            },
+            120000));
+        EXPECT_TRUE(third->flashWrites().empty()) << "the camera that took the chosen one's place";
+        if (chosenLeaves) {
+            EXPECT_EQ(log.results[0].outcome, firmware::Outcome::Failed);
+            EXPECT_EQ(log.results[0].step, QStringLiteral("flash"));
+            EXPECT_TRUE(
+                log.results[0].message.contains(QStringLiteral("no longer the one this upgrade was opened for")))
+                << log.results[0].message.toStdString();
+            EXPECT_TRUE(first.flashWrites().empty());
+            EXPECT_TRUE(chosen.flashWrites().empty());
+        } else {
+            EXPECT_TRUE(log.results[0].succeeded()) << log.results[0].message.toStdString();
+            EXPECT_EQ(chosen.flash().read(0, static_cast<std::uint32_t>(section.size())), section);
+            EXPECT_EQ(chosen.restarts(), 1);
+        }
+        third.reset();
+    }
 }
 
 TEST_F(Doz760oFlasherTest, AnImageThatCannotBeReadEndsTheRunBeforeTheCameraIsAsked)

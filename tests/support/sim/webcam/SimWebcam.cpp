@@ -113,8 +113,14 @@ SimWebcam::SimWebcam(std::shared_ptr<platform::SimHidManager> hid, std::shared_p
 
 void SimWebcam::setVersion(std::uint8_t major, std::uint8_t minor, std::uint8_t patch)
 {
-    std::lock_guard lock(mutex_);
-    version_ = {major, minor, patch};
+    {
+        std::lock_guard lock(mutex_);
+        version_ = {major, minor, patch};
+    }
+    // One firmware, one version: the pages that read the release number see the same one.
+    SimIdentity running = identity();
+    running.release = static_cast<std::uint16_t>((major << 8) | ((minor & 0xF) << 4) | (patch & 0xF));
+    setIdentity(std::move(running));
 }
 
 void SimWebcam::setResolutions(std::vector<std::uint16_t> lines, std::uint16_t current)

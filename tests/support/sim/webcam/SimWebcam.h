@@ -47,6 +47,10 @@ public:
     static SimIdentity defaultIdentity();
 
     Report7Settings& settings() { return settings_; }
+    // The firmware the camera runs: its version reply answers it at once, and its USB release
+    // number (bcdDevice, the HID "VersionNumber") carries it from the next plug on, as a camera
+    // restarted into that firmware reports it: the major in the high byte, minor and patch in the
+    // two nibbles of the low byte (1.0.1 is 0x0101). Main thread (the identity is read at plug()).
     void setVersion(std::uint8_t major, std::uint8_t minor, std::uint8_t patch);
     QByteArray serialNumber() const { return lockedCopy(mutex_, serial_); }
     void setSerialNumber(const QByteArray& serial) { lockedStore(mutex_, serial_, serial); }

@@ -1,4 +1,4 @@
-#include "support/kernel/nodes/KernelVideoNode.h"
+#include "support/kernel/KernelVideoNode.h"
 
 #include "platform/uvc/SimulatedUvcCamera.h"
 
@@ -143,22 +143,22 @@ bool KernelVideoNode::uvcRequest(std::uint8_t request, std::uint8_t unit, std::u
     return camera_->controlRequest(transfer) && (request == UVC_SET_CUR || transfer.transferred == length);
 }
 
-void KernelVideoNode::handle(IoctlCall& call)
+bool KernelVideoNode::ioctl(const KernelRequestRef& request)
 {
     {
         std::lock_guard lock(mutex_);
-        calls_.push_back(call.request());
+        calls_.push_back(request->ioctlRequest());
     }
     if (gone_) {
-        call.fail(ENODEV);
-        return;
+        request->complete(-1, ENODEV);
+        return true;
     }
-    switch (call.request()) {
+    switch (request->ioctlRequest()) {
         case VIDIOC_QUERYCAP: {
-            auto* capability = call.argument<v4l2_capability>();
+            auto* capability = request->argumentAs<v4l2_capability>();
             if (capability == nullptr) {
-                call.fail(EFAULT);
-                return;
+                request->complete(-1, EFAULT);
+                return true;
             }
             std::memset(capability, 0, sizeof *capability);
             std::strncpy(reinterpret_cast<char*>(capability->driver), "uvcvideo", sizeof capability->driver - 1);
@@ -169,42 +169,42 @@ void KernelVideoNode::handle(IoctlCall& call)
             capability->version = (6 << 16) | (1 << 8); // the kernel's version, 6.1
             capability->device_caps = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING;
             capability->capabilities = capability->device_caps | V4L2_CAP_META_CAPTURE | V4L2_CAP_DEVICE_CAPS;
-            call.succeed();
-            return;
+            request->complete(0);
+            return true;
         }
         case VIDIOC_QUERYCTRL:
-            queryControl(call);
-            return;
+            queryControl(request);
+            return true;
         case VIDIOC_QUERYMENU:
-            queryMenu(call);
-            return;
+            queryMenu(request);
+            return true;
         case VIDIOC_G_CTRL:
-            getControl(call);
-            return;
+            getControl(request);
+            return true;
         case VIDIOC_S_CTRL:
-            setControl(call);
-            return;
+            setControl(request);
+            return true;
         case UVCIOC_CTRL_QUERY:
-            extensionUnitQuery(call);
-            return;
+            extensionUnitQuery(request);
+            return true;
         default:
-            call.fail(ENOTTY);
-            return;
+            request->complete(-1, ENOTTY);
+            return true;
     }
 }
 
-void KernelVideoNode::queryControl(IoctlCall& call)
+void KernelVideoNode::queryControl(const KernelRequestRef& request)
 {
-    auto* query = call.argument<v4l2_queryctrl>();
+    auto* query = request->argumentAs<v4l2_queryctrl>();
     if (query == nullptr) {
-        call.fail(EFAULT);
+        request->complete(-1, EFAULT);
         return;
     }
     const Mapping* mapping = mappingFor(query->id);
     std::uint8_t current[8] = {};
     if (mapping == nullptr || unitOf(*mapping) == 0 ||
         !uvcRequest(UVC_GET_CUR, unitOf(*mapping), mapping->selector, current, mapping->size)) {
-        call.fail(EINVAL); // the camera has no such control
+        request->complete(-1, EINVAL); // the camera has no such control
         return;
     }
     const auto read = [&](std::uint8_t request, std::int32_t fallback) {
@@ -252,15 +252,15 @@ void KernelVideoNode::queryControl(IoctlCall& call)
             break;
         }
     }
-    call.succeed();
+    request->complete(0);
 }
 
-void KernelVideoNode::queryMenu(IoctlCall& call)
+void KernelVideoNode::queryMenu(const KernelRequestRef& request)
 {
-    auto* menu = call.argument<v4l2_querymenu>();
+    auto* menu = request->argumentAs<v4l2_querymenu>();
     const Mapping* mapping = menu != nullptr ? mappingFor(menu->id) : nullptr;
     if (mapping == nullptr || (mapping->kind != Kind::Menu && mapping->kind != Kind::ExposureMode)) {
-        call.fail(EINVAL);
+        request->complete(-1, EINVAL);
         return;
     }
     std::uint8_t bytes[1] = {};
@@ -276,24 +276,24 @@ void KernelVideoNode::queryMenu(IoctlCall& call)
                   menu->index <= maximum[0];
     }
     if (!offered) {
-        call.fail(EINVAL);
+        request->complete(-1, EINVAL);
         return;
     }
     std::snprintf(reinterpret_cast<char*>(menu->name), sizeof menu->name, "%s %u", mapping->name, menu->index);
-    call.succeed();
+    request->complete(0);
 }
 
-void KernelVideoNode::getControl(IoctlCall& call)
+void KernelVideoNode::getControl(const KernelRequestRef& request)
 {
-    auto* control = call.argument<v4l2_control>();
+    auto* control = request->argumentAs<v4l2_control>();
     const Mapping* mapping = control != nullptr ? mappingFor(control->id) : nullptr;
     std::uint8_t bytes[8] = {};
     if (mapping == nullptr || unitOf(*mapping) == 0) {
-        call.fail(EINVAL);
+        request->complete(-1, EINVAL);
         return;
     }
     if (!uvcRequest(UVC_GET_CUR, unitOf(*mapping), mapping->selector, bytes, mapping->size)) {
-        call.fail(EPIPE); // the camera stalled the request
+        request->complete(-1, EPIPE); // the camera stalled the request
         return;
     }
     const std::int64_t value = load(bytes + mapping->offset, mapping->width, mapping->isSigned);
@@ -304,22 +304,22 @@ void KernelVideoNode::getControl(IoctlCall& call)
     } else {
         control->value = clamped(value);
     }
-    call.succeed();
+    request->complete(0);
 }
 
-void KernelVideoNode::setControl(IoctlCall& call)
+void KernelVideoNode::setControl(const KernelRequestRef& request)
 {
-    auto* control = call.argument<v4l2_control>();
+    auto* control = request->argumentAs<v4l2_control>();
     const Mapping* mapping = control != nullptr ? mappingFor(control->id) : nullptr;
     if (mapping == nullptr || unitOf(*mapping) == 0) {
-        call.fail(EINVAL);
+        request->complete(-1, EINVAL);
         return;
     }
     const std::uint8_t unit = unitOf(*mapping);
     std::uint8_t bytes[8] = {};
     // A control that shares its UVC value with another (pan and tilt) keeps the other half.
     if (mapping->width != mapping->size && !uvcRequest(UVC_GET_CUR, unit, mapping->selector, bytes, mapping->size)) {
-        call.fail(EPIPE);
+        request->complete(-1, EPIPE);
         return;
     }
     std::int64_t value = control->value;
@@ -344,7 +344,7 @@ void KernelVideoNode::setControl(IoctlCall& call)
             if (!uvcRequest(UVC_GET_MIN, unit, mapping->selector, minimum, 1) ||
                 !uvcRequest(UVC_GET_MAX, unit, mapping->selector, maximum, 1) || value < minimum[0] ||
                 value > maximum[0]) {
-                call.fail(EINVAL);
+                request->complete(-1, EINVAL);
                 return;
             }
             break;
@@ -354,7 +354,7 @@ void KernelVideoNode::setControl(IoctlCall& call)
             if (value < 0 || value >= static_cast<std::int64_t>(kExposureModeBits.size()) ||
                 !uvcRequest(UVC_GET_RES, unit, mapping->selector, modes, 1) ||
                 (modes[0] & kExposureModeBits[static_cast<std::size_t>(value)]) == 0) {
-                call.fail(EINVAL);
+                request->complete(-1, EINVAL);
                 return;
             }
             value = kExposureModeBits[static_cast<std::size_t>(value)];
@@ -363,39 +363,39 @@ void KernelVideoNode::setControl(IoctlCall& call)
     }
     store(bytes + mapping->offset, mapping->width, value);
     if (!uvcRequest(UVC_SET_CUR, unit, mapping->selector, bytes, mapping->size)) {
-        call.fail(EPIPE);
+        request->complete(-1, EPIPE);
         return;
     }
-    call.succeed();
+    request->complete(0);
 }
 
-void KernelVideoNode::extensionUnitQuery(IoctlCall& call)
+void KernelVideoNode::extensionUnitQuery(const KernelRequestRef& request)
 {
-    auto* query = call.argument<uvc_xu_control_query>();
+    auto* query = request->argumentAs<uvc_xu_control_query>();
     if (query == nullptr) {
-        call.fail(EFAULT);
+        request->complete(-1, EFAULT);
         return;
     }
     if (std::find(extensionUnits_.begin(), extensionUnits_.end(), query->unit) == extensionUnits_.end()) {
-        call.fail(ENOENT); // the driver serves extension units only
+        request->complete(-1, ENOENT); // the driver serves extension units only
         return;
     }
     // The driver learns the control's length (GET_LEN) before it carries anything else; a camera
     // that does not answer it leaves the control unusable for this call.
     std::uint8_t lengthBytes[2] = {};
     if (!uvcRequest(UVC_GET_LEN, query->unit, query->selector, lengthBytes, 2)) {
-        call.fail(EIO);
+        request->complete(-1, EIO);
         return;
     }
     const std::uint16_t controlLength = static_cast<std::uint16_t>(lengthBytes[0] | (lengthBytes[1] << 8));
     const std::uint16_t expected = query->query == UVC_GET_LEN ? 2 : (query->query == UVC_GET_INFO ? 1 : controlLength);
     if (query->size != expected) {
-        call.fail(ENOBUFS);
+        request->complete(-1, ENOBUFS);
         return;
     }
-    std::uint8_t* data = call.pointee(offsetof(uvc_xu_control_query, data), query->size);
+    std::uint8_t* data = request->pointee(offsetof(uvc_xu_control_query, data), query->size);
     if (data == nullptr) {
-        call.fail(EFAULT);
+        request->complete(-1, EFAULT);
         return;
     }
     switch (query->query) {
@@ -416,15 +416,15 @@ void KernelVideoNode::extensionUnitQuery(IoctlCall& call)
         case UVC_GET_RES:
         case UVC_GET_DEF:
             if (!uvcRequest(query->query, query->unit, query->selector, data, query->size)) {
-                call.fail(EPIPE);
+                request->complete(-1, EPIPE);
                 return;
             }
             break;
         default:
-            call.fail(EINVAL);
+            request->complete(-1, EINVAL);
             return;
     }
-    call.succeed();
+    request->complete(0);
 }
 
 } // namespace kernel

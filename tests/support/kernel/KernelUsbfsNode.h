@@ -1,18 +1,17 @@
 #pragma once
 
-#include "support/kernel/nodes/KernelIoctlNode.h"
+#include "support/kernel/KernelNode.h"
 
 #include <QByteArray>
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
-
-typedef struct _UMockdevIoctlData UMockdevIoctlData;
 
 namespace platform {
 class SimulatedUvcCamera;
@@ -30,8 +29,8 @@ namespace kernel {
 // bindDriver() as at hot-plug), never by a release alone. bindDriver() to a claimed interface
 // fails, as uvcvideo's probe does when a program claimed the interface first.
 //
-// Threads: handle() on the bed's handler thread; the rest from any thread.
-class KernelUsbfsNode final : public KernelIoctlNode {
+// Threads: as KernelNodeHandler; the rest from any thread.
+class KernelUsbfsNode final : public KernelNodeHandler {
 public:
     // The driver an interface is bound to changed (true: bound); on the handler thread for the
     // program's own detach and attach, else on the caller's.
@@ -39,20 +38,18 @@ public:
 
     KernelUsbfsNode(std::shared_ptr<platform::SimulatedUvcCamera> camera, QByteArray descriptors,
                     std::uint8_t videoControlInterface);
-    ~KernelUsbfsNode() override;
 
     void setDriverChanged(DriverChanged onChange);
     // The kernel binds uvcvideo to the interface: false when a program holds it.
     bool bindDriver(std::uint8_t interfaceNumber);
     bool driverBound(std::uint8_t interfaceNumber) const;
     bool claimed(std::uint8_t interfaceNumber) const;
-    void setGone() { gone_ = true; }
 
     // What programs did, in order: "claim 0", "release 0", "detach 0", "attach 0", "control a1 81 0100 0300".
     std::vector<QByteArray> history() const;
 
-protected:
-    void handle(IoctlCall& call) override;
+    bool ioctl(const KernelRequestRef& request) override;
+    void removed() override { gone_ = true; }
 
 private:
     struct Interface {
@@ -60,9 +57,9 @@ private:
         bool claimed = false;
     };
     void note(QByteArray entry);
-    void submit(IoctlCall& call);
-    void reap(IoctlCall& call);
-    void driverIoctl(IoctlCall& call);
+    void submit(const KernelRequestRef& request);
+    void reap(const KernelRequestRef& request);
+    void driverIoctl(const KernelRequestRef& request);
 
     const std::shared_ptr<platform::SimulatedUvcCamera> camera_;
     const QByteArray descriptors_;
@@ -72,7 +69,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::uint8_t, Interface> interfaces_;
     DriverChanged onChange_;
-    std::vector<UMockdevIoctlData*> completed_; // URBs done, for the next reap
+    std::deque<std::shared_ptr<void>> completed_; // URBs done, for the next reap (each the program's own)
     std::vector<QByteArray> history_;
 };
 

@@ -1,4 +1,4 @@
-#include "support/kernel/nodes/KernelTtyNode.h"
+#include "support/kernel/KernelTtyNode.h"
 
 #include <QFile>
 
@@ -37,52 +37,52 @@ bool writeAll(int fd, const char* bytes, ssize_t count)
 
 } // namespace
 
-void KernelTtyNode::handle(IoctlCall& call)
+bool KernelTtyNode::ioctl(const KernelRequestRef& request)
 {
     if (gone_) {
-        call.fail(ENODEV);
-        return;
+        request->complete(-1, ENODEV);
+        return true;
     }
     // cdc_acm raises DTR and RTS when the port is first opened.
     if (!raised_.exchange(true)) {
         lines_ = TIOCM_DTR | TIOCM_RTS | TIOCM_DSR | TIOCM_CD;
     }
-    switch (call.request()) {
+    const unsigned long number = request->ioctlRequest();
+    switch (number) {
         case TIOCMGET: {
-            auto* lines = call.argument<int>();
+            auto* lines = request->argumentAs<int>();
             if (lines == nullptr) {
-                call.fail(EFAULT);
-                return;
+                request->complete(-1, EFAULT);
+                return true;
             }
             *lines = lines_.load();
-            call.succeed();
-            return;
+            request->complete(0);
+            return true;
         }
         case TIOCMSET:
         case TIOCMBIS:
         case TIOCMBIC: {
-            auto* lines = call.argument<int>();
+            const auto* lines = request->argumentAs<int>();
             if (lines == nullptr) {
-                call.fail(EFAULT);
-                return;
+                request->complete(-1, EFAULT);
+                return true;
             }
             const int settable = TIOCM_DTR | TIOCM_RTS;
             const int wanted = *lines & settable;
             int now = lines_.load();
-            if (call.request() == TIOCMSET) {
+            if (number == TIOCMSET) {
                 now = (now & ~settable) | wanted;
-            } else if (call.request() == TIOCMBIS) {
+            } else if (number == TIOCMBIS) {
                 now |= wanted;
             } else {
                 now &= ~wanted;
             }
             lines_ = now;
-            call.succeed();
-            return;
+            request->complete(0);
+            return true;
         }
         default:
-            call.passThrough(); // the line discipline's own
-            return;
+            return false; // the line discipline's own
     }
 }
 

@@ -1,31 +1,31 @@
 #pragma once
 
-#include "support/kernel/nodes/KernelIoctlNode.h"
+#include "support/kernel/KernelNode.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 namespace kernel {
 
-// A USB CDC serial port's node (/dev/ttyACMn) as cdc_acm serves it. The line itself is the pty
-// beneath the node, so termios (TCGETS, TCSETS*, TCFLSH, TIOCOUTQ, ...) is the tty layer's own;
-// the modem lines (TIOCMGET, TIOCMSET, TIOCMBIS, TIOCMBIC) are the port's: DTR and RTS as the
-// host set them (raised at the first open, as the driver does), DSR and carrier as the device
-// reports them. A node whose device left fails every call with ENODEV.
+// A USB CDC serial port's node (/dev/ttyACMn) as cdc_acm serves it. The line itself is the node's terminal, so
+// the bytes and termios (TCGETS, TCSETS*, TCFLSH, TIOCOUTQ, ...) are the tty layer's own: the driver leaves those
+// calls to it. The modem lines (TIOCMGET, TIOCMSET, TIOCMBIS, TIOCMBIC) are the port's: DTR and RTS as the host set
+// them (raised at the first open, as the driver does), DSR and carrier as the device reports them. Once the device
+// has left, every ioctl fails with ENODEV (the bed hangs the terminal up, so reads and writes fail too).
 //
-// Threads: handle() on the bed's handler thread; the rest from any thread.
-class KernelTtyNode final : public KernelIoctlNode {
+// Threads: as KernelNodeHandler; modemLines() from any thread.
+class KernelTtyNode final : public KernelNodeHandler {
 public:
-    void setGone() { gone_ = true; }
+    static constexpr std::uint32_t kAcmMajor = 166;
+
     int modemLines() const { return lines_.load(); }
 
-protected:
-    void handle(IoctlCall& call) override;
+    bool ioctl(const KernelRequestRef& request) override;
+    void removed() override { gone_ = true; }
 
 private:
     std::atomic<bool> gone_{false};

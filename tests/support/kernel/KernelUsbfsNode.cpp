@@ -1,8 +1,6 @@
-#include "support/kernel/nodes/KernelUsbfsNode.h"
+#include "support/kernel/KernelUsbfsNode.h"
 
 #include "platform/uvc/SimulatedUvcCamera.h"
-
-#include <umockdev.h>
 
 #include <linux/types.h>
 #include <linux/usb/ch9.h>
@@ -29,13 +27,6 @@ KernelUsbfsNode::KernelUsbfsNode(std::shared_ptr<platform::SimulatedUvcCamera> c
                                  std::uint8_t videoControlInterface)
     : camera_(std::move(camera)), descriptors_(std::move(descriptors)), videoControlInterface_(videoControlInterface)
 {
-}
-
-KernelUsbfsNode::~KernelUsbfsNode()
-{
-    for (UMockdevIoctlData* urb : completed_) {
-        umockdev_ioctl_data_unref(urb);
-    }
 }
 
 void KernelUsbfsNode::setDriverChanged(DriverChanged onChange)
@@ -91,92 +82,92 @@ void KernelUsbfsNode::note(QByteArray entry)
     history_.push_back(std::move(entry));
 }
 
-void KernelUsbfsNode::handle(IoctlCall& call)
+bool KernelUsbfsNode::ioctl(const KernelRequestRef& request)
 {
     if (gone_) {
-        call.fail(ENODEV);
-        return;
+        request->complete(-1, ENODEV);
+        return true;
     }
-    switch (call.request()) {
+    switch (request->ioctlRequest()) {
         case USBDEVFS_GET_CAPABILITIES: {
-            auto* capabilities = call.argument<std::uint32_t>();
+            auto* capabilities = request->argumentAs<std::uint32_t>();
             if (capabilities == nullptr) {
-                call.fail(EFAULT);
-                return;
+                request->complete(-1, EFAULT);
+                return true;
             }
             *capabilities = USBDEVFS_CAP_BULK_CONTINUATION | USBDEVFS_CAP_NO_PACKET_SIZE_LIM |
                             USBDEVFS_CAP_REAP_AFTER_DISCONNECT | USBDEVFS_CAP_ZERO_PACKET;
-            call.succeed();
-            return;
+            request->complete(0);
+            return true;
         }
         case USBDEVFS_GET_SPEED:
-            call.succeed(USB_SPEED_HIGH);
-            return;
+            request->complete(USB_SPEED_HIGH);
+            return true;
         case USBDEVFS_GETDRIVER: {
-            auto* driver = call.argument<usbdevfs_getdriver>();
+            auto* driver = request->argumentAs<usbdevfs_getdriver>();
             if (driver == nullptr) {
-                call.fail(EFAULT);
-                return;
+                request->complete(-1, EFAULT);
+                return true;
             }
             std::lock_guard lock(mutex_);
             const Interface& interface = interfaces_[static_cast<std::uint8_t>(driver->interface)];
             if (!interface.claimed && !interface.driverBound) {
-                call.fail(ENODATA);
-                return;
+                request->complete(-1, ENODATA);
+                return true;
             }
             std::strncpy(driver->driver, interface.claimed ? "usbfs" : "uvcvideo", sizeof driver->driver - 1);
-            call.succeed();
-            return;
+            request->complete(0);
+            return true;
         }
         case USBDEVFS_IOCTL:
-            driverIoctl(call);
-            return;
+            driverIoctl(request);
+            return true;
         case USBDEVFS_CLAIMINTERFACE:
         case USBDEVFS_RELEASEINTERFACE: {
-            auto* number = call.argument<unsigned int>();
+            auto* number = request->argumentAs<unsigned int>();
             if (number == nullptr) {
-                call.fail(EFAULT);
-                return;
+                request->complete(-1, EFAULT);
+                return true;
             }
-            const bool claim = call.request() == USBDEVFS_CLAIMINTERFACE;
+            const bool claim = request->ioctlRequest() == USBDEVFS_CLAIMINTERFACE;
             {
                 std::lock_guard lock(mutex_);
                 Interface& interface = interfaces_[static_cast<std::uint8_t>(*number)];
                 if (claim && interface.driverBound) {
-                    call.fail(EBUSY);
-                    return;
+                    request->complete(-1, EBUSY);
+                    return true;
                 }
                 if (!claim && !interface.claimed) {
-                    call.fail(EINVAL);
-                    return;
+                    request->complete(-1, EINVAL);
+                    return true;
                 }
                 interface.claimed = claim;
             }
             note((claim ? "claim " : "release ") + QByteArray::number(*number));
-            call.succeed();
-            return;
+            request->complete(0);
+            return true;
         }
         case USBDEVFS_SUBMITURB:
-            submit(call);
-            return;
+            submit(request);
+            return true;
         case USBDEVFS_REAPURB:
         case USBDEVFS_REAPURBNDELAY:
-            reap(call);
-            return;
+            reap(request);
+            return true;
         case USBDEVFS_DISCARDURB:
-            call.fail(EINVAL); // every URB completes at once: nothing is left to discard
-            return;
+            request->complete(-1, EINVAL); // every URB completes at once: nothing is left to discard
+            return true;
         default:
-            call.fail(ENOTTY);
-            return;
+            request->complete(-1, ENOTTY);
+            return true;
     }
 }
 
-void KernelUsbfsNode::driverIoctl(IoctlCall& call)
+void KernelUsbfsNode::driverIoctl(const KernelRequestRef& request)
 {
-    auto* command = call.argument<usbdevfs_ioctl>();
+    auto* command = request->argumentAs<usbdevfs_ioctl>();
     if (command == nullptr) {
-        call.fail(EFAULT);
+        request->complete(-1, EFAULT);
         return;
     }
     const auto number = static_cast<std::uint8_t>(command->ifno);
@@ -206,7 +197,7 @@ void KernelUsbfsNode::driverIoctl(IoctlCall& call)
         }
     }
     if (error != 0) {
-        call.fail(error);
+        request->complete(-1, error);
         return;
     }
     const bool bound = command->ioctl_code == static_cast<int>(USBDEVFS_CONNECT);
@@ -214,39 +205,38 @@ void KernelUsbfsNode::driverIoctl(IoctlCall& call)
     if (onChange) {
         onChange(number, bound);
     }
-    call.succeed(result);
+    request->complete(result);
 }
 
-void KernelUsbfsNode::submit(IoctlCall& call)
+void KernelUsbfsNode::submit(const KernelRequestRef& request)
 {
-    auto* urb = call.argument<usbdevfs_urb>();
+    auto* urb = request->argumentAs<usbdevfs_urb>();
     if (urb == nullptr) {
-        call.fail(EFAULT);
+        request->complete(-1, EFAULT);
         return;
     }
     if (urb->type != USBDEVFS_URB_TYPE_CONTROL || urb->endpoint != 0 ||
         urb->buffer_length < static_cast<int>(kSetupBytes)) {
-        call.fail(EINVAL); // a camera's video-control interface has the default pipe only
+        request->complete(-1, EINVAL); // a camera's video-control interface has the default pipe only
         return;
     }
     const auto length = static_cast<std::size_t>(urb->buffer_length);
-    std::uint8_t* buffer = call.pointee(offsetof(usbdevfs_urb, buffer), length);
-    urb = call.argument<usbdevfs_urb>(); // the argument was reloaded with its buffer
+    std::uint8_t* buffer = request->pointee(offsetof(usbdevfs_urb, buffer), static_cast<int>(length));
     if (buffer == nullptr) {
-        call.fail(EFAULT);
+        request->complete(-1, EFAULT);
         return;
     }
     const std::uint8_t requestType = buffer[0];
-    const std::uint8_t request = buffer[1];
+    const std::uint8_t code = buffer[1];
     const auto value = static_cast<std::uint16_t>(buffer[2] | (buffer[3] << 8));
     const auto index = static_cast<std::uint16_t>(buffer[4] | (buffer[5] << 8));
     const auto dataLength = static_cast<std::uint16_t>(buffer[6] | (buffer[7] << 8));
     if (kSetupBytes + dataLength > length) {
-        call.fail(EINVAL);
+        request->complete(-1, EINVAL);
         return;
     }
     std::uint8_t* data = buffer + kSetupBytes;
-    note("control " + hex(requestType, 2) + ' ' + hex(request, 2) + ' ' + hex(value, 4) + ' ' + hex(index, 4));
+    note("control " + hex(requestType, 2) + ' ' + hex(code, 2) + ' ' + hex(value, 4) + ' ' + hex(index, 4));
 
     int status = -EPIPE;
     std::uint32_t transferred = 0;
@@ -258,30 +248,31 @@ void KernelUsbfsNode::submit(IoctlCall& call)
             std::lock_guard lock(mutex_);
             Interface& interface = interfaces_[videoControlInterface_];
             if (interface.driverBound) {
-                call.fail(EBUSY);
+                request->complete(-1, EBUSY);
                 return;
             }
             interface.claimed = true;
         }
         platform::UvcRequest transfer;
         transfer.requestType = requestType;
-        transfer.request = request;
+        transfer.request = code;
         transfer.value = value;
-        transfer.index = index;
+        // The model knows its interface by its own number, whatever the device's layout calls it.
+        transfer.index = static_cast<std::uint16_t>((index & 0xFF00) | camera_->interfaceNumber());
         transfer.length = dataLength;
         transfer.data = data;
         if (camera_->controlRequest(transfer)) {
             status = 0;
             transferred = transfer.isSet() ? dataLength : transfer.transferred;
         }
-    } else if (requestType == (USB_DIR_IN | USB_TYPE_STANDARD | USB_RECIP_DEVICE) &&
-               request == USB_REQ_GET_DESCRIPTOR && (value >> 8) == USB_DT_DEVICE) {
+    } else if (requestType == (USB_DIR_IN | USB_TYPE_STANDARD | USB_RECIP_DEVICE) && code == USB_REQ_GET_DESCRIPTOR &&
+               (value >> 8) == USB_DT_DEVICE) {
         transferred =
             static_cast<std::uint32_t>(std::min<qsizetype>(dataLength, std::min<qsizetype>(18, descriptors_.size())));
         std::memcpy(data, descriptors_.constData(), transferred);
         status = 0;
-    } else if (requestType == (USB_DIR_IN | USB_TYPE_STANDARD | USB_RECIP_DEVICE) &&
-               request == USB_REQ_GET_DESCRIPTOR && (value >> 8) == USB_DT_CONFIG && descriptors_.size() > 18) {
+    } else if (requestType == (USB_DIR_IN | USB_TYPE_STANDARD | USB_RECIP_DEVICE) && code == USB_REQ_GET_DESCRIPTOR &&
+               (value >> 8) == USB_DT_CONFIG && descriptors_.size() > 18) {
         const QByteArray configuration = descriptors_.mid(18);
         transferred = static_cast<std::uint32_t>(std::min<qsizetype>(dataLength, configuration.size()));
         std::memcpy(data, configuration.constData(), transferred);
@@ -291,34 +282,31 @@ void KernelUsbfsNode::submit(IoctlCall& call)
     urb->actual_length = static_cast<int>(transferred);
     {
         std::lock_guard lock(mutex_);
-        completed_.push_back(umockdev_ioctl_data_ref(call.argumentData()));
+        completed_.push_back(request->keepArgument());
     }
-    call.succeed();
+    request->complete(0);
 }
 
-void KernelUsbfsNode::reap(IoctlCall& call)
+void KernelUsbfsNode::reap(const KernelRequestRef& request)
 {
-    UMockdevIoctlData* urb = nullptr;
+    std::shared_ptr<void> urb;
     {
         std::lock_guard lock(mutex_);
         if (!completed_.empty()) {
             urb = completed_.front();
-            completed_.erase(completed_.begin());
+            completed_.pop_front();
         }
     }
     if (urb == nullptr) {
-        call.fail(EAGAIN);
-        return;
-    }
-    if (call.argumentBytes(sizeof(void*)) == nullptr) {
-        umockdev_ioctl_data_unref(urb);
-        call.fail(EFAULT);
+        request->complete(-1, EAGAIN);
         return;
     }
     // The program learns which of its URBs is done by its own address, written into its pointer.
-    umockdev_ioctl_data_set_ptr(call.argumentData(), 0, urb);
-    umockdev_ioctl_data_unref(urb);
-    call.succeed();
+    if (request->argumentMemory(sizeof(void*)) == nullptr || !request->setArgumentPointer(0, urb)) {
+        request->complete(-1, EFAULT);
+        return;
+    }
+    request->complete(0);
 }
 
 } // namespace kernel

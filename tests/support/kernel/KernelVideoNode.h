@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/kernel/nodes/KernelIoctlNode.h"
+#include "support/kernel/KernelNode.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,12 +24,14 @@ namespace kernel {
 // through UVCIOC_CTRL_QUERY, whose size must be the control's length as GET_LEN tells it.
 //
 // The mapping of V4L2 controls to unit and selector is the driver's own, written here apart from
-// the application's. A node whose camera left (gone()) fails every call with ENODEV, as the
-// kernel does for a descriptor opened before the unplug.
+// the application's. A node whose camera left fails every call with ENODEV, as the kernel does
+// for a descriptor opened before the unplug.
 //
-// Threads: handle() on the bed's handler thread; the rest from any thread.
-class KernelVideoNode final : public KernelIoctlNode {
+// Threads: as KernelNodeHandler; gone() and calls() from any thread.
+class KernelVideoNode final : public KernelNodeHandler {
 public:
+    static constexpr std::uint32_t kVideoMajor = 81;
+
     struct Identity {
         QString card;    // the product string
         QString busInfo; // "usb-0000:00:14.0-2"
@@ -38,14 +40,13 @@ public:
 
     KernelVideoNode(std::shared_ptr<platform::SimulatedUvcCamera> camera, Identity identity);
 
-    void setGone() { gone_ = true; }
     bool gone() const { return gone_.load(); }
 
     // Every call the node answered, in order (request codes).
     std::vector<unsigned long> calls() const;
 
-protected:
-    void handle(IoctlCall& call) override;
+    bool ioctl(const KernelRequestRef& request) override;
+    void removed() override { gone_ = true; }
 
 private:
     struct Mapping;
@@ -53,11 +54,11 @@ private:
     std::uint8_t unitOf(const Mapping& mapping) const;
     bool uvcRequest(std::uint8_t request, std::uint8_t unit, std::uint8_t selector, std::uint8_t* data,
                     std::uint16_t length) const;
-    void queryControl(IoctlCall& call);
-    void queryMenu(IoctlCall& call);
-    void getControl(IoctlCall& call);
-    void setControl(IoctlCall& call);
-    void extensionUnitQuery(IoctlCall& call);
+    void queryControl(const KernelRequestRef& request);
+    void queryMenu(const KernelRequestRef& request);
+    void getControl(const KernelRequestRef& request);
+    void setControl(const KernelRequestRef& request);
+    void extensionUnitQuery(const KernelRequestRef& request);
 
     const std::shared_ptr<platform::SimulatedUvcCamera> camera_;
     const Identity identity_;
