@@ -225,6 +225,10 @@ void VXDeviceListController::hidMatch(const platform::Notification&)
 {
     const int selected = selectedIndex_;
     reloadData();
+    // The upgraded unit back (from its restart): its page, not that of a unit that came meanwhile.
+    if (showFollowed()) {
+        return;
+    }
     if (selected >= 0 && selected < items_.size()) {
         selectItem(selected);
     } else {
@@ -235,6 +239,9 @@ void VXDeviceListController::hidMatch(const platform::Notification&)
 void VXDeviceListController::hidRemove(const platform::Notification&)
 {
     reloadData();
+    if (showFollowed()) {
+        return;
+    }
     checkOnlyDevice();
 }
 
@@ -243,6 +250,12 @@ void VXDeviceListController::didSelectItem(int index)
     if (index < 0 || index >= items_.size()) {
         return;
     }
+    followed_.reset(); // the user's choice from here on
+    chooseItem(index);
+}
+
+void VXDeviceListController::chooseItem(int index)
+{
     ++chosenSelections_;
     selectItem(index);
     if (delegate_ != nullptr) {
@@ -250,18 +263,61 @@ void VXDeviceListController::didSelectItem(int index)
     }
 }
 
+int VXDeviceListController::followedIndex() const
+{
+    if (!followed_) {
+        return -1;
+    }
+    const QList<VXUSBDevicePtr>& devices = services_.manager().devices();
+    for (qsizetype index = 0; index < devices.size() && index < items_.size(); ++index) {
+        const VXUSBDevicePtr& device = devices.at(index);
+        if (!device) {
+            continue;
+        }
+        // The same port, or the same serial number elsewhere: a unit of the same model plugged in
+        // beside it has neither.
+        const bool samePort = followed_->locationId != 0 && device->locationID() == followed_->locationId;
+        const bool sameSerial =
+            !followed_->serialNumber.isEmpty() && device->serial_number() == followed_->serialNumber;
+        if (samePort || sameSerial) {
+            return static_cast<int>(index);
+        }
+    }
+    return -1;
+}
+
+bool VXDeviceListController::showFollowed()
+{
+    const int index = followedIndex();
+    if (index < 0) {
+        return false;
+    }
+    if (index != selectedIndex_) {
+        chooseItem(index);
+    }
+    return true;
+}
+
 void VXDeviceListController::upgradeDismissed(const platform::Notification& notification)
 {
     const VXUSBDevicePtr ended =
         notification.userInfo.value(QString::fromLatin1(kDeviceNotificationDeviceKey)).value<VXUSBDevicePtr>();
-    const int index = ended ? static_cast<int>(services_.manager().devices().indexOf(ended)) : -1;
+    if (!ended) {
+        return; // a window that names no device: the selection stands
+    }
+    // Followed from now on: it may restart into its new firmware after the window, or be away still.
+    followed_ = Followed{ended->locationID(), ended->serial_number()};
+    const int index = static_cast<int>(services_.manager().devices().indexOf(ended));
     if (index < 0 || index >= items_.size()) {
-        return; // the device has gone: the selection its removal made stands
+        // The record has gone: the unit's return (under a new record) shows it; until then the
+        // selection its removal made stands, unless the unit is listed under a newer record.
+        (void)showFollowed();
+        return;
     }
     if (index == selectedIndex_) {
         return; // its page is shown, or is the one the pending automatic selection shows
     }
-    didSelectItem(index);
+    chooseItem(index);
 }
 
 void VXDeviceListController::scrollLeftPressed()

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QHBoxLayout;
 class VXButton;
@@ -43,7 +44,10 @@ public:
 // selection made since (the user's click, the end of an upgrade) leaves it be. When an upgrade
 // window goes ("VXUpgradeViewDismiss"), the device it ended with is selected and its page shown,
 // if it is listed: a second unit of the model that arrived while the upgraded one restarted (and
-// was selected as the only device then) does not keep the page.
+// was selected as the only device then) does not keep the page. The strip follows that unit from
+// then on, by its USB location or its serial number (it restarts into its new firmware, or has
+// not come back yet when the window goes): each time it arrives, and after a removal of any other
+// device, its page is shown again, until the user chooses a device.
 //
 // Threads: main thread only.
 class VXDeviceListController : public VXBaseViewController {
@@ -95,6 +99,12 @@ private:
     void reloadData();
     void selectItem(int index);
     void layoutStrip();
+    // A selection made by choice (the user's, or the upgraded unit's): item `index` and its page.
+    void chooseItem(int index);
+    // The index of the followed unit in the strip; -1 when none is followed or it is not listed.
+    int followedIndex() const;
+    // Shows the followed unit when it is listed and not shown; true when it is listed.
+    bool showFollowed();
 
     VXDeviceListControllerDelegate* delegate_ = nullptr;
     VXButton* leftButton_ = nullptr;
@@ -107,6 +117,12 @@ private:
     // Counts the selections made by choice (a click, an upgrade's end); an automatic selection
     // that was due before one of them is not told.
     std::uint64_t chosenSelections_ = 0;
+    // The unit the last upgrade window ended with, while the strip follows it.
+    struct Followed {
+        std::uint32_t locationId = 0;
+        QString serialNumber;
+    };
+    std::optional<Followed> followed_;
     VXDeviceTabServices services_;
     std::shared_ptr<platform::DispatchQueue> hidQueue_;
     std::unique_ptr<VXInputMuteWatch> muteWatch_;

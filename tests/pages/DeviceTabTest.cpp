@@ -296,6 +296,80 @@ TEST_F(DeviceTab, AfterAnUpgradeThePageShownIsTheUpgradedUnitsNotTheTwinsThatArr
     EXPECT_NE(record(twin), nullptr);
 }
 
+// Whenever a window ends against the unit's restart (before it, while the unit is away, or once
+// it is back), and whichever of the two units arrives first, the page shown at last is the upgraded
+// unit's; the strip follows it until the user chooses another device.
+TEST_F(DeviceTab, ThePageAfterAnyWindowsEndIsTheUpgradedUnitsWhateverArrivedMeanwhile)
+{
+    enum class Ends { BeforeTheRestart, WhileAway, AfterItsReturn };
+    struct Case {
+        const char* name;
+        Ends ends;
+        bool twinFirst; // the twin arrives before the unit is back
+    };
+    const Case cases[] = {
+        {"before the restart, the twin first", Ends::BeforeTheRestart, true},
+        {"before the restart, the unit first", Ends::BeforeTheRestart, false},
+        {"while the unit is away, the twin first", Ends::WhileAway, true},
+        {"while the unit is away, the unit first", Ends::WhileAway, false},
+        {"after its return, the twin first", Ends::AfterItsReturn, true},
+    };
+    const auto dismiss = [](const VXUSBDevicePtr& ended) {
+        platform::NotificationCenter::defaultCenter().post(
+            QString::fromLatin1(VXUpgradeView::kDismissNotification),
+            {{QString::fromLatin1(kDeviceNotificationDeviceKey), QVariant::fromValue(ended)}});
+    };
+    std::uint32_t location = 0x01100000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tab.reset();
+        for (auto& device : devices) device->unplug();
+        world.settle();
+        devices.clear();
+        build();
+        sim::SimDevice& upgraded = plugLater(kWebcam, location += 0x00100000);
+        world.advanceMs(VXDeviceListController::kSelectionDelayMs);
+        ASSERT_EQ(shownDevice().get(), record(upgraded).get());
+        sim::SimDevice& twin = make(kWebcam, location += 0x00100000);
+
+        if (c.ends == Ends::BeforeTheRestart) dismiss(record(upgraded));
+        const VXUSBDevicePtr before = record(upgraded);
+        upgraded.unplug(); // its restart into the new firmware
+        world.settle();
+        if (c.ends == Ends::WhileAway) dismiss(before);
+        if (c.twinFirst) {
+            twin.plug();
+            world.settle();
+            world.advanceMs(VXDeviceManager::kAnnouncementDelayMs + VXDeviceListController::kSelectionDelayMs);
+        }
+        upgraded.plug();
+        world.settle();
+        world.advanceMs(VXDeviceManager::kAnnouncementDelayMs);
+        if (!c.twinFirst) {
+            twin.plug();
+            world.settle();
+            world.advanceMs(VXDeviceManager::kAnnouncementDelayMs);
+        }
+        const VXUSBDevicePtr back = record(upgraded);
+        ASSERT_NE(back, nullptr);
+        if (c.ends == Ends::AfterItsReturn) dismiss(back);
+        world.advanceMs(2000);
+        ASSERT_EQ(strip()->numberOfItems(), 2);
+        EXPECT_EQ(shownDevice().get(), back.get()) << "the upgraded unit's page";
+        EXPECT_EQ(strip()->selectedIndex(), static_cast<int>(world.manager()->devices().indexOf(back)));
+
+        // The user chooses the twin: the strip follows the unit no longer.
+        strip()->didSelectItem(static_cast<int>(world.manager()->devices().indexOf(record(twin))));
+        world.advanceMs(2000);
+        upgraded.unplug();
+        world.settle();
+        upgraded.plug();
+        world.settle();
+        world.advanceMs(VXDeviceManager::kAnnouncementDelayMs + 2000);
+        EXPECT_EQ(shownDevice().get(), record(twin).get()) << "the user's choice stands";
+    }
+}
+
 TEST_F(DeviceTab, RemovalMatchesTheRecordItselfNotAnEqualOne)
 {
     build();

@@ -60,14 +60,14 @@ public:
             return StepResult::failed(QStringLiteral("%1: %2").arg(path, file.errorString()));
         const auto length = static_cast<std::uint32_t>(file.size());
         if (!send(ecp::fileInfo(nameOnWire, length, options_.crc)))
-            return StepResult::failed(QStringLiteral("the announcement of the file was not written"));
+            return notWritten(QStringLiteral("the announcement of the file was not written"));
         if (StepResult paused = session_.pause(kAnnounceToDataMs); !paused.ok()) return paused;
         if (StepResult streamed = stream(file, length, progress); !streamed.ok()) return streamed;
         if (StepResult paused = session_.pause(kDataToFinishMs); !paused.ok()) return paused;
         if (!send(ecp::fileCommand(ecp::FileCommand::Finish, options_.crc)))
-            return StepResult::failed(QStringLiteral("the finish was not written"));
+            return notWritten(QStringLiteral("the finish was not written"));
         StepResult answered = waitFor(kFinishAck, kFinishAnswerWaitMs);
-        if (!answered.ok()) return StepResult::failed(QStringLiteral("finish: ") + answered.context());
+        if (!answered.ok()) return answered.within(QStringLiteral("finish: "));
         return StepResult::done();
     }
 
@@ -95,18 +95,28 @@ private:
         std::int64_t sent = 0;
         for (std::int64_t number = 1; number <= packages; ++number) {
             if (session_.stopping()) return session_.stopResult();
-            if (inbox_->has(kError)) return StepResult::failed(QStringLiteral("the camera reported an error"));
+            if (inbox_->has(kError))
+                return StepResult::failed(QStringLiteral("the camera reported an error"), FailureCause::Refused);
             const QByteArray piece = file.read(chunk);
             if (piece.isEmpty())
                 return StepResult::failed(QStringLiteral("the file could not be read after %1 bytes").arg(sent));
             if (!send(ecp::fileData(piece, static_cast<std::uint16_t>(number))))
-                return StepResult::failed(QStringLiteral("package %1 of %2 was not written").arg(number).arg(packages));
+                return notWritten(QStringLiteral("package %1 of %2 was not written").arg(number).arg(packages));
             sent += piece.size();
             const int percent = static_cast<int>(static_cast<double>(sent) / length * 100.0);
             VX_LOG_DEBUG("serial file transfer: progress == %d", percent);
             if (progress) progress(percent);
         }
         return StepResult::done();
+    }
+
+    // A write that failed: on a port that has gone (closed under the transfer, its node gone from
+    // the system) the camera left, whenever the device manager hears of it.
+    StepResult notWritten(const QString& what) const
+    {
+        if (inbox_->closed() || !link_->isOpen() || link_->hasGone())
+            return StepResult::failed(what + QStringLiteral(": the serial port has gone"), FailureCause::Removed);
+        return StepResult::failed(what);
     }
 
     bool send(const QByteArray& frame)
@@ -121,8 +131,11 @@ private:
         StepResult waited = session_.waitUntil(
             [this, command] { return inbox_->has(command) || inbox_->has(kError) || inbox_->closed(); }, timeoutMs);
         if (!waited.ok()) return waited;
-        if (inbox_->has(kError)) return StepResult::failed(QStringLiteral("the camera reported an error"));
-        if (!inbox_->has(command)) return StepResult::failed(QStringLiteral("the serial port closed"));
+        if (inbox_->has(kError))
+            return StepResult::failed(QStringLiteral("the camera reported an error"), FailureCause::Refused);
+        // The camera's line went away in the middle of the transfer: the camera left.
+        if (!inbox_->has(command))
+            return StepResult::failed(QStringLiteral("the serial port closed"), FailureCause::Removed);
         inbox_->clear();
         return StepResult::done();
     }

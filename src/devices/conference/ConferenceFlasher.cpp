@@ -79,7 +79,7 @@ StepResult begin(const Model& model, FlashSession& session, const QString& path,
                             return !model.beginNamesImage || (imageOf(reply.value) == 1) == (mode == kDongleMode);
                         }),
         kAnswerWaitMs, &accepted);
-    if (!heard.ok()) return StepResult::failed(QStringLiteral("begin: ") + heard.context());
+    if (!heard.ok()) return heard.within(QStringLiteral("begin: "));
     return StepResult::done();
 }
 
@@ -106,7 +106,7 @@ StepResult dongleTaken(FlashSession& session)
             ReplyFilter::of({conference::UpgradeState},
                             [](const DecodedReply& reply) { return byteAt(fieldsOf(reply.value), 2) == 1; }),
             kAnswerWaitMs, &state);
-        if (!heard.ok()) return StepResult::failed(QStringLiteral("the camera's progress: ") + heard.context());
+        if (!heard.ok()) return heard.within(QStringLiteral("the camera's progress: "));
         const int percent = std::min<int>(byteAt(fieldsOf(state.value), 1), 100);
         session.stepProgress(percent);
         if (percent == 100) return StepResult::done();
@@ -127,7 +127,7 @@ StepResult dongleEnd(FlashSession& session, const QString& path)
                                    (statusOf(reply.value) != kAccepted || imageOf(reply.value) == 1);
                         }),
         kDongleWorkMs, &report);
-    if (!heard.ok()) return StepResult::failed(QStringLiteral("end: ") + heard.context());
+    if (!heard.ok()) return heard.within(QStringLiteral("end: "));
     if (statusOf(report.value) != kAccepted)
         return StepResult::failed(
             QStringLiteral("the camera refused the dongle image (%1)").arg(statusText(statusOf(report.value))));
@@ -148,7 +148,7 @@ StepResult cameraEnd(const Model& model, FlashSession& session, const QString& p
                                                                        model.dongleEndIsSuccess;
                                                             }),
                                             kAnswerWaitMs, &report);
-    if (!heard.ok()) return StepResult::failed(QStringLiteral("end: ") + heard.context());
+    if (!heard.ok()) return heard.within(QStringLiteral("end: "));
     const std::uint8_t status = statusOf(report.value);
     if (answers(report, conference::UpgradeComplete)) {
         if (status != kAccepted)

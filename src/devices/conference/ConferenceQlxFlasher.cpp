@@ -108,7 +108,7 @@ StepResult exchange(FlashSession& session, const char* what, conference::Setting
     StepResult heard = session.waitForReply(
         ReplyFilter::of({answer}, [kind](const DecodedReply& candidate) { return candidate.kind == kind; }),
         kAnswerWaitMs, &decoded);
-    if (!heard.ok()) return StepResult::failed(QStringLiteral("%1: %2").arg(QLatin1String(what), heard.context()));
+    if (!heard.ok()) return heard.within(QStringLiteral("%1: ").arg(QLatin1String(what)));
     if (reply) *reply = decoded.value;
     return StepResult::done();
 }
@@ -186,7 +186,7 @@ StepResult prepare(const Model& model, const std::vector<Image>& images, FlashSe
             ReplyFilter::of({conference::UpgradeBegin},
                             [](const DecodedReply& candidate) { return statusOf(candidate.value) == kAccepted; }),
             kAnswerWaitMs, &accepted);
-        if (!heard.ok()) return StepResult::failed(QStringLiteral("begin: ") + heard.context());
+        if (!heard.ok()) return heard.within(QStringLiteral("begin: "));
     }
     // The W340Pro stops its preview only once it is back in its upgrade mode.
     if (!model.upgradeId) {
@@ -225,7 +225,7 @@ StepResult sendImage(const Model& model, const Image& image, bool kernel, FlashS
     StepResult sent =
         sendConferenceFile(session, serialPortOfCamera(session, findPort), image.path, name, fileOptions(model),
                            [&session](int percent) { session.stepProgress(percent); });
-    if (!sent.ok()) return StepResult::failed(QStringLiteral("%1 image: %2").arg(image.label, sent.context()));
+    if (!sent.ok()) return sent.within(QStringLiteral("%1 image: ").arg(image.label));
     return StepResult::done();
 }
 
@@ -245,7 +245,7 @@ StepResult sendDigest(const Model& model, const Image& image, bool kernel, Flash
     StepResult sent =
         sendConferenceFile(session, serialPortOfCamera(session, findPort), digestPath, digestName, fileOptions(model),
                            [&session](int percent) { session.stepProgress(percent); });
-    if (!sent.ok()) return StepResult::failed(QStringLiteral("%1 digest: %2").arg(image.label, sent.context()));
+    if (!sent.ok()) return sent.within(QStringLiteral("%1 digest: ").arg(image.label));
     data.lastDigestPath = digestPath;
     return StepResult::done();
 }
@@ -288,7 +288,7 @@ StepResult endAndFlash(const Model& model, const std::vector<Image>& images, Fla
     for (;;) {
         DeviceValue report;
         StepResult heard = session.waitForReply(conference::UpgradeState, kFlashingWaitMs, &report);
-        if (!heard.ok()) return StepResult::failed(QStringLiteral("flashing: ") + heard.context());
+        if (!heard.ok()) return heard.within(QStringLiteral("flashing: "));
         const std::uint8_t state = statusOf(report);
         if (state == 6 || state == 7)
             return StepResult::failed(QStringLiteral("the camera could not flash the images (state %1)").arg(state));

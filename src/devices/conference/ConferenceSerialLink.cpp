@@ -3,6 +3,8 @@
 #include "foundation/log/VXLogger.h"
 #include "platform/serial/SerialPortList.h"
 
+#include <QFileInfo>
+
 #include <atomic>
 #include <utility>
 
@@ -84,6 +86,7 @@ public:
     }
 
     bool isOpen() const override { return port_->isOpen(); }
+    bool hasGone() const override { return !port_->path().isEmpty() && !QFileInfo::exists(port_->path()); }
 
 private:
     platform::SerialPortRef port_;

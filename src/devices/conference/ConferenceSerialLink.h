@@ -31,6 +31,9 @@ public:
     // Writes all of `bytes`; false when the port refused them or has gone.
     [[nodiscard]] virtual bool write(const QByteArray& bytes) = 0;
     virtual bool isOpen() const = 0;
+    // True once the port's node has left the system (the camera was pulled out or reset), also
+    // before the port's own thread has told it.
+    virtual bool hasGone() const { return false; }
 };
 
 // Opens the serial port at `path` through `ports`, the platform's serial layer (the list's own port

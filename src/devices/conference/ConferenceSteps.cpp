@@ -59,7 +59,7 @@ StepResult readVersion(FlashSession& session, SecondVersionPart second, QString*
                             return carried && versionText(*carried, second);
                         }),
         kAnswerWaitMs, &reply);
-    if (!heard.ok()) return StepResult::failed(QStringLiteral("version: ") + heard.context());
+    if (!heard.ok()) return heard.within(QStringLiteral("version: "));
     *version = versionText(devices::valueAs<devices::FirmwareVersion>(reply.value).value_or(devices::FirmwareVersion{}),
                            second)
                    .value_or(QString());

@@ -18,25 +18,6 @@ const QString kPartitionMarker = QStringLiteral("正在烧录分区");
 constexpr int kMaxPercentDigits = 3;
 constexpr int kPartitionShare = 33;
 
-StepResult checkTool(const QString& toolPath)
-{
-    if (toolPath.isEmpty()) {
-        VX_LOG_ERROR("Q13A: no burn tool configured (service setting %s)", kQ13aBurnToolKey);
-        return StepResult::failed(QStringLiteral("the burn tool is not configured (service setting %1)")
-                                      .arg(QLatin1String(kQ13aBurnToolKey)));
-    }
-    const QFileInfo tool(toolPath);
-    if (!tool.isAbsolute()) {
-        VX_LOG_ERROR("Q13A: the burn tool path %s is not absolute", qUtf8Printable(toolPath));
-        return StepResult::failed(QStringLiteral("the burn tool path %1 is not absolute").arg(toolPath));
-    }
-    if (!tool.isFile() || !tool.isExecutable()) {
-        VX_LOG_ERROR("Q13A: the burn tool %s is missing or not an executable file", qUtf8Printable(toolPath));
-        return StepResult::failed(QStringLiteral("the burn tool %1 is missing or not executable").arg(toolPath));
-    }
-    return StepResult::done();
-}
-
 StepResult checkImages(const Q13aImages& images)
 {
     const struct {
@@ -94,16 +75,42 @@ Q13aOutput::Piece Q13aOutput::take(const QString& piece)
     return read;
 }
 
-FailureCause q13aToolFailureCause(int exitStatus)
+StepResult q13aToolCheck(const QString& toolPath)
 {
-    switch (exitStatus) {
-        case kQ13aToolDeviceGoneStatus:
-            return FailureCause::Removed;
-        case kQ13aToolNoAnswerStatus:
-            return FailureCause::NoAnswer;
-        default:
-            return FailureCause::Unstated;
+    if (toolPath.isEmpty()) {
+        VX_LOG_ERROR("Q13A: no burn tool configured (service setting %s)", kQ13aBurnToolKey);
+        return StepResult::failed(
+            QStringLiteral("the burn tool is not configured (service setting %1)").arg(QLatin1String(kQ13aBurnToolKey)),
+            FailureCause::Unavailable);
     }
+    const QFileInfo tool(toolPath);
+    if (!tool.isAbsolute()) {
+        VX_LOG_ERROR("Q13A: the burn tool path %s is not absolute", qUtf8Printable(toolPath));
+        return StepResult::failed(QStringLiteral("the burn tool path %1 is not absolute").arg(toolPath),
+                                  FailureCause::Unavailable);
+    }
+    if (!tool.isFile() || !tool.isExecutable()) {
+        VX_LOG_ERROR("Q13A: the burn tool %s is missing or not an executable file", qUtf8Printable(toolPath));
+        return StepResult::failed(QStringLiteral("the burn tool %1 is missing or not executable").arg(toolPath),
+                                  FailureCause::Unavailable);
+    }
+    return StepResult::done();
+}
+
+std::optional<FailureCause> q13aStatedCause(const QString& lastWords)
+{
+    // What a burn tool says when it loses the device or waits for it in vain, in the two languages
+    // such tools print.
+    static const QRegularExpression gone(
+        QStringLiteral("device (is |was )?(gone|disconnected|removed|not found)|no device|disconnected|"
+                       "设备(已)?(断开|移除|拔出)|未(找到|发现)设备|找不到设备"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression silent(
+        QStringLiteral("did not answer|no answer|no response|not respond|timed? ?out|超时|无响应|没有响应"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (gone.match(lastWords).hasMatch()) return FailureCause::Removed;
+    if (silent.match(lastWords).hasMatch()) return FailureCause::NoAnswer;
+    return std::nullopt;
 }
 
 Flasher q13aFlasher(Q13aBurn burn)
@@ -112,7 +119,7 @@ Flasher q13aFlasher(Q13aBurn burn)
     flasher.name = QStringLiteral("Q13A");
     Step check = makeStep(Phase::Check, "burn", [burn](FlashSession&) {
         if (StepResult images = checkImages(burn.images); !images.ok()) return images;
-        return checkTool(burn.toolPath);
+        return q13aToolCheck(burn.toolPath);
     });
     check.deviceMayLeave = true;
     Step write = makeStep(Phase::Write, "burn", [burn](FlashSession& session) {
@@ -128,7 +135,11 @@ Flasher q13aFlasher(Q13aBurn burn)
             },
             kQ13aToolSilenceMs);
         if (burned.ok() || burned.cause() != FailureCause::Unstated) return burned;
-        return burned.because(q13aToolFailureCause(session.toolExitStatus()));
+        // The tool ended with a failure (a status, a crash): its last words tell why, or nothing does.
+        const QString said = QStringLiteral("(it said last: \"");
+        const qsizetype at = burned.context().indexOf(said);
+        const QString lastWords = at < 0 ? QString() : burned.context().mid(at + said.size());
+        return burned.because(q13aStatedCause(lastWords).value_or(FailureCause::Untold));
     });
     write.cancellable = true;
     write.deviceMayLeave = true;

@@ -56,9 +56,10 @@ struct Q13aBurn {
 
 // The Q13A's upgrade:
 //   Check  "burn": the three image paths set and the images what their MD5 says; the tool an
-//          executable regular file at an absolute path
+//          executable regular file at an absolute path (q13aToolCheck())
 //   Write  "burn": the tool run with q13aToolArguments() (no shell, nothing looked up in PATH),
-//          its output read as Q13aOutput; its exit status 0 is success. It says nothing for
+//          its output read as Q13aOutput; its exit status 0 is success, any other a failure whose
+//          cause only the tool's words tell (q13aStatedCause()). It says nothing for
 //          kQ13aToolSilenceMs: failure. Cancelling (the window closes) ends the tool.
 // The speakerphone leaves the bus as it enters burn mode: both steps let it.
 // The tool burns through the same ZLB boot loader as the Tonewell speakerphones, and may keep as
@@ -71,11 +72,15 @@ struct Q13aBurn {
 inline constexpr std::int64_t kQ13aToolSilenceMs = 600000;
 Flasher q13aFlasher(Q13aBurn burn);
 
-// The exit statuses besides 0 by which the tool tells why a burn ended: the speakerphone left the
-// bus, or stopped answering its frames. Any other status tells no cause (the person is told the
-// burn was not taken).
-inline constexpr int kQ13aToolDeviceGoneStatus = 3;
-inline constexpr int kQ13aToolNoAnswerStatus = 4;
-FailureCause q13aToolFailureCause(int exitStatus);
+// The tool's installation: an executable regular file at an absolute path (the service setting).
+// Not done when none is configured, or the file is not there or not executable, with the cause
+// Unavailable: the window says so before it fetches anything.
+StepResult q13aToolCheck(const QString& toolPath);
+
+// What a failed burn came from, as the tool's last words state it: the device gone or not found,
+// or the device not answering; nullopt where they state neither. Only 0 is a success; no other
+// exit status has a meaning of its own (a deployment's tool is the maker's, whose statuses are its
+// own), so a failure whose words state no cause is told as the plain failure (FailureCause::Untold).
+std::optional<FailureCause> q13aStatedCause(const QString& lastWords);
 
 } // namespace firmware

@@ -102,10 +102,15 @@ struct RestartHerald {
     std::function<void()> expectRemoval;
 };
 
-// A flasher whose restarts are expected as their reports arrive.
+// A flasher whose restarts are expected as their reports arrive. Every report the speakerphone sends
+// during its upgrade is one its command table reads: one it reads nothing in is nonsense.
 void heraldRestarts(Flasher& flasher, const std::shared_ptr<RestartHerald>& herald)
 {
     flasher.onReport = [herald](VXHIDDevice& device, const QByteArray& report) { herald->onReport(device, report); };
+    flasher.isNonsense = [](VXHIDDevice& device, const QByteArray& report) {
+        const devices::CommandTable* table = device.commandTable();
+        return table != nullptr && !table->decode(report).has_value();
+    };
 }
 
 // The identity the device's UUID or MAC reply gives it (speakerphone::uuidText(), macText()):
@@ -256,11 +261,13 @@ Flasher speakerphoneFlasher(std::uint64_t deviceType, const QString& mainPath, c
         return identityOf(session, device, byMac);
     };
 
-    // Read before the first step (the engine asks identityOf for the device it starts with).
+    // Read before the first step (the engine asks identityOf for the device it starts with). A device
+    // that never told it stayed silent to the question (its image was never looked at).
     Step identity = makeStep(Phase::Check, "identity", [byMac](FlashSession& session) {
         if (!session.identity().familyIdentity.isEmpty()) return StepResult::done();
         return StepResult::failed(byMac ? QStringLiteral("the device did not tell its MAC address")
-                                        : QStringLiteral("the device did not tell its UUID"));
+                                        : QStringLiteral("the device did not tell its UUID"),
+                                  FailureCause::NoAnswer);
     });
     Step check = makeStep(Phase::Check, "files", [mainPath, bluetoothPath](FlashSession&) {
         if (StepResult main = checkImage(mainPath, {}); !main.ok()) return main;

@@ -31,8 +31,7 @@ StepResult tonewellCommand(FlashSession& session, const char* what, tonewell::Se
     if (send(*device) != 0) return StepResult::failed(QStringLiteral("%1: not written").arg(QString::fromLatin1(what)));
     devices::DeviceValue reply;
     StepResult heard = session.waitForReply(answer, kTonewellAnswerWaitMs, &reply);
-    if (!heard.ok())
-        return StepResult::failed(QStringLiteral("%1: %2").arg(QString::fromLatin1(what), heard.context()));
+    if (!heard.ok()) return heard.within(QStringLiteral("%1: ").arg(QString::fromLatin1(what)));
     const std::uint8_t status =
         devices::valueAs<devices::Acknowledgement>(reply).value_or(devices::Acknowledgement{}).status;
     if (status != devices::Acknowledgement::kAccepted)

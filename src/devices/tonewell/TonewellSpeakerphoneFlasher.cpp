@@ -157,7 +157,7 @@ StepResult openUsbPart(FlashSession& session, platform::RawHidHandleRef& handle)
     // The burn starts on the answer whatever its status: the boot loader copes with the old rate.
     devices::DeviceValue answer;
     if (StepResult heard = session.waitForReply(tonewell::BaudRate, kLinkRateWaitMs, &answer); !heard.ok())
-        return StepResult::failed(QStringLiteral("set baud rate: %1").arg(heard.context()));
+        return heard.within(QStringLiteral("set baud rate: "));
     return StepResult::done();
 }
 
@@ -167,6 +167,8 @@ StepResult burnUsbPart(FlashSession& session, const QString& kernelPath, platfor
     std::shared_ptr<ListenUpgradeControl> control =
         ListenUpgradeControl::initFile(kernelPath.toStdString(), zlb::ZlbPlatformServices::create());
     control->setDelegate(watch);
+    // Kept to ask afterwards whether the boot loader's interface has gone.
+    const platform::RawHidHandleRef node = handle;
     control->initZLBHandle(std::exchange(handle, nullptr));
     std::thread burn([control] { control->updateAiIcProcess(); });
 
@@ -188,7 +190,25 @@ StepResult burnUsbPart(FlashSession& session, const QString& kernelPath, platfor
     // Only once the burn has left the library may anything else touch its handle.
     burn.join();
     if (!waited.ok()) return waited;
-    if (!watch->succeeded.load()) return StepResult::failed(QStringLiteral("the ZLB burn of the kernel image failed"));
+    if (!watch->succeeded.load()) {
+        // Why, as the burn saw it: the interface gone, the boot loader silent, or its refusal.
+        const QString failed = QStringLiteral("the ZLB burn of the kernel image failed");
+        if (node && node->isGone())
+            return StepResult::failed(failed + QStringLiteral(": the boot loader's interface has gone"),
+                                      FailureCause::Removed);
+        switch (control->lastEnd()) {
+            case ListenUpgradeControl::BurnEnd::Silent:
+                return StepResult::failed(failed + QStringLiteral(": the boot loader did not answer"),
+                                          FailureCause::NoAnswer);
+            case ListenUpgradeControl::BurnEnd::Refused:
+                return StepResult::failed(failed + QStringLiteral(": the boot loader refused it"),
+                                          FailureCause::Refused);
+            case ListenUpgradeControl::BurnEnd::NotStarted:
+            case ListenUpgradeControl::BurnEnd::Succeeded:
+                break;
+        }
+        return StepResult::failed(failed);
+    }
     return tonewellCommand(session, "control upgrade end", tonewell::UpgradeControlEnd,
                            [](VXTonewellDevice& speakerphone) { return speakerphone.hidEndUpgradeControl(kUsbUnit); });
 }

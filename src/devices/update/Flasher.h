@@ -100,6 +100,10 @@ struct Flasher {
     // Optional: sees each report of the device as it arrives, on the main thread, before any step
     // does: flow control that must act while a step is busy writing (a device asking for a pause).
     std::function<void(VXHIDDevice& device, const QByteArray& report)> onReport;
+    // Optional: whether a report is nonsense, one the device never sends while its firmware works
+    // (main thread). A device whose last word was nonsense and that then left restarted on its own:
+    // the run is told as one the device gave no answer to, not as a removal.
+    std::function<bool(VXHIDDevice& device, const QByteArray& report)> isNonsense;
     // Step weights that add up to more than 100 are scaled down to fit the bar, unless this is
     // set: then they run on past its end and the bar stops at 100 (a family whose bar starts at
     // its restart's share and reaches 100 before the transfer ends).

@@ -45,10 +45,12 @@ void UpdateRunState::subscribeTo(const VXUSBDevicePtr& target)
     listener.report = [weak, weakDevice](const QByteArray& report) {
         auto self = weak.lock();
         if (!self || self->ended) return;
-        if (self->flasher.onReport)
-            if (auto device = weakDevice.lock()) self->flasher.onReport(*device, report);
+        auto device = weakDevice.lock();
+        if (self->flasher.onReport && device) self->flasher.onReport(*device, report);
+        const bool nonsense = self->flasher.isNonsense && device && self->flasher.isNonsense(*device, report);
         {
             std::lock_guard lock(self->mutex);
+            self->lastReportNonsense = nonsense;
             // A device that floods us while no step reads must not grow this without bound.
             constexpr std::size_t kMaxQueuedReports = 1024;
             if (self->reports.size() >= kMaxQueuedReports) self->reports.pop_front();
@@ -57,6 +59,10 @@ void UpdateRunState::subscribeTo(const VXUSBDevicePtr& target)
         self->changed.notify_all();
     };
     subscription = hid->events().subscribe(std::move(listener));
+    {
+        std::lock_guard lock(mutex);
+        handle = hid->deviceRef();
+    }
     markListening(target);
 }
 
@@ -172,9 +178,10 @@ void UpdateRunState::finish(UpdateResult result)
     ended = true;
     if (result.outcome == Outcome::Failed) {
         std::lock_guard lock(mutex);
-        // A device pulled out mid-write makes the write fail before its removal reaches this
-        // thread: the removal, heard by the run's end, is what the user is told.
-        if (stop == StopReason::DeviceLost) {
+        // A removal heard by the run's end explains a failure nothing else explained (a write that
+        // failed, a wait that went unanswered); never the device's own word (a refusal, nonsense).
+        const bool unexplained = result.cause == FailureCause::Unstated || result.cause == FailureCause::NoAnswer;
+        if (stop == StopReason::DeviceLost && unexplained && !lastReportNonsense) {
             if (!result.message.contains(stopContext)) result.message += QStringLiteral("; ") + stopContext;
             result.cause = FailureCause::Removed;
         }
@@ -370,6 +377,40 @@ StepResult UpdateRunState::stopResultLocked() const
 
 namespace {
 
+// What a failed step's failure came from, by what happened rather than by the order the main
+// thread heard of it: a step that wrote to a device that had gone, or waited for one, failed for
+// the removal, whether that was heard before the step ended (the stop), after it, or not yet; a
+// device whose last word was nonsense and that then left restarted on its own (its firmware went
+// astray) and is told as one that gave no answer; the device's own word (a refusal), the
+// installation's lack and the files' faults stay what they are.
+StepResult judged(UpdateRunState& state, const Step& step, StepResult result)
+{
+    if (result.outcome() != Outcome::Failed) return result;
+    const bool deviceStep = step.phase == Phase::Prepare || step.phase == Phase::Detach || step.phase == Phase::Write ||
+                            step.phase == Phase::Reload;
+    // The device's own handle tells whether it has gone: the platform marks it removed as the
+    // device leaves (the write that failed found it gone), whenever the main thread hears of it.
+    platform::HidDeviceRef handle;
+    bool nonsense = false;
+    bool lost = false;
+    bool leftAsExpected = false;
+    {
+        std::lock_guard lock(state.mutex);
+        handle = state.handle;
+        nonsense = state.lastReportNonsense;
+        lost = state.stop == StopReason::DeviceLost;
+        leftAsExpected = state.gone;
+    }
+    if (leftAsExpected) return result; // it left for its restart, as the step let it
+    if (result.cause() == FailureCause::Removed && lost && nonsense && deviceStep)
+        return StepResult::failed(result.context() + QStringLiteral(" after answering nonsense"),
+                                  FailureCause::NoAnswer);
+    const bool unexplained = result.cause() == FailureCause::Unstated || result.cause() == FailureCause::NoAnswer;
+    if (!deviceStep || !unexplained || !handle || !handle->isRemoved()) return result;
+    if (nonsense) return result.because(FailureCause::NoAnswer);
+    return StepResult::failed(result.context() + QStringLiteral("; the device was removed"), FailureCause::Removed);
+}
+
 void runSteps(const std::shared_ptr<UpdateRunState>& state)
 {
     FlashSession session(state);
@@ -437,6 +478,7 @@ void runSteps(const std::shared_ptr<UpdateRunState>& state)
             // A stop decided while the step ran wins over what the step made of it.
             if (!failed && state->stop != StopReason::None) stepResult = state->stopResultLocked();
         }
+        if (!failed) stepResult = judged(*state, step, stepResult);
         if (!failed) result.phase = step.phase;
         if (!failed && !stepResult.ok()) {
             failed = true;

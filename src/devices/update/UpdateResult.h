@@ -27,11 +27,15 @@ enum class Outcome : std::uint8_t { Succeeded, Failed, Cancelled };
 
 // What a failure came from, as the device, its chip library or its flashing tool told it, so that
 // the person is told that kind and not a guess from the phase it happened in.
-//   Unstated  the context alone tells (a file that cannot be read, a protocol fault)
-//   NoAnswer  the device stopped answering: a reply, a transfer or the tool's output ran out of time
-//   Removed   the device left the bus
-//   Refused   the device, its library or its tool turned the image or a command down
-enum class FailureCause : std::uint8_t { Unstated, NoAnswer, Removed, Refused };
+//   Unstated     the context alone tells (a file that cannot be read, a protocol fault)
+//   NoAnswer     the device stopped answering: a reply, a transfer or the tool's output ran out of
+//                time, or it answered only nonsense
+//   Removed      the device left the bus
+//   Refused      the device, its library or its tool turned the image or a command down
+//   Unavailable  the installation lacks what this upgrade needs (a flashing tool, a chip's boot code)
+//   Untold       it failed and nothing says why (a tool's failure status whose meaning is not its
+//                output's): the person is told that it failed, and no guess
+enum class FailureCause : std::uint8_t { Unstated, NoAnswer, Removed, Refused, Unavailable, Untold };
 
 // What one step returns: done, or why not, with the context a person needs to understand it
 // ("block 17 of 240: no reply within 2000 ms").

@@ -66,6 +66,12 @@ public:
     bool gone = false;
     std::int64_t goneAtMs = 0; // when it left (expectedly), on the platform clock
     bool removalExpected = false;
+    // The device's last report was nonsense (Flasher::isNonsense): a device whose firmware went
+    // astray, whose leaving afterwards is no pulled cable (main thread writes it).
+    bool lastReportNonsense = false;
+    // The platform handle of the device listened to (set on the main thread with its subscription):
+    // it tells whether the device has gone, before and whatever the main thread has heard.
+    platform::HidDeviceRef handle;
     bool stepCancellable = false;
     bool stepMayLeave = false;
     std::uint64_t stepToken = 0;

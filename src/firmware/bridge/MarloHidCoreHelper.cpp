@@ -344,7 +344,11 @@ void MarloHidCoreHelper::actOn(const BaseMessage& result, Run& run)
             } else {
                 qCWarning(lcBridge) << "update failed:" << result.code << text.c_str();
             }
-            fail(result.status == chipsdk::STATUS_TIMEOUT ? kCauseTimeout : kCauseRefused);
+            // A time-out after the chip answered with a failed status is its refusal, not its silence:
+            // the SDK's text names the error of the command that ended it.
+            fail(result.status == chipsdk::STATUS_TIMEOUT && text.find("ERROR_STATUS") == std::string::npos
+                     ? kCauseTimeout
+                     : kCauseRefused);
             break;
         case chipsdk::STATUS_CANCEL:
             qCInfo(lcBridge) << "cancel Transfer";

@@ -1,5 +1,6 @@
 #include "pages/camera/Doz760oUsbUpgradeView.h"
 
+#include "camera/chips/doz760o/Doz760oBootCode.h"
 #include "camera/chips/doz760o/Doz760oFlasher.h"
 #include "firmware/manifest/VXUpgradeModel.h"
 #include "foundation/files/FileTools.h"
@@ -18,6 +19,15 @@ void Doz760oUsbUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeMod
 {
     if (!model) {
         errorUpgrade(QStringLiteral("there is no firmware model"));
+        return;
+    }
+    // A camera in its boot ROM runs RAM boot code before its flash is written, which this installation
+    // may not have: said before anything is fetched.
+    if (device() && firmware::doz760oBootIdentity(device()->vendor_id(), device()->product_id()) &&
+        !doz760o::bootCodeInstalled()) {
+        errorUpgrade(QStringLiteral("the DOZ760o boot code is not installed (service setting %1)")
+                         .arg(QLatin1String(doz760o::kBootCodeFolderSetting)),
+                     pages::UpgradeFailure::NotAvailable);
         return;
     }
     if (!downloadOptions().developmentMode && model->kernel_version == model->cur_kern_Ver) {

@@ -72,9 +72,10 @@ public:
     // The click judges the manifest itself, without the red point: each press fetches the manifest
     // (or, in the development mode, offers the local copy as it is), offers a newer firmware at once
     // or says the firmware is current, and keeps nothing; a failed fetch shows the network toast, a
-    // reply that does not parse shows nothing. The unlimited switch is not consulted.
+    // reply that does not parse (or a version that cannot be judged yet) "CheckedFailed". The unlimited switch is not
+    // consulted.
     virtual bool judgesOnClickOnly() const { return false; }
-    // Whether the device's facts can be judged at all (a click that cannot ends silently).
+    // Whether the device's facts can be judged at all (a click that cannot says the check failed).
     virtual bool canJudge(const Subject& subject) const
     {
         (void)subject;

@@ -21,6 +21,8 @@
 #include <QJsonDocument>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 bool developmentModeOn()
@@ -83,18 +85,18 @@ void VXFirmwareCheck::requestUpload(Completion completion)
     });
 }
 
-void VXFirmwareCheck::check(std::function<void(Outcome)> then)
+void VXFirmwareCheck::check(std::function<void(Outcome)> then, bool click)
 {
-    QPointer<VXFirmwareCheck> checker(this);
-    auto finished = [checker, then = std::move(then)](Outcome outcome) {
-        if (then) then(outcome);
-        if (checker != nullptr) emit checker->checked();
-    };
+    // A click's follow-up still waiting for an older check gives way to this click's: one press,
+    // one answer.
+    if (click) std::erase_if(waiting_, [](const Waiting& waiting) { return waiting.click; });
+    waiting_.push_back({std::move(then), click});
+    const std::uint64_t number = ++newestCheck_;
     const Subject device = subject();
     if (policy_->refuses(device)) {
         policy_->logRefused(device);
         setRedPoint(false);
-        finished(Outcome::Replied);
+        endChecks(Outcome::Replied);
         return;
     }
     if (policy_->developmentClick() != FirmwareCheckPolicy::DevelopmentClick::NotConsulted && developmentModeOn()) {
@@ -106,7 +108,7 @@ void VXFirmwareCheck::check(std::function<void(Outcome)> then)
             mode.downloadJsonWithURL(address);
         }
         setRedPoint(true);
-        finished(Outcome::Replied);
+        endChecks(Outcome::Replied);
         return;
     }
     if (policy_->clearsRedPointBeforeRequest()) {
@@ -122,35 +124,57 @@ void VXFirmwareCheck::check(std::function<void(Outcome)> then)
         // No manifest for this model: nothing to fetch, which leaves the decision to the switches.
         VXProgressHUD::hideHUDForView(holder_, false);
         applyReply(nullptr);
-        finished(Outcome::Replied);
+        endChecks(Outcome::Replied);
         return;
     }
     if (!checksAvailable()) {
         VX_LOG_INFO("Firmware manifests are not configured: no firmware check");
         VXProgressHUD::hideHUDForView(holder_, false);
-        finished(Outcome::Unavailable);
+        endChecks(Outcome::Unavailable);
         return;
     }
     if (addressRefused(address, testEnvironment)) {
-        finished(Outcome::Failed);
+        endChecks(Outcome::Failed);
         return;
     }
 
     QPointer<VXFirmwareCheck> self(this);
-    auto done = std::make_shared<std::function<void(Outcome)>>(std::move(finished));
     VXNetworkManager::sessionManager()->GET(
         address, {},
-        [self, done](const VXNetworkTaskPtr&, const QByteArray& body) {
+        [self, number](const VXNetworkTaskPtr&, const QByteArray& body) {
             if (self == nullptr) return; // the holder went while the request ran
+            // Each request's overlay goes with its answer, a dropped one's too.
             VXProgressHUD::hideHUDForView(self->holder_, false);
+            if (self->dropsEndOf(number)) {
+                VX_LOG_INFO("Firmware check: the reply to an older check is dropped (a newer one decides)");
+                return;
+            }
             self->applyReply(&body);
-            (*done)(Outcome::Replied);
+            self->endChecks(Outcome::Replied);
         },
-        [self, done](const VXNetworkTaskPtr&, const VXNetworkError& error) {
+        [self, number](const VXNetworkTaskPtr&, const VXNetworkError& error) {
             if (self == nullptr) return;
+            if (self->dropsEndOf(number)) {
+                VX_LOG_INFO("Firmware check: an older check failed (%s); a newer one decides",
+                            qUtf8Printable(error.localizedDescription));
+                VXProgressHUD::hideHUDForView(self->holder_, false);
+                return;
+            }
             self->fail(error.localizedDescription);
-            (*done)(Outcome::Failed);
+            self->endChecks(Outcome::Failed);
         });
+}
+
+void VXFirmwareCheck::endChecks(Outcome outcome)
+{
+    lastOutcome_ = outcome;
+    // Taken out first: a completion may start the next check.
+    const std::vector<Waiting> ended = std::exchange(waiting_, {});
+    QPointer<VXFirmwareCheck> self(this);
+    for (const Waiting& waiting : ended) {
+        if (waiting.then) waiting.then(outcome);
+    }
+    if (self != nullptr) emit checked();
 }
 
 bool VXFirmwareCheck::checksAvailable() const
@@ -259,9 +283,15 @@ void VXFirmwareCheck::requestNewUpgrade()
     const QString appVersion = FirmwareCheckPolicy::applicationVersion();
     const QString serial = policy_->serialNumber(device);
     setRedPoint(false);
+    const std::uint64_t number = ++newestConfiguration_;
     QPointer<VXFirmwareCheck> self(this);
-    fetchConfiguration([self, mapper, pid, appVersion, serial](const VXFWConfigDetailResponse* detail) {
+    fetchConfiguration([self, number, mapper, pid, appVersion, serial](const VXFWConfigDetailResponse* detail) {
         if (self == nullptr || detail == nullptr) return;
+        if (number != self->newestConfiguration_) {
+            VX_LOG_INFO("Firmware check: the configuration of an older check is dropped (a newer one decides)");
+            return;
+        }
+        self->configurationAnswered_ = true;
         const bool answer = VXFWConfigUpgradeChecker::canUpgradeWithConfigDetail(
             *detail, mapper, QLatin1String(VXFWConfigUpgradeChecker::kPlatform), appVersion, serial);
         self->setRedPoint(answer);
@@ -285,7 +315,7 @@ void VXFirmwareCheck::configurationClick()
             ->closesWith(this);
         return;
     }
-    if (!isShowRedPoint()) {
+    if (!isShowRedPoint() && configurationAnswered_) {
         VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kLatestVersionKey),
                                {VXLocalized(kIknowKey)}, [enableButton](qint64) { enableButton(); })
             ->closesWith(this);
@@ -298,8 +328,14 @@ void VXFirmwareCheck::configurationClick()
         enableButton();
         return;
     }
+    // A dark point with no answer behind it (the automatic check failed, or has not answered yet):
+    // this press's own fetch is judged before anything is offered.
+    const bool judge = !isShowRedPoint();
+    const Subject device = subject();
+    const QHash<QString, QString> mapper = policy_->versionMapper(device);
+    const QString serial = policy_->serialNumber(device);
     QPointer<VXFirmwareCheck> self(this);
-    fetchConfiguration([self, enableButton](const VXFWConfigDetailResponse* detail) {
+    fetchConfiguration([self, enableButton, judge, mapper, serial](const VXFWConfigDetailResponse* detail) {
         enableButton();
         if (self == nullptr) return;
         if (detail == nullptr) {
@@ -307,6 +343,20 @@ void VXFirmwareCheck::configurationClick()
                                    {VXLocalized(kIknowKey)}, {})
                 ->closesWith(self);
             return;
+        }
+        if (judge) {
+            const bool offered = VXFWConfigUpgradeChecker::canUpgradeWithConfigDetail(
+                                     *detail, mapper, QLatin1String(VXFWConfigUpgradeChecker::kPlatform),
+                                     FirmwareCheckPolicy::applicationVersion(), serial) ||
+                                 KestrovaConfig::supportsUnlimitedUpgrade();
+            self->configurationAnswered_ = true;
+            self->setRedPoint(offered);
+            if (!offered) {
+                VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kLatestVersionKey),
+                                       {VXLocalized(kIknowKey)}, {})
+                    ->closesWith(self);
+                return;
+            }
         }
         self->policy_->logFetched(detail->displayVersion);
         // The model is made from this configuration when the user confirms, with the versions the
@@ -346,13 +396,29 @@ void VXFirmwareCheck::firmwareUpgrade()
     }
     if (policy_->holdsButtonDuringClick() && button_ != nullptr) button_->setEnabled(false);
     QPointer<VXFirmwareCheck> self(this);
-    check([self](Outcome outcome) {
-        if (self != nullptr) self->afterClickCheck(outcome);
-    });
+    check(
+        [self](Outcome outcome) {
+            if (self != nullptr) self->afterClickCheck(outcome);
+        },
+        true);
 }
 
 void VXFirmwareCheck::offerAfterCheck()
 {
+    if (!isShowRedPoint() && (!waiting_.empty() || lastOutcome_ != Outcome::Replied)) {
+        // The dark point says nothing yet: no check has answered (one is on its way, or failed).
+        // This press checks, and tells what it found, or that it could not check.
+        QPointer<VXFirmwareCheck> self(this);
+        if (button_ != nullptr) button_->setEnabled(false);
+        check(
+            [self](Outcome outcome) {
+                if (self == nullptr) return;
+                if (self->button_ != nullptr) self->button_->setEnabled(true);
+                self->afterClickCheck(outcome);
+            },
+            true);
+        return;
+    }
     if (button_ != nullptr) button_->setEnabled(false);
     if (!isShowRedPoint()) {
         QPointer<VXDeviceUpdateButton> button = button_;
@@ -366,11 +432,13 @@ void VXFirmwareCheck::offerAfterCheck()
         return;
     }
     QPointer<VXFirmwareCheck> self(this);
-    check([self](Outcome) {
-        if (self == nullptr) return;
-        if (self->button_ != nullptr) self->button_->setEnabled(true);
-        self->showConfirmation();
-    });
+    check(
+        [self](Outcome) {
+            if (self == nullptr) return;
+            if (self->button_ != nullptr) self->button_->setEnabled(true);
+            self->showConfirmation();
+        },
+        true);
 }
 
 void VXFirmwareCheck::releaseButton()
@@ -436,17 +504,21 @@ void VXFirmwareCheck::judgeOnClick()
         VXToast::sheetWithTitle(VXLocalized(kNetworkAbnormalKey));
         return;
     }
+    // Of two presses whose fetches cross, the later one answers.
+    const std::uint64_t number = ++newestCheck_;
     QPointer<VXFirmwareCheck> self(this);
     VXNetworkManager::sessionManager()->GET(
         address, {},
-        [self](const VXNetworkTaskPtr&, const QByteArray& body) {
+        [self, number](const VXNetworkTaskPtr&, const QByteArray& body) {
             if (self == nullptr) return;
             VXProgressHUD::hideHUDForView(self->holder_, false);
+            if (self->dropsEndOf(number)) return;
             self->judgeReply(body);
         },
-        [self](const VXNetworkTaskPtr&, const VXNetworkError& error) {
+        [self, number](const VXNetworkTaskPtr&, const VXNetworkError& error) {
             if (self == nullptr) return;
             VXProgressHUD::hideHUDForView(self->holder_, false);
+            if (self->dropsEndOf(number)) return;
             self->fail(error.localizedDescription);
             VXToast::sheetWithTitle(VXLocalized(kNetworkAbnormalKey));
         });
@@ -455,9 +527,15 @@ void VXFirmwareCheck::judgeOnClick()
 void VXFirmwareCheck::judgeReply(const QByteArray& body)
 {
     std::optional<VXUpgradeModel> parsed = VXUpgradeModel::fromManifestData(body);
-    if (!parsed) return;
     const Subject device = subject();
-    if (!policy_->canJudge(device)) return;
+    if (!parsed || !policy_->canJudge(device)) {
+        // Nothing is known of the newest firmware: the press is told the check failed, never left
+        // without an answer.
+        VX_LOG_INFO("Firmware check: %s",
+                    !parsed ? "the manifest does not parse" : "the device's version is not known yet");
+        showCheckFailed();
+        return;
+    }
     auto model = std::make_shared<VXUpgradeModel>(std::move(*parsed));
     if (policy_->decide(*model, device)) {
         showConfirmationFor(std::move(model));
@@ -549,20 +627,23 @@ void VXFirmwareCheck::confirm(const std::shared_ptr<VXUpgradeModel>& model)
 
 void VXFirmwareCheck::showNewestVersion()
 {
-    QPointer<VXFirmwareCheck> self(this);
-    VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kLatestVersionKey), {VXLocalized(kIknowKey)},
-                           [self](qint64) {
-                               if (self != nullptr) self->releaseButton();
-                           })
-        ->closesWith(this);
+    showNotice(kLatestVersionKey);
+}
+
+void VXFirmwareCheck::showCheckFailed()
+{
+    showNotice(kCheckedFailedKey);
 }
 
 void VXFirmwareCheck::showChecksUnavailable()
 {
+    showNotice(kNotAvailableKey);
+}
+
+void VXFirmwareCheck::showNotice(const char* key)
+{
     QPointer<VXFirmwareCheck> self(this);
-    VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(kNotAvailableKey), {VXLocalized(kIknowKey)},
-                           [self](qint64) {
-                               if (self != nullptr) self->releaseButton();
-                           })
-        ->closesWith(this);
+    VXAlert::alertWithType(0, VXLocalized(kNoticeTitleKey), VXLocalized(key), {VXLocalized(kIknowKey)}, [self](qint64) {
+        if (self != nullptr) self->releaseButton();
+    })->closesWith(this);
 }

@@ -8,8 +8,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class VXDeviceUpdateButton;
 struct VXUpgradeModel;
@@ -31,8 +34,11 @@ struct VXUpgradeModel;
 //   forced types light the red point.
 // - A failed request leaves the red point and upgradeInfo() and is logged by the policy.
 // - The completion runs exactly once, after the reply or the failure.
-// Checks are neither queued nor cancelled: their replies apply in the order they arrive. Once the
-// check (with its holder) is gone, a late reply touches nothing.
+// Checks are neither queued nor cancelled, but the newest request decides: a reply (or failure) of
+// a check sent before the newest one is dropped, whenever it arrives, and the completions of the
+// checks it answered for run once the newest one has ended, with what that one made of the red
+// point and the model (a click's follow-up waiting so gives way to a later click's). Once the check
+// (with its holder) is gone, a late reply touches nothing.
 //
 // The click (firmwareUpgrade): a policy that judges on the click alone fetches, judges and offers
 // within the press (FirmwareCheckPolicy::judgesOnClickOnly); the policy's notice-only types show
@@ -48,8 +54,11 @@ struct VXUpgradeModel;
 // ("0x%04x"), and its configuration, judged by the upgrade rules (VXFWConfigUpgradeChecker, platform
 // "macOS", the application version, the device's serial number) with the policy's version mapper,
 // sets the red point; the unlimited switch lights it after any answer (the log still tells the
-// rules' answer). A failed fetch leaves it off. Its click disables the update button; with the red
-// point off it shows the newest-version notice (the button comes back with its answer); a refusal of
+// rules' answer). A failed fetch leaves it off. Here too the newest automatic check decides: the
+// answer to an older one that arrives later is dropped. Its click disables the update button; with the red
+// point off it shows the newest-version notice (the button comes back with its answer), once an
+// automatic check has answered (before that, or after one that failed, the click fetches and judges
+// the configuration itself: the notice, "CheckedFailed", or on to the offer below); a refusal of
 // the policy shows its notice; otherwise the configuration is fetched again: a failure shows
 // "CheckedFailed", a configuration the confirmation pop-up, whose confirmation hands on the policy's
 // model of that configuration. The button comes back when the fetch has ended.
@@ -61,7 +70,9 @@ struct VXUpgradeModel;
 // "UpdateFeedNotConfigured" (one button) instead of claiming a network error or the newest version.
 //
 // A policy may instead offer after any check (clickOffersAfterAnyCheck): with the red point off the
-// click shows the newest-version notice; lit, it checks again and then always opens the
+// click shows the newest-version notice, once a check has answered (before that, or after a check
+// that failed, the press checks and then answers as a plain click does: the offer, the notice, or
+// the network toast); lit, it checks again and then always opens the
 // confirmation with the model held by then. The update button is disabled until the notice is
 // answered or the check has ended. A configuration-service holder may ask the service for another
 // product id than its own (configurationProductId); the log of its check names its own.
@@ -102,6 +113,8 @@ public:
     void showNewestVersion();
     // The notice that this installation checks for no firmware.
     void showChecksUnavailable();
+    // The notice that the check could not be made ("CheckedFailed").
+    void showCheckFailed();
     // True when the installation has the servers this holder's check asks (the manifest address of
     // the environment, or the configuration service).
     bool checksAvailable() const;
@@ -127,11 +140,21 @@ signals:
 
 private:
     enum class Outcome { Replied, Failed, Unavailable };
+    // What runs when a check has ended: a caller's completion, or a click's follow-up.
+    struct Waiting {
+        std::function<void(Outcome)> then;
+        bool click = false;
+    };
     using ConfigResult = std::function<void(const VXFWConfigDetailResponse* detail)>;
     // Fetches the configuration for the device; `done` gets it, or nullptr after a failure (logged).
     void fetchConfiguration(ConfigResult done);
     void configurationClick();
-    void check(std::function<void(Outcome)> finished);
+    // Sends a check; `then` runs when it (or a newer check that took its place) has ended.
+    void check(std::function<void(Outcome)> then, bool click = false);
+    // The end of check `number`: the newest one's runs every completion waiting; an older one's
+    // is dropped (true then).
+    bool dropsEndOf(std::uint64_t number) const { return number != newestCheck_; }
+    void endChecks(Outcome outcome);
     void applyReply(const QByteArray* body);
     void fail(const QString& error);
     // True when `address` may not be fetched (the check then counts as failed): logged as an error,
@@ -150,6 +173,8 @@ private:
     void openAlertOffer(std::function<void()> confirmed);
     // Gives the update button back after a click that held it.
     void releaseButton();
+    // A notice of `key` with one button, which gives the update button back.
+    void showNotice(const char* key);
     void judgeOnClick();
     void judgeReply(const QByteArray& body);
     Subject subject() const;
@@ -162,4 +187,9 @@ private:
     std::shared_ptr<VXUpgradeModel> upgradeInfo_;
     QPointer<VXConfirmPopUpView> confirmation_;
     int pending_ = 0;
+    std::uint64_t newestCheck_ = 0;         // the number of the last manifest check sent
+    std::vector<Waiting> waiting_;          // the completions of the checks in flight
+    std::optional<Outcome> lastOutcome_;    // of the newest manifest check that has ended
+    std::uint64_t newestConfiguration_ = 0; // the number of the last automatic configuration check
+    bool configurationAnswered_ = false;    // a configuration has been judged since the holder was made
 };

@@ -79,6 +79,11 @@ void VXQ13aUpgradeView::downloadWithModel(const std::shared_ptr<VXUpgradeModel>&
         errorUpgrade(QStringLiteral("there is no Q13A or no firmware to upgrade it with"));
         return;
     }
+    // Without its burn tool this installation cannot burn anything: said before a byte is fetched.
+    if (const firmware::StepResult tool = firmware::q13aToolCheck(burnToolPath()); !tool.ok()) {
+        errorUpgrade(tool.context(), pages::UpgradeFailure::NotAvailable);
+        return;
+    }
     // Filed by their entries in the model, whatever their file names say.
     files_ = {VXFirmwareFile{model->flashboot_url, model->flashboot_md5},
               VXFirmwareFile{model->master_url, model->master_md5},
@@ -151,9 +156,7 @@ void VXQ13aUpgradeView::watingBurnMode()
 void VXQ13aUpgradeView::upagrade()
 {
     firmware::Q13aBurn burn;
-    burn.toolPath = platform::ServiceSettings::instance()
-                        .value(QString::fromLatin1(firmware::kQ13aBurnToolKey))
-                        .value_or(QString());
+    burn.toolPath = burnToolPath();
     burn.images = images_;
     QPointer<VXQ13aUpgradeView> self(this);
     burn.burningBegun = [self] {
@@ -162,6 +165,13 @@ void VXQ13aUpgradeView::upagrade()
         });
     };
     startUpgrade(firmware::q13aFlasher(std::move(burn)));
+}
+
+QString VXQ13aUpgradeView::burnToolPath()
+{
+    return platform::ServiceSettings::instance()
+        .value(QString::fromLatin1(firmware::kQ13aBurnToolKey))
+        .value_or(QString());
 }
 
 void VXQ13aUpgradeView::hideInstruction()

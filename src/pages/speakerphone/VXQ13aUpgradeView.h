@@ -48,6 +48,8 @@ private:
     void watingBurnMode();
     void upagrade();
     void hideInstruction();
+    // The burn tool the deployment names in its service settings; empty when none.
+    static QString burnToolPath();
     void hidRemove();
 
     std::array<VXFirmwareFile, 3> files_; // flashboot, master, respak

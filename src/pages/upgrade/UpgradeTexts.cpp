@@ -44,6 +44,8 @@ constexpr std::pair<firmware::FailureCause, UpgradeFailure> kFailureByCause[] = 
     {firmware::FailureCause::NoAnswer, UpgradeFailure::NoAnswer},
     {firmware::FailureCause::Removed, UpgradeFailure::DeviceGone},
     {firmware::FailureCause::Refused, UpgradeFailure::Rejected},
+    {firmware::FailureCause::Unavailable, UpgradeFailure::NotAvailable},
+    {firmware::FailureCause::Untold, UpgradeFailure::Unexplained},
 };
 
 constexpr std::pair<UpgradeFailure, const char*> kFailureSentences[] = {
@@ -54,6 +56,7 @@ constexpr std::pair<UpgradeFailure, const char*> kFailureSentences[] = {
     {UpgradeFailure::Rejected, "UpgradeFailedRejected"},
     {UpgradeFailure::NoAnswer, "UpgradeFailedNoAnswer"},
     {UpgradeFailure::Cancelled, "UpgradeFailedCancelled"},
+    {UpgradeFailure::NotAvailable, "UpgradeFailedNotAvailable"},
 };
 
 } // namespace

@@ -32,12 +32,14 @@ enum class UpgradeFailure {
     Rejected, // the device did not take the image
     NoAnswer, // the device did not answer in time
     Cancelled,
+    NotAvailable, // the installation lacks what the upgrade needs
 };
 
 // The kind of a run's failure: a cancellation, else the cause the run carries (the device's, its
-// library's or its tool's own word: a time-out, a removal, a refusal), else what its message tells
-// (the engine's and the flash session's own texts for a removed device or a missed answer), else
-// the phase it failed in.
+// library's or its tool's own word: a time-out, a removal, a refusal; what the installation lacks;
+// a failure nothing explains, told as the plain failure), else what its message tells (the engine's
+// and the flash session's own texts for a removed device or a missed answer), else, for a failure
+// whose cause is stated nowhere, the phase it failed in.
 UpgradeFailure failureOf(const firmware::UpdateResult& result);
 // The kind of a failed download: a file that arrived with another checksum is damaged (fetched
 // anew on the next try), anything else could not be brought.

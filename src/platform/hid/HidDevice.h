@@ -35,7 +35,9 @@ public:
     // (the reason is logged).
     virtual bool open(int receiveLength) = 0;
     virtual bool isOpen() const = 0;
-    // True once the device has left; a removed handle never opens again.
+    // True once the device has left: its removal was told, or a write or read found it gone (a
+    // pulled cable fails the write a moment before the removal is told). A removed handle never
+    // opens again.
     virtual bool isRemoved() const = 0;
 
     // Writes one report; byte 0 is the report id (0 for devices that do not number their

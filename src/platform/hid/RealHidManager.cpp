@@ -136,10 +136,12 @@ public:
         return handle_ != nullptr;
     }
 
+    // Removed once the udev removal is handled, or as soon as a write or the reader finds the device
+    // gone (a pulled cable is seen by the write that fails, a moment before udev tells it).
     bool isRemoved() const override
     {
         std::lock_guard lock(mutex_);
-        return removed_;
+        return removed_ || lost_ || (readerState_ && readerState_->lost);
     }
 
     int writeOutputReport(const QByteArray& report) override
@@ -151,8 +153,10 @@ public:
         if (handle_ == nullptr) {
             return -1;
         }
-        return hid_write(handle_, reinterpret_cast<const unsigned char*>(report.constData()),
-                         static_cast<size_t>(report.size()));
+        const int written = hid_write(handle_, reinterpret_cast<const unsigned char*>(report.constData()),
+                                      static_cast<size_t>(report.size()));
+        noteFailure(written);
+        return written;
     }
 
     int sendFeatureReport(const QByteArray& report) override
@@ -164,8 +168,10 @@ public:
         if (handle_ == nullptr) {
             return -1;
         }
-        return hid_send_feature_report(handle_, reinterpret_cast<const unsigned char*>(report.constData()),
-                                       static_cast<size_t>(report.size()));
+        const int written = hid_send_feature_report(handle_, reinterpret_cast<const unsigned char*>(report.constData()),
+                                                    static_cast<size_t>(report.size()));
+        noteFailure(written);
+        return written;
     }
 
     QByteArray getFeatureReport(std::uint8_t reportId, int length) override
@@ -230,6 +236,7 @@ private:
     struct ReaderState {
         std::atomic_bool stop{false};      // closing: end now
         std::atomic_bool finishing{false}; // the node has gone: read what is left, then end
+        std::atomic_bool lost{false};      // the read failed: the device is gone
     };
 
     void joinReader()
@@ -298,6 +305,20 @@ private:
         }
     }
 
+    // Under mutex_: a failed write whose device has gone (the kernel says so, or its node has
+    // already vanished) marks the handle lost.
+    void noteFailure(int result)
+    {
+        if (result >= 0) {
+            return;
+        }
+        const int error = errno;
+        const QByteArray path = QFile::encodeName(info().path);
+        if (error == ENODEV || error == ESHUTDOWN || (::access(path.constData(), F_OK) != 0 && errno == ENOENT)) {
+            lost_ = true;
+        }
+    }
+
     static void readLoop(std::shared_ptr<ReaderState> state, std::weak_ptr<RealHidDevice> weakSelf,
                          std::shared_ptr<InputReportPump> pump, hid_device* handle, int length, QString path)
     {
@@ -313,6 +334,7 @@ private:
                 if (state->stop) {
                     return;
                 }
+                state->lost = true;
                 // The node hung up, and hidapi's timed read gives up at the hang-up. The kernel still holds the
                 // reports that came before (a device's last answer before it restarts): a plain read of a node
                 // whose device has gone never waits; it hands them on one by one and then fails.
@@ -344,6 +366,7 @@ private:
     bool removed_ = false;
     int wantedLength_ = 0; // the receive length of the first open; 0 until asked
     QString lastLogged_;
+    bool lost_ = false;
     std::shared_ptr<ReaderState> readerState_;
     std::thread reader_;
 };

@@ -73,53 +73,56 @@ void Updater::check(bool userInitiated)
     }
     checking_ = true;
     QPointer<Updater> self(this);
-    fetchFeed(feedURL_, kCheckTimeoutMs, this,
-              [self, userInitiated](const std::optional<Appcast>& feed, const QString& error) {
-                  if (!self) {
-                      return;
-                  }
-                  self->checking_ = false;
-                  if (!feed) {
-                      PLATFORM_LOG(PlatformLogLevel::Warn, QStringLiteral("update check failed: %1").arg(error));
-                      if (userInitiated && self->driver_) {
-                          self->driver_->showUpdaterError(error);
-                      }
-                      emit self->didAbortWithError(error);
-                      return;
-                  }
-                  const std::optional<AppcastItem> item = feed->newestItemNewerThan(self->installedVersion_);
-                  if (!item) {
-                      PLATFORM_LOG(
-                          PlatformLogLevel::Info,
-                          QStringLiteral("update check: %1 is the newest version").arg(self->installedVersion_));
-                      if (userInitiated && self->driver_) {
-                          self->driver_->showUpToDate(self->installedVersion_);
-                      }
-                      emit self->didNotFindUpdate();
-                      return;
-                  }
-                  PLATFORM_LOG(PlatformLogLevel::Info,
-                               QStringLiteral("update check: version %1 is available").arg(item->displayVersion()));
-                  emit self->didFindValidUpdate(*item);
-                  if (!userInitiated && self->automaticallyDownloadsUpdates()) {
-                      // What an automatic download can be here: the browser is sent to the
-                      // release's download page without the question first. A check the user
-                      // asked for still asks, as the user is there to answer.
-                      PLATFORM_LOG(PlatformLogLevel::Info,
-                                   QStringLiteral("update check: opening the download page of %1 (automatic)")
-                                       .arg(item->displayVersion()));
-                      self->openDownloadPage(*item);
-                      return;
-                  }
-                  if (self->driver_) {
-                      const AppcastItem found = *item;
-                      self->driver_->showUpdateFound(found, userInitiated, [self, found](bool download) {
-                          if (self && download) {
-                              self->openDownloadPage(found);
-                          }
-                      });
-                  }
-              });
+    fetchFeed(
+        feedURL_, kCheckTimeoutMs, this,
+        [self, userInitiated](const std::optional<Appcast>& feed, const QString& error) {
+            if (!self) {
+                return;
+            }
+            self->checking_ = false;
+            if (!feed) {
+                PLATFORM_LOG(PlatformLogLevel::Warn, QStringLiteral("update check failed: %1").arg(error));
+                if (userInitiated && self->driver_) {
+                    self->driver_->showUpdaterError(error);
+                }
+                emit self->didAbortWithError(error);
+                return;
+            }
+            const std::optional<AppcastItem> item = feed->newestItemNewerThan(self->installedVersion_);
+            if (!item) {
+                PLATFORM_LOG(PlatformLogLevel::Info,
+                             QStringLiteral("update check: %1 is the newest version").arg(self->installedVersion_));
+                if (userInitiated && self->driver_) {
+                    self->driver_->showUpToDate(self->installedVersion_);
+                }
+                emit self->didNotFindUpdate();
+                return;
+            }
+            PLATFORM_LOG(PlatformLogLevel::Info,
+                         QStringLiteral("update check: version %1 is available").arg(item->displayVersion()));
+            emit self->didFindValidUpdate(*item);
+            const QString openedBefore = self->defaults_.stringForKey(QLatin1String(kOpenedReleaseDefault));
+            if (!userInitiated && self->automaticallyDownloadsUpdates() && openedBefore != item->displayVersion()) {
+                // What an automatic download can be here: the browser is sent to the
+                // release's download page without the question first, once per release (a
+                // release left uninstalled would open it at every launch). A check the user
+                // asked for still asks, as the user is there to answer.
+                PLATFORM_LOG(PlatformLogLevel::Info,
+                             QStringLiteral("update check: opening the download page of %1 (automatic)")
+                                 .arg(item->displayVersion()));
+                self->defaults_.setValue(QLatin1String(kOpenedReleaseDefault), item->displayVersion());
+                self->openDownloadPage(*item);
+                return;
+            }
+            if (self->driver_) {
+                const AppcastItem found = *item;
+                self->driver_->showUpdateFound(found, userInitiated, [self, found](bool download) {
+                    if (self && download) {
+                        self->openDownloadPage(found);
+                    }
+                });
+            }
+        });
 }
 
 void Updater::openDownloadPage(const AppcastItem& item)

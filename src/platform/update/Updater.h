@@ -28,7 +28,9 @@ class UserDefaults;
 // for while one runs is ignored. The automatic-check and automatic-download switches live in the
 // user defaults ("1"/"0"). With automatic downloads on, a background check that finds a newer
 // release opens its download page at once instead of asking first: the browser's download is the
-// only download there is.
+// only download there is. It does so once per release: the release whose page was opened is kept
+// in the user defaults ("KestrovaUpdaterOpenedRelease"), and a later background find of the same
+// release (at every launch while it stays uninstalled) only shows the notice.
 //
 // Threads: main thread only.
 class Updater : public QObject {
@@ -38,6 +40,8 @@ public:
     static inline constexpr char kNoFeedReason[] = "no update feed is configured";
     static inline constexpr char kAutomaticChecksDefault[] = "KestrovaUpdaterAutomaticChecks";
     static inline constexpr char kAutomaticDownloadsDefault[] = "KestrovaUpdaterAutomaticDownloads";
+    // The version of the release whose download page an automatic download opened last.
+    static inline constexpr char kOpenedReleaseDefault[] = "KestrovaUpdaterOpenedRelease";
     static constexpr std::int64_t kCheckTimeoutMs = 30000;
 
     Updater(QString installedVersion, UserDefaults& defaults, std::shared_ptr<UpdaterUserDriver> driver,

@@ -173,7 +173,8 @@ TEST(TonewellSpeakerphoneBurnTest, TheBurnWaitsAsLongAsTheBootLoaderLibraryDoes)
         // + 2 + 9 x 3 + 2 + 9 x 3 + 2 = 330 s before the first block is written.
         {"slow, answering in the end", true, 330000, ""},
         // Ten erases of 28 s, then the failure path's ten erases of 4096 bytes (4 s each).
-        {"never answering", false, 320000, "write (zlb burn): the ZLB burn of the kernel image failed"},
+        {"never answering", false, 320000,
+         "write (zlb burn): the ZLB burn of the kernel image failed: the boot loader did not answer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,6 +202,8 @@ TEST(TonewellSpeakerphoneBurnTest, TheBurnWaitsAsLongAsTheBootLoaderLibraryDoes)
             speakerphone.record, log.listener());
         ASSERT_TRUE(speakerphone.runUntil([&] { return !log.results.empty(); }));
         EXPECT_EQ(log.results[0].message, QString::fromLatin1(c.message));
+        if (!c.answersInTheEnd)
+            EXPECT_EQ(log.results[0].cause, firmware::FailureCause::NoAnswer) << "a silent boot loader";
         EXPECT_GE(speakerphone.world.clock->nowMs() - startMs, c.silentAtLeastMs);
         if (c.answersInTheEnd) {
             EXPECT_EQ(speakerphone.device->flash(kernel.size()), kernel);

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace firmwaretest {
 
@@ -130,6 +131,46 @@ std::shared_ptr<VXHIDDevice> EngineFixture::makeDevice(std::uint32_t location, c
     device->setSerial_number(serial);
     device->setIsOpen(true);
     return device;
+}
+
+HeldRemovalWatch::HeldRemovalWatch() : inner_(std::make_shared<firmware::NotificationDeviceWatch>()) {}
+
+firmware::DeviceWatch::Token HeldRemovalWatch::watch(Handlers handlers)
+{
+    auto own = std::make_shared<Token>(0);
+    const Token token = inner_->watch({
+        .arrived =
+            [arrived = handlers.arrived](const VXUSBDevicePtr& device) {
+                if (arrived) arrived(device);
+            },
+        .removed =
+            [this, own](const VXUSBDevicePtr& device) {
+                if (holding_) {
+                    held_.emplace_back(*own, device);
+                    return;
+                }
+                if (auto found = handlers_.find(*own); found != handlers_.end() && found->second.removed)
+                    found->second.removed(device);
+            },
+    });
+    *own = token;
+    handlers_[token] = std::move(handlers);
+    return token;
+}
+
+void HeldRemovalWatch::unwatch(Token token)
+{
+    handlers_.erase(token);
+    inner_->unwatch(token);
+}
+
+void HeldRemovalWatch::release()
+{
+    holding_ = false;
+    const std::vector<std::pair<Token, VXUSBDevicePtr>> removals = std::exchange(held_, {});
+    for (const auto& [token, device] : removals)
+        if (auto found = handlers_.find(token); found != handlers_.end() && found->second.removed)
+            found->second.removed(device);
 }
 
 } // namespace firmwaretest

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace firmwaretest {
@@ -29,6 +30,27 @@ public:
 private:
     std::map<Token, Handlers> handlers_;
     Token next_ = 1;
+};
+
+// The application's watch over the device manager, whose removals the test may hold back: while
+// held, a removal reaches the engine only when the test lets it go, so that a run meets its
+// device's going in the order the test chooses (the removal heard after the failure it caused, or
+// after the run's end). Arrivals always pass.
+class HeldRemovalWatch final : public firmware::DeviceWatch {
+public:
+    HeldRemovalWatch();
+    Token watch(Handlers handlers) override;
+    void unwatch(Token token) override;
+    void hold(bool on) { holding_ = on; }
+    // Hands the held removals on, in their order.
+    void release();
+    std::size_t held() const { return held_.size(); }
+
+private:
+    std::shared_ptr<firmware::DeviceWatch> inner_;
+    std::map<Token, Handlers> handlers_;
+    std::vector<std::pair<Token, VXUSBDevicePtr>> held_;
+    bool holding_ = false;
 };
 
 // Counts the keep-awake inhibitions taken and given back.

@@ -42,8 +42,7 @@ public:
         world.startManager();
         world.settle();
         record = std::dynamic_pointer_cast<VXHIDDevice>(world.recordFor(*device));
-        engine = std::make_shared<firmware::UpdateEngine>(firmware::FlashAccess::of(world.context()),
-                                                          std::make_shared<firmware::NotificationDeviceWatch>(),
+        engine = std::make_shared<firmware::UpdateEngine>(firmware::FlashAccess::of(world.context()), removals,
                                                           firmware::UpdateEngine::createWorker(), world.clock);
         world.context().set(engine);
     }
@@ -113,6 +112,8 @@ public:
     }
 
     sim::SimEnvironment world;
+    // The engine's watch over the manager: a test may hold the removals it hears back.
+    std::shared_ptr<HeldRemovalWatch> removals = std::make_shared<HeldRemovalWatch>();
     std::shared_ptr<CountingInhibitor> inhibitor = std::make_shared<CountingInhibitor>();
     std::unique_ptr<Simulator> device;
     std::shared_ptr<VXHIDDevice> record;

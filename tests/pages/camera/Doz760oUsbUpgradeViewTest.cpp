@@ -285,6 +285,28 @@ TEST_F(Doz760oUsbUpgradeView, BootModeFlashesTheBootCameraAtTheDevicesLocation)
     EXPECT_TRUE(running.flashWrites().empty());
 }
 
+// An installation without the RAM boot code cannot upgrade a camera in its boot ROM: it says so
+// before anything is fetched, and the camera is never spoken to. A running camera needs none.
+TEST_F(Doz760oUsbUpgradeView, WithoutItsBootCodeABootRomCameraIsToldNotAvailableBeforeAnyDownload)
+{
+    for (const QJsonObject& settings : {QJsonObject{}, QJsonObject{{QLatin1String(doz760o::kBootCodeFolderSetting),
+                                                                    sandbox.path(QStringLiteral("none"))}}}) {
+        SCOPED_TRACE(settings.isEmpty() ? "no folder named" : "a folder that is not there");
+        clearAlerts();
+        view.reset();
+        releaseCameras();
+        platform::ServiceSettings::instance().setValuesForTesting(settings);
+        SimDoz760oCamera& boot = plugBootRom(kLocation);
+        const auto [vendorId, productId] = SimDoz760oCamera::bootIdentity(0x760);
+        start(record(kLocation, vendorId, productId, QString()), model(image));
+        ASSERT_TRUE(runToEnd(*view));
+        ASSERT_NE(onlyAlert(), nullptr);
+        EXPECT_EQ(alertSentence(onlyAlert()), text("UpgradeFailedNotAvailable")) << view->failureReason().toStdString();
+        EXPECT_EQ(server.requestCount(QStringLiteral("/fw/doz760o.bin")), 0) << "nothing is fetched";
+        EXPECT_TRUE(boot.flashWrites().empty());
+    }
+}
+
 TEST_F(Doz760oUsbUpgradeView, FailuresEndWithOneAlertBeforeAnythingIsWritten)
 {
     struct Case {

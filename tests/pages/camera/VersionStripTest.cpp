@@ -389,7 +389,7 @@ TEST_F(VersionStrip, WithoutManifestServersTheClickSaysChecksAreNotAvailable)
     EXPECT_EQ(requests(), 0);
 }
 
-TEST_F(VersionStrip, RepliesApplyInArrivalOrderAndALateReplyForAGoneStripTouchesNothing)
+TEST_F(VersionStrip, TheNewestRequestDecidesAndALateReplyForAGoneStripTouchesNothing)
 {
     const QString path = QStringLiteral("m.json");
     std::atomic_int served = 0;
@@ -412,10 +412,12 @@ TEST_F(VersionStrip, RepliesApplyInArrivalOrderAndALateReplyForAGoneStripTouches
     strip->requestUpload([done] { ++*done; }); // answered at once
     ASSERT_TRUE(waitFor([done] { return *done == 1; }));
     EXPECT_TRUE(redPoint(strip));
-    // The reply of the first check arrives last and decides.
+    // The reply of the first check arrives last: an older request's, it is dropped.
     releaseFirst = true;
-    ASSERT_TRUE(waitFor([&] { return strip->upgradeInfo()->kernel_version == QStringLiteral("0.0.1"); }));
-    EXPECT_FALSE(redPoint(strip));
+    ASSERT_TRUE(waitFor([&] { return answered == 2; }));
+    EXPECT_TRUE(waitForReplies());
+    EXPECT_EQ(strip->upgradeInfo()->kernel_version, QStringLiteral("2.0.0"));
+    EXPECT_TRUE(redPoint(strip));
 
     // Gone before its reply: no completion, no crash.
     releaseFirst = false;

@@ -315,6 +315,62 @@ TEST(ConferenceUpgradeViews, Kj1ProSendsItsImageAsUpdateZipWhenItsVersionDiffers
     }
 }
 
+// Each kind of end of an image over the camera's serial port, told by what happened: the camera
+// pulled out (its port hangs up) with its removal heard before the transfer fails or only after the
+// window's end, a camera gone silent, one answering nonsense, one that reports an error.
+TEST(ConferenceUpgradeViews, EachEndOverTheSerialPortIsToldByWhatHappened)
+{
+    using Fault = sim::SimEcpPort::Fault;
+    enum class Removal { None, Ahead, Behind };
+    struct Case {
+        const char* name;
+        Fault fault;
+        Removal removal;
+        bool reportsError;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"pulled out, its removal heard first", Fault::HangUp, Removal::Ahead, false, "UpgradeFailedDeviceGone"},
+        {"pulled out, its removal heard after the end", Fault::HangUp, Removal::Behind, false,
+         "UpgradeFailedDeviceGone"},
+        {"silent", Fault::Silent, Removal::None, false, "UpgradeFailedNoAnswer"},
+        {"answering nonsense", Fault::Garbage, Removal::None, false, "UpgradeFailedNoAnswer"},
+        {"reporting an error", Fault::None, Removal::None, true, "UpgradeFailedRejected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewWorld world(29);
+        const QByteArray image = sim::patternBytes(1500, 4);
+        VXUpgradeModel model;
+        model.kernel_url = world.serve(QStringLiteral("roomorb-pro-2.0.bin"), image);
+        model.kernel_md5 = md5Of(image);
+        model.kernel_version = QStringLiteral("2.0.0/1.0.0"); // the camera runs 1.0.0/1.0.0
+        model.cur_kern_Ver = QStringLiteral("1.0.0/1.0.0");
+        if (c.fault != Fault::None) world.camera.serial.faultAfterBytes(700, c.fault);
+        if (c.reportsError) world.camera.serial.answerFinishWith(8);
+        world.camera.world.removals->hold(c.removal == Removal::Behind);
+
+        VXKJ1ProUpgradeView view(nullptr, world.camera.world.engine);
+        world.prepare(view);
+        ViewWorld::hand(view, model);
+        if (c.fault == Fault::HangUp) {
+            ASSERT_TRUE(world.camera.runTo([&] { return world.camera.serial.struck() || world.ended(); }));
+            world.camera.world.unplug(); // the camera leaves with its port
+        }
+        // The transfer's waits are woken by the port's thread: time passes a second at a time.
+        ASSERT_TRUE(world.camera.world.runUntil([&] {
+            world.camera.world.world.clock->advanceMs(1000);
+            return world.ended();
+        }));
+        world.camera.world.removals->release();
+        upgradetest::UpgradeFixture::settle();
+        ASSERT_EQ(world.alerts().size(), 1);
+        EXPECT_EQ(upgradetest::UpgradeFixture::alertSentence(world.alerts().first()),
+                  upgradetest::UpgradeFixture::text(c.sentence))
+            << view.failureReason().toStdString();
+    }
+}
+
 // A download that fails, however, ends the upgrade before anything reaches the camera, and leaves
 // no file behind.
 TEST(ConferenceUpgradeViews, AFailedDownloadWritesNothingToTheCamera)

@@ -318,26 +318,27 @@ TEST_F(Q13aUpgradeViewTest, TheToolsEndDecides)
         const char* reason;
         const char* sentence; // what the alert tells under the failure message
     };
-    // The tool's exit status tells the cause where it names one: 3 the speakerphone left, 4 it
-    // stopped answering; the tool's own silence is a time-out too.
+    // Only 0 is a success, and no other status has a meaning of its own (a deployment's tool is the
+    // maker's): a cause is told only where the tool's words state it, else the plain failure (no
+    // sentence under it). The tool's own silence is a time-out.
     const Case cases[] = {
         {"exit 1 at 99 %", partitionScript(1) + partitionScript(2) + partitionScript(3) + QStringLiteral("exit 1\n"),
-         false, "write (burn): the tool ended with status 1 (it said last: \"(100%)\")", "UpgradeFailedRejected"},
-        // What it said last tells the user why.
+         false, "write (burn): the tool ended with status 1 (it said last: \"(100%)\")", nullptr},
         {"exit 2 with a reason",
          QStringLiteral("out waiting\\n\ndrain\nout error: no device in burn mode\\n\nexit 2\n"), false,
          "write (burn): the tool ended with status 2 (it said last: \"error: no device in burn mode\")",
-         "UpgradeFailedRejected"},
-        {"a crash", partitionScript(1) + QStringLiteral("crash\n"), false, "write (burn): the tool crashed",
-         "UpgradeFailedRejected"},
-        {"bytes that are not UTF-8", QStringLiteral("out \\xff\\xfe(50%)\nexit 3\n"), false,
-         "write (burn): the tool ended with status 3", "UpgradeFailedDeviceGone"},
+         "UpgradeFailedDeviceGone"},
+        {"a crash", partitionScript(1) + QStringLiteral("crash\n"), false, "write (burn): the tool crashed", nullptr},
+        {"status 3 with nothing said", QStringLiteral("out \\xff\\xfe(50%)\nexit 3\n"), false,
+         "write (burn): the tool ended with status 3", nullptr},
+        {"status 4 with nothing said", partitionScript(1) + QStringLiteral("out (40%)\\n\nexit 4\n"), false,
+         "write (burn): the tool ended with status 4 (it said last: \"(40%)\")", nullptr},
         {"the device gone", partitionScript(1) + QStringLiteral("out error: the device is gone\\n\nexit 3\n"), false,
          "write (burn): the tool ended with status 3 (it said last: \"error: the device is gone\")",
          "UpgradeFailedDeviceGone"},
         {"the device silent",
-         partitionScript(1) + QStringLiteral("out error: the device did not answer within 3000 ms\\n\nexit 4\n"), false,
-         "write (burn): the tool ended with status 4 (it said last: \"error: the device did not answer within 3000 "
+         partitionScript(1) + QStringLiteral("out error: the device did not answer within 3000 ms\\n\nexit 1\n"), false,
+         "write (burn): the tool ended with status 1 (it said last: \"error: the device did not answer within 3000 "
          "ms\")",
          "UpgradeFailedNoAnswer"},
         {"silence", QStringLiteral("hang\n"), true, "write (burn): the tool said nothing for 600000 ms",
@@ -359,7 +360,7 @@ TEST_F(Q13aUpgradeViewTest, TheToolsEndDecides)
         EXPECT_EQ(view.failureReason(), QString::fromLatin1(c.reason));
         ASSERT_NE(finalAlert(), nullptr);
         EXPECT_EQ(alertHeadline(finalAlert()), text(VXUpgradeView::kFailedKey));
-        EXPECT_EQ(alertSentence(finalAlert()), text(c.sentence));
+        EXPECT_EQ(alertSentence(finalAlert()), c.sentence != nullptr ? text(c.sentence) : QString());
         EXPECT_EQ(dismissals, 1);
         EXPECT_LT(view.progress(), 100);
         EXPECT_TRUE(testsupport::processEventsUntil([&] { return rig.toolGone(); }));
@@ -367,7 +368,7 @@ TEST_F(Q13aUpgradeViewTest, TheToolsEndDecides)
 }
 
 // Nothing is started that is not there, not executable, not configured, or given images that
-// are not what their MD5 says.
+// are not what their MD5 says. An installation without its tool says so before it fetches anything.
 TEST_F(Q13aUpgradeViewTest, TheToolStartsOnlyWhenEverythingIsInPlace)
 {
     const QString notExecutable = sandbox.writeFile(QStringLiteral("plain-file"), "#!/bin/sh\n");
@@ -378,12 +379,11 @@ TEST_F(Q13aUpgradeViewTest, TheToolStartsOnlyWhenEverythingIsInPlace)
         const char* reason; // the start of it
     };
     const Case cases[] = {
-        {"not configured", QString(), false, "check (burn): the burn tool is not configured"},
-        {"missing", sandbox.path(QStringLiteral("no-such-tool")), false, "check (burn): the burn tool "},
-        {"not executable", notExecutable, false, "check (burn): the burn tool "},
-        {"a relative path", QStringLiteral("zlbburn"), false,
-         "check (burn): the burn tool path zlbburn is not absolute"},
-        {"an image with another MD5", QStringLiteral(KESTROVA_BURN_TOOL_STANDIN), true, ""},
+        {"not configured", QString(), false, "the burn tool is not configured"},
+        {"missing", sandbox.path(QStringLiteral("no-such-tool")), false, "the burn tool "},
+        {"not executable", notExecutable, false, "the burn tool "},
+        {"a relative path", QStringLiteral("zlbburn"), false, "the burn tool path zlbburn is not absolute"},
+        {"an image with another MD5", QStringLiteral(KESTROVA_BURN_TOOL_STANDIN), true, "MD5 of the downloaded file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -401,6 +401,11 @@ TEST_F(Q13aUpgradeViewTest, TheToolStartsOnlyWhenEverythingIsInPlace)
             << view.failureReason().toStdString();
         EXPECT_TRUE(rig.recorded().isEmpty()); // the tool never ran
         EXPECT_EQ(dismissals, 1);
+        ASSERT_NE(finalAlert(), nullptr);
+        if (!c.wrongImage) {
+            EXPECT_EQ(rig.files.requests(QStringLiteral("a.bin")), 0) << "nothing is fetched";
+            EXPECT_EQ(alertSentence(finalAlert()), text("UpgradeFailedNotAvailable"));
+        }
     }
 }
 

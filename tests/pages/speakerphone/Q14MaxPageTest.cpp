@@ -281,7 +281,8 @@ TEST_F(Q14MaxPage, PressesThatEndWithoutAnOffer)
     EXPECT_EQ(toasts().last()->textField()->text(), VXLocalized("NetworkAbnormalTips"));
     EXPECT_TRUE(alerts().isEmpty());
 
-    // A reply that is not JSON, and a device version without "/", end silently.
+    // A reply that is not JSON, and a device version without "/": the check could not be made, and
+    // the press says so.
     for (const auto& [what, body, version] :
          {std::tuple{"not JSON", QByteArray("<html>"), QStringLiteral("0.3.1/0.4.2")},
           std::tuple{"a version without a slash", spkManifest("9.9.9", "9.9.9"), QStringLiteral("1.0.0")}}) {
@@ -294,8 +295,10 @@ TEST_F(Q14MaxPage, PressesThatEndWithoutAnOffer)
         ASSERT_TRUE(waitFor([&] { return requestsFor(kManifestPath) > before; }));
         ASSERT_TRUE(waitForReplies());
         EXPECT_EQ(popUp(), nullptr);
-        EXPECT_TRUE(alerts().isEmpty());
+        ASSERT_EQ(alerts().size(), 1);
+        EXPECT_EQ(alerts().first()->content(), VXLocalized("CheckedFailed"));
         EXPECT_TRUE(toasts().isEmpty());
+        pressAlertButton(0);
     }
 }
 

@@ -349,6 +349,8 @@ TEST_F(Q17Page, TheManifestDecidesTheRedPoint)
     serve(kManifestPath, spkManifest(QStringLiteral("0.2.1"), QStringLiteral("0.3.0")));
     open(kQ17Type);
     ASSERT_TRUE(waitFor([this] { return requestsFor(kManifestPath) >= 1; })) << "the version reply runs the check";
+    // The page's own check is answered before the cases begin: each case judges the reply of its own check.
+    ASSERT_TRUE(waitForReplies());
     struct Case {
         const char* what;
         QByteArray reply;

@@ -244,6 +244,9 @@ TEST_F(SpeakerphoneUpgradeViewTest, AnIdentityNotStoredIsReadAtTheStart)
                           namedByMac(type) ? QStringLiteral("check (identity): the device did not tell its MAC address")
                                            : QStringLiteral("check (identity): the device did not tell its UUID"));
                 EXPECT_EQ(rig.announcements(0), 0);
+                ASSERT_NE(onlyAlert(), nullptr);
+                EXPECT_EQ(alertSentence(onlyAlert()), text("UpgradeFailedNoAnswer"))
+                    << "a silent device, no unfit image";
             }
             EXPECT_GE(rig.script.identityQueries.load(), 1);
             ASSERT_NE(onlyAlert(), nullptr);

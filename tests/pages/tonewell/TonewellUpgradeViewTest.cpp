@@ -20,12 +20,15 @@
 
 #include <QProgressBar>
 
+#include "platform/core/DispatchQueue.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -354,6 +357,53 @@ TEST_F(TonewellUpgradeViewTest, FailuresOfTheSpeakerphoneEndTheWindow)
         EXPECT_EQ(alertHeadline(onlyAlert()), text(VXUpgradeView::kFailedKey));
         EXPECT_EQ(dismissals, 1);
         if (c.trouble == Trouble::GoneDuringBurn) rig.screenshot(QStringLiteral("speakerphone-failure"), root);
+    }
+}
+
+// Each kind of end of the burn through the ZLB boot loader, told by what happened: the speakerphone
+// pulled out mid-block with its removal heard before the burn fails (the main thread handles it
+// first) or only after the window's end (held back), a boot loader gone silent, one answering in
+// frames that make no sense, one refusing every block.
+TEST_F(TonewellUpgradeViewTest, EachEndOfTheBurnIsToldByWhatHappened)
+{
+    enum class Removal { None, Ahead, Behind };
+    struct Case {
+        const char* name;
+        std::optional<Fault> fault; // on every flash block from the second
+        Removal removal;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"pulled out, its removal heard first", std::nullopt, Removal::Ahead, "UpgradeFailedDeviceGone"},
+        {"pulled out, its removal heard after the end", Fault::GoneMidBlock, Removal::Behind,
+         "UpgradeFailedDeviceGone"},
+        {"silent", Fault::Silence, Removal::None, "UpgradeFailedNoAnswer"},
+        {"answering nonsense", Fault::BadEscape, Removal::None, "UpgradeFailedNoAnswer"},
+        {"refusing every block", Fault::StatusOneErrorFive, Removal::None, "UpgradeFailedRejected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearAlerts();
+        SpeakerphoneRig rig(kQ10PlusTonewellRepair, cache());
+        sim::ZlbBootLoaderEngine& bootLoader = rig.world.device->bootLoader();
+        rig.world.removals->hold(c.removal == Removal::Behind);
+        int blocks = 0;
+        bootLoader.setRequestHook([&](const sim::ZlbBootLoaderEngine::Request& request) {
+            if (request.code != zlb::kCommandFlashBlock || ++blocks != 2) return;
+            if (c.fault)
+                bootLoader.setFault(zlb::kCommandFlashBlock, *c.fault, c.fault == Fault::GoneMidBlock ? 1 : -1);
+            if (c.removal == Removal::Ahead) {
+                rig.world.device->unplug();
+                // The main thread hears the removal before the boot loader's answer is awaited.
+                for (int turn = 0; turn < 3; ++turn) platform::DispatchQueue::main().sync([] {});
+            }
+        });
+        VXTonewellUpgradeView& view = rig.make(true);
+        rig.start();
+        ASSERT_TRUE(rig.world.runUntil([&] { return dismissals > 0; }));
+        rig.world.removals->release();
+        ASSERT_NE(onlyAlert(), nullptr);
+        EXPECT_EQ(alertSentence(onlyAlert()), text(c.sentence)) << view.failureReason().toStdString();
     }
 }
 

@@ -94,6 +94,18 @@ public:
         server.route("GET", QStringLiteral("/fw/") + name, TestHttpServer::Response::with(200, bytes));
         return server.url(QStringLiteral("/fw/") + name).toString();
     }
+    // The Selka Plus's three images, served.
+    VXUpgradeModel model(const QByteArray& ap, const QByteArray& cp, const QByteArray& bt)
+    {
+        VXUpgradeModel model;
+        model.kernelAdd_url = serve(QStringLiteral("selka_ap.bin"), ap);
+        model.kernelAdd_md5 = md5Of(ap);
+        model.kernel_url = serve(QStringLiteral("selka_cp.bin"), cp);
+        model.kernel_md5 = md5Of(cp);
+        model.bt_url = serve(QStringLiteral("selka_bt.bin"), bt);
+        model.bt_md5 = md5Of(bt);
+        return model;
+    }
     void prepare(VXbx1565Upgrade& view)
     {
         view.setDevice(device.record);
@@ -221,13 +233,7 @@ TEST(Bx1565ChipUpgrade, TheSelkaPlusUpgradesEndToEndThroughTheRealBridge)
     SelkaWorld world(bt);
     firmwaretest::BlockDevice blocks(*world.device.device);
     blocks.clock = world.device.world.clock;
-    VXUpgradeModel model;
-    model.kernelAdd_url = world.serve(QStringLiteral("selka_ap.bin"), ap);
-    model.kernelAdd_md5 = md5Of(ap);
-    model.kernel_url = world.serve(QStringLiteral("selka_cp.bin"), cp);
-    model.kernel_md5 = md5Of(cp);
-    model.bt_url = world.serve(QStringLiteral("selka_bt.bin"), bt);
-    model.bt_md5 = md5Of(bt);
+    const VXUpgradeModel model = world.model(ap, cp, bt);
     VXbx1565Upgrade view(nullptr, world.device.engine);
     world.prepare(view);
     world.device.autoAdvance();
@@ -273,6 +279,72 @@ TEST(Bx1565ChipUpgrade, TheSelkaPlusUpgradesEndToEndThroughTheRealBridge)
     EXPECT_EQ(world.chip->version(), "2.0.0");
     EXPECT_EQ(world.chip->state(), SimulatedFotaDevice::kStateCommitted);
     EXPECT_GE(world.chipOpenings(), 2) << "the chip was opened again after its restart";
+}
+
+// Each kind of end of the chip's part, told by what happened: the speakerphone pulled out while its
+// chip takes the image (its removal heard as it comes, or only after the window's end), a chip gone
+// silent, one answering nonsense, one refusing the page it was given.
+TEST(Bx1565ChipUpgrade, EachEndOfTheChipsPartIsToldByWhatHappened)
+{
+    constexpr std::uint16_t kPageProgram = 0x0402;
+    enum class End { Pulled, Silent, Nonsense, Refused };
+    struct Case {
+        const char* name;
+        End end;
+        bool removalBehind;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"pulled out, its removal heard as it comes", End::Pulled, false, "UpgradeFailedDeviceGone"},
+        {"pulled out, its removal heard after the end", End::Pulled, true, "UpgradeFailedDeviceGone"},
+        {"silent", End::Silent, false, "UpgradeFailedNoAnswer"},
+        {"answering nonsense", End::Nonsense, false, "UpgradeFailedNoAnswer"},
+        {"refusing a page", End::Refused, false, "UpgradeFailedRejected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray ap = sim::patternBytes(4096, 1);
+        const QByteArray cp = sim::patternBytes(4096, 2);
+        const QByteArray bt = sim::patternBytes(3 * 4096 + 300, 3);
+        SelkaWorld world(bt);
+        firmwaretest::BlockDevice blocks(*world.device.device);
+        blocks.clock = world.device.world.clock;
+        world.device.removals->hold(c.removalBehind);
+        SimulatedFotaDevice* chip = world.chip.get();
+        sim::SimSpeakerphone* speakerphone = world.device.device.get();
+        const std::vector<std::uint8_t> garbage = {0xA5, 0x5A, 0xDE, 0xAD, 0xBE, 0xEF, 0x13, 0x37};
+        chip->onCommand(kPageProgram, 1, [chip, speakerphone, &c, garbage]() -> std::vector<std::vector<std::uint8_t>> {
+            switch (c.end) {
+                case End::Pulled:
+                    chip->unplug();
+                    speakerphone->unplug();
+                    return {};
+                case End::Silent:
+                    chip->setSilent(kPageProgram, true);
+                    return {};
+                case End::Nonsense:
+                    chip->dropAnswers(kPageProgram, 1 << 20);
+                    return {garbage};
+                case End::Refused:
+                    chip->setFailingStatus(kPageProgram, 0x05);
+                    return {};
+            }
+            return {};
+        });
+        const VXUpgradeModel model = world.model(ap, cp, bt);
+        VXbx1565Upgrade view(nullptr, world.device.engine);
+        world.prepare(view);
+        world.device.autoAdvance();
+        SelkaWorld::hand(view, model);
+        ASSERT_TRUE(world.device.runUntil([&] { return world.ended() || world.chipStarted; }));
+        ASSERT_TRUE(world.runBothUntil([&] { return world.ended(); }, 900s)) << view.failureReason().toStdString();
+        world.device.removals->release();
+        upgradetest::UpgradeFixture::settle();
+        ASSERT_EQ(world.alerts().size(), 1);
+        EXPECT_EQ(upgradetest::UpgradeFixture::alertSentence(world.alerts().first()),
+                  upgradetest::UpgradeFixture::text(c.sentence))
+            << view.failureReason().toStdString();
+    }
 }
 
 } // namespace

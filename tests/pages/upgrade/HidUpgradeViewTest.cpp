@@ -12,6 +12,7 @@
 #include "pages/headset/VXHeadSetsUpgradeView.h"
 #include "pages/upgrade/UpgradeTexts.h"
 #include "pages/webcam/VXCameraUpgradeView.h"
+#include "platform/core/DispatchQueue.h"
 #include "support/sim/control/SimControlButton.h"
 #include "support/sim/dongle/SimAudioAdapter.h"
 #include "support/sim/headset/SimHeadset.h"
@@ -422,6 +423,59 @@ TEST(DongleUpgradeView, EveryFailureEndsInOneAlert)
         },
         [](Adapter& rig) { return rig.world.device->firmware().packets(); },
         [](Adapter& rig, int n) { rig.world.device->failWrite(n); }, bluetoothModel);
+}
+
+// Each kind of end of a report-8 run, told by what happened: the adapter pulled out mid-file with
+// its removal heard before the write that fails (the main thread handles it first) or only after
+// the window's end (held back), an adapter gone silent or answering nonsense, and one that refuses.
+TEST(DongleUpgradeView, EachEndIsToldByWhatHappenedWhicheverTheMainThreadHeardFirst)
+{
+    enum class End { Unplugged, Silent, Nonsense, Refused };
+    enum class Removal { None, Ahead, Behind };
+    struct Case {
+        const char* name;
+        End end;
+        Removal removal;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"unplugged, its removal heard first", End::Unplugged, Removal::Ahead, "UpgradeFailedDeviceGone"},
+        {"unplugged, its removal heard after the end", End::Unplugged, Removal::Behind, "UpgradeFailedDeviceGone"},
+        {"silent", End::Silent, Removal::None, "UpgradeFailedNoAnswer"},
+        {"answering nonsense", End::Nonsense, Removal::None, "UpgradeFailedNoAnswer"},
+        {"refusing the image", End::Refused, Removal::None, "UpgradeFailedRejected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Adapter rig(92);
+        sim::SimAudioAdapter& device = *rig.world.device;
+        rig.world.removals->hold(c.removal == Removal::Behind);
+        device.respond(8, 3, 0, [&device, &c](const sim::SimRequest& request) {
+            device.firmware().accept(request.bytes);
+            if (device.firmware().packets() != 2) return sim::Replies{};
+            if (c.end == End::Unplugged) {
+                device.unplug(); // mid-file: the next write fails
+                // The main thread hears the removal before this write returns.
+                for (int turn = 0; c.removal == Removal::Ahead && turn < 3; ++turn)
+                    platform::DispatchQueue::main().sync([] {});
+            } else if (c.end == End::Silent) {
+                device.setAnswers(sim::SimDevice::Answers::Silent);
+            } else if (c.end == End::Nonsense) {
+                device.setAnswers(sim::SimDevice::Answers::Garbage);
+            }
+            return sim::Replies{};
+        });
+        device.respond(8, 3, 5,
+                       [&c](const sim::SimRequest&) { return endAnswers(c.end == End::Refused ? 0x21 : 0x20); });
+        rig.open(bluetoothModel(rig.serve(QStringLiteral("x30.bin"), sim::patternBytes(32 * 6))));
+        // A silent adapter is given its whole upgrade to answer: time goes in long steps then.
+        ASSERT_TRUE(rig.runToEndSilent(c.end == End::Silent || c.end == End::Nonsense ? 10000 : 100));
+        rig.world.removals->release(); // after the end: nothing more is heard
+        testsupport::processPendingEvents();
+        ASSERT_EQ(rig.alerts().size(), 1);
+        EXPECT_EQ(rig.alertSentence(), text(c.sentence)) << rig.alertReason().toStdString();
+        EXPECT_EQ(rig.dismissals, 1);
+    }
 }
 
 // The headset that never accepts the begin, and one unplugged in the middle of its file.

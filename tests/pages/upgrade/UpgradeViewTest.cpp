@@ -393,6 +393,13 @@ TEST_F(UpgradeView, AFailureAlertSaysWhatKindOfFailureItWasInTheUsersLanguage)
         {"a library's refusal", firmware::Phase::Attach, failed("result 4", Cause::Refused), "UpgradeFailedRejected"},
         {"a cause over the words", firmware::Phase::Write,
          failed("command 05: no reply within 500 ms; the port left", Cause::Removed), "UpgradeFailedDeviceGone"},
+        // What the installation lacks is told as such, whatever phase it shows in; a failure nothing
+        // explains is the plain failure, never a phase's guess.
+        {"the installation lacks it", firmware::Phase::Check,
+         failed("the burn tool is not configured", Cause::Unavailable), "UpgradeFailedNotAvailable"},
+        {"nothing tells why", firmware::Phase::Write, failed("the tool ended with status 3", Cause::Untold), nullptr},
+        {"a device that never told its identity", firmware::Phase::Check,
+         failed("the device did not tell its UUID", Cause::NoAnswer), "UpgradeFailedNoAnswer"},
     };
     for (const unsigned language : {0u, 5u}) {
         VXLanguageManager::manager().setLanguageByType(language);
@@ -414,8 +421,12 @@ TEST_F(UpgradeView, AFailureAlertSaysWhatKindOfFailureItWasInTheUsersLanguage)
             ASSERT_EQ(alerts().size(), 1);
             VXMirraAlertView* alert = alerts().first();
             EXPECT_EQ(alertHeadline(alert), text(VXUpgradeView::kFailedKey));
-            EXPECT_EQ(alertSentence(alert), text(c.sentenceKey));
-            EXPECT_NE(text(c.sentenceKey), QString::fromLatin1(c.sentenceKey)) << "the table has the sentence";
+            if (c.sentenceKey == nullptr) {
+                EXPECT_TRUE(alertSentence(alert).isEmpty()) << "only that it failed";
+            } else {
+                EXPECT_EQ(alertSentence(alert), text(c.sentenceKey));
+                EXPECT_NE(text(c.sentenceKey), QString::fromLatin1(c.sentenceKey)) << "the table has the sentence";
+            }
             EXPECT_FALSE(alertTexts(alert).join(QLatin1Char(' ')).contains(view.failureReason()))
                 << "the technical reason is not shown";
             EXPECT_EQ(alertReason(alert), view.failureReason());

@@ -346,8 +346,10 @@ TEST_F(W310Page, UpdateButtonOffersOnlyANewerFirmware)
     const CheckCase cases[] = {
         {"equal", FirmwareCheckFixture::manifest(QStringLiteral("1.a.3")), 200, "LatestVersion"},
         {"older", FirmwareCheckFixture::manifest(QStringLiteral("1.9.3")), 200, "LatestVersion"},
-        {"not JSON", QByteArray("<html>"), 200, nullptr},
+        // A check that could not be made says so.
+        {"not JSON", QByteArray("<html>"), 200, "CheckedFailed"},
         {"server error", QByteArray("{}"), 500, "toast"},
+        {"no manifest there", QByteArray("<html><body>Not Found</body></html>"), 404, "toast"},
         // Hexadecimal letters compare as characters: 1.9.3 is older than 1.a.3.
         {"newer", FirmwareCheckFixture::manifest(QStringLiteral("2.0.0")), 200, "popup"},
     };
@@ -361,7 +363,8 @@ TEST_F(W310Page, UpdateButtonOffersOnlyANewerFirmware)
         if (shown == QStringLiteral("popup")) {
             ASSERT_TRUE(waitFor([this] { return popUp() != nullptr; }));
         } else if (shown == QStringLiteral("toast")) {
-            ASSERT_TRUE(waitFor([this] { return !toasts().isEmpty(); }));
+            const qsizetype shownBefore = toasts().size();
+            ASSERT_TRUE(waitFor([&] { return toasts().size() > shownBefore; }));
             EXPECT_EQ(toasts().last()->textField()->text(), VXLocalized("NetworkAbnormalTips"));
         } else if (!shown.isEmpty()) {
             ASSERT_TRUE(waitFor([this] { return !alerts().isEmpty(); }));

@@ -450,7 +450,7 @@ TEST_F(W350Page, TheButtonOffersNewerFirmwareOrWithTheUnlimitedSwitch)
     };
     const ClickCase cases[] = {
         {"equal", FirmwareCheckFixture::manifest(QStringLiteral("1.a.3")), 200, false, "LatestVersion"},
-        {"not JSON", QByteArray("nope"), 200, true, nullptr},
+        {"not JSON", QByteArray("nope"), 200, true, "CheckedFailed"},
         {"server error", QByteArray("{}"), 500, false, "toast"},
         {"equal with the unlimited switch", FirmwareCheckFixture::manifest(QStringLiteral("1.a.3")), 200, true,
          "popup"},

@@ -152,6 +152,40 @@ TEST_F(UpdaterTest, AutomaticDownloadsOpenTheDownloadPageOfABackgroundFindWithou
     EXPECT_TRUE(opened.isEmpty());
 }
 
+// Every launch checks in the background: a release the user leaves uninstalled opens its page
+// once, and is afterwards only told (launches are updaters over the same user defaults).
+TEST_F(UpdaterTest, AnAutomaticDownloadOpensEachReleasePageOnceAcrossLaunches)
+{
+    driver->acceptDownload = false;
+    updater.setAutomaticallyDownloadsUpdates(true);
+    serve(updatetest::appcast({"2.0"}));
+    runCheck(false);
+    EXPECT_EQ(opened, QStringList{"https://example.com/k/2.0"});
+    EXPECT_TRUE(driver->events.isEmpty());
+
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch);
+        opened.clear();
+        driver->events.clear();
+        platform::Updater next{QStringLiteral("1.2.0"), platform::UserDefaults::standard(), driver};
+        next.setFeedURL(server.url(QStringLiteral("/feed.xml")));
+        QSignalSpy found(&next, &platform::Updater::didFindValidUpdate);
+        next.checkForUpdatesInBackground();
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return found.count() > 0; }));
+        EXPECT_TRUE(opened.isEmpty()) << "the page of 2.0 was opened already";
+        EXPECT_EQ(driver->events, QStringList{"found 2.0 (background)"}) << "only the notice";
+    }
+
+    // A newer release opens its own page, once.
+    opened.clear();
+    driver->events.clear();
+    serve(updatetest::appcast({"2.0", "2.1"}));
+    runCheck(false);
+    runCheck(false);
+    EXPECT_EQ(opened, QStringList{"https://example.com/k/2.1"});
+    EXPECT_EQ(driver->events, QStringList{"found 2.1 (background)"});
+}
+
 TEST_F(UpdaterTest, OnlyWebAddressesAreOpenedAndNothingIsDownloaded)
 {
     serve(updatetest::appcast({"2.0"}, QStringLiteral("file:///usr/bin")));

@@ -20,6 +20,7 @@
 #include "shell/home/VXHomeController.h"
 #include "shell/window/VXMainWindow.h"
 #include "widgets/account/VXMirraAlertView.h"
+#include "widgets/account/VXTesselTextField.h"
 #include "widgets/alert/VXAlertController.h"
 #include "widgets/bar/VXSettingTabBar.h"
 #include "widgets/button/VXButton.h"
@@ -394,9 +395,11 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
     // tells when (and the ES25 leaves by itself when it holds its share).
     const bool faultInChip = fault.atPercent() && (playFaultInCamera(product, fault.kind, fault.percent) ||
                                                    playFaultInBluetoothChip(world, product, fault.kind, fault.percent));
+    // A fault the chip plays is its alone: the device's own answers stay as they are (at the chip's
+    // first share they would also garble the device's last answer before it).
     if (fault.kind == UpgradeFault::Kind::Unplug && !faultInChip) {
         world.unplugMidTransfer(fault.percent);
-    } else if (fault.atPercent()) {
+    } else if (fault.atPercent() && !faultInChip) {
         world.answerMidTransfer(fault.kind == UpgradeFault::Kind::Silence ? sim::SimDevice::Answers::Silent
                                                                           : sim::SimDevice::Answers::Garbage,
                                 fault.percent);
@@ -556,6 +559,11 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
         return failed(QStringLiteral("the other device was written"));
     }
     if (!windowSucceeded) {
+        // The sentence the person reads, for a survey of the ends over many runs.
+        const auto* message =
+            alert != nullptr ? alert->findChild<VXTesselTextField*>(QStringLiteral("message")) : nullptr;
+        printLine(stdout,
+                  QStringLiteral("told: ") + (message != nullptr ? message->stringValue().simplified() : alertText));
         save(window, photographFolder, stem + QStringLiteral("end") + suffix + QStringLiteral(".png"));
         return failed(!reason.isEmpty() ? reason : alertText.isEmpty() ? QStringLiteral("no final alert") : alertText);
     }
@@ -574,12 +582,7 @@ UpgradeOutcome runUpgrade(ShowcaseWorld& world, AppDelegate& delegate, Simulated
             tabsLookedAt = shown;
             updateCheckOnATab(shown, pass);
         }
-        // With the stranger about, the page may show the stranger: the device itself must be back
-        // with its new version (which its page shows when chosen).
-        if (fault.kind == UpgradeFault::Kind::Stranger && other != nullptr &&
-            shown->device() == world.recordFor(*other)) {
-            return product.upgraded;
-        }
+        // With the stranger about too, the page shown is the upgraded device's.
         // A version of several parts ("1.0.1/1.0.1") has every part new; a camera known by its USB
         // release number reports it as its digits ("101"); one whose record holds no version text
         // (its page asks for the release number itself) has that release number. (A page may keep

@@ -105,7 +105,7 @@ Flasher brimelFlasher(VXUSBDevicePtr device, QString path)
         });
         StepResult idle =
             session.waitUntil([stopped = run->previewStopped] { return stopped->load(); }, kBrimelPreviewStopWaitMs);
-        if (!idle.ok()) return StepResult::failed(QStringLiteral("the camera preview did not stop: ") + idle.context());
+        if (!idle.ok()) return idle.within(QStringLiteral("the camera preview did not stop: "));
         if (brimel::Get_FlashType(run->camera, &run->flashType) != 0) {
             VX_LOG_INFO("Get flash type fail, try default");
             run->flashType = 0;

@@ -31,6 +31,12 @@ std::uint32_t bootCodeSectionSize(std::uint32_t length)
     return (length + kBootCodeAlignment - 1) / kBootCodeAlignment * kBootCodeAlignment;
 }
 
+bool bootCodeInstalled()
+{
+    const auto folder = platform::ServiceSettings::instance().value(QLatin1String(kBootCodeFolderSetting));
+    return folder && !folder->isEmpty() && QFileInfo(*folder).isDir();
+}
+
 std::optional<std::vector<std::uint8_t>> loadBootCode(std::uint32_t chip)
 {
     const BootCodeImage* image = bootCodeImageOf(chip);

@@ -42,6 +42,10 @@ const BootCodeImage* bootCodeImageOf(std::uint32_t chip);
 QString bootCodeFileName(const BootCodeImage& image);
 // The image's length rounded up to whole KiB.
 std::uint32_t bootCodeSectionSize(std::uint32_t length);
+// Whether this installation has boot code at all: the service settings name a folder that is there.
+// A camera in its boot ROM cannot be upgraded without it (which chip's file it needs, only the
+// camera tells, once the run asks it).
+bool bootCodeInstalled();
 // The chip's boot code as its file holds it; nullopt (logged) without a readable file of the right length.
 std::optional<std::vector<std::uint8_t>> loadBootCode(std::uint32_t chip);
 // Appends {address 0, the padded image, boot code, no verify}; false for another chip, a missing

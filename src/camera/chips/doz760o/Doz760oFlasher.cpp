@@ -1,5 +1,6 @@
 #include "camera/chips/doz760o/Doz760oFlasher.h"
 
+#include "camera/chips/doz760o/Doz760oBootCode.h"
 #include "camera/chips/doz760o/Doz760oCommand.h"
 #include "camera/chips/doz760o/Doz760oImage.h"
 #include "camera/chips/doz760o/Doz760oLibraryLock.h"
@@ -170,7 +171,8 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
         return StepResult::done();
     });
 
-    Step flash = makeStep(Phase::Write, "flash", [run, path](FlashSession& session) {
+    const bool bootMode = device && doz760oBootIdentity(device->vendor_id(), device->product_id());
+    Step flash = makeStep(Phase::Write, "flash", [run, path, bootMode](FlashSession& session) {
         // Only the camera the window was opened for, and chosen for, is written: others may have
         // listed the cameras anew since, in another order.
         if (!run->identity || doz760o::identityOf(run->designator.c_str()) != run->identity) {
@@ -286,6 +288,10 @@ Flasher doz760oFlasher(VXUSBDevicePtr device, QString path)
             FailureCause cause = upgradeFailureCause(code, !stillListed(*run));
             if (cause == FailureCause::NoAnswer && (session.leftWithin(kDoz760oRemovalGraceMs) || !stillListed(*run)))
                 cause = FailureCause::Removed;
+            // A camera in its boot ROM whose sections could not be made, in an installation without
+            // boot code: it lacked the RAM boot code, which the camera did not refuse.
+            if (bootMode && code == doz760o::result::kSectionListFailed && !doz760o::bootCodeInstalled())
+                cause = FailureCause::Unavailable;
             return StepResult::failed(QStringLiteral("the camera's upgrade failed with result %1").arg(code), cause);
         }
         DOZ760O_OUTPUT("UsbCamera upgrade success. \n");

@@ -83,6 +83,7 @@ void ListenUpgradeControl::updateAiIcProcess()
 {
     const std::shared_ptr<ListenUpgradeControl> keepAlive = shared_from_this();
     auto refuse = [this](const char* reason) {
+        lastEnd_.store(BurnEnd::NotStarted);
         log(LogLevel::Error, formatText("zlb burn refused: %s", reason));
         if (auto delegate = lockedDelegate()) {
             delegate->listenUpgradeControlUpdateComplete(*this, false);
@@ -98,7 +99,9 @@ void ListenUpgradeControl::updateAiIcProcess()
         refuse("this control's handle is in use");
         return;
     }
+    lastEnd_.store(BurnEnd::NotStarted);
     const bool success = burn();
+    if (success) lastEnd_.store(BurnEnd::Succeeded);
     // The burn has left the library: from here on the poll may close the handle.
     handleUse_.store(HandleUse::Idle);
     processBurning.store(false);
@@ -221,6 +224,8 @@ bool ListenUpgradeControl::readImage(std::vector<std::uint8_t>& image)
 
 bool ListenUpgradeControl::failurePath(zlb::zlbburn_usb_device_t* handle)
 {
+    // What the command that failed heard back, before the erase below asks anything more.
+    lastEnd_.store(handle != nullptr && handle->lastAnswered ? BurnEnd::Refused : BurnEnd::Silent);
     // A chip whose first block is erased stays in its boot loader instead of starting a half-written image.
     if (!zlb::zlbburn_usb_erase_region(handle, kEraseRegionAddress, m_flash_block_size)) {
         log(LogLevel::Error, "zlb eraseall flash chip failed");

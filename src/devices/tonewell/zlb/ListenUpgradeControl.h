@@ -118,6 +118,11 @@ public:
     bool isStopPollRunning() const;
     // The record of the last burn (entry 0, the only one a burn uses); read it after the burn has ended.
     zlb_firmware_info_s firmwareInfo() const;
+    // How the last burn ended: done, refused before the first report (the image, another burn), the
+    // boot loader silent to the command that failed, or answering it with a refusal (a status, a
+    // digest that differs). Read it after the burn has ended.
+    enum class BurnEnd { Succeeded, NotStarted, Silent, Refused };
+    BurnEnd lastEnd() const { return lastEnd_.load(); }
 
 private:
     // Who has the burner handle: a burn, or a close or replacement of it.
@@ -140,6 +145,7 @@ private:
     // Written only under stateMutex_ while handleUse_ is Closing; the burn reads it while it is Burning.
     std::unique_ptr<zlb::zlbburn_usb_device_t> m_zlbburn_usb_dev;
     std::atomic_int currentProgress_{-1};
+    std::atomic<BurnEnd> lastEnd_{BurnEnd::NotStarted};
     std::atomic_bool isActive_{false};
     std::atomic<HandleUse> handleUse_{HandleUse::Idle};
     const std::string filePath_;

@@ -98,6 +98,7 @@ bool command_recv(zlbburn_usb_device_t& device, std::uint8_t code, const std::ui
 bool command(zlbburn_usb_device_t& device, std::uint8_t code, std::uint16_t payloadLength, std::uint32_t checksum,
              std::uint32_t* value, std::uint8_t* data, std::size_t* dataLength, std::size_t dataCapacity, int timeoutMs)
 {
+    device.lastAnswered = false;
     if (!device.channel || payloadLength > kCommandBufferSize - kCommandHeaderSize) {
         return false;
     }
@@ -117,6 +118,7 @@ bool command(zlbburn_usb_device_t& device, std::uint8_t code, std::uint16_t payl
         services.print("command_recv err\n");
         return false;
     }
+    device.lastAnswered = true;
     if (value != nullptr) {
         *value = readLe32(response + 4);
     }

@@ -71,6 +71,9 @@ struct zlbburn_usb_device_t {
     std::array<std::uint8_t, kCommandBufferSize> commandBuffer{};
     std::array<std::uint8_t, kResponseBufferSize> responseBuffer{};
     std::size_t responseLength = 0; // of the last frame read into responseBuffer
+    // Whether the boot loader answered the last command at all (whatever its status said): a burn
+    // that fails tells a silent boot loader from one that turned a command down.
+    bool lastAnswered = false;
 
     std::uint8_t* commandHeader() { return commandBuffer.data(); }
     std::uint8_t* commandParameters() { return commandBuffer.data() + kCommandHeaderSize; }
